@@ -1,0 +1,8 @@
+// CRC-16 of data-file trailers, saved data, highlight files and packets.
+#pragma once
+
+#include <cstdint>
+
+// Reflected polynomial 0xA001, start 0xFBEA, no final xor. A length of 0 or
+// less gives the start value. The upper 16 bits of the result are zero.
+uint32_t CRC_calc16(const void *data, int32_t length);
