@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+// glibc's <sys/syscall.h> (which GoogleTest and other POSIX code include)
+// defines SYS_exit as a system-call number. Include it here, once, and drop
+// that macro so our SYS_exit stays callable whatever is included after.
+#include <sys/syscall.h>
+#undef SYS_exit
+
 // Ends the process through the C runtime's exit (at-exit functions run) with
 // the given code: 0 for an orderly end, non-zero for any error end.
 [[noreturn]] void SYS_exit(int code);
