@@ -47,6 +47,23 @@ uint32_t magnitude(int32_t v)
     return v < 0 ? 0u - (uint32_t)v : (uint32_t)v;
 }
 
+// A vector folded into the first octant: the smaller and larger magnitude, and
+// whether |y| > |x| swapped them.
+struct Octant {
+    uint32_t small;
+    uint32_t large;
+    bool swapped;
+};
+
+Octant octantOf(int32_t y, int32_t x)
+{
+    uint32_t ax = magnitude(x);
+    uint32_t ay = magnitude(y);
+    if (ay > ax)
+        return Octant{ax, ay, true};
+    return Octant{ay, ax, false};
+}
+
 } // namespace
 
 int32_t FIX_div(int32_t a, int32_t b)
@@ -190,23 +207,19 @@ int32_t FIX_cosfine(int32_t a)
 
 int32_t FIX_atan2(int32_t y, int32_t x)
 {
-    uint32_t ax = magnitude(x);
-    uint32_t ay = magnitude(y);
-    bool swapped = ay > ax;
-    uint32_t small = swapped ? ax : ay;
-    uint32_t large = swapped ? ay : ax;
-    int32_t t = 128;
-    if (small != large) {
+    Octant o = octantOf(y, x);
+    int32_t t = 128; // equal magnitudes (0, 0 too): 45 degrees, with no division
+    if (o.small != o.large) {
         uint32_t index;
-        if (small < 0x800000) {
-            index = (large / 2 + small * 256) / large;
+        if (o.small < 0x800000) {
+            index = (o.large / 2 + o.small * 256) / o.large;
         } else {
-            uint64_t r = ((uint64_t)small << 32) / large;
+            uint64_t r = ((uint64_t)o.small << 32) / o.large;
             index = (uint32_t)((r >> 24) + ((r >> 23) & 1));
         }
         t = kFixAtan[index];
     }
-    int32_t first = swapped ? 256 - t : t;
+    int32_t first = o.swapped ? 256 - t : t;
     if (y < 0)
         return x < 0 ? first - 512 : -first;
     return x < 0 ? 512 - first : first;
@@ -214,20 +227,16 @@ int32_t FIX_atan2(int32_t y, int32_t x)
 
 int32_t FIX_atan2fine(int32_t y, int32_t x)
 {
-    uint32_t ax = magnitude(x);
-    uint32_t ay = magnitude(y);
-    bool swapped = ay > ax;
-    uint32_t small = swapped ? ax : ay;
-    uint32_t large = swapped ? ay : ax;
-    int32_t t = 8192;
-    if (small != large) {
-        uint32_t r = (uint32_t)(((uint64_t)small << 32) / large);
+    Octant o = octantOf(y, x);
+    int32_t t = 8192; // equal magnitudes (0, 0 too): 45 degrees, with no division
+    if (o.small != o.large) {
+        uint32_t r = (uint32_t)(((uint64_t)o.small << 32) / o.large);
         uint32_t i = r >> 24;
         int32_t base = (int32_t)kFixAtanFine[i];
         int32_t step = (int32_t)kFixAtanFine[i + 1] - base;
         t = base + ((step * (int32_t)((r >> 8) & 0xFFFF)) >> 16);
     }
-    int octant = (x < 0 ? 2 : 0) + (y < 0 ? 4 : 0) + (swapped ? 1 : 0);
+    int octant = (x < 0 ? 2 : 0) + (y < 0 ? 4 : 0) + (o.swapped ? 1 : 0);
     switch (octant) {
     case 0: return t;
     case 1: return 16384 - t;
