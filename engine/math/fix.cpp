@@ -1,0 +1,285 @@
+// 16.16 fixed-point operations. Wide intermediates go through the 64-bit word
+// helpers, whose divisions saturate where the processor's divide would trap;
+// wrapping sums and shifts run on unsigned values so nothing is undefined.
+#include "engine/math/fix.h"
+
+#include "engine/math/fixtab.h"
+#include "engine/math/int64.h"
+
+#include <bit>
+#include <cstdlib>
+
+namespace {
+
+// A 64-bit dividend over a 32-bit divisor with a saturated 32-bit quotient.
+int32_t divsat(int64_t n, int32_t d)
+{
+    return I64_div32((uint32_t)n, (uint32_t)((uint64_t)n >> 32), d);
+}
+
+// A 64-bit product rounded to 16.16: bit 15 carries into the shifted value.
+int64_t round16(int64_t p)
+{
+    return (p >> 16) + ((p >> 15) & 1);
+}
+
+int32_t wrapadd(int32_t a, int32_t b)
+{
+    return (int32_t)((uint32_t)a + (uint32_t)b);
+}
+
+// Sine and cosine of a plain angle from one quarter look-up.
+void sincosq(uint32_t a, int32_t *sine, int32_t *cosine)
+{
+    uint32_t i = a & 255;
+    int32_t up = kFixSine[i];
+    int32_t down = kFixSine[256 - i];
+    switch ((a >> 8) & 3) {
+    case 0: *sine = up; *cosine = down; break;
+    case 1: *sine = down; *cosine = -up; break;
+    case 2: *sine = -up; *cosine = -down; break;
+    default: *sine = -down; *cosine = up; break;
+    }
+}
+
+uint32_t magnitude(int32_t v)
+{
+    return v < 0 ? 0u - (uint32_t)v : (uint32_t)v;
+}
+
+// A vector folded into the first octant: the smaller and larger magnitude, and
+// whether |y| > |x| swapped them.
+struct Octant {
+    uint32_t small;
+    uint32_t large;
+    bool swapped;
+};
+
+Octant octantOf(int32_t y, int32_t x)
+{
+    uint32_t ax = magnitude(x);
+    uint32_t ay = magnitude(y);
+    if (ay > ax)
+        return Octant{ax, ay, true};
+    return Octant{ay, ax, false};
+}
+
+} // namespace
+
+int32_t FIX_div(int32_t a, int32_t b)
+{
+    if (b == 0 || (b == -1 && a == INT32_MIN))
+        return divsat((int64_t)a * 65536, b);
+    int32_t q = a / b;
+    int32_t r = a % b;
+    // |r| < |b|, so the fraction always fits.
+    return wrapadd((int32_t)((uint32_t)q << 16), divsat((int64_t)r * 65536, b));
+}
+
+int32_t FIX_divwide(int32_t a, int32_t b)
+{
+    return divsat((int64_t)a * 65536, b);
+}
+
+int32_t FIX_divmod(int32_t a, int32_t b, int32_t *remainder)
+{
+    Int64Words n = I64_fromint(a, 16);
+    *remainder = I64_mod32(n.lo, n.hi, b);
+    return I64_div32(n.lo, n.hi, b);
+}
+
+int32_t FIX_recip(int32_t x)
+{
+    return I64_div32(0, 1, x);
+}
+
+int32_t FIX_muldiv(int32_t a, int32_t b, int32_t c)
+{
+    Int64Words p = I64_mul32(a, b);
+    return I64_div32(p.lo, p.hi, c);
+}
+
+int32_t FIX_lerp(int32_t a, int32_t b, int32_t t)
+{
+    int32_t span = (int32_t)((uint32_t)b - (uint32_t)a);
+    return wrapadd(a, (int32_t)round16((int64_t)span * t));
+}
+
+int32_t FIX_clamp(int32_t v, int32_t low, int32_t high)
+{
+    if (v < low)
+        v = low;
+    return v > high ? high : v;
+}
+
+void FIX_matmul3(const int32_t *a, const int32_t *b, int32_t *out)
+{
+    int32_t t[9];
+    for (int i = 0; i < 3; i++) {
+        for (int j = 0; j < 3; j++) {
+            int64_t sum = 0;
+            for (int k = 0; k < 3; k++)
+                sum += round16((int64_t)a[3 * i + k] * b[3 * k + j]);
+            t[3 * i + j] = (int32_t)sum;
+        }
+    }
+    for (int e = 0; e < 9; e++)
+        out[e] = t[e];
+}
+
+void FIX_vecmat3(const int32_t *v, const int32_t *m, int32_t *out)
+{
+    int32_t t[3];
+    for (int j = 0; j < 3; j++) {
+        // Three products can exceed int64: sum them modulo 2^64 as the hardware would.
+        uint64_t sum = 0;
+        for (int k = 0; k < 3; k++)
+            sum += (uint64_t)((int64_t)v[k] * m[3 * k + j]);
+        t[j] = (int32_t)((int64_t)sum >> 16);
+    }
+    for (int j = 0; j < 3; j++)
+        out[j] = t[j];
+}
+
+int32_t FIX_sqrt(int32_t v)
+{
+    uint32_t u = (uint32_t)v;
+    if (u == 0)
+        return 0;
+    int k = std::bit_width(u) - 1;
+    return (int32_t)(kFixSqrtOffset[k] + (uint32_t)(((uint64_t)u * kFixSqrtSlope[k] + 32768) >> 16));
+}
+
+int32_t FIX_hypot(int32_t x, int32_t y)
+{
+    int32_t theta = std::abs(FIX_atan2(y, x));
+    if (theta > 256)
+        theta = 512 - theta;
+    // Within 45 degrees of an axis that axis's component over the cosine: the
+    // divisor stays at or above sin 45, so it is never 0.
+    if (theta <= 128)
+        return divsat((int64_t)magnitude(x) * 32768, FIX_cos(theta) / 2);
+    return divsat((int64_t)magnitude(y) * 32768, FIX_sin(theta) / 2);
+}
+
+int32_t FIX_sin(int32_t a)
+{
+    int32_t s, c;
+    sincosq((uint32_t)a, &s, &c);
+    return s;
+}
+
+int32_t FIX_cos(int32_t a)
+{
+    int32_t s, c;
+    sincosq((uint32_t)a, &s, &c);
+    return c;
+}
+
+void FIX_sincos(int32_t a, int32_t *sine, int32_t *cosine)
+{
+    sincosq((uint32_t)a, sine, cosine);
+}
+
+void FIX_sincosfine(int32_t a, int32_t *sine, int32_t *cosine)
+{
+    int32_t s, c;
+    sincosq((uint32_t)(a >> 6), &s, &c);
+    // The six low bits as radians x 2^23 (2 pi / 65536 x 2^23 = 411774 / 2^9).
+    int32_t d = ((a & 63) * 411774) >> 9;
+    *sine = s + (((c >> 2) * d) >> 21);
+    *cosine = c - (((s >> 2) * d) >> 21);
+}
+
+int32_t FIX_sinfine(int32_t a)
+{
+    int32_t s, c;
+    FIX_sincosfine(a, &s, &c);
+    return s;
+}
+
+int32_t FIX_cosfine(int32_t a)
+{
+    int32_t s, c;
+    FIX_sincosfine(a, &s, &c);
+    return c;
+}
+
+int32_t FIX_atan2(int32_t y, int32_t x)
+{
+    Octant o = octantOf(y, x);
+    int32_t t = 128; // equal magnitudes (0, 0 too): 45 degrees, with no division
+    if (o.small != o.large) {
+        uint32_t index;
+        if (o.small < 0x800000) {
+            index = (o.large / 2 + o.small * 256) / o.large;
+        } else {
+            uint64_t r = ((uint64_t)o.small << 32) / o.large;
+            index = (uint32_t)((r >> 24) + ((r >> 23) & 1));
+        }
+        t = kFixAtan[index];
+    }
+    int32_t first = o.swapped ? 256 - t : t;
+    if (y < 0)
+        return x < 0 ? first - 512 : -first;
+    return x < 0 ? 512 - first : first;
+}
+
+int32_t FIX_atan2fine(int32_t y, int32_t x)
+{
+    Octant o = octantOf(y, x);
+    int32_t t = 8192; // equal magnitudes (0, 0 too): 45 degrees, with no division
+    if (o.small != o.large) {
+        uint32_t r = (uint32_t)(((uint64_t)o.small << 32) / o.large);
+        uint32_t i = r >> 24;
+        int32_t base = (int32_t)kFixAtanFine[i];
+        int32_t step = (int32_t)kFixAtanFine[i + 1] - base;
+        t = base + ((step * (int32_t)((r >> 8) & 0xFFFF)) >> 16);
+    }
+    int octant = (x < 0 ? 2 : 0) + (y < 0 ? 4 : 0) + (o.swapped ? 1 : 0);
+    switch (octant) {
+    case 0: return t;
+    case 1: return 16384 - t;
+    case 2: return 32768 - t;
+    case 3: return 16384 + t;
+    case 4: return -t;
+    case 5: return t - 16384;
+    case 6: return t - 32768;
+    default: return -16384 - t;
+    }
+}
+
+int32_t FIX_asin(int32_t v)
+{
+    uint32_t av = magnitude(v);
+    int32_t angle;
+    if (av <= 64000) {
+        angle = kFixAsin[(av >> 7) + ((av >> 6) & 1)];
+    } else if (av < 65536) {
+        // Near 1.0 the curve is too steep to round to an entry: interpolate.
+        uint32_t i = av >> 7;
+        int32_t lo = kFixAsin[i];
+        int32_t hi = i + 1 < 512 ? kFixAsin[i + 1] : 256;
+        angle = lo + (((hi - lo) * (int32_t)(av & 127)) >> 7);
+    } else {
+        angle = 256;
+    }
+    return v < 0 ? -angle : angle;
+}
+
+int32_t FIX_acos(int32_t v)
+{
+    return 256 - FIX_asin(v);
+}
+
+int32_t FIX_asinratio(int32_t a, int32_t b)
+{
+    int64_t wa = a, wb = b;
+    if (wa <= -wb)
+        return -256;
+    if (wa >= wb)
+        return 256;
+    // Here |a| < b, so the 2^14-scaled ratio is below 2^14 in magnitude; the
+    // scaling runs in 64 bits so a numerator of 2.0 or more does not wrap.
+    return FIX_asin((int32_t)(wa * 16384 / wb) * 4);
+}
