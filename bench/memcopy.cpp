@@ -1,5 +1,6 @@
 // Fill and copy throughput of every routine and the entry points against the
-// C library's memset and memcpy, at 64 B, 4 KiB, 1 MiB and 16 MiB.
+// C library's memset and memcpy, at 64 B, 4 KiB, 1 MiB, and
+// 16 MiB and 64 MiB where the SSE copy and fill stream past the caches.
 #include "engine/mem/memcopy.h"
 
 #include "engine/sys/sysinfo.h"
@@ -85,7 +86,7 @@ const NamedCopy kCopies[] = {{"memcpy", libcCopy},         {"MEM_copy", MEM_copy
 
 void withSizes(benchmark::internal::Benchmark *bench)
 {
-    bench->Arg(64)->Arg(4096)->Arg(1 << 20)->Arg(16 << 20);
+    bench->Arg(64)->Arg(4096)->Arg(1 << 20)->Arg(16 << 20)->Arg(64 << 20);
 }
 
 const bool kRegistered = [] {

@@ -14,10 +14,14 @@ namespace mempiece {
 // whole cache lines from microcode and beats any register loop.
 constexpr int32_t kStringMin = 2048;
 
-// From this many bytes on, the SSE routines stream past the caches: a run
-// this long does not stay cached anyway, and caching it would only evict
+// From these many bytes on, the SSE routines stream past the caches. A
+// streaming copy saves reading in each destination line before it is
+// overwritten, which wins as soon as the run no longer stays cached. A
+// streaming fill saves nothing over the string store, which already writes
+// whole lines; it only keeps a clear larger than any cache from evicting
 // everything else.
-constexpr int32_t kStreamMin = 4 << 20;
+constexpr int32_t kStreamCopyMin = 4 << 20;
+constexpr int32_t kStreamFillMin = 64 << 20;
 
 inline uintptr_t address(const void *p)
 {

@@ -71,7 +71,7 @@ void *MEM_fillsse(void *destination, uint32_t pattern, int32_t count)
             n -= 16;
         }
     }
-    if (n >= kStreamMin) {
+    if (n >= kStreamFillMin) {
         fillBlocks<true>(p, n, value);
         // Streaming stores are weakly ordered: make them visible before
         // anything the caller stores next.
@@ -105,7 +105,7 @@ void *MEM_copysse(void *destination, const void *source, int32_t count)
             n -= 16;
         }
     }
-    if (n >= kStreamMin) {
+    if (n >= kStreamCopyMin) {
         copyBlocks<true>(d, s, n);
         _mm_sfence();
     } else {

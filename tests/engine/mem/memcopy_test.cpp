@@ -215,11 +215,21 @@ TEST_P(FillRoutineTest, CountOfThreeAtAnOddAddressStoresOneThenTwoBytes)
 
 TEST_P(FillRoutineTest, LongRunsMatchReference)
 {
-    // Past the lengths where the routines change their main loop.
-    std::vector<int32_t> lengths = {2047, 2048, 2049, 4096 + 37, (1 << 20) + 13, (4 << 20) - 1, (4 << 20) + 77};
-    Arena got((4 << 20) + 77), want((4 << 20) + 77);
-    for (int32_t n : lengths)
-        for (int dst : {0, 1, 2, 7, 31, 63}) {
+    // Past the lengths where the routines change their main loop: the string
+    // store from 2 KiB, streaming from 64 MiB.
+    struct Run {
+        int32_t length;
+        std::vector<int> alignments;
+    };
+    const Run runs[] = {
+        {2047, {0, 1, 2, 7, 31, 63}},          {2048, {0, 1, 2, 7, 31, 63}}, {2049, {0, 1, 2, 7, 31, 63}},
+        {4096 + 37, {0, 1, 2, 7, 31, 63}},     {(1 << 20) + 13, {0, 3, 62}}, {(64 << 20) - 1, {0}},
+        {(64 << 20) + 77, {5}},
+    };
+    Arena got((64 << 20) + 77), want((64 << 20) + 77);
+    for (const Run &run : runs)
+        for (int dst : run.alignments) {
+            const int32_t n = run.length;
             void *end = GetParam().fill(got.at(dst), kPattern, n);
             referenceFill(want.at(dst), kPattern, n);
             ASSERT_EQ(end, got.at(dst) + n) << describe(GetParam().name, dst, 0, n);
@@ -255,6 +265,8 @@ TEST_P(CopyRoutineTest, CountOfZeroOrLessStoresNothing)
 
 TEST_P(CopyRoutineTest, LongRunsMatchMemcpy)
 {
+    // Past the lengths where the routines change their main loop: the string
+    // move from 2 KiB, streaming from 4 MiB.
     const int32_t longest = (4 << 20) + 77;
     std::vector<int32_t> lengths = {2047, 2048, 2049, 4096 + 37, (1 << 20) + 13, (4 << 20) - 1, longest};
     Arena got(longest), want(longest), source(longest);
