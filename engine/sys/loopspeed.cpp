@@ -30,8 +30,8 @@ void interimWait(int32_t ticks)
 
 double SYS_loopfactor(const CpuDescription *cpu)
 {
-    // Cycles one pass of the counting loop takes, by processor generation;
-    // the first row that holds decides.
+    // Millions of cycles per pass, by processor generation; the first row
+    // that holds decides.
     if (cpu->amd)
         return 4.6134934e-5;
     if (cpu->p6)

@@ -37,7 +37,8 @@ int64_t SYS_measuretsc();
 // for processors without a time-stamp counter.
 int64_t SYS_loopspeed();
 
-// Cycles per counting-loop pass, in MHz per count, for the described processor.
+// Cycles one counting-loop pass takes, in millions, for the described
+// processor: the first of AMD, P6 class, Pentium class, Cyrix, other that holds.
 double SYS_loopfactor(const CpuDescription *cpu);
 
 // A measured clock in Hz snapped to the nominal clock it was sold as, in Hz.
