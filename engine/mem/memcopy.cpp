@@ -1,14 +1,21 @@
-// Interim fill and copy over the C library; the CPU-variant routines replace it.
+// Memory fill and copy entry points: each call picks its routine from the CPU
+// feature flags, in the order SSE, MMX, (for copies) Intel x87, integer.
 #include "engine/mem/memcopy.h"
 
-#include <cstring>
+#include "engine/sys/sys.h"
+#include "engine/sys/sysinfo.h"
 
 void *MEM_fill(void *destination, uint32_t pattern, int32_t count)
 {
-    uint8_t *p = static_cast<uint8_t *>(destination);
-    for (int32_t i = 0; i < count; i++)
-        p[i] = (uint8_t)(pattern >> (8 * ((uintptr_t)(p + i) & 3)));
-    return p + (count > 0 ? count : 0);
+    const CpuDescription *cpu = SYS_cpudescription();
+    if (cpu->sse)
+        return MEM_fillsse(destination, pattern, count);
+    if (cpu->mmx) {
+        void *end = MEM_fillmmx(destination, pattern, count);
+        SYS_emms();
+        return end;
+    }
+    return MEM_fillint(destination, pattern, count);
 }
 
 void *MEM_set8(void *destination, int32_t count, uint8_t value)
@@ -33,8 +40,15 @@ void *MEM_clear(void *destination, int32_t count)
 
 void *MEM_copy(void *destination, const void *source, int32_t count)
 {
-    if (count <= 0)
-        return destination;
-    std::memcpy(destination, source, (size_t)count);
-    return static_cast<uint8_t *>(destination) + count;
+    const CpuDescription *cpu = SYS_cpudescription();
+    if (cpu->sse)
+        return MEM_copysse(destination, source, count);
+    if (cpu->mmx) {
+        void *end = MEM_copymmx(destination, source, count);
+        SYS_emms();
+        return end;
+    }
+    if (cpu->pentium && cpu->intel)
+        return MEM_copyfild(destination, source, count);
+    return MEM_copyint(destination, source, count);
 }

@@ -3,10 +3,67 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+// The definition bit by bit: reflected polynomial 0xA001, least significant
+// bit first, start 0xFBEA, no final xor.
+uint32_t bitwiseCrc(const uint8_t *data, int32_t length)
+{
+    uint32_t crc = 0xFBEA;
+    for (int32_t i = 0; i < length; i++) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; bit++)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+    }
+    return crc;
+}
+
+} // namespace
 
 TEST(Crc16, KnownValues)
 {
     EXPECT_EQ(CRC_calc16("abc", 3), 0x535Au);
     EXPECT_EQ(CRC_calc16("", 0), 0xFBEAu);
     EXPECT_EQ(CRC_calc16("abc", -1), 0xFBEAu);
+}
+
+TEST(Crc16, MatchesTheBitwiseDefinitionAtEveryLengthAndAlignment)
+{
+    std::mt19937 random(1);
+    std::vector<uint8_t> data(1024 + 16);
+    for (auto &byte : data)
+        byte = (uint8_t)random();
+    for (int offset = 0; offset < 16; offset++)
+        for (int32_t length = 0; length <= 300; length++)
+            ASSERT_EQ(CRC_calc16(data.data() + offset, length), bitwiseCrc(data.data() + offset, length))
+                << "offset " << offset << " length " << length;
+    for (int trial = 0; trial < 200; trial++) {
+        int offset = (int)(random() % 16);
+        int32_t length = (int32_t)(random() % 1025);
+        ASSERT_EQ(CRC_calc16(data.data() + offset, length), bitwiseCrc(data.data() + offset, length))
+            << "offset " << offset << " length " << length;
+    }
+}
+
+TEST(Crc16, EverySingleBitFlipChangesIt)
+{
+    std::vector<uint8_t> body(64);
+    for (size_t i = 0; i < body.size(); i++)
+        body[i] = (uint8_t)(i * 37 + 11);
+    const uint32_t stored = CRC_calc16(body.data(), (int32_t)body.size());
+    for (size_t i = 0; i < body.size(); i++)
+        for (int bit = 0; bit < 8; bit++) {
+            body[i] ^= (uint8_t)(1 << bit);
+            EXPECT_NE(CRC_calc16(body.data(), (int32_t)body.size()), stored) << "byte " << i << " bit " << bit;
+            body[i] ^= (uint8_t)(1 << bit);
+        }
+}
+
+TEST(Crc16, UpperHalfIsZero)
+{
+    std::vector<uint8_t> data(4096, 0xFF);
+    EXPECT_EQ(CRC_calc16(data.data(), (int32_t)data.size()) >> 16, 0u);
 }
