@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+// The C library's system-call numbers (which <atomic> brings in for its
+// waits) define a macro SYS_exit; take them in here and drop that one name,
+// so the function below keeps it in every file.
+#include <sys/syscall.h>
+#undef SYS_exit
+
 // Ends the process through the C runtime's exit (at-exit functions run) with
 // the given code: 0 for an orderly end, non-zero for any error end.
 [[noreturn]] void SYS_exit(int code);
