@@ -187,11 +187,13 @@ void DBG_settop(int row)
 
 void DBG_setattribute(int attribute)
 {
+    ConsoleHold hold;
     g_con.attribute = attribute & 0xFF;
 }
 
 void DBG_settab(int width)
 {
+    ConsoleHold hold;
     if (width >= 1)
         g_con.tab = width;
 }

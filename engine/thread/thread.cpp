@@ -37,7 +37,7 @@ struct ThreadState {
     int tablesize = 0;
     uint32_t nextserial = 0xAFAFAFBFu;
     int mainid = 0;
-    int mainpriority = 0;
+    std::atomic<int> mainpriority{0};
     std::atomic<void (*)(int)> displaylock{nullptr};
 };
 ThreadState g_thread;

@@ -3,12 +3,12 @@
 #include "engine/sys/sys.h"
 #include "engine/thread/thread.h"
 #include "platform/msgbox/msgbox.h"
+#include "tests/support/abortcapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -142,28 +142,16 @@ TEST(Abort, HookMayCancelAndANestedAbortDoesNotRecurse)
     DBG_setaborthook(nullptr);
 }
 
-std::string g_captured;
-
-void capture(const char *format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    g_captured = text;
-}
-
 TEST(Abort, FailCallsTheInstalledSlot)
 {
-    DbgAbortHandler previous = DBG_setabort(capture);
+    capturedaborts().clear();
+    DbgAbortHandler previous = DBG_setabort(captureabort);
     EXPECT_EQ(previous, DBG_abort);
     DBG_fail("cmn\\intprt", 7, "interpretsub -- MAXIMUM %d KEYSUBS", 64);
-    EXPECT_EQ(g_captured, "interpretsub -- MAXIMUM 64 KEYSUBS");
     // A message with a percent sign goes through as text.
     DBG_fail("x", 1, "%s", "50% %d");
-    EXPECT_EQ(g_captured, "50% %d");
-    EXPECT_EQ(DBG_setabort(nullptr), capture);
+    EXPECT_EQ(capturedaborts(), (std::vector<std::string>{"interpretsub -- MAXIMUM 64 KEYSUBS", "50% %d"}));
+    EXPECT_EQ(DBG_setabort(nullptr), captureabort);
     EXPECT_EQ(DBG_setabort(nullptr), DBG_abort);
 }
 

@@ -3,13 +3,11 @@
 #include "engine/debug/abort.h"
 #include "engine/sys/poll.h"
 #include "engine/thread/thread.h"
+#include "tests/support/abortcapture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdarg>
-#include <cstdio>
-#include <string>
 #include <vector>
 
 namespace {
@@ -72,24 +70,12 @@ TEST(TimerSchedule, MoreThanASecondBehindRestartsFromNow)
     EXPECT_EQ(wake, 3001 * MS);
 }
 
-std::vector<std::string> g_aborts;
-
-void capture(const char *format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    g_aborts.push_back(text);
-}
-
 class TimerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_aborts.clear();
-        previous = DBG_setabort(capture);
+        capturedaborts().clear();
+        previous = DBG_setabort(captureabort);
     }
     void TearDown() override
     {
@@ -105,22 +91,22 @@ TEST_F(TimerTest, RateZeroRunsAtOneHundred)
     EXPECT_EQ(TIMER_rate(), 100);
     EXPECT_GE(TIMER_wait(3), 0);
     EXPECT_GE(TIMER_ticks(), 3);
-    EXPECT_TRUE(g_aborts.empty());
+    EXPECT_TRUE(capturedaborts().empty());
 }
 
 TEST_F(TimerTest, RateAboveOneThousandCannotBeSupported)
 {
     EXPECT_EQ(TIMER_init(1001), 0);
-    ASSERT_EQ(g_aborts.size(), 1u);
-    EXPECT_EQ(g_aborts[0], "TIMER_init - MULTIMEDIA TIMER CANNOT SUPPORT THIS FREQUENCY.\n");
+    ASSERT_EQ(capturedaborts().size(), 1u);
+    EXPECT_EQ(capturedaborts()[0], "TIMER_init - MULTIMEDIA TIMER CANNOT SUPPORT THIS FREQUENCY.\n");
     EXPECT_EQ(TIMER_rate(), 0);
 }
 
 TEST_F(TimerTest, RateAboveTenThousandIsReportedAndReplaced)
 {
     EXPECT_EQ(TIMER_init(10001), 100);
-    ASSERT_EQ(g_aborts.size(), 1u);
-    EXPECT_EQ(g_aborts[0], "TIMER_init - BAD TIMER FREQUENCY SPECIFIED 10001\n");
+    ASSERT_EQ(capturedaborts().size(), 1u);
+    EXPECT_EQ(capturedaborts()[0], "TIMER_init - BAD TIMER FREQUENCY SPECIFIED 10001\n");
     EXPECT_EQ(TIMER_rate(), 100);
 }
 
@@ -130,7 +116,7 @@ TEST_F(TimerTest, SlowRatesStart)
 {
     EXPECT_EQ(TIMER_init(3), 3);
     EXPECT_GE(TIMER_ticks(), 1);
-    EXPECT_TRUE(g_aborts.empty());
+    EXPECT_TRUE(capturedaborts().empty());
 }
 
 TEST_F(TimerTest, ShutdownEndsTheThreads)
