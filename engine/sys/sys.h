@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-// The C library's system-call numbers (which <atomic> brings in for its
-// waits) define a macro SYS_exit; take them in here and drop that one name,
-// so the function below keeps it in every file.
+// glibc's <sys/syscall.h> (which GoogleTest and other POSIX code include)
+// defines SYS_exit as a system-call number. Include it here, once, and drop
+// that macro so our SYS_exit stays callable whatever is included after.
 #include <sys/syscall.h>
 #undef SYS_exit
 
