@@ -133,9 +133,13 @@ TEST(Thread, KillEndsAnotherThreadAtItsWait)
     ASSERT_NE(THREAD_createarg(gated, &gate, 0, 0, 0, &record), nullptr);
     while (gate.ran.load() == 0)
         THREAD_sleep(1);
+    // The kill drops the record's hold on the thread: keep one to watch it.
+    ThreadHandle handle = record.handle;
+    SYS_threadretain(handle);
     THREAD_kill(&record);
     EXPECT_EQ(THREAD_hasended(&record), 1);
-    EXPECT_EQ(SYS_threadwait(record.handle, -1), 1);
+    EXPECT_EQ(SYS_threadwait(handle, -1), 1);
+    SYS_threadclose(handle);
 }
 
 TEST(Thread, ForgetIdFindsAnEntryBehindAFreeOne)
@@ -152,10 +156,13 @@ TEST(Thread, ForgetIdFindsAnEntryBehindAFreeOne)
     THREAD_eventset(third.release);
     THREAD_waitend(&b, 0);
     EXPECT_EQ(THREAD_hasended(&c), 0);
+    ThreadHandle handle = c.handle;
+    SYS_threadretain(handle);
     THREAD_forgetid(c.threadid);
     EXPECT_EQ(THREAD_hasended(&c), 1);
     THREAD_eventset(second.release);
-    EXPECT_EQ(SYS_threadwait(c.handle, -1), 1);
+    EXPECT_EQ(SYS_threadwait(handle, -1), 1);
+    SYS_threadclose(handle);
 }
 
 // With the table full a thread runs unregistered; it is still known to run

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -209,6 +210,24 @@ TEST_F(TimerTest, CountersMarksAndDeadlines)
     EXPECT_EQ(TIMER_freeticks(), free + 5);
     EXPECT_EQ(TIMER_deadlinepassed(), 1);
     EXPECT_EQ(TIMER_waitdeadline(), 1);
+}
+
+int64_t threadcpuns()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
+}
+
+// Waiting 20 ticks (200 ms) sleeps between polls: a loop that spun would
+// burn most of that time on this thread's clock.
+TEST_F(TimerTest, WaitsSleepBetweenTicks)
+{
+    ASSERT_EQ(TIMER_init(100), 100);
+    int64_t start = threadcpuns();
+    TIMER_wait(20);
+    POLL_forticks(10);
+    EXPECT_LT(threadcpuns() - start, 30 * MS);
 }
 
 TEST_F(TimerTest, WaitZeroReturnsAtOnce)
