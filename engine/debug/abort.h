@@ -18,3 +18,22 @@ DbgAbortHandler DBG_setabort(DbgAbortHandler handler);
 // then calls the slot. Returns when the handler returns, so callers still end
 // with their soft failure.
 void DBG_fail(const char *file, int line, const char *format, ...) __attribute__((format(printf, 3, 4)));
+
+// The default handler's options, all off unless a developer sets them.
+// The abort hook sees the message first; its result 0 cancels the abort and
+// the handler returns to the failing site.
+using DbgAbortHook = int (*)(const char *message);
+void DBG_setaborthook(DbgAbortHook hook);
+// Called just before the box, after the display-release hook.
+void DBG_setpreboxhook(void (*hook)());
+// On: the box title names the recorded position ("Abort from file "%s",
+// line %d") instead of "Abort Message".
+void DBG_setshowposition(int on);
+// On: after the box the title and message also go to the "alert" print
+// channel, then the process stops for the debugger (SIGTRAP).
+void DBG_setprintbreak(int on);
+
+// Installed by the display module whenever it sets a video mode and cleared
+// by the hook itself: gives the display back to the system before a box.
+using DbgReleaseHook = int (*)();
+void DBG_setreleasehook(DbgReleaseHook hook);

@@ -1,0 +1,19 @@
+// The secondary timer: a thread woken at every tick of the tick timer that
+// runs up to eight callbacks under its lock (the network and serial code).
+#pragma once
+
+#include "engine/timer/timer.h"
+
+// Starts the secondary timer on first use, then adds the function unless it
+// is present or all eight slots are taken.
+void TIMER_addcallback(TimerFn function);
+
+// Removes the function and closes the gap; when no callback is left the
+// secondary timer stops. Safe from any thread, a callback included.
+void TIMER_removecallback(TimerFn function);
+
+// Called by the tick timer at every tick.
+void TIMER_wakesecondary();
+
+// For tests: 1 while a secondary thread is started and not asked to stop.
+int TIMER_secondaryrunning();
