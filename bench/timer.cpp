@@ -3,6 +3,7 @@
 // percentile of the distance from the 10 ms period).
 #include "engine/timer/timer.h"
 
+#include "platform/clock/clock.h"
 #include "platform/timer/systime.h"
 
 #include <benchmark/benchmark.h>
@@ -25,7 +26,7 @@ void stamp()
 {
     int n = g_count.load(std::memory_order_relaxed);
     if (n < CAPACITY) {
-        g_stamps[n] = SYS_clockns();
+        g_stamps[n] = CLOCK_counter();
         g_count.store(n + 1, std::memory_order_release);
     }
 }
@@ -46,11 +47,11 @@ void BM_tickjitter(benchmark::State &state)
             state.SkipWithError("timer did not start");
             return;
         }
-        int64_t start = SYS_clockns();
+        int64_t start = CLOCK_counter();
         TIMER_wait(RATE * SECONDS);
         TIMER_shutdown();
         TIMER_removetick(stamp);
-        state.SetIterationTime((double)(SYS_clockns() - start) / 1e9);
+        state.SetIterationTime((double)(CLOCK_counter() - start) / 1e9);
     }
     int n = g_count.load(std::memory_order_acquire);
     std::vector<double> intervals, deviations;

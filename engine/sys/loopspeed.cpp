@@ -3,30 +3,9 @@
 #include "engine/sys/sysinfo.h"
 
 #include "engine/sys/measurepass.h"
-#include "platform/clock/clock.h"
+#include "engine/timer/timer.h"
 
 #include <cmath>
-
-namespace {
-
-// Interim tick counter until the loop is rewired to the engine's tick timer
-// (TIMER_ticks, TIMER_wait and its rate): 100 ticks a second derived from the
-// monotonic counter.
-constexpr int32_t kInterimRate = 100;
-
-int32_t interimTicks()
-{
-    return (int32_t)(CLOCK_counter() / (CLOCK_frequency() / kInterimRate));
-}
-
-void interimWait(int32_t ticks)
-{
-    const int32_t target = interimTicks() + ticks;
-    while (interimTicks() - target < 0) {
-    }
-}
-
-} // namespace
 
 double SYS_loopfactor(const CpuDescription *cpu)
 {
@@ -45,13 +24,18 @@ double SYS_loopfactor(const CpuDescription *cpu)
 
 int64_t SYS_loopspeed()
 {
-    const int32_t span = kInterimRate / 4;
+    // Without a running tick timer the counter stands still and there is
+    // nothing to count against.
+    const int rate = TIMER_rate();
+    if (rate <= 0)
+        return 0;
+    const int32_t span = rate / 4 > 0 ? rate / 4 : 1;
     int64_t kept[4];
     for (int pass = 0; pass < 5; pass++) {
-        interimWait(1);
-        const int32_t start = interimTicks();
+        TIMER_wait(1);
+        const int32_t start = TIMER_ticks();
         int64_t count = 0;
-        while (interimTicks() - start < span)
+        while (TIMER_ticks() - start < span)
             count++;
         // The first pass only warms up.
         if (pass > 0)

@@ -2,6 +2,7 @@
 // main thread, sleeps and event waits.
 #include "engine/thread/thread.h"
 
+#include "engine/gfx/graphlock.h"
 #include "engine/sys/sys.h"
 #include "engine/thread/lock.h"
 #include "engine/timer/timer.h"
@@ -38,7 +39,6 @@ struct ThreadState {
     uint32_t nextserial = 0xAFAFAFBFu;
     int mainid = 0;
     std::atomic<int> mainpriority{0};
-    std::atomic<void (*)(int)> displaylock{nullptr};
 };
 ThreadState g_thread;
 
@@ -169,9 +169,7 @@ ThreadHandle start(StartBlock *block, int stacksize, int priority, ThreadRecord 
     ThreadRecord scratch;
     if (!record)
         record = &scratch;
-    void (*displaylock)(int) = g_thread.displaylock.load();
-    if (displaylock)
-        displaylock(1);
+    GRAPH_lockdisplay(1);
 
     block->record = record;
     block->started = SYS_eventcreate();
@@ -188,8 +186,7 @@ ThreadHandle start(StartBlock *block, int stacksize, int priority, ThreadRecord 
         SYS_eventwaitany(&block->started, 1, -1);
     }
     SYS_eventclose(block->started);
-    if (displaylock)
-        displaylock(0);
+    GRAPH_lockdisplay(0);
     return handle;
 }
 
@@ -439,9 +436,4 @@ EventHandle THREAD_eventwaitany(int count, EventHandle *events)
 void THREAD_setlasterror(int code)
 {
     errno = code;
-}
-
-void THREAD_setdisplaylock(void (*lock)(int on))
-{
-    g_thread.displaylock.store(lock);
 }

@@ -95,7 +95,3 @@ EventHandle THREAD_eventwaitany(int count, EventHandle *events);
 
 // Sets the calling thread's last-error code (errno).
 void THREAD_setlasterror(int code);
-
-// The display module's lock service, taken around every thread start (null:
-// none, the state until a display installs one).
-void THREAD_setdisplaylock(void (*lock)(int on));

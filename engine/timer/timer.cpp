@@ -8,6 +8,7 @@
 #include "engine/thread/thread.h"
 #include "engine/timer/timer2.h"
 #include "platform/thread/syswake.h"
+#include "platform/clock/clock.h"
 #include "platform/timer/systime.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ bool sleepto(TimerRun *run, int64_t wake)
     for (;;) {
         if (run->stop.load())
             return false;
-        int64_t now = SYS_clockns();
+        int64_t now = CLOCK_counter();
         if (now >= wake)
             return true;
         SYS_sleepuntil(std::min(wake, now + SOURCE_SLICE_NS));
@@ -97,7 +98,7 @@ void sourcethread(void *argument)
         if (g_timer.hold.load() == 0)
             THREAD_eventset(run->tickevent);
         TIMER_wakesecondary();
-        wake = TIMER_schedulestep(&run->schedule, SYS_clockns());
+        wake = TIMER_schedulestep(&run->schedule, CLOCK_counter());
     }
 }
 
@@ -125,12 +126,12 @@ int firsttickwaitms(int rate)
 
 bool waitfirsttick(int rate)
 {
-    int64_t deadline = SYS_clockns() + (int64_t)firsttickwaitms(rate) * NS_PER_MS;
+    int64_t deadline = CLOCK_counter() + (int64_t)firsttickwaitms(rate) * NS_PER_MS;
     for (;;) {
         int32_t seen = g_timer.freeticks.load();
         if (g_timer.ticks.load() != 0)
             return true;
-        int64_t left = deadline - SYS_clockns();
+        int64_t left = deadline - CLOCK_counter();
         if (left <= 0)
             return false;
         SYS_wordwait(g_timer.freeticks, seen, (int)std::min<int64_t>(left / NS_PER_MS + 1, WAIT_SLICE_MS));
@@ -199,7 +200,7 @@ int TIMER_init(int rate)
         return 0;
     }
 
-    int64_t now = SYS_clockns();
+    int64_t now = CLOCK_counter();
     run->schedule.due = now / NS_PER_MS;
     run->firstwake = TIMER_schedulestep(&run->schedule, now);
     if (!THREAD_createarg(sourcethread, run, 0, 3, 0, &run->sourcethread)) {

@@ -1,16 +1,11 @@
 // Host time on CLOCK_MONOTONIC and clock_nanosleep.
 #include "platform/timer/systime.h"
 
+#include "platform/clock/clock.h"
+
 #include <cerrno>
 #include <ctime>
 #include <sched.h>
-
-int64_t SYS_clockns()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
-}
 
 int SYS_sleepuntil(int64_t ns)
 {
@@ -27,5 +22,5 @@ void SYS_sleepms(int ms)
         sched_yield();
         return;
     }
-    SYS_sleepuntil(SYS_clockns() + (int64_t)ms * 1000000);
+    SYS_sleepuntil(CLOCK_counter() + (int64_t)ms * 1000000);
 }

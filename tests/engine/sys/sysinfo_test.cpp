@@ -1,5 +1,7 @@
 #include "engine/sys/sysinfo.h"
 
+#include "engine/timer/timer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -157,6 +159,18 @@ TEST(LoopFactor, FirstMatchingProcessorRowDecides)
     for (const FactorCase &c : cases)
         EXPECT_EQ(SYS_loopfactor(&c.cpu), c.factor)
             << "amd " << c.cpu.amd << " p6 " << c.cpu.p6 << " pentium " << c.cpu.pentium << " cyrix " << c.cpu.cyrix;
+}
+
+TEST(LoopSpeed, CountsAgainstTheRunningTickTimer)
+{
+    // A stopped timer gives nothing to count against: no speed, and no hang.
+    TIMER_shutdown();
+    EXPECT_EQ(SYS_loopspeed(), 0);
+
+    ASSERT_EQ(TIMER_init(100), 100);
+    int64_t hz = SYS_loopspeed();
+    TIMER_shutdown();
+    EXPECT_GT(hz, 0);
 }
 
 TEST(Memory, FiguresAreConsistent)

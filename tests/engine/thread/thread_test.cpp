@@ -1,6 +1,7 @@
 #include "engine/thread/thread.h"
 
 #include "engine/timer/timer.h"
+#include "platform/clock/clock.h"
 #include "platform/timer/systime.h"
 
 #include <gtest/gtest.h>
@@ -238,16 +239,16 @@ TEST(ThreadEvent, WaitTicksBeforeTheTimerStarts)
     TIMER_shutdown();
     ASSERT_EQ(TIMER_rate(), 0);
     EventHandle event = THREAD_eventcreate();
-    int64_t start = SYS_clockns();
+    int64_t start = CLOCK_counter();
     EXPECT_EQ(THREAD_eventwaitticks(event, 2), 0);
-    EXPECT_GE(SYS_clockns() - start, 19000000);
+    EXPECT_GE(CLOCK_counter() - start, 19000000);
     THREAD_eventset(event);
     EXPECT_EQ(THREAD_eventwaitticks(event, 2), 1);
     THREAD_eventclose(event);
 
-    start = SYS_clockns();
+    start = CLOCK_counter();
     THREAD_sleepticks(3);
-    EXPECT_GE(SYS_clockns() - start, 29000000);
+    EXPECT_GE(CLOCK_counter() - start, 29000000);
 }
 
 TEST(Thread, LastErrorIsErrno)
