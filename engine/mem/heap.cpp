@@ -1,8 +1,10 @@
 // The block allocator: the heap table, the heap records kept in each heap's
-// LOW sentinel, the address-ordered free lists and the heap checker.
+// LOW sentinel and the address-ordered free lists with their indexes.
 #include "engine/mem/heap.h"
 
 #include "engine/debug/abort.h"
+#include "engine/mem/freeindex.h"
+#include "engine/mem/heaprecord.h"
 #include "engine/mem/move.h"
 #include "engine/sys/sys.h"
 #include "platform/vm/vm.h"
@@ -10,15 +12,15 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 int32_t MEM_defaultflags = 0;
 int32_t MEM_lasterror = 0;
 
+using namespace memheap;
+
 namespace {
 
 constexpr const char *kSite = "mem\\heap";
-constexpr uint32_t kHeader = sizeof(HeapBlock);
 constexpr uint32_t kMinData = 8;
 // Remainders up to this size stay inside a block, so the free list does not
 // fill with slivers.
@@ -26,37 +28,12 @@ constexpr uint32_t kSplitSlack = 64;
 constexpr uint32_t kHugeSize = 0x7FFFFFFF;
 constexpr int32_t kEngineDefaultSize = 32 * 1024 * 1024;
 constexpr int32_t kRequestFlags = MEM_HEAPMASK | MEM_HIGH | MEM_LARGEST | MEM_EXTRA | MEM_CLEARWORD;
-constexpr uint8_t kGuard[4] = {'B', 'E', 'N', 'D'};
-
-using HeapLock = std::recursive_mutex;
-
-// A free block's data begins with its two free-list links.
-struct FreeBlock {
-    HeapBlock header;
-    uint32_t nextFree;
-    uint32_t previousFree;
-};
-
-// A heap's record: the 64 data bytes of its LOW sentinel, so the LOW header is
-// the heap's base, 16 bytes before the record.
-struct HeapRecord {
-    char name[8];       // the start of the heap's name
-    uint32_t span;      // bytes from the base to the end of the heap's range
-    uint32_t high;      // offset of the HIGH sentinel
-    FreeBlock head;     // FreeListHead: the circular free list runs through it
-    uint32_t granularity;
-    uint32_t alignment; // also the extra size of MEM_EXTRA
-    uint32_t trailer;
-    uint32_t flags;     // heap number, MEM_NAMED, MEM_GUARDED
-    HeapLock *lock;     // null for a heap used by one thread only
-};
-static_assert(sizeof(FreeBlock) == 24, "a free-list node is a header and two links");
-static_assert(sizeof(HeapRecord) == 64, "the record fills the LOW sentinel's 64 data bytes");
 
 struct HeapState {
     HeapRecord *table[MEM_HEAPS] = {};
+    FreeIndex index[MEM_HEAPS];
     MemOomCallback oom[MEM_HEAPS] = {};
-    HeapLock locks[MEM_HEAPS];
+    HeapLock locks[MEM_HEAPS]; // a heap created with a lock uses its slot's
     void *engineBase = nullptr; // the range heap 0 was first made over
     int32_t engineSize = 0;
     void *mapped = nullptr;     // what MEM_init mapped, returned at shutdown
@@ -64,51 +41,6 @@ struct HeapState {
     bool exitRegistered = false;
 };
 HeapState g_heap;
-
-// These two stand in for the engine's critical section (LOCK_enter and
-// LOCK_leave) until the lock module takes over.
-void heapEnter(HeapRecord *heap)
-{
-    if (heap->lock)
-        heap->lock->lock();
-}
-
-void heapLeave(HeapRecord *heap)
-{
-    if (heap->lock)
-        heap->lock->unlock();
-}
-
-uint8_t *baseOf(const HeapRecord *heap)
-{
-    return (uint8_t *)heap - kHeader;
-}
-
-HeapBlock *blockAt(const HeapRecord *heap, uint32_t offset)
-{
-    return (HeapBlock *)(baseOf(heap) + offset);
-}
-
-FreeBlock *freeAt(const HeapRecord *heap, uint32_t offset)
-{
-    return (FreeBlock *)(baseOf(heap) + offset);
-}
-
-uint32_t offsetOf(const HeapRecord *heap, const void *block)
-{
-    return (uint32_t)((const uint8_t *)block - baseOf(heap));
-}
-
-uint32_t headOffset(const HeapRecord *heap)
-{
-    return offsetOf(heap, &heap->head);
-}
-
-// The data bytes up to the next header.
-uint32_t extentOf(const HeapRecord *heap, const HeapBlock *block)
-{
-    return block->next - offsetOf(heap, block) - kHeader;
-}
 
 uint64_t roundUp(uint64_t value, uint32_t power)
 {
@@ -118,26 +50,6 @@ uint64_t roundUp(uint64_t value, uint32_t power)
 bool isPowerOfTwo(int32_t value)
 {
     return value > 0 && (value & (value - 1)) == 0;
-}
-
-// The heap whose range holds [address, address + length), or null.
-HeapRecord *heapContaining(const void *address, size_t length)
-{
-    uintptr_t at = (uintptr_t)address;
-    for (HeapRecord *heap : g_heap.table) {
-        if (!heap)
-            continue;
-        uintptr_t base = (uintptr_t)baseOf(heap);
-        if (at >= base && at - base <= heap->span && length <= heap->span - (at - base))
-            return heap;
-    }
-    return nullptr;
-}
-
-// True when offset names a 4-byte aligned place with room for length bytes in the heap.
-bool inHeap(const HeapRecord *heap, uint32_t offset, uint32_t length)
-{
-    return offset % 4 == 0 && offset <= heap->span && length <= heap->span - offset;
 }
 
 // Bytes a block's name takes behind its trailer: the text and its NUL, when the heap keeps names.
@@ -180,77 +92,100 @@ uint32_t writeBlock(HeapBlock *header, const char *name, uint32_t size, uint32_t
     return used;
 }
 
-void unlinkFree(HeapRecord *heap, FreeBlock *block)
+// ---- the free list and its index -------------------------------------------
+//
+// The list in the heap is the free blocks' record; beside it each heap slot
+// keeps a free index (engine/mem/freeindex.h) of the same blocks in the same
+// order, so searches and insertions need not walk the list. Free blocks are
+// never adjacent, so a heap holds at most one per 48 bytes (a free and an
+// allocated block of at least 24 bytes each); the index is sized for that at
+// creation and never grows.
+
+FreeIndex *indexOf(const HeapRecord *heap)
 {
-    freeAt(heap, block->previousFree)->nextFree = block->nextFree;
-    freeAt(heap, block->nextFree)->previousFree = block->previousFree;
-    block->header.kind = MEM_KIND_TRANSITION;
-    block->header.flags &= (uint16_t)~MEM_ONFREELIST;
+    return &g_heap.index[heap->flags & MEM_HEAPMASK];
 }
 
-// Links a block into the address-ordered free list, walking from whichever end
-// of the list lies nearer to it, and marks it free over its whole extent.
+// Marks a block free over its whole extent.
+void markFree(HeapRecord *heap, HeapBlock *block)
+{
+    block->kind = MEM_KIND_FREE;
+    block->flags = (uint16_t)((heap->flags & MEM_HEAPMASK) | MEM_ONFREELIST);
+    block->size = extentOf(heap, block);
+}
+
+void listRemove(HeapRecord *heap, FreeBlock *node)
+{
+    freeAt(heap, node->previousFree)->nextFree = node->nextFree;
+    freeAt(heap, node->nextFree)->previousFree = node->previousFree;
+    node->header.kind = MEM_KIND_TRANSITION;
+    node->header.flags &= (uint16_t)~MEM_ONFREELIST;
+    FIDX_remove(indexOf(heap), offsetOf(heap, node));
+}
+
+// A block takes the list place of a free block next to it in address order.
+void listReplace(HeapRecord *heap, FreeBlock *old, HeapBlock *block)
+{
+    FreeBlock *node = (FreeBlock *)block;
+    uint32_t oldAt = offsetOf(heap, old), at = offsetOf(heap, node);
+    uint32_t before = old->previousFree, after = old->nextFree;
+    old->header.kind = MEM_KIND_TRANSITION;
+    old->header.flags &= (uint16_t)~MEM_ONFREELIST;
+    node->nextFree = after;
+    node->previousFree = before;
+    freeAt(heap, before)->nextFree = at;
+    freeAt(heap, after)->previousFree = at;
+    markFree(heap, block);
+    FIDX_change(indexOf(heap), oldAt, at, block->size);
+}
+
+// A free block's extent changed while it kept its list place.
+void listResize(HeapRecord *heap, HeapBlock *block)
+{
+    uint32_t at = offsetOf(heap, block);
+    block->size = extentOf(heap, block);
+    FIDX_change(indexOf(heap), at, at, block->size);
+}
+
+// Puts a block on the list between the nearest free blocks.
 void insertFree(HeapRecord *heap, HeapBlock *block)
 {
     FreeBlock *node = (FreeBlock *)block;
     uint32_t at = offsetOf(heap, node);
     uint32_t head = headOffset(heap);
-    uint32_t before = head, after = head;
-    uint32_t lowest = heap->head.nextFree, highest = heap->head.previousFree;
-    if (lowest != head) {
-        if (at > lowest + (highest - lowest) / 2) {
-            before = highest;
-            while (before != head && before > at) {
-                after = before;
-                before = freeAt(heap, before)->previousFree;
-            }
-        } else {
-            after = lowest;
-            while (after != head && after < at) {
-                before = after;
-                after = freeAt(heap, after)->nextFree;
-            }
-        }
-    }
-    node->nextFree = after;
-    node->previousFree = before;
-    freeAt(heap, before)->nextFree = at;
-    freeAt(heap, after)->previousFree = at;
-    node->header.kind = MEM_KIND_FREE;
-    node->header.flags = (uint16_t)((heap->flags & MEM_HEAPMASK) | MEM_ONFREELIST);
-    node->header.size = extentOf(heap, block);
+    markFree(heap, block);
+    uint32_t below, above;
+    FIDX_insert(indexOf(heap), at, block->size, &below, &above);
+    node->previousFree = below == FIDX_NONE ? head : below;
+    node->nextFree = above == FIDX_NONE ? head : above;
+    freeAt(heap, node->previousFree)->nextFree = at;
+    freeAt(heap, node->nextFree)->previousFree = at;
 }
 
-// Walks the free list for a block of at least extent bytes: the first met, or
-// with MEM_LARGEST the largest (the first met among equals); from the top with MEM_HIGH.
+// Finds a free block of at least extent bytes, as a walk of the list would:
+// the first met, or with MEM_LARGEST the largest (the first met among equals);
+// walking from the top with MEM_HIGH.
 FreeBlock *findFit(HeapRecord *heap, uint64_t extent, int32_t flags)
 {
-    uint32_t head = headOffset(heap);
-    bool downward = flags & MEM_HIGH;
-    FreeBlock *best = nullptr;
-    uint32_t at = downward ? heap->head.previousFree : heap->head.nextFree;
-    while (at != head) {
-        FreeBlock *node = freeAt(heap, at);
-        if (node->header.size >= extent) {
-            if (!(flags & MEM_LARGEST))
-                return node;
-            if (!best || node->header.size > best->header.size)
-                best = node;
-        }
-        at = downward ? node->previousFree : node->nextFree;
-    }
-    return best;
+    bool fromTop = flags & MEM_HIGH;
+    uint32_t at = flags & MEM_LARGEST ? FIDX_largest(indexOf(heap), extent, fromTop)
+                                      : FIDX_firstfit(indexOf(heap), extent, fromTop);
+    return at == FIDX_NONE ? nullptr : freeAt(heap, at);
 }
 
-// Splits what a block taken off the free list does not need back onto the
-// list: the top part normally, the bottom part for MEM_HIGH. Returns the header
-// the caller's data goes behind.
-HeapBlock *carve(HeapRecord *heap, HeapBlock *block, uint32_t extent, bool high)
+// Takes a free block for an allocation of extent bytes. What it does not need
+// stays on the list in its place: the top part normally, the bottom part for
+// MEM_HIGH. Returns the header the caller's data goes behind.
+HeapBlock *take(HeapRecord *heap, FreeBlock *node, uint32_t extent, bool high)
 {
+    HeapBlock *block = &node->header;
     uint32_t at = offsetOf(heap, block);
     uint32_t whole = extentOf(heap, block);
-    if (whole <= extent + kSplitSlack)
+    uint32_t leftover = (whole - extent) & ~(heap->granularity - 1);
+    if (whole <= extent + kSplitSlack || (high && leftover < sizeof(FreeBlock))) {
+        listRemove(heap, node);
         return block;
+    }
     if (!high) {
         uint32_t restAt = at + kHeader + extent;
         HeapBlock *rest = blockAt(heap, restAt);
@@ -258,19 +193,16 @@ HeapBlock *carve(HeapRecord *heap, HeapBlock *block, uint32_t extent, bool high)
         rest->previous = at;
         blockAt(heap, block->next)->previous = restAt;
         block->next = restAt;
-        insertFree(heap, rest);
+        listReplace(heap, node, rest);
         return block;
     }
-    uint32_t leftover = (whole - extent) & ~(heap->granularity - 1);
-    if (leftover < sizeof(FreeBlock))
-        return block;
     uint32_t usedAt = at + leftover;
     HeapBlock *used = blockAt(heap, usedAt);
     used->next = block->next;
     used->previous = at;
     blockAt(heap, block->next)->previous = usedAt;
     block->next = usedAt;
-    insertFree(heap, block);
+    listResize(heap, block);
     return used;
 }
 
@@ -284,38 +216,29 @@ HeapBlock *release(HeapRecord *heap, HeapBlock *block)
     HeapBlock *next = blockAt(heap, block->next);
     bool previousFree = previous->kind == MEM_KIND_FREE;
     bool nextFree = next->kind == MEM_KIND_FREE;
-    if (nextFree && !previousFree) {
-        // The block takes the place of the free block above it in the list.
-        FreeBlock *node = (FreeBlock *)block;
-        FreeBlock *above = (FreeBlock *)next;
-        node->nextFree = above->nextFree;
-        node->previousFree = above->previousFree;
-        freeAt(heap, node->previousFree)->nextFree = at;
-        freeAt(heap, node->nextFree)->previousFree = at;
+    if (previousFree) {
+        // The free block below keeps its list place and grows over this one,
+        // and over the free block above, which leaves the list.
+        uint32_t end = block->next;
+        if (nextFree) {
+            end = next->next;
+            listRemove(heap, (FreeBlock *)next);
+        }
+        previous->next = end;
+        blockAt(heap, end)->previous = block->previous;
+        block->kind = MEM_KIND_TRANSITION;
+        listResize(heap, previous);
+        return previous;
+    }
+    if (nextFree) {
+        // The block absorbs the free block above and takes its list place.
         block->next = next->next;
         blockAt(heap, block->next)->previous = at;
-        next->kind = MEM_KIND_TRANSITION;
-        block->kind = MEM_KIND_FREE;
-        block->flags = (uint16_t)((heap->flags & MEM_HEAPMASK) | MEM_ONFREELIST);
-        block->size = extentOf(heap, block);
+        listReplace(heap, (FreeBlock *)next, block);
         return block;
     }
-    if (!previousFree) {
-        insertFree(heap, block);
-        return block;
-    }
-    // The free block below keeps its place in the list and grows over this one
-    // (and over the free block above, which leaves the list).
-    uint32_t end = block->next;
-    if (nextFree) {
-        unlinkFree(heap, (FreeBlock *)next);
-        end = next->next;
-    }
-    previous->next = end;
-    blockAt(heap, end)->previous = block->previous;
-    previous->size = extentOf(heap, previous);
-    block->kind = MEM_KIND_TRANSITION;
-    return previous;
+    insertFree(heap, block);
+    return block;
 }
 
 // True when a header inside heap is an allocated block whose neighbours point back at it.
@@ -360,142 +283,45 @@ int32_t largestIn(HeapRecord *heap)
     return (int32_t)largest;
 }
 
-// ---- checker ------------------------------------------------------------
-
-int32_t failCheck(int32_t code)
-{
-    MEM_lasterror = code;
-    return 0;
-}
-
-int32_t checkSentinel(const HeapBlock *block)
-{
-    return (block->flags & MEM_SENTINEL) ? 2 : failCheck(2);
-}
-
-// A free link must name a readable free or sentinel block of the heap.
-int32_t checkFreeLink(const HeapRecord *heap, uint32_t offset)
-{
-    if (!inHeap(heap, offset, sizeof(FreeBlock)))
-        return failCheck(1);
-    return MEM_checkfreeptr(blockAt(heap, offset));
-}
-
-int32_t checkBlockIn(const HeapRecord *heap, const HeapBlock *block)
-{
-    switch (block->kind) {
-    case MEM_KIND_SENTINEL:
-        return checkSentinel(block);
-    case MEM_KIND_FREE: {
-        const FreeBlock *node = (const FreeBlock *)block;
-        if (!(block->flags & MEM_ONFREELIST))
-            return 0;
-        return checkFreeLink(heap, node->nextFree) && checkFreeLink(heap, node->previousFree) ? 1 : 0;
-    }
-    case MEM_KIND_ALLOCATED: {
-        if (!(block->flags & MEM_GUARDED))
-            return 2;
-        uint32_t at = offsetOf(heap, block);
-        uint64_t guardEnd = (uint64_t)at + kHeader + block->size + sizeof kGuard;
-        if (guardEnd > heap->span || std::memcmp((const uint8_t *)(block + 1) + block->size, kGuard, sizeof kGuard) != 0)
-            return failCheck(3);
-        return 1;
-    }
-    default:
-        return failCheck(4);
-    }
-}
-
-int32_t checkLinksIn(const HeapRecord *heap, const HeapBlock *block)
-{
-    uint32_t at = offsetOf(heap, block);
-    switch (block->kind) {
-    case MEM_KIND_SENTINEL:
-        return checkSentinel(block);
-    case MEM_KIND_FREE: {
-        const FreeBlock *node = (const FreeBlock *)block;
-        if (!inHeap(heap, node->nextFree, sizeof(FreeBlock)) || !inHeap(heap, node->previousFree, sizeof(FreeBlock)))
-            return failCheck(5);
-        if (freeAt(heap, node->nextFree)->previousFree != at || freeAt(heap, node->previousFree)->nextFree != at)
-            return failCheck(5);
-        return 1;
-    }
-    case MEM_KIND_ALLOCATED:
-        if (!inHeap(heap, block->next, kHeader) || !inHeap(heap, block->previous, kHeader))
-            return failCheck(5);
-        if (blockAt(heap, block->next)->previous != at || blockAt(heap, block->previous)->next != at)
-            return failCheck(5);
-        return 1;
-    default:
-        return failCheck(4);
-    }
-}
-
-// A block the free-list walk may step over: on the list and inside the heap.
-bool isListedFree(const HeapRecord *heap, uint32_t offset)
-{
-    if (!inHeap(heap, offset, sizeof(FreeBlock)))
-        return false;
-    const HeapBlock *block = blockAt(heap, offset);
-    return block->kind == MEM_KIND_FREE && (block->flags & MEM_ONFREELIST);
-}
-
-// Both directions of the list must run over free blocks in address order and
-// come back to the head. Requiring the order also bounds the walks.
-int32_t checkFreeListIn(const HeapRecord *heap)
-{
-    uint32_t head = headOffset(heap);
-    uint32_t at = heap->head.nextFree;
-    uint32_t bound = head;
-    while (isListedFree(heap, at)) {
-        if (at <= bound)
-            return failCheck(6);
-        bound = at;
-        at = freeAt(heap, at)->nextFree;
-    }
-    if (at != head)
-        return failCheck(6);
-    at = heap->head.previousFree;
-    bound = heap->span;
-    while (isListedFree(heap, at)) {
-        if (at >= bound)
-            return failCheck(6);
-        bound = at;
-        at = freeAt(heap, at)->previousFree;
-    }
-    return at == head ? 1 : failCheck(6);
-}
-
-int32_t checkHeapIn(HeapRecord *heap)
-{
-    uint32_t at = 0;
-    for (;;) {
-        const HeapBlock *block = blockAt(heap, at);
-        if (!checkBlockIn(heap, block) || !checkLinksIn(heap, block))
-            return 0;
-        if (at == heap->high)
-            break;
-        uint32_t next = block->next;
-        if (next <= at || next > heap->high || next % 4 != 0)
-            return failCheck(5);
-        at = next;
-    }
-    return checkFreeListIn(heap);
-}
-
-// The heap a checked header lies in; an address outside every heap counts as
-// a block of no known kind.
-const HeapRecord *checkedHeap(const void *header)
-{
-    const HeapRecord *heap = heapContaining(header, kHeader);
-    if (!heap || offsetOf(heap, header) % 4 != 0) {
-        MEM_lasterror = 4;
-        return nullptr;
-    }
-    return heap;
-}
-
 } // namespace
+
+// ---- shared with the checker ------------------------------------------------
+
+namespace memheap {
+
+HeapRecord *heapAt(int32_t n)
+{
+    return n >= 0 && n < MEM_HEAPS ? g_heap.table[n] : nullptr;
+}
+
+HeapRecord *heapContaining(const void *address, size_t length)
+{
+    uintptr_t at = (uintptr_t)address;
+    for (HeapRecord *heap : g_heap.table) {
+        if (!heap)
+            continue;
+        uintptr_t base = (uintptr_t)baseOf(heap);
+        if (at >= base && at - base <= heap->span && length <= heap->span - (at - base))
+            return heap;
+    }
+    return nullptr;
+}
+
+// These two stand in for the engine's critical section (LOCK_enter and
+// LOCK_leave) until the lock module takes over.
+void heapEnter(HeapRecord *heap)
+{
+    if (heap->lock)
+        heap->lock->lock();
+}
+
+void heapLeave(HeapRecord *heap)
+{
+    if (heap->lock)
+        heap->lock->unlock();
+}
+
+} // namespace memheap
 
 // ---- start-up and shutdown ------------------------------------------------
 
@@ -542,6 +368,8 @@ void MEM_shutdown()
     SYS_unmapmemory(g_heap.mapped, (size_t)g_heap.mappedSize);
     g_heap.mapped = nullptr;
     g_heap.mappedSize = 0;
+    for (FreeIndex &index : g_heap.index)
+        FIDX_release(&index);
     g_heap.engineBase = nullptr;
     g_heap.engineSize = 0;
 }
@@ -571,6 +399,11 @@ int32_t MEM_createheap(int32_t n, const char *name, void *base, int32_t size, in
     int64_t highAt = (int64_t)span - trailer - 48;
     if (highAt < (int64_t)(firstAt + sizeof(FreeBlock))) {
         DBG_fail(kSite, __LINE__, "MEM_createheap - %d bytes are too few for heap %d\n", size, n);
+        return 0;
+    }
+
+    if (!FIDX_reset(&g_heap.index[n], span / 48 + 2)) {
+        DBG_fail(kSite, __LINE__, "MEM_createheap - no memory for the free index of heap %d\n", n);
         return 0;
     }
 
@@ -685,8 +518,7 @@ void *MEM_alloc(const char *name, int32_t size, int32_t flags)
         heapLeave(heap);
         return nullptr;
     }
-    unlinkFree(heap, fit);
-    HeapBlock *block = carve(heap, &fit->header, (uint32_t)extent, flags & MEM_HIGH);
+    HeapBlock *block = take(heap, fit, (uint32_t)extent, flags & MEM_HIGH);
     writeBlock(block, name, (uint32_t)size, heap->trailer, blockFlags, block->previous, block->next);
     heapLeave(heap);
     return block + 1;
@@ -757,10 +589,9 @@ void *MEM_resize(void *data, int32_t newsize)
         need = room;
     }
     if (nextFree) {
-        unlinkFree(heap, (FreeBlock *)next);
         block->next = next->next;
+        listRemove(heap, (FreeBlock *)next);
         blockAt(heap, block->next)->previous = at;
-        next->kind = MEM_KIND_TRANSITION;
     }
     MEM_move(bytes + wanted, bytes + block->size, (int32_t)behind);
     block->size = (uint32_t)wanted;
@@ -844,65 +675,4 @@ int32_t MEM_trailersize(const char *name, int32_t flags)
 int32_t MEM_heaptrailer(int32_t n)
 {
     return n >= 0 && n < MEM_HEAPS && g_heap.table[n] ? (int32_t)g_heap.table[n]->trailer : 0;
-}
-
-// ---- checking ------------------------------------------------------------------
-
-int32_t MEM_checkall()
-{
-    for (int32_t n = 0; n < MEM_HEAPS; n++) {
-        const HeapRecord *heap = g_heap.table[n];
-        if (heap && (int32_t)(heap->flags & MEM_HEAPMASK) == n && !MEM_checkheap(n))
-            return 0;
-    }
-    return 1;
-}
-
-int32_t MEM_checkheap(int32_t n)
-{
-    if (n < 0 || n >= MEM_HEAPS || !g_heap.table[n])
-        return 0;
-    HeapRecord *heap = g_heap.table[n];
-    heapEnter(heap);
-    int32_t result = checkHeapIn(heap);
-    heapLeave(heap);
-    return result;
-}
-
-int32_t MEM_checkblock(const HeapBlock *header)
-{
-    const HeapRecord *heap = checkedHeap(header);
-    return heap ? checkBlockIn(heap, header) : 0;
-}
-
-int32_t MEM_checklinks(const HeapBlock *header)
-{
-    const HeapRecord *heap = checkedHeap(header);
-    return heap ? checkLinksIn(heap, header) : 0;
-}
-
-int32_t MEM_checkfreelist(const HeapBlock *head)
-{
-    const HeapRecord *heap = heapContaining(head, sizeof(FreeBlock));
-    if (!heap || head != &heap->head.header)
-        return failCheck(6);
-    return checkFreeListIn(heap);
-}
-
-int32_t MEM_checkfreeptr(const void *pointer)
-{
-    if (!MEM_isvalidptr(pointer, (int32_t)sizeof(FreeBlock), false))
-        return failCheck(1);
-    uint16_t kind;
-    std::memcpy(&kind, pointer, sizeof kind);
-    return kind == MEM_KIND_FREE || kind == MEM_KIND_SENTINEL ? 1 : failCheck(1);
-}
-
-bool MEM_isvalidptr(const void *address, int32_t length, bool write)
-{
-    if (length <= 0)
-        return true;
-    if (!SYS_isreadable(address, (size_t)length))
-        return false;
-    return !write || SYS_iswritable(address, (size_t)length);
 }
