@@ -2,6 +2,7 @@
 
 #include "engine/file/bigfile.h"
 #include "engine/mem/heap.h"
+#include "tests/support/heap_zero.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -190,17 +191,8 @@ TEST(BigArchive, DamagedDirectoriesAreRefused)
 
 // ---- reading from a file ------------------------------------------------------------
 
-class BigFileTest : public ::testing::Test {
+class BigFileTest : public HeapZeroTest {
 protected:
-    void SetUp() override
-    {
-        MEM_resetheaps();
-        ASSERT_GT(MEM_init(4 << 20), 0);
-        ASSERT_TRUE(folder_.ok());
-    }
-
-    void TearDown() override { MEM_shutdown(); }
-
     std::string write(const char *name, const Bytes &bytes) { return folder_.write(name, bytes); }
 
     TempFolder folder_;
@@ -208,6 +200,7 @@ protected:
 
 TEST_F(BigFileTest, ReadsHeaderAndDirectory)
 {
+    ASSERT_TRUE(folder_.ok());
     size_t held = 0;
     uint64_t size = 0;
     void *header = BIG_readheader(write("small.big", kKind1).c_str(), 0, &held, &size);

@@ -1,6 +1,7 @@
 #include "engine/file/pack.h"
 
 #include "engine/mem/heap.h"
+#include "tests/support/heap_zero.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,13 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Heap 0 for the compressor's hash table and the shape blocks.
-class PackTest : public ::testing::Test {
+// Heap 0 for the compressor's hash table and the shape blocks; each test
+// gives back every block it takes.
+class PackTest : public HeapZeroTest {
 protected:
     void SetUp() override
     {
-        MEM_resetheaps();
-        MEM_defaultflags = 0;
-        ASSERT_GT(MEM_init(8 << 20), 0);
+        HeapZeroTest::SetUp();
         free_ = MEM_largestfreein(0);
     }
 
@@ -27,7 +27,7 @@ protected:
     {
         EXPECT_EQ(MEM_largestfreein(0), free_) << "a block was left behind";
         EXPECT_EQ(MEM_checkall(), 1);
-        MEM_shutdown();
+        HeapZeroTest::TearDown();
     }
 
     int32_t free_ = 0;

@@ -4,7 +4,7 @@
 
 #include "engine/file/big.h"
 #include "engine/file/pack.h"
-#include "engine/mem/heap.h"
+#include "tests/support/heap_zero.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +17,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class CommandsTest : public ::testing::Test {
+class CommandsTest : public HeapZeroTest {
 protected:
-    void SetUp() override
-    {
-        MEM_resetheaps();
-        ASSERT_GT(MEM_init(16 << 20), 0);
-        ASSERT_TRUE(folder_.ok());
-    }
-
-    void TearDown() override { MEM_shutdown(); }
-
     std::string path(const char *name) { return folder_.file(name); }
 
     void write(const char *name, const std::string &content) { folder_.write(name, Bytes(content.begin(), content.end())); }
@@ -50,6 +41,7 @@ protected:
 
 TEST_F(CommandsTest, PackWritesAType10Block)
 {
+    ASSERT_TRUE(folder_.ok());
     std::string content;
     for (int i = 0; i < 300; i++)
         content += "throw-in ";

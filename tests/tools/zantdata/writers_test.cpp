@@ -4,7 +4,7 @@
 
 #include "engine/file/big.h"
 #include "engine/file/pack.h"
-#include "engine/mem/heap.h"
+#include "tests/support/heap_zero.h"
 
 #include <gtest/gtest.h>
 
@@ -103,15 +103,7 @@ TEST(BigWriter, RefusesWhatNoReaderCouldUse)
     }
 }
 
-class PackWriterTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        MEM_resetheaps();
-        ASSERT_GT(MEM_init(4 << 20), 0);
-    }
-    void TearDown() override { MEM_shutdown(); }
-};
+using PackWriterTest = HeapZeroTest;
 
 TEST_F(PackWriterTest, PackedDataUnpacks)
 {
