@@ -71,6 +71,10 @@ uint64_t extentFor(const HeapRecord *heap, uint64_t size, uint32_t names, int32_
 uint32_t writeBlock(HeapBlock *header, const char *name, uint32_t size, uint32_t trailer, int32_t flags,
                     uint32_t previous, uint32_t next)
 {
+    // Only a trailer of 16 bytes or more has a fourth word of its own; anywhere
+    // else the word would be the name or the next block's header.
+    if (trailer < 16)
+        flags &= ~MEM_CLEARWORD;
     header->kind = MEM_KIND_ALLOCATED;
     header->flags = (uint16_t)flags;
     header->size = size;
@@ -79,9 +83,7 @@ uint32_t writeBlock(HeapBlock *header, const char *name, uint32_t size, uint32_t
     uint8_t *end = (uint8_t *)(header + 1) + size;
     if (flags & MEM_GUARDED)
         std::memcpy(end, kGuard, sizeof kGuard);
-    // Only a trailer of 16 bytes or more has a fourth word of its own; anywhere
-    // else the word would be the name or the next block's header.
-    if ((flags & MEM_CLEARWORD) && trailer >= 16)
+    if (flags & MEM_CLEARWORD)
         std::memset(end + 12, 0, 4);
     uint32_t used = kHeader + size + trailer;
     if ((flags & MEM_NAMED) && name) {
@@ -296,15 +298,18 @@ HeapRecord *heapAt(int32_t n)
 
 HeapRecord *heapContaining(const void *address, size_t length)
 {
+    // A heap may lie inside a block of another: the smallest range is the
+    // heap whose blocks are there.
     uintptr_t at = (uintptr_t)address;
+    HeapRecord *found = nullptr;
     for (HeapRecord *heap : g_heap.table) {
-        if (!heap)
+        if (!heap || (found && heap->span >= found->span))
             continue;
         uintptr_t base = (uintptr_t)baseOf(heap);
         if (at >= base && at - base <= heap->span && length <= heap->span - (at - base))
-            return heap;
+            found = heap;
     }
-    return nullptr;
+    return found;
 }
 
 // These two stand in for the engine's critical section (LOCK_enter and
@@ -509,8 +514,6 @@ void *MEM_alloc(const char *name, int32_t size, int32_t flags)
     int32_t blockFlags = (flags & kRequestFlags) | (int32_t)(heap->flags & (MEM_NAMED | MEM_GUARDED));
     if (!name)
         blockFlags &= ~MEM_NAMED;
-    if (heap->trailer < 16)
-        blockFlags &= ~MEM_CLEARWORD;
     uint64_t extent = extentFor(heap, (uint32_t)size, nameBytes(heap, name), flags);
     heapEnter(heap);
     FreeBlock *fit = extent < heap->span ? findFit(heap, extent, flags) : nullptr;

@@ -360,6 +360,24 @@ TEST_F(HeapTest, HeapOneIsHeapZero)
     EXPECT_EQ(MEM_largestfreein(0), 0);
 }
 
+TEST_F(HeapTest, HeapInsideABlockOfAnotherKeepsItsOwnBlocks)
+{
+    ASSERT_GT(MEM_initdefaultheap(ranges_[0], kHeapBytes), 0);
+    void *memory = MEM_alloc("audsys", 65536, 0);
+    ASSERT_GT(MEM_createheap(3, "audclass", memory, 65536, 8, 32, 16, true, true, false, nullptr), 0);
+    void *inner = MEM_alloc("voice", 100, 3);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(MEM_checkblock(headerOf(inner)), 1);
+    EXPECT_EQ(MEM_checklinks(headerOf(inner)), 1);
+    EXPECT_EQ(MEM_resize(inner, 50), inner);
+    EXPECT_EQ(MEM_free(inner), 1);
+    EXPECT_EQ(g_aborts.count, 0);
+    EXPECT_EQ(MEM_checkall(), 1);
+    EXPECT_EQ(MEM_destroyheap(3), 1);
+    EXPECT_EQ(MEM_free(memory), 1);
+    EXPECT_EQ(MEM_checkall(), 1);
+}
+
 TEST_F(HeapTest, NegativeSizeOrMissingHeapGivesNull)
 {
     ASSERT_GT(make(3, 8, 8, 0, false, false), 0);
