@@ -175,6 +175,17 @@ FreeBlock *findFit(HeapRecord *heap, uint64_t extent, int32_t flags)
     return at == FIDX_NONE ? nullptr : freeAt(heap, at);
 }
 
+// Makes the header at offset added the block after block in address order.
+HeapBlock *linkAfter(HeapRecord *heap, HeapBlock *block, uint32_t added)
+{
+    HeapBlock *header = blockAt(heap, added);
+    header->next = block->next;
+    header->previous = offsetOf(heap, block);
+    blockAt(heap, block->next)->previous = added;
+    block->next = added;
+    return header;
+}
+
 // Takes a free block for an allocation of extent bytes. What it does not need
 // stays on the list in its place: the top part normally, the bottom part for
 // MEM_HIGH. Returns the header the caller's data goes behind.
@@ -189,21 +200,10 @@ HeapBlock *take(HeapRecord *heap, FreeBlock *node, uint32_t extent, bool high)
         return block;
     }
     if (!high) {
-        uint32_t restAt = at + kHeader + extent;
-        HeapBlock *rest = blockAt(heap, restAt);
-        rest->next = block->next;
-        rest->previous = at;
-        blockAt(heap, block->next)->previous = restAt;
-        block->next = restAt;
-        listReplace(heap, node, rest);
+        listReplace(heap, node, linkAfter(heap, block, at + kHeader + extent));
         return block;
     }
-    uint32_t usedAt = at + leftover;
-    HeapBlock *used = blockAt(heap, usedAt);
-    used->next = block->next;
-    used->previous = at;
-    blockAt(heap, block->next)->previous = usedAt;
-    block->next = usedAt;
+    HeapBlock *used = linkAfter(heap, block, at + leftover);
     listResize(heap, block);
     return used;
 }
@@ -598,15 +598,8 @@ void *MEM_resize(void *data, int32_t newsize)
     }
     MEM_move(bytes + wanted, bytes + block->size, (int32_t)behind);
     block->size = (uint32_t)wanted;
-    if (extentOf(heap, block) > need + kSplitSlack) {
-        uint32_t restAt = at + kHeader + (uint32_t)need;
-        HeapBlock *rest = blockAt(heap, restAt);
-        rest->next = block->next;
-        rest->previous = at;
-        blockAt(heap, block->next)->previous = restAt;
-        block->next = restAt;
-        insertFree(heap, rest);
-    }
+    if (extentOf(heap, block) > need + kSplitSlack)
+        insertFree(heap, linkAfter(heap, block, at + kHeader + (uint32_t)need));
     heapLeave(heap);
     return data;
 }

@@ -76,22 +76,16 @@ void SYS_unmapmemory(void *base, size_t size)
 bool SYS_isreadable(const void *address, size_t length)
 {
     uintptr_t start = (uintptr_t)address;
-    if (length == 0)
-        return true;
-    if (start + length < start)
-        return false;
+    if (length == 0 || start + length < start)
+        return length == 0;
     int probe = copyProbe(start, length);
-    if (probe >= 0)
-        return probe == 1;
-    return mapsCover(start, start + length, 0, 'r');
+    return probe >= 0 ? probe == 1 : mapsCover(start, start + length, 0, 'r');
 }
 
 bool SYS_iswritable(const void *address, size_t length)
 {
     uintptr_t start = (uintptr_t)address;
-    if (length == 0)
-        return true;
-    if (start + length < start)
-        return false;
+    if (length == 0 || start + length < start)
+        return length == 0;
     return mapsCover(start, start + length, 1, 'w');
 }

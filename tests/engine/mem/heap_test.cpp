@@ -75,6 +75,17 @@ protected:
         return (uint32_t)((const uint8_t *)block - ranges_[range]);
     }
 
+    // Blocks first, middle and last in a guarded heap 3 that keeps names, the
+    // middle one freed: first has a free block after it.
+    void freeBetween(const char *first, int32_t middle, uint8_t **a, uint8_t **c)
+    {
+        ASSERT_GT(make(3, 8, 32, 16, true, true, 8192), 0);
+        *a = static_cast<uint8_t *>(MEM_alloc(first, 40, 3));
+        void *b = MEM_alloc("middle", middle, 3);
+        *c = static_cast<uint8_t *>(MEM_alloc("last", 40, 3));
+        MEM_free(b);
+    }
+
     // Data bytes from a block's header to the next header.
     uint32_t extentOf(void *data) { return headerOf(data)->next - offsetOf(headerOf(data)) - 16; }
 
@@ -429,12 +440,10 @@ TEST_F(HeapTest, FreeRefusesWhatIsNotAnAllocatedBlock)
 
 TEST_F(HeapTest, ResizeMinusOneGrowsOverTheNextFreeBlockAndMovesTrailerAndName)
 {
-    ASSERT_GT(make(3, 8, 32, 16, true, true, 8192), 0);
-    uint8_t *a = static_cast<uint8_t *>(MEM_alloc("first", 40, 3));
-    uint8_t *b = static_cast<uint8_t *>(MEM_alloc("second", 300, 3));
-    uint8_t *c = static_cast<uint8_t *>(MEM_alloc("third", 40, 3));
+    uint8_t *a = nullptr, *c = nullptr;
+    freeBetween("first", 300, &a, &c);
+    ASSERT_TRUE(a && c);
     std::memset(a, 0x11, 40);
-    MEM_free(b);
     HeapBlock *freed = linked(headerOf(a)->next);
     ASSERT_EQ(freed->kind, MEM_KIND_FREE);
     uint32_t room = extentOf(a) + 16 + freed->size;
@@ -446,7 +455,7 @@ TEST_F(HeapTest, ResizeMinusOneGrowsOverTheNextFreeBlockAndMovesTrailerAndName)
     EXPECT_EQ(std::memcmp(a + MEM_blocksize(a), "BEND", 4), 0);
     EXPECT_STREQ(MEM_blockname(a), "first");
     EXPECT_EQ(a[39], 0x11);
-    EXPECT_STREQ(MEM_blockname(c), "third");
+    EXPECT_STREQ(MEM_blockname(c), "last");
     EXPECT_EQ(MEM_checkheap(3), 1);
 }
 
@@ -478,11 +487,9 @@ TEST_F(HeapTest, ResizeShrinksAndGivesTheRestBack)
 
 TEST_F(HeapTest, ResizeBeyondTheRoomFailsAndLeavesTheBlock)
 {
-    ASSERT_GT(make(3, 8, 32, 16, true, true, 8192), 0);
-    uint8_t *a = static_cast<uint8_t *>(MEM_alloc("kept", 40, 3));
-    uint8_t *b = static_cast<uint8_t *>(MEM_alloc("middle", 100, 3));
-    uint8_t *c = static_cast<uint8_t *>(MEM_alloc("wall", 40, 3));
-    MEM_free(b);
+    uint8_t *a = nullptr, *c = nullptr;
+    freeBetween("kept", 100, &a, &c);
+    ASSERT_TRUE(a && c);
     uint32_t extent = extentOf(a);
     int32_t free = MEM_largestfreein(3);
     EXPECT_EQ(MEM_resize(a, 4000), nullptr);
@@ -490,7 +497,7 @@ TEST_F(HeapTest, ResizeBeyondTheRoomFailsAndLeavesTheBlock)
     EXPECT_EQ(extentOf(a), extent);
     EXPECT_EQ(MEM_largestfreein(3), free);
     EXPECT_STREQ(MEM_blockname(a), "kept");
-    EXPECT_STREQ(MEM_blockname(c), "wall");
+    EXPECT_STREQ(MEM_blockname(c), "last");
     EXPECT_EQ(MEM_checkheap(3), 1);
     EXPECT_EQ(g_aborts.count, 0);
 }
