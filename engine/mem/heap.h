@@ -61,7 +61,9 @@ int32_t MEM_initdefaultheap(void *base, int32_t size);
 void MEM_shutdown();
 
 // Allocation. MEM_alloc returns the data address of a new block, null when
-// nothing fits or size is negative; MEM_reserve is the same entry.
+// nothing fits, size is negative or heap flags & 15 does not exist (heap 1 is
+// heap 0); MEM_reserve is the same entry. MEM_CLEARWORD is kept only where the
+// heap's trailer has 16 bytes.
 void *MEM_alloc(const char *name, int32_t size, int32_t flags);
 void *MEM_reserve(const char *name, int32_t size, int32_t flags);
 
@@ -70,9 +72,10 @@ void *MEM_reserve(const char *name, int32_t size, int32_t flags);
 // untouched, and gives 0.
 int32_t MEM_free(void *data);
 
-// Resizes a block in place and returns its address. newsize -1 takes as much
-// as the block and a free block after it hold. A size that does not fit gives
-// null and leaves the block as it was; so does misuse, reported as for MEM_free.
+// Resizes a block in place and returns its address; guard word and name move
+// to the new end. A newsize below 8 counts as 8; -1 takes as much as the block
+// and a free block after it hold. A size that does not fit gives null and
+// leaves the block as it was; so does misuse, reported as for MEM_free.
 void *MEM_resize(void *data, int32_t newsize);
 
 // Heaps. MEM_createheap returns the size of the one free block it leaves, 0
