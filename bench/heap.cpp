@@ -1,0 +1,78 @@
+// MEM_alloc and MEM_free under a mixed workload: 10,000 live blocks of mixed
+// sizes in heap 0, one freed and one allocated per step. Items are single
+// operations (a free or an allocation).
+#include "engine/mem/heap.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int kLive = 10000;
+
+struct Workload {
+    std::vector<void *> live;
+    uint32_t seed = 12345;
+
+    uint32_t next()
+    {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+    }
+
+    // Mostly small records, some buffers: 16 to 271 bytes, one in sixteen up to 4 KB.
+    int32_t size()
+    {
+        uint32_t r = next();
+        return (r & 15) == 0 ? (int32_t)(256 + (r >> 4) % 3840) : (int32_t)(16 + (r >> 4) % 256);
+    }
+
+    // One in eight requests are temporary blocks from the high end.
+    int32_t flags() { return (next() & 7) == 0 ? 0x10 : 0; }
+};
+
+void runMixed(benchmark::State &state, const char *name)
+{
+    MEM_resetheaps();
+    if (!MEM_init(64 << 20)) {
+        state.SkipWithError("no memory for heap 0");
+        return;
+    }
+    Workload work;
+    for (int i = 0; i < kLive; i++)
+        work.live.push_back(MEM_alloc(name, work.size(), work.flags()));
+    // Settle the free list before timing.
+    for (int i = 0; i < 100000; i++) {
+        uint32_t pick = work.next() % kLive;
+        MEM_free(work.live[pick]);
+        work.live[pick] = MEM_alloc(name, work.size(), work.flags());
+    }
+    for (auto _ : state) {
+        uint32_t pick = work.next() % kLive;
+        MEM_free(work.live[pick]);
+        void *data = MEM_alloc(name, work.size(), work.flags());
+        benchmark::DoNotOptimize(data);
+        work.live[pick] = data;
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+
+    MEM_shutdown();
+}
+
+void BM_heapMixed(benchmark::State &state)
+{
+    runMixed(state, nullptr);
+}
+BENCHMARK(BM_heapMixed);
+
+void BM_heapMixedNamed(benchmark::State &state)
+{
+    runMixed(state, "bench block");
+}
+BENCHMARK(BM_heapMixedNamed);
+
+} // namespace

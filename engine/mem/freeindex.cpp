@@ -1,0 +1,265 @@
+// Chunked sorted arrays: chunks hold 1 to 64 entries and any two neighbours
+// more than 32 together (so a split or a merge always fits), which bounds the
+// chunks to about one per 16 entries.
+#include "engine/mem/freeindex.h"
+
+#include "platform/vm/vm.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kHalf = FIDX_CHUNK / 2;
+// Bytes of one chunk with its summary.
+constexpr size_t kChunkBytes = sizeof(FreeChunk) + 3 * sizeof(uint32_t);
+
+uint32_t chunksFor(uint32_t most)
+{
+    return most / (kHalf + 1) * 2 + 2;
+}
+
+void recount(FreeIndex *index, uint32_t k)
+{
+    const FreeChunk *chunk = &index->chunks[k];
+    uint32_t largest = 0;
+    for (uint32_t i = 0; i < index->counts[k]; i++) {
+        if (chunk->sizes[i] > largest)
+            largest = chunk->sizes[i];
+    }
+    index->largests[k] = largest;
+}
+
+// Searches without branches on the data: the comparisons of a binary search
+// over free-block offsets are unpredictable.
+
+// The first of count sorted values at or above the offset.
+uint32_t lowerBound(const uint32_t *values, uint32_t count, uint32_t offset)
+{
+    if (!count)
+        return 0;
+    const uint32_t *base = values;
+    while (count > 1) {
+        uint32_t half = count / 2;
+        base = base[half] < offset ? base + half : base;
+        count -= half;
+    }
+    return (uint32_t)(base - values) + (*base < offset);
+}
+
+// The last chunk whose first entry is at or below the offset, else chunk 0.
+uint32_t chunkFor(const FreeIndex *index, uint32_t offset)
+{
+    const uint32_t *base = index->firsts;
+    uint32_t count = index->used;
+    while (count > 1) {
+        uint32_t half = count / 2;
+        base = base[half] <= offset ? base + half : base;
+        count -= half;
+    }
+    return (uint32_t)(base - index->firsts);
+}
+
+// The first entry of chunk k at or above the offset.
+uint32_t entryFor(const FreeIndex *index, uint32_t k, uint32_t offset)
+{
+    return lowerBound(index->chunks[k].offsets, index->counts[k], offset);
+}
+
+template <typename T> void shift(T *array, uint32_t from, uint32_t to, uint32_t count)
+{
+    std::memmove(array + to, array + from, (size_t)count * sizeof(T));
+}
+
+// Opens an empty chunk at position k.
+void openChunk(FreeIndex *index, uint32_t k)
+{
+    uint32_t after = index->used - k;
+    shift(index->chunks, k, k + 1, after);
+    shift(index->firsts, k, k + 1, after);
+    shift(index->largests, k, k + 1, after);
+    shift(index->counts, k, k + 1, after);
+    index->counts[k] = 0;
+    index->largests[k] = 0;
+    index->used++;
+}
+
+void closeChunk(FreeIndex *index, uint32_t k)
+{
+    uint32_t after = index->used - k - 1;
+    shift(index->chunks, k + 1, k, after);
+    shift(index->firsts, k + 1, k, after);
+    shift(index->largests, k + 1, k, after);
+    shift(index->counts, k + 1, k, after);
+    index->used--;
+}
+
+void split(FreeIndex *index, uint32_t k)
+{
+    openChunk(index, k + 1);
+    FreeChunk *lower = &index->chunks[k];
+    FreeChunk *upper = &index->chunks[k + 1];
+    uint32_t keep = index->counts[k] / 2;
+    uint32_t moved = index->counts[k] - keep;
+    std::memcpy(upper->offsets, lower->offsets + keep, moved * 4);
+    std::memcpy(upper->sizes, lower->sizes + keep, moved * 4);
+    index->counts[k] = keep;
+    index->counts[k + 1] = moved;
+    index->firsts[k + 1] = upper->offsets[0];
+    recount(index, k);
+    recount(index, k + 1);
+}
+
+// Appends chunk k + 1 to chunk k.
+void merge(FreeIndex *index, uint32_t k)
+{
+    FreeChunk *lower = &index->chunks[k];
+    const FreeChunk *upper = &index->chunks[k + 1];
+    uint32_t count = index->counts[k];
+    std::memcpy(lower->offsets + count, upper->offsets, index->counts[k + 1] * 4);
+    std::memcpy(lower->sizes + count, upper->sizes, index->counts[k + 1] * 4);
+    index->counts[k] += index->counts[k + 1];
+    if (index->largests[k + 1] > index->largests[k])
+        index->largests[k] = index->largests[k + 1];
+    closeChunk(index, k + 1);
+}
+
+// The chunk and entry holding an offset; false when it is not in the index.
+bool locate(const FreeIndex *index, uint32_t offset, uint32_t *k, uint32_t *i)
+{
+    if (!index->used)
+        return false;
+    *k = chunkFor(index, offset);
+    *i = entryFor(index, *k, offset);
+    return *i < index->counts[*k] && index->chunks[*k].offsets[*i] == offset;
+}
+
+uint32_t scanChunk(const FreeIndex *index, uint32_t k, uint64_t size, bool fromtop)
+{
+    const FreeChunk *chunk = &index->chunks[k];
+    uint32_t count = index->counts[k];
+    for (uint32_t m = 0; m < count; m++) {
+        uint32_t i = fromtop ? count - 1 - m : m;
+        if (chunk->sizes[i] >= size)
+            return chunk->offsets[i];
+    }
+    return FIDX_NONE;
+}
+
+} // namespace
+
+bool FIDX_reset(FreeIndex *index, uint32_t most)
+{
+    uint32_t capacity = chunksFor(most);
+    index->used = 0;
+    index->entries = 0;
+    if (index->capacity >= capacity)
+        return true;
+    FIDX_release(index);
+    uint8_t *memory = static_cast<uint8_t *>(SYS_mapmemory((size_t)capacity * kChunkBytes));
+    if (!memory)
+        return false;
+    index->chunks = reinterpret_cast<FreeChunk *>(memory);
+    index->firsts = reinterpret_cast<uint32_t *>(memory + (size_t)capacity * sizeof(FreeChunk));
+    index->largests = index->firsts + capacity;
+    index->counts = index->largests + capacity;
+    index->capacity = capacity;
+    return true;
+}
+
+void FIDX_release(FreeIndex *index)
+{
+    SYS_unmapmemory(index->chunks, (size_t)index->capacity * kChunkBytes);
+    *index = {};
+}
+
+void FIDX_insert(FreeIndex *index, uint32_t offset, uint32_t size, uint32_t *below, uint32_t *above)
+{
+    if (!index->used)
+        openChunk(index, 0);
+    uint32_t k = chunkFor(index, offset);
+    if (index->counts[k] == FIDX_CHUNK) {
+        split(index, k);
+        if (offset >= index->firsts[k + 1])
+            k++;
+    }
+    FreeChunk *chunk = &index->chunks[k];
+    uint32_t i = entryFor(index, k, offset);
+    uint32_t count = index->counts[k];
+    *below = i > 0 ? chunk->offsets[i - 1] : k > 0 ? index->chunks[k - 1].offsets[index->counts[k - 1] - 1] : FIDX_NONE;
+    *above = i < count ? chunk->offsets[i] : k + 1 < index->used ? index->firsts[k + 1] : FIDX_NONE;
+    shift(chunk->offsets, i, i + 1, count - i);
+    shift(chunk->sizes, i, i + 1, count - i);
+    chunk->offsets[i] = offset;
+    chunk->sizes[i] = size;
+    index->counts[k]++;
+    if (i == 0)
+        index->firsts[k] = offset;
+    if (size > index->largests[k])
+        index->largests[k] = size;
+    index->entries++;
+}
+
+void FIDX_remove(FreeIndex *index, uint32_t offset)
+{
+    uint32_t k, i;
+    if (!locate(index, offset, &k, &i))
+        return;
+    FreeChunk *chunk = &index->chunks[k];
+    uint32_t size = chunk->sizes[i];
+    uint32_t after = index->counts[k] - i - 1;
+    shift(chunk->offsets, i + 1, i, after);
+    shift(chunk->sizes, i + 1, i, after);
+    index->counts[k]--;
+    index->entries--;
+    if (!index->counts[k]) {
+        closeChunk(index, k);
+        return;
+    }
+    if (i == 0)
+        index->firsts[k] = chunk->offsets[0];
+    if (size == index->largests[k])
+        recount(index, k);
+    if (k > 0 && index->counts[k - 1] + index->counts[k] <= kHalf) {
+        merge(index, k - 1);
+        k--;
+    }
+    if (k + 1 < index->used && index->counts[k] + index->counts[k + 1] <= kHalf)
+        merge(index, k);
+}
+
+void FIDX_change(FreeIndex *index, uint32_t offset, uint32_t newoffset, uint32_t size)
+{
+    uint32_t k, i;
+    if (!locate(index, offset, &k, &i))
+        return;
+    FreeChunk *chunk = &index->chunks[k];
+    uint32_t old = chunk->sizes[i];
+    chunk->offsets[i] = newoffset;
+    chunk->sizes[i] = size;
+    if (i == 0)
+        index->firsts[k] = newoffset;
+    if (size >= index->largests[k])
+        index->largests[k] = size;
+    else if (old == index->largests[k])
+        recount(index, k);
+}
+
+uint32_t FIDX_firstfit(const FreeIndex *index, uint64_t size, bool fromtop)
+{
+    for (uint32_t n = 0; n < index->used; n++) {
+        uint32_t k = fromtop ? index->used - 1 - n : n;
+        if (index->largests[k] >= size)
+            return scanChunk(index, k, size, fromtop);
+    }
+    return FIDX_NONE;
+}
+
+uint32_t FIDX_largest(const FreeIndex *index, uint64_t size, bool fromtop)
+{
+    uint32_t best = 0;
+    for (uint32_t k = 0; k < index->used; k++) {
+        if (index->largests[k] > best)
+            best = index->largests[k];
+    }
+    return best < size ? FIDX_NONE : FIDX_firstfit(index, best, fromtop);
+}

@@ -1,0 +1,138 @@
+// The fuzz runners' seed corpus (tests/fuzz/corpus/) is made here, from the
+// writers and from hand-made bytes for the forms no writer makes. The test
+// fails when a committed seed differs from what this makes;
+// ZANT_WRITE_SEEDS=1 writes them afresh.
+#include "tools/zantdata/big_writer.h"
+#include "tools/zantdata/pack_writer.h"
+
+#include "engine/file/big.h"
+#include "engine/file/pack.h"
+#include "tests/support/heap_zero.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::filesystem::path corpusFolder()
+{
+    // This file is tests/tools/zantdata/fuzz_seeds_test.cpp.
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus";
+}
+
+Bytes bytesOf(const std::string &s)
+{
+    return Bytes(s.begin(), s.end());
+}
+
+Bytes joined(Bytes a, const Bytes &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Escape 'z'; four 2-bit codes for 'w', 'x', 'y' and the escape; data "wxyw",
+// three repeats, a literal 'z', the end: "wxywwwwz". Bits packed by hand.
+Bytes codedSeed(uint8_t type)
+{
+    // 01111010 100 01000 00001111011 100 100 100 00011000 11 111 11 100 0 01111010 11 100 1
+    const Bytes stream = {0x7A, 0x88, 0x0F, 0x72, 0x41, 0x8F, 0xF0, 0xF5, 0xC8};
+    return joined({type, 0xFB, 0, 0, 8}, stream);
+}
+
+std::map<std::string, Bytes> unpackSeeds()
+{
+    std::map<std::string, Bytes> seeds;
+    Bytes text = bytesOf("The striker turns, the keeper comes off his line, the striker turns again. ");
+    PACKW_pack(text.data(), text.size(), &seeds["lz_text.bin"]);
+    seeds["lz_marker32.bin"] = seeds["lz_text.bin"];
+    seeds["lz_marker32.bin"][1] = 0x32;
+    // "kick", a match of 9 at distance 4 carrying '-': "kick-ick-ick-i".
+    seeds["lz_long.bin"] = {0x11, 0xFB, 0xAB, 0xCD, 0xEF, 0x00, 0x00, 0x0E,
+                            0xE0, 'k', 'i', 'c', 'k', 0x19, 0x03, '-', 0xFC};
+    seeds["pixels.bin"] = {0x18, 0xFB, 0x00, 0x00, 0x40, 0x00, 0x00, 0x08,
+                           0x00, 0xF8, 0x1F, 0x00, 0x1B, 0xE4, 0x55, 0xAA,
+                           0x20, 0x00, 0x20, 0x00, 0xFF, 0x00, 0xFF, 0x00};
+    seeds["codes30.bin"] = codedSeed(0x30);
+    seeds["codes32.bin"] = codedSeed(0x32);
+    seeds["codes34.bin"] = codedSeed(0x34);
+    // Escape 0xFE; 0x90 is "go", 0x91 is 0x90 then 'a'; data "goal" then the end.
+    seeds["pairs.bin"] = {0x46, 0xFB, 0x00, 0x00, 0x04, 0xFE, 0x02, 0x90, 'g', 'o',
+                          0x91, 0x90, 'a', 0x91, 'l', 0xFE, 0x00};
+    seeds["plain.bin"] = bytesOf("no packed header here");
+    return seeds;
+}
+
+std::map<std::string, Bytes> bigSeeds()
+{
+    std::map<std::string, Bytes> seeds;
+    std::vector<BigMember> members = {{"pitch.shp", bytesOf("grass")}, {"DATA\\KITS.DAT", bytesOf("red, blue")},
+                                      {"empty", {}}};
+    std::string error;
+    BIGW_write(1, members, &seeds["kind1.big"], &error);
+    BIGW_write(2, members, &seeds["kind2.big"], &error);
+    seeds["empty1.big"] = {0xC0, 0xFB, 0x00, 0x02, 0x00, 0x00};
+    seeds["hand2.big"] = {'B', 'I', 'G', 'F', 0xDE, 0xAD, 0xBE, 0xEF, 0x00, 0x00, 0x00, 0x01,
+                          0x00, 0x00, 0x00, 0x1C, 0x00, 0x00, 0x00, 0x1C, 0x00, 0x00, 0x00, 0x03,
+                          'n', 'e', 't', 0x00, 'b', 'a', 'r'};
+    return seeds;
+}
+
+Bytes readFile(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void compareOrWrite(const std::string &target, const std::map<std::string, Bytes> &seeds)
+{
+    std::filesystem::path folder = corpusFolder() / target;
+    bool rewrite = std::getenv("ZANT_WRITE_SEEDS") != nullptr;
+    for (const auto &[name, bytes] : seeds) {
+        ASSERT_FALSE(bytes.empty()) << name;
+        std::filesystem::path path = folder / name;
+        if (rewrite) {
+            std::filesystem::create_directories(folder);
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
+        }
+        EXPECT_EQ(readFile(path), bytes) << path << " differs; ZANT_WRITE_SEEDS=1 writes it afresh";
+    }
+}
+
+using FuzzSeeds = HeapZeroTest;
+
+TEST_F(FuzzSeeds, UnpackSeedsAreCurrentAndUnpack)
+{
+    std::map<std::string, Bytes> seeds = unpackSeeds();
+    // Every packed seed is a sound block, so mutations start from deep inside each unpacker.
+    for (const auto &[name, bytes] : seeds) {
+        int32_t size = PACK_size(bytes.data(), (int32_t)bytes.size());
+        Bytes out((size_t)size + 1);
+        int32_t result = PACK_unpack(bytes.data(), (int32_t)bytes.size(), out.data(), size);
+        EXPECT_EQ(result, name == "plain.bin" ? 0 : size) << name;
+    }
+    Bytes out(8);
+    PACK_unpack(seeds["codes30.bin"].data(), (int32_t)seeds["codes30.bin"].size(), out.data(), 8);
+    EXPECT_EQ(out, bytesOf("wxywwwwz"));
+    compareOrWrite("unpack", seeds);
+}
+
+TEST_F(FuzzSeeds, BigSeedsAreCurrent)
+{
+    std::map<std::string, Bytes> seeds = bigSeeds();
+    for (const auto &[name, bytes] : seeds)
+        EXPECT_EQ(BIG_check(bytes.data(), bytes.size(), bytes.size()), 0) << name;
+    compareOrWrite("big", seeds);
+}
+
+} // namespace
