@@ -33,7 +33,6 @@ struct HeapState {
     HeapRecord *table[MEM_HEAPS] = {};
     FreeIndex index[MEM_HEAPS];
     MemOomCallback oom[MEM_HEAPS] = {};
-    HeapLock locks[MEM_HEAPS]; // a heap created with a lock uses its slot's
     void *engineBase = nullptr; // the range heap 0 was first made over
     int32_t engineSize = 0;
     void *mapped = nullptr;     // what MEM_init mapped, returned at shutdown
@@ -312,18 +311,16 @@ HeapRecord *heapContaining(const void *address, size_t length)
     return found;
 }
 
-// These two stand in for the engine's critical section (LOCK_enter and
-// LOCK_leave) until the lock module takes over.
 void heapEnter(HeapRecord *heap)
 {
     if (heap->lock)
-        heap->lock->lock();
+        LOCK_enter(heap->lock);
 }
 
 void heapLeave(HeapRecord *heap)
 {
     if (heap->lock)
-        heap->lock->unlock();
+        LOCK_leave(heap->lock);
 }
 
 } // namespace memheap
@@ -448,7 +445,7 @@ int32_t MEM_createheap(int32_t n, const char *name, void *base, int32_t size, in
     first->previous = 0;
     first->next = heap->high;
     insertFree(heap, first);
-    heap->lock = lock ? &g_heap.locks[n] : nullptr;
+    heap->lock = lock ? LOCK_create() : nullptr;
     return (int32_t)first->size;
 }
 
@@ -467,6 +464,7 @@ int32_t MEM_destroyheap(int32_t n)
             entry = nullptr;
     }
     g_heap.oom[n] = nullptr;
+    LOCK_delete(heap->lock);
     std::memset(heap, 0, sizeof *heap);
     return 1;
 }

@@ -4,14 +4,12 @@
 #pragma once
 
 #include "engine/mem/heap.h"
+#include "engine/thread/lock.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 
 namespace memheap {
-
-using HeapLock = std::recursive_mutex;
 
 constexpr uint32_t kHeader = sizeof(HeapBlock);
 constexpr uint8_t kGuard[4] = {'B', 'E', 'N', 'D'};
@@ -34,7 +32,7 @@ struct HeapRecord {
     uint32_t alignment; // also the extra size of MEM_EXTRA
     uint32_t trailer;
     uint32_t flags;     // heap number, MEM_NAMED, MEM_GUARDED
-    HeapLock *lock;     // null for a heap used by one thread only
+    LockHandle lock;    // null for a heap used by one thread only
 };
 static_assert(sizeof(FreeBlock) == 24, "a free-list node is a header and two links");
 static_assert(sizeof(HeapRecord) == 64, "the record fills the LOW sentinel's 64 data bytes");
