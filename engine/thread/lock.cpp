@@ -1,7 +1,7 @@
 // Engine locks: the record pool and its free chain.
 #include "engine/thread/lock.h"
 
-#include "platform/mem/pagealloc.h"
+#include "platform/vm/vm.h"
 
 #include <cstring>
 #include <mutex>
@@ -19,8 +19,8 @@ LockPool g_pool;
 
 int growlocked()
 {
-    size_t size = g_pool.growcount * sizeof(LockRecord);
-    LockRecord *records = static_cast<LockRecord *>(pagealloc(&size));
+    size_t size = SYS_roundtopages(g_pool.growcount * sizeof(LockRecord));
+    LockRecord *records = static_cast<LockRecord *>(SYS_mapmemory(size));
     if (!records)
         return 0;
     size_t count = size / sizeof(LockRecord);

@@ -6,8 +6,8 @@
 #include "engine/sys/sys.h"
 #include "engine/thread/lock.h"
 #include "engine/timer/timer.h"
-#include "platform/mem/pagealloc.h"
 #include "platform/timer/systime.h"
+#include "platform/vm/vm.h"
 
 #include <atomic>
 #include <cerrno>
@@ -200,9 +200,9 @@ void THREAD_init(int tablesize)
     if (!g_thread.lock)
         g_thread.lock = LOCK_create();
     int size = tablesize > 0 ? tablesize : 100;
-    size_t bytes = (size_t)size * sizeof(ThreadEntry);
+    size_t bytes = SYS_roundtopages((size_t)size * sizeof(ThreadEntry));
     LOCK_enter(g_thread.lock);
-    g_thread.table = static_cast<ThreadEntry *>(pagealloc(&bytes));
+    g_thread.table = static_cast<ThreadEntry *>(SYS_mapmemory(bytes));
     g_thread.tablebytes = bytes;
     g_thread.tablesize = g_thread.table ? size : 0;
     LOCK_leave(g_thread.lock);
@@ -224,7 +224,7 @@ void THREAD_shutdown()
     LOCK_enter(g_thread.lock);
     for (int i = 0; i < g_thread.tablesize; i++)
         SYS_threadclose(g_thread.table[i].handle);
-    pagefree(g_thread.table, g_thread.tablebytes);
+    SYS_unmapmemory(g_thread.table, g_thread.tablebytes);
     g_thread.table = nullptr;
     g_thread.tablesize = 0;
     LOCK_leave(g_thread.lock);

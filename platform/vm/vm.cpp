@@ -59,6 +59,13 @@ int copyProbe(uintptr_t start, size_t length)
 
 } // namespace
 
+size_t SYS_roundtopages(size_t size)
+{
+    // Asked of the system once and kept.
+    static const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+    return (size + page - 1) / page * page;
+}
+
 void *SYS_mapmemory(size_t size)
 {
     if (size == 0)

@@ -1,8 +1,11 @@
-// Anonymous virtual memory for the engine's heaps, and the probes the heap
+// Anonymous virtual memory for the engine's heaps and fixed tables, and the probes the heap
 // checker uses to ask whether an address range may be read or written.
 #pragma once
 
 #include <cstddef>
+
+// size rounded up to whole pages of the system.
+size_t SYS_roundtopages(size_t size);
 
 // Maps size bytes of zero-filled read-write memory (rounded up to whole
 // pages); null when the system refuses.
