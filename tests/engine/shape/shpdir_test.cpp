@@ -1,5 +1,7 @@
 #include "engine/shape/shpdir.h"
 
+#include "engine/mem/byteorder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,24 +9,18 @@
 
 namespace {
 
-void putU32le(std::vector<unsigned char> &b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        b[at + i] = (unsigned char)(v >> (8 * i));
-}
-
 // A shape file of the given entries: the header, the directory, then room for
 // the shapes the offsets point at.
 std::vector<unsigned char> makeFile(const std::vector<std::pair<const char *, uint32_t>> &entries)
 {
     std::vector<unsigned char> b(16 + 8 * entries.size() + 64, 0);
     std::memcpy(b.data(), "SHPI", 4);
-    putU32le(b, 4, (uint32_t)b.size());
-    putU32le(b, 8, (uint32_t)entries.size());
+    MEM_putle(b.data() + 4, (uint32_t)b.size(), 4);
+    MEM_putle(b.data() + 8, (uint32_t)entries.size(), 4);
     std::memcpy(b.data() + 12, "G357", 4);
     for (size_t i = 0; i < entries.size(); i++) {
         std::memcpy(b.data() + 16 + 8 * i, entries[i].first, 4);
-        putU32le(b, 16 + 8 * i + 4, entries[i].second);
+        MEM_putle(b.data() + 16 + 8 * i + 4, entries[i].second, 4);
     }
     return b;
 }
