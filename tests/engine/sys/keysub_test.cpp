@@ -1,15 +1,16 @@
 #include "engine/sys/keysub.h"
 
 #include "engine/debug/abort.h"
+#include "tests/support/abortcapture.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -87,25 +88,11 @@ TEST(KeySub, KeysOutsideTheTablesAreRefused)
     EXPECT_EQ(g_calls[73], 0);
 }
 
-// Abort reports recorded by a handler that returns, as a test harness would.
-std::string g_aborts;
-
-void recordAbort(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    char message[256];
-    std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
-    g_aborts += message;
-    g_aborts += '\n';
-}
-
 // Runs in a fresh process so all 64 slots start free. Reports the first
 // broken expectation on standard error and as the exit code.
 [[noreturn]] void fillEverySlot()
 {
-    DBG_setabort(recordAbort);
+    DBG_setabort(captureabort);
     auto fail = [](int code, const char *what) {
         std::fprintf(stderr, "%s\n", what);
         std::exit(code);
@@ -116,12 +103,12 @@ void recordAbort(const char *format, ...)
     for (int k = 0; k < 64; k++)
         if (interpretsub(k, kFunctions[k]) != k + 1)
             fail(3, "slot order");
-    if (!g_aborts.empty())
+    if (!capturedaborts().empty())
         fail(4, "abort before the 65th function");
     if (interpretsub(100, kFunctions[64]) != 0)
         fail(5, "65th function stored an index");
-    if (g_aborts != "interpretsub -- MAXIMUM 64 KEYSUBS\n")
-        fail(6, g_aborts.c_str());
+    if (capturedaborts() != std::vector<std::string>{"interpretsub -- MAXIMUM 64 KEYSUBS"})
+        fail(6, capturedaborts().empty() ? "no abort" : capturedaborts()[0].c_str());
     if (interpretkey(100) != 0)
         fail(7, "65th function reachable");
     if (interpretsub(101, kFunctions[5]) != 6 || interpretkey(101) != 1 || g_calls[5] != 1)
