@@ -18,34 +18,32 @@ struct XformState {
 
 XformState s_xform;
 
+// The three results are computed before the first is stored, so out may be
+// either operand.
+void store3(float *out, float x, float y, float z)
+{
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+}
+
 } // namespace
 
 const float *XFORM_add3(const float *a, const float *b, float *out)
 {
-    float x = a[0] + b[0], y = a[1] + b[1], z = a[2] + b[2];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
+    store3(out, a[0] + b[0], a[1] + b[1], a[2] + b[2]);
     return a + 3;
 }
 
 const float *XFORM_sub3(const float *a, const float *b, float *out)
 {
-    float x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
+    store3(out, a[0] - b[0], a[1] - b[1], a[2] - b[2]);
     return a + 3;
 }
 
 const float *XFORM_cross3(const float *a, const float *b, float *out)
 {
-    float x = a[1] * b[2] - a[2] * b[1];
-    float y = a[2] * b[0] - a[0] * b[2];
-    float z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
+    store3(out, a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]);
     return a + 3;
 }
 

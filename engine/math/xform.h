@@ -11,7 +11,7 @@ constexpr uint32_t XFORM_TRANSLATE = 0x4; // then add the vector of XFORM_setmat
 
 // A point is three consecutive floats. The routines that write a vector return
 // the address just past the first operand, so a loop over packed vectors can
-// chain on it.
+// chain on it; out may be either operand.
 const float *XFORM_add3(const float *a, const float *b, float *out);
 const float *XFORM_sub3(const float *a, const float *b, float *out);
 const float *XFORM_cross3(const float *a, const float *b, float *out);

@@ -42,6 +42,20 @@ TEST_F(Xform, VectorPrimitivesReturnThePointAfterTheFirst)
     EXPECT_EQ(XFORM_dot3(a, b), 0.5 - 2 + 6);
 }
 
+TEST_F(Xform, VectorPrimitivesMayWriteOverAnOperand)
+{
+    float a[3] = {1, 2, 3};
+    float b[3] = {4, 5, 6};
+    XFORM_cross3(a, b, a);
+    EXPECT_EQ(a[0], -3.0f);
+    EXPECT_EQ(a[1], 6.0f);
+    EXPECT_EQ(a[2], -3.0f);
+    XFORM_sub3(a, b, b);
+    EXPECT_EQ(b[0], -7.0f);
+    EXPECT_EQ(b[1], 1.0f);
+    EXPECT_EQ(b[2], -9.0f);
+}
+
 TEST_F(Xform, SettersReturnThePreviousValue)
 {
     const float m[9] = {}, t[3] = {};
