@@ -11,21 +11,18 @@ namespace measurepass {
 // the larger ones stretched by interruptions.
 inline int64_t believed(const int64_t *passes, int count)
 {
-    if (count <= 0)
-        return 0;
-    int64_t smallest = passes[0], second = passes[0];
-    bool haveSecond = false;
-    for (int i = 1; i < count; i++) {
-        int64_t value = passes[i];
-        if (value < smallest) {
+    if (count <= 1)
+        return count == 1 ? passes[0] : 0;
+    int64_t smallest = INT64_MAX, second = INT64_MAX;
+    for (int i = 0; i < count; i++) {
+        if (passes[i] < smallest) {
             second = smallest;
-            smallest = value;
-        } else if (!haveSecond || value < second) {
-            second = value;
+            smallest = passes[i];
+        } else if (passes[i] < second) {
+            second = passes[i];
         }
-        haveSecond = true;
     }
-    return haveSecond ? second : smallest;
+    return second;
 }
 
 } // namespace measurepass

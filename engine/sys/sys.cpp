@@ -1,8 +1,14 @@
 // Small process services: exit, at-exit registration and one-line conversions.
 #include "engine/sys/sys.h"
 
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kEnvBuffer = 512;
+
+} // namespace
 
 void SYS_exit(int code)
 {
@@ -23,10 +29,8 @@ uint16_t SYS_argbto4444(uint32_t argb)
 int SYS_setenv(const char *name, const char *value)
 {
     // The game's texts are short; a pair that would not fit the game's
-    // 512-byte "%s=%s" buffer is refused rather than cut.
-    char buffer[512];
-    int n = std::snprintf(buffer, sizeof buffer, "%s=%s", name, value);
-    if (n < 0 || n >= (int)sizeof buffer)
+    // 512-byte "%s=%s" buffer (terminator included) is refused rather than cut.
+    if (std::strlen(name) + 1 + std::strlen(value) >= kEnvBuffer)
         return 0;
     setenv(name, value, 1);
     return 0;

@@ -20,7 +20,8 @@ int SYS_atexit(void (*function)());
 // Keeps the top four bits of each ARGB channel: alpha highest.
 uint16_t SYS_argbto4444(uint32_t argb);
 
-// Sets name=value in the environment; returns 0.
+// Sets name=value in the environment; returns 0. A pair whose "name=value"
+// text would not fit 512 bytes with its terminator is not set.
 int SYS_setenv(const char *name, const char *value);
 
 // Leaves the MMX state. The SIMD routines here use SSE registers, which need

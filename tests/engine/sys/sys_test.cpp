@@ -56,6 +56,12 @@ TEST(SysEnv, SetsAndRefusesOversizedPairs)
     std::string huge(600, 'x');
     EXPECT_EQ(SYS_setenv("ZANT_SYS_TEST", huge.c_str()), 0);
     EXPECT_STREQ(std::getenv("ZANT_SYS_TEST"), "first");
+    // "ZANT_SYS_TEST=" is 14 bytes: 497 more and the terminator fill the buffer.
+    std::string longest(497, 'y');
+    EXPECT_EQ(SYS_setenv("ZANT_SYS_TEST", longest.c_str()), 0);
+    EXPECT_EQ(std::getenv("ZANT_SYS_TEST"), longest);
+    EXPECT_EQ(SYS_setenv("ZANT_SYS_TEST", (longest + "y").c_str()), 0);
+    EXPECT_EQ(std::getenv("ZANT_SYS_TEST"), longest);
 }
 
 } // namespace
