@@ -14,7 +14,7 @@ struct CpuDescription {
     int32_t p6;           // family 6 or later
     int32_t mmx;
     int32_t sse;
-    int32_t k3d;          // 3DNow!, only ever set on AMD parts
+    int32_t k3d;          // 3DNow!: detection finds it on AMD parts only
     int32_t tsc;          // time-stamp counter
     int32_t intel;        // "GenuineIntel"
     int32_t amd;          // "AuthenticAMD"
