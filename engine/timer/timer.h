@@ -23,6 +23,17 @@ int TIMER_rate();
 int32_t TIMER_ticks();
 int32_t TIMER_freeticks();
 
+// The counters wrap: distances and sums of counts go through these, so a
+// wait or a due tick stays right across the wrap.
+inline int32_t TIMER_since(int32_t now, int32_t then)
+{
+    return (int32_t)((uint32_t)now - (uint32_t)then);
+}
+inline int32_t TIMER_after(int32_t count, int32_t n)
+{
+    return (int32_t)((uint32_t)count + (uint32_t)n);
+}
+
 // Ticks since the previous call; the current count becomes the new mark.
 int32_t TIMER_elapsed();
 
