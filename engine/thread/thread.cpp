@@ -367,13 +367,12 @@ int THREAD_waitend(ThreadRecord *record, int ticks)
     ThreadHandle handle = retainlive(record);
     if (!handle)
         return 1;
-    int ended;
+    int ended = 1;
     if (ticks == 0) {
         // Steps of 10 ms also see an entry freed by THREAD_forget while the
         // thread itself runs on.
-        while (!(ended = SYS_threadwait(handle, 10)) && !THREAD_hasended(record)) {
+        while (!SYS_threadwait(handle, 10) && !THREAD_hasended(record)) {
         }
-        ended = 1;
     } else {
         ended = SYS_threadwait(handle, tickstoms(ticks)) || THREAD_hasended(record);
     }
