@@ -68,7 +68,8 @@ void TIMER_simulatetick();
 
 // The schedule the timer-source thread keeps: the next due time in whole
 // milliseconds of the monotonic clock, the 1/65536 ms carried between ticks,
-// and the period as 16.16 milliseconds (65536000 / rate).
+// and the period as 16.16 milliseconds (65536000 / rate). Public so that
+// tests can step it against a clock of their own.
 struct TimerSchedule {
     int64_t due;
     uint32_t fraction;
