@@ -4,13 +4,12 @@
 #include "engine/timer/timer.h"
 
 #include "platform/clock/clock.h"
-#include "platform/timer/systime.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
+#include <cmath>
 #include <vector>
 
 namespace {

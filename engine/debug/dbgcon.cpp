@@ -22,7 +22,6 @@ struct ConsoleState {
     int attribute = 7;
     int tab = 8;
     int top = 0;
-    int page = 0;
 };
 ConsoleState g_con;
 
@@ -32,14 +31,6 @@ LockHandle consolelock()
     static LockHandle lock = LOCK_create();
     return lock;
 }
-
-class ConsoleHold {
-public:
-    ConsoleHold() { LOCK_enter(consolelock()); }
-    ~ConsoleHold() { LOCK_leave(consolelock()); }
-    ConsoleHold(const ConsoleHold &) = delete;
-    ConsoleHold &operator=(const ConsoleHold &) = delete;
-};
 
 bool printing()
 {
@@ -141,7 +132,7 @@ void DBG_printf(const char *format, ...)
 {
     if (!printing())
         return;
-    ConsoleHold hold;
+    LockHold hold(consolelock());
     va_list args;
     va_start(args, format);
     vprint(format, args);
@@ -152,7 +143,7 @@ void DBG_printat(int column, int row, const char *format, ...)
 {
     if (!printing())
         return;
-    ConsoleHold hold;
+    LockHold hold(consolelock());
     if (column >= 0 && column < DBG_COLUMNS && row >= 0 && row < DBG_ROWS)
         g_con.cursor = row * ROWBYTES + column * 2;
     va_list args;
@@ -166,7 +157,7 @@ void DBG_puts(const char *text)
     if (!printing() || !text)
         return;
     // The print service's mono device writes here from any thread.
-    ConsoleHold hold;
+    LockHold hold(consolelock());
     putbytes(text);
 }
 
@@ -174,43 +165,37 @@ void DBG_clear()
 {
     if (!printing())
         return;
-    ConsoleHold hold;
+    LockHold hold(consolelock());
     blankscreen();
 }
 
 void DBG_settop(int row)
 {
-    ConsoleHold hold;
+    LockHold hold(consolelock());
     if (row >= 0 && row < DBG_ROWS)
         g_con.top = row;
 }
 
 void DBG_setattribute(int attribute)
 {
-    ConsoleHold hold;
+    LockHold hold(consolelock());
     g_con.attribute = attribute & 0xFF;
 }
 
 void DBG_settab(int width)
 {
-    ConsoleHold hold;
+    LockHold hold(consolelock());
     if (width >= 1)
         g_con.tab = width;
 }
 
-void DBG_setpage(int page)
+void DBG_setpage(int)
 {
-    g_con.page = page;
 }
 
 void DBG_setlevel(int level)
 {
     g_con.level.store(level);
-}
-
-int DBG_level()
-{
-    return g_con.level.load();
 }
 
 const uint8_t *DBG_screen()

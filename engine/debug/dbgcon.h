@@ -27,13 +27,12 @@ void DBG_settop(int row);
 void DBG_setattribute(int attribute);
 // Tab width; values below 1 are ignored.
 void DBG_settab(int width);
-// Page 0 is the monochrome text page, 1 the colour page: recorded only, as
-// the screen lives in memory.
+// Page 0 is the monochrome text page, 1 the colour page. The screen lives
+// in memory, so there is no page to place it on: nothing happens.
 void DBG_setpage(int page);
 
 // Print level: the console prints at 2 or more.
 void DBG_setlevel(int level);
-int DBG_level();
 
 // For tests and tools: the screen (DBG_COLUMNS x DBG_ROWS cells of character,
 // attribute) and the cursor as a byte offset into it.

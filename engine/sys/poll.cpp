@@ -11,11 +11,6 @@ struct PollState {
 };
 PollState g_poll;
 
-int32_t since(int32_t now, int32_t then)
-{
-    return (int32_t)((uint32_t)now - (uint32_t)then);
-}
-
 } // namespace
 
 void POLL_add(PollFn callback, int32_t period, int32_t firstdelay)
@@ -36,7 +31,7 @@ void POLL_add(PollFn callback, int32_t period, int32_t firstdelay)
     if (!entry)
         return;
     entry->period.store(period);
-    entry->due.store((int32_t)((uint32_t)TIMER_freeticks() + (uint32_t)firstdelay));
+    entry->due.store(TIMER_after(TIMER_freeticks(), firstdelay));
     entry->busy.store(0);
     entry->callback.store(callback);
 }
@@ -60,14 +55,14 @@ int32_t POLL_system(int32_t argument)
         PollFn callback = entry.callback.load();
         if (!callback || entry.busy.load())
             continue;
-        int32_t late = since(now, entry.due.load());
+        int32_t late = TIMER_since(now, entry.due.load());
         if (late < 0)
             continue;
         entry.busy.store(1);
         result |= callback(argument, late);
         // The period counts from the end of the run: a late callback is not
         // run again to catch up.
-        entry.due.store((int32_t)((uint32_t)TIMER_freeticks() + (uint32_t)entry.period.load()));
+        entry.due.store(TIMER_after(TIMER_freeticks(), entry.period.load()));
         entry.busy.store(0);
     }
     return result;
@@ -78,7 +73,7 @@ int32_t POLL_forticks(int32_t n)
     int32_t start = TIMER_ticks();
     for (;;) {
         int32_t seen = TIMER_freeticks();
-        if (since(TIMER_ticks(), start) >= n)
+        if (TIMER_since(TIMER_ticks(), start) >= n)
             return 0;
         if (int32_t result = POLL_system(0))
             return result;

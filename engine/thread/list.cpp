@@ -34,17 +34,6 @@ void markchanged(List *list)
     list->changes++;
 }
 
-class ListHold {
-public:
-    explicit ListHold(List *list) : m_lock(list->lock) { LOCK_enter(m_lock); }
-    ~ListHold() { LOCK_leave(m_lock); }
-    ListHold(const ListHold &) = delete;
-    ListHold &operator=(const ListHold &) = delete;
-
-private:
-    LockHandle m_lock;
-};
-
 void linkafter(List *list, ListNode *prev, ListNode *node)
 {
     if (prev) {
@@ -86,7 +75,9 @@ template <typename Select> ListNode *unlinkfirst(List *list, Select select)
     return nullptr;
 }
 
-ListNode *findkeylocked(List *list, uint32_t key, ListNode **prevout)
+// Walks past the nodes whose key is lower: the first node that is not (null
+// at the end), and in prevout the node before it (null at the head).
+ListNode *skiplower(List *list, uint32_t key, ListNode **prevout)
 {
     ListNode *prev = nullptr;
     ListNode *node = list->head;
@@ -95,6 +86,12 @@ ListNode *findkeylocked(List *list, uint32_t key, ListNode **prevout)
         node = node->next;
     }
     *prevout = prev;
+    return node;
+}
+
+ListNode *findkeylocked(List *list, uint32_t key, ListNode **prevout)
+{
+    ListNode *node = skiplower(list, key, prevout);
     return node && keyof(list, node) == key ? node : nullptr;
 }
 
@@ -135,7 +132,7 @@ void LIST_addhead(List *list, void *node)
 {
     if (!node)
         return;
-    ListHold hold(list);
+    LockHold hold(list->lock);
     linkafter(list, nullptr, asnode(node));
 }
 
@@ -143,19 +140,19 @@ void LIST_addtail(List *list, void *node)
 {
     if (!node)
         return;
-    ListHold hold(list);
+    LockHold hold(list->lock);
     linkafter(list, list->tail, asnode(node));
 }
 
 void *LIST_removehead(List *list)
 {
-    ListHold hold(list);
+    LockHold hold(list->lock);
     return unlinkfirst(list, [](ListNode *) { return true; });
 }
 
 void *LIST_removetail(List *list)
 {
-    ListHold hold(list);
+    LockHold hold(list->lock);
     ListNode *tail = list->tail;
     return unlinkfirst(list, [tail](ListNode *node) { return node == tail; });
 }
@@ -164,11 +161,9 @@ void LIST_insertsorted(List *list, void *node)
 {
     if (!node)
         return;
-    ListHold hold(list);
-    uint32_t key = keyof(list, asnode(node));
-    ListNode *prev = nullptr;
-    for (ListNode *at = list->head; at && keyof(list, at) < key; at = at->next)
-        prev = at;
+    LockHold hold(list->lock);
+    ListNode *prev;
+    skiplower(list, keyof(list, asnode(node)), &prev);
     linkafter(list, prev, asnode(node));
 }
 
@@ -176,7 +171,7 @@ int LIST_remove(List *list, void *node)
 {
     if (!node)
         return 0;
-    ListHold hold(list);
+    LockHold hold(list->lock);
     return LIST_unlink(list, node);
 }
 
@@ -194,7 +189,7 @@ uint32_t LIST_count(List *list)
 
 int LIST_indexof(List *list, void *node)
 {
-    ListHold hold(list);
+    LockHold hold(list->lock);
     int index = 0;
     for (ListNode *at = list->head; at; at = at->next, index++)
         if (at == node)
@@ -204,19 +199,19 @@ int LIST_indexof(List *list, void *node)
 
 uint32_t LIST_headkey(List *list)
 {
-    ListHold hold(list);
+    LockHold hold(list->lock);
     return list->head ? keyof(list, list->head) : 0xFFFFFFFFu;
 }
 
 uint32_t LIST_tailkey(List *list)
 {
-    ListHold hold(list);
+    LockHold hold(list->lock);
     return list->tail ? keyof(list, list->tail) : 0xFFFFFFFFu;
 }
 
 void *LIST_find(List *list, ListPredicate predicate, void *arg)
 {
-    ListHold hold(list);
+    LockHold hold(list->lock);
     if (!predicate)
         return list->head;
     for (ListNode *node = list->head; node; node = node->next)
@@ -227,7 +222,7 @@ void *LIST_find(List *list, ListPredicate predicate, void *arg)
 
 void *LIST_getat(List *list, int n)
 {
-    ListHold hold(list);
+    LockHold hold(list->lock);
     return nodeat(list, n);
 }
 
@@ -243,14 +238,14 @@ void *LIST_advance(void *node, int n)
 
 void *LIST_findkey(List *list, uint32_t key)
 {
-    ListHold hold(list);
+    LockHold hold(list->lock);
     ListNode *prev;
     return findkeylocked(list, key, &prev);
 }
 
 void *LIST_extract(List *list, ListPredicate predicate, void *arg)
 {
-    ListHold hold(list);
+    LockHold hold(list->lock);
     if (!predicate)
         return unlinkfirst(list, [](ListNode *) { return true; });
     return unlinkfirst(list, [predicate, arg](ListNode *node) { return predicate(node, arg) != 0; });
@@ -258,7 +253,7 @@ void *LIST_extract(List *list, ListPredicate predicate, void *arg)
 
 void *LIST_removeat(List *list, int n)
 {
-    ListHold hold(list);
+    LockHold hold(list->lock);
     ListNode *node = nodeat(list, n);
     LIST_unlink(list, node);
     return node;
@@ -266,14 +261,14 @@ void *LIST_removeat(List *list, int n)
 
 void *LIST_removefrom(List *list, void *node, int n)
 {
-    ListHold hold(list);
+    LockHold hold(list->lock);
     ListNode *target = asnode(LIST_advance(node, n));
     return LIST_unlink(list, target) ? target : nullptr;
 }
 
 void *LIST_extractkey(List *list, uint32_t key)
 {
-    ListHold hold(list);
+    LockHold hold(list->lock);
     ListNode *prev;
     ListNode *node = findkeylocked(list, key, &prev);
     if (node)
@@ -283,7 +278,7 @@ void *LIST_extractkey(List *list, uint32_t key)
 
 int LIST_foreach(List *list, ListVisit visit, void *arg)
 {
-    ListHold hold(list);
+    LockHold hold(list->lock);
     uint32_t remembered = list->flags & LIST_CHANGED;
     list->flags &= ~LIST_CHANGED;
     uint32_t start = list->changes;
@@ -318,7 +313,7 @@ int LIST_foreach(List *list, ListVisit visit, void *arg)
 
 int LIST_foreachlocked(List *list, ListVisit visit, void *arg)
 {
-    ListHold hold(list);
+    LockHold hold(list->lock);
     return LIST_foreach(list, visit, arg);
 }
 
@@ -335,7 +330,7 @@ void LIST_unlock(List *list)
 
 void LIST_sort(List *list, ListCompare compare)
 {
-    ListHold hold(list);
+    LockHold hold(list->lock);
     for (uint32_t n = list->count; n >= 1; n--) {
         ListNode *best = list->head;
         ListNode *bestprev = nullptr;

@@ -27,6 +27,18 @@ void LOCK_delete(LockHandle lock);
 void LOCK_enter(LockHandle lock);
 void LOCK_leave(LockHandle lock);
 
+// Holds a lock for a scope.
+class LockHold {
+public:
+    explicit LockHold(LockHandle lock) : m_lock(lock) { LOCK_enter(m_lock); }
+    ~LockHold() { LOCK_leave(m_lock); }
+    LockHold(const LockHold &) = delete;
+    LockHold &operator=(const LockHold &) = delete;
+
+private:
+    LockHandle m_lock;
+};
+
 // Adds one growth of records to the free chain: the first growth asks for 32
 // records, each later one for as many as the previous growth's pages held.
 // 1 on success, 0 when the system gives no pages.

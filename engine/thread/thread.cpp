@@ -34,7 +34,6 @@ struct ThreadState {
     // takes it when it ends.
     LockHandle lock = nullptr;
     ThreadEntry *table = nullptr;
-    size_t tablebytes = 0;
     int tablesize = 0;
     uint32_t nextserial = 0xAFAFAFBFu;
     int mainid = 0;
@@ -200,10 +199,8 @@ void THREAD_init(int tablesize)
     if (!g_thread.lock)
         g_thread.lock = LOCK_create();
     int size = tablesize > 0 ? tablesize : 100;
-    size_t bytes = SYS_roundtopages((size_t)size * sizeof(ThreadEntry));
     LOCK_enter(g_thread.lock);
-    g_thread.table = static_cast<ThreadEntry *>(SYS_mapmemory(bytes));
-    g_thread.tablebytes = bytes;
+    g_thread.table = static_cast<ThreadEntry *>(SYS_mapmemory((size_t)size * sizeof(ThreadEntry)));
     g_thread.tablesize = g_thread.table ? size : 0;
     LOCK_leave(g_thread.lock);
     // The process's first thread runs main; naming it by the process id holds
@@ -224,7 +221,7 @@ void THREAD_shutdown()
     LOCK_enter(g_thread.lock);
     for (int i = 0; i < g_thread.tablesize; i++)
         SYS_threadclose(g_thread.table[i].handle);
-    SYS_unmapmemory(g_thread.table, g_thread.tablebytes);
+    SYS_unmapmemory(g_thread.table, (size_t)g_thread.tablesize * sizeof(ThreadEntry));
     g_thread.table = nullptr;
     g_thread.tablesize = 0;
     LOCK_leave(g_thread.lock);
@@ -367,13 +364,12 @@ int THREAD_waitend(ThreadRecord *record, int ticks)
     ThreadHandle handle = retainlive(record);
     if (!handle)
         return 1;
-    int ended;
+    int ended = 1;
     if (ticks == 0) {
         // Steps of 10 ms also see an entry freed by THREAD_forget while the
         // thread itself runs on.
-        while (!(ended = SYS_threadwait(handle, 10)) && !THREAD_hasended(record)) {
+        while (!SYS_threadwait(handle, 10) && !THREAD_hasended(record)) {
         }
-        ended = 1;
     } else {
         ended = SYS_threadwait(handle, tickstoms(ticks)) || THREAD_hasended(record);
     }

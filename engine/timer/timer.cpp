@@ -32,7 +32,6 @@ struct TimerRun {
     ThreadRecord sourcethread{};
     EventHandle tickevent = nullptr;
     TimerSchedule schedule{};
-    int64_t firstwake = 0;
     std::atomic<bool> stop{false};
     bool selfstopped = false;
 };
@@ -89,11 +88,14 @@ bool sleepto(TimerRun *run, int64_t wake)
 }
 
 // Stands in for the system's multimedia timer: wakes at each ideal due time,
-// signals the tick (unless held) and the secondary timer, and re-arms.
+// signals the tick (unless held) and the secondary timer, and re-arms. The
+// schedule starts now, so the first tick comes one period after the start.
 void sourcethread(void *argument)
 {
     TimerRun *run = static_cast<TimerRun *>(argument);
-    int64_t wake = run->firstwake;
+    int64_t now = CLOCK_counter();
+    run->schedule.due = now / NS_PER_MS;
+    int64_t wake = TIMER_schedulestep(&run->schedule, now);
     while (sleepto(run, wake)) {
         if (g_timer.hold.load() == 0)
             THREAD_eventset(run->tickevent);
@@ -102,11 +104,11 @@ void sourcethread(void *argument)
     }
 }
 
+// Ends a run whose tick thread has started.
 void endrun(TimerRun *run)
 {
-    if (run->tickthread.handle)
-        THREAD_eventset(run->tickevent);
-    if (THREAD_ismain(&run->tickthread) && run->tickthread.handle && !THREAD_hasended(&run->tickthread)) {
+    THREAD_eventset(run->tickevent);
+    if (THREAD_ismain(&run->tickthread)) {
         // Stopped from a tick callback: the tick thread ends after it and
         // frees the run itself.
         run->selfstopped = true;
@@ -138,22 +140,17 @@ bool waitfirsttick(int rate)
     }
 }
 
-int32_t since(int32_t now, int32_t then)
-{
-    return (int32_t)((uint32_t)now - (uint32_t)then);
-}
-
 // Polls the system until the tick counter reaches target; returns how far
 // past it the counter is. Between polls the loop sleeps until the next tick.
 int32_t polluntil(int32_t target)
 {
     for (;;) {
         int32_t seen = g_timer.freeticks.load();
-        int32_t late = since(g_timer.ticks.load(), target);
+        int32_t late = TIMER_since(g_timer.ticks.load(), target);
         if (late >= 0)
             return late;
         POLL_system(0);
-        late = since(g_timer.ticks.load(), target);
+        late = TIMER_since(g_timer.ticks.load(), target);
         if (late >= 0)
             return late;
         TIMER_nexttick(seen);
@@ -200,9 +197,6 @@ int TIMER_init(int rate)
         return 0;
     }
 
-    int64_t now = CLOCK_counter();
-    run->schedule.due = now / NS_PER_MS;
-    run->firstwake = TIMER_schedulestep(&run->schedule, now);
     if (!THREAD_createarg(sourcethread, run, 0, 3, 0, &run->sourcethread)) {
         run->stop.store(true);
         endrun(run);
@@ -255,7 +249,7 @@ int32_t TIMER_freeticks()
 int32_t TIMER_elapsed()
 {
     int32_t now = g_timer.ticks.load();
-    return since(now, g_timer.mark.exchange(now));
+    return TIMER_since(now, g_timer.mark.exchange(now));
 }
 
 void TIMER_reset()
@@ -267,12 +261,12 @@ void TIMER_reset()
 
 void TIMER_setdeadline(int32_t n)
 {
-    g_timer.deadline.store((int32_t)((uint32_t)g_timer.ticks.load() + (uint32_t)n));
+    g_timer.deadline.store(TIMER_after(g_timer.ticks.load(), n));
 }
 
 int TIMER_deadlinepassed()
 {
-    return since(g_timer.ticks.load(), g_timer.deadline.load()) >= 0;
+    return TIMER_since(g_timer.ticks.load(), g_timer.deadline.load()) >= 0;
 }
 
 int TIMER_waitdeadline()
@@ -283,7 +277,7 @@ int TIMER_waitdeadline()
 
 int32_t TIMER_wait(int32_t n)
 {
-    return polluntil((int32_t)((uint32_t)g_timer.ticks.load() + (uint32_t)n));
+    return polluntil(TIMER_after(g_timer.ticks.load(), n));
 }
 
 void TIMER_nexttick(int32_t seen)

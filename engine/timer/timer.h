@@ -23,6 +23,17 @@ int TIMER_rate();
 int32_t TIMER_ticks();
 int32_t TIMER_freeticks();
 
+// The counters wrap: distances and sums of counts go through these, so a
+// wait or a due tick stays right across the wrap.
+inline int32_t TIMER_since(int32_t now, int32_t then)
+{
+    return (int32_t)((uint32_t)now - (uint32_t)then);
+}
+inline int32_t TIMER_after(int32_t count, int32_t n)
+{
+    return (int32_t)((uint32_t)count + (uint32_t)n);
+}
+
 // Ticks since the previous call; the current count becomes the new mark.
 int32_t TIMER_elapsed();
 
@@ -57,7 +68,8 @@ void TIMER_simulatetick();
 
 // The schedule the timer-source thread keeps: the next due time in whole
 // milliseconds of the monotonic clock, the 1/65536 ms carried between ticks,
-// and the period as 16.16 milliseconds (65536000 / rate).
+// and the period as 16.16 milliseconds (65536000 / rate). Public so that
+// tests can step it against a clock of their own.
 struct TimerSchedule {
     int64_t due;
     uint32_t fraction;

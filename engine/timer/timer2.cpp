@@ -20,16 +20,16 @@ struct SecondaryRun {
     ThreadRecord record{};
     EventHandle event = nullptr;
     std::atomic<bool> stop{false};
-    bool selfstopped = false; // under the lock
+    // Set and read only by the run's own thread (a stop from its callback).
+    bool selfstopped = false;
 };
 
 struct SecondaryState {
     std::once_flag made;
     // Guards the slots and the current run; made once and kept, so no one
-    // can be left holding or waiting on a deleted lock. lockmade publishes
-    // it to threads that never added a callback.
-    std::atomic<LockHandle> lockmade{nullptr};
-    LockHandle lock = nullptr;
+    // can be left holding or waiting on a deleted lock. Atomic, as threads
+    // that never added a callback (a remove, the exit list) look at it too.
+    std::atomic<LockHandle> lock{nullptr};
     // Guards only the current run's event against the timer source's wake;
     // nothing else is taken while it is held.
     std::atomic<LockHandle> wakelock{nullptr};
@@ -42,19 +42,16 @@ SecondaryState g_secondary;
 void secondarythread(void *argument)
 {
     SecondaryRun *run = static_cast<SecondaryRun *>(argument);
+    LockHandle lock = g_secondary.lock.load();
     for (;;) {
         THREAD_eventwait(run->event);
         if (run->stop.load())
             break;
-        LOCK_enter(g_secondary.lock);
+        LockHold hold(lock);
         for (int i = 0; i < SLOTS && g_secondary.slots[i] && !run->stop.load(); i++)
             g_secondary.slots[i]();
-        LOCK_leave(g_secondary.lock);
     }
-    LOCK_enter(g_secondary.lock);
-    bool selfstopped = run->selfstopped;
-    LOCK_leave(g_secondary.lock);
-    if (selfstopped) {
+    if (run->selfstopped) {
         THREAD_eventclose(run->event);
         delete run;
     }
@@ -95,19 +92,19 @@ void finish(SecondaryRun *run)
 
 void stopsecondary()
 {
-    if (!g_secondary.lockmade.load())
+    LockHandle lock = g_secondary.lock.load();
+    if (!lock)
         return;
-    LOCK_enter(g_secondary.lock);
+    LOCK_enter(lock);
     SecondaryRun *run = detach();
-    LOCK_leave(g_secondary.lock);
+    LOCK_leave(lock);
     finish(run);
 }
 
 void makelocks()
 {
-    g_secondary.lock = LOCK_create();
     g_secondary.wakelock.store(LOCK_create());
-    g_secondary.lockmade.store(g_secondary.lock);
+    g_secondary.lock.store(LOCK_create());
     SYS_atexit(stopsecondary);
 }
 
@@ -136,9 +133,10 @@ bool wininittimer()
 void TIMER_addcallback(TimerFn function)
 {
     std::call_once(g_secondary.made, makelocks);
-    if (!function || !g_secondary.lock || !g_secondary.wakelock.load())
+    LockHandle lock = g_secondary.lock.load();
+    if (!function || !lock || !g_secondary.wakelock.load())
         return;
-    LOCK_enter(g_secondary.lock);
+    LockHold hold(lock);
     if (g_secondary.current || wininittimer()) {
         int free = -1;
         bool present = false;
@@ -150,14 +148,14 @@ void TIMER_addcallback(TimerFn function)
         if (!present && free >= 0)
             g_secondary.slots[free] = function;
     }
-    LOCK_leave(g_secondary.lock);
 }
 
 void TIMER_removecallback(TimerFn function)
 {
-    if (!g_secondary.lockmade.load() || !function)
+    LockHandle lock = g_secondary.lock.load();
+    if (!lock || !function)
         return;
-    LOCK_enter(g_secondary.lock);
+    LOCK_enter(lock);
     for (int i = 0; i < SLOTS; i++) {
         if (g_secondary.slots[i] == function) {
             for (int j = i; j + 1 < SLOTS; j++)
@@ -167,7 +165,7 @@ void TIMER_removecallback(TimerFn function)
         }
     }
     SecondaryRun *run = g_secondary.slots[0] ? nullptr : detach();
-    LOCK_leave(g_secondary.lock);
+    LOCK_leave(lock);
     finish(run);
 }
 

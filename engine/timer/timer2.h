@@ -15,5 +15,6 @@ void TIMER_removecallback(TimerFn function);
 // Called by the tick timer at every tick.
 void TIMER_wakesecondary();
 
-// For tests: 1 while a secondary thread is started and not asked to stop.
+// For tests: how many secondary threads have not yet ended (0 once a stop
+// has finished, 1 while the timer runs).
 int TIMER_secondaryrunning();

@@ -1,6 +1,8 @@
 // Host mutual exclusion on POSIX mutexes and condition variables.
 #include "platform/thread/syslock.h"
 
+#include "platform/clock/clock.h"
+
 int SYS_csinit(SysCritSec *cs)
 {
     pthread_mutexattr_t attr;
@@ -37,13 +39,6 @@ void SYS_condinit(pthread_cond_t *cond)
 
 timespec SYS_deadline(int ms)
 {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    t.tv_sec += ms / 1000;
-    t.tv_nsec += (long)(ms % 1000) * 1000000L;
-    if (t.tv_nsec >= 1000000000L) {
-        t.tv_sec++;
-        t.tv_nsec -= 1000000000L;
-    }
-    return t;
+    int64_t ns = CLOCK_counter() + (int64_t)ms * 1000000;
+    return {(time_t)(ns / 1000000000), (long)(ns % 1000000000)};
 }

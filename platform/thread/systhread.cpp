@@ -8,7 +8,6 @@
 #include <ctime>
 #include <new>
 #include <pthread.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -271,9 +270,4 @@ pid_t SYS_threadmainid()
 int SYS_threadsetnice(pid_t tid, int nice)
 {
     return setpriority(PRIO_PROCESS, (id_t)tid, nice) == 0;
-}
-
-void SYS_threadyield()
-{
-    sched_yield();
 }

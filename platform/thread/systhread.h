@@ -56,6 +56,3 @@ pid_t SYS_threadmainid();
 // Applies a scheduling nice value (-20 most favoured .. 19 least) to a thread
 // by id, best effort: 1 when the system took it, 0 when it refused.
 int SYS_threadsetnice(pid_t tid, int nice);
-
-// Yields the processor to another ready thread.
-void SYS_threadyield();

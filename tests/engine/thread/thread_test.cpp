@@ -2,7 +2,6 @@
 
 #include "engine/timer/timer.h"
 #include "platform/clock/clock.h"
-#include "platform/timer/systime.h"
 
 #include <gtest/gtest.h>
 
