@@ -35,7 +35,7 @@ int64_t SYS_loopspeed()
         TIMER_wait(1);
         const int32_t start = TIMER_ticks();
         int64_t count = 0;
-        while (TIMER_ticks() - start < span)
+        while (TIMER_since(TIMER_ticks(), start) < span)
             count++;
         // The first pass only warms up.
         if (pass > 0)
