@@ -2,6 +2,8 @@
 // by field; offsets stay offsets until an address is asked for.
 #include "engine/shape/shpdir.h"
 
+#include "engine/mem/byteorder.h"
+
 #include <cstring>
 
 namespace {
@@ -9,11 +11,6 @@ namespace {
 constexpr int kCountOffset = 8;
 constexpr int kEntriesOffset = 16;
 constexpr int kEntrySize = 8;
-
-uint32_t readU32le(const uint8_t *p)
-{
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
 
 const uint8_t *entry(const void *file, int32_t n)
 {
@@ -26,7 +23,7 @@ const uint8_t *entry(const void *file, int32_t n)
 
 int32_t SHPDIR_count(const void *file)
 {
-    return (int32_t)readU32le(static_cast<const uint8_t *>(file) + kCountOffset);
+    return (int32_t)MEM_getle(static_cast<const uint8_t *>(file) + kCountOffset, 4);
 }
 
 const void *SHPDIR_data(const void *file, int32_t n)
@@ -34,7 +31,7 @@ const void *SHPDIR_data(const void *file, int32_t n)
     const uint8_t *e = entry(file, n);
     if (!e)
         return nullptr;
-    return static_cast<const uint8_t *>(file) + readU32le(e + 4);
+    return static_cast<const uint8_t *>(file) + MEM_getle(e + 4, 4);
 }
 
 void *SHPDIR_data(void *file, int32_t n)
