@@ -3,6 +3,7 @@
 // 16 MiB and 64 MiB where the SSE copy and fill stream past the caches.
 #include "engine/mem/memcopy.h"
 
+#include "engine/mem/memvariants.h"
 #include "engine/sys/sysinfo.h"
 
 #include <benchmark/benchmark.h>
@@ -13,9 +14,6 @@
 #include <vector>
 
 namespace {
-
-using FillRoutine = void *(*)(void *, uint32_t, int32_t);
-using CopyRoutine = void *(*)(void *, const void *, int32_t);
 
 // A 64-byte aligned buffer, as frame buffers and heap blocks are.
 struct Buffer {
@@ -43,7 +41,7 @@ void *libcCopy(void *destination, const void *source, int32_t count)
     return (uint8_t *)std::memcpy(destination, source, (size_t)count) + count;
 }
 
-void runFill(benchmark::State &state, FillRoutine fill)
+void runFill(benchmark::State &state, MemFillRoutine fill)
 {
     detect();
     const int32_t n = (int32_t)state.range(0);
@@ -55,7 +53,7 @@ void runFill(benchmark::State &state, FillRoutine fill)
     state.SetBytesProcessed(state.iterations() * n);
 }
 
-void runCopy(benchmark::State &state, CopyRoutine copy)
+void runCopy(benchmark::State &state, MemCopyRoutine copy)
 {
     detect();
     const int32_t n = (int32_t)state.range(0);
@@ -67,33 +65,28 @@ void runCopy(benchmark::State &state, CopyRoutine copy)
     state.SetBytesProcessed(state.iterations() * n);
 }
 
-struct NamedFill {
-    const char *name;
-    FillRoutine fill;
-};
-
-struct NamedCopy {
-    const char *name;
-    CopyRoutine copy;
-};
-
-const NamedFill kFills[] = {{"memset", libcFill},       {"MEM_fill", MEM_fill},       {"MEM_fillsse", MEM_fillsse},
-                            {"MEM_fillmmx", MEM_fillmmx}, {"MEM_fillint", MEM_fillint}};
-
-const NamedCopy kCopies[] = {{"memcpy", libcCopy},         {"MEM_copy", MEM_copy},       {"MEM_copysse", MEM_copysse},
-                             {"MEM_copymmx", MEM_copymmx}, {"MEM_copyfild", MEM_copyfild}, {"MEM_copyfld", MEM_copyfld},
-                             {"MEM_copyint", MEM_copyint}};
-
 void withSizes(benchmark::internal::Benchmark *bench)
 {
     bench->Arg(64)->Arg(4096)->Arg(1 << 20)->Arg(16 << 20)->Arg(64 << 20);
 }
 
+void addFill(const char *name, MemFillRoutine fill)
+{
+    withSizes(benchmark::RegisterBenchmark((std::string("fill/") + name).c_str(), runFill, fill));
+}
+
+void addCopy(const char *name, MemCopyRoutine copy)
+{
+    withSizes(benchmark::RegisterBenchmark((std::string("copy/") + name).c_str(), runCopy, copy));
+}
+
 const bool kRegistered = [] {
-    for (const NamedFill &routine : kFills)
-        withSizes(benchmark::RegisterBenchmark((std::string("fill/") + routine.name).c_str(), runFill, routine.fill));
-    for (const NamedCopy &routine : kCopies)
-        withSizes(benchmark::RegisterBenchmark((std::string("copy/") + routine.name).c_str(), runCopy, routine.copy));
+    addFill("memset", libcFill);
+    for (const MemFillVariant &routine : MEM_fillvariants)
+        addFill(routine.name, routine.fill);
+    addCopy("memcpy", libcCopy);
+    for (const MemCopyVariant &routine : MEM_copyvariants)
+        addCopy(routine.name, routine.copy);
     return true;
 }();
 

@@ -108,10 +108,6 @@ void BM_compress10first32k(benchmark::State &state)
 }
 BENCHMARK(BM_compress10first32k)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-
-namespace {
-
 // Unpacking the match-heavy stream of the first 32 KB.
 void BM_unpack10first32k(benchmark::State &state)
 {

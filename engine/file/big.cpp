@@ -2,6 +2,8 @@
 // entries with every read kept inside the directory and the archive.
 #include "engine/file/big.h"
 
+#include "engine/mem/byteorder.h"
+
 #include <cstring>
 
 namespace {
@@ -20,14 +22,6 @@ struct Entry {
     const char *name;
     size_t nameLength;
 };
-
-uint32_t readBig(const uint8_t *at, int bytes)
-{
-    uint32_t value = 0;
-    for (int i = 0; i < bytes; i++)
-        value = value << 8 | at[i];
-    return value;
-}
 
 int32_t kindOf(const uint8_t *bytes, size_t held)
 {
@@ -69,8 +63,8 @@ int32_t nextEntry(const Directory &directory, size_t *at, Entry *entry)
         return BIG_EDIRECTORY;
     const uint8_t *bytes = directory.bytes + *at;
     int width = directory.kind == 1 ? 3 : 4;
-    entry->offset = readBig(bytes, width);
-    entry->size = readBig(bytes + width, width);
+    entry->offset = MEM_getbe(bytes, width);
+    entry->size = MEM_getbe(bytes + width, width);
     entry->name = reinterpret_cast<const char *>(bytes + directory.fixed);
     const void *nul = std::memchr(entry->name, 0, left - directory.fixed);
     if (!nul)
@@ -85,21 +79,6 @@ bool fitsArchive(const Entry &entry, uint64_t archivesize)
     return (uint64_t)entry.offset + entry.size <= archivesize;
 }
 
-bool sameName(const char *a, const char *b)
-{
-    for (;; a++, b++) {
-        unsigned char x = (unsigned char)*a, y = (unsigned char)*b;
-        if (x >= 'A' && x <= 'Z')
-            x = (unsigned char)(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = (unsigned char)(y - 'A' + 'a');
-        if (x != y)
-            return false;
-        if (!x)
-            return true;
-    }
-}
-
 // The entry named (or at index with a null name), or false.
 bool find(const void *header, size_t held, uint64_t archivesize, const char *name, int32_t index, Entry *entry)
 {
@@ -108,7 +87,7 @@ bool find(const void *header, size_t held, uint64_t archivesize, const char *nam
         return false;
     size_t at = directory.first;
     for (int32_t position = 0; nextEntry(directory, &at, entry) == 1; position++) {
-        if (name ? sameName(entry->name, name) : position == index)
+        if (name ? BIG_samename(entry->name, name) : position == index)
             return true;
     }
     return false;
@@ -134,9 +113,9 @@ uint32_t BIG_headersize(const void *header, size_t held)
     const uint8_t *bytes = static_cast<const uint8_t *>(header);
     switch (kindOf(bytes, held)) {
     case 1:
-        return readBig(bytes + 2, 2) + 4;
+        return MEM_getbe(bytes + 2, 2) + 4;
     case 2:
-        return readBig(bytes + 12, 4);
+        return MEM_getbe(bytes + 12, 4);
     default:
         return 0;
     }
@@ -147,9 +126,9 @@ uint32_t BIG_entrycount(const void *header, size_t held)
     const uint8_t *bytes = static_cast<const uint8_t *>(header);
     switch (kindOf(bytes, held)) {
     case 1:
-        return readBig(bytes + 4, 2);
+        return MEM_getbe(bytes + 4, 2);
     case 2:
-        return readBig(bytes + 8, 4);
+        return MEM_getbe(bytes + 8, 4);
     default:
         return 0;
     }
@@ -186,6 +165,21 @@ const char *BIG_locateentry(const void *header, size_t held, uint64_t archivesiz
                             int32_t index, uint32_t *offset, uint32_t *size)
 {
     return BIG_findentry(header, held, archivesize, name, index, offset, size);
+}
+
+bool BIG_samename(const char *a, const char *b)
+{
+    for (;; a++, b++) {
+        unsigned char x = (unsigned char)*a, y = (unsigned char)*b;
+        if (x >= 'A' && x <= 'Z')
+            x = (unsigned char)(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = (unsigned char)(y - 'A' + 'a');
+        if (x != y)
+            return false;
+        if (!x)
+            return true;
+    }
 }
 
 uint32_t BIG_entryoffset(const void *header, size_t held, uint64_t archivesize, const char *name)

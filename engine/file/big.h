@@ -46,6 +46,10 @@ const char *BIG_findentry(const void *header, size_t held, uint64_t archivesize,
 const char *BIG_locateentry(const void *header, size_t held, uint64_t archivesize, const char *name,
                             int32_t index, uint32_t *offset, uint32_t *size);
 
+// True when two entry names are equal ignoring the case of the letters A to Z:
+// the rule every lookup by name follows.
+bool BIG_samename(const char *a, const char *b);
+
 // The named entry's offset; 0 when it is missing or the name is null.
 uint32_t BIG_entryoffset(const void *header, size_t held, uint64_t archivesize, const char *name);
 

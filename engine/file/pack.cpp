@@ -3,6 +3,7 @@
 #include "engine/file/pack.h"
 
 #include "engine/file/packtypes.h"
+#include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
 #include "engine/mem/memcopy.h"
 
@@ -29,23 +30,11 @@ int32_t readHeader(const uint8_t *source, int32_t length, PackHeader *header)
     header->headerBytes = (source[0] & 1) ? 8 : 5;
     if ((uint32_t)length < header->headerBytes)
         return PACK_ETRUNCATED;
-    const uint8_t *size = source + header->headerBytes - 3;
-    header->size = (uint32_t)size[0] << 16 | (uint32_t)size[1] << 8 | size[2];
+    header->size = MEM_getbe(source + header->headerBytes - 3, 3);
     return 1;
 }
 
 constexpr uint32_t kShapeHeader = 16;
-
-uint32_t shapeWord(const uint8_t *shape)
-{
-    return (uint32_t)shape[0] | (uint32_t)shape[1] << 8 | (uint32_t)shape[2] << 16 | (uint32_t)shape[3] << 24;
-}
-
-void putShapeWord(uint8_t *shape, uint32_t word)
-{
-    for (int i = 0; i < 4; i++)
-        shape[i] = (uint8_t)(word >> (8 * i));
-}
 
 } // namespace
 
@@ -101,7 +90,7 @@ void *PACK_unpackshape(void *shape, int32_t length)
     uint8_t *old = static_cast<uint8_t *>(shape);
     if (!old || length < (int32_t)kShapeHeader)
         return nullptr;
-    uint32_t word = shapeWord(old);
+    uint32_t word = MEM_getle(old, 4);
     if (!(word & 0x80))
         return shape;
     const uint8_t *packed = old + kShapeHeader;
@@ -128,6 +117,6 @@ void *PACK_unpackshape(void *shape, int32_t length)
         return nullptr;
     }
     MEM_copy(fresh, old, (int32_t)kShapeHeader);
-    putShapeWord(fresh, (offset << 8) | (word & 0x7F));
+    MEM_putle(fresh, (offset << 8) | (word & 0x7F), 4);
     return fresh;
 }

@@ -12,6 +12,7 @@
 #include "engine/file/pack.h"
 
 #include "engine/file/packtypes.h"
+#include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
 
 #include <cstring>
@@ -202,11 +203,9 @@ int32_t PACK_compress(const void *source, int32_t length, void *destination, int
     std::memset(chains.heads, 0xFF, 256 * sizeof(int16_t));
 
     Output out = {destination && store ? static_cast<uint8_t *>(destination) : nullptr, 0};
-    out.put(0x10);
-    out.put(0xFB);
-    out.put((uint32_t)length >> 16);
-    out.put((uint32_t)length >> 8);
-    out.put((uint32_t)length);
+    uint8_t header[5] = {0x10, 0xFB};
+    MEM_putbe(header + 2, (uint32_t)length, 3);
+    out.copy(header, sizeof header);
 
     int32_t pending = 0; // where the literals not yet written begin
     int32_t at = 0;

@@ -6,6 +6,7 @@
 #include "engine/file/pack.h"
 
 #include "engine/file/packtypes.h"
+#include "engine/mem/byteorder.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ uint16_t average(uint32_t c0, uint32_t c1)
     return (uint16_t)colour;
 }
 
+// Little-endian, written here rather than through MEM_putle: it runs for
+// every pixel of the image.
 void putPixel(uint8_t *at, uint16_t colour)
 {
     at[0] = (uint8_t)colour;
@@ -43,7 +46,7 @@ int32_t unpackPixels(const uint8_t *block, size_t length, uint8_t *out, uint32_t
 {
     if (length < kData)
         return PACK_ETRUNCATED;
-    uint32_t width = (uint32_t)block[6] << 8 | block[7];
+    uint32_t width = MEM_getbe(block + 6, 2);
     // Four pixel rows of two bytes per pixel make one row of blocks.
     uint32_t blockRow = width * 8;
     if (width == 0 || width % 4 != 0 || size % blockRow != 0)
@@ -55,8 +58,8 @@ int32_t unpackPixels(const uint8_t *block, size_t length, uint8_t *out, uint32_t
     uint32_t pitch = width * 2;
     for (uint32_t rowStart = 0; rowStart < size; rowStart += blockRow) {
         for (uint32_t x = 0; x < width; x += 4, in += 8) {
-            uint32_t c0 = in[0] | (uint32_t)in[1] << 8;
-            uint32_t c1 = in[2] | (uint32_t)in[3] << 8;
+            uint32_t c0 = MEM_getle(in, 2);
+            uint32_t c1 = MEM_getle(in + 2, 2);
             uint16_t colours[4] = {(uint16_t)c0, (uint16_t)c1, 0, 0};
             if (c0 > c1) {
                 colours[2] = blend(c0, c1, 43690, 21846);

@@ -1,26 +1,10 @@
 // Lays out header, directory and data, then writes the big-endian fields.
 #include "tools/zantdata/big_writer.h"
 
-#include <cctype>
+#include "engine/file/big.h"
+#include "tools/zantdata/byte_writer.h"
 
 namespace {
-
-void putBig(std::vector<uint8_t> *out, uint64_t value, int bytes)
-{
-    for (int i = bytes - 1; i >= 0; i--)
-        out->push_back((uint8_t)(value >> (8 * i)));
-}
-
-bool sameName(const std::string &a, const std::string &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++) {
-        if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i]))
-            return false;
-    }
-    return true;
-}
 
 bool fail(std::string *error, const std::string &reason)
 {
@@ -42,7 +26,7 @@ bool BIGW_write(int kind, const std::vector<BigMember> &members, std::vector<uin
         if (name.empty() || name.find('\0') != std::string::npos)
             return fail(error, "entry " + std::to_string(i) + " has no usable name");
         for (size_t j = 0; j < i; j++) {
-            if (sameName(name, members[j].name))
+            if (BIG_samename(name.c_str(), members[j].name.c_str()))
                 return fail(error, "two entries named \"" + name + "\"");
         }
         directory += 2 * (uint64_t)width + name.size() + 1;
@@ -60,19 +44,19 @@ bool BIGW_write(int kind, const std::vector<BigMember> &members, std::vector<uin
 
     archive->clear();
     if (kind == 1) {
-        putBig(archive, 0xC0FB, 2);
-        putBig(archive, directory - 4, 2);
-        putBig(archive, members.size(), 2);
+        BYTEW_appendbe(archive, 0xC0FB, 2);
+        BYTEW_appendbe(archive, (uint32_t)(directory - 4), 2);
+        BYTEW_appendbe(archive, (uint32_t)members.size(), 2);
     } else {
         archive->insert(archive->end(), {'B', 'I', 'G', 'F'});
-        putBig(archive, total, 4); // not read by the game: the archive's size, for tools
-        putBig(archive, members.size(), 4);
-        putBig(archive, directory, 4);
+        BYTEW_appendbe(archive, (uint32_t)total, 4); // not read by the game: the archive's size, for tools
+        BYTEW_appendbe(archive, (uint32_t)members.size(), 4);
+        BYTEW_appendbe(archive, (uint32_t)directory, 4);
     }
     uint64_t offset = directory;
     for (const BigMember &member : members) {
-        putBig(archive, offset, width);
-        putBig(archive, member.data.size(), width);
+        BYTEW_appendbe(archive, (uint32_t)offset, width);
+        BYTEW_appendbe(archive, (uint32_t)member.data.size(), width);
         archive->insert(archive->end(), member.name.begin(), member.name.end());
         archive->push_back(0);
         offset += member.data.size();

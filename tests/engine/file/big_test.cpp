@@ -84,6 +84,21 @@ TEST(BigArchive, NamesMatchIgnoringCase)
     EXPECT_EQ(BIG_entrydata(kKind1.data(), kKind1.size(), nullptr), nullptr);
 }
 
+TEST(BigArchive, SameNameFoldsOnlyAsciiLetters)
+{
+    struct Case {
+        const char *a, *b;
+        bool same;
+    } cases[] = {
+        {"Kick.DAT", "kICK.dat", true}, {"", "", true},         {"ab", "abc", false},
+        {"abc", "ab", false},           {"a@[", "A`{", false}, {"\xC9t\xE9", "\xE9t\xC9", false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(BIG_samename(c.a, c.b), c.same) << c.a << " " << c.b;
+        EXPECT_EQ(BIG_samename(c.b, c.a), c.same) << c.b << " " << c.a;
+    }
+}
+
 TEST(BigArchive, IndexesCountFromZeroInDirectoryOrder)
 {
     uint32_t offset = 0, size = 0;

@@ -2,34 +2,17 @@
 
 #include "engine/debug/abort.h"
 #include "platform/vm/vm.h"
+#include "tests/support/abortcapture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
-
-struct AbortLog {
-    int count = 0;
-    std::string last;
-};
-AbortLog g_aborts;
-
-void recordAbort(const char *format, ...)
-{
-    char message[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
-    g_aborts.count++;
-    g_aborts.last = message;
-}
 
 HeapBlock *headerOf(void *data)
 {
@@ -45,8 +28,8 @@ protected:
         MEM_resetheaps();
         MEM_defaultflags = 0;
         MEM_lasterror = 0;
-        g_aborts = {};
-        previous_ = DBG_setabort(recordAbort);
+        capturedaborts().clear();
+        previous_ = DBG_setabort(captureabort);
         for (auto &range : ranges_)
             range = static_cast<uint8_t *>(SYS_mapmemory(kHeapBytes));
     }
@@ -204,8 +187,8 @@ TEST_F(HeapTest, HeapSlotsAreHandedOutFromThreeAndTheSeventeenthIsRefused)
     // Slot 16 would be slot 0 again: it is refused and heap 0 stays as it was.
     void *memory = MEM_alloc("seventeenth", 4096, 0);
     EXPECT_EQ(MEM_createheap(16, "x", memory, 4096, 8, 8, 0, false, false, false, nullptr), 0);
-    EXPECT_EQ(g_aborts.count, 1);
-    EXPECT_NE(g_aborts.last.find("MEM_createheap"), std::string::npos);
+    EXPECT_EQ(capturedaborts().size(), 1u);
+    EXPECT_NE(capturedaborts().back().find("MEM_createheap"), std::string::npos);
     EXPECT_EQ(MEM_checkall(), 1);
     EXPECT_EQ(((uint8_t *)kept)[99], 0x5A);
     EXPECT_EQ(MEM_free(kept), 1);
@@ -229,11 +212,11 @@ TEST_F(HeapTest, BadHeapParametersAreRefused)
         {3, 4096, 8, 8, 0, false, 4},    // base not 8-byte aligned
     };
     for (const Case &c : cases) {
-        g_aborts = {};
+        capturedaborts().clear();
         EXPECT_EQ(MEM_createheap(c.n, "bad", ranges_[0] + c.offset, c.size, c.granularity, c.alignment, c.trailer,
                                  c.guard, false, false, nullptr),
                   0);
-        EXPECT_EQ(g_aborts.count, 1);
+        EXPECT_EQ(capturedaborts().size(), 1u);
     }
     EXPECT_EQ(MEM_freeheapslot(), 3);
 }
@@ -313,6 +296,82 @@ TEST_F(HeapFitTest, LargestTakesTheLowerOfEqualBlocksOrTheHigherFromTheTop)
     EXPECT_EQ(MEM_checkheap(3), 1);
 }
 
+// What a walk of the free list from its head at base + 32 would pick for an
+// extent: the first block met, or with MEM_LARGEST the largest (the first met
+// among equals), walking down from the top with MEM_HIGH; null when none fits.
+const HeapBlock *walkFit(const uint8_t *base, uint32_t extent, int32_t flags)
+{
+    constexpr uint32_t kHead = 32;
+    bool down = flags & MEM_HIGH;
+    auto link = [&](uint32_t at) {
+        uint32_t to;
+        std::memcpy(&to, base + at + (down ? 20 : 16), 4);
+        return to;
+    };
+    const HeapBlock *best = nullptr;
+    for (uint32_t at = link(kHead); at != kHead; at = link(at)) {
+        const HeapBlock *block = reinterpret_cast<const HeapBlock *>(base + at);
+        if (block->size < extent)
+            continue;
+        if (!(flags & MEM_LARGEST))
+            return block;
+        if (!best || block->size > best->size)
+            best = block;
+    }
+    return best;
+}
+
+// The allocator searches an index kept beside the free list; under a long run
+// of allocations, frees and resizes every pick must be the block the list
+// itself names.
+TEST_F(HeapTest, EveryPickIsTheBlockAWalkOfTheFreeListNames)
+{
+    ASSERT_GT(make(3, 8, 8, 0, false, false), 0);
+    const int32_t kinds[] = {0, MEM_HIGH, MEM_LARGEST, MEM_HIGH | MEM_LARGEST};
+    std::vector<uint8_t *> live;
+    uint32_t seed = 2001;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    int picks = 0;
+    for (int step = 0; step < 20000; step++) {
+        uint32_t r = next();
+        if (live.size() < 300 && r % 3 != 0) {
+            int32_t size = (int32_t)(next() % 3000);
+            int32_t flags = 3 | kinds[next() % 4];
+            uint32_t extent = ((16 + (uint32_t)std::max(size, 8) + 7) & ~7u) - 16;
+            const HeapBlock *want = walkFit(ranges_[0], extent, flags);
+            const uint8_t *wantEnd = want ? (const uint8_t *)want + 16 + want->size : nullptr;
+            uint8_t *data = static_cast<uint8_t *>(MEM_alloc(nullptr, size, flags));
+            ASSERT_EQ(data != nullptr, want != nullptr) << step;
+            if (!data)
+                continue;
+            if (flags & MEM_HIGH) {
+                ASSERT_TRUE((const uint8_t *)headerOf(data) >= (const uint8_t *)want && data + size <= wantEnd) << step;
+            } else {
+                ASSERT_EQ(headerOf(data), want) << step;
+            }
+            live.push_back(data);
+            picks++;
+        } else if (!live.empty()) {
+            size_t pick = next() % live.size();
+            if (r % 2) {
+                EXPECT_EQ(MEM_free(live[pick]), 1);
+                live[pick] = live.back();
+                live.pop_back();
+            } else {
+                MEM_resize(live[pick], r % 8 == 0 ? -1 : (int32_t)(next() % 3000));
+            }
+        }
+        if (step % 1000 == 0) {
+            ASSERT_EQ(MEM_checkheap(3), 1) << step;
+        }
+    }
+    EXPECT_GT(picks, 5000);
+    EXPECT_EQ(capturedaborts().size(), 0u);
+}
+
 TEST_F(HeapTest, FreeingBetweenTwoFreeBlocksLeavesOneSortedList)
 {
     int32_t free = make(3, 8, 8, 0, false, false, 8192);
@@ -382,7 +441,7 @@ TEST_F(HeapTest, HeapInsideABlockOfAnotherKeepsItsOwnBlocks)
     EXPECT_EQ(MEM_checklinks(headerOf(inner)), 1);
     EXPECT_EQ(MEM_resize(inner, 50), inner);
     EXPECT_EQ(MEM_free(inner), 1);
-    EXPECT_EQ(g_aborts.count, 0);
+    EXPECT_EQ(capturedaborts().size(), 0u);
     EXPECT_EQ(MEM_checkall(), 1);
     EXPECT_EQ(MEM_destroyheap(3), 1);
     EXPECT_EQ(MEM_free(memory), 1);
@@ -397,7 +456,7 @@ TEST_F(HeapTest, NegativeSizeOrMissingHeapGivesNull)
     EXPECT_EQ(MEM_alloc("x", kHeapBytes, 3), nullptr);
     EXPECT_EQ(MEM_alloc("x", 0x7FFFFFFF, 3 | MEM_EXTRA), nullptr);
     EXPECT_EQ(MEM_reserve("x", 16, 3) != nullptr, true);
-    EXPECT_EQ(g_aborts.count, 0);
+    EXPECT_EQ(capturedaborts().size(), 0u);
 }
 
 TEST_F(HeapTest, FreeAllKeepsSentinelsAndRecord)
@@ -425,13 +484,13 @@ TEST_F(HeapTest, FreeRefusesWhatIsNotAnAllocatedBlock)
     std::vector<uint8_t> elsewhere(64);
     void *bad[] = {a, b, c + 8, c + 1, &onStack, elsewhere.data() + 16, ranges_[0] + 16};
     for (void *pointer : bad) {
-        g_aborts = {};
+        capturedaborts().clear();
         EXPECT_EQ(MEM_free(pointer), 0) << pointer;
-        EXPECT_EQ(g_aborts.count, 1) << pointer;
-        EXPECT_EQ(g_aborts.last.rfind("MEM_free - ", 0), 0u) << g_aborts.last;
+        EXPECT_EQ(capturedaborts().size(), 1u) << pointer;
+        EXPECT_EQ(capturedaborts().back().rfind("MEM_free - ", 0), 0u) << capturedaborts().back();
         EXPECT_EQ(MEM_checkheap(3), 1);
         EXPECT_EQ(MEM_resize(pointer, 10), nullptr);
-        EXPECT_EQ(g_aborts.count, 2) << pointer;
+        EXPECT_EQ(capturedaborts().size(), 2u) << pointer;
     }
     EXPECT_EQ(MEM_free(nullptr), 1);
     EXPECT_EQ(MEM_free(c), 1);
@@ -499,7 +558,7 @@ TEST_F(HeapTest, ResizeBeyondTheRoomFailsAndLeavesTheBlock)
     EXPECT_STREQ(MEM_blockname(a), "kept");
     EXPECT_STREQ(MEM_blockname(c), "last");
     EXPECT_EQ(MEM_checkheap(3), 1);
-    EXPECT_EQ(g_aborts.count, 0);
+    EXPECT_EQ(capturedaborts().size(), 0u);
 }
 
 // ---- the checker -------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "engine/mem/memcopy.h"
 
+#include "engine/mem/memvariants.h"
 #include "engine/sys/sysinfo.h"
 
 #include <gtest/gtest.h>
@@ -10,33 +11,18 @@
 #include <string>
 #include <vector>
 
+// Outside the anonymous namespace, where argument-dependent lookup finds them.
+void PrintTo(const MemFillVariant &routine, std::ostream *out)
+{
+    *out << routine.name;
+}
+
+void PrintTo(const MemCopyVariant &routine, std::ostream *out)
+{
+    *out << routine.name;
+}
+
 namespace {
-
-using FillRoutine = void *(*)(void *, uint32_t, int32_t);
-using CopyRoutine = void *(*)(void *, const void *, int32_t);
-
-struct NamedFill {
-    const char *name;
-    FillRoutine fill;
-};
-
-struct NamedCopy {
-    const char *name;
-    CopyRoutine copy;
-};
-
-// Every routine by itself, and the entry point as this machine's flags choose.
-const NamedFill kFills[] = {
-    {"MEM_fillint", MEM_fillint},
-    {"MEM_fillmmx", MEM_fillmmx},
-    {"MEM_fillsse", MEM_fillsse},
-    {"MEM_fill", MEM_fill},
-};
-
-const NamedCopy kCopies[] = {
-    {"MEM_copyint", MEM_copyint}, {"MEM_copyfild", MEM_copyfild}, {"MEM_copymmx", MEM_copymmx},
-    {"MEM_copysse", MEM_copysse}, {"MEM_copyfld", MEM_copyfld},   {"MEM_copy", MEM_copy},
-};
 
 constexpr uint32_t kPattern = 0x44332211;
 constexpr uint8_t kGuard = 0xA5;
@@ -116,7 +102,7 @@ void memsetFill(uint8_t *p, uint32_t pattern, int32_t n)
     std::memset(p, (uint8_t)pattern, n);
 }
 
-bool sweepFill(const char *name, FillRoutine fill, uint32_t pattern, int maxLength,
+bool sweepFill(const char *name, MemFillRoutine fill, uint32_t pattern, int maxLength,
                ReferenceFill reference = referenceFill)
 {
     Arena got(maxLength), want(maxLength);
@@ -136,7 +122,7 @@ bool sweepFill(const char *name, FillRoutine fill, uint32_t pattern, int maxLeng
 }
 
 // Sweeps every destination and source alignment and length against memcpy.
-bool sweepCopy(const char *name, CopyRoutine copy, int maxSourceAlign, int maxLength)
+bool sweepCopy(const char *name, MemCopyRoutine copy, int maxSourceAlign, int maxLength)
 {
     Arena got(maxLength), want(maxLength), source(maxLength);
     std::mt19937 random(7);
@@ -160,22 +146,12 @@ bool sweepCopy(const char *name, CopyRoutine copy, int maxSourceAlign, int maxLe
     return true;
 }
 
-void PrintTo(const NamedFill &routine, std::ostream *out)
-{
-    *out << routine.name;
-}
-
-void PrintTo(const NamedCopy &routine, std::ostream *out)
-{
-    *out << routine.name;
-}
-
-class FillRoutineTest : public testing::TestWithParam<NamedFill> {
+class FillRoutineTest : public testing::TestWithParam<MemFillVariant> {
 protected:
     void SetUp() override { detectQuickly(); }
 };
 
-class CopyRoutineTest : public testing::TestWithParam<NamedCopy> {
+class CopyRoutineTest : public testing::TestWithParam<MemCopyVariant> {
 protected:
     void SetUp() override { detectQuickly(); }
 };
@@ -309,18 +285,18 @@ TEST_P(CopyRoutineTest, MmxStateIsLeftForFloatingPoint)
     EXPECT_EQ(x * 3.0L, 4.5L);
 }
 
-std::string fillName(const testing::TestParamInfo<NamedFill> &info)
+std::string fillName(const testing::TestParamInfo<MemFillVariant> &info)
 {
     return info.param.name;
 }
 
-std::string copyName(const testing::TestParamInfo<NamedCopy> &info)
+std::string copyName(const testing::TestParamInfo<MemCopyVariant> &info)
 {
     return info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Routines, FillRoutineTest, testing::ValuesIn(kFills), fillName);
-INSTANTIATE_TEST_SUITE_P(Routines, CopyRoutineTest, testing::ValuesIn(kCopies), copyName);
+INSTANTIATE_TEST_SUITE_P(Routines, FillRoutineTest, testing::ValuesIn(MEM_fillvariants), fillName);
+INSTANTIATE_TEST_SUITE_P(Routines, CopyRoutineTest, testing::ValuesIn(MEM_copyvariants), copyName);
 
 TEST(MemSet, Set16AtTwoModFourKeepsTheHalfWordsInPhase)
 {
