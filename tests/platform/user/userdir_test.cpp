@@ -1,0 +1,89 @@
+#include "platform/user/userdir.h"
+
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+// Restores one environment variable when the case ends.
+class EnvValue {
+public:
+    EnvValue(const char *name, const char *value) : name_(name)
+    {
+        const char *old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_)
+            old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvValue()
+    {
+        if (had_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char *name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+bool isFolder(const std::string &path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+TEST(UserDir, OrderOfTheEnvironmentAndFoldersMade)
+{
+    TempFolder temp;
+    ASSERT_TRUE(temp.ok());
+    char path[512];
+    {
+        EnvValue own("ZANT_USER_DIR", (temp.path() + "/own/deeper/").c_str());
+        EnvValue xdg("XDG_DATA_HOME", (temp.path() + "/xdg").c_str());
+        ASSERT_TRUE(USERDIR_get(path, sizeof path));
+        EXPECT_EQ(temp.path() + "/own/deeper", path);
+        EXPECT_TRUE(isFolder(path));
+    }
+    {
+        EnvValue own("ZANT_USER_DIR", "");
+        EnvValue xdg("XDG_DATA_HOME", (temp.path() + "/xdg").c_str());
+        ASSERT_TRUE(USERDIR_get(path, sizeof path));
+        EXPECT_EQ(temp.path() + "/xdg/zant2001", path);
+    }
+    {
+        EnvValue own("ZANT_USER_DIR", nullptr);
+        EnvValue xdg("XDG_DATA_HOME", nullptr);
+        EnvValue home("HOME", (temp.path() + "/home").c_str());
+        ASSERT_TRUE(USERDIR_get(path, sizeof path));
+        EXPECT_EQ(temp.path() + "/home/.local/share/zant2001", path);
+    }
+}
+
+TEST(UserDir, RefusesWhatDoesNotFitOrCannotBeMade)
+{
+    TempFolder temp;
+    ASSERT_TRUE(temp.ok());
+    char small[8];
+    EnvValue own("ZANT_USER_DIR", (temp.path() + "/long-enough").c_str());
+    EXPECT_FALSE(USERDIR_get(small, sizeof small));
+    EXPECT_STREQ("", small);
+
+    temp.write("file", {1});
+    EnvValue blocked("ZANT_USER_DIR", temp.file("file").c_str());
+    char path[512];
+    EXPECT_FALSE(USERDIR_get(path, sizeof path));
+}
+
+} // namespace
