@@ -5,6 +5,7 @@
 
 #include "engine/debug/abort.h"
 #include "engine/debug/print.h"
+#include "engine/file/filesys.h"
 #include "engine/gfx/display.h"
 #include "engine/mem/heap.h"
 #include "engine/sys/sys.h"
@@ -48,6 +49,7 @@ void DRV_startup()
     THREAD_init(0);
     MEM_init(BASE_HEAP_BYTES + g_drv.width * g_drv.height * (g_drv.bits / 8) * SCREEN_PAGES);
     TIMER_init(g_drv.timerrate);
+    FILESYS_init(0, 0, 0);
     DBG_setreleasehook(releasedisplay);
 }
 

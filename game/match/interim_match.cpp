@@ -2,6 +2,8 @@
 // without quitting the program.
 #include "game/match/match.h"
 
+#include "game/match/settings.h"
+
 namespace {
 
 struct MatchState {
@@ -14,6 +16,8 @@ MatchState g_match;
 
 void MATCH_prepare()
 {
+    SETTINGS_prepareMatchCopy();
+    SETTINGS_selectMatchCopy(1);
     g_match.loaded = 1;
 }
 
