@@ -1,6 +1,6 @@
 // INTERIM display services: one 640x480 window for every mode slot, the
 // window's activity and the marker word; replaced by the display module.
-#include "engine/gfx/interim_display.h"
+#include "engine/gfx/display.h"
 
 #include "engine/debug/abort.h"
 #include "engine/input/key.h"
@@ -30,7 +30,7 @@ InterimDisplay g_display;
 
 } // namespace
 
-int DISPLAY_setmode(int slot)
+int32_t DISPLAY_setmode(int32_t slot)
 {
     if (slot < 0 || slot >= DISPLAY_SLOTS) {
         DBG_fail(__FILE__, __LINE__, "DISPLAY_setmode - invalid mode slot %d\n", slot);
@@ -52,12 +52,12 @@ int DISPLAY_setmode(int slot)
     return 1;
 }
 
-int DISPLAY_currentslot()
+int32_t DISPLAY_currentslot()
 {
     return g_display.slot;
 }
 
-int DISPLAY_isinactive()
+int32_t DISPLAY_isinactive()
 {
     return GRAPH_window() && !GRAPH_isactive() ? 1 : 0;
 }
@@ -71,7 +71,7 @@ void DISPLAY_checkactive()
         g_display.suspended = 0;
 }
 
-int DISPLAY_issuspended()
+int32_t DISPLAY_issuspended()
 {
     return g_display.suspended;
 }
@@ -90,19 +90,19 @@ void DISPLAY_waitactive()
     }
 }
 
-int DISPLAY_restore(int withwindow)
+int32_t DISPLAY_restore(int32_t withwindow)
 {
     if (withwindow && GRAPH_window())
         SDLVID_showcursor(1);
     return 0;
 }
 
-void DISPLAY_setmarker(int value)
+void DISPLAY_setmarker(int32_t value)
 {
     g_display.marker.store(value);
 }
 
-int DISPLAY_marker()
+int32_t DISPLAY_marker()
 {
     return g_display.marker.load();
 }

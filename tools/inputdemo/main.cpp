@@ -3,7 +3,7 @@
 // change of the mouse (position, buttons, wheel) to standard output, and
 // paints the window so a screenshot shows where the mouse is and how many
 // keys came. Ends on Escape or when the window is closed.
-#include "engine/gfx/interim_display.h"
+#include "engine/gfx/display.h"
 #include "engine/input/inputstate.h"
 #include "engine/input/key.h"
 #include "engine/input/mouse.h"

@@ -1,4 +1,4 @@
-#include "engine/gfx/interim_display.h"
+#include "engine/gfx/display.h"
 
 #include "engine/input/key.h"
 #include "engine/input/mouse.h"

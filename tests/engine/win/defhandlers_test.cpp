@@ -2,7 +2,7 @@
 // for a stand-in window: no SDL is started.
 #include "engine/win/defhandlers.h"
 
-#include "engine/gfx/interim_display.h"
+#include "engine/gfx/display.h"
 #include "engine/win/graph.h"
 #include "engine/win/keyhook.h"
 #include "engine/win/keyring.h"

@@ -2,7 +2,7 @@
 // out of the pump as the messages, keys and mouse state the game reads.
 #include "engine/win/graph.h"
 
-#include "engine/gfx/interim_display.h"
+#include "engine/gfx/display.h"
 #include "engine/input/key.h"
 #include "engine/input/mouse.h"
 #include "engine/win/keyring.h"
