@@ -689,6 +689,9 @@ int32_t FILESYS_cancelop(uint32_t id)
         if (op->type == FILEOP_READ || op->type == FILEOP_WRITE)
             filecancel(op->handle);
     } else {
+        // Never run: nothing was moved or found.
+        op->a = op->type == FILEOP_READ || op->type == FILEOP_WRITE ? op->a : 0;
+        op->b = 0;
         LIST_unlink(&device.pending, op);
         LIST_addhead(&device.completed, op);
         callback = takecallback(op);
