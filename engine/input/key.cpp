@@ -14,7 +14,6 @@
 #include "platform/sdl/sdlkeys.h"
 
 #include <atomic>
-#include <cstring>
 
 namespace {
 
@@ -33,21 +32,23 @@ struct Keyboard {
 };
 Keyboard g_key;
 
-bool held(const KeyStateTable *table, int code)
+// Read straight from the device, not through the shared table, so the main
+// thread's translation and the tick thread's sampling never write one record.
+bool held(int code)
 {
-    return table && (table->keys[code] & 0x80);
+    return g_key.device.load() && (SDLEV_key(code) & 0x80);
 }
 
-int layoutfor(const KeyStateTable *table, int scan)
+int layoutfor(int scan)
 {
-    if (held(table, 56) || held(table, 184))
+    if (held(56) || held(184))
         return KEYLAYOUT_ALT;
-    if (held(table, 29) || held(table, 157)) {
+    if (held(29) || held(157)) {
         if (scan == SCAN_ESCAPE && g_key.ctrlescape.load())
             SYS_exit(0);
         return KEYLAYOUT_CTRL;
     }
-    if (held(table, 42) || held(table, 54))
+    if (held(42) || held(54))
         return KEYLAYOUT_SHIFT;
     return g_key.capslatch.load() ? KEYLAYOUT_CAPS : KEYLAYOUT_PLAIN;
 }
@@ -108,7 +109,7 @@ void *KEY_getstate(int item)
     case INPUT_STATE_DEVICE:
         if (!g_key.device.load())
             return nullptr;
-        std::memcpy(g_key.table.keys, SDLEV_keys(), sizeof g_key.table.keys);
+        SDLEV_readkeys(g_key.table.keys);
         return &g_key.table;
     default:
         DBG_fail(__FILE__, __LINE__, "[KEY] - Invalid getstate (%d)\n", item);
@@ -179,8 +180,7 @@ int KEY_translate(int scan, int)
         g_key.capslatch.fetch_xor(1);
         return 0;
     }
-    const KeyStateTable *table = static_cast<const KeyStateTable *>(KEY_getstate(INPUT_STATE_DEVICE));
-    return KEY_layout(layoutfor(table, scan), scan);
+    return KEY_layout(layoutfor(scan), scan);
 }
 
 int KEY_capslatch()

@@ -33,11 +33,12 @@ struct MouseModule {
     int area[6] = {};
     int wheelstep = 0;
     InputAbout about = {};
-    // Window side.
+    // Window side, written by the window's messages on the main thread and
+    // read by the input manager's sampling on the tick thread.
     int present = 0;
-    int x = 0, y = 0;
-    int buttons = 0;
-    int pressed = 0;
+    std::atomic<int> x{0}, y{0};
+    std::atomic<int> buttons{0};
+    std::atomic<int> pressed{0};
     int clip[4] = {};
     std::atomic<int> wheel{0};
     int hidecount = 0;

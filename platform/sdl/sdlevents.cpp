@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -13,7 +14,7 @@ namespace {
 
 struct EventState {
     SDL_Window *window = nullptr;
-    uint8_t keys[256] = {};
+    std::atomic<uint8_t> keys[256] = {};
     // Movement is read by whichever thread samples the devices.
     std::mutex mouselock;
     SdlMouseDelta mouse = {};
@@ -211,14 +212,21 @@ void SDLEV_setwindow(SDL_Window *window)
     g_events.window = window;
 }
 
-const uint8_t *SDLEV_keys()
+void SDLEV_readkeys(uint8_t out[256])
 {
-    return g_events.keys;
+    for (int code = 0; code < 256; code++)
+        out[code] = g_events.keys[code].load(std::memory_order_relaxed);
+}
+
+uint8_t SDLEV_key(int code)
+{
+    return code >= 0 && code < 256 ? g_events.keys[code].load(std::memory_order_relaxed) : 0;
 }
 
 void SDLEV_clearkeys()
 {
-    std::memset(g_events.keys, 0, sizeof g_events.keys);
+    for (auto &key : g_events.keys)
+        key.store(0, std::memory_order_relaxed);
 }
 
 void SDLEV_readmouse(SdlMouseDelta *out)

@@ -29,8 +29,10 @@ void SDLEV_translate(const SDL_Event &event, SdlMessageSink sink);
 void SDLEV_setwindow(SDL_Window *window);
 
 // Held keys: 256 bytes by DirectInput scan code, 0x80 while down, kept from
-// the key events the pump has seen.
-const uint8_t *SDLEV_keys();
+// the key events the pump has seen. Any thread may read them (the input
+// manager samples on the tick thread).
+void SDLEV_readkeys(uint8_t out[256]);
+uint8_t SDLEV_key(int code);
 // Forgets every held key (the window lost the input focus).
 void SDLEV_clearkeys();
 

@@ -1,4 +1,4 @@
-// Joysticks through SDL: the attached devices, opened once, and their readings.
+// Joysticks through SDL: the attached devices, each opened once, and their readings.
 #include "platform/sdl/sdljoy.h"
 
 #include <SDL.h>
@@ -64,11 +64,15 @@ int SDLJOY_count()
         g_joy.started = true;
         if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
             return 0;
-        int attached = SDL_NumJoysticks();
-        for (int i = 0; i < attached && g_joy.count < MAX_JOYSTICKS; i++) {
-            if (SDL_Joystick *stick = SDL_JoystickOpen(i))
-                g_joy.open[g_joy.count++] = stick;
-        }
+    }
+    if (!SDL_WasInit(SDL_INIT_JOYSTICK))
+        return 0;
+    // Devices attached since the last count join the end, so the indexes
+    // already handed out keep naming the same joysticks.
+    int attached = SDL_NumJoysticks();
+    for (int i = g_joy.count; i < attached && g_joy.count < MAX_JOYSTICKS; i++) {
+        if (SDL_Joystick *stick = SDL_JoystickOpen(i))
+            g_joy.open[g_joy.count++] = stick;
     }
     return g_joy.count;
 }

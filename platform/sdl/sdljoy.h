@@ -19,7 +19,8 @@ enum : uint32_t {
 // The point of view when no direction is held.
 constexpr uint32_t SDLJOY_POVCENTRED = 0xFFFF;
 
-// Starts SDL's joysticks (once) and opens every one attached; the count.
+// Starts SDL's joysticks (once) and opens every one attached (those
+// attached later at the next call); the count.
 int SDLJOY_count();
 
 // Name (cut to fit size), button count and axis bits of joystick index;

@@ -15,6 +15,7 @@
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
 #include "tools/zantdata/pack_writer.h"
+#include "tools/zantdata/padconfig_command.h"
 
 #include <cstdio>
 #include <cstring>
@@ -26,7 +27,8 @@ namespace {
 constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata big -k 1|2 -o OUT [NAME=]FILE ...\n"
                                    "       zantdata crc FILE [OUT]\n"
-                                   "       zantdata list ARCHIVE\n";
+                                   "       zantdata list ARCHIVE\n"
+                                   "       zantdata padconfig OUT\n";
 
 using Bytes = std::vector<uint8_t>;
 
@@ -133,6 +135,7 @@ constexpr Command kCommands[] = {
     {"big", bigCommand},
     {"crc", crcCommand},
     {"list", listCommand},
+    {"padconfig", PADCONFIG_command},
 };
 
 } // namespace

@@ -41,16 +41,16 @@ TEST(SdlEvents, KeyDownCarriesScanCodeExtendedFlagAndRepeatCount)
     ASSERT_EQ(pad.size(), 1u);
     EXPECT_EQ(pad[0].wparam, 104u);
     EXPECT_FALSE((uint32_t)pad[0].lparam & WINKEY_EXTENDED);
-    EXPECT_EQ(SDLEV_keys()[72], 0x80);
-    EXPECT_EQ(SDLEV_keys()[200], 0x80);
+    EXPECT_EQ(SDLEV_key(72), 0x80);
+    EXPECT_EQ(SDLEV_key(200), 0x80);
 
     auto release = translate(sdlkey(SDL_SCANCODE_UP, false));
     ASSERT_EQ(release.size(), 1u);
     EXPECT_EQ(release[0].message, WINMSG_KEYUP);
     EXPECT_TRUE((uint32_t)release[0].lparam & WINKEY_RELEASED);
-    EXPECT_EQ(SDLEV_keys()[200], 0);
+    EXPECT_EQ(SDLEV_key(200), 0);
     SDLEV_clearkeys();
-    EXPECT_EQ(SDLEV_keys()[72], 0);
+    EXPECT_EQ(SDLEV_key(72), 0);
 }
 
 TEST(SdlEvents, KeysWithAltHeldAreSystemKeys)
