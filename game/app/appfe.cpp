@@ -10,6 +10,7 @@
 #include "engine/timer/timer.h"
 #include "game/app/app.h"
 #include "game/app/apptrace.h"
+#include "game/app/config.h"
 #include "game/app/install.h"
 #include "game/audio/audio.h"
 #include "game/audio/music.h"
@@ -204,6 +205,7 @@ void APP_feexit()
 void APP_feshutdown()
 {
     APP_trace("APP_feshutdown");
+    CONFIG_reset();
     CTRL_command(1, nullptr, 0);
     FERES_shutdown();
     NETGAME_control(1, nullptr, 0);

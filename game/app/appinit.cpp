@@ -5,6 +5,7 @@
 
 #include "engine/sys/rand.h"
 #include "game/app/appfile.h"
+#include "game/app/config.h"
 #include "game/audio/audio.h"
 #include "game/audio/music.h"
 #include "game/comm/netgame.h"
@@ -37,6 +38,7 @@ void APP_init()
     CTRL_command(0, nullptr, 0);
     FE_seedRandom();
     RAND_seed((uint32_t)std::time(nullptr) * RAND_SEED_FACTOR);
+    CONFIG_read();
     FERES_setHook(0, MUSIC_play);
     FERES_setHook(1, MUSIC_fadeoutfast);
 }
