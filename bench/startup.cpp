@@ -32,7 +32,8 @@ std::string programpath()
     return path + "/game/zant2001";
 }
 
-// A per-user folder of its own whose registry names the build's install folder.
+// A per-user folder of its own whose registry names the build's install
+// folder when there is one, else the per-user folder itself.
 std::string preparefolder(const std::string &program)
 {
     char pattern[] = "/tmp/zant-bench-XXXXXX";
@@ -41,6 +42,8 @@ std::string preparefolder(const std::string &program)
     setenv("ZANT_USER_DIR", pattern, 1);
     std::string build = program.substr(0, program.rfind("/game/"));
     std::string install = build + "/install";
+    if (!std::filesystem::is_directory(install))
+        install = pattern;
     REGFILE_set("Language", "english");
     REGFILE_set("Install Dir", install.c_str());
     return pattern;

@@ -10,7 +10,6 @@
 #include "engine/gfx/display.h"
 #include "engine/mem/heap.h"
 #include "engine/sys/sys.h"
-#include "engine/sys/sysinfo.h"
 #include "engine/thread/thread.h"
 #include "engine/timer/timer.h"
 #include "engine/win/graph.h"
@@ -55,6 +54,7 @@ void DRV_startup()
     FILESYS_init(0, 0, 0);
     ASYNCFILE_init(ASYNC_REQUESTS, 0);
     DBG_setreleasehook(releasedisplay);
+    DRV_machinecheck();
 }
 
 void DRV_shutdown(int code)
@@ -73,11 +73,6 @@ uint32_t DRV_infoflags()
 void DRV_setinfoflags(uint32_t flags)
 {
     g_drv.infoflags.store(flags);
-}
-
-int32_t DRV_cpumhz()
-{
-    return (int32_t)(SYS_cpuinfo() / 1000000);
 }
 
 void DRV_resolution(int32_t *width, int32_t *height, int32_t *bits)
