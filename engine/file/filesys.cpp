@@ -226,6 +226,18 @@ FileOp *nextop(FileDevice &device)
     return op;
 }
 
+// Looks for new work a little while before the thread sleeps: a chain's
+// next operation or a waiting caller's next call usually comes at once.
+bool spinforwork(FileDevice &device)
+{
+    for (int i = 0; i < 4000; i++) {
+        if (LIST_count(&device.pending) || g_fs.stop.load(std::memory_order_relaxed))
+            return true;
+        __builtin_ia32_pause();
+    }
+    return false;
+}
+
 void releaseop(FileOp *op)
 {
     op->flags = 0;
@@ -433,7 +445,8 @@ void FILE_devicethread(void *arg)
     while (!g_fs.stop.load()) {
         FileOp *op = nextop(device);
         if (!op) {
-            THREAD_eventwait(device.wake);
+            if (!spinforwork(device))
+                THREAD_eventwait(device.wake);
             continue;
         }
         if (!(op->flags & FILEOP_CANCELLED))
