@@ -7,6 +7,7 @@
 #include "engine/file/filesys.h"
 #include "engine/mem/heap.h"
 #include "engine/sys/poll.h"
+#include "engine/sys/sys.h"
 #include "engine/thread/lock.h"
 
 #include <cstring>
@@ -48,6 +49,7 @@ struct AsyncState {
     int32_t lastfree = -1;
     LockHandle lock = nullptr;
     uint32_t counter = 0;
+    bool atexitregistered = false;
     // Ids whose callbacks wait for the main thread's poll.
     uint32_t ready[ASYNCFILE_MOST];
     int32_t readyhead = 0;
@@ -368,6 +370,10 @@ void ASYNCFILE_init(int32_t count, int32_t flags)
     g_async.lastfree = count - 1;
     g_async.readyhead = g_async.readycount = 0;
     POLL_add(ASYNCFILE_poll, 0, 0);
+    if (!g_async.atexitregistered) {
+        g_async.atexitregistered = true;
+        SYS_atexit(ASYNCFILE_shutdown);
+    }
 }
 
 void ASYNCFILE_shutdown()
