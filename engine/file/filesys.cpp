@@ -216,12 +216,14 @@ FileOpCallback takecallback(FileOp *op)
     return op->callback;
 }
 
-// Takes the next operation the device may run now, or null.
-FileOp *nextop(FileDevice &device)
+// Takes the next operation the device may run now, or null; blocked tells
+// whether one waits that an atomic step's level holds back.
+FileOp *nextop(FileDevice &device, bool *blocked)
 {
     LIST_lock(&device.pending);
     FileOp *op = static_cast<FileOp *>(device.pending.head ? (void *)device.pending.head : nullptr);
-    if (op && op->priority <= device.level)
+    *blocked = op && op->priority > device.level;
+    if (op && !*blocked)
         LIST_unlink(&device.pending, op);
     else
         op = nullptr;
@@ -461,9 +463,11 @@ void FILE_devicethread(void *arg)
     FileDevice &device = g_fs.devices[number];
     eventset(device.done);
     while (!g_fs.stop.load()) {
-        FileOp *op = nextop(device);
+        bool blocked;
+        FileOp *op = nextop(device, &blocked);
         if (!op) {
-            if (!spinforwork(device))
+            // Held-back work waits for the step's end, which sets the event.
+            if (blocked || !spinforwork(device))
                 THREAD_eventwait(device.wake);
             continue;
         }
