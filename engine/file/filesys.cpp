@@ -7,7 +7,6 @@
 #include "engine/sys/poll.h"
 #include "engine/sys/sys.h"
 #include "engine/thread/thread.h"
-#include "platform/fs/filedrive.h"
 #include "platform/fs/fileevent.h"
 #include "platform/fs/filehandle.h"
 
@@ -257,35 +256,6 @@ bool cancellable(uint32_t type)
            type == FILEOP_EXISTS || type == FILEOP_MARKER || type == FILEOP_OPENARCHIVE;
 }
 
-FileOp *namedop(uint32_t type, const char *name, int32_t priority, uintptr_t user)
-{
-    if (!name)
-        name = "";
-    size_t length = std::strlen(name);
-    if (length >= FILESYS_NAMESIZE)
-        return nullptr; // refused softly: no host path is this long
-    FileOp *op = FILE_allocateop(type, priority, user, FILESYS_device(name));
-    if (!op)
-        return nullptr;
-    std::memcpy(op->name, name, length + 1);
-    op->c = op->name;
-    op->flags |= FILEOP_OWNSNAME;
-    return op;
-}
-
-FileOp *handleop(uint32_t type, int32_t handle, int32_t priority, uintptr_t user)
-{
-    FileOp *op = FILE_allocateop(type, priority, user, FILESYS_handledevice(handle));
-    if (op)
-        op->handle = handle;
-    return op;
-}
-
-uint32_t queued(FileOp *op)
-{
-    return op ? FILE_queueop(op) : 0;
-}
-
 void stopdevice(FileDevice &device)
 {
     if (!device.running.load())
@@ -485,89 +455,6 @@ void FILE_devicethread(void *arg)
             callback(id, status, user);
         eventset(device.done);
     }
-}
-
-uint32_t FILESYS_open(const char *name, uint32_t mode, int32_t priority, uintptr_t user)
-{
-    FileOp *op = namedop(FILEOP_OPEN, name, priority, user);
-    if (op)
-        op->a = mode;
-    return queued(op);
-}
-
-uint32_t FILESYS_close(int32_t handle, int32_t priority, uintptr_t user)
-{
-    return queued(handleop(FILEOP_CLOSE, handle, priority, user));
-}
-
-uint32_t FILESYS_read(int32_t handle, uint32_t position, void *buffer, uint32_t count, int32_t priority,
-                      uintptr_t user)
-{
-    FileOp *op = handleop(FILEOP_READ, handle, priority, user);
-    if (op) {
-        op->a = position;
-        op->b = count;
-        op->c = buffer;
-    }
-    return queued(op);
-}
-
-uint32_t FILESYS_write(int32_t handle, uint32_t position, const void *buffer, uint32_t count, int32_t priority,
-                       uintptr_t user)
-{
-    FileOp *op = handleop(FILEOP_WRITE, handle, priority, user);
-    if (op) {
-        op->a = position;
-        op->b = count;
-        op->c = const_cast<void *>(buffer);
-    }
-    return queued(op);
-}
-
-uint32_t FILESYS_size(int32_t handle, int32_t priority, uintptr_t user)
-{
-    return queued(handleop(FILEOP_SIZE, handle, priority, user));
-}
-
-uint32_t FILESYS_setend(int32_t handle, uint32_t position, int32_t priority, uintptr_t user)
-{
-    FileOp *op = handleop(FILEOP_SETEND, handle, priority, user);
-    if (op)
-        op->b = position;
-    return queued(op);
-}
-
-uint32_t FILESYS_exists(const char *name, int32_t priority, uintptr_t user)
-{
-    return queued(namedop(FILEOP_EXISTS, name, priority, user));
-}
-
-uint32_t FILESYS_delete(const char *name, int32_t priority, uintptr_t user)
-{
-    return queued(namedop(FILEOP_DELETE, name, priority, user));
-}
-
-uint32_t FILESYS_marker(int32_t device, int32_t priority, uintptr_t user)
-{
-    if (!validdevice(device))
-        return 0;
-    return queued(FILE_allocateop(FILEOP_MARKER, priority, user, device));
-}
-
-uint32_t FILESYS_openarchive(const char *name, int32_t priority, uintptr_t user)
-{
-    return queued(namedop(FILEOP_OPENARCHIVE, name, priority, user));
-}
-
-uint32_t FILESYS_closearchive(int32_t number, int32_t priority, uintptr_t user)
-{
-    FileArchive *archive = FILEARCHIVE_find(number);
-    if (!archive)
-        return 0;
-    FileOp *op = FILE_allocateop(FILEOP_CLOSEARCHIVE, priority, user, archive->device);
-    if (op)
-        op->c = archive;
-    return queued(op);
 }
 
 int32_t FILESYS_status(uint32_t id)
@@ -807,84 +694,4 @@ intptr_t FILESYS_atomic(FileAtomicFn function, int32_t device, int32_t priority,
 int32_t FILESYS_commit(int32_t handle)
 {
     return filecommit(handle);
-}
-
-int32_t FILESYS_opensystem(const char *name, uint32_t mode, int32_t archivesearch)
-{
-    const char *bar = std::strchr(name, '|');
-    char archivename[FILEARCHIVE_NAMESIZE];
-    const char *entry = name;
-    int32_t handle = 0;
-    if (bar) {
-        size_t length = (size_t)(bar - name);
-        if (length >= sizeof archivename)
-            return 0;
-        std::memcpy(archivename, name, length);
-        archivename[length] = 0;
-        entry = bar + 1;
-    } else {
-        fileopen(name, mode, 0, &handle);
-    }
-    if (!handle && archivesearch)
-        handle = FILEARCHIVE_search(bar ? archivename : nullptr, entry);
-    if (!handle && !errno)
-        errno = ENOENT;
-    return handle;
-}
-
-int32_t FILESYS_device(const char *name)
-{
-    if (name && std::strchr(name, '|'))
-        return 0;
-    return drivedevice(name);
-}
-
-int32_t FILESYS_handledevice(int32_t handle)
-{
-    return filedevice(handle);
-}
-
-const void *FILESYS_handleview(int32_t handle)
-{
-    return fileview(handle);
-}
-
-int32_t FILESYS_fullpath(const char *name, char *out, size_t size)
-{
-    return fullpathname(name, out, size);
-}
-
-int32_t FILESYS_setdirectory(const char *path)
-{
-    if (setdirectory(path))
-        return 1;
-    DBG_fail(__FILE__, __LINE__, "setdirectory - FAILED ON '%s'\n", path ? path : "");
-    return 0;
-}
-
-int32_t FILESYS_getdirectory(char *out, size_t size)
-{
-    // A folder deeper than the buffer is refused, not reported: the caller
-    // sees 0 and an empty text.
-    return getdirectory(out, size);
-}
-
-uint32_t FILESYS_drives()
-{
-    return logicaldrives();
-}
-
-int32_t FILESYS_pathdrive(const char *name, char *root, size_t size)
-{
-    return pathdrive(name, root, size);
-}
-
-int32_t FILESYS_driveletter(const char *name)
-{
-    return driveletter(name);
-}
-
-uint64_t FILESYS_diskfree(const char *path)
-{
-    return FILESYS_device(path) == 0 ? diskfree(path) : 0;
 }
