@@ -128,6 +128,14 @@ void fail(FileOp *op)
     op->status = -2;
 }
 
+void conclude(FileOp *op, bool done)
+{
+    if (done)
+        op->status = 1;
+    else
+        fail(op);
+}
+
 // A transfer of nothing moved is a failure only when the layer said so.
 void transferred(FileOp *op, uint32_t moved)
 {
@@ -144,10 +152,7 @@ void perform(FileOp *op, int32_t device)
     switch (op->type) {
     case FILEOP_OPEN:
         op->handle = FILESYS_opensystem(op->name, layermode(op->a), (op->a & FILEOPEN_READ) != 0);
-        if (op->handle)
-            op->status = 1;
-        else
-            fail(op);
+        conclude(op, op->handle != 0);
         break;
     case FILEOP_CLOSE:
     case FILEOP_MARKER:
@@ -162,16 +167,10 @@ void perform(FileOp *op, int32_t device)
         transferred(op, filewrite(op->handle, op->c, op->b));
         break;
     case FILEOP_SIZE:
-        if (fileinfo(op->handle, nullptr, nullptr, &op->a))
-            op->status = 1;
-        else
-            fail(op);
+        conclude(op, fileinfo(op->handle, nullptr, nullptr, &op->a));
         break;
     case FILEOP_SETEND:
-        if (filesetend(op->handle, op->b))
-            op->status = 1;
-        else
-            fail(op);
+        conclude(op, filesetend(op->handle, op->b));
         break;
     case FILEOP_EXISTS: {
         int32_t handle = FILESYS_opensystem(op->name, FILEMODE_READ | FILEMODE_SHAREREAD, 1);
@@ -182,17 +181,11 @@ void perform(FileOp *op, int32_t device)
         break;
     }
     case FILEOP_DELETE:
-        if (filedelete(op->name))
-            op->status = 1;
-        else
-            fail(op);
+        conclude(op, filedelete(op->name));
         break;
     case FILEOP_OPENARCHIVE:
         op->c = FILEARCHIVE_open(op->name, device, openforarchive);
-        if (op->c)
-            op->status = 1;
-        else
-            fail(op);
+        conclude(op, op->c != nullptr);
         break;
     case FILEOP_CLOSEARCHIVE:
         FILEARCHIVE_remove(static_cast<FileArchive *>(op->c));
