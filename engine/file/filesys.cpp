@@ -263,8 +263,10 @@ void stopdevice(FileDevice &device)
     device.running.store(0);
 }
 
-// One field of a queued, running or finished operation; 0 for an unknown id.
-template <typename T> T opfield(uint32_t id, T FileOp::*field)
+// One field of a queued, running or finished operation (only of a finished
+// one with finished set: the device thread writes it while it runs); 0 for
+// an unknown id.
+template <typename T> T opfield(uint32_t id, T FileOp::*field, bool finished)
 {
     if (!id || !devicerunning(id))
         return 0;
@@ -272,7 +274,7 @@ template <typename T> T opfield(uint32_t id, T FileOp::*field)
     LIST_lock(&device.pending);
     Where where;
     FileOp *op = locate(id, &where);
-    T value = op ? op->*field : 0;
+    T value = op && (!finished || where == Where::Completed) ? op->*field : 0;
     LIST_unlock(&device.pending);
     return value;
 }
@@ -434,8 +436,9 @@ void FILE_devicethread(void *arg)
                 THREAD_eventwait(device.wake);
             continue;
         }
-        if (!(op->flags & FILEOP_CANCELLED))
-            perform(op, number);
+        // A pending operation that is cancelled leaves the pending list, so
+        // whatever the thread takes is performed.
+        perform(op, number);
         LIST_lock(&device.pending);
         LIST_addhead(&device.completed, op);
         device.current = nullptr;
@@ -640,12 +643,12 @@ void FILESYS_setpriority(uint32_t id, int32_t priority)
 
 uint32_t FILESYS_operror(uint32_t id)
 {
-    return opfield(id, &FileOp::error);
+    return opfield(id, &FileOp::error, true);
 }
 
 uintptr_t FILESYS_opuser(uint32_t id)
 {
-    return opfield(id, &FileOp::user);
+    return opfield(id, &FileOp::user, false);
 }
 
 int32_t FILESYS_opdevice(uint32_t id)
