@@ -7,6 +7,7 @@
 #include "engine/file/filesys.h"
 #include "engine/mem/heap.h"
 #include "engine/sys/poll.h"
+#include "engine/sys/sys.h"
 #include "engine/thread/lock.h"
 
 #include <cstring>
@@ -48,6 +49,7 @@ struct AsyncState {
     int32_t lastfree = -1;
     LockHandle lock = nullptr;
     uint32_t counter = 0;
+    bool atexitregistered = false;
     // Ids whose callbacks wait for the main thread's poll.
     uint32_t ready[ASYNCFILE_MOST];
     int32_t readyhead = 0;
@@ -155,6 +157,13 @@ void finish(AsyncRequest *r)
         callback(id);
 }
 
+// Cancel sets the flag from the caller's thread while the steps run.
+bool stopped(AsyncRequest *r)
+{
+    LockHold hold(g_async.lock);
+    return r->stopped != 0;
+}
+
 const char *who(const AsyncRequest *r)
 {
     return r->kind == Kind::Load ? "ASYNCFILE_load" : r->kind == Kind::LoadAt ? "ASYNCFILE_loadat" : "ASYNCFILE_read";
@@ -211,7 +220,7 @@ void onread(uint32_t opid, int32_t status, uintptr_t user)
     // A full step asks for one more, even when the buffer is now full: that
     // read moves nothing and ends the load. No read asks past the buffer,
     // however the file has grown since its size was taken.
-    if (moved >= FILE_CHAINSTEP && !r->stopped) {
+    if (moved >= FILE_CHAINSTEP && !stopped(r)) {
         r->position += moved;
         r->remaining -= moved;
         if (readnext(r))
@@ -225,7 +234,7 @@ void onsize(uint32_t opid, int32_t status, uintptr_t user)
 {
     AsyncRequest *r = reinterpret_cast<AsyncRequest *>(user);
     uint32_t size = (uint32_t)FILESYS_completeop(opid);
-    if (status != 1 || r->stopped) {
+    if (status != 1 || stopped(r)) {
         closeandfinish(r);
         return;
     }
@@ -257,7 +266,7 @@ void onopen(uint32_t opid, int32_t, uintptr_t user)
         finish(r);
         return;
     }
-    if (r->stopped) {
+    if (stopped(r)) {
         closeandfinish(r);
         return;
     }
@@ -368,6 +377,10 @@ void ASYNCFILE_init(int32_t count, int32_t flags)
     g_async.lastfree = count - 1;
     g_async.readyhead = g_async.readycount = 0;
     POLL_add(ASYNCFILE_poll, 0, 0);
+    if (!g_async.atexitregistered) {
+        g_async.atexitregistered = true;
+        SYS_atexit(ASYNCFILE_shutdown);
+    }
 }
 
 void ASYNCFILE_shutdown()
@@ -375,9 +388,13 @@ void ASYNCFILE_shutdown()
     if (!g_async.table)
         return;
     for (int32_t i = 0; i < g_async.count; i++) {
-        AsyncRequest *r = &g_async.table[i];
-        if (r->inuse && !r->stopped)
-            ASYNCFILE_cancel(r->id);
+        uint32_t id;
+        {
+            LockHold hold(g_async.lock);
+            id = g_async.table[i].inuse ? g_async.table[i].id : 0;
+        }
+        if (id)
+            ASYNCFILE_cancel(id); // -1 for one cancelled already
     }
     for (int32_t i = 0; i < g_async.count; i++)
         settle(&g_async.table[i]);

@@ -13,7 +13,8 @@ constexpr int32_t ASYNCFILE_MOST = 256;
 using AsyncFileCallback = void (*)(uint32_t id);
 
 // Creates the table of count requests (at most 256) from the heap the flags
-// name, and the system-poll entry that runs main-thread callbacks.
+// name, and the system-poll entry that runs main-thread callbacks;
+// registers ASYNCFILE_shutdown to run at exit.
 void ASYNCFILE_init(int32_t count, int32_t flags);
 // Cancels every request, waits until none has an operation in flight (the
 // main thread keeps polling), frees the table.
