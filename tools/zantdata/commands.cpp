@@ -6,11 +6,14 @@
 //                                        (written to OUT, else in place)
 //   list ARCHIVE                         kind, size, then offset, size and name
 //                                        of each entry
+//   aimain [OUT]                         the match tuning file (default
+//                                        aimain.ini)
 #include "tools/zantdata/commands.h"
 
 #include "engine/file/big.h"
 #include "engine/file/bigfile.h"
 #include "engine/mem/heap.h"
+#include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
@@ -26,7 +29,8 @@ namespace {
 constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata big -k 1|2 -o OUT [NAME=]FILE ...\n"
                                    "       zantdata crc FILE [OUT]\n"
-                                   "       zantdata list ARCHIVE\n";
+                                   "       zantdata list ARCHIVE\n"
+                                   "       zantdata aimain [OUT]\n";
 
 using Bytes = std::vector<uint8_t>;
 
@@ -133,6 +137,7 @@ constexpr Command kCommands[] = {
     {"big", bigCommand},
     {"crc", crcCommand},
     {"list", listCommand},
+    {"aimain", AIMAIN_command},
 };
 
 } // namespace

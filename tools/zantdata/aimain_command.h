@@ -1,0 +1,10 @@
+// zantdata aimain: the match tuning file "aimain.ini" with every key.
+#pragma once
+
+#include <string>
+
+// The file's text: a comment, then one "KEY = value" line per key.
+std::string AIMAINW_text();
+
+// zantdata aimain [OUT]: writes the text to OUT (default "aimain.ini").
+int AIMAIN_command(int argc, char **argv);
