@@ -6,6 +6,8 @@
 //                                        (written to OUT, else in place)
 //   list ARCHIVE                         kind, size, then offset, size and name
 //                                        of each entry
+//   data DIR                             the install tree's data folder below DIR
+//   install DIR [LANGUAGE]               the registry file pointing at DIR
 //   aimain [OUT]                         the match tuning file (default
 //                                        aimain.ini)
 #include "tools/zantdata/commands.h"
@@ -17,6 +19,8 @@
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
+#include "tools/zantdata/data_command.h"
+#include "tools/zantdata/install_command.h"
 #include "tools/zantdata/pack_writer.h"
 
 #include <cstdio>
@@ -30,6 +34,8 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata big -k 1|2 -o OUT [NAME=]FILE ...\n"
                                    "       zantdata crc FILE [OUT]\n"
                                    "       zantdata list ARCHIVE\n"
+                                   "       zantdata data DIR\n"
+                                   "       zantdata install DIR [LANGUAGE]\n"
                                    "       zantdata aimain [OUT]\n";
 
 using Bytes = std::vector<uint8_t>;
@@ -137,6 +143,8 @@ constexpr Command kCommands[] = {
     {"big", bigCommand},
     {"crc", crcCommand},
     {"list", listCommand},
+    {"data", ZDDATA_run},
+    {"install", ZDINSTALL_run},
     {"aimain", AIMAIN_command},
 };
 
