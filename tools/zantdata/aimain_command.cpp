@@ -22,6 +22,16 @@ std::string AIMAINW_text()
     return text;
 }
 
+bool AIMAINW_writeinstall(const std::string &root, std::string *error)
+{
+    std::string text = AIMAINW_text();
+    std::string path = root + "/aimain.ini";
+    if (ZDCLI_writefile(path, std::vector<uint8_t>(text.begin(), text.end())))
+        return true;
+    *error = "cannot write " + path;
+    return false;
+}
+
 int AIMAIN_command(int argc, char **argv)
 {
     if (argc > 1) {

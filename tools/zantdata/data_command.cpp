@@ -3,6 +3,7 @@
 // the game's names in lower case and '/' for '\'; each adds one line below.
 #include "tools/zantdata/data_command.h"
 
+#include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/loc_writer.h"
 
@@ -18,6 +19,7 @@ struct DataWriter {
 
 const DataWriter kDataWriters[] = {
     {"language texts (data\\cmn\\fe\\*.loc)", LOCW_writelanguagetexts},
+    {"match tuning (aimain.ini)", AIMAINW_writeinstall},
 };
 
 } // namespace

@@ -77,3 +77,11 @@ TEST_F(AimainTest, TheGameReadsTheBuildersFile)
     EXPECT_EQ(t.tackleBlipMultiplier, 1);
     EXPECT_EQ(t.crossPeakRatio, 16);
 }
+
+TEST_F(AimainTest, TheInstallTreeGetsItWhereTheGameReadsIt)
+{
+    std::string root = folder.file("install");
+    ASSERT_EQ(run({"data", root}), 0);
+    std::vector<uint8_t> bytes = folder.read(std::string("install/") + AI_TUNING_FILE);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), AIMAINW_text());
+}
