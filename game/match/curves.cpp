@@ -212,7 +212,7 @@ int32_t KEEPER_getDeadBand(const MatchPlayer *keeper, const GamePoint *point)
 int32_t KEEPER_getCatchSlack(MatchPlayer *keeper, const GamePoint *point)
 {
     GameDelta d;
-    int32_t distance = FX_deltaOct(ANIM_getIntPosition(keeper), point, &d);
+    int32_t distance = FX_deltaOct(MATCH_getPlayerIntPosition(keeper), point, &d);
     return distance / 2 + wholeCurve(768, 256, keeper, kKeeperRangeAttribute);
 }
 

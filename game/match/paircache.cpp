@@ -42,8 +42,8 @@ struct Pair {
 Pair pairOf(MatchPlayer *a, MatchPlayer *b)
 {
     int32_t i = numberOf(a), j = numberOf(b);
-    const GamePoint pa = *ANIM_getIntPosition(a);
-    const GamePoint pb = *ANIM_getIntPosition(b);
+    const GamePoint pa = *MATCH_getPlayerIntPosition(a);
+    const GamePoint pb = *MATCH_getPlayerIntPosition(b);
     Pair pair;
     pair.aFirst = i < j;
     pair.entry = &cache[pair.aFirst ? PLAYER_pairIndex(i, j) : PLAYER_pairIndex(j, i)];
