@@ -76,6 +76,44 @@ TEST_F(FileSysDeviceTest, OperationsRunByPriorityThenInOrderOfQueuing)
     EXPECT_EQ(order, (std::vector<uintptr_t>{3, 5, 1, 2, 4, 6}));
 }
 
+TEST_F(FileSysDeviceTest, ARequeuedOperationTakesItsNewPlace)
+{
+    uint32_t ids[3] = {};
+    FILESYS_atomic(
+        [](int32_t, void *argument) -> intptr_t {
+            uint32_t *ids = static_cast<uint32_t *>(argument);
+            for (uintptr_t user = 1; user <= 3; user++) {
+                ids[user - 1] = FILESYS_marker(0, 50, user);
+                FILESYS_callbackop(ids[user - 1], record);
+            }
+            FILESYS_setpriority(ids[2], 10);
+            return 0;
+        },
+        0, 0, ids);
+    for (uint32_t id : ids) {
+        FILESYS_waitop(id);
+        FILESYS_completeop(id);
+    }
+    EXPECT_EQ(g_order, (std::vector<uintptr_t>{3, 1, 2}));
+}
+
+TEST_F(FileSysDeviceTest, ANestedStepMayNotBeLessUrgent)
+{
+    intptr_t result = FILESYS_atomic(
+        [](int32_t, void *) -> intptr_t {
+            intptr_t same = FILESYS_atomic([](int32_t p, void *) -> intptr_t { return p; }, 0, 50, nullptr);
+            intptr_t lower = FILESYS_atomic([](int32_t p, void *) -> intptr_t { return p; }, 0, 60, nullptr);
+            return same * 1000 + lower;
+        },
+        0, 50, nullptr);
+    EXPECT_EQ(result, 50000);
+    ASSERT_EQ(capturedaborts().size(), 1u);
+    EXPECT_EQ(capturedaborts()[0], "FILESYS_atomic - CALLED AT PRIORITY (60) LOWER THAN CURRENT DEVICE PRIORITY (50).\n");
+    FILESYS_shutdown();
+    FILESYS_atomic([](int32_t, void *) -> intptr_t { return 1; }, 0, 50, nullptr);
+    EXPECT_EQ(capturedaborts().back(), "FILESYS_atomic - FILE SYSTEM NOT INITIALIZED, CALL FILESYS_init().\n");
+}
+
 TEST_F(FileSysDeviceTest, OrderWithinAPriorityHoldsAcrossTheSerialWrap)
 {
     // Serials 0xFFFFFE, 0xFFFFFF, then 1, 2 after the wrap.
