@@ -22,8 +22,8 @@ struct Country {
     uint32_t sublanguage;
 };
 
-// The North American countries the game tells apart; every other country
-// takes its language's first sublanguage.
+// The North American countries the game tells apart; any other country, or
+// none, gives the neutral sublanguage 0.
 const Country g_countries[] = {
     {"en_US", 1},
     {"en_CA", 4},
@@ -58,7 +58,7 @@ uint32_t LOCALE_langid()
     }
     if (!primary)
         return 0;
-    uint32_t sublanguage = 1;
+    uint32_t sublanguage = 0;
     size_t territory = std::strcspn(name, ".@");
     for (const Country &each : g_countries) {
         if (territory == 5 && std::strncmp(name, each.locale, 5) == 0)
