@@ -199,6 +199,8 @@ WindowHandle GRAPH_init(int width, int height, int fullscreen)
         g_graph.users--;
         return nullptr;
     }
+    // The game draws its own pointer over the window.
+    SDLVID_showcursor(0);
     if (state.window) {
         // Drops the old window's user; this call's stays.
         GRAPH_close();
