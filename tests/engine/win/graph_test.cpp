@@ -177,9 +177,13 @@ TEST_F(Window, NewWindowReplacesTheOldAndAFlagChangeOnlyRecentres)
     EXPECT_EQ(GRAPH_init(400, 300, 1), second);
     EXPECT_EQ(GRAPH_state()->fullscreen, 0);
     EXPECT_EQ(GRAPH_state()->clientwidth, 400);
+    // One window, one user: the replaced window's close took the first
+    // call's, and a re-centring is not a user of its own.
     GRAPH_close();
-    EXPECT_TRUE(SDLVID_isup()) << "the first user still holds the video";
+    EXPECT_EQ(GRAPH_window(), nullptr);
+    EXPECT_FALSE(SDLVID_isup());
     window = nullptr;
+    ASSERT_NE(GRAPH_init(640, 480, 0), nullptr) << "for the fixture's close";
 }
 
 TEST(WindowClose, LastCloseLeavesNoWindowAndStopsTheVideo)
