@@ -2,6 +2,10 @@
 // transfer that splits reads and writes into 8192-byte operations.
 #include "engine/file/file.h"
 
+#include "engine/sys/poll.h"
+#include "engine/thread/thread.h"
+#include "platform/fs/fileevent.h"
+
 #include <atomic>
 
 namespace {
@@ -21,7 +25,22 @@ struct Transfer {
     uint8_t *buffer;
     Producer producer;
     std::atomic<uint32_t> current;
+    FileEvent *ended; // the caller's, set when the chain ends
 };
+
+// One event per calling thread, made on its first transfer.
+struct ThreadEvent {
+    FileEvent *event = nullptr;
+    ~ThreadEvent() { eventclose(event); }
+};
+thread_local ThreadEvent t_transferend;
+
+FileEvent *transferend()
+{
+    if (!t_transferend.event)
+        t_transferend.event = eventcreatemanual();
+    return t_transferend.event;
+}
 
 uint32_t readproducer(int32_t handle, uint32_t position, void *buffer, uint32_t count, int32_t priority,
                       uintptr_t user)
@@ -40,10 +59,14 @@ uint32_t stepsize(uint32_t remaining)
     return remaining < FILE_CHAINSTEP ? remaining : FILE_CHAINSTEP;
 }
 
+// The caller may return as soon as it sees the chain ended: the event is
+// taken first, and the record is not touched after the stores.
 void endtransfer(Transfer *transfer)
 {
+    FileEvent *ended = transfer->ended;
     transfer->remaining.store(0);
     transfer->current.store(0);
+    eventset(ended);
 }
 
 void FILE_transferstep(uint32_t id, int32_t status, uintptr_t user)
@@ -88,19 +111,27 @@ uint32_t FILE_transfer(Producer producer, int32_t handle, uint32_t position, voi
     transfer.step = stepsize(count);
     transfer.buffer = static_cast<uint8_t *>(buffer);
     transfer.producer = producer;
+    transfer.ended = transferend();
+    if (!transfer.ended)
+        return 0;
     uint32_t first = producer(handle, position, buffer, transfer.step, priority, reinterpret_cast<uintptr_t>(&transfer));
     if (!first)
         return 0;
     transfer.current.store(first);
     FILESYS_callbackop(first, FILE_transferstep);
+    // One wake at the end of the chain rather than one per step; the main
+    // thread keeps the system poll running meanwhile.
+    bool main = THREAD_ismain(THREAD_MAIN);
     for (;;) {
-        uint32_t id = transfer.current.load();
-        if (!id) {
-            if (transfer.remaining.load() == 0)
-                break;
-            continue;
+        uint32_t stamp = eventstamp(transfer.ended);
+        if (transfer.remaining.load() == 0 && transfer.current.load() == 0)
+            break;
+        if (main) {
+            POLL_system(0);
+            eventwaitsince(transfer.ended, stamp, 1);
+        } else {
+            eventwaitsince(transfer.ended, stamp, -1);
         }
-        FILESYS_waitop(id);
     }
     return transfer.done;
 }

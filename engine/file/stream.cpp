@@ -314,7 +314,10 @@ Stream *STREAM_block(StreamHandle handle, const char *caller)
 
 bool STREAM_checkhandle(StreamHandle handle)
 {
-    return handle && handle->stream && handle->stream->magic == STREAM_MAGIC;
+    if (!handle || reinterpret_cast<uintptr_t>(handle) % alignof(StreamTap) != 0)
+        return false;
+    const Stream *s = handle->stream;
+    return s && reinterpret_cast<uintptr_t>(s) % alignof(Stream) == 0 && s->magic == STREAM_MAGIC;
 }
 
 int32_t STREAM_overhead(int32_t requests, int32_t filters, int32_t taps)

@@ -3,6 +3,7 @@
 // asks for.
 #include "game/app/appmessage.h"
 
+#include "engine/gfx/display.h"
 #include "engine/sys/sys.h"
 #include "platform/msgbox/msgbox.h"
 
@@ -100,7 +101,12 @@ int32_t APP_messagebox(const char16_t *title, const char16_t *text, int32_t butt
     }
     if (!title)
         title = APP_DEFAULTTITLE;
+    // A box that ends the program must not sit behind a full-screen display.
+    if (severity == APP_ENDALWAYS)
+        DISPLAY_restore(1);
+    DISPLAY_setmarker(1);
     int32_t answer = answerof(SYS_msgbox(narrow(title).c_str(), narrow(text).c_str(), g_styles[buttons] | SYS_MSG_WARNING));
+    DISPLAY_setmarker(0);
     if (ends(severity, answer))
         SYS_exit(exitcode);
     return answer;

@@ -116,18 +116,20 @@ uint64_t diskfree(const char *path)
     if (!FSPATH_resolve(path && *path ? path : ".", host, sizeof host, 1))
         return 0;
     // The path itself may not exist yet: ask for the nearest folder that does.
-    std::string at = host;
     struct statvfs info;
-    while (statvfs(at.c_str(), &info) != 0) {
-        size_t slash = at.find_last_of('/');
-        if (slash == std::string::npos)
-            at = ".";
-        else if (slash == 0 && at.size() > 1)
-            at = "/";
-        else if (slash == 0 || at == ".")
-            return 0;
-        else
-            at.resize(slash);
+    while (statvfs(host, &info) != 0) {
+        char *slash = std::strrchr(host, '/');
+        if (!slash) {
+            if (std::strcmp(host, ".") == 0)
+                return 0;
+            std::strcpy(host, ".");
+        } else if (slash == host) {
+            if (host[1] == 0)
+                return 0;
+            host[1] = 0;
+        } else {
+            *slash = 0;
+        }
     }
     return (uint64_t)info.f_bavail * info.f_frsize;
 }

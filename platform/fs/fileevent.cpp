@@ -4,6 +4,7 @@
 
 #include "platform/vm/vm.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -13,8 +14,26 @@ struct FileEvent {
     std::mutex guard;
     std::condition_variable changed;
     bool signalled = false;
-    uint32_t stamp = 0;
+    std::atomic<uint32_t> stamp{0};
 };
+
+namespace {
+
+// How long a wait looks at the stamp before it sleeps: most file operations
+// end within a few microseconds, far sooner than a sleeping thread wakes.
+constexpr int kSpins = 4000;
+
+bool spinfor(FileEvent *event, uint32_t stamp)
+{
+    for (int i = 0; i < kSpins; i++) {
+        if (event->stamp.load(std::memory_order_acquire) != stamp)
+            return true;
+        __builtin_ia32_pause();
+    }
+    return false;
+}
+
+} // namespace
 
 FileEvent *eventcreatemanual()
 {
@@ -45,8 +64,8 @@ void eventpulse(FileEvent *event)
 int eventwait(FileEvent *event)
 {
     std::unique_lock<std::mutex> hold(event->guard);
-    uint32_t stamp = event->stamp;
-    event->changed.wait(hold, [&] { return event->signalled || event->stamp != stamp; });
+    uint32_t stamp = event->stamp.load();
+    event->changed.wait(hold, [&] { return event->signalled || event->stamp.load() != stamp; });
     return 1;
 }
 
@@ -60,14 +79,15 @@ void eventclose(FileEvent *event)
 
 uint32_t eventstamp(FileEvent *event)
 {
-    std::lock_guard<std::mutex> hold(event->guard);
-    return event->stamp;
+    return event->stamp.load(std::memory_order_acquire);
 }
 
 int eventwaitsince(FileEvent *event, uint32_t stamp, int ms)
 {
+    if (spinfor(event, stamp))
+        return 1;
     std::unique_lock<std::mutex> hold(event->guard);
-    auto moved = [&] { return event->stamp != stamp; };
+    auto moved = [&] { return event->stamp.load() != stamp; };
     if (ms < 0) {
         event->changed.wait(hold, moved);
         return 1;

@@ -47,7 +47,7 @@ struct LayerState {
     int count = 0;
     size_t bytes = 0;
     SysCritSec devices[FILE_DEVICES];
-    bool deviceready[FILE_DEVICES] = {};
+    std::once_flag devicesmade;
     std::atomic<FileTransferHook> hook{nullptr};
     std::atomic<uint32_t> temporaries{0};
 };
@@ -75,13 +75,14 @@ FileRecord *record(int32_t handle)
     return &g_layer.table[index];
 }
 
+// The device locks live for the whole run: a lock is never deleted while a
+// thread may still be about to enter it.
 SysCritSec *devicelock(int device)
 {
-    std::lock_guard<std::mutex> hold(g_layer.guard);
-    if (!g_layer.deviceready[device]) {
-        SYS_csinit(&g_layer.devices[device]);
-        g_layer.deviceready[device] = true;
-    }
+    std::call_once(g_layer.devicesmade, [] {
+        for (SysCritSec &lock : g_layer.devices)
+            SYS_csinit(&lock);
+    });
     return &g_layer.devices[device];
 }
 

@@ -59,9 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size) {
         STREAM_queuemem(handle, data, (uint32_t)size, 0x21444E45);
         consume(handle, ring, ringsize);
-        STREAM_queuemem(handle, data, (uint32_t)(size / 2), 0xFFFFFFF0);
-        STREAM_queuemem(handle, data + size / 2, (uint32_t)(size - size / 2), 0xFFFFFFF0);
-        consume(handle, ring, ringsize);
+        // Length 0 asks for the data to be measured, which only sound data
+        // allows: every request here has a length.
+        if (size >= 2) {
+            STREAM_queuemem(handle, data, (uint32_t)(size / 2), 0xFFFFFFF0);
+            STREAM_queuemem(handle, data + size / 2, (uint32_t)(size - size / 2), 0xFFFFFFF0);
+            consume(handle, ring, ringsize);
+        }
     }
     STREAM_destroy(handle);
     DBG_setabort(previous);

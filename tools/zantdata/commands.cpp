@@ -6,6 +6,8 @@
 //                                        (written to OUT, else in place)
 //   list ARCHIVE                         kind, size, then offset, size and name
 //                                        of each entry
+//   data DIR                             the install tree's data folder below DIR
+//   install DIR [LANGUAGE]               the registry file pointing at DIR
 #include "tools/zantdata/commands.h"
 
 #include "engine/file/big.h"
@@ -14,6 +16,8 @@
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
+#include "tools/zantdata/data_command.h"
+#include "tools/zantdata/install_command.h"
 #include "tools/zantdata/pack_writer.h"
 #include "tools/zantdata/padconfig_command.h"
 
@@ -28,7 +32,9 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata big -k 1|2 -o OUT [NAME=]FILE ...\n"
                                    "       zantdata crc FILE [OUT]\n"
                                    "       zantdata list ARCHIVE\n"
-                                   "       zantdata padconfig OUT\n";
+                                   "       zantdata padconfig OUT\n"
+                                   "       zantdata data DIR\n"
+                                   "       zantdata install DIR [LANGUAGE]\n";
 
 using Bytes = std::vector<uint8_t>;
 
@@ -136,6 +142,8 @@ constexpr Command kCommands[] = {
     {"crc", crcCommand},
     {"list", listCommand},
     {"padconfig", PADCONFIG_command},
+    {"data", ZDDATA_run},
+    {"install", ZDINSTALL_run},
 };
 
 } // namespace
