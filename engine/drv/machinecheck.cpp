@@ -6,6 +6,7 @@
 // settings defaults and the match's time source.
 #include "engine/drv/drv.h"
 
+#include "engine/sys/sys.h"
 #include "engine/sys/sysinfo.h"
 #include "platform/clock/clock.h"
 
@@ -55,19 +56,32 @@ int64_t measurehz()
     return hz;
 }
 
-} // namespace
-
 void check()
 {
     int64_t given = overridehz();
     g_check.cpuhz.store(SYS_nominalspeed(given ? given : measurehz()));
 }
 
+// An error end leaves through exit() without the shutdown: the thread is
+// joined then too.
+void joinatexit()
+{
+    DRV_machinecheck();
+}
+
+} // namespace
+
 void DRV_startmachinecheck()
 {
     std::lock_guard<std::mutex> hold(g_check.guard);
-    if (g_check.cpuhz.load() < 0 && !g_check.measuring.joinable())
-        g_check.measuring = std::thread(check);
+    if (g_check.cpuhz.load() >= 0 || g_check.measuring.joinable())
+        return;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        SYS_atexit(joinatexit);
+    }
+    g_check.measuring = std::thread(check);
 }
 
 // The measuring thread is joined by the first reader, whether or not it has
