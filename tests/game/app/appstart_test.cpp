@@ -173,10 +173,11 @@ void checkthreads()
     }
 }
 
-void runprogram()
+// The whole program, watched by the hook that brings its Escape.
+void runprogram(AppTraceHook hook = injectescape)
 {
     std::atexit(checkthreads);
-    APP_settracehook(injectescape);
+    APP_settracehook(hook);
     std::vector<std::string> texts = {"zant2001"};
     std::vector<char *> argv = arguments(texts);
     APP_main(1, argv.data());
@@ -221,19 +222,10 @@ void pressescape(const char *step)
     }
 }
 
-void runwithkeyboard()
-{
-    std::atexit(checkthreads);
-    APP_settracehook(pressescape);
-    std::vector<std::string> texts = {"zant2001"};
-    std::vector<char *> argv = arguments(texts);
-    APP_main(1, argv.data());
-}
-
 TEST_F(AppStart, EndsOnEscapeFromTheKeyboard)
 {
     writeregistry(true);
-    EXPECT_EXIT(runwithkeyboard(), ::testing::ExitedWithCode(0), "APP: first front-end frame\n.*APP: DRV_shutdown\n");
+    EXPECT_EXIT(runprogram(pressescape), ::testing::ExitedWithCode(0), "APP: first front-end frame\n.*APP: DRV_shutdown\n");
 }
 
 TEST_F(AppStart, MissingRegistryValueEndsWithMessageKindZeroAndNonZero)
