@@ -6,14 +6,21 @@
 //                                        (written to OUT, else in place)
 //   list ARCHIVE                         kind, size, then offset, size and name
 //                                        of each entry
+//   data DIR                             the install tree's data folder below DIR
+//   install DIR [LANGUAGE]               the registry file pointing at DIR
+//   aimain [OUT]                         the match tuning file (default
+//                                        aimain.ini)
 #include "tools/zantdata/commands.h"
 
 #include "engine/file/big.h"
 #include "engine/file/bigfile.h"
 #include "engine/mem/heap.h"
+#include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
+#include "tools/zantdata/data_command.h"
+#include "tools/zantdata/install_command.h"
 #include "tools/zantdata/pack_writer.h"
 
 #include <cstdio>
@@ -26,7 +33,10 @@ namespace {
 constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata big -k 1|2 -o OUT [NAME=]FILE ...\n"
                                    "       zantdata crc FILE [OUT]\n"
-                                   "       zantdata list ARCHIVE\n";
+                                   "       zantdata list ARCHIVE\n"
+                                   "       zantdata data DIR\n"
+                                   "       zantdata install DIR [LANGUAGE]\n"
+                                   "       zantdata aimain [OUT]\n";
 
 using Bytes = std::vector<uint8_t>;
 
@@ -133,6 +143,9 @@ constexpr Command kCommands[] = {
     {"big", bigCommand},
     {"crc", crcCommand},
     {"list", listCommand},
+    {"data", ZDDATA_run},
+    {"install", ZDINSTALL_run},
+    {"aimain", AIMAIN_command},
 };
 
 } // namespace
