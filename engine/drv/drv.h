@@ -30,7 +30,10 @@ int32_t DRV_checkmemory(int32_t megabytes);
 // carry the full detail).
 uint32_t DRV_infoflags();
 void DRV_setinfoflags(uint32_t flags);
-// The processor's nominal speed in MHz, as the machine check measured it.
+// The machine check: the processor's nominal speed in Hz, measured on the
+// first call (DRV_startup makes it); 0 when it cannot be measured.
+int64_t DRV_machinecheck();
+// The same in MHz.
 int32_t DRV_cpumhz();
 
 // The display size the heaps were sized for.

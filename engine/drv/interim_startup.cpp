@@ -5,13 +5,14 @@
 
 #include "engine/debug/abort.h"
 #include "engine/debug/print.h"
+#include "engine/file/asyncfile.h"
 #include "engine/file/filesys.h"
 #include "engine/gfx/display.h"
 #include "engine/mem/heap.h"
 #include "engine/sys/sys.h"
-#include "engine/sys/sysinfo.h"
 #include "engine/thread/thread.h"
 #include "engine/timer/timer.h"
+#include "engine/win/graph.h"
 
 #include <atomic>
 
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int32_t BASE_HEAP_BYTES = 12 * 1024 * 1024;
 constexpr int32_t SCREEN_PAGES = 2;
+constexpr int32_t ASYNC_REQUESTS = 8;
 
 struct DrvState {
     int32_t width = 640;
@@ -50,11 +52,16 @@ void DRV_startup()
     MEM_init(BASE_HEAP_BYTES + g_drv.width * g_drv.height * (g_drv.bits / 8) * SCREEN_PAGES);
     TIMER_init(g_drv.timerrate);
     FILESYS_init(0, 0, 0);
+    ASYNCFILE_init(ASYNC_REQUESTS, 0);
     DBG_setreleasehook(releasedisplay);
+    DRV_machinecheck();
 }
 
 void DRV_shutdown(int code)
 {
+    ASYNCFILE_shutdown();
+    DISPLAY_restore(1);
+    GRAPH_close();
     SYS_exit(code);
 }
 
@@ -66,11 +73,6 @@ uint32_t DRV_infoflags()
 void DRV_setinfoflags(uint32_t flags)
 {
     g_drv.infoflags.store(flags);
-}
-
-int32_t DRV_cpumhz()
-{
-    return (int32_t)(SYS_cpuinfo() / 1000000);
 }
 
 void DRV_resolution(int32_t *width, int32_t *height, int32_t *bits)

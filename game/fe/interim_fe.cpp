@@ -1,13 +1,14 @@
 // Interim front end: no screens yet. An update counts itself and reads the
 // first pressed key of the port table, so Escape (special key 1) quits the
-// program; the frame is a cleared display, so a person sees a window that
-// answers.
+// program, as closing the window does; the frame is a cleared display, so a
+// person sees a window that answers.
 #include "game/fe/fe.h"
 #include "game/fe/fontman.h"
 #include "game/fe/lang.h"
 #include "game/fe/screen.h"
 
 #include "engine/str/wstr.h"
+#include "engine/win/graph.h"
 #include "game/match/ctrl.h"
 
 #include <cstdio>
@@ -25,6 +26,12 @@ struct FeState {
 };
 FeState g_fe;
 
+// The window was closed: the user quits the program.
+void onwindowquit()
+{
+    FE_setExitCode(1);
+}
+
 } // namespace
 
 void FE_init(int inmatch)
@@ -32,6 +39,7 @@ void FE_init(int inmatch)
     (void)inmatch;
     g_fe.initialised = 1;
     g_fe.exitcode = 0;
+    GRAPH_setquitcallback(onwindowquit);
 }
 
 void FE_registerScreens() {}

@@ -2,7 +2,13 @@
 // end. There are no fonts or off-screen surface yet.
 #include "game/fe/fedraw.h"
 
+#include "engine/win/graph.h"
+#include "platform/display/windowclear.h"
+
 namespace {
+
+// A dark pitch green: plainly the game's window, plainly nothing drawn on it yet.
+constexpr uint32_t FRAME_COLOUR = 0x0B3D1E;
 
 struct FedrawState {
     int matchmode = 0;
@@ -44,6 +50,7 @@ void FEDRAW_beginFrame() {}
 
 void FEDRAW_endFrame()
 {
+    SYS_clearwindow(GRAPH_window(), FRAME_COLOUR);
     g_fedraw.frames++;
 }
 

@@ -109,21 +109,28 @@ void fillKeys(uint8_t *record, const PadSample &sample)
         putU16(record + 1, sample.key);
 }
 
-// Menus: no directions, button 8 only; every device into one sample.
+// Every device into one sample with the packing's filters (the lock is held);
+// whether a mouse is among them.
+bool sampleAll(PadSample *sample, bool directions, bool buttons)
+{
+    g_manager.directionsallowed = directions;
+    g_manager.buttonsallowed = buttons;
+    bool mouse = false;
+    for (int i = 0; i < g_manager.count; i++) {
+        CTRL_sampleDevice(&g_manager.devices[i], sample);
+        mouse = mouse || g_manager.devices[i].padid == 2;
+    }
+    return mouse;
+}
+
+// Menus: no directions, button 8 only.
 void packMenus(uint8_t *record)
 {
     if (!g_manager.initialised)
         return;
     LockHold hold(g_manager.lock);
-    g_manager.directionsallowed = false;
-    g_manager.buttonsallowed = false;
     PadSample sample{};
-    const InputDevice *mouse = nullptr;
-    for (int i = 0; i < g_manager.count; i++) {
-        CTRL_sampleDevice(&g_manager.devices[i], &sample);
-        if (g_manager.devices[i].padid == 2)
-            mouse = &g_manager.devices[i];
-    }
+    bool mouse = sampleAll(&sample, false, false);
     fillKeys(record, sample);
     if (mouse)
         putU32(record + 3, sample.mouse);
@@ -135,11 +142,8 @@ void packSpecialKey(uint8_t *record, bool directions, bool buttons)
     if (!g_manager.initialised)
         return;
     LockHold hold(g_manager.lock);
-    g_manager.directionsallowed = directions;
-    g_manager.buttonsallowed = buttons;
     PadSample sample{};
-    for (int i = 0; i < g_manager.count; i++)
-        CTRL_sampleDevice(&g_manager.devices[i], &sample);
+    sampleAll(&sample, directions, buttons);
     record[0] = (uint8_t)(sample.specialkey & 0x3F);
 }
 

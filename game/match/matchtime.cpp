@@ -4,7 +4,7 @@
 #include "game/match/matchtime.h"
 
 #include "engine/gfx/display.h"
-#include "engine/sys/sysinfo.h"
+#include "engine/drv/drv.h"
 #include "engine/timer/timer.h"
 #include "game/comm/netgame.h"
 #include "game/match/ctrl.h"
@@ -70,13 +70,13 @@ void clearBlock(TimingBlock &block)
     block.lastsource = 0;
 }
 
-// The cycle counter serves when the processor has one and its speed is known.
+// The cycle counter serves when the machine check could measure its speed.
 void chooseTimeSource()
 {
-    const CpuDescription *cpu = SYS_cpudescription();
-    if (cpu->tsc && cpu->nominalspeed > 0 && cpu->nominalspeed <= 0xFFFFFFFFll) {
+    int64_t hz = DRV_machinecheck();
+    if (hz > 0 && hz <= 0xFFFFFFFFll) {
         g_timing.source = MATCH_readCycleCounter;
-        g_timing.sourcerate = (uint32_t)cpu->nominalspeed;
+        g_timing.sourcerate = (uint32_t)hz;
     } else {
         g_timing.source = readMilliseconds;
         g_timing.sourcerate = 1000;

@@ -22,6 +22,7 @@
 #include "tools/zantdata/data_command.h"
 #include "tools/zantdata/install_command.h"
 #include "tools/zantdata/pack_writer.h"
+#include "tools/zantdata/padconfig_command.h"
 
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata big -k 1|2 -o OUT [NAME=]FILE ...\n"
                                    "       zantdata crc FILE [OUT]\n"
                                    "       zantdata list ARCHIVE\n"
+                                   "       zantdata padconfig OUT\n"
                                    "       zantdata data DIR\n"
                                    "       zantdata install DIR [LANGUAGE]\n"
                                    "       zantdata aimain [OUT]\n";
@@ -143,6 +145,7 @@ constexpr Command kCommands[] = {
     {"big", bigCommand},
     {"crc", crcCommand},
     {"list", listCommand},
+    {"padconfig", PADCONFIG_command},
     {"data", ZDDATA_run},
     {"install", ZDINSTALL_run},
     {"aimain", AIMAIN_command},

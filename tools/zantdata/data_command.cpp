@@ -6,6 +6,7 @@
 #include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/loc_writer.h"
+#include "tools/zantdata/padconfig_command.h"
 
 #include <cstdio>
 #include <string>
@@ -17,9 +18,19 @@ struct DataWriter {
     bool (*write)(const std::string &root, std::string *error);
 };
 
+bool writepadconfig(const std::string &root, std::string *error)
+{
+    std::string folder = root + "/data/system";
+    if (ZDCLI_makefolders(folder) && PADCONFIG_write(folder + "/config.dat"))
+        return true;
+    *error = "cannot write " + folder + "/config.dat";
+    return false;
+}
+
 const DataWriter kDataWriters[] = {
     {"language texts (data\\cmn\\fe\\*.loc)", LOCW_writelanguagetexts},
     {"match tuning (aimain.ini)", AIMAINW_writeinstall},
+    {"pad configuration (data\\system\\config.dat)", writepadconfig},
 };
 
 } // namespace

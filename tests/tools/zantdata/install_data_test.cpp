@@ -89,6 +89,7 @@ TEST_F(InstallStep, DataWritesTheStartUpTexts)
         EXPECT_NE(u"(none)", textof(english, id)) << id;
     EXPECT_EQ(u"ZANT %d is not installed correctly. Please reinstall.", textof(english, 4055));
     EXPECT_EQ(english, temp_.read("install/data/cmn/fe/american.loc"));
+    EXPECT_FALSE(temp_.read("install/data/system/config.dat").empty());
     EXPECT_EQ(2, run({"data"}));
 }
 
