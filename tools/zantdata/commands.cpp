@@ -6,6 +6,7 @@
 //                                        (written to OUT, else in place)
 //   list ARCHIVE                         kind, size, then offset, size and name
 //                                        of each entry
+//   motions [SCRIPTS [OUT]]              the motion archive from clip scripts
 #include "tools/zantdata/commands.h"
 
 #include "engine/file/big.h"
@@ -14,6 +15,7 @@
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
+#include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/pack_writer.h"
 
 #include <cstdio>
@@ -26,7 +28,8 @@ namespace {
 constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata big -k 1|2 -o OUT [NAME=]FILE ...\n"
                                    "       zantdata crc FILE [OUT]\n"
-                                   "       zantdata list ARCHIVE\n";
+                                   "       zantdata list ARCHIVE\n"
+                                   "       zantdata motions [SCRIPTS [OUT]]\n";
 
 using Bytes = std::vector<uint8_t>;
 
@@ -133,6 +136,7 @@ constexpr Command kCommands[] = {
     {"big", bigCommand},
     {"crc", crcCommand},
     {"list", listCommand},
+    {"motions", MOTIONS_command},
 };
 
 } // namespace
