@@ -1,13 +1,15 @@
 // motiondump ARCHIVE NAME TIME [mirror] [HEADING]: the way to check a motion
-// by eye. Binds the motion archive (a directory made of its own entry names),
+// by eye. Maps the motion archive read-only through the file layer and binds
+// it (a directory made of its own entry names),
 // samples the named motion at TIME (motion time units, 512 a frame) and prints
 // its header, root and body tracks, and each bone's pose and world joint.
 #include "engine/file/big.h"
+#include "engine/file/filesys.h"
 #include "engine/mem/heap.h"
 #include "game/motion/motion.h"
 #include "game/motion/motion_data.h"
 #include "game/motion/motion_pose.h"
-#include "tools/zantdata/cli.h"
+#include "platform/fs/filehandle.h"
 #include "tools/zantdata/motion_writer.h"
 
 #include <cstdio>
@@ -42,21 +44,24 @@ int main(int argc, char **argv)
     int32_t time = std::atoi(argv[3]);
     int32_t mirror = argc > 4 && std::strcmp(argv[4], "mirror") == 0 ? 1 : 0;
     int32_t heading = argc > 4 + mirror ? std::atoi(argv[4 + mirror]) : 0;
-    std::vector<uint8_t> archive;
-    if (!ZDCLI_readfile(argv[1], &archive))
-        return fail(std::string("cannot read ") + argv[1]);
-    if (MEM_init(16 << 20) <= 0 || MOTION_createPool(4, 0) != 0)
+    if (MEM_init(16 << 20) <= 0 || MOTION_createPool(4, 0) != 0 || FILESYS_init(0, 0, 0) != 1)
         return fail("no memory");
+    int32_t handle = 0;
+    uint32_t size = 0;
+    if (fileopen(argv[1], FILEMODE_READ | FILEMODE_SHAREREAD | FILEMODE_MAP, 0, &handle) != 1 || !fileview(handle))
+        return fail(std::string("cannot map ") + argv[1]);
+    fileinfo(handle, nullptr, nullptr, &size);
+    const uint8_t *archive = static_cast<const uint8_t *>(fileview(handle));
     std::vector<std::string> names;
     char name[1024];
-    for (int32_t i = 0; BIG_entryname(archive.data(), archive.size(), i, name, sizeof name); i++)
+    for (int32_t i = 0; BIG_entryname(archive, size, i, name, sizeof name); i++)
         names.push_back(name);
     std::vector<uint8_t> directory = MOTW_directory(names);
     int32_t count = MOTION_setDirectory(directory.data(), directory.size());
     if (count < 0)
         return fail(MOTION_errorText(count));
     MOTION_markAllMissing();
-    int32_t bound = MOTION_bindArchive(archive.data(), archive.size());
+    int32_t bound = MOTION_bindArchive(archive, size);
     if (bound < 0)
         return fail(std::string(argv[1]) + ": " + MOTION_errorText(bound));
     if (!MOTION_bindDefaultPose(nullptr))
@@ -92,5 +97,7 @@ int main(int argc, char **argv)
                     fix(m[10]), fix(m[11]));
     }
     MOTION_freePool();
+    fileclose(handle);
+    FILESYS_shutdown();
     return 0;
 }
