@@ -13,12 +13,12 @@ namespace {
 
 int32_t u16(const uint8_t *p)
 {
-    return (int32_t)MEM_getle(p, 2);
+    return MOTION_word(p);
 }
 
 int32_t i16(const uint8_t *p)
 {
-    return (int16_t)MEM_getle(p, 2);
+    return (int16_t)MOTION_word(p);
 }
 
 // Bytes a stored key needs: a whole key its words 0 .. key size; a delta key
