@@ -442,8 +442,8 @@ void MOTION_sampleRoot(MotionState *s, int32_t reset)
     if (!reset && (dx || dz)) {
         int32_t x, z;
         turn(s, dx, dz, &x, &z);
-        s->rootOffset[0] += x;
-        s->rootOffset[2] += z;
+        s->rootOffset[0] = (int32_t)((uint32_t)s->rootOffset[0] + (uint32_t)x);
+        s->rootOffset[2] = (int32_t)((uint32_t)s->rootOffset[2] + (uint32_t)z);
     }
     s->rootOffset[1] = current[1];
 }
@@ -457,9 +457,9 @@ void MOTION_computeBodyPosition(MotionState *s, int32_t scale)
     int32_t y = (int32_t)(((int64_t)(body[1] - kBase) * scale) >> 16) + kBase;
     int32_t x, z;
     turn(s, body[0] - s->curRoot[0], body[2] - s->curRoot[2], &x, &z);
-    s->bodyPos[0] = s->rootOffset[0] + x;
+    s->bodyPos[0] = (int32_t)((uint32_t)s->rootOffset[0] + (uint32_t)x);
     s->bodyPos[1] = y < 0 ? 0 : y;
-    s->bodyPos[2] = s->rootOffset[2] + z;
+    s->bodyPos[2] = (int32_t)((uint32_t)s->rootOffset[2] + (uint32_t)z);
     s->cacheFlags |= MOTION_CACHE_BODY;
 }
 

@@ -3,6 +3,7 @@
 // one-entry archive of their own, as the data of one motion. Whatever binds is
 // sampled at several times, mirrored and turned, and played on a chain; the
 // sanitizers see any read outside the input.
+#include "engine/debug/print.h"
 #include "engine/file/big.h"
 #include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
@@ -22,6 +23,9 @@ namespace {
 
 bool setUp()
 {
+    // Refusals are the expected answer to most inputs: keep them quiet.
+    PRINT_init();
+    PRINT_setchannel(PRINT_ALERT, 0);
     MEM_defaultflags = 0;
     return MEM_init(8 << 20) > 0 && MOTION_createPool(8, 0) == 0;
 }
