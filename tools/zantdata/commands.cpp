@@ -7,6 +7,8 @@
 //   list ARCHIVE                         kind, size, then offset, size and name
 //                                        of each entry
 //   motions [SCRIPTS [OUT]]              the motion archive from clip scripts
+//   data DIR                             the install tree's data folder below DIR
+//   install DIR [LANGUAGE]               the registry file pointing at DIR
 #include "tools/zantdata/commands.h"
 
 #include "engine/file/big.h"
@@ -15,8 +17,11 @@
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
+#include "tools/zantdata/data_command.h"
+#include "tools/zantdata/install_command.h"
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/pack_writer.h"
+#include "tools/zantdata/padconfig_command.h"
 
 #include <cstdio>
 #include <cstring>
@@ -29,7 +34,10 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata big -k 1|2 -o OUT [NAME=]FILE ...\n"
                                    "       zantdata crc FILE [OUT]\n"
                                    "       zantdata list ARCHIVE\n"
-                                   "       zantdata motions [SCRIPTS [OUT]]\n";
+                                   "       zantdata motions [SCRIPTS [OUT]]\n"
+                                   "       zantdata padconfig OUT\n"
+                                   "       zantdata data DIR\n"
+                                   "       zantdata install DIR [LANGUAGE]\n";
 
 using Bytes = std::vector<uint8_t>;
 
@@ -136,6 +144,9 @@ constexpr Command kCommands[] = {
     {"big", bigCommand},
     {"crc", crcCommand},
     {"list", listCommand},
+    {"padconfig", PADCONFIG_command},
+    {"data", ZDDATA_run},
+    {"install", ZDINSTALL_run},
     {"motions", MOTIONS_command},
 };
 
