@@ -227,12 +227,12 @@ int32_t MOTION_setDirectory(void *directory, size_t size)
     m.dirCount = 0;
     clearHash();
     MotionDirEntry *entries = static_cast<MotionDirEntry *>(directory);
-    size_t capacity = size / MOTION_DIRENTRYSIZE;
+    size_t capacity = entries ? size / MOTION_DIRENTRYSIZE : 0;
     size_t count = 0;
     while (count < capacity && entries[count].bytes[0])
         count++;
     // The terminator must be held too: its first name byte ends the walk.
-    if (!directory || count >= capacity) {
+    if (count >= capacity) {
         PRINT_printf(PRINT_ALERT, "MOTION_setDirectory - %s\n", MOTION_errorText(MOTION_EDIRECTORY));
         recountMissing();
         return MOTION_EDIRECTORY;

@@ -93,6 +93,7 @@ TEST_F(MotionTest, ADirectoryWithoutItsTerminatorIsRefused)
 {
     std::vector<uint8_t> dir = MOTW_directory({"RUN", "KICK"});
     EXPECT_EQ(MOTION_setDirectory(dir.data(), dir.size() - 24), MOTION_EDIRECTORY);
+    EXPECT_EQ(MOTION_setDirectory(nullptr, 480), MOTION_EDIRECTORY);
     EXPECT_EQ(MOTION_setDirectory(dir.data(), dir.size()), 2);
 }
 
