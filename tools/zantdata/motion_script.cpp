@@ -101,10 +101,21 @@ struct Skeleton {
     std::array<Vec, kBones> offset{}; // position in the parent's frame (bone 0: in the root's)
 };
 
+// Rest frames chosen so that the game's mirrored sampling (limbs exchanged,
+// bone rotations turned about their z axis, positions' z negated, the root
+// turned about the vertical) is a true mirror of the rest pose: every bone's z
+// axis goes across the body, pointing the same way on both sides, or along
+// the body, opposite on the two sides, for bones that lie across it; the
+// root's x axis points forward, its z axis to the left.
 Skeleton skeletonOf(const std::vector<MotionSkeletonBone> &bones)
 {
     Skeleton s;
     for (int32_t i = 0; i < kBones; i++) {
+        if (i == 0) {
+            s.rest[0] = Mat{0, 0, 1, 0, -1, 0, 1, 0, 0};
+            s.dir[0] = Vec{0, 1, 0};
+            continue;
+        }
         int32_t child = -1;
         for (int32_t j = i + 1; j < kBones && child < 0; j++)
             if (bones[(size_t)j].parent == i)
@@ -112,7 +123,7 @@ Skeleton skeletonOf(const std::vector<MotionSkeletonBone> &bones)
         Vec d = child >= 0 ? sub(bones[(size_t)child].joint, bones[(size_t)i].joint)
                            : sub(bones[(size_t)i].joint, bones[(size_t)bones[(size_t)i].parent].joint);
         Vec x = unit(d);
-        Vec across = std::fabs(x[0]) > 0.9 ? Vec{0, 0, 1} : Vec{1, 0, 0};
+        Vec across = std::fabs(x[0]) > 0.9 ? Vec{0, 0, x[0] > 0 ? 1.0 : -1.0} : Vec{1, 0, 0};
         double k = dot(across, x);
         Vec z = unit(Vec{across[0] - k * x[0], across[1] - k * x[1], across[2] - k * x[2]});
         Vec y = cross(z, x);

@@ -54,12 +54,12 @@ protected:
         return {b[0] / 65536.0, b[1] / 65536.0 - 8, b[2] / 65536.0};
     }
 
-    std::array<double, 3> joint(const char *name, int32_t time, int32_t bone)
+    std::array<double, 3> joint(const char *name, int32_t time, int32_t bone, int32_t mirror = 0)
     {
         int32_t origin[3] = {0, 0, 0};
         BoneMatrix m[MOTION_BONES];
         PoseBuffer pose;
-        MOTION_samplePoseMatrices(entry(name), origin, time, 0, 0, m, &pose);
+        MOTION_samplePoseMatrices(entry(name), origin, time, mirror, 0, m, &pose);
         return {m[bone].m[9] / 65536.0, m[bone].m[10] / 65536.0, m[bone].m[11] / 65536.0};
     }
 };
@@ -177,6 +177,20 @@ TEST_F(ClipTest, MirrorImagesSwapTheLimbsAcrossTheBody)
         EXPECT_NEAR(b[0], -a[0], 0.2) << bone;
         EXPECT_NEAR(b[1], a[1], 0.2) << bone;
         EXPECT_NEAR(b[2], a[2], 0.2) << bone;
+    }
+}
+
+TEST_F(ClipTest, MirroredPlaybackOfAnUprightOrRollingClipIsItsMirrorImage)
+{
+    const char *pairs[][2] = {{"KICK", "KICKL"}, {"DIVEMID", "DIVEMIDR"}, {"DIVELO", "DIVELOR"}};
+    for (const auto &pair : pairs) {
+        for (int32_t t : {0, 1536, 3072, 5000}) {
+            for (int32_t bone = 0; bone < MOTION_BONES; bone++) {
+                std::array<double, 3> a = joint(pair[0], t, bone, 1), b = joint(pair[1], t, bone);
+                for (int32_t i = 0; i < 3; i++)
+                    EXPECT_NEAR(a[(size_t)i], b[(size_t)i], 0.05) << pair[0] << " " << t << " bone " << bone;
+            }
+        }
     }
 }
 
