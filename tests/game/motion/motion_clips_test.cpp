@@ -180,6 +180,20 @@ TEST_F(ClipTest, MirrorImagesSwapTheLimbsAcrossTheBody)
     }
 }
 
+TEST_F(ClipTest, AHeadingTurnsTheWholeBodyWithItsRoot)
+{
+    int32_t origin[3] = {0, 0, 0};
+    BoneMatrix straight[MOTION_BONES], turned[MOTION_BONES];
+    PoseBuffer pose;
+    MOTION_samplePoseMatrices(entry("KICK"), origin, 2560, 0, 0, straight, &pose);
+    MOTION_samplePoseMatrices(entry("KICK"), origin, 2560, 0, 256, turned, &pose); // +z to +x, within 1/256
+    for (int32_t bone = 0; bone < MOTION_BONES; bone++) {
+        EXPECT_NEAR(turned[bone].m[9], straight[bone].m[11], 256) << bone;
+        EXPECT_NEAR(turned[bone].m[10], straight[bone].m[10], 256) << bone;
+        EXPECT_NEAR(turned[bone].m[11], -straight[bone].m[9], 256) << bone;
+    }
+}
+
 TEST_F(ClipTest, MirroredPlaybackOfAnUprightOrRollingClipIsItsMirrorImage)
 {
     const char *pairs[][2] = {{"KICK", "KICKL"}, {"DIVEMID", "DIVEMIDR"}, {"DIVELO", "DIVELOR"}};
