@@ -3,6 +3,7 @@
 // the game's names in lower case and '/' for '\'; each adds one line below.
 #include "tools/zantdata/data_command.h"
 
+#include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/loc_writer.h"
 #include "tools/zantdata/motions_command.h"
@@ -31,6 +32,7 @@ const DataWriter kDataWriters[] = {
     {"language texts (data\\cmn\\fe\\*.loc)", LOCW_writelanguagetexts},
     {"pad configuration (data\\system\\config.dat)", writepadconfig},
     {"motion archive (data\\cmn\\be\\moai.viv)", MOTIONS_writedata},
+    {"match tuning (aimain.ini)", AIMAINW_writeinstall},
 };
 
 } // namespace
