@@ -6,6 +6,7 @@
 //                                        (written to OUT, else in place)
 //   list ARCHIVE                         kind, size, then offset, size and name
 //                                        of each entry
+//   motions [SCRIPTS [OUT]]              the motion archive from clip scripts
 //   data DIR                             the install tree's data folder below DIR
 //   install DIR [LANGUAGE]               the registry file pointing at DIR
 //   aimain [OUT]                         the match tuning file (default
@@ -21,6 +22,7 @@
 #include "tools/zantdata/crc_trailer.h"
 #include "tools/zantdata/data_command.h"
 #include "tools/zantdata/install_command.h"
+#include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/pack_writer.h"
 #include "tools/zantdata/padconfig_command.h"
 
@@ -35,6 +37,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata big -k 1|2 -o OUT [NAME=]FILE ...\n"
                                    "       zantdata crc FILE [OUT]\n"
                                    "       zantdata list ARCHIVE\n"
+                                   "       zantdata motions [SCRIPTS [OUT]]\n"
                                    "       zantdata padconfig OUT\n"
                                    "       zantdata data DIR\n"
                                    "       zantdata install DIR [LANGUAGE]\n"
@@ -148,6 +151,7 @@ constexpr Command kCommands[] = {
     {"padconfig", PADCONFIG_command},
     {"data", ZDDATA_run},
     {"install", ZDINSTALL_run},
+    {"motions", MOTIONS_command},
     {"aimain", AIMAIN_command},
 };
 
