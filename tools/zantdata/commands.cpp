@@ -6,11 +6,13 @@
 //                                        (written to OUT, else in place)
 //   list ARCHIVE                         kind, size, then offset, size and name
 //                                        of each entry
+//   anims TABLE OUT [ARCHIVE]            the animate table from its text rows
 #include "tools/zantdata/commands.h"
 
 #include "engine/file/big.h"
 #include "engine/file/bigfile.h"
 #include "engine/mem/heap.h"
+#include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
@@ -26,7 +28,8 @@ namespace {
 constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata big -k 1|2 -o OUT [NAME=]FILE ...\n"
                                    "       zantdata crc FILE [OUT]\n"
-                                   "       zantdata list ARCHIVE\n";
+                                   "       zantdata list ARCHIVE\n"
+                                   "       zantdata anims TABLE OUT [ARCHIVE]\n";
 
 using Bytes = std::vector<uint8_t>;
 
@@ -133,6 +136,7 @@ constexpr Command kCommands[] = {
     {"big", bigCommand},
     {"crc", crcCommand},
     {"list", listCommand},
+    {"anims", ANIMS_command},
 };
 
 } // namespace
