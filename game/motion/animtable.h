@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-struct MotionDirectoryEntry;
+struct MotionDirEntry;
 
 constexpr int32_t ANIM_TABLE_IDS = 525; // the fixed ids; dynamic ids start here
 constexpr int32_t ANIM_TABLE_HEADER = 8;
@@ -34,7 +34,7 @@ struct AnimTableEntry {
     uint16_t fallback;
     int16_t headingOffset;
     const char *name;             // inside the file's bytes
-    MotionDirectoryEntry *motion; // bound at set-up, null while unbound
+    const MotionDirEntry *motion; // bound at set-up, null while unbound
     uint16_t blendIn;
     uint16_t lead;
     uint32_t flags;
