@@ -6,6 +6,7 @@
 #include "engine/debug/abort.h"
 #include "engine/math/fix.h"
 #include "engine/mem/heap.h"
+#include "game/match/geometry.h"
 #include "game/motion/animate.h"
 #include "game/motion/animcat.h"
 #include "game/motion/animhooks.h"
@@ -598,7 +599,7 @@ void ANIM_update(AnimActor *a, int32_t ticks)
         a->facing = ANIM_wrap(MOTION_getHeading(a->chain));
         a->moveHeading = (dx || dz) ? FIX_atan2(dx, dz) : a->facing;
         a->headYaw = (int16_t)a->facing;
-        a->moveSpeed = FIX_sqrt(ANIM_mul(dx, dx) + ANIM_mul(dz, dz)) / ticks;
+        a->moveSpeed = FIX_sqrt(FX_mul(dx, dx) + FX_mul(dz, dz)) / ticks;
         a->velocityX = dx;
         a->velocityZ = dz;
         a->velocityHeading = a->moveHeading;
@@ -679,9 +680,9 @@ int32_t ANIM_getRootStep(const AnimActor *a, int32_t out[3])
     int32_t dx = q[0] - p[0], dz = q[2] - p[2];
     int32_t h = ANIM_wrap(a->entry->headingOffset + a->animHeading);
     int32_t c = FIX_cos(h), s = FIX_sin(h);
-    out[0] = ANIM_mul(dx, c) + ANIM_mul(dz, s);
+    out[0] = FX_mul(dx, c) + FX_mul(dz, s);
     out[1] = q[1] - p[1];
-    out[2] = ANIM_mul(dz, c) - ANIM_mul(dx, s);
+    out[2] = FX_mul(dz, c) - FX_mul(dx, s);
     return 1;
 }
 
@@ -692,8 +693,8 @@ void ANIM_getEndPoint(const AnimActor *a, int32_t out[3])
     if (a->entry && Animate_getRange(a->entry->id, ANIM_getFrame(a), ANIM_FRAME_END, 0, 0, &distance, &heading) >= 0 &&
         distance) {
         int32_t h = ANIM_wrap(a->animHeading + heading);
-        x += ANIM_mul(distance, FIX_sin(h));
-        z += ANIM_mul(distance, FIX_cos(h));
+        x += FX_mul(distance, FIX_sin(h));
+        z += FX_mul(distance, FIX_cos(h));
     }
     x += (int32_t)(((int64_t)a->drift[0] * a->driftTicks) >> 16);
     z += (int32_t)(((int64_t)a->drift[2] * a->driftTicks) >> 16);

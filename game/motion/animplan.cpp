@@ -4,11 +4,11 @@
 #include "game/motion/animplan.h"
 
 #include "engine/math/fix.h"
+#include "game/match/geometry.h"
 #include "game/motion/animactor.h"
 #include "game/motion/animhooks.h"
 #include "game/motion/animsteer.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -20,28 +20,6 @@ constexpr int32_t kAligned = 14; // headings this close count as lined up
 struct {
     int32_t rows[4][7];
 } g_plan;
-
-// The roots of a t^2 + b t + c = 0 (16.16), the first root first; the count.
-int32_t solveQuadratic(int32_t a, int32_t b, int32_t c, int32_t *root1, int32_t *root2)
-{
-    if (a == 0) {
-        if (b == 0)
-            return 0;
-        *root1 = FIX_div(-c, b);
-        return 1;
-    }
-    int64_t bb = ((int64_t)b * b + 0x8000) >> 16;
-    int64_t ac = ANIM_mul(a, c);
-    int64_t discriminant = bb - 4 * ac;
-    if (discriminant < 0)
-        return 0;
-    int32_t s = (int32_t)(std::sqrt((double)discriminant / 65536.0) * 65536.0);
-    *root1 = FIX_div(s - b, 2 * a);
-    if (s == 0)
-        return 1;
-    *root2 = FIX_div(-b - s, 2 * a);
-    return 2;
-}
 
 // A 16.16 count of ticks to whole ticks, halves away from zero.
 int32_t wholeTicks(int32_t v)
@@ -86,10 +64,10 @@ int32_t ANIM_solveArrival(int32_t d, int32_t t, int32_t s0, int32_t s1, AnimArri
         if (!c[4] || !c[5])
             continue; // tables not filled
         int32_t a = c[0];
-        int32_t b = ANIM_mul(c[1], t) + ANIM_mul(c[2], s0) + ANIM_mul(c[3], s1);
-        int32_t cc = ANIM_mul(c[6], d) - ANIM_mul(c[5], ANIM_mul(s0, s0)) + ANIM_mul(c[4], ANIM_mul(s1, s1));
+        int32_t b = FX_mul(c[1], t) + FX_mul(c[2], s0) + FX_mul(c[3], s1);
+        int32_t cc = FX_mul(c[6], d) - FX_mul(c[5], FX_mul(s0, s0)) + FX_mul(c[4], FX_mul(s1, s1));
         int32_t roots[2];
-        int32_t n = solveQuadratic(a, b, cc, &roots[0], &roots[1]);
+        int32_t n = FX_solveQuadratic(a, b, cc, &roots[0], &roots[1]);
         for (int32_t i = 0; i < n; i++)
             if (accept(c, roots[i], t, s0, s1, out))
                 return 1;

@@ -1,12 +1,12 @@
 // The slot of the gameplay draw used by the category choice and the idles.
 #include "game/motion/animrand.h"
 
-#include "engine/debug/abort.h"
+#include "game/match/rng.h"
 
 namespace {
 
 struct {
-    AnimRandomFn next;
+    AnimRandomFn next = RNG_next;
 } g_rand;
 
 } // namespace
@@ -14,15 +14,11 @@ struct {
 AnimRandomFn ANIM_setRandom(AnimRandomFn next)
 {
     AnimRandomFn old = g_rand.next;
-    g_rand.next = next;
+    g_rand.next = next ? next : RNG_next;
     return old;
 }
 
 uint32_t ANIM_random()
 {
-    if (!g_rand.next) {
-        DBG_fail(__FILE__, __LINE__, "ANIM_random - no gameplay generator installed\n");
-        return 0;
-    }
     return g_rand.next();
 }

@@ -7,9 +7,9 @@
 
 using AnimRandomFn = uint32_t (*)();
 
-// Installs the generator (null: none) and returns the one it replaced.
+// Installs a generator (null: the match's RNG_next again) and returns the one
+// it replaced; tests draw from their own.
 AnimRandomFn ANIM_setRandom(AnimRandomFn next);
 
-// The next value of the installed generator, 0..65535; drawing with none
-// installed is misuse.
+// The next value of the installed generator, 0..65535.
 uint32_t ANIM_random();

@@ -4,6 +4,7 @@
 #include "game/motion/animsteer.h"
 
 #include "engine/math/fix.h"
+#include "game/match/geometry.h"
 #include "game/motion/animactor.h"
 
 #include <cstdlib>
@@ -43,13 +44,15 @@ int32_t moveRate(int32_t speed)
 int32_t faceRate(int32_t speed)
 {
     speed = speed < 0 ? 0 : speed > 8 * kOne ? 8 * kOne : speed;
-    return 71 * kOne - ANIM_mul(speed, 229376); // 3.5 a unit of speed
+    return 71 * kOne - FX_mul(speed, 229376); // 3.5 a unit of speed
 }
 
 void alongHeading(int32_t length, int32_t heading, int32_t *x, int32_t *z)
 {
-    *x = ANIM_mul(length, FIX_sin(heading));
-    *z = ANIM_mul(length, FIX_cos(heading));
+    GamePoint d;
+    FX_polarDelta(length, heading, &d);
+    *x = d.x;
+    *z = d.z;
 }
 
 // Distance covered in t (16.16 ticks) from speed cur toward want at the
@@ -58,7 +61,7 @@ int32_t coverDistance(int32_t cur, int32_t want, int32_t a, int32_t t, int32_t *
 {
     if (cur == want) {
         *final = want;
-        return ANIM_mul(want, t);
+        return FX_mul(want, t);
     }
     if (want < cur)
         a = -a;
@@ -67,10 +70,10 @@ int32_t coverDistance(int32_t cur, int32_t want, int32_t a, int32_t t, int32_t *
         reach = reach == INT32_MIN ? INT32_MAX : -reach;
     if (reach < t) {
         *final = want;
-        return ANIM_mul((cur + want) / 2, reach) + ANIM_mul(want, t - reach);
+        return FX_mul((cur + want) / 2, reach) + FX_mul(want, t - reach);
     }
-    *final = cur + ANIM_mul(a, t);
-    return ANIM_mul((cur + *final) / 2, t);
+    *final = cur + FX_mul(a, t);
+    return FX_mul((cur + *final) / 2, t);
 }
 
 int32_t roundInt(int32_t v)
@@ -83,12 +86,6 @@ int32_t roundInt(int32_t v)
 int32_t ANIM_wrap(int32_t heading)
 {
     return ((heading + 512) & 1023) - 512;
-}
-
-int32_t ANIM_mul(int32_t a, int32_t b)
-{
-    int64_t p = (int64_t)a * b;
-    return (int32_t)((p >> 16) + ((p >> 15) & 1));
 }
 
 void ANIM_setHeadStep(int32_t step)
@@ -180,8 +177,7 @@ void ANIM_lookAt(AnimActor *a, const int32_t point[3])
 {
     int32_t dx = point[0] - roundInt(a->position[0]);
     int32_t dz = point[2] - roundInt(a->position[2]);
-    int32_t ax = std::abs(dx), az = std::abs(dz);
-    int32_t d = ax + az - ((ax < az ? ax : az) >> 1);
+    int32_t d = FX_octDistance(dx, dz);
     a->lookYaw = (int16_t)((dx || dz) ? FIX_atan2(dx, dz) : a->facing);
     a->gaitFlags |= ANIM_GAIT_LOOK_TARGET;
     a->lookPitch = (int16_t)-FIX_atan2(point[1] - ANIM_EYE_HEIGHT, d);
@@ -272,11 +268,11 @@ void ANIM_move(AnimActor *a, int32_t ticks, int32_t turn)
     else if (a->distance <= kArriveDistance || (moving(a) && a->pointHeading != a->moveHeading))
         limit = 0;
     else
-        limit = ANIM_mul(a->distance, kTenth);
+        limit = FX_mul(a->distance, kTenth);
     if (limit < want)
         want = limit;
     int32_t share = turn >= 256 ? kOne : turn * 256;
-    int32_t turnLimit = ANIM_mul(a->sprintSpeed, kOne - share);
+    int32_t turnLimit = FX_mul(a->sprintSpeed, kOne - share);
     if (turnLimit < want)
         want = turnLimit;
     int32_t cap = kColumnCap[a->column >= 0 && a->column <= 4 ? a->column : 0];
@@ -364,7 +360,7 @@ int32_t ANIM_reachDistance(const AnimActor *a, int32_t limit, int32_t heading, i
     int32_t t = ticks * kOne;
     if (moving(a)) {
         int32_t angle = std::abs(ANIM_wrap(a->moveHeading - heading));
-        t -= ANIM_mul(FIX_div(angle * kOne, moveRate(a->moveSpeed)), kTurnShare);
+        t -= FX_mul(FIX_div(angle * kOne, moveRate(a->moveSpeed)), kTurnShare);
     }
     if (t < 1)
         return 0;

@@ -15,8 +15,6 @@ constexpr int32_t ANIM_HEAD_PITCH_HIGH = 142;
 
 // A heading wrapped to -512..511.
 int32_t ANIM_wrap(int32_t heading);
-// a x b in 16.16, the 64-bit product rounded.
-int32_t ANIM_mul(int32_t a, int32_t b);
 
 // Points and headings.
 void ANIM_setTarget(AnimActor *actor, const int32_t point[3]);

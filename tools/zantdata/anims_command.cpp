@@ -8,6 +8,7 @@
 #include "engine/mem/heap.h"
 #include "tools/zantdata/byte_writer.h"
 #include "tools/zantdata/cli.h"
+#include "tools/zantdata/motion_writer.h"
 
 #include <cctype>
 #include <cstdio>
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int32_t kIds = 525;
 constexpr int32_t kEntryBytes = 20;
-constexpr int32_t kDirBytes = 24;
 constexpr size_t kNameMax = 9;
 constexpr uint32_t kAlways = 0x80;
 // The default pose is read from this motion, so the directory always holds it.
@@ -148,12 +148,6 @@ bool checkFallbacks(const std::vector<Row> &rows, std::string *error)
     return true;
 }
 
-void appendName(std::vector<uint8_t> *out, const std::string &name, size_t width)
-{
-    for (size_t i = 0; i < width; i++)
-        out->push_back(i < name.size() ? (uint8_t)name[i] : 0);
-}
-
 void layOut(const std::vector<Row> &rows, std::vector<uint8_t> *table)
 {
     // The directory lists each motion once, the default pose first.
@@ -192,15 +186,8 @@ void layOut(const std::vector<Row> &rows, std::vector<uint8_t> *table)
         BYTEW_appendle(table, row.flags, 4);
     }
     table->insert(table->end(), names.begin(), names.end());
-    for (const std::string &m : motions) {
-        appendName(table, m, 10);
-        BYTEW_appendle(table, 0, 2);          // index, numbered at install
-        BYTEW_appendle(table, 0x8000, 2);     // missing until an archive binds it
-        BYTEW_appendle(table, 0, 2);          // not read
-        BYTEW_appendle(table, 0xFFFFFFFF, 4); // no motion source
-        BYTEW_appendle(table, 0, 4);          // data, bound at install
-    }
-    table->insert(table->end(), kDirBytes, 0);
+    std::vector<uint8_t> entries = MOTW_directory(motions);
+    table->insert(table->end(), entries.begin(), entries.end());
 }
 
 bool readClipNames(const std::string &path, std::vector<std::string> *clips, std::string *error)

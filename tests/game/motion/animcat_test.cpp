@@ -102,11 +102,14 @@ TEST_F(AnimCategory, OnePassDrawIsUniformOverTheSetBits)
 
 TEST_F(AnimCategory, ASingleBitIsTakenWithoutADraw)
 {
-    ANIM_setRandom(nullptr); // a draw would abort
+    static int draws;
+    draws = 0;
+    ANIM_setRandom([]() -> uint32_t { return (uint32_t)draws++; });
     const int16_t ids[3] = {7, 8, 9};
     EXPECT_EQ(ANIM_pickRandomBit(0x2, ids, 3), 8);
     EXPECT_EQ(ANIM_pickGesture(0x1), 100);
     EXPECT_EQ(ANIM_pickStumble(0x4 | 0x100), 188);
+    EXPECT_EQ(draws, 0) << "the gameplay sequence is not disturbed";
 }
 
 TEST_F(AnimCategory, FixedRowsAndPairs)

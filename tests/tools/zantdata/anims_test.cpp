@@ -61,10 +61,8 @@ TEST(AnimsWriter, TheGameTableCoversEveryIdWithAResidentFallback)
     uint32_t directory = word(out, 4, 4);
     ASSERT_LT(directory, out.size());
     std::set<std::string> listed;
-    for (uint32_t at = directory; out[at]; at += 24) {
+    for (uint32_t at = directory; out[at]; at += 24)
         listed.insert(std::string(reinterpret_cast<const char *>(&out[at]), strnlen((const char *)&out[at], 10)));
-        EXPECT_EQ(word(out, at + 12, 2), 0x8000u) << "missing until bound";
-    }
     EXPECT_TRUE(listed.count("AAAAAA")) << "the default pose is always in the directory";
     EXPECT_GE(listed.size(), 40u);
     EXPECT_LE(listed.size(), 61u);
