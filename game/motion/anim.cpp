@@ -257,6 +257,10 @@ void ANIM_play(AnimActor *a, int32_t id, int32_t heading, AnimChooser chooser, i
     std::memset(&r, 0, sizeof r);
     r.entry = e->motion;
     r.flags = (e->flags & ANIM_ENTRY_MIRRORED) ? MOTION_MIRRORED : 0;
+    // A locomotion cycle repeats until the choice changes: played once, the
+    // chain would run out of motion at the cycle's end.
+    if (e->flags & ANIM_ENTRY_LOCOMOTION)
+        r.flags |= MOTION_LOOP;
     r.animId = (uint32_t)index;
     r.owner = a;
     if (ANIM_isHoldingStill(a))
@@ -597,7 +601,7 @@ void ANIM_update(AnimActor *a, int32_t ticks)
         }
         int32_t dx = a->position[0] - oldX, dz = a->position[2] - oldZ;
         a->facing = ANIM_wrap(MOTION_getHeading(a->chain));
-        a->moveHeading = (dx || dz) ? FIX_atan2(dx, dz) : a->facing;
+        a->moveHeading = (dx || dz) ? ANIM_wrap(FIX_atan2(dx, dz)) : a->facing;
         a->headYaw = (int16_t)a->facing;
         a->moveSpeed = FIX_sqrt(FX_mul(dx, dx) + FX_mul(dz, dz)) / ticks;
         a->velocityX = dx;

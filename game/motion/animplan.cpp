@@ -106,7 +106,7 @@ void ANIM_updatePlan(AnimActor *actor, int32_t ticks)
         for (int k = 0; k < 3; k++)
             p.point[k] = active[k];
         p.startSpeed = actor->moveSpeed;
-        p.heading = (dx || dz) ? FIX_atan2(dx, dz) : actor->facing;
+        p.heading = (dx || dz) ? ANIM_wrap(FIX_atan2(dx, dz)) : actor->facing;
         p.distance = (dx || dz) ? FIX_hypot(dx * kOne, dz * kOne) : 0;
         int32_t left = (p.deadline - ANIM_cbTick()) * kOne;
         AnimArrivalSolution s;

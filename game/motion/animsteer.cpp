@@ -100,7 +100,7 @@ void ANIM_updateDistance(AnimActor *a)
     a->dz = p[2] * kOne - a->position[2];
     a->distance = (a->dx || a->dz) ? FIX_hypot(a->dx, a->dz) : 0;
     if (a->distance)
-        a->pointHeading = FIX_atan2(a->dx, a->dz);
+        a->pointHeading = ANIM_wrap(FIX_atan2(a->dx, a->dz));
 }
 
 void ANIM_setTarget(AnimActor *a, const int32_t point[3])
@@ -164,13 +164,13 @@ void ANIM_faceToward(AnimActor *a, const int32_t point[3])
 {
     int32_t dx = point[0] * kOne - a->position[0], dz = point[2] * kOne - a->position[2];
     if (dx || dz)
-        a->targetHeading = FIX_atan2(dx, dz);
+        a->targetHeading = ANIM_wrap(FIX_atan2(dx, dz));
 }
 
 void ANIM_setHeadingFromVector(AnimActor *a, int32_t dx, int32_t dz)
 {
     if (dx || dz)
-        a->targetHeading = FIX_atan2(dx, dz);
+        a->targetHeading = ANIM_wrap(FIX_atan2(dx, dz));
 }
 
 void ANIM_lookAt(AnimActor *a, const int32_t point[3])
@@ -178,7 +178,7 @@ void ANIM_lookAt(AnimActor *a, const int32_t point[3])
     int32_t dx = point[0] - roundInt(a->position[0]);
     int32_t dz = point[2] - roundInt(a->position[2]);
     int32_t d = FX_octDistance(dx, dz);
-    a->lookYaw = (int16_t)((dx || dz) ? FIX_atan2(dx, dz) : a->facing);
+    a->lookYaw = (int16_t)((dx || dz) ? ANIM_wrap(FIX_atan2(dx, dz)) : a->facing);
     a->gaitFlags |= ANIM_GAIT_LOOK_TARGET;
     a->lookPitch = (int16_t)-FIX_atan2(point[1] - ANIM_EYE_HEIGHT, d);
 }

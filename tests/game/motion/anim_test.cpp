@@ -219,15 +219,23 @@ TEST_F(AnimController, WalkingToAPointStopsOnIt)
 {
     ANIM_setRunSpeed(actor_, 6 * kOne);
     ANIM_setSprintSpeed(actor_, 9 * kOne);
-    ANIM_setAcceleration(actor_, kOne / 2);
+    ANIM_setAcceleration(actor_, kOne);
     ANIM_setSpeed(actor_, 6 * kOne, 1);
-    const int32_t target[3] = {300, 0, 400};
+    const int32_t target[3] = {1200, 0, 1600}; // 2000 units off
     ANIM_setTarget(actor_, target);
-    for (int t = 0; t < 400; t++)
+    bool fadeIntoStanding = false;
+    int32_t previous = ANIM_getAnimId(actor_);
+    for (int t = 0; t < 800; t++) {
         tick();
+        int32_t id = ANIM_getAnimId(actor_);
+        if (id == 1 && previous != 1 && ANIM_getMotion(actor_)->older)
+            fadeIntoStanding = true;
+        previous = id;
+    }
+    EXPECT_TRUE(fadeIntoStanding);
     const int32_t *p = ANIM_getPosition(actor_);
-    EXPECT_EQ(p[0], 300 * kOne);
-    EXPECT_EQ(p[2], 400 * kOne);
+    EXPECT_EQ(p[0], 1200 * kOne);
+    EXPECT_EQ(p[2], 1600 * kOne);
     EXPECT_EQ(ANIM_getMoveSpeed(actor_), 0);
     EXPECT_EQ(ANIM_getAnimId(actor_), 1);
 }

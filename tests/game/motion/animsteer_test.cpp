@@ -56,6 +56,19 @@ TEST(AnimSteer, APointWithinHalfAUnitIsReachedExactly)
     EXPECT_EQ(a.moveSpeed, 0);
 }
 
+TEST(AnimSteer, HeadingStraightDownTheMinusZAxisCountsAsOnCourse)
+{
+    // The point straight behind: its heading is -512 whichever way it is
+    // computed, so the actor walking back at -512 keeps going.
+    AnimActor a = actorTo(0, -100);
+    a.moveHeading = -512;
+    a.moveSpeed = kOne;
+    a.column = 2;
+    ANIM_move(&a, 1, ANIM_turn(&a, 1));
+    EXPECT_EQ(a.pointHeading, -512);
+    EXPECT_GT(a.moveSpeed, kOne);
+}
+
 TEST(AnimSteer, AHalfTurnStillToMakeStopsTheRun)
 {
     AnimActor a = actorTo(0, -500); // behind the actor
