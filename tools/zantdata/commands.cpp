@@ -7,6 +7,7 @@
 //   list ARCHIVE                         kind, size, then offset, size and name
 //                                        of each entry
 //   anims TABLE OUT [ARCHIVE]            the animate table from its text rows
+//   motions [SCRIPTS [OUT]]              the motion archive from clip scripts
 #include "tools/zantdata/commands.h"
 
 #include "engine/file/big.h"
@@ -16,6 +17,7 @@
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
+#include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/pack_writer.h"
 
 #include <cstdio>
@@ -29,7 +31,8 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata big -k 1|2 -o OUT [NAME=]FILE ...\n"
                                    "       zantdata crc FILE [OUT]\n"
                                    "       zantdata list ARCHIVE\n"
-                                   "       zantdata anims TABLE OUT [ARCHIVE]\n";
+                                   "       zantdata anims TABLE OUT [ARCHIVE]\n"
+                                   "       zantdata motions [SCRIPTS [OUT]]\n";
 
 using Bytes = std::vector<uint8_t>;
 
@@ -137,6 +140,7 @@ constexpr Command kCommands[] = {
     {"crc", crcCommand},
     {"list", listCommand},
     {"anims", ANIMS_command},
+    {"motions", MOTIONS_command},
 };
 
 } // namespace

@@ -1,0 +1,884 @@
+// The file-operation system: the operation pool, the devices with their
+// threads and pending lists, waiting, completion and cancelling.
+#include "engine/file/filesys.h"
+
+#include "engine/debug/abort.h"
+#include "engine/file/filearchive.h"
+#include "engine/sys/poll.h"
+#include "engine/sys/sys.h"
+#include "engine/thread/thread.h"
+#include "platform/fs/filedrive.h"
+#include "platform/fs/fileevent.h"
+#include "platform/fs/filehandle.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr int kDefaultOps = 64;
+constexpr int kDefaultHandles = 64;
+constexpr uint32_t kSerials = 0xFFFFFF; // serials run 1 .. 0xFFFFFF
+constexpr uint32_t kNormalLevel = 255;
+constexpr int kDeviceThreadPriority = 1;
+
+struct FileDevice {
+    std::atomic<uint32_t> running;
+    ThreadRecord thread;
+    FileOp *current;
+    List pending;
+    List completed; // shares the pending list's lock
+    EventHandle wake;
+    LockHandle atomiclock;
+    FileEvent *done; // set after every operation
+    uint32_t serial; // the next serial to hand out
+    uint32_t level;  // the least urgent priority the thread takes now
+};
+
+struct FileSysState {
+    bool initialised = false;
+    bool atexitregistered = false;
+    std::atomic<bool> stop{false};
+    FileDevice devices[FILESYS_DEVICES];
+    FileOp *pool = nullptr;
+    size_t poolbytes = 0;
+    List freeops;
+};
+FileSysState g_fs;
+
+enum class Where { Nowhere, Current, Pending, Completed };
+
+bool validdevice(int32_t device)
+{
+    return device >= 0 && device < FILESYS_DEVICES;
+}
+
+FileDevice &deviceof(uint32_t id)
+{
+    return g_fs.devices[id & (FILESYS_DEVICES - 1)];
+}
+
+bool devicerunning(uint32_t id)
+{
+    return g_fs.initialised && deviceof(id).running.load();
+}
+
+// Finds an operation by id on its device; the caller holds the list lock.
+FileOp *locate(uint32_t id, Where *where)
+{
+    *where = Where::Nowhere;
+    FileDevice &device = deviceof(id);
+    if (device.current && device.current->id == id) {
+        *where = Where::Current;
+        return device.current;
+    }
+    for (ListNode *at = device.pending.head; at; at = at->next) {
+        if (reinterpret_cast<FileOp *>(at)->id == id) {
+            *where = Where::Pending;
+            return reinterpret_cast<FileOp *>(at);
+        }
+    }
+    for (ListNode *at = device.completed.head; at; at = at->next) {
+        if (reinterpret_cast<FileOp *>(at)->id == id) {
+            *where = Where::Completed;
+            return reinterpret_cast<FileOp *>(at);
+        }
+    }
+    return nullptr;
+}
+
+// The operation's view of its status: cancelled reads -1.
+int32_t reported(const FileOp *op)
+{
+    return (op->flags & FILEOP_CANCELLED) ? -1 : op->status;
+}
+
+uint32_t layermode(uint32_t mode)
+{
+    uint32_t out = (mode & FILEOPEN_READ) ? FILEMODE_READ | FILEMODE_SHAREREAD : FILEMODE_READ | FILEMODE_WRITE;
+    if (!(mode & FILEOPEN_READ)) {
+        if (mode & FILEOPEN_CREATE)
+            out |= FILEMODE_CREATE;
+        if (mode & FILEOPEN_TRUNCATE)
+            out |= FILEMODE_TRUNCATE;
+        if (mode & FILEOPEN_REPLACE)
+            out |= FILEMODE_REPLACE;
+    }
+    if (mode & FILEOPEN_MAP)
+        out |= FILEMODE_MAP;
+    if (mode & FILEOPEN_NOBUFFER)
+        out |= FILEMODE_NOBUFFER;
+    if (mode & FILEOPEN_SEQUENTIAL)
+        out |= FILEMODE_SEQUENTIAL;
+    return out;
+}
+
+int32_t openforarchive(const char *name)
+{
+    return FILESYS_opensystem(name, FILEMODE_READ | FILEMODE_SHAREREAD | FILEMODE_MAP, 1);
+}
+
+void fail(FileOp *op)
+{
+    op->error = (uint32_t)errno;
+    op->status = -2;
+}
+
+// A transfer of nothing moved is a failure only when the layer said so.
+void transferred(FileOp *op, uint32_t moved)
+{
+    if (moved == 0 && op->b > 0 && errno != 0)
+        fail(op);
+    else
+        op->status = 1;
+    op->b = moved;
+}
+
+void perform(FileOp *op, int32_t device)
+{
+    errno = 0;
+    switch (op->type) {
+    case FILEOP_OPEN:
+        op->handle = FILESYS_opensystem(op->name, layermode(op->a), (op->a & FILEOPEN_READ) != 0);
+        if (op->handle)
+            op->status = 1;
+        else
+            fail(op);
+        break;
+    case FILEOP_CLOSE:
+    case FILEOP_MARKER:
+        op->status = 1;
+        break;
+    case FILEOP_READ:
+        fileseek(op->handle, op->a);
+        transferred(op, fileread(op->handle, op->c, op->b));
+        break;
+    case FILEOP_WRITE:
+        fileseek(op->handle, op->a);
+        transferred(op, filewrite(op->handle, op->c, op->b));
+        break;
+    case FILEOP_SIZE:
+        if (fileinfo(op->handle, nullptr, nullptr, &op->a))
+            op->status = 1;
+        else
+            fail(op);
+        break;
+    case FILEOP_SETEND:
+        if (filesetend(op->handle, op->b))
+            op->status = 1;
+        else
+            fail(op);
+        break;
+    case FILEOP_EXISTS: {
+        int32_t handle = FILESYS_opensystem(op->name, FILEMODE_READ | FILEMODE_SHAREREAD, 1);
+        op->a = handle ? 1 : 0;
+        if (handle)
+            fileclose(handle);
+        op->status = 1;
+        break;
+    }
+    case FILEOP_DELETE:
+        if (filedelete(op->name))
+            op->status = 1;
+        else
+            fail(op);
+        break;
+    case FILEOP_OPENARCHIVE:
+        op->c = FILEARCHIVE_open(op->name, device, openforarchive);
+        if (op->c)
+            op->status = 1;
+        else
+            fail(op);
+        break;
+    case FILEOP_CLOSEARCHIVE:
+        FILEARCHIVE_remove(static_cast<FileArchive *>(op->c));
+        op->status = 1;
+        break;
+    default:
+        DBG_fail(__FILE__, __LINE__, "FILE_devicethread - UNKNOWN TYPE OF OPERATION %d.\n", (int)op->type);
+        op->status = -2;
+        break;
+    }
+}
+
+// Calls the operation's callback when one is attached and not yet called.
+// The caller holds the list lock; the call itself runs after it is left.
+FileOpCallback takecallback(FileOp *op)
+{
+    if (!(op->flags & FILEOP_WANTSCALLBACK) || (op->flags & FILEOP_CALLEDBACK) || !op->callback)
+        return nullptr;
+    op->flags |= FILEOP_CALLEDBACK;
+    return op->callback;
+}
+
+// Takes the next operation the device may run now, or null.
+FileOp *nextop(FileDevice &device)
+{
+    LIST_lock(&device.pending);
+    FileOp *op = static_cast<FileOp *>(device.pending.head ? (void *)device.pending.head : nullptr);
+    if (op && op->priority <= device.level)
+        LIST_unlink(&device.pending, op);
+    else
+        op = nullptr;
+    device.current = op;
+    LIST_unlock(&device.pending);
+    return op;
+}
+
+// Looks for new work a little while before the thread sleeps: a chain's
+// next operation or a waiting caller's next call usually comes at once.
+bool spinforwork(FileDevice &device)
+{
+    for (int i = 0; i < 4000; i++) {
+        if (LIST_count(&device.pending) || g_fs.stop.load(std::memory_order_relaxed))
+            return true;
+        __builtin_ia32_pause();
+    }
+    return false;
+}
+
+void releaseop(FileOp *op)
+{
+    op->flags = 0;
+    op->id = 0;
+    LIST_addtail(&g_fs.freeops, op);
+}
+
+bool cancellable(uint32_t type)
+{
+    return type == FILEOP_OPEN || type == FILEOP_READ || type == FILEOP_WRITE || type == FILEOP_SIZE ||
+           type == FILEOP_EXISTS || type == FILEOP_MARKER || type == FILEOP_OPENARCHIVE;
+}
+
+FileOp *namedop(uint32_t type, const char *name, int32_t priority, uintptr_t user)
+{
+    if (!name)
+        name = "";
+    size_t length = std::strlen(name);
+    if (length >= FILESYS_NAMESIZE)
+        return nullptr; // refused softly: no host path is this long
+    FileOp *op = FILE_allocateop(type, priority, user, FILESYS_device(name));
+    if (!op)
+        return nullptr;
+    std::memcpy(op->name, name, length + 1);
+    op->c = op->name;
+    op->flags |= FILEOP_OWNSNAME;
+    return op;
+}
+
+FileOp *handleop(uint32_t type, int32_t handle, int32_t priority, uintptr_t user)
+{
+    FileOp *op = FILE_allocateop(type, priority, user, FILESYS_handledevice(handle));
+    if (op)
+        op->handle = handle;
+    return op;
+}
+
+uint32_t queued(FileOp *op)
+{
+    return op ? FILE_queueop(op) : 0;
+}
+
+void stopdevice(FileDevice &device)
+{
+    if (!device.running.load())
+        return;
+    THREAD_eventset(device.wake);
+    THREAD_waitend(&device.thread, 0);
+    THREAD_forget(&device.thread);
+    THREAD_eventclose(device.wake);
+    eventclose(device.done);
+    LOCK_delete(device.atomiclock);
+    LIST_free(&device.pending);
+    device.running.store(0);
+}
+
+} // namespace
+
+int32_t FILESYS_init(int32_t handles, int32_t, int32_t operations)
+{
+    if (g_fs.initialised)
+        return 1;
+    THREAD_init(0);
+    g_fs.stop.store(false);
+    if (!fileinit(handles > 0 ? handles : kDefaultHandles) || !LIST_init(&g_fs.freeops, nullptr, nullptr) ||
+        !FILEARCHIVE_init())
+        return 0;
+    for (FileDevice &device : g_fs.devices) {
+        device.running.store(0);
+        device.current = nullptr;
+    }
+    int count = operations > 0 ? operations : kDefaultOps;
+    g_fs.poolbytes = (size_t)count * sizeof(FileOp);
+    g_fs.pool = static_cast<FileOp *>(pagealloc(&g_fs.poolbytes));
+    if (!g_fs.pool)
+        return 0;
+    for (int i = 0; i < count; i++)
+        LIST_addtail(&g_fs.freeops, &g_fs.pool[i]);
+    g_fs.initialised = true;
+    if (!g_fs.atexitregistered) {
+        g_fs.atexitregistered = true;
+        SYS_atexit(FILESYS_shutdown);
+    }
+    return 1;
+}
+
+void FILESYS_shutdown()
+{
+    if (!g_fs.initialised)
+        return;
+    FILEARCHIVE_shutdown();
+    g_fs.stop.store(true);
+    for (FileDevice &device : g_fs.devices)
+        stopdevice(device);
+    pagefree(g_fs.pool, g_fs.poolbytes);
+    g_fs.pool = nullptr;
+    LIST_free(&g_fs.freeops);
+    fileshutdown();
+    g_fs.initialised = false;
+}
+
+FileOp *FILE_allocateop(uint32_t type, int32_t priority, uintptr_t user, int32_t device)
+{
+    if (!g_fs.initialised || !validdevice(device)) {
+        DBG_fail(__FILE__, __LINE__, "FILE_queueop - ATTEMPT TO QUEUE FILEOP ON NON-EXISTANT DEVICE.\n");
+        return nullptr;
+    }
+    FileOp *op = static_cast<FileOp *>(LIST_removehead(&g_fs.freeops));
+    if (!op) {
+        DBG_fail(__FILE__, __LINE__, "FILE_allocateop - NO FREE OPS LEFT TO ALLOCATE.\n");
+        return nullptr;
+    }
+    FILE_startdevice(device);
+    FileDevice &dev = g_fs.devices[device];
+    op->type = type;
+    op->priority = (uint8_t)priority;
+    op->user = user;
+    op->flags &= ~0xFFu;
+    op->status = 0;
+    op->error = 0;
+    op->handle = 0;
+    op->callback = nullptr;
+    op->a = op->b = 0;
+    op->c = nullptr;
+    op->name[0] = 0;
+    LIST_lock(&dev.pending);
+    uint32_t serial = dev.serial;
+    dev.serial = serial >= kSerials ? 1 : serial + 1;
+    op->id = serial << 5 | (uint32_t)device;
+    LIST_unlock(&dev.pending);
+    return op;
+}
+
+uint32_t FILE_queueop(FileOp *op)
+{
+    FileDevice &device = deviceof(op->id);
+    if (!device.running.load()) {
+        DBG_fail(__FILE__, __LINE__, "FILE_queueop - ATTEMPT TO QUEUE FILEOP ON NON-EXISTANT DEVICE.\n");
+        return 0;
+    }
+    uint32_t id = op->id;
+    LIST_insertsorted(&device.pending, op);
+    THREAD_eventset(device.wake);
+    return id;
+}
+
+uint32_t FILESYS_opkey(void *node, void *arg)
+{
+    const FileOp *op = static_cast<const FileOp *>(node);
+    const FileDevice *device = static_cast<const FileDevice *>(arg);
+    // Serials wrap, so order within a priority by age rather than by serial:
+    // every queued operation ages alike with each new serial, and the oldest
+    // sorts first even when the counter has wrapped since it was queued.
+    uint32_t serial = op->id >> 5 & kSerials;
+    uint32_t age = (device->serial + kSerials - serial) % kSerials;
+    if (age == 0)
+        age = kSerials;
+    return (uint32_t)op->priority << 24 | (kSerials - age);
+}
+
+void FILE_setserial(int32_t device, uint32_t serial)
+{
+    if (!g_fs.initialised || !validdevice(device) || serial < 1 || serial > kSerials)
+        return;
+    FILE_startdevice(device);
+    FileDevice &dev = g_fs.devices[device];
+    LIST_lock(&dev.pending);
+    dev.serial = serial;
+    LIST_unlock(&dev.pending);
+}
+
+void FILE_startdevice(int32_t device)
+{
+    if (!validdevice(device))
+        return;
+    FileDevice &dev = g_fs.devices[device];
+    if (dev.running.load())
+        return;
+    LIST_lock(&g_fs.freeops);
+    if (!dev.running.load()) {
+        LIST_init(&dev.pending, FILESYS_opkey, &dev);
+        LIST_initshared(&dev.completed, nullptr, nullptr, &dev.pending);
+        dev.wake = THREAD_eventcreate();
+        dev.done = eventcreatemanual();
+        dev.atomiclock = LOCK_create();
+        dev.current = nullptr;
+        dev.serial = 1;
+        dev.level = kNormalLevel;
+        dev.running.store(1);
+        std::memset(&dev.thread, 0, sizeof dev.thread);
+        if (!THREAD_createarg(FILE_devicethread, reinterpret_cast<void *>((intptr_t)device), 0,
+                              kDeviceThreadPriority, 0, &dev.thread)) {
+            dev.running.store(0);
+            DBG_fail(__FILE__, __LINE__, "FILE_startdevice - FAILED TO START THREAD FOR FILE SYSTEM DEVICE.\n");
+        }
+    }
+    LIST_unlock(&g_fs.freeops);
+}
+
+void FILE_devicethread(void *arg)
+{
+    int32_t number = (int32_t)reinterpret_cast<intptr_t>(arg);
+    FileDevice &device = g_fs.devices[number];
+    eventset(device.done);
+    while (!g_fs.stop.load()) {
+        FileOp *op = nextop(device);
+        if (!op) {
+            if (!spinforwork(device))
+                THREAD_eventwait(device.wake);
+            continue;
+        }
+        if (!(op->flags & FILEOP_CANCELLED))
+            perform(op, number);
+        LIST_lock(&device.pending);
+        LIST_addhead(&device.completed, op);
+        device.current = nullptr;
+        FileOpCallback callback = takecallback(op);
+        uint32_t id = op->id;
+        int32_t status = reported(op);
+        uintptr_t user = op->user;
+        LIST_unlock(&device.pending);
+        if (callback)
+            callback(id, status, user);
+        eventset(device.done);
+    }
+}
+
+uint32_t FILESYS_open(const char *name, uint32_t mode, int32_t priority, uintptr_t user)
+{
+    FileOp *op = namedop(FILEOP_OPEN, name, priority, user);
+    if (op)
+        op->a = mode;
+    return queued(op);
+}
+
+uint32_t FILESYS_close(int32_t handle, int32_t priority, uintptr_t user)
+{
+    return queued(handleop(FILEOP_CLOSE, handle, priority, user));
+}
+
+uint32_t FILESYS_read(int32_t handle, uint32_t position, void *buffer, uint32_t count, int32_t priority,
+                      uintptr_t user)
+{
+    FileOp *op = handleop(FILEOP_READ, handle, priority, user);
+    if (op) {
+        op->a = position;
+        op->b = count;
+        op->c = buffer;
+    }
+    return queued(op);
+}
+
+uint32_t FILESYS_write(int32_t handle, uint32_t position, const void *buffer, uint32_t count, int32_t priority,
+                       uintptr_t user)
+{
+    FileOp *op = handleop(FILEOP_WRITE, handle, priority, user);
+    if (op) {
+        op->a = position;
+        op->b = count;
+        op->c = const_cast<void *>(buffer);
+    }
+    return queued(op);
+}
+
+uint32_t FILESYS_size(int32_t handle, int32_t priority, uintptr_t user)
+{
+    return queued(handleop(FILEOP_SIZE, handle, priority, user));
+}
+
+uint32_t FILESYS_setend(int32_t handle, uint32_t position, int32_t priority, uintptr_t user)
+{
+    FileOp *op = handleop(FILEOP_SETEND, handle, priority, user);
+    if (op)
+        op->b = position;
+    return queued(op);
+}
+
+uint32_t FILESYS_exists(const char *name, int32_t priority, uintptr_t user)
+{
+    return queued(namedop(FILEOP_EXISTS, name, priority, user));
+}
+
+uint32_t FILESYS_delete(const char *name, int32_t priority, uintptr_t user)
+{
+    return queued(namedop(FILEOP_DELETE, name, priority, user));
+}
+
+uint32_t FILESYS_marker(int32_t device, int32_t priority, uintptr_t user)
+{
+    if (!validdevice(device))
+        return 0;
+    return queued(FILE_allocateop(FILEOP_MARKER, priority, user, device));
+}
+
+uint32_t FILESYS_openarchive(const char *name, int32_t priority, uintptr_t user)
+{
+    return queued(namedop(FILEOP_OPENARCHIVE, name, priority, user));
+}
+
+uint32_t FILESYS_closearchive(int32_t number, int32_t priority, uintptr_t user)
+{
+    FileArchive *archive = FILEARCHIVE_find(number);
+    if (!archive)
+        return 0;
+    FileOp *op = FILE_allocateop(FILEOP_CLOSEARCHIVE, priority, user, archive->device);
+    if (op)
+        op->c = archive;
+    return queued(op);
+}
+
+int32_t FILESYS_status(uint32_t id)
+{
+    if (!id || !devicerunning(id))
+        return -3;
+    FileDevice &device = deviceof(id);
+    LIST_lock(&device.pending);
+    Where where;
+    FileOp *op = locate(id, &where);
+    int32_t status = -3;
+    if (where == Where::Completed)
+        status = reported(op);
+    else if (op)
+        status = 0;
+    LIST_unlock(&device.pending);
+    return status;
+}
+
+int32_t FILESYS_waitop(uint32_t id)
+{
+    if (!id || !devicerunning(id))
+        return -3;
+    FileDevice &device = deviceof(id);
+    bool main = THREAD_ismain(THREAD_MAIN);
+    for (;;) {
+        uint32_t stamp = eventstamp(device.done);
+        LIST_lock(&device.pending);
+        Where where;
+        locate(id, &where);
+        LIST_unlock(&device.pending);
+        if (where != Where::Current && where != Where::Pending)
+            break;
+        if (main) {
+            // The main thread keeps the system poll running while it waits.
+            POLL_system(0);
+            eventwaitsince(device.done, stamp, 1);
+        } else {
+            eventwaitsince(device.done, stamp, -1);
+        }
+    }
+    return FILESYS_status(id);
+}
+
+intptr_t FILESYS_completeop(uint32_t id)
+{
+    FileOp *op = nullptr;
+    if (id && devicerunning(id)) {
+        FileDevice &device = deviceof(id);
+        LIST_lock(&device.pending);
+        Where where;
+        op = locate(id, &where);
+        if (where == Where::Completed)
+            LIST_unlink(&device.completed, op);
+        else
+            op = nullptr;
+        LIST_unlock(&device.pending);
+    }
+    if (!op) {
+        DBG_fail(__FILE__, __LINE__, "FILESYS_completeop - OPERATION NOT FOUND IN COMPLETED LIST.\n");
+        return 0;
+    }
+    bool done = op->status == 1 && !(op->flags & FILEOP_CANCELLED);
+    intptr_t result = 0;
+    switch (op->type) {
+    case FILEOP_OPEN:
+        if (done)
+            result = op->handle;
+        else if (op->handle)
+            fileclose(op->handle);
+        break;
+    case FILEOP_CLOSE:
+        result = fileclose(op->handle);
+        break;
+    case FILEOP_READ:
+    case FILEOP_WRITE:
+        result = op->b;
+        break;
+    case FILEOP_SIZE:
+    case FILEOP_EXISTS:
+        result = op->a;
+        break;
+    case FILEOP_SETEND:
+    case FILEOP_DELETE:
+        result = op->status == 1;
+        break;
+    case FILEOP_OPENARCHIVE:
+        if (done)
+            result = FILEARCHIVE_join(static_cast<FileArchive *>(op->c));
+        else
+            FILEARCHIVE_free(static_cast<FileArchive *>(op->c));
+        break;
+    case FILEOP_CLOSEARCHIVE:
+        FILEARCHIVE_free(static_cast<FileArchive *>(op->c));
+        result = 1;
+        break;
+    default:
+        break;
+    }
+    releaseop(op);
+    return result;
+}
+
+void FILESYS_callbackop(uint32_t id, FileOpCallback callback)
+{
+    if (!callback) {
+        DBG_fail(__FILE__, __LINE__, "FILESYS_callbackop - can not specify a NULL callback.\n");
+        return;
+    }
+    FileOp *op = nullptr;
+    Where where = Where::Nowhere;
+    FileOpCallback now = nullptr;
+    int32_t status = 0;
+    uintptr_t user = 0;
+    if (id && devicerunning(id)) {
+        FileDevice &device = deviceof(id);
+        LIST_lock(&device.pending);
+        op = locate(id, &where);
+        if (op) {
+            op->callback = callback;
+            op->flags |= FILEOP_WANTSCALLBACK;
+            if (where == Where::Completed) {
+                now = takecallback(op);
+                status = reported(op);
+                user = op->user;
+            }
+        }
+        LIST_unlock(&device.pending);
+    }
+    if (!op) {
+        DBG_fail(__FILE__, __LINE__, "FILESYS_callbackop - UNKNOWN FILEOP.\n");
+        return;
+    }
+    if (now)
+        now(id, status, user);
+}
+
+int32_t FILESYS_cancelop(uint32_t id)
+{
+    if (!id || !devicerunning(id))
+        return 0;
+    FileDevice &device = deviceof(id);
+    LIST_lock(&device.pending);
+    Where where;
+    FileOp *op = locate(id, &where);
+    if (!op || where == Where::Completed || !cancellable(op->type) || (op->flags & FILEOP_CANCELLED)) {
+        LIST_unlock(&device.pending);
+        return 0;
+    }
+    op->flags |= FILEOP_CANCELLED;
+    FileOpCallback callback = nullptr;
+    uintptr_t user = op->user;
+    if (where == Where::Current) {
+        if (op->type == FILEOP_READ || op->type == FILEOP_WRITE)
+            filecancel(op->handle);
+    } else {
+        // Never run: nothing was moved or found.
+        op->a = op->type == FILEOP_READ || op->type == FILEOP_WRITE ? op->a : 0;
+        op->b = 0;
+        LIST_unlink(&device.pending, op);
+        LIST_addhead(&device.completed, op);
+        callback = takecallback(op);
+    }
+    LIST_unlock(&device.pending);
+    if (callback)
+        callback(id, -1, user);
+    if (where == Where::Pending)
+        eventset(device.done);
+    return 1;
+}
+
+void FILESYS_setpriority(uint32_t id, int32_t priority)
+{
+    if (!id || !devicerunning(id))
+        return;
+    FileDevice &device = deviceof(id);
+    LIST_lock(&device.pending);
+    Where where;
+    FileOp *op = locate(id, &where);
+    if (op && where == Where::Pending) {
+        LIST_unlink(&device.pending, op);
+        op->priority = (uint8_t)priority;
+        LIST_insertsorted(&device.pending, op);
+    } else if (op) {
+        op->priority = (uint8_t)priority;
+    }
+    LIST_unlock(&device.pending);
+    THREAD_eventset(device.wake);
+}
+
+uint32_t FILESYS_operror(uint32_t id)
+{
+    if (!id || !devicerunning(id))
+        return 0;
+    FileDevice &device = deviceof(id);
+    LIST_lock(&device.pending);
+    Where where;
+    FileOp *op = locate(id, &where);
+    uint32_t error = op ? op->error : 0;
+    LIST_unlock(&device.pending);
+    return error;
+}
+
+uintptr_t FILESYS_opuser(uint32_t id)
+{
+    if (!id || !devicerunning(id))
+        return 0;
+    FileDevice &device = deviceof(id);
+    LIST_lock(&device.pending);
+    Where where;
+    FileOp *op = locate(id, &where);
+    uintptr_t user = op ? op->user : 0;
+    LIST_unlock(&device.pending);
+    return user;
+}
+
+int32_t FILESYS_opdevice(uint32_t id)
+{
+    return (int32_t)(id & (FILESYS_DEVICES - 1));
+}
+
+intptr_t FILESYS_atomic(FileAtomicFn function, int32_t device, int32_t priority, void *argument)
+{
+    if (!g_fs.initialised) {
+        DBG_fail(__FILE__, __LINE__, "FILESYS_atomic - FILE SYSTEM NOT INITIALIZED, CALL FILESYS_init().\n");
+        return 0;
+    }
+    if (!validdevice(device)) {
+        DBG_fail(__FILE__, __LINE__, "FILESYS_atomic - CALLED WITH ILLEGAL FILE DEVICE (%d).\n", (int)device);
+        return 0;
+    }
+    FILE_startdevice(device);
+    FileDevice &dev = g_fs.devices[device];
+    LockHold hold(dev.atomiclock);
+    uint32_t level = dev.level;
+    if (level < (uint32_t)priority) {
+        DBG_fail(__FILE__, __LINE__,
+                 "FILESYS_atomic - CALLED AT PRIORITY (%d) LOWER THAN CURRENT DEVICE PRIORITY (%d).\n", (int)priority,
+                 (int)level);
+        return 0;
+    }
+    LIST_lock(&dev.pending);
+    dev.level = (uint32_t)priority;
+    LIST_unlock(&dev.pending);
+    intptr_t result = function(priority, argument);
+    LIST_lock(&dev.pending);
+    dev.level = level;
+    LIST_unlock(&dev.pending);
+    THREAD_eventset(dev.wake);
+    return result;
+}
+
+int32_t FILESYS_commit(int32_t handle)
+{
+    return filecommit(handle);
+}
+
+int32_t FILESYS_opensystem(const char *name, uint32_t mode, int32_t archivesearch)
+{
+    const char *bar = std::strchr(name, '|');
+    char archivename[FILEARCHIVE_NAMESIZE];
+    const char *entry = name;
+    int32_t handle = 0;
+    if (bar) {
+        size_t length = (size_t)(bar - name);
+        if (length >= sizeof archivename)
+            return 0;
+        std::memcpy(archivename, name, length);
+        archivename[length] = 0;
+        entry = bar + 1;
+    } else {
+        fileopen(name, mode, 0, &handle);
+    }
+    if (!handle && archivesearch)
+        handle = FILEARCHIVE_search(bar ? archivename : nullptr, entry);
+    if (!handle && !errno)
+        errno = ENOENT;
+    return handle;
+}
+
+int32_t FILESYS_device(const char *name)
+{
+    if (name && std::strchr(name, '|'))
+        return 0;
+    return drivedevice(name);
+}
+
+int32_t FILESYS_handledevice(int32_t handle)
+{
+    return filedevice(handle);
+}
+
+const void *FILESYS_handleview(int32_t handle)
+{
+    return fileview(handle);
+}
+
+int32_t FILESYS_fullpath(const char *name, char *out, size_t size)
+{
+    return fullpathname(name, out, size);
+}
+
+int32_t FILESYS_setdirectory(const char *path)
+{
+    if (setdirectory(path))
+        return 1;
+    DBG_fail(__FILE__, __LINE__, "setdirectory - FAILED ON '%s'\n", path ? path : "");
+    return 0;
+}
+
+int32_t FILESYS_getdirectory(char *out, size_t size)
+{
+    // A folder deeper than the buffer is refused, not reported: the caller
+    // sees 0 and an empty text.
+    return getdirectory(out, size);
+}
+
+uint32_t FILESYS_drives()
+{
+    return logicaldrives();
+}
+
+int32_t FILESYS_pathdrive(const char *name, char *root, size_t size)
+{
+    return pathdrive(name, root, size);
+}
+
+int32_t FILESYS_driveletter(const char *name)
+{
+    return driveletter(name);
+}
+
+uint64_t FILESYS_diskfree(const char *path)
+{
+    return FILESYS_device(path) == 0 ? diskfree(path) : 0;
+}
