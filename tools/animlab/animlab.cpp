@@ -12,9 +12,9 @@
 #include "game/motion/animplan.h"
 #include "game/motion/animsteer.h"
 #include "game/motion/motion.h"
-#include "tools/animlab/animlab_clips.h"
 #include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/cli.h"
+#include "tools/zantdata/motions_command.h"
 
 #include <cmath>
 #include <cstring>
@@ -36,18 +36,6 @@ std::string clipOf(const MotionState *s)
 {
     char name[MOTION_NAMECHARS + 1];
     return s && s->entry ? MOTION_entryName(s->entry, name) : "-";
-}
-
-// The motion names of a built table: the directory at word 1.
-std::vector<std::string> motionNames(const std::vector<uint8_t> &table)
-{
-    std::vector<std::string> names;
-    if (table.size() < 8)
-        return names;
-    size_t at = table[4] | table[5] << 8 | table[6] << 16 | (size_t)table[7] << 24;
-    for (; at + 24 <= table.size() && table[at]; at += 24)
-        names.emplace_back(reinterpret_cast<const char *>(&table[at]), strnlen((const char *)&table[at], 9));
-    return names;
 }
 
 bool buildData(const AnimlabOptions &o, std::vector<uint8_t> *table, std::vector<uint8_t> *archive,
@@ -76,7 +64,7 @@ bool buildData(const AnimlabOptions &o, std::vector<uint8_t> *table, std::vector
         }
         return true;
     }
-    return ANIMLAB_buildClips(motionNames(*table), archive, error);
+    return MOTIONS_compile(std::string(ZANT_SOURCE_DIR) + "/assets/motions", archive, error);
 }
 
 struct Tracer {

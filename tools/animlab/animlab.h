@@ -11,7 +11,7 @@
 struct AnimlabOptions {
     std::string tableSource;  // text table for zantdata anims (default: the game's)
     std::string tableFile;    // a built "aiseqs.tbi" instead
-    std::string motions;      // a motion archive instead of the stand-in clips
+    std::string motions;      // a motion archive instead of the game's clip scripts, compiled
     int32_t targetX = 0, targetZ = 2000;
     int32_t action = 59;      // the action played on arrival
     int32_t maxTicks = 3000;

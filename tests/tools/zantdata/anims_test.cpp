@@ -1,6 +1,9 @@
 #include "tools/zantdata/anims_command.h"
 
+#include "engine/file/big.h"
 #include "engine/mem/byteorder.h"
+#include "tests/support/heap_zero.h"
+#include "tools/zantdata/motions_command.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +18,15 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string sourceTable()
+std::string sourceFolder()
 {
     std::string here = __FILE__;
-    std::ifstream in(here.substr(0, here.rfind("/tests/")) + "/assets/anims/aiseqs.txt");
+    return here.substr(0, here.rfind("/tests/"));
+}
+
+std::string sourceTable()
+{
+    std::ifstream in(sourceFolder() + "/assets/anims/aiseqs.txt");
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -81,6 +89,22 @@ TEST(AnimsWriter, TheGameTableCoversEveryIdWithAResidentFallback)
     const int locomotion[] = {1, 6, 15, 29, 34, 35, 56, 58, 385};
     for (int id : locomotion)
         EXPECT_TRUE(word(out, 8 + id * 20 + 16, 4) & 0x4) << "locomotion id " << id;
+}
+
+class AnimsWithClips : public HeapZeroTest {};
+
+TEST_F(AnimsWithClips, EveryMotionOfTheGameTableIsAmongTheGameClips)
+{
+    Bytes archive;
+    std::string error;
+    ASSERT_TRUE(MOTIONS_compile(sourceFolder() + "/assets/motions", &archive, &error)) << error;
+    std::vector<std::string> clips;
+    char name[64];
+    for (int32_t i = 0; BIG_entryname(archive.data(), archive.size(), i, name, sizeof name); i++)
+        clips.push_back(name);
+    ASSERT_GT(clips.size(), 40u);
+    Bytes out;
+    EXPECT_TRUE(ANIMSW_build(sourceTable(), &clips, &out, &error)) << error;
 }
 
 TEST(AnimsWriter, RefusesTablesTheGameCannotPlay)
