@@ -206,7 +206,7 @@ void ANIM_resetActor(AnimActor *a, int32_t clear, const int32_t position[3])
     a->moveSpeed = a->velocityX = a->velocityZ = 0;
     ANIM_play(a, kStandingId, 0, nullptr, 2, 0);
     a->multiplierOn = 1;
-    a->pose = const_cast<PoseBuffer *>(Animate_getDefaultPose());
+    a->pose = Animate_getDefaultPose();
     a->headPitch = a->tiredPitch;
     a->lookPitch = 0;
     int16_t heading = (int16_t)(a->chain ? ANIM_wrap(MOTION_getHeading(a->chain)) : 0);

@@ -304,12 +304,12 @@ const AnimTableEntry *Animate_getDynamicEntry()
     return Animate_getEntry(1);
 }
 
-const PoseBuffer *Animate_getDefaultPose()
+PoseBuffer *Animate_getDefaultPose()
 {
     return &g_anim.defaultPose;
 }
 
-int32_t Animate_addDynamic(const DynamicAnimRecord *records, int32_t n)
+int32_t Animate_addDynamic(DynamicAnimRecord *records, int32_t n)
 {
     // More than a set's ids would run into the next set's.
     if (!records || n < 1 || n > ANIM_DYNAMIC_PER_SET)
@@ -323,7 +323,7 @@ int32_t Animate_addDynamic(const DynamicAnimRecord *records, int32_t n)
     g_anim.sets[slot] = {records, n};
     g_anim.cursor = slot;
     for (int32_t i = 0; i < n; i++)
-        const_cast<DynamicAnimRecord &>(records[i]).entry = MOTION_findByName(records[i].name);
+        records[i].entry = MOTION_findByName(records[i].name);
     return slot * ANIM_DYNAMIC_PER_SET + ANIM_TABLE_IDS;
 }
 

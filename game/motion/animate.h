@@ -62,9 +62,14 @@ int32_t Animate_getIndex(int32_t id);
 const AnimTableEntry *Animate_getEntry(int32_t index);
 // The entry actors playing a dynamic animation carry (entry 1).
 const AnimTableEntry *Animate_getDynamicEntry();
-const PoseBuffer *Animate_getDefaultPose();
+// The default pose, handed to every actor as its pose work buffer.
+PoseBuffer *Animate_getDefaultPose();
 
-int32_t Animate_addDynamic(const DynamicAnimRecord *records, int32_t n);
+// A scene's set of n records (at most 128; the scene keeps them until it
+// removes the set): each record's motion is found by its name; returns the
+// set's base id (525 + set x 128), -1 when every set is in use.
+int32_t Animate_addDynamic(DynamicAnimRecord *records, int32_t n);
+// 1 when baseId named a registered set, now removed.
 int32_t Animate_removeDynamic(int32_t baseId);
 // The record of a dynamic id (525 and up), null when its set or its place in
 // the set is empty.
