@@ -115,6 +115,20 @@ TEST_F(AnimateTable, AFallbackIsFollowedToAResidentMotion)
     EXPECT_EQ(Animate_getIndex(10), 10);
 }
 
+TEST_F(AnimateTable, FlushingTheSecondArchiveFallsBackAgain)
+{
+    Bytes second = archive({Clip{"GONE", 11}});
+    table_ = table({{10, row("TWENTY", 8, 4)}, {30, row("GONE", 8, 4, 10)}}, kMotions);
+    ASSERT_EQ(Animate_setupMatch(archive_.data(), archive_.size(), second.data(), second.size(), table_.data(),
+                                 table_.size(), 0),
+              ANIMATE_OK);
+    EXPECT_EQ(Animate_getIndex(30), 30) << "resident from the second archive";
+    EXPECT_EQ(Animate_isIdle(), 0);
+    EXPECT_EQ(Animate_flushLoads(), 1) << "no state plays from it";
+    EXPECT_EQ(Animate_isIdle(), 1);
+    EXPECT_EQ(Animate_getIndex(30), 10) << "its fallback once the archive is gone";
+}
+
 TEST_F(AnimateTable, TablesThatCannotBePlayedAreRefused)
 {
     struct Case {
