@@ -102,7 +102,7 @@ void ANIM_updatePlan(AnimActor *actor, int32_t ticks)
             std::abs(ANIM_wrap(actor->facing - travel)) > kAligned)
             return;
         int32_t dx = ANIM_getTargetDx(actor), dz = ANIM_getTargetDz(actor);
-        const int32_t *active = actor->activePoint;
+        const int32_t *active = ANIM_getActivePoint(actor);
         for (int k = 0; k < 3; k++)
             p.point[k] = active[k];
         p.startSpeed = actor->moveSpeed;

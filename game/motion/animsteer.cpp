@@ -76,6 +76,12 @@ int32_t coverDistance(int32_t cur, int32_t want, int32_t a, int32_t t, int32_t *
     return FX_mul((cur + *final) / 2, t);
 }
 
+// A fresh actor steers to its target point until told otherwise.
+const int32_t *activeOf(const AnimActor *a)
+{
+    return a->activePoint ? a->activePoint : a->targetPoint;
+}
+
 int32_t roundInt(int32_t v)
 {
     return (v + 0x8000) >> 16;
@@ -95,7 +101,7 @@ void ANIM_setHeadStep(int32_t step)
 
 void ANIM_updateDistance(AnimActor *a)
 {
-    const int32_t *p = a->activePoint ? a->activePoint : a->targetPoint;
+    const int32_t *p = activeOf(a);
     a->dx = p[0] * kOne - a->position[0];
     a->dz = p[2] * kOne - a->position[2];
     a->distance = (a->dx || a->dz) ? FIX_hypot(a->dx, a->dz) : 0;
@@ -230,7 +236,7 @@ int32_t ANIM_isHeadingDone(const AnimActor *a) { return ANIM_getMoveHeading(a) =
 int32_t ANIM_getTargetDistance(const AnimActor *a) { return a->distance >> 16; }
 int32_t ANIM_getTargetDx(const AnimActor *a) { return a->dx >> 16; }
 int32_t ANIM_getTargetDz(const AnimActor *a) { return a->dz >> 16; }
-const int32_t *ANIM_getActivePoint(const AnimActor *a) { return a->activePoint; }
+const int32_t *ANIM_getActivePoint(const AnimActor *a) { return activeOf(a); }
 const int32_t *ANIM_getTargetPoint(const AnimActor *a) { return a->targetPoint; }
 int32_t ANIM_isGoingTo(const AnimActor *a) { return a->goToActive != 0; }
 int32_t ANIM_isSpeedLocked(const AnimActor *a) { return a->plan.on != 0; }
@@ -296,8 +302,8 @@ void ANIM_move(AnimActor *a, int32_t ticks, int32_t turn)
     }
     if (want == 0 && a->moveSpeed <= 0 && a->distance > 0 && a->distance <= kArriveDistance) {
         a->moveSpeed = a->velocityX = a->velocityZ = 0;
-        a->position[0] = a->activePoint[0] * kOne;
-        a->position[2] = a->activePoint[2] * kOne;
+        a->position[0] = activeOf(a)[0] * kOne;
+        a->position[2] = activeOf(a)[2] * kOne;
         ANIM_updateDistance(a);
         ANIM_followRoot(a);
     }
