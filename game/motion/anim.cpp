@@ -431,9 +431,31 @@ int32_t ANIM_getHeightOffset(const AnimActor *a) { return a->heightOffset; }
 void ANIM_setHeadYaw(AnimActor *a, int32_t angle) { a->lookYaw = (int16_t)angle; }
 void ANIM_setHeadPitch(AnimActor *a, int32_t angle) { a->lookPitch = (int16_t)angle; }
 
+void ANIM_placeAt(AnimActor *a, const int32_t point[3], const int32_t *facePoint)
+{
+    a->position[0] = point[0] * kOne;
+    a->position[2] = point[2] * kOne;
+    ANIM_followRoot(a);
+    a->moveSpeed = a->velocityX = a->velocityZ = 0;
+    ANIM_setTarget(a, point);
+    if (facePoint) {
+        int32_t dx = facePoint[0] - point[0], dz = facePoint[2] - point[2];
+        if (dx || dz)
+            ANIM_setFacing(a, FIX_atan2(dx, dz));
+    }
+    a->driftTicks = 0;
+    a->control &= (uint8_t)~ANIM_CTRL_OPTION;
+    playLocomotionChoice(a, 2);
+    applyHeadingAndLook(a, true);
+    a->gaitFlags |= ANIM_GAIT_RECHOOSE;
+}
+
 int32_t ANIM_chooseLocomotion(AnimActor *a)
 {
-    if (!(a->gaitFlags & ANIM_GAIT_RECHOOSE) && a->chain && a->chain->older && a->entry) {
+    // While a locomotion cross-fade runs the playing cycle stays; an action
+    // being left always gets a fresh choice.
+    bool cycling = a->entry && (a->entry->flags & ANIM_ENTRY_LOCOMOTION);
+    if (!(a->gaitFlags & ANIM_GAIT_RECHOOSE) && cycling && a->chain && a->chain->older) {
         int32_t own = Animate_getSpeed(a->entry->id);
         int32_t ratio = own ? FIX_div(a->moveSpeed, own) : kOne;
         if (!a->plan.on || (ratio >= kOne / 2 && ratio <= 2 * kOne))
@@ -546,7 +568,6 @@ MotionState *ANIM_onAction(MotionState *s)
         next = kStandingId;
     const AnimTableEntry *e = entryOf(Animate_getIndex(next));
     if (e->flags & ANIM_ENTRY_LOCOMOTION) {
-        a->gaitFlags |= ANIM_GAIT_RECHOOSE;
         playLocomotionChoice(a, 0);
     } else {
         ANIM_playKeepHeading(a, next, a->chooser, 0, 1);

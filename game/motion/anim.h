@@ -52,6 +52,10 @@ int32_t ANIM_getHeightOffset(const AnimActor *actor);
 void ANIM_setHeadYaw(AnimActor *actor, int32_t angle);
 void ANIM_setHeadPitch(AnimActor *actor, int32_t angle);
 
+// Places the actor on point, standing, facing facePoint when one is given,
+// in the locomotion that fits (no cross-fade).
+void ANIM_placeAt(AnimActor *actor, const int32_t point[3], const int32_t *facePoint);
+
 // The locomotion animation that fits the actor's speed and direction (and
 // the rate it plays at, stored in the actor).
 int32_t ANIM_chooseLocomotion(AnimActor *actor);

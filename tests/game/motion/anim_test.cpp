@@ -194,6 +194,21 @@ TEST_F(AnimController, HoldingStillPlaysTheWaitingIdle)
     EXPECT_FALSE(ANIM_isActing(actor_));
 }
 
+TEST_F(AnimController, PlacingStandsTheActorOnThePointFacingTheOther)
+{
+    ANIM_play(actor_, kKick, 0, nullptr, 0, 0);
+    const int32_t point[3] = {100, 0, -50}, face[3] = {200, 0, -50};
+    ANIM_placeAt(actor_, point, face);
+    EXPECT_EQ(ANIM_getPosition(actor_)[0], 100 * kOne);
+    EXPECT_EQ(ANIM_getPosition(actor_)[2], -50 * kOne);
+    EXPECT_EQ(ANIM_getFacing(actor_), 256);
+    EXPECT_EQ(ANIM_getTargetHeading(actor_), 256);
+    EXPECT_EQ(ANIM_getAnimId(actor_), 1);
+    EXPECT_FALSE(ANIM_isActing(actor_));
+    EXPECT_EQ(ANIM_getMotion(actor_)->older, nullptr) << "no cross-fade";
+    EXPECT_EQ(ANIM_getMotion(actor_)->rootOffset[0], 100 * kOne);
+}
+
 TEST_F(AnimController, IdsOutsideTheTableAreMisuse)
 {
     capturedaborts().clear();
