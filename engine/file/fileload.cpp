@@ -33,6 +33,16 @@ void report(const Job &job, const char *format)
         DBG_fail(__FILE__, __LINE__, format, job.name);
 }
 
+// Opens the job's file for reading at the step's priority; reports the
+// message (with the name) when it cannot.
+bool openjob(const Job &job, int32_t p, int32_t *handle, const char *message)
+{
+    if (FILE_open(job.name, FILEOPEN_READ, p, handle))
+        return true;
+    report(job, message);
+    return false;
+}
+
 intptr_t run(FileAtomicFn worker, Job *job)
 {
     return FILESYS_atomic(worker, FILESYS_device(job->name), FILE_defaultpriority, job);
@@ -42,10 +52,8 @@ intptr_t sizeworker(int32_t p, void *argument)
 {
     Job &job = *static_cast<Job *>(argument);
     int32_t handle;
-    if (!FILE_open(job.name, FILEOPEN_READ, p, &handle)) {
-        report(job, "FILE_size - unable to open file %s\n");
+    if (!openjob(job, p, &handle, "FILE_size - unable to open file %s\n"))
         return 0;
-    }
     uint32_t size = FILE_getsize(handle, p - 1);
     FILE_close(handle, p - 1);
     return size;
@@ -55,10 +63,8 @@ intptr_t loadworker(int32_t p, void *argument)
 {
     Job &job = *static_cast<Job *>(argument);
     int32_t handle;
-    if (!FILE_open(job.name, FILEOPEN_READ, p, &handle)) {
-        report(job, "FILE_load - unable to open file %s\n");
+    if (!openjob(job, p, &handle, "FILE_load - unable to open file %s\n"))
         return 0;
-    }
     uint32_t size = FILE_getsize(handle, p - 1);
     void *block = size <= 0x7FFFFFFF ? MEM_alloc(job.name, (int32_t)size, job.flags) : nullptr;
     if (!block) {
@@ -75,10 +81,8 @@ intptr_t loadatworker(int32_t p, void *argument)
 {
     Job &job = *static_cast<Job *>(argument);
     int32_t handle;
-    if (!FILE_open(job.name, FILEOPEN_READ, p, &handle)) {
-        report(job, "FILE_loadat - unable to open file %s\n");
+    if (!openjob(job, p, &handle, "FILE_loadat - unable to open file %s\n"))
         return 0;
-    }
     uint32_t most = job.most > 0 ? (uint32_t)job.most : 0x7FFFFFFF;
     uint32_t got = FILE_read(handle, 0, job.buffer, most, p - 1);
     FILE_close(handle, p - 1);
@@ -103,10 +107,8 @@ intptr_t bigheaderworker(int32_t p, void *argument)
 {
     Job &job = *static_cast<Job *>(argument);
     int32_t handle;
-    if (!FILE_open(job.name, FILEOPEN_READ, p, &handle)) {
-        report(job, "FILE_loadbigheader - unable to open file %s\n");
+    if (!openjob(job, p, &handle, "FILE_loadbigheader - unable to open file %s\n"))
         return 0;
-    }
     uint32_t filesize = FILE_getsize(handle, p - 1);
     uint32_t first = filesize < kBigFirstRead ? filesize : kBigFirstRead;
     void *block = MEM_alloc(job.name, (int32_t)first, job.flags);

@@ -94,23 +94,27 @@ int32_t reported(const FileOp *op)
     return (op->flags & FILEOP_CANCELLED) ? -1 : op->status;
 }
 
+// Open-mode bits and the host layer's modes they add; the first three only
+// when the file is not opened for reading alone.
+struct ModeBit {
+    uint32_t open;
+    uint32_t layer;
+    bool writing;
+};
+constexpr ModeBit kModeBits[] = {
+    {FILEOPEN_CREATE, FILEMODE_CREATE, true},   {FILEOPEN_TRUNCATE, FILEMODE_TRUNCATE, true},
+    {FILEOPEN_REPLACE, FILEMODE_REPLACE, true}, {FILEOPEN_MAP, FILEMODE_MAP, false},
+    {FILEOPEN_NOBUFFER, FILEMODE_NOBUFFER, false}, {FILEOPEN_SEQUENTIAL, FILEMODE_SEQUENTIAL, false},
+};
+
 uint32_t layermode(uint32_t mode)
 {
-    uint32_t out = (mode & FILEOPEN_READ) ? FILEMODE_READ | FILEMODE_SHAREREAD : FILEMODE_READ | FILEMODE_WRITE;
-    if (!(mode & FILEOPEN_READ)) {
-        if (mode & FILEOPEN_CREATE)
-            out |= FILEMODE_CREATE;
-        if (mode & FILEOPEN_TRUNCATE)
-            out |= FILEMODE_TRUNCATE;
-        if (mode & FILEOPEN_REPLACE)
-            out |= FILEMODE_REPLACE;
+    bool reading = mode & FILEOPEN_READ;
+    uint32_t out = reading ? FILEMODE_READ | FILEMODE_SHAREREAD : FILEMODE_READ | FILEMODE_WRITE;
+    for (const ModeBit &bit : kModeBits) {
+        if ((mode & bit.open) && !(bit.writing && reading))
+            out |= bit.layer;
     }
-    if (mode & FILEOPEN_MAP)
-        out |= FILEMODE_MAP;
-    if (mode & FILEOPEN_NOBUFFER)
-        out |= FILEMODE_NOBUFFER;
-    if (mode & FILEOPEN_SEQUENTIAL)
-        out |= FILEMODE_SEQUENTIAL;
     return out;
 }
 
@@ -212,12 +216,14 @@ FileOpCallback takecallback(FileOp *op)
     return op->callback;
 }
 
-// Takes the next operation the device may run now, or null.
-FileOp *nextop(FileDevice &device)
+// Takes the next operation the device may run now, or null; blocked tells
+// whether one waits that an atomic step's level holds back.
+FileOp *nextop(FileDevice &device, bool *blocked)
 {
     LIST_lock(&device.pending);
     FileOp *op = static_cast<FileOp *>(device.pending.head ? (void *)device.pending.head : nullptr);
-    if (op && op->priority <= device.level)
+    *blocked = op && op->priority > device.level;
+    if (op && !*blocked)
         LIST_unlink(&device.pending, op);
     else
         op = nullptr;
@@ -292,6 +298,20 @@ void stopdevice(FileDevice &device)
     LOCK_delete(device.atomiclock);
     LIST_free(&device.pending);
     device.running.store(0);
+}
+
+// One field of a queued, running or finished operation; 0 for an unknown id.
+template <typename T> T opfield(uint32_t id, T FileOp::*field)
+{
+    if (!id || !devicerunning(id))
+        return 0;
+    FileDevice &device = deviceof(id);
+    LIST_lock(&device.pending);
+    Where where;
+    FileOp *op = locate(id, &where);
+    T value = op ? op->*field : 0;
+    LIST_unlock(&device.pending);
+    return value;
 }
 
 } // namespace
@@ -443,9 +463,11 @@ void FILE_devicethread(void *arg)
     FileDevice &device = g_fs.devices[number];
     eventset(device.done);
     while (!g_fs.stop.load()) {
-        FileOp *op = nextop(device);
+        bool blocked;
+        FileOp *op = nextop(device, &blocked);
         if (!op) {
-            if (!spinforwork(device))
+            // Held-back work waits for the step's end, which sets the event.
+            if (blocked || !spinforwork(device))
                 THREAD_eventwait(device.wake);
             continue;
         }
@@ -738,28 +760,12 @@ void FILESYS_setpriority(uint32_t id, int32_t priority)
 
 uint32_t FILESYS_operror(uint32_t id)
 {
-    if (!id || !devicerunning(id))
-        return 0;
-    FileDevice &device = deviceof(id);
-    LIST_lock(&device.pending);
-    Where where;
-    FileOp *op = locate(id, &where);
-    uint32_t error = op ? op->error : 0;
-    LIST_unlock(&device.pending);
-    return error;
+    return opfield(id, &FileOp::error);
 }
 
 uintptr_t FILESYS_opuser(uint32_t id)
 {
-    if (!id || !devicerunning(id))
-        return 0;
-    FileDevice &device = deviceof(id);
-    LIST_lock(&device.pending);
-    Where where;
-    FileOp *op = locate(id, &where);
-    uintptr_t user = op ? op->user : 0;
-    LIST_unlock(&device.pending);
-    return user;
+    return opfield(id, &FileOp::user);
 }
 
 int32_t FILESYS_opdevice(uint32_t id)

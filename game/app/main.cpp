@@ -1,12 +1,10 @@
-// Program entry. So far the shell only reports its internal version.
-#include "game/app/version.h"
+// Program entry: the debug text console stays quiet, the shell does the rest.
+#include "game/app/app.h"
 
-#include "engine/sys/sys.h"
+#include "engine/debug/dbgcon.h"
 
-#include <cstdio>
-
-int main()
+int main(int argc, char **argv)
 {
-    std::printf("%s Internal version %s\n", APP_NAME, APP_INTERNAL_VERSION);
-    SYS_exit(0);
+    DBG_setlevel(0);
+    return APP_main(argc, argv);
 }

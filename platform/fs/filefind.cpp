@@ -55,7 +55,11 @@ int FILE_findfirst(const char *pattern, FileFind *record)
     if (!pattern || !FSPATH_translate(pattern, host, sizeof host))
         return 0;
     char *slash = std::strrchr(host, '/');
-    std::string last = slash ? slash + 1 : host;
+    // Windows' "*.*" matches names without a dot too.
+    const char *last = slash ? slash + 1 : host;
+    if (std::strcmp(last, "*.*") == 0)
+        last = "*";
+    std::string match = last;
     char folder[PATH_MAX];
     if (slash) {
         *slash = 0;
@@ -66,9 +70,7 @@ int FILE_findfirst(const char *pattern, FileFind *record)
     struct stat info;
     if (stat(folder, &info) != 0)
         FSPATH_findcase(folder, sizeof folder, 0);
-    if (last == "*.*")
-        last = "*";
-    Search *search = new (std::nothrow) Search{opendir(folder), folder, last};
+    Search *search = new (std::nothrow) Search{opendir(folder), folder, match};
     if (!search)
         return 0;
     if (!search->dir || !fill(search, record)) {

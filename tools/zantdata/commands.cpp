@@ -8,6 +8,8 @@
 //                                        of each entry
 //   anims TABLE OUT [ARCHIVE]            the animate table from its text rows
 //   motions [SCRIPTS [OUT]]              the motion archive from clip scripts
+//   data DIR                             the install tree's data folder below DIR
+//   install DIR [LANGUAGE]               the registry file pointing at DIR
 #include "tools/zantdata/commands.h"
 
 #include "engine/file/big.h"
@@ -17,8 +19,11 @@
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
+#include "tools/zantdata/data_command.h"
+#include "tools/zantdata/install_command.h"
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/pack_writer.h"
+#include "tools/zantdata/padconfig_command.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,7 +37,10 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata crc FILE [OUT]\n"
                                    "       zantdata list ARCHIVE\n"
                                    "       zantdata anims TABLE OUT [ARCHIVE]\n"
-                                   "       zantdata motions [SCRIPTS [OUT]]\n";
+                                   "       zantdata motions [SCRIPTS [OUT]]\n"
+                                   "       zantdata padconfig OUT\n"
+                                   "       zantdata data DIR\n"
+                                   "       zantdata install DIR [LANGUAGE]\n";
 
 using Bytes = std::vector<uint8_t>;
 
@@ -141,6 +149,9 @@ constexpr Command kCommands[] = {
     {"list", listCommand},
     {"anims", ANIMS_command},
     {"motions", MOTIONS_command},
+    {"padconfig", PADCONFIG_command},
+    {"data", ZDDATA_run},
+    {"install", ZDINSTALL_run},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/user/userdir.h"
 
+#include "tests/support/env_value.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -9,34 +10,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// Restores one environment variable when the case ends.
-class EnvValue {
-public:
-    EnvValue(const char *name, const char *value) : name_(name)
-    {
-        const char *old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_)
-            old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvValue()
-    {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char *name_;
-    bool had_ = false;
-    std::string old_;
-};
 
 bool isFolder(const std::string &path)
 {

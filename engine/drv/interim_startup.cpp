@@ -1,0 +1,86 @@
+// The engine platform's start-up and end. There is no 3D driver library yet:
+// the software display stands in with 640x480 in 16 bits and no information
+// flags, so the heaps are sized for that mode.
+#include "engine/drv/drv.h"
+
+#include "engine/debug/abort.h"
+#include "engine/debug/print.h"
+#include "engine/file/asyncfile.h"
+#include "engine/file/filesys.h"
+#include "engine/gfx/display.h"
+#include "engine/mem/heap.h"
+#include "engine/sys/sys.h"
+#include "engine/thread/thread.h"
+#include "engine/timer/timer.h"
+#include "engine/win/graph.h"
+
+#include <atomic>
+
+namespace {
+
+constexpr int32_t BASE_HEAP_BYTES = 12 * 1024 * 1024;
+constexpr int32_t SCREEN_PAGES = 2;
+constexpr int32_t ASYNC_REQUESTS = 8;
+
+struct DrvState {
+    int32_t width = 640;
+    int32_t height = 480;
+    int32_t bits = 16;
+    int32_t timerrate = 0; // 0: the timer's default
+    std::atomic<uint32_t> infoflags{0};
+    bool started = false;
+};
+DrvState g_drv;
+
+// The abort box must not sit behind a full-screen display.
+int releasedisplay()
+{
+    DISPLAY_restore(1);
+    return 0;
+}
+
+} // namespace
+
+void DRV_startup()
+{
+    if (g_drv.started)
+        return;
+    g_drv.started = true;
+    PRINT_init();
+    DBG_init();
+    THREAD_init(0);
+    MEM_init(BASE_HEAP_BYTES + g_drv.width * g_drv.height * (g_drv.bits / 8) * SCREEN_PAGES);
+    TIMER_init(g_drv.timerrate);
+    FILESYS_init(0, 0, 0);
+    ASYNCFILE_init(ASYNC_REQUESTS, 0);
+    DBG_setreleasehook(releasedisplay);
+    DRV_machinecheck();
+}
+
+void DRV_shutdown(int code)
+{
+    ASYNCFILE_shutdown();
+    DISPLAY_restore(1);
+    GRAPH_close();
+    SYS_exit(code);
+}
+
+uint32_t DRV_infoflags()
+{
+    return g_drv.infoflags.load();
+}
+
+void DRV_setinfoflags(uint32_t flags)
+{
+    g_drv.infoflags.store(flags);
+}
+
+void DRV_resolution(int32_t *width, int32_t *height, int32_t *bits)
+{
+    if (width)
+        *width = g_drv.width;
+    if (height)
+        *height = g_drv.height;
+    if (bits)
+        *bits = g_drv.bits;
+}

@@ -1,0 +1,34 @@
+// The game's audio layer as the shell uses it: the audio defaults, the sound
+// system's start and stop, the front end's audio-level hook and its effects.
+#pragma once
+
+#include <cstdint>
+
+// Seven enable flags and six option words, in this order.
+constexpr int AUD_PARTS = 7;
+constexpr int AUD_OPTIONS = 6;
+struct AudioDefaults {
+    int32_t enable[AUD_PARTS];
+    int32_t option[AUD_OPTIONS];
+};
+
+// All seven parts on, the six options 0.
+void AUD_defaults();
+// The record AUD_defaults fills; the "AUDIO" parameter clears all of it.
+AudioDefaults *AUD_getdefaults();
+
+void AUD_setheapsize(int32_t bytes);
+void AUD_startsystem(int32_t parameter);
+void AUD_stopsystem();
+// 1 while the sound system runs.
+int AUD_isstarted();
+// How many times the sound system was started this run.
+int AUD_startcount();
+
+// The front end's audio-level hook: (control, level).
+void AUD_setvolume(int32_t control, int32_t level);
+
+// The front end's effects bank: load, play effect n, free.
+int32_t AUD_loadfesfx();
+int32_t AUD_playfesfx(int32_t effect);
+int32_t AUD_freefesfx();

@@ -1,0 +1,7 @@
+// The front end's network entry: message queues and the network message pump.
+#pragma once
+
+#include <cstdint>
+
+// Commands: 0 set up the queues, 1 release them, 12 run the message pump.
+int32_t FENET_control(int32_t command, void *pointer, int32_t value);

@@ -1,0 +1,94 @@
+// Interim network game layer: no sessions and no peers. This machine's port
+// record goes straight back as the whole port table (port 0), queued under a
+// lock because the record is sent from the tick timer's thread and fetched
+// on the main thread; every released key then reaches the front end even
+// when several ticks pass between two frames.
+#include "game/comm/netgame.h"
+
+#include "engine/thread/lock.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int RECORD_BYTES = 9;
+constexpr int TABLE_OFFSET = 5;
+constexpr int PORTS = 8;
+// About a second of input ticks at the input rate of 30.
+constexpr int QUEUE_RECORDS = 32;
+
+struct NetgameState {
+    LockHandle lock = nullptr;
+    uint8_t queue[QUEUE_RECORDS][RECORD_BYTES] = {};
+    int head = 0;
+    int count = 0;
+};
+NetgameState g_netgame;
+
+LockHandle lock()
+{
+    // Created by command 0 on the main thread before the timer ticks; the
+    // fallback only serves callers that skip it (tests of single commands).
+    if (!g_netgame.lock)
+        g_netgame.lock = LOCK_create();
+    return g_netgame.lock;
+}
+
+void send(const uint8_t *record)
+{
+    LockHold hold(lock());
+    // A full queue drops its oldest record: the newest input matters most.
+    if (g_netgame.count == QUEUE_RECORDS) {
+        g_netgame.head = (g_netgame.head + 1) % QUEUE_RECORDS;
+        g_netgame.count--;
+    }
+    int tail = (g_netgame.head + g_netgame.count) % QUEUE_RECORDS;
+    std::memcpy(g_netgame.queue[tail], record, RECORD_BYTES);
+    g_netgame.count++;
+}
+
+int32_t receive(uint8_t *buffer)
+{
+    LockHold hold(lock());
+    if (g_netgame.count == 0)
+        return 0;
+    std::memset(buffer + TABLE_OFFSET, 0, PORTS * RECORD_BYTES);
+    std::memcpy(buffer + TABLE_OFFSET, g_netgame.queue[g_netgame.head], RECORD_BYTES);
+    g_netgame.head = (g_netgame.head + 1) % QUEUE_RECORDS;
+    g_netgame.count--;
+    return 1;
+}
+
+void flush()
+{
+    LockHold hold(lock());
+    g_netgame.head = 0;
+    g_netgame.count = 0;
+}
+
+} // namespace
+
+int32_t NETGAME_control(int32_t command, void *pointer, int32_t value)
+{
+    (void)value;
+    uint8_t *bytes = static_cast<uint8_t *>(pointer);
+    switch (command) {
+    case 0:
+        lock();
+        flush();
+        return 0;
+    case 1:
+        flush();
+        return 0;
+    case 26:
+        if (bytes)
+            send(bytes);
+        return 0;
+    case 27:
+        return bytes ? receive(bytes) : 0;
+    default:
+        // No session: not active (13), no clock held (18), nothing to draw
+        // without an update (21), no game to stop (7).
+        return 0;
+    }
+}

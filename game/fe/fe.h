@@ -1,0 +1,25 @@
+// The front-end framework's entry points as the shell drives them: start-up,
+// one frame, the exit code, screen requests and the start-up hooks.
+#pragma once
+
+#include <cstdint>
+
+using FeAudioLevelHook = void (*)(int32_t control, int32_t level);
+
+// 0 from the shell, 1 from the match load (the in-match menus).
+void FE_init(int inmatch);
+void FE_registerScreens();
+void FE_shutdown();
+
+// One front-end frame.
+void FE_update();
+// Updates run since start-up.
+uint32_t FE_updateCount();
+
+// 0 running, 1 quit the program, 2 leave the front end for the match.
+int32_t FE_exitCode();
+void FE_setExitCode(int32_t code);
+
+void FE_gotoScreen(const char *name, int remember);
+void FE_setAudioLevelHook(FeAudioLevelHook hook);
+void FE_readPreferences();

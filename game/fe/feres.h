@@ -1,0 +1,35 @@
+// The front end's resources: the permanent and temporary heaps, its paths and
+// the hook table through which it reads every file.
+#pragma once
+
+#include <cstdint>
+
+using FeHook = void (*)();
+using FeAsyncCallback = int32_t (*)(void *data, int32_t handle);
+
+// The file hooks the shell installs. Every "into" hook is given the size of
+// the caller's buffer and refuses a file that does not fit it.
+struct FeFileHooks {
+    void *(*loadfile[2])(const char *name, int32_t flags);                    // 0 plain, 1 unpacked
+    int32_t (*loadinto[2])(const char *name, void *buffer, int32_t size);     // 0 plain, 1 unpacked
+    int32_t (*exists)(const char *name);
+    int32_t (*size)(const char *name);
+    int32_t (*asyncread)(const char *name, int32_t word, FeAsyncCallback callback, int32_t *handle);
+    int32_t (*asynccancel)(int32_t handle);
+};
+
+constexpr int FERES_HOOKS = 6;
+constexpr int FERES_PATHS = 3;
+
+// Permanent heap size and the front-end, art and user paths.
+void FERES_init(int32_t permanentsize, const char *fepath, const char *artpath, const char *userpath);
+void FERES_shutdown();
+void FERES_createTempPool(int32_t bytes);
+void FERES_freeTempPool();
+void FERES_closePackages(void *screen);
+// Slot 0..5; slot 0 the music start, slot 1 the fast fade-out.
+void FERES_setHook(int slot, FeHook hook);
+FeHook FERES_getHook(int slot);
+void FERES_setFileHooks(const FeFileHooks *hooks);
+const FeFileHooks *FERES_getFileHooks();
+const char *FERES_getPath(int n);

@@ -1,0 +1,129 @@
+// Interim front end: no screens yet. An update counts itself and reads the
+// first pressed key of the port table, so Escape (special key 1) quits the
+// program, as closing the window does; the frame is a cleared display, so a
+// person sees a window that answers.
+#include "game/fe/fe.h"
+#include "game/fe/fontman.h"
+#include "game/fe/lang.h"
+#include "game/fe/screen.h"
+
+#include "engine/str/wstr.h"
+#include "engine/win/graph.h"
+#include "game/match/ctrl.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int32_t SPECIAL_ESCAPE = 1;
+
+struct FeState {
+    int initialised = 0;
+    int32_t exitcode = 0;
+    uint32_t updates = 0;
+    FeAudioLevelHook audiolevel = nullptr;
+    char16_t text[64] = {};
+};
+FeState g_fe;
+
+// The window was closed: the user quits the program.
+void onwindowquit()
+{
+    FE_setExitCode(1);
+}
+
+} // namespace
+
+void FE_init(int inmatch)
+{
+    (void)inmatch;
+    g_fe.initialised = 1;
+    g_fe.exitcode = 0;
+    GRAPH_setquitcallback(onwindowquit);
+}
+
+void FE_registerScreens() {}
+
+void FE_shutdown()
+{
+    g_fe.initialised = 0;
+}
+
+void FE_update()
+{
+    g_fe.updates++;
+    if (CTRL_command(13, nullptr, 0) == SPECIAL_ESCAPE)
+        FE_setExitCode(1);
+}
+
+uint32_t FE_updateCount()
+{
+    return g_fe.updates;
+}
+
+int32_t FE_exitCode()
+{
+    return g_fe.exitcode;
+}
+
+void FE_setExitCode(int32_t code)
+{
+    g_fe.exitcode = code;
+}
+
+void FE_gotoScreen(const char *name, int remember)
+{
+    (void)name;
+    (void)remember;
+}
+
+void FE_setAudioLevelHook(FeAudioLevelHook hook)
+{
+    g_fe.audiolevel = hook;
+}
+
+void FE_readPreferences() {}
+
+void FM_init(int fonts, int cache, int flag)
+{
+    (void)fonts;
+    (void)cache;
+    (void)flag;
+}
+
+const char16_t *LANG_text(int32_t id)
+{
+    char narrow[sizeof g_fe.text / sizeof g_fe.text[0]];
+    std::snprintf(narrow, sizeof narrow, "id %d: NO TEXT", (int)id);
+    STR_atow(g_fe.text, narrow);
+    return g_fe.text;
+}
+
+void LANG_loadDatabaseFiles(int language)
+{
+    (void)language;
+}
+
+void LANG_freeDatabaseFiles() {}
+
+FeObject *SCREEN_top()
+{
+    return nullptr;
+}
+
+void SCREEN_closeTop() {}
+
+int32_t FEOBJ_send(FeObject *object, int32_t message, intptr_t a, intptr_t b)
+{
+    (void)message;
+    (void)a;
+    (void)b;
+    if (!object)
+        return 0;
+    return 0;
+}
+
+FeObject *WIDGET_soundObject()
+{
+    return nullptr;
+}

@@ -1,0 +1,60 @@
+// Interim 2D layer: a front-end frame is a cleared display presented at its
+// end. There are no fonts or off-screen surface yet.
+#include "game/fe/fedraw.h"
+
+#include "engine/win/graph.h"
+#include "platform/display/windowclear.h"
+
+namespace {
+
+// A dark pitch green: plainly the game's window, plainly nothing drawn on it yet.
+constexpr uint32_t FRAME_COLOUR = 0x0B3D1E;
+
+struct FedrawState {
+    int matchmode = 0;
+    int surface = 0;
+    int32_t offsetx = 0;
+    int32_t offsety = 0;
+    uint32_t frames = 0;
+};
+FedrawState g_fedraw;
+
+} // namespace
+
+void FEDRAW_setMatchMode(int match)
+{
+    g_fedraw.matchmode = match;
+}
+
+void FEDRAW_initTextState() {}
+
+void FEDRAW_createSurface()
+{
+    g_fedraw.surface = 1;
+}
+
+void FEDRAW_destroySurface()
+{
+    g_fedraw.surface = 0;
+}
+
+void FEDRAW_freeFonts() {}
+
+void FEDRAW_setDrawOffset(int32_t x, int32_t y)
+{
+    g_fedraw.offsetx = x;
+    g_fedraw.offsety = y;
+}
+
+void FEDRAW_beginFrame() {}
+
+void FEDRAW_endFrame()
+{
+    SYS_clearwindow(GRAPH_window(), FRAME_COLOUR);
+    g_fedraw.frames++;
+}
+
+uint32_t FEDRAW_frameCount()
+{
+    return g_fedraw.frames;
+}

@@ -1,0 +1,14 @@
+// The front end's stack of open screens and its objects' messages.
+#pragma once
+
+#include <cstdint>
+
+struct FeObject;
+
+// The top open screen, or null.
+FeObject *SCREEN_top();
+void SCREEN_closeTop();
+// Sends a message to an object; a null object answers 0.
+int32_t FEOBJ_send(FeObject *object, int32_t message, intptr_t a, intptr_t b);
+// The overlay screen's sound object (message 1703 gives it its sound hooks).
+FeObject *WIDGET_soundObject();

@@ -1,0 +1,178 @@
+#include "game/app/app.h"
+
+#include "engine/timer/timer.h"
+#include "game/app/applobby.h"
+#include "game/app/apptrace.h"
+#include "game/audio/audio.h"
+#include "game/comm/netgame.h"
+#include "game/fe/fe.h"
+#include "game/fe/fedraw.h"
+#include "game/match/ctrl.h"
+#include "game/match/match.h"
+#include "tests/game/app/escape_device.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::function<void(const std::string &)> g_watch;
+std::vector<std::string> g_steps;
+void watch(const char *step)
+{
+    g_steps.push_back(step);
+    if (g_watch)
+        g_watch(step);
+}
+
+int count(const std::string &step)
+{
+    int n = 0;
+    for (const std::string &seen : g_steps)
+        n += seen == step;
+    return n;
+}
+
+class MainLoop : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(TIMER_init(100), 100);
+        NETGAME_control(0, nullptr, 0);
+        CTRL_command(0, nullptr, 0);
+        CTRL_registerDevice(1, 1, 0, escapereader, nullptr);
+        APP_settracehook(watch);
+    }
+    static void TearDownTestSuite()
+    {
+        APP_settracehook(nullptr);
+        CTRL_command(1, nullptr, 0);
+        TIMER_shutdown();
+    }
+    void SetUp() override
+    {
+        g_steps.clear();
+        g_watch = nullptr;
+        escapesamples().store(0);
+        APP_resetloop();
+    }
+};
+
+TEST_F(MainLoop, EscapeQuitsTheProgramAndSkipsTheMatch)
+{
+    uint32_t matches = MATCH_playCount();
+    uint32_t updates = FE_updateCount();
+    uint32_t frames = FEDRAW_frameCount();
+    armescape();
+    APP_turn();
+    EXPECT_EQ(APP_quitflag(), 1);
+    EXPECT_EQ(MATCH_playCount(), matches);
+    EXPECT_GT(FE_updateCount(), updates);
+    EXPECT_GT(FEDRAW_frameCount(), frames);
+    EXPECT_EQ(count("APP_feenter"), 1);
+    EXPECT_EQ(count("APP_feexit"), 1);
+}
+
+TEST_F(MainLoop, LobbyIdleThenLaunchedMatchThenFrontEndAgain)
+{
+    uint32_t matches = MATCH_playCount();
+    uint32_t updates = FE_updateCount();
+    EXPECT_EQ(APP_lobbyevent(1), 2);
+    EXPECT_EQ(APP_getmode(), APP_MODE_LOBBY);
+    APP_turn(); // idles: no front end, no match
+    EXPECT_EQ(count("APP_feenter"), 0);
+    EXPECT_EQ(MATCH_playCount(), matches);
+
+    APP_setmode(APP_MODE_LAUNCHED); // as the lobby link does from mode 2
+    APP_turn();
+    EXPECT_EQ(count("APP_feenter"), 0);
+    EXPECT_EQ(FE_updateCount(), updates);
+    EXPECT_EQ(MATCH_playCount(), matches + 1);
+    EXPECT_EQ(APP_getmode(), APP_MODE_NORMAL);
+    EXPECT_EQ(APP_quitflag(), 0);
+
+    armescape();
+    APP_turn();
+    EXPECT_EQ(count("APP_feenter"), 1);
+    EXPECT_EQ(MATCH_playCount(), matches + 1);
+}
+
+TEST_F(MainLoop, QuitModeDuringAFrontEndTurnEndsTheLoopInThatTurn)
+{
+    uint32_t matches = MATCH_playCount();
+    int turns = 0;
+    g_watch = [&](const std::string &step) {
+        if (step == "feloop turn" && ++turns == 3) {
+            EXPECT_EQ(APP_lobbyevent(2), 35);
+        }
+    };
+    APP_mainloop();
+    EXPECT_EQ(APP_getmode(), APP_MODE_QUIT);
+    EXPECT_EQ(FE_exitCode(), 2);
+    EXPECT_EQ(APP_quitflag(), 0);
+    EXPECT_EQ(count("APP_feenter"), 1);
+    EXPECT_EQ(MATCH_playCount(), matches);
+}
+
+TEST_F(MainLoop, ExitCodeTwoLeavesTheFrontEndForTheMatch)
+{
+    uint32_t matches = MATCH_playCount();
+    g_watch = [](const std::string &step) {
+        if (step == "feloop turn")
+            FE_setExitCode(2);
+    };
+    APP_turn();
+    EXPECT_EQ(APP_quitflag(), 0);
+    EXPECT_EQ(MATCH_playCount(), matches + 1);
+}
+
+TEST_F(MainLoop, WithoutAFreshPortTableTheFrontEndNeitherUpdatesNorDraws)
+{
+    TIMER_hold(); // no input ticks: no port table arrives
+    while (CTRL_command(3, nullptr, 0)) {
+    }
+    uint32_t updates = FE_updateCount();
+    uint32_t frames = FEDRAW_frameCount();
+    int turns = 0;
+    g_watch = [&](const std::string &step) {
+        if (step == "feloop turn" && ++turns == 20)
+            FE_setExitCode(1);
+    };
+    APP_turn();
+    TIMER_release();
+    EXPECT_EQ(turns, 20);
+    EXPECT_EQ(FE_updateCount(), updates);
+    EXPECT_EQ(FEDRAW_frameCount(), frames);
+}
+
+// The first front-end entry starts the audio; a lobby-started match later
+// finds it running.
+TEST_F(MainLoop, AudioStartsOnce)
+{
+    armescape();
+    APP_turn();
+    int starts = AUD_startcount();
+    EXPECT_GE(starts, 1);
+    APP_resetloop();
+    APP_lobbyevent(1);
+    APP_turn();
+    APP_setmode(APP_MODE_LAUNCHED);
+    APP_turn();
+    APP_setmode(APP_MODE_LAUNCHED);
+    APP_turn();
+    EXPECT_EQ(AUD_startcount(), starts);
+    EXPECT_EQ(AUD_startcount(), 1);
+}
+
+TEST(LobbyEvent, OtherRequestsChangeNothing)
+{
+    APP_resetloop();
+    EXPECT_EQ(APP_lobbyevent(7), 1);
+    EXPECT_EQ(APP_getmode(), APP_MODE_NORMAL);
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+#include "game/app/appstart.h"
+
+#include "game/app/app.h"
+#include "game/app/apptrace.h"
+#include "game/audio/audio.h"
+#include "game/match/ctrl.h"
+#include "platform/msgbox/msgbox.h"
+#include "platform/registry/registry.h"
+#include "tests/game/app/escape_device.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every case runs the shell in a fresh process: its state is the program's.
+class AppStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        ASSERT_TRUE(folder_.ok());
+        setenv("ZANT_USER_DIR", folder_.path().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("PRINT_CHANNEL", "system", 1);
+        setenv("PRINT_DEVICE", "console", 1);
+        setenv("ZANT_CPU_MHZ", "500", 1);
+    }
+    void TearDown() override { unsetenv("PRINT_CHANNEL"); }
+
+    // A registry that names an install folder (the temporary folder itself).
+    void writeregistry(bool withlanguage)
+    {
+        if (withlanguage) {
+            ASSERT_TRUE(REGFILE_set("Language", "english"));
+        }
+        ASSERT_TRUE(REGFILE_set("Install Dir", folder_.path().c_str()));
+    }
+
+    TempFolder folder_;
+};
+
+std::vector<char *> arguments(std::vector<std::string> &texts)
+{
+    std::vector<char *> argv;
+    for (std::string &text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+void checkstart(std::vector<std::string> texts)
+{
+    std::vector<char *> argv = arguments(texts);
+    APP_checkstart((int)texts.size(), argv.data());
+}
+
+bool failed(int status)
+{
+    return WIFEXITED(status) && WEXITSTATUS(status) != 0;
+}
+
+TEST_F(AppStart, AudioParameterClearsAllThirteenWordsBeforeTheEngineStarts)
+{
+    checkstart({"zant2001", "-AUDIO"});
+    const AudioDefaults *words = AUD_getdefaults();
+    for (int32_t word : words->enable)
+        EXPECT_EQ(word, 0);
+    for (int32_t word : words->option)
+        EXPECT_EQ(word, 0);
+}
+
+TEST_F(AppStart, WithoutAudioParameterEveryPartIsOn)
+{
+    checkstart({"zant2001", "-DS3D"});
+    for (int32_t word : AUD_getdefaults()->enable)
+        EXPECT_EQ(word, 1);
+}
+
+TEST_F(AppStart, VersionParameterShowsTheVersionAndEndsBeforeTheEngine)
+{
+    EXPECT_EXIT(checkstart({"zant2001", "-MVER"}), ::testing::ExitedWithCode(0),
+                "ZANT 2001 Internal version 1.0.0");
+    // The engine (and so any window) never started: no step after the checks.
+    EXPECT_EXIT(
+        {
+            checkstart({"zant2001", "/mver"});
+        },
+        ::testing::ExitedWithCode(0), "APP: AUD_defaults\nZANT 2001 Demo\nZANT 2001 Internal version 1.0.0\n*$");
+}
+
+TEST_F(AppStart, QuestionMarkListsTheParametersAndEndsWithZero)
+{
+    EXPECT_EXIT(checkstart({"zant2001", "-?"}), ::testing::ExitedWithCode(0), "DS3D.*AUDIO");
+}
+
+TEST_F(AppStart, MalformedArgumentEndsNonZero)
+{
+    EXPECT_EXIT(checkstart({"zant2001", "AUDIO"}), failed, "prefixed");
+    EXPECT_EXIT(checkstart({"zant2001", "-NOSUCH"}), failed, "Invalid command line parameter");
+}
+
+// Too little address space for the memory check: the user answers abort,
+// and the program ends as an error end.
+int answerabort(const char *, const char *, int)
+{
+    return SYS_ANSWER_ABORT;
+}
+
+void startwithlittlememory()
+{
+    SYS_setmsganswerer(answerabort);
+    struct rlimit limit;
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = 48u << 20; // below the 60 MB the check maps
+    setrlimit(RLIMIT_AS, &limit);
+    checkstart({"zant2001"});
+}
+
+TEST_F(AppStart, MemoryCheckAbortEndsNonZero)
+{
+    EXPECT_EXIT(startwithlittlememory(), failed, "APP: DRV_checkmemory\nZANT 2001 Demo\n");
+}
+
+// --- the whole program, headless ---
+
+// The scripted keyboard is armed once the front end has drawn its first frame.
+void injectescape(const char *step)
+{
+    if (std::strcmp(step, "APP_lobbyregister") == 0)
+        CTRL_registerDevice(1, 1, 0, escapereader, nullptr);
+    if (std::strcmp(step, "first front-end frame") == 0)
+        armescape();
+}
+
+int threadcount()
+{
+    int n = 0;
+    if (DIR *tasks = opendir("/proc/self/task")) {
+        while (dirent *entry = readdir(tasks))
+            n += entry->d_name[0] != '.';
+        closedir(tasks);
+    }
+    return n;
+}
+
+// Runs after every module's own at-exit shutdown: a thread still alive then
+// was never joined.
+void checkthreads()
+{
+    if (threadcount() != 1) {
+        std::fprintf(stderr, "threads left: %d\n", threadcount());
+        std::fflush(stderr);
+        _exit(3);
+    }
+}
+
+void runprogram()
+{
+    std::atexit(checkthreads);
+    APP_settracehook(injectescape);
+    std::vector<std::string> texts = {"zant2001"};
+    std::vector<char *> argv = arguments(texts);
+    APP_main(1, argv.data());
+}
+
+TEST_F(AppStart, StartsInOrderRunsTheFrontEndAndEndsOnEscape)
+{
+    writeregistry(true);
+    EXPECT_EXIT(runprogram(), ::testing::ExitedWithCode(0),
+                "APP: GRAPH_appname\n"
+                "APP: DISPLAY_checkdesktopdepth\n"
+                "APP: DRV_checkmemory\n"
+                "APP: CMDLINE_parse\n"
+                "APP: AUD_defaults\n"
+                "APP: DRV_startup\n"
+                ".*APP: INSTALL_locate\n"
+                ".*APP: Y3D_open\n"
+                ".*APP: APP_init\n"
+                ".*APP: APP_lobbyregister\n"
+                ".*APP: APP_feenter\n"
+                ".*APP: first front-end frame\n"
+                ".*APP: APP_feexit\n"
+                ".*APP: APP_lobbyleave\n"
+                ".*APP: APP_feshutdown\n"
+                ".*APP: CMDLINE_reset\n"
+                ".*APP: Y3D_close\n"
+                ".*APP: AUD_stopsystem\n"
+                ".*APP: INSTALL_shutdown\n"
+                ".*APP: DRV_shutdown\n");
+}
+
+TEST_F(AppStart, MissingRegistryValueEndsWithMessageKindZeroAndNonZero)
+{
+    writeregistry(false);
+    EXPECT_EXIT(runprogram(), failed, "APP: INSTALL_locate\nZANT 2001 Demo\nZANT 2001 is not installed correctly");
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+// Writing ".loc" language text files, and the texts the program needs
+// before its front end has loaded anything: the start-up messages and the
+// text shown when a data file cannot be read.
+#include "tools/zantdata/loc_writer.h"
+
+#include "tools/zantdata/byte_writer.h"
+#include "tools/zantdata/cli.h"
+
+#include <algorithm>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr size_t kHeader = 20;
+constexpr size_t kSectionHeader = 16;
+constexpr size_t kListHeader = 16;
+
+void putle(Bytes *out, size_t at, uint32_t value, int n)
+{
+    for (int i = 0; i < n; i++)
+        (*out)[at + (size_t)i] = (uint8_t)(value >> (8 * i));
+}
+
+// "%d" marks take the numbers the program fills in (the year of the title,
+// then the megabytes asked for).
+const std::vector<LocText> &startuptexts()
+{
+    static const std::vector<LocText> texts = {
+        {1064, u"A data file of ZANT 2001 cannot be read. Please reinstall the game."},
+        {4055, u"ZANT %d is not installed correctly. Please reinstall."},
+        {4057, u"ZANT %d needs a desktop of at least 256 colours. Please change the display settings."},
+        {4058, u"ZANT %d needs %d MB of free memory. Please close other programs and try again."},
+    };
+    return texts;
+}
+
+} // namespace
+
+bool LOCW_build(std::vector<LocText> texts, std::vector<uint8_t> *out, std::string *error)
+{
+    std::sort(texts.begin(), texts.end(), [](const LocText &a, const LocText &b) { return a.id < b.id; });
+    for (size_t i = 1; i < texts.size(); i++) {
+        if (texts[i].id == texts[i - 1].id) {
+            *error = "text id " + std::to_string(texts[i].id) + " given twice";
+            return false;
+        }
+    }
+    size_t count = texts.size();
+    Bytes image(kHeader + kSectionHeader + 4 * count, 0);
+    putle(&image, 8, 1, 4);
+    putle(&image, 12, 1, 2);
+    putle(&image, 16, (uint32_t)kHeader, 4);
+    putle(&image, kHeader + 12, (uint32_t)count, 4);
+    for (size_t i = 0; i < count; i++) {
+        putle(&image, kHeader + kSectionHeader + 4 * i, (uint32_t)(image.size() - kHeader), 4);
+        for (char16_t unit : texts[i].text)
+            BYTEW_appendle(&image, unit, 2);
+        BYTEW_appendle(&image, 0, 2);
+    }
+    size_t list = image.size();
+    image.resize(list + kListHeader + 4 * count, 0);
+    putle(&image, 4, (uint32_t)list, 4);
+    putle(&image, list + 8, (uint32_t)count, 4);
+    for (size_t i = 0; i < count; i++) {
+        putle(&image, list + kListHeader + 4 * i, texts[i].id, 2);
+        putle(&image, list + kListHeader + 4 * i + 2, (uint32_t)i, 2);
+    }
+    *out = std::move(image);
+    return true;
+}
+
+bool LOCW_writelanguagetexts(const std::string &root, std::string *error)
+{
+    std::string folder = root + "/data/cmn/fe";
+    Bytes image;
+    if (!LOCW_build(startuptexts(), &image, error))
+        return false;
+    if (!ZDCLI_makefolders(folder)) {
+        *error = "cannot make " + folder;
+        return false;
+    }
+    // English in North America reads the american file: the same texts.
+    for (const char *file : {"english.loc", "american.loc"}) {
+        if (!ZDCLI_writefile(folder + "/" + file, image)) {
+            *error = "cannot write " + folder + "/" + file;
+            return false;
+        }
+    }
+    return true;
+}
