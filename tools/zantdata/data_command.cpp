@@ -1,0 +1,51 @@
+// "zantdata data DIR": every writer of the install tree's data folder, in
+// turn. A format's writer puts its files below DIR (the install folder) with
+// the game's names in lower case and '/' for '\'; each adds one line below.
+#include "tools/zantdata/data_command.h"
+
+#include "tools/zantdata/cli.h"
+#include "tools/zantdata/loc_writer.h"
+#include "tools/zantdata/padconfig_command.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct DataWriter {
+    const char *what;
+    bool (*write)(const std::string &root, std::string *error);
+};
+
+bool writepadconfig(const std::string &root, std::string *error)
+{
+    std::string folder = root + "/data/system";
+    if (ZDCLI_makefolders(folder) && PADCONFIG_write(folder + "/config.dat"))
+        return true;
+    *error = "cannot write " + folder + "/config.dat";
+    return false;
+}
+
+const DataWriter kDataWriters[] = {
+    {"language texts (data\\cmn\\fe\\*.loc)", LOCW_writelanguagetexts},
+    {"pad configuration (data\\system\\config.dat)", writepadconfig},
+};
+
+} // namespace
+
+int ZDDATA_run(int argc, char **argv)
+{
+    if (argc != 1) {
+        std::fputs("usage: zantdata data DIR\n", stderr);
+        return ZDCLI_USAGE;
+    }
+    std::string root = argv[0];
+    if (!ZDCLI_makefolders(root))
+        return ZDCLI_failed("cannot make " + root);
+    for (const DataWriter &writer : kDataWriters) {
+        std::string error;
+        if (!writer.write(root, &error))
+            return ZDCLI_failed(std::string(writer.what) + ": " + error);
+    }
+    return ZDCLI_DONE;
+}
