@@ -257,6 +257,28 @@ bool ANIMSW_build(const std::string &text, const std::vector<std::string> *clips
     return true;
 }
 
+bool ANIMS_writeInstall(const std::string &root, std::string *error)
+{
+    std::string source = "assets/anims/aiseqs.txt";
+    std::vector<uint8_t> text, table;
+    if (!ZDCLI_readfile(source, &text))
+        source = std::string(ZANT_SOURCE_DIR) + "/" + source;
+    if (text.empty() && !ZDCLI_readfile(source, &text)) {
+        *error = "cannot read " + source;
+        return false;
+    }
+    if (!ANIMSW_build(std::string(text.begin(), text.end()), nullptr, &table, error)) {
+        *error = source + ": " + *error;
+        return false;
+    }
+    std::string folder = root + "/data/cmn/be";
+    if (!ZDCLI_makefolders(folder) || !ZDCLI_writefile(folder + "/aiseqs.tbi", table)) {
+        *error = "cannot write " + folder + "/aiseqs.tbi";
+        return false;
+    }
+    return true;
+}
+
 int ANIMS_command(int argc, char **argv)
 {
     if (argc != 2 && argc != 3) {

@@ -18,6 +18,10 @@
 bool ANIMSW_build(const std::string &text, const std::vector<std::string> *clips, std::vector<uint8_t> *table,
                   std::string *error);
 
+// For "zantdata data": root/data/cmn/be/aiseqs.tbi from the game's table,
+// "assets/anims/aiseqs.txt" below the current folder, else in the source tree.
+bool ANIMS_writeInstall(const std::string &root, std::string *error);
+
 // "zantdata anims TABLE OUT [ARCHIVE]": ARCHIVE is the motion archive whose
 // names every motion must be among.
 int ANIMS_command(int argc, char **argv);

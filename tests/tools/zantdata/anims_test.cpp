@@ -3,6 +3,7 @@
 #include "engine/file/big.h"
 #include "engine/mem/byteorder.h"
 #include "tests/support/heap_zero.h"
+#include "tests/support/temp_folder.h"
 #include "tools/zantdata/motions_command.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,18 @@ TEST_F(AnimsWithClips, EveryMotionOfTheGameTableIsAmongTheGameClips)
     ASSERT_GT(clips.size(), 40u);
     Bytes out;
     EXPECT_TRUE(ANIMSW_build(sourceTable(), &clips, &out, &error)) << error;
+}
+
+TEST(AnimsWriter, TheInstallTreeGetsTheTable)
+{
+    TempFolder folder;
+    ASSERT_TRUE(folder.ok());
+    std::string error;
+    ASSERT_TRUE(ANIMS_writeInstall(folder.path(), &error)) << error;
+    Bytes written = folder.read("data/cmn/be/aiseqs.tbi");
+    Bytes built;
+    ASSERT_TRUE(ANIMSW_build(sourceTable(), nullptr, &built, &error)) << error;
+    EXPECT_EQ(written, built);
 }
 
 TEST(AnimsWriter, RefusesTablesTheGameCannotPlay)
