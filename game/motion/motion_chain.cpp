@@ -52,12 +52,16 @@ void ensureKeys(MotionState *s)
         MOTION_fetchKeys(s);
 }
 
-int32_t trackValue(const MotionState *s, int32_t word)
+// A track (root at word 4, body at 7) at the fetched key pair, x negated
+// when mirrored.
+void sampleTrack(MotionState *s, int32_t word, int32_t out[3])
 {
+    ensureKeys(s);
     const int16_t *a = s->keys[0], *b = s->keys[1];
-    if (!a || !b)
-        return 0;
-    return a[word] * 2048 + (int32_t)(((int64_t)(b[word] - a[word]) * 2048 * s->fraction) >> 16);
+    for (int32_t i = 0; i < 3; i++, word++)
+        out[i] = a && b ? a[word] * 2048 + (int32_t)(((int64_t)(b[word] - a[word]) * 2048 * s->fraction) >> 16) : 0;
+    if (s->flags & MOTION_MIRRORED)
+        out[0] = -out[0];
 }
 
 // Runs the callback for an event at time t; returns the state that goes on.
@@ -429,12 +433,8 @@ void MOTION_fetchKeys(MotionState *s)
 
 void MOTION_sampleRoot(MotionState *s, int32_t reset)
 {
-    ensureKeys(s);
     int32_t current[3];
-    for (int32_t i = 0; i < 3; i++)
-        current[i] = trackValue(s, 4 + i);
-    if (s->flags & MOTION_MIRRORED)
-        current[0] = -current[0];
+    sampleTrack(s, 4, current);
     std::memcpy(s->curRoot, current, sizeof current);
     int32_t dx = current[0] - s->prevRoot[0], dz = current[2] - s->prevRoot[2];
     std::memcpy(s->prevRoot, current, sizeof current);
@@ -442,8 +442,8 @@ void MOTION_sampleRoot(MotionState *s, int32_t reset)
     if (!reset && (dx || dz)) {
         int32_t x, z;
         turn(s, dx, dz, &x, &z);
-        s->rootOffset[0] += x;
-        s->rootOffset[2] += z;
+        s->rootOffset[0] = (int32_t)((uint32_t)s->rootOffset[0] + (uint32_t)x);
+        s->rootOffset[2] = (int32_t)((uint32_t)s->rootOffset[2] + (uint32_t)z);
     }
     s->rootOffset[1] = current[1];
 }
@@ -451,19 +451,15 @@ void MOTION_sampleRoot(MotionState *s, int32_t reset)
 void MOTION_computeBodyPosition(MotionState *s, int32_t scale)
 {
     settleRoot(s);
-    ensureKeys(s);
     int32_t body[3];
-    for (int32_t i = 0; i < 3; i++)
-        body[i] = trackValue(s, 7 + i);
-    if (s->flags & MOTION_MIRRORED)
-        body[0] = -body[0];
+    sampleTrack(s, 7, body);
     constexpr int32_t kBase = 8 * MOTION_ONE;
     int32_t y = (int32_t)(((int64_t)(body[1] - kBase) * scale) >> 16) + kBase;
     int32_t x, z;
     turn(s, body[0] - s->curRoot[0], body[2] - s->curRoot[2], &x, &z);
-    s->bodyPos[0] = s->rootOffset[0] + x;
+    s->bodyPos[0] = (int32_t)((uint32_t)s->rootOffset[0] + (uint32_t)x);
     s->bodyPos[1] = y < 0 ? 0 : y;
-    s->bodyPos[2] = s->rootOffset[2] + z;
+    s->bodyPos[2] = (int32_t)((uint32_t)s->rootOffset[2] + (uint32_t)z);
     s->cacheFlags |= MOTION_CACHE_BODY;
 }
 

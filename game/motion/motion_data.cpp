@@ -13,12 +13,12 @@ namespace {
 
 int32_t u16(const uint8_t *p)
 {
-    return (int32_t)MEM_getle(p, 2);
+    return MOTION_word(p);
 }
 
 int32_t i16(const uint8_t *p)
 {
-    return (int16_t)MEM_getle(p, 2);
+    return (int16_t)MOTION_word(p);
 }
 
 // Bytes a stored key needs: a whole key its words 0 .. key size; a delta key
@@ -54,7 +54,10 @@ bool keyPairAt(const MotionDirEntry *entry, int32_t time, MotionInfo *info, uint
     return true;
 }
 
-void sampleTrack(const MotionDirEntry *entry, int32_t time, int32_t mirror, int32_t word, int32_t out[3])
+// Three words of a track at a time (x negated when mirrored): interpolated
+// between the key at the time and the next, or those of the key itself.
+void sampleTrack(const MotionDirEntry *entry, int32_t time, int32_t mirror, int32_t word, bool between,
+                 int32_t out[3])
 {
     MotionInfo info;
     uint32_t a, b;
@@ -64,7 +67,8 @@ void sampleTrack(const MotionDirEntry *entry, int32_t time, int32_t mirror, int3
         return;
     }
     for (int32_t i = 0; i < 3; i++)
-        out[i] = interpolate(MOTION_keyWord(info, a, word + i), MOTION_keyWord(info, b, word + i), 2048, f);
+        out[i] = interpolate(MOTION_keyWord(info, a, word + i), MOTION_keyWord(info, b, word + i), 2048,
+                             between ? f : 0);
     if (mirror)
         out[0] = -out[0];
 }
@@ -224,12 +228,12 @@ bool MOTION_isHalfRate(const MotionDirEntry *entry)
 
 void MOTION_sampleRootTrack(const MotionDirEntry *entry, int32_t time, int32_t mirror, int32_t out[3])
 {
-    sampleTrack(entry, time, mirror, 4, out);
+    sampleTrack(entry, time, mirror, 4, true, out);
 }
 
 void MOTION_sampleBodyTrack(const MotionDirEntry *entry, int32_t time, int32_t mirror, int32_t out[3])
 {
-    sampleTrack(entry, time, mirror, 7, out);
+    sampleTrack(entry, time, mirror, 7, true, out);
 }
 
 int32_t MOTION_getKeyHeading(const MotionDirEntry *entry, int32_t time, int32_t mirror)
@@ -270,24 +274,11 @@ int32_t MOTION_findKeyWithFlags(const MotionDirEntry *entry, uint32_t mask, uint
 void MOTION_getScaledBodyPoint(const MotionDirEntry *entry, int32_t time, int32_t mirror, int32_t scale,
                                int32_t out[3])
 {
-    MotionInfo info;
-    uint32_t a, b;
-    int32_t f;
-    if (!keyPairAt(entry, time, &info, &a, &b, &f)) {
-        out[0] = out[1] = out[2] = 0;
-        return;
-    }
     constexpr int32_t kBase = 8 * MOTION_ONE;
-    for (int32_t i = 0; i < 3; i++) {
-        int32_t v = MOTION_keyWord(info, a, 7 + i) * 2048;
-        if (i == 1)
-            v = (int32_t)(((int64_t)(v - kBase) * scale) >> 16) + kBase;
-        else
-            v = (int32_t)(((int64_t)v * scale) >> 16);
-        out[i] = v;
-    }
-    if (mirror)
-        out[0] = -out[0];
+    sampleTrack(entry, time, mirror, 7, false, out);
+    out[0] = (int32_t)(((int64_t)out[0] * scale) >> 16);
+    out[1] = (int32_t)(((int64_t)(out[1] - kBase) * scale) >> 16) + kBase;
+    out[2] = (int32_t)(((int64_t)out[2] * scale) >> 16);
     if (out[1] < 0)
         out[1] = 0;
 }

@@ -39,6 +39,12 @@ constexpr int32_t MOTION_DATA_CHANNELS = -4;  // a mask names a channel past bon
 constexpr int32_t MOTION_DATA_WIDTH = -5;     // a delta width over 16
 constexpr int32_t MOTION_DATA_KEYLENGTH = -6; // a key length of 0 or too short for the key
 
+// A little-endian 16-bit word of motion data, inline for the decoding loops.
+inline uint16_t MOTION_word(const uint8_t *p)
+{
+    return (uint16_t)(p[0] | (p[1] << 8));
+}
+
 // The parsed header of a motion (filled once the data passed MOTION_checkData).
 struct MotionInfo {
     const uint8_t *data;

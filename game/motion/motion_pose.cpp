@@ -23,6 +23,12 @@ int32_t mul16(int32_t a, int32_t b)
     return (int32_t)(((int64_t)a * b + 0x8000) >> 16);
 }
 
+// Damaged data can make any value: sums wrap as the hardware's would.
+int32_t wrap32(uint64_t v)
+{
+    return (int32_t)(uint32_t)v;
+}
+
 int32_t lerpWord(int32_t a, int32_t b, int32_t scale, int32_t f)
 {
     return a * scale + (int32_t)(((int64_t)(b - a) * scale * f) >> 16);
@@ -217,6 +223,10 @@ void MOTION_normalisePose(PoseBuffer *pose)
             q[i] = bone[4 + i] >> 2;
         for (int32_t pass = 0; pass < 4; pass++) {
             int64_t n = (q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]) >> 14;
+            // Near unit length the series converges; far from it (damaged
+            // data) it is held at 4.0 so nothing overflows.
+            if (n > 4 * 16384)
+                n = 4 * 16384;
             int64_t s = 30720 - ((n * 20480) >> 14) + ((((n * n) >> 14) * 6144) >> 14);
             for (auto &v : q)
                 v = (v * s) >> 14;
@@ -235,10 +245,12 @@ void MOTION_poseToMatrices(BoneMatrix out[MOTION_BONES], const PoseBuffer *pose,
     for (int32_t i = 0; i < MOTION_BONES; i++) {
         const int32_t *b = pose->bone[i];
         int64_t x = b[4], y = b[5], z = b[6], w = b[7];
-        auto d = [](int64_t p, int64_t q) { return (int32_t)((2 * p * q + 0x8000) >> 16); };
-        int32_t local[9] = {MOTION_ONE - d(y, y) - d(z, z), d(x, y) - d(z, w), d(x, z) + d(y, w),
-                            d(x, y) + d(z, w), MOTION_ONE - d(x, x) - d(z, z), d(y, z) - d(x, w),
-                            d(x, z) - d(y, w), d(y, z) + d(x, w), MOTION_ONE - d(x, x) - d(y, y)};
+        // Doubled products, rounded to 16.16.
+        auto d = [](int64_t p, int64_t q) { return (uint64_t)((p * q + 0x4000) >> 15); };
+        const uint64_t one = MOTION_ONE;
+        int32_t local[9] = {wrap32(one - d(y, y) - d(z, z)), wrap32(d(x, y) - d(z, w)), wrap32(d(x, z) + d(y, w)),
+                            wrap32(d(x, y) + d(z, w)), wrap32(one - d(x, x) - d(z, z)), wrap32(d(y, z) - d(x, w)),
+                            wrap32(d(x, z) - d(y, w)), wrap32(d(y, z) + d(x, w)), wrap32(one - d(x, x) - d(y, y))};
         int32_t parent[12];
         std::memcpy(parent, MOTION_boneParent[i] >= 0 ? out[MOTION_boneParent[i]].m : kIdentity, sizeof parent);
         if (MOTION_boneParent[i] < 0) {
@@ -249,10 +261,10 @@ void MOTION_poseToMatrices(BoneMatrix out[MOTION_BONES], const PoseBuffer *pose,
         int32_t *m = out[i].m;
         FIX_matmul3(local, parent, m);
         for (int32_t c = 0; c < 3; c++) {
-            int64_t sum = 0;
+            uint64_t sum = 0x8000;
             for (int32_t r = 0; r < 3; r++)
-                sum += (int64_t)b[r] * parent[3 * r + c];
-            m[9 + c] = parent[9 + c] + (int32_t)((sum + 0x8000) >> 16);
+                sum += (uint64_t)((int64_t)b[r] * parent[3 * r + c]);
+            m[9 + c] = wrap32((uint64_t)(int64_t)parent[9 + c] + (uint64_t)((int64_t)sum >> 16));
         }
     }
 }

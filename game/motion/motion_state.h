@@ -44,6 +44,7 @@ struct KeyCache {
     int32_t ringStart; // slot of key first
     int32_t writePos;  // slot the next decoded key goes to
     uint32_t raw[4];   // byte offset of each slot's stored key in the motion data
+    uint8_t filled;    // slots holding their decoded key (bit per slot)
     int16_t slot[4][MOTION_KEYWORDS];
 };
 

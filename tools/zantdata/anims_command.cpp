@@ -262,7 +262,7 @@ bool ANIMS_writeInstall(const std::string &root, std::string *error)
     std::string source = "assets/anims/aiseqs.txt";
     std::vector<uint8_t> text, table;
     if (!ZDCLI_readfile(source, &text))
-        source = std::string(ZANT_SOURCE_DIR) + "/" + source;
+        source = std::string(ZANT_ASSETS) + "/anims/aiseqs.txt";
     if (text.empty() && !ZDCLI_readfile(source, &text)) {
         *error = "cannot read " + source;
         return false;

@@ -148,10 +148,10 @@ constexpr Command kCommands[] = {
     {"crc", crcCommand},
     {"list", listCommand},
     {"anims", ANIMS_command},
-    {"motions", MOTIONS_command},
     {"padconfig", PADCONFIG_command},
     {"data", ZDDATA_run},
     {"install", ZDINSTALL_run},
+    {"motions", MOTIONS_command},
 };
 
 } // namespace

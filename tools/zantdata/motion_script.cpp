@@ -206,7 +206,7 @@ Frame mirrored(const Frame &f)
     return m;
 }
 
-MotionScriptClip clipOf(const std::string &name, const MotionClipSpec &spec, const std::vector<Frame> &frames,
+MotionScriptClip clipOf(const std::string &name, const MotionClipSource &source, const std::vector<Frame> &frames,
                         const Skeleton &s, const std::vector<MotionSkeletonBone> &bones)
 {
     MotionScriptClip clip;
@@ -214,11 +214,11 @@ MotionScriptClip clipOf(const std::string &name, const MotionClipSpec &spec, con
     MotionClipWords &w = clip.words;
     w.posMask = 1;
     w.rotMask = 0xFFFFF;
-    w.halfRate = spec.halfRate;
-    w.wholeKeys = spec.whole;
-    w.eventA = spec.eventA;
-    w.eventB = spec.eventB;
-    w.contact = spec.contact;
+    w.halfRate = source.halfRate;
+    w.wholeKeys = source.whole;
+    w.eventA = source.eventA;
+    w.eventB = source.eventB;
+    w.contact = source.contact;
     Quat previous[kBones] = {};
     for (size_t n = 0; n < frames.size(); n++) {
         const Frame &f = frames[n];
@@ -305,14 +305,14 @@ bool MOTSCRIPT_parse(const std::string &text, const std::string &file, MotionScr
                 block = SKELETON;
             } else if ((w == "pose" || w == "clip") && (words >> name)) {
                 if (w == "pose") {
-                    script->poses.push_back(MotionPoseSpec{name, {}});
+                    script->poses.push_back(MotionPoseSource{name, {}});
                     block = POSE;
                 } else {
                     if (name.size() > 9)
                         return fail("clip name " + name + " longer than 9 characters");
-                    script->specs.push_back(MotionClipSpec{});
-                    script->specs.back().name = name;
-                    script->specs.back().where = at(file, number);
+                    script->sources.push_back(MotionClipSource{});
+                    script->sources.back().name = name;
+                    script->sources.back().where = at(file, number);
                     block = CLIP;
                 }
             } else {
@@ -340,7 +340,7 @@ bool MOTSCRIPT_parse(const std::string &text, const std::string &file, MotionScr
             script->poses.back().angles[(size_t)bone] = {v[0], v[1], v[2]};
             continue;
         }
-        MotionClipSpec &c = script->specs.back();
+        MotionClipSource &c = script->sources.back();
         double v[4];
         std::string name;
         if (w == "keys" && numbers(1, v) && v[0] >= 1 && v[0] <= 4000)
@@ -388,7 +388,7 @@ bool MOTSCRIPT_build(MotionScript *script, std::string *error)
         }
     }
     Skeleton s = skeletonOf(script->bones);
-    std::map<std::string, const MotionPoseSpec *> poses;
+    std::map<std::string, const MotionPoseSource *> poses;
     for (const auto &p : script->poses)
         poses[p.name] = &p;
     script->clips.clear();
@@ -411,23 +411,23 @@ bool MOTSCRIPT_build(MotionScript *script, std::string *error)
     reference.rotations.push_back(rest);
     script->clips.push_back(reference);
 
-    for (const MotionClipSpec &spec : script->specs) {
-        if (spec.keys < 1 || spec.poses.empty()) {
-            *error = spec.where + "clip " + spec.name + " needs keys and at least one key pose";
+    for (const MotionClipSource &source : script->sources) {
+        if (source.keys < 1 || source.poses.empty()) {
+            *error = source.where + "clip " + source.name + " needs keys and at least one key pose";
             return false;
         }
         std::vector<std::pair<int32_t, MotionAngles>> keyed;
-        for (const auto &kp : spec.poses) {
+        for (const auto &kp : source.poses) {
             auto found = poses.find(kp.second);
             if (found == poses.end()) {
-                *error = spec.where + "clip " + spec.name + ": no pose " + kp.second;
+                *error = source.where + "clip " + source.name + ": no pose " + kp.second;
                 return false;
             }
             keyed.emplace_back(kp.first, found->second->angles);
         }
         std::vector<Frame> frames;
-        double last = spec.keys > 1 ? spec.keys - 1 : 1;
-        for (int32_t k = 0; k < spec.keys; k++) {
+        double last = source.keys > 1 ? source.keys - 1 : 1;
+        for (int32_t k = 0; k < source.keys; k++) {
             Frame f;
             std::vector<std::pair<int32_t, std::array<double, 60>>> flat;
             for (const auto &e : keyed) {
@@ -440,21 +440,21 @@ bool MOTSCRIPT_build(MotionScript *script, std::string *error)
             std::array<double, 60> a = ::keyed(flat, k, flat.front().second);
             for (int32_t b = 0; b < kBones; b++)
                 f.angles[(size_t)b] = {a[(size_t)(3 * b)], a[(size_t)(3 * b + 1)], a[(size_t)(3 * b + 2)]};
-            f.root = ::keyed(spec.root, k, Vec{0, script->bones[0].joint[1], 0});
-            f.body = ::keyed(spec.body, k, Vec{0, 8, 0});
-            f.lean = ::keyed(spec.lean, k, Vec{0, 0, 0});
-            f.heading = spec.heading * k / last;
-            f.phase = spec.phase0 + (spec.phase1 - spec.phase0) * k / last;
-            for (const auto &fl : spec.flags)
+            f.root = ::keyed(source.root, k, Vec{0, script->bones[0].joint[1], 0});
+            f.body = ::keyed(source.body, k, Vec{0, 8, 0});
+            f.lean = ::keyed(source.lean, k, Vec{0, 0, 0});
+            f.heading = source.heading * k / last;
+            f.phase = source.phase0 + (source.phase1 - source.phase0) * k / last;
+            for (const auto &fl : source.flags)
                 if (k >= fl.first)
                     f.flags = (uint32_t)fl.second;
             frames.push_back(f);
         }
-        script->clips.push_back(clipOf(spec.name, spec, frames, s, script->bones));
-        if (!spec.mirror.empty()) {
+        script->clips.push_back(clipOf(source.name, source, frames, s, script->bones));
+        if (!source.mirror.empty()) {
             for (Frame &f : frames)
                 f = mirrored(f);
-            script->clips.push_back(clipOf(spec.mirror, spec, frames, s, script->bones));
+            script->clips.push_back(clipOf(source.mirror, source, frames, s, script->bones));
         }
     }
     return true;

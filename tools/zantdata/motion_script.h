@@ -61,13 +61,13 @@ struct MotionScriptClip {
 
 using MotionAngles = std::array<std::array<double, 3>, 20>; // pitch, roll, twist per bone
 
-struct MotionPoseSpec {
+struct MotionPoseSource {
     std::string name;
     MotionAngles angles{};
 };
 
 // A clip as written; values keyed by key index.
-struct MotionClipSpec {
+struct MotionClipSource {
     std::string name, where, mirror;
     int32_t keys = 0;
     bool halfRate = false, whole = false;
@@ -80,8 +80,8 @@ struct MotionClipSpec {
 
 struct MotionScript {
     std::vector<MotionSkeletonBone> bones; // 20 once a skeleton is read
-    std::vector<MotionPoseSpec> poses;
-    std::vector<MotionClipSpec> specs;
+    std::vector<MotionPoseSource> poses;
+    std::vector<MotionClipSource> sources;
     std::vector<MotionScriptClip> clips; // built: "AAAAAA" first, then each clip and its mirror image
 };
 

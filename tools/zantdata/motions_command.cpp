@@ -14,7 +14,11 @@
 
 namespace {
 
+#ifdef ZANT_ASSETS
+constexpr const char *kDefaultFolder = ZANT_ASSETS "/motions";
+#else
 constexpr const char *kDefaultFolder = "assets/motions";
+#endif
 constexpr const char *kDefaultOutput = "moai.viv";
 
 } // namespace
@@ -55,6 +59,18 @@ bool MOTIONS_compile(const std::string &folder, std::vector<unsigned char> *arch
         members.push_back(std::move(member));
     }
     return BIGW_write(2, members, archive, error);
+}
+
+bool MOTIONS_writedata(const std::string &root, std::string *error)
+{
+    std::string folder = root + "/data/cmn/be";
+    std::vector<unsigned char> archive;
+    if (!MOTIONS_compile(kDefaultFolder, &archive, error))
+        return false;
+    if (ZDCLI_makefolders(folder) && ZDCLI_writefile(folder + "/moai.viv", archive))
+        return true;
+    *error = "cannot write " + folder + "/moai.viv";
+    return false;
 }
 
 int MOTIONS_command(int argc, char **argv)

@@ -3,7 +3,9 @@
 // the packed replay form.
 #include "game/motion/motion_chain.h"
 
+#include "game/motion/motion_data.h"
 #include "game/motion/motion_pack.h"
+#include "tests/support/abortcapture.h"
 #include "tests/game/motion/motion_fixture.h"
 
 #include <cstring>
@@ -200,6 +202,52 @@ TEST_F(ChainTest, PackedChainRebuildsTheSamePose)
     MOTION_poseFromPacked(words, &rebuilt, 5);
     for (int32_t k = 0; k < 8; k++)
         EXPECT_NEAR(rebuilt.bone[0][k], live.bone[0][k], 1200) << k;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChainTest, StartingAnEmptyChainWithNoFreeStateIsMisuse)
+{
+    while (MOTION_takeState()) {
+    }
+    capturedaborts().clear();
+    DbgAbortHandler previous = DBG_setabort(captureabort);
+    MotionRequest walk = request("WALK");
+    MOTION_startNow(&chain, &walk);
+    DBG_setabort(previous);
+    EXPECT_EQ(chain, nullptr);
+    ASSERT_EQ(capturedaborts().size(), 1u);
+    EXPECT_NE(capturedaborts()[0].find("MOTION_startNow"), std::string::npos);
+}
+
+TEST_F(ChainTest, KeyFlagQueriesAndThePackedDescription)
+{
+    MotionRequest loop = request("LOOP", MOTION_LOOP | MOTION_MIRRORED);
+    MOTION_startNow(&chain, &loop);
+    tick(&chain, 3);
+    uint32_t words[MOTION_PACKWORDS];
+    MOTION_packState(words, chain);
+    MotionPackedInfo info[3];
+    ASSERT_EQ(MOTION_describePacked(words, info), 1);
+    EXPECT_EQ(info[0].percent, 100);
+    EXPECT_EQ(info[0].time, (768 >> 6) / 2);
+    EXPECT_EQ(std::string((const char *)info[0].entry.bytes), "LOOP");
+    EXPECT_EQ(words[1] & 1, 1u);
+    EXPECT_EQ(MOTION_findKeyWithFlags(entry("LOOP"), 0xFFFF, 0), 0);
+}
+
+TEST_F(ChainTest, ScalingTheSkeletonScalesTheRootHeightAndTheBoneLengths)
+{
+    PoseBuffer pose{};
+    pose.bone[0][1] = 56 * MOTION_ONE;
+    MOTION_scaleSkeleton(&pose, MOTION_ONE);
+    EXPECT_EQ(pose.bone[0][1], (int32_t)((56LL * MOTION_ONE * 67502 + 0x8000) >> 16)); // 1.03 at 1.0 and below
+    pose.bone[0][1] = 56 * MOTION_ONE;
+    MOTION_scaleSkeleton(&pose, 2 * MOTION_ONE);
+    EXPECT_EQ(pose.bone[0][1], 112 * MOTION_ONE);
+    EXPECT_EQ(pose.bone[5][0], 2 * MOTION_getReferencePose()->bone[5][0]);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
-// Test helper: a heap, a motion pool of 69 states, and motions built in code,
+// Test helper: heap 0, a motion pool of 69 states, and motions built in code,
 // installed through a directory of their names and bound from one archive.
 #pragma once
 
-#include "engine/mem/heap.h"
 #include "game/motion/motion.h"
+#include "tests/support/heap_zero.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/motion_writer.h"
 
@@ -39,20 +39,18 @@ inline std::vector<uint8_t> encodeClip(const MotionClipWords &clip)
     return bytes;
 }
 
-class MotionTest : public ::testing::Test {
+class MotionTest : public HeapZeroTest {
 protected:
     void SetUp() override
     {
-        MEM_resetheaps();
-        MEM_defaultflags = 0;
-        ASSERT_GT(MEM_init(16 << 20), 0);
+        HeapZeroTest::SetUp();
         ASSERT_EQ(MOTION_createPool(69, 0), 0);
     }
 
     void TearDown() override
     {
         MOTION_freePool();
-        MEM_shutdown();
+        HeapZeroTest::TearDown();
     }
 
     // Installs the named motions (data as given, bytes of motion data) and

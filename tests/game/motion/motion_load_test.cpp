@@ -5,8 +5,8 @@
 #include "engine/mem/heap.h"
 #include "game/motion/motion_data.h"
 #include "platform/fs/filehandle.h"
+#include "tests/engine/file/file_fixture.h"
 #include "tests/game/motion/motion_fixture.h"
-#include "tests/support/temp_folder.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/motions_command.h"
 
@@ -17,14 +17,12 @@ namespace {
 
 const std::string kScripts = (std::filesystem::path(__FILE__).parent_path() / "../../../assets/motions").string();
 
-class MotionLoadTest : public MotionTest {
+class MotionLoadTest : public FileSysTest {
 protected:
     void SetUp() override
     {
-        MotionTest::SetUp();
-        ASSERT_TRUE(folder.ok());
-        setenv("ZANT_USER_DIR", folder.file("home").c_str(), 1);
-        ASSERT_EQ(FILESYS_init(0, 0, 0), 1);
+        FileSysTest::SetUp();
+        ASSERT_EQ(MOTION_createPool(69, 0), 0);
         std::vector<unsigned char> bytes;
         std::string error;
         ASSERT_TRUE(MOTIONS_compile(kScripts, &bytes, &error)) << error;
@@ -37,14 +35,13 @@ protected:
 
     void TearDown() override
     {
-        FILESYS_shutdown();
-        unsetenv("ZANT_USER_DIR");
-        MotionTest::TearDown();
+        MOTION_freePool();
+        FileSysTest::TearDown();
     }
 
-    TempFolder folder;
     std::string path;
     std::vector<std::string> names;
+    std::vector<uint8_t> directory;
 };
 
 TEST_F(MotionLoadTest, AMappedArchiveIsBoundInPlace)
