@@ -10,11 +10,14 @@
 //   motions [SCRIPTS [OUT]]              the motion archive from clip scripts
 //   data DIR                             the install tree's data folder below DIR
 //   install DIR [LANGUAGE]               the registry file pointing at DIR
+//   aimain [OUT]                         the match tuning file (default
+//                                        aimain.ini)
 #include "tools/zantdata/commands.h"
 
 #include "engine/file/big.h"
 #include "engine/file/bigfile.h"
 #include "engine/mem/heap.h"
+#include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
@@ -40,7 +43,8 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata motions [SCRIPTS [OUT]]\n"
                                    "       zantdata padconfig OUT\n"
                                    "       zantdata data DIR\n"
-                                   "       zantdata install DIR [LANGUAGE]\n";
+                                   "       zantdata install DIR [LANGUAGE]\n"
+                                   "       zantdata aimain [OUT]\n";
 
 using Bytes = std::vector<uint8_t>;
 
@@ -152,6 +156,7 @@ constexpr Command kCommands[] = {
     {"data", ZDDATA_run},
     {"install", ZDINSTALL_run},
     {"motions", MOTIONS_command},
+    {"aimain", AIMAIN_command},
 };
 
 } // namespace

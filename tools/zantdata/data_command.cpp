@@ -3,6 +3,7 @@
 // the game's names in lower case and '/' for '\'; each adds one line below.
 #include "tools/zantdata/data_command.h"
 
+#include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/loc_writer.h"
@@ -33,6 +34,7 @@ const DataWriter kDataWriters[] = {
     {"pad configuration (data\\system\\config.dat)", writepadconfig},
     {"motion archive (data\\cmn\\be\\moai.viv)", MOTIONS_writedata},
     {"animate table (data\\cmn\\be\\aiseqs.tbi)", ANIMS_writeInstall},
+    {"match tuning (aimain.ini)", AIMAINW_writeinstall},
 };
 
 } // namespace
