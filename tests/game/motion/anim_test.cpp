@@ -209,6 +209,34 @@ TEST_F(AnimController, PlacingStandsTheActorOnThePointFacingTheOther)
     EXPECT_EQ(ANIM_getMotion(actor_)->rootOffset[0], 100 * kOne);
 }
 
+TEST_F(AnimController, DriftMovesAnActingActorOnly)
+{
+    EXPECT_EQ(ANIM_setDrift(actor_, 30, 0, 10), 0) << "in free locomotion the steering moves him";
+    ANIM_play(actor_, kTap, 0, nullptr, 2, 0);
+    EXPECT_EQ(ANIM_setDrift(actor_, 30, 0, 0), 0);
+    EXPECT_EQ(ANIM_setDrift(actor_, 0, 0, 10), 0);
+    ASSERT_EQ(ANIM_setDrift(actor_, 30, -20, 10), 1);
+    EXPECT_EQ(actor_->drift[0], 3 * kOne);
+    EXPECT_EQ(actor_->drift[2], -2 * kOne);
+    int32_t end[3];
+    ANIM_getEndPoint(actor_, end);
+    EXPECT_EQ(end[0], 30) << "the tap has no travel of its own";
+    EXPECT_EQ(end[2], -20);
+    tick(10);
+    EXPECT_EQ(ANIM_getPosition(actor_)[0], 30 * kOne);
+    EXPECT_EQ(ANIM_getPosition(actor_)[2], -20 * kOne);
+    EXPECT_EQ(actor_->driftTicks, 0);
+}
+
+TEST_F(AnimController, TirednessLowersTheRunningHead)
+{
+    const int32_t levels[][2] = {{-3, -6}, {0, -6}, {2, 3}, {14, 54}, {20, 54}};
+    for (auto &[level, pitch] : levels) {
+        ANIM_setTiredness(actor_, level); // (level + level / 2) degrees, rounded to 1024ths, less 6
+        EXPECT_EQ(actor_->tiredPitch, pitch) << "level " << level;
+    }
+}
+
 TEST_F(AnimController, IdsOutsideTheTableAreMisuse)
 {
     capturedaborts().clear();
