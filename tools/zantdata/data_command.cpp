@@ -4,6 +4,7 @@
 #include "tools/zantdata/data_command.h"
 
 #include "tools/zantdata/aimain_command.h"
+#include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/loc_writer.h"
 #include "tools/zantdata/motions_command.h"
@@ -32,6 +33,7 @@ const DataWriter kDataWriters[] = {
     {"language texts (data\\cmn\\fe\\*.loc)", LOCW_writelanguagetexts},
     {"pad configuration (data\\system\\config.dat)", writepadconfig},
     {"motion archive (data\\cmn\\be\\moai.viv)", MOTIONS_writedata},
+    {"animate table (data\\cmn\\be\\aiseqs.tbi)", ANIMS_writeInstall},
     {"match tuning (aimain.ini)", AIMAINW_writeinstall},
 };
 
