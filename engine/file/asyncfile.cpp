@@ -157,6 +157,13 @@ void finish(AsyncRequest *r)
         callback(id);
 }
 
+// Cancel sets the flag from the caller's thread while the steps run.
+bool stopped(AsyncRequest *r)
+{
+    LockHold hold(g_async.lock);
+    return r->stopped != 0;
+}
+
 const char *who(const AsyncRequest *r)
 {
     return r->kind == Kind::Load ? "ASYNCFILE_load" : r->kind == Kind::LoadAt ? "ASYNCFILE_loadat" : "ASYNCFILE_read";
@@ -213,7 +220,7 @@ void onread(uint32_t opid, int32_t status, uintptr_t user)
     // A full step asks for one more, even when the buffer is now full: that
     // read moves nothing and ends the load. No read asks past the buffer,
     // however the file has grown since its size was taken.
-    if (moved >= FILE_CHAINSTEP && !r->stopped) {
+    if (moved >= FILE_CHAINSTEP && !stopped(r)) {
         r->position += moved;
         r->remaining -= moved;
         if (readnext(r))
@@ -227,7 +234,7 @@ void onsize(uint32_t opid, int32_t status, uintptr_t user)
 {
     AsyncRequest *r = reinterpret_cast<AsyncRequest *>(user);
     uint32_t size = (uint32_t)FILESYS_completeop(opid);
-    if (status != 1 || r->stopped) {
+    if (status != 1 || stopped(r)) {
         closeandfinish(r);
         return;
     }
@@ -259,7 +266,7 @@ void onopen(uint32_t opid, int32_t, uintptr_t user)
         finish(r);
         return;
     }
-    if (r->stopped) {
+    if (stopped(r)) {
         closeandfinish(r);
         return;
     }
@@ -381,9 +388,13 @@ void ASYNCFILE_shutdown()
     if (!g_async.table)
         return;
     for (int32_t i = 0; i < g_async.count; i++) {
-        AsyncRequest *r = &g_async.table[i];
-        if (r->inuse && !r->stopped)
-            ASYNCFILE_cancel(r->id);
+        uint32_t id;
+        {
+            LockHold hold(g_async.lock);
+            id = g_async.table[i].inuse ? g_async.table[i].id : 0;
+        }
+        if (id)
+            ASYNCFILE_cancel(id); // -1 for one cancelled already
     }
     for (int32_t i = 0; i < g_async.count; i++)
         settle(&g_async.table[i]);

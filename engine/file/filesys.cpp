@@ -7,7 +7,6 @@
 #include "engine/sys/poll.h"
 #include "engine/sys/sys.h"
 #include "engine/thread/thread.h"
-#include "platform/fs/filedrive.h"
 #include "platform/fs/fileevent.h"
 #include "platform/fs/filehandle.h"
 
@@ -129,6 +128,14 @@ void fail(FileOp *op)
     op->status = -2;
 }
 
+void conclude(FileOp *op, bool done)
+{
+    if (done)
+        op->status = 1;
+    else
+        fail(op);
+}
+
 // A transfer of nothing moved is a failure only when the layer said so.
 void transferred(FileOp *op, uint32_t moved)
 {
@@ -145,10 +152,7 @@ void perform(FileOp *op, int32_t device)
     switch (op->type) {
     case FILEOP_OPEN:
         op->handle = FILESYS_opensystem(op->name, layermode(op->a), (op->a & FILEOPEN_READ) != 0);
-        if (op->handle)
-            op->status = 1;
-        else
-            fail(op);
+        conclude(op, op->handle != 0);
         break;
     case FILEOP_CLOSE:
     case FILEOP_MARKER:
@@ -163,16 +167,10 @@ void perform(FileOp *op, int32_t device)
         transferred(op, filewrite(op->handle, op->c, op->b));
         break;
     case FILEOP_SIZE:
-        if (fileinfo(op->handle, nullptr, nullptr, &op->a))
-            op->status = 1;
-        else
-            fail(op);
+        conclude(op, fileinfo(op->handle, nullptr, nullptr, &op->a));
         break;
     case FILEOP_SETEND:
-        if (filesetend(op->handle, op->b))
-            op->status = 1;
-        else
-            fail(op);
+        conclude(op, filesetend(op->handle, op->b));
         break;
     case FILEOP_EXISTS: {
         int32_t handle = FILESYS_opensystem(op->name, FILEMODE_READ | FILEMODE_SHAREREAD, 1);
@@ -183,17 +181,11 @@ void perform(FileOp *op, int32_t device)
         break;
     }
     case FILEOP_DELETE:
-        if (filedelete(op->name))
-            op->status = 1;
-        else
-            fail(op);
+        conclude(op, filedelete(op->name));
         break;
     case FILEOP_OPENARCHIVE:
         op->c = FILEARCHIVE_open(op->name, device, openforarchive);
-        if (op->c)
-            op->status = 1;
-        else
-            fail(op);
+        conclude(op, op->c != nullptr);
         break;
     case FILEOP_CLOSEARCHIVE:
         FILEARCHIVE_remove(static_cast<FileArchive *>(op->c));
@@ -257,35 +249,6 @@ bool cancellable(uint32_t type)
            type == FILEOP_EXISTS || type == FILEOP_MARKER || type == FILEOP_OPENARCHIVE;
 }
 
-FileOp *namedop(uint32_t type, const char *name, int32_t priority, uintptr_t user)
-{
-    if (!name)
-        name = "";
-    size_t length = std::strlen(name);
-    if (length >= FILESYS_NAMESIZE)
-        return nullptr; // refused softly: no host path is this long
-    FileOp *op = FILE_allocateop(type, priority, user, FILESYS_device(name));
-    if (!op)
-        return nullptr;
-    std::memcpy(op->name, name, length + 1);
-    op->c = op->name;
-    op->flags |= FILEOP_OWNSNAME;
-    return op;
-}
-
-FileOp *handleop(uint32_t type, int32_t handle, int32_t priority, uintptr_t user)
-{
-    FileOp *op = FILE_allocateop(type, priority, user, FILESYS_handledevice(handle));
-    if (op)
-        op->handle = handle;
-    return op;
-}
-
-uint32_t queued(FileOp *op)
-{
-    return op ? FILE_queueop(op) : 0;
-}
-
 void stopdevice(FileDevice &device)
 {
     if (!device.running.load())
@@ -300,8 +263,10 @@ void stopdevice(FileDevice &device)
     device.running.store(0);
 }
 
-// One field of a queued, running or finished operation; 0 for an unknown id.
-template <typename T> T opfield(uint32_t id, T FileOp::*field)
+// One field of a queued, running or finished operation (only of a finished
+// one with finished set: the device thread writes it while it runs); 0 for
+// an unknown id.
+template <typename T> T opfield(uint32_t id, T FileOp::*field, bool finished)
 {
     if (!id || !devicerunning(id))
         return 0;
@@ -309,7 +274,7 @@ template <typename T> T opfield(uint32_t id, T FileOp::*field)
     LIST_lock(&device.pending);
     Where where;
     FileOp *op = locate(id, &where);
-    T value = op ? op->*field : 0;
+    T value = op && (!finished || where == Where::Completed) ? op->*field : 0;
     LIST_unlock(&device.pending);
     return value;
 }
@@ -471,8 +436,9 @@ void FILE_devicethread(void *arg)
                 THREAD_eventwait(device.wake);
             continue;
         }
-        if (!(op->flags & FILEOP_CANCELLED))
-            perform(op, number);
+        // A pending operation that is cancelled leaves the pending list, so
+        // whatever the thread takes is performed.
+        perform(op, number);
         LIST_lock(&device.pending);
         LIST_addhead(&device.completed, op);
         device.current = nullptr;
@@ -485,89 +451,6 @@ void FILE_devicethread(void *arg)
             callback(id, status, user);
         eventset(device.done);
     }
-}
-
-uint32_t FILESYS_open(const char *name, uint32_t mode, int32_t priority, uintptr_t user)
-{
-    FileOp *op = namedop(FILEOP_OPEN, name, priority, user);
-    if (op)
-        op->a = mode;
-    return queued(op);
-}
-
-uint32_t FILESYS_close(int32_t handle, int32_t priority, uintptr_t user)
-{
-    return queued(handleop(FILEOP_CLOSE, handle, priority, user));
-}
-
-uint32_t FILESYS_read(int32_t handle, uint32_t position, void *buffer, uint32_t count, int32_t priority,
-                      uintptr_t user)
-{
-    FileOp *op = handleop(FILEOP_READ, handle, priority, user);
-    if (op) {
-        op->a = position;
-        op->b = count;
-        op->c = buffer;
-    }
-    return queued(op);
-}
-
-uint32_t FILESYS_write(int32_t handle, uint32_t position, const void *buffer, uint32_t count, int32_t priority,
-                       uintptr_t user)
-{
-    FileOp *op = handleop(FILEOP_WRITE, handle, priority, user);
-    if (op) {
-        op->a = position;
-        op->b = count;
-        op->c = const_cast<void *>(buffer);
-    }
-    return queued(op);
-}
-
-uint32_t FILESYS_size(int32_t handle, int32_t priority, uintptr_t user)
-{
-    return queued(handleop(FILEOP_SIZE, handle, priority, user));
-}
-
-uint32_t FILESYS_setend(int32_t handle, uint32_t position, int32_t priority, uintptr_t user)
-{
-    FileOp *op = handleop(FILEOP_SETEND, handle, priority, user);
-    if (op)
-        op->b = position;
-    return queued(op);
-}
-
-uint32_t FILESYS_exists(const char *name, int32_t priority, uintptr_t user)
-{
-    return queued(namedop(FILEOP_EXISTS, name, priority, user));
-}
-
-uint32_t FILESYS_delete(const char *name, int32_t priority, uintptr_t user)
-{
-    return queued(namedop(FILEOP_DELETE, name, priority, user));
-}
-
-uint32_t FILESYS_marker(int32_t device, int32_t priority, uintptr_t user)
-{
-    if (!validdevice(device))
-        return 0;
-    return queued(FILE_allocateop(FILEOP_MARKER, priority, user, device));
-}
-
-uint32_t FILESYS_openarchive(const char *name, int32_t priority, uintptr_t user)
-{
-    return queued(namedop(FILEOP_OPENARCHIVE, name, priority, user));
-}
-
-uint32_t FILESYS_closearchive(int32_t number, int32_t priority, uintptr_t user)
-{
-    FileArchive *archive = FILEARCHIVE_find(number);
-    if (!archive)
-        return 0;
-    FileOp *op = FILE_allocateop(FILEOP_CLOSEARCHIVE, priority, user, archive->device);
-    if (op)
-        op->c = archive;
-    return queued(op);
 }
 
 int32_t FILESYS_status(uint32_t id)
@@ -760,12 +643,12 @@ void FILESYS_setpriority(uint32_t id, int32_t priority)
 
 uint32_t FILESYS_operror(uint32_t id)
 {
-    return opfield(id, &FileOp::error);
+    return opfield(id, &FileOp::error, true);
 }
 
 uintptr_t FILESYS_opuser(uint32_t id)
 {
-    return opfield(id, &FileOp::user);
+    return opfield(id, &FileOp::user, false);
 }
 
 int32_t FILESYS_opdevice(uint32_t id)
@@ -807,84 +690,4 @@ intptr_t FILESYS_atomic(FileAtomicFn function, int32_t device, int32_t priority,
 int32_t FILESYS_commit(int32_t handle)
 {
     return filecommit(handle);
-}
-
-int32_t FILESYS_opensystem(const char *name, uint32_t mode, int32_t archivesearch)
-{
-    const char *bar = std::strchr(name, '|');
-    char archivename[FILEARCHIVE_NAMESIZE];
-    const char *entry = name;
-    int32_t handle = 0;
-    if (bar) {
-        size_t length = (size_t)(bar - name);
-        if (length >= sizeof archivename)
-            return 0;
-        std::memcpy(archivename, name, length);
-        archivename[length] = 0;
-        entry = bar + 1;
-    } else {
-        fileopen(name, mode, 0, &handle);
-    }
-    if (!handle && archivesearch)
-        handle = FILEARCHIVE_search(bar ? archivename : nullptr, entry);
-    if (!handle && !errno)
-        errno = ENOENT;
-    return handle;
-}
-
-int32_t FILESYS_device(const char *name)
-{
-    if (name && std::strchr(name, '|'))
-        return 0;
-    return drivedevice(name);
-}
-
-int32_t FILESYS_handledevice(int32_t handle)
-{
-    return filedevice(handle);
-}
-
-const void *FILESYS_handleview(int32_t handle)
-{
-    return fileview(handle);
-}
-
-int32_t FILESYS_fullpath(const char *name, char *out, size_t size)
-{
-    return fullpathname(name, out, size);
-}
-
-int32_t FILESYS_setdirectory(const char *path)
-{
-    if (setdirectory(path))
-        return 1;
-    DBG_fail(__FILE__, __LINE__, "setdirectory - FAILED ON '%s'\n", path ? path : "");
-    return 0;
-}
-
-int32_t FILESYS_getdirectory(char *out, size_t size)
-{
-    // A folder deeper than the buffer is refused, not reported: the caller
-    // sees 0 and an empty text.
-    return getdirectory(out, size);
-}
-
-uint32_t FILESYS_drives()
-{
-    return logicaldrives();
-}
-
-int32_t FILESYS_pathdrive(const char *name, char *root, size_t size)
-{
-    return pathdrive(name, root, size);
-}
-
-int32_t FILESYS_driveletter(const char *name)
-{
-    return driveletter(name);
-}
-
-uint64_t FILESYS_diskfree(const char *path)
-{
-    return FILESYS_device(path) == 0 ? diskfree(path) : 0;
 }

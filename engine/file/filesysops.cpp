@@ -1,0 +1,123 @@
+// The producers of the file-operation system: each fills a new operation
+// and queues it on the device of its name or handle.
+#include "engine/file/filesys.h"
+
+#include "engine/file/filearchive.h"
+
+#include <cstring>
+
+namespace {
+
+FileOp *namedop(uint32_t type, const char *name, int32_t priority, uintptr_t user)
+{
+    if (!name)
+        name = "";
+    size_t length = std::strlen(name);
+    if (length >= FILESYS_NAMESIZE)
+        return nullptr; // refused softly: no host path is this long
+    FileOp *op = FILE_allocateop(type, priority, user, FILESYS_device(name));
+    if (!op)
+        return nullptr;
+    std::memcpy(op->name, name, length + 1);
+    op->c = op->name;
+    op->flags |= FILEOP_OWNSNAME;
+    return op;
+}
+
+FileOp *handleop(uint32_t type, int32_t handle, int32_t priority, uintptr_t user)
+{
+    FileOp *op = FILE_allocateop(type, priority, user, FILESYS_handledevice(handle));
+    if (op)
+        op->handle = handle;
+    return op;
+}
+
+uint32_t queued(FileOp *op)
+{
+    return op ? FILE_queueop(op) : 0;
+}
+
+} // namespace
+
+uint32_t FILESYS_open(const char *name, uint32_t mode, int32_t priority, uintptr_t user)
+{
+    FileOp *op = namedop(FILEOP_OPEN, name, priority, user);
+    if (op)
+        op->a = mode;
+    return queued(op);
+}
+
+uint32_t FILESYS_close(int32_t handle, int32_t priority, uintptr_t user)
+{
+    return queued(handleop(FILEOP_CLOSE, handle, priority, user));
+}
+
+uint32_t FILESYS_read(int32_t handle, uint32_t position, void *buffer, uint32_t count, int32_t priority,
+                      uintptr_t user)
+{
+    FileOp *op = handleop(FILEOP_READ, handle, priority, user);
+    if (op) {
+        op->a = position;
+        op->b = count;
+        op->c = buffer;
+    }
+    return queued(op);
+}
+
+uint32_t FILESYS_write(int32_t handle, uint32_t position, const void *buffer, uint32_t count, int32_t priority,
+                       uintptr_t user)
+{
+    FileOp *op = handleop(FILEOP_WRITE, handle, priority, user);
+    if (op) {
+        op->a = position;
+        op->b = count;
+        op->c = const_cast<void *>(buffer);
+    }
+    return queued(op);
+}
+
+uint32_t FILESYS_size(int32_t handle, int32_t priority, uintptr_t user)
+{
+    return queued(handleop(FILEOP_SIZE, handle, priority, user));
+}
+
+uint32_t FILESYS_setend(int32_t handle, uint32_t position, int32_t priority, uintptr_t user)
+{
+    FileOp *op = handleop(FILEOP_SETEND, handle, priority, user);
+    if (op)
+        op->b = position;
+    return queued(op);
+}
+
+uint32_t FILESYS_exists(const char *name, int32_t priority, uintptr_t user)
+{
+    return queued(namedop(FILEOP_EXISTS, name, priority, user));
+}
+
+uint32_t FILESYS_delete(const char *name, int32_t priority, uintptr_t user)
+{
+    return queued(namedop(FILEOP_DELETE, name, priority, user));
+}
+
+uint32_t FILESYS_marker(int32_t device, int32_t priority, uintptr_t user)
+{
+    if (device < 0 || device >= FILESYS_DEVICES)
+        return 0;
+    return queued(FILE_allocateop(FILEOP_MARKER, priority, user, device));
+}
+
+uint32_t FILESYS_openarchive(const char *name, int32_t priority, uintptr_t user)
+{
+    return queued(namedop(FILEOP_OPENARCHIVE, name, priority, user));
+}
+
+uint32_t FILESYS_closearchive(int32_t number, int32_t priority, uintptr_t user)
+{
+    FileArchive *archive = FILEARCHIVE_find(number);
+    if (!archive)
+        return 0;
+    FileOp *op = FILE_allocateop(FILEOP_CLOSEARCHIVE, priority, user, archive->device);
+    if (op)
+        op->c = archive;
+    return queued(op);
+}
