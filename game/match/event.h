@@ -45,37 +45,37 @@ const EventEntry *EVENT_getEntry(uint32_t id);
 // The ids in use: who raises each, who hears it and the payload size its
 // listeners register.
 enum : uint32_t {
-    RAISE_COMPUTED = 1u << 0, // an id computed at run time (referee, ball contact)
-    RAISE_REFEREE = 1u << 1,
-    RAISE_BALL = 1u << 2,
-    RAISE_KEEPER = 1u << 3,
-    RAISE_AI = 1u << 4,
-    RAISE_AIMING = 1u << 5,    // set-piece aiming
-    RAISE_TAKERS = 1u << 6,    // set-piece takers at kick-offs and throw-ins
-    RAISE_PLAYER = 1u << 7,    // player state machine
-    RAISE_SCENES = 1u << 8,    // scripted scenes
-    RAISE_TACKLES = 1u << 9,
-    RAISE_MOVEMENT = 1u << 10,
-    RAISE_RECEPTION = 1u << 11,
-    RAISE_KICK = 1u << 12,     // kick request and kick state
-    RAISE_KICKTARGET = 1u << 13,
-    RAISE_CONTACT = 1u << 14,  // ball contact with bodies
-    RAISE_DRIBBLE = 1u << 15,
-    RAISE_SAVES = 1u << 16,    // goalkeeper saves
-    RAISE_DISTRIBUTION = 1u << 17, // goalkeeper with the ball in hands
-    RAISE_JOYPAD = 1u << 18,
-    RAISE_TEAMAI = 1u << 19,
-    RAISE_SHELL = 1u << 20,    // in-match shell and pause
-    RAISE_IMPACTS = 1u << 21,  // body impacts
-    RAISE_PRESENTATION = 1u << 22,
+    EVENT_RAISE_COMPUTED = 1u << 0, // an id computed at run time (referee, ball contact)
+    EVENT_RAISE_REFEREE = 1u << 1,
+    EVENT_RAISE_BALL = 1u << 2,
+    EVENT_RAISE_KEEPER = 1u << 3,
+    EVENT_RAISE_AI = 1u << 4,
+    EVENT_RAISE_AIMING = 1u << 5,    // set-piece aiming
+    EVENT_RAISE_TAKERS = 1u << 6,    // set-piece takers at kick-offs and throw-ins
+    EVENT_RAISE_PLAYER = 1u << 7,    // player state machine
+    EVENT_RAISE_SCENES = 1u << 8,    // scripted scenes
+    EVENT_RAISE_TACKLES = 1u << 9,
+    EVENT_RAISE_MOVEMENT = 1u << 10,
+    EVENT_RAISE_RECEPTION = 1u << 11,
+    EVENT_RAISE_KICK = 1u << 12,     // kick request and kick state
+    EVENT_RAISE_KICKTARGET = 1u << 13,
+    EVENT_RAISE_CONTACT = 1u << 14,  // ball contact with bodies
+    EVENT_RAISE_DRIBBLE = 1u << 15,
+    EVENT_RAISE_SAVES = 1u << 16,    // goalkeeper saves
+    EVENT_RAISE_DISTRIBUTION = 1u << 17, // goalkeeper with the ball in hands
+    EVENT_RAISE_JOYPAD = 1u << 18,
+    EVENT_RAISE_TEAMAI = 1u << 19,
+    EVENT_RAISE_SHELL = 1u << 20,    // in-match shell and pause
+    EVENT_RAISE_IMPACTS = 1u << 21,  // body impacts
+    EVENT_RAISE_PRESENTATION = 1u << 22,
 };
 enum : uint32_t {
-    HEARD_PRESENTATION = 1u << 0,
-    HEARD_AUDIO = 1u << 1,     // audio and commentary
-    HEARD_LINESMEN = 1u << 2,  // assistant referees
-    HEARD_STATS = 1u << 3,     // match statistics
-    HEARD_RUNTIME = 1u << 4,   // match runtime glue
-    HEARD_SHELL = 1u << 5,     // in-match shell
+    EVENT_HEARD_PRESENTATION = 1u << 0,
+    EVENT_HEARD_AUDIO = 1u << 1,     // audio and commentary
+    EVENT_HEARD_LINESMEN = 1u << 2,  // assistant referees
+    EVENT_HEARD_STATS = 1u << 3,     // match statistics
+    EVENT_HEARD_RUNTIME = 1u << 4,   // match runtime glue
+    EVENT_HEARD_SHELL = 1u << 5,     // in-match shell
 };
 
 struct EventIdInfo {

@@ -55,7 +55,7 @@ void MATCH_clearRecords()
     link();
 }
 
-const GamePoint *ANIM_getIntPosition(MatchPlayer *player)
+const GamePoint *MATCH_getPlayerIntPosition(MatchPlayer *player)
 {
     const GamePoint &p = player->position16;
     player->intPosition = {(p.x + 0x8000) >> 16, (p.y + 0x8000) >> 16, (p.z + 0x8000) >> 16};

@@ -44,8 +44,9 @@ MatchPlayer *MATCH_getPlayer(uint32_t number);
 void MATCH_clearRecords();
 
 // The player's rounded position: (value + 0x8000) >> 16 into the whole-unit
-// copy, which it returns.
-const GamePoint *ANIM_getIntPosition(MatchPlayer *player);
+// copy, which it returns. It stands in for the animation actor's rounded
+// position until the player record carries his actor.
+const GamePoint *MATCH_getPlayerIntPosition(MatchPlayer *player);
 
 // Whole ticks since the kick-off reset.
 uint32_t AI_getTickCount();

@@ -32,18 +32,30 @@ uint32_t RNG_next()
     uint32_t *s = rng.s;
     uint32_t t = s[5] + s[4];
     uint32_t carry = t >> 16;
-    s[4] = t & 0xFFFF;
-    uint32_t v = s[4];
-    for (int i = 3; i >= 0; i--) {
-        t = s[i] + carry + v;
-        v = t & 0xFFFF;
-        s[i] = v;
-        carry = t >> 16;
-    }
+    uint32_t v = t & 0xFFFF;
+    s[4] = v;
+    // s3, s2, s1, s0 in turn: each takes the carry and the word before it.
+    t = s[3] + carry + v;
+    v = t & 0xFFFF;
+    s[3] = v;
+    t = s[2] + (t >> 16) + v;
+    v = t & 0xFFFF;
+    s[2] = v;
+    t = s[1] + (t >> 16) + v;
+    v = t & 0xFFFF;
+    s[1] = v;
+    t = s[0] + (t >> 16) + v;
+    v = t & 0xFFFF;
+    s[0] = v;
     // Count: s5 is the lowest digit; a wrap carries into s4, then s3 ... s0.
     s[5] = (s[5] + 1) & 0xFFFF;
-    for (int i = 4; i >= 0 && s[i + 1] == 0; i--)
-        s[i] = (s[i] + 1) & 0xFFFF;
+    if (s[5] == 0) [[unlikely]] {
+        for (int i = 4; i >= 0; i--) {
+            s[i] = (s[i] + 1) & 0xFFFF;
+            if (s[i] != 0)
+                break;
+        }
+    }
     return s[0];
 }
 

@@ -207,33 +207,50 @@ void SETTINGS_setLoadedFlag(SettingsRecord *record, uint32_t value)
 uint32_t SETTINGS_getLoadedFlag(const SettingsRecord *record) { return MEM_getle(record->bytes + kLoadedWord, 4); }
 
 // Options with derived match values.
+namespace {
+
+// The option stored, then its derived value from a table by the option,
+// the index clamped into the table.
+template <int32_t N>
+void setByTable(SettingsRecord *record, int32_t option, int32_t derived, const uint8_t (&table)[N], int32_t value)
+{
+    put8(record, option, value);
+    put8(record, derived, table[clampIndex<N>(get8(record, option))]);
+}
+
+// The option stored, then its derived value: for option 2 a draw modulo 9
+// into the table, else the option itself.
+void setDrawnOrCopied(SettingsRecord *record, int32_t option, int32_t derived, const uint8_t (&table)[9],
+                      int32_t value)
+{
+    put8(record, option, value);
+    int32_t stored = get8(record, option);
+    put8(record, derived, stored == 2 ? table[RNG_next() % 9] : stored);
+}
+
+} // namespace
+
 void SETTINGS_setHalfLength(SettingsRecord *record, int32_t value)
 {
-    put8(record, kHalfLength, value);
-    put8(record, kHalfLengthMinutes, kMinutesByOption[clampIndex<7>(get8(record, kHalfLength))]);
+    setByTable(record, kHalfLength, kHalfLengthMinutes, kMinutesByOption, value);
 }
 int32_t SETTINGS_getHalfLength(const SettingsRecord *record) { return get8(record, kHalfLength); }
 
 void SETTINGS_setWeather(SettingsRecord *record, int32_t value)
 {
-    put8(record, kWeather, value);
-    int32_t option = get8(record, kWeather);
-    put8(record, kMatchWeather, option == 2 ? kRandomWeather[RNG_next() % 9] : option);
+    setDrawnOrCopied(record, kWeather, kMatchWeather, kRandomWeather, value);
 }
 int32_t SETTINGS_getWeather(const SettingsRecord *record) { return get8(record, kWeather); }
 
 void SETTINGS_setSubstitutions(SettingsRecord *record, int32_t value)
 {
-    put8(record, kSubstitutions, value);
-    put8(record, kSubstitutionsAllowed, kSubstitutesByOption[clampIndex<3>(get8(record, kSubstitutions))]);
+    setByTable(record, kSubstitutions, kSubstitutionsAllowed, kSubstitutesByOption, value);
 }
 int32_t SETTINGS_getSubstitutions(const SettingsRecord *record) { return get8(record, kSubstitutions); }
 
 void SETTINGS_setTimeOfDay(SettingsRecord *record, int32_t value)
 {
-    put8(record, kTimeOfDay, value);
-    int32_t option = get8(record, kTimeOfDay);
-    put8(record, kMatchTimeOfDay, option == 2 ? kRandomTimeOfDay[RNG_next() % 9] : option);
+    setDrawnOrCopied(record, kTimeOfDay, kMatchTimeOfDay, kRandomTimeOfDay, value);
 }
 int32_t SETTINGS_getTimeOfDay(const SettingsRecord *record) { return get8(record, kTimeOfDay); }
 
@@ -248,7 +265,8 @@ int32_t SETTINGS_getStadiumChoice(const SettingsRecord *record) { return get8(re
 
 void SETTINGS_recalcRefereeStrictness(SettingsRecord *record)
 {
-    int32_t strictness = get8(record, kRefereeRandom) ? 5 + (int32_t)(RNG_next() % 5) : get8(record, kRefereeStrictness);
+    int32_t strictness =
+        get8(record, kRefereeRandom) ? 5 + (int32_t)(RNG_next() % 5) : get8(record, kRefereeStrictness);
     put8(record, kRefereeStrictnessValue, 10 * strictness);
 }
 

@@ -8,11 +8,14 @@
 //                                        of each entry
 //   data DIR                             the install tree's data folder below DIR
 //   install DIR [LANGUAGE]               the registry file pointing at DIR
+//   aimain [OUT]                         the match tuning file (default
+//                                        aimain.ini)
 #include "tools/zantdata/commands.h"
 
 #include "engine/file/big.h"
 #include "engine/file/bigfile.h"
 #include "engine/mem/heap.h"
+#include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
@@ -34,7 +37,8 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata list ARCHIVE\n"
                                    "       zantdata padconfig OUT\n"
                                    "       zantdata data DIR\n"
-                                   "       zantdata install DIR [LANGUAGE]\n";
+                                   "       zantdata install DIR [LANGUAGE]\n"
+                                   "       zantdata aimain [OUT]\n";
 
 using Bytes = std::vector<uint8_t>;
 
@@ -144,6 +148,7 @@ constexpr Command kCommands[] = {
     {"padconfig", PADCONFIG_command},
     {"data", ZDDATA_run},
     {"install", ZDINSTALL_run},
+    {"aimain", AIMAIN_command},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // the game's names in lower case and '/' for '\'; each adds one line below.
 #include "tools/zantdata/data_command.h"
 
+#include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/loc_writer.h"
 #include "tools/zantdata/padconfig_command.h"
@@ -29,6 +30,7 @@ bool writepadconfig(const std::string &root, std::string *error)
 const DataWriter kDataWriters[] = {
     {"language texts (data\\cmn\\fe\\*.loc)", LOCW_writelanguagetexts},
     {"pad configuration (data\\system\\config.dat)", writepadconfig},
+    {"match tuning (aimain.ini)", AIMAINW_writeinstall},
 };
 
 } // namespace

@@ -212,8 +212,8 @@ TEST_F(EventTest, IdTableListsEveryIdInUse)
     EXPECT_EQ(EVENT_findIdInfo(147)->id, 147);
     EXPECT_EQ(EVENT_findIdInfo(60)->size, 28);
     EXPECT_EQ(EVENT_findIdInfo(89)->size, 40);
-    EXPECT_EQ(EVENT_findIdInfo(51)->listeners, HEARD_STATS);
-    EXPECT_EQ(EVENT_findIdInfo(0)->raisers, RAISE_COMPUTED);
-    EXPECT_EQ(EVENT_findIdInfo(95)->raisers, RAISE_KEEPER | RAISE_TACKLES);
+    EXPECT_EQ(EVENT_findIdInfo(51)->listeners, EVENT_HEARD_STATS);
+    EXPECT_EQ(EVENT_findIdInfo(0)->raisers, EVENT_RAISE_COMPUTED);
+    EXPECT_EQ(EVENT_findIdInfo(95)->raisers, EVENT_RAISE_KEEPER | EVENT_RAISE_TACKLES);
     EXPECT_EQ(EVENT_findIdInfo(148), nullptr);
 }

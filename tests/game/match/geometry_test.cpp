@@ -210,7 +210,8 @@ TEST(Geometry, SolveQuadratic)
     };
     for (const auto &c : cases) {
         int32_t r1 = 12345, r2 = 12345;
-        int32_t roots = FX_solveQuadratic((int32_t)(c.a * kOne), (int32_t)(c.b * kOne), (int32_t)(c.c * kOne), &r1, &r2);
+        int32_t roots =
+            FX_solveQuadratic((int32_t)(c.a * kOne), (int32_t)(c.b * kOne), (int32_t)(c.c * kOne), &r1, &r2);
         ASSERT_EQ(roots, c.roots) << c.a << " " << c.b << " " << c.c;
         if (roots >= 1) {
             EXPECT_NEAR(real(r1), c.r1, 0.001);

@@ -1,0 +1,116 @@
+#include "game/match/paircache.h"
+
+#include "engine/math/fix.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+constexpr int32_t kOne = 65536;
+
+class PairCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MATCH_clearRecords();
+        PLAYER_clearPairCache();
+        AI_setTickCount(0);
+        a = MATCH_getPlayer(2);
+        b = MATCH_getPlayer(15);
+    }
+    void place(MatchPlayer *p, int32_t x, int32_t z) { p->position16 = {x * kOne, 0, z * kOne}; }
+    MatchPlayer *a = nullptr;
+    MatchPlayer *b = nullptr;
+};
+
+} // namespace
+
+TEST_F(PairCacheTest, EntryIndexCoversEveryPairOnce)
+{
+    EXPECT_EQ(PLAYER_pairIndex(0, 1), 0);
+    EXPECT_EQ(PLAYER_pairIndex(0, 21), 20);
+    EXPECT_EQ(PLAYER_pairIndex(1, 2), 21);
+    EXPECT_EQ(PLAYER_pairIndex(20, 21), 230);
+    std::set<int32_t> seen;
+    for (int32_t i = 0; i < 22; i++)
+        for (int32_t j = i + 1; j < 22; j++)
+            seen.insert(PLAYER_pairIndex(i, j));
+    EXPECT_EQ(seen.size(), 231u);
+    EXPECT_EQ(*seen.begin(), 0);
+    EXPECT_EQ(*seen.rbegin(), 230);
+    EXPECT_EQ(PLAYER_getPairEntry(231), nullptr);
+}
+
+TEST_F(PairCacheTest, FreshnessRule)
+{
+    const struct {
+        int32_t bx, bz;   // b's first place (a at the origin)
+        uint32_t ticks;   // ticks until the second question
+        bool cached;
+    } cases[] = {
+        {500, 600, 5, true},
+        {500, 600, 10, true},
+        {500, 600, 11, false}, // older than 10 ticks
+        {240, 1000, 1, false}, // 240 apart on one axis: always recomputed
+        {1000, -240, 1, false},
+        {241, -241, 1, true},
+        {-500, -600, 0, true},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        place(a, 0, 0);
+        place(b, c.bx, c.bz);
+        AI_setTickCount(1000);
+        int32_t first = PLAYER_distanceTo(a, b);
+        int32_t heading = PLAYER_headingTo(a, b);
+        EXPECT_EQ(first, FX_octDistance(c.bx, c.bz));
+        EXPECT_EQ(heading, FIX_atan2(c.bx, c.bz));
+        // b moves a little along each axis beyond 240, away from a.
+        auto away = [](int32_t v) { return v > 240 ? v + 3 : v < -240 ? v - 3 : v; };
+        place(b, away(c.bx), away(c.bz));
+        AI_setTickCount(1000 + c.ticks);
+        int32_t moved = FX_octDistance(away(c.bx), away(c.bz));
+        EXPECT_EQ(PLAYER_distanceTo(a, b), c.cached ? first : moved) << c.bx << "," << c.bz << " +" << c.ticks;
+        EXPECT_EQ(PLAYER_distanceTo(b, a), c.cached ? first : moved) << c.bx << "," << c.bz << " +" << c.ticks;
+    }
+}
+
+TEST_F(PairCacheTest, TheReverseQuestionTurnsHalfATurn)
+{
+    place(a, 0, 0);
+    place(b, 1000, 500);
+    int32_t there = PLAYER_headingTo(a, b);
+    EXPECT_EQ(there, FIX_atan2(1000, 500));
+    int32_t back = PLAYER_headingTo(b, a);
+    int32_t expected = (there - 512) & 1023;
+    EXPECT_EQ(back, expected > 512 ? expected - 1024 : expected);
+    // Asked from the higher-numbered player first, stored from the lower.
+    PLAYER_clearPairCache();
+    EXPECT_EQ(PLAYER_headingTo(b, a), back);
+    EXPECT_EQ(PLAYER_getPairEntry(PLAYER_pairIndex(2, 15))->heading, there);
+    EXPECT_EQ(PLAYER_headingTo(a, b), there);
+    // The heading's computation stored the distance too.
+    EXPECT_EQ(PLAYER_getPairEntry(PLAYER_pairIndex(2, 15))->distance, FX_octDistance(1000, 500));
+}
+
+TEST_F(PairCacheTest, HalfATurnWrapsIntoItsRange)
+{
+    place(a, 0, 0);
+    place(b, 0, 1000); // heading 0; back is 512, not -512
+    EXPECT_EQ(PLAYER_headingTo(a, b), 0);
+    EXPECT_EQ(PLAYER_headingTo(b, a), 512);
+}
+
+TEST_F(PairCacheTest, AClearedEntryIsNeverTakenForAFreshZero)
+{
+    // Right after a clear (tick 0 at the kick-off reset) a zeroed entry
+    // would look fresh; it must be computed instead.
+    place(a, -1000, -1000);
+    place(b, 1000, 1000);
+    EXPECT_EQ(PLAYER_distanceTo(a, b), FX_octDistance(2000, 2000));
+    PLAYER_clearPairCache();
+    EXPECT_EQ(PLAYER_headingTo(b, a), FIX_atan2(-2000, -2000));
+    EXPECT_EQ(PLAYER_distanceTo(a, a), 0);
+}
