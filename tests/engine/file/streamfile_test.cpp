@@ -110,6 +110,29 @@ TEST_F(StreamFileTest, AChunkTheRingCannotHoldIsADamagedStream)
     EXPECT_EQ(0u, STREAM_queuefile(handle_, std::string(300, 'n').c_str(), 0, kEnd)) << "a name too long to hold";
 }
 
+TEST_F(StreamFileTest, ACancelledFileRequestStopsAndTheNextOneRuns)
+{
+    Bytes data, other;
+    for (int i = 0; i < 40; i++)
+        chunk(&data, kData, 4000, 1);
+    chunk(&other, kData, 50, 2);
+    uint32_t first = STREAM_queuefile(handle_, folder.write("long.dat", data).c_str(), 0, kEnd);
+    void *c = nullptr;
+    for (int waited = 0; !(c = STREAM_get(handle_)) && waited < 10000; waited++)
+        SYS_sleepms(1);
+    ASSERT_NE(nullptr, c);
+    STREAM_release(handle_, c);
+    STREAM_cancelrequest(handle_, first);
+    EXPECT_EQ(STREAM_REQCANCELLED, STREAM_requeststate(handle_, first));
+    ASSERT_NE(0u, STREAM_queuefile(handle_, folder.write("other.dat", other).c_str(), 0, kEnd));
+    std::vector<std::pair<uint32_t, uint8_t>> got = consume();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ((std::pair<uint32_t, uint8_t>{50, 2}), got.back()) << "the next request's chunk, after no more of the first";
+    for (size_t i = 0; i + 1 < got.size(); i++)
+        EXPECT_EQ(1, got[i].second);
+    EXPECT_LE(got.size(), 8u) << "at most what was read before the cancel arrived";
+}
+
 TEST_F(StreamFileTest, TwoRequestsOfOneFileReadOnFromTheirOffsets)
 {
     Bytes data;
