@@ -2,25 +2,17 @@
 // its position on the 0..65535 scale with 32768 the centre.
 #pragma once
 
+#include "platform/sdl/sdljoy.h"
+
 #include <cstddef>
 #include <cstdint>
-
-// Capability bits of JOY_oemname.
-enum : uint32_t {
-    JOY_CAPS_X = 1,
-    JOY_CAPS_Y = 2,
-    JOY_CAPS_Z = 4,
-    JOY_CAPS_R = 8,
-    JOY_CAPS_U = 16,
-    JOY_CAPS_V = 32,
-    JOY_CAPS_POV = 64,
-};
 
 // The number of joysticks the system reports (their capabilities are read once).
 int JOY_count();
 
-// The joystick's name (cut to fit size), button count and capability bits;
-// 0 when the index is out of range or it cannot be read.
+// The joystick's name (cut to fit size), button count and capability bits
+// (SDLJOY_HASX .. SDLJOY_HASPOV: x, y, z, r, u, v, point of view); 0 when the
+// index is out of range or it cannot be read.
 int JOY_oemname(int index, char *name, size_t size, int *buttons, uint32_t *caps);
 
 // One reading into the outs given (any may be null): buttons as bits, six

@@ -191,14 +191,19 @@ WindowHandle GRAPH_init(int width, int height, int fullscreen)
         }
     }
     if (!GRAPH_installdefaults() && state.window && (fullscreen ? 1 : 0) != state.fullscreen) {
+        // No new window: nothing for a GRAPH_close to take back.
+        g_graph.users--;
         GRAPH_center(width, height);
         return state.window;
     }
     WindowHandle window = SDLVID_create(GRAPH_getappname(), width, height, fullscreen);
     if (!window) {
-        g_graph.users--;
+        if (--g_graph.users == 0)
+            SDLVID_stop();
         return nullptr;
     }
+    // The game draws its own pointer over the window.
+    SDLVID_showcursor(0);
     if (state.window) {
         // Drops the old window's user; this call's stays.
         GRAPH_close();

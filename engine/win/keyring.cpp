@@ -3,16 +3,13 @@
 #include "engine/win/keyring.h"
 
 #include "engine/input/key.h"
-#include "engine/thread/lock.h"
+#include "engine/win/lazylock.h"
 #include "platform/sdl/winmsg.h"
-
-#include <mutex>
 
 namespace {
 
 struct KeyRing {
-    std::once_flag made;
-    LockHandle lock = nullptr;
+    LazyLock lock;
     KeyEvent slots[GRAPH_KEYRING] = {};
     int size = GRAPH_KEYRING;
     int read = 0;
@@ -24,8 +21,7 @@ KeyRing g_ring;
 
 LockHandle ringlock()
 {
-    std::call_once(g_ring.made, [] { g_ring.lock = LOCK_create(); });
-    return g_ring.lock;
+    return g_ring.lock.get();
 }
 
 // From the read index: drops events that translate to nothing and gives the

@@ -1,15 +1,12 @@
 // The posted-message queue: a fixed ring under its own lock.
 #include "engine/win/msgqueue.h"
 
-#include "engine/thread/lock.h"
-
-#include <mutex>
+#include "engine/win/lazylock.h"
 
 namespace {
 
 struct MsgQueue {
-    std::once_flag made;
-    LockHandle lock = nullptr;
+    LazyLock lock;
     QueuedMessage slots[GRAPH_QUEUESIZE] = {};
     int read = 0;
     int count = 0;
@@ -18,8 +15,7 @@ MsgQueue g_queue;
 
 LockHandle queuelock()
 {
-    std::call_once(g_queue.made, [] { g_queue.lock = LOCK_create(); });
-    return g_queue.lock;
+    return g_queue.lock.get();
 }
 
 } // namespace

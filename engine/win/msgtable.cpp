@@ -1,15 +1,12 @@
 // The handler table, kept sorted by message number, and the window lock.
 #include "engine/win/msgtable.h"
 
-#include "engine/thread/lock.h"
-
-#include <mutex>
+#include "engine/win/lazylock.h"
 
 namespace {
 
 struct MsgTable {
-    std::once_flag made;
-    LockHandle lock = nullptr;
+    LazyLock lock;
     MessageHandler entries[GRAPH_MAXHANDLERS] = {};
     int count = 0;
 };
@@ -17,8 +14,7 @@ MsgTable g_table;
 
 LockHandle windowlock()
 {
-    std::call_once(g_table.made, [] { g_table.lock = LOCK_create(); });
-    return g_table.lock;
+    return g_table.lock.get();
 }
 
 // The index of the message, or -(insertion point) - 1.

@@ -16,8 +16,6 @@ constexpr int KIND_MOUSE = 2;
 constexpr int KIND_JOYSTICK = 3;
 constexpr int PAD_KEYBOARD = 1;
 constexpr int PAD_MOUSE = 2;
-constexpr int32_t MIN_BUTTONS = 2;
-constexpr int32_t MAX_BUTTONS = 12;
 
 const char *const USER_PADFILE = "user\\config.dat";
 const char *const SYSTEM_PADFILE = "data\\system\\config.dat";
@@ -33,7 +31,7 @@ ConfigState g_config;
 PadChoice CONFIG_choosepad(const char *joystick, int32_t buttons)
 {
     PadChoice choice = {};
-    choice.buttons = buttons < MIN_BUTTONS ? MIN_BUTTONS : buttons > MAX_BUTTONS ? MAX_BUTTONS : buttons;
+    choice.buttons = CONFIG_clampbuttons(buttons);
     choice.id = CONFIG_readpadfile(USER_PADFILE, joystick, &choice.buttons, choice.map);
     if (!choice.id)
         choice.id = CONFIG_readpadfile(SYSTEM_PADFILE, joystick, &choice.buttons, choice.map);

@@ -12,6 +12,13 @@
 // Texts of a pad file record, and joystick names, are cut to this size.
 constexpr int CONFIG_NAMESIZE = 260;
 constexpr int CONFIG_MAPSIZE = 12;
+// A joystick counts as having 2..12 buttons.
+constexpr int32_t CONFIG_MINBUTTONS = 2;
+constexpr int32_t CONFIG_MAXBUTTONS = 12;
+inline int32_t CONFIG_clampbuttons(int32_t buttons)
+{
+    return buttons < CONFIG_MINBUTTONS ? CONFIG_MINBUTTONS : buttons > CONFIG_MAXBUTTONS ? CONFIG_MAXBUTTONS : buttons;
+}
 // A pad file is read up to this size; the rest is not looked at.
 constexpr size_t CONFIG_PADFILEMAX = 1 << 20;
 

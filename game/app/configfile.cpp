@@ -1,7 +1,9 @@
-// Configuration files on the host: the game's names through the host path
-// layer ("user\" names land in the per-user folder).
+// Configuration files on the host: the game's names below the install
+// folder, through the host path layer ("user\" names land in the per-user
+// folder).
 #include "game/app/configfile.h"
 
+#include "game/app/install.h"
 #include "platform/fs/fspath.h"
 
 namespace {
@@ -11,7 +13,8 @@ constexpr size_t CHUNK = 4096;
 
 bool hostpath(const char *name, char *out, int lastmaymiss)
 {
-    return name && FSPATH_resolve(name, out, PATH_SIZE, lastmaymiss) == 1;
+    char full[INSTALL_PATHSIZE];
+    return name && INSTALL_makepath(full, name) && FSPATH_resolve(full, out, PATH_SIZE, lastmaymiss) == 1;
 }
 
 } // namespace

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int32_t MIN_BUTTONS = 2;
-constexpr int32_t MAX_BUTTONS = 12;
 constexpr int MAX_MAPBYTE = 12;
 
 class PadText {
@@ -83,9 +81,9 @@ private:
     size_t at_ = 0;
 };
 
-int32_t clampvalue(int32_t value, int32_t low, int32_t high)
+uint8_t mapbyte(int32_t value)
 {
-    return value < low ? low : value > high ? high : value;
+    return (uint8_t)(value < 0 ? 0 : value > MAX_MAPBYTE ? MAX_MAPBYTE : value);
 }
 
 } // namespace
@@ -101,7 +99,7 @@ int32_t CONFIG_scanpadfile(const char *text, size_t length, const char *joystick
         if (!pad.quoted(name, sizeof name, &namecut) || !pad.number(&count) ||
             !pad.quoted(padname, sizeof padname, &padcut) || !pad.number(&spare))
             return 0;
-        count = clampvalue(count, MIN_BUTTONS, MAX_BUTTONS);
+        count = CONFIG_clampbuttons(count);
         bool hit = !namecut && CONFIG_namecompare(name, joystick) == 0;
         int32_t id = 0;
         if (hit) {
@@ -110,7 +108,7 @@ int32_t CONFIG_scanpadfile(const char *text, size_t length, const char *joystick
         }
         int32_t value = 0;
         for (int i = 0; i < CONFIG_MAPSIZE && pad.number(&value); i++)
-            map[i] = (uint8_t)clampvalue(value, 0, MAX_MAPBYTE);
+            map[i] = mapbyte(value);
         if (hit)
             return id;
     }

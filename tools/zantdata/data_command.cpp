@@ -29,8 +29,8 @@ bool writepadconfig(const std::string &root, std::string *error)
 
 const DataWriter kDataWriters[] = {
     {"language texts (data\\cmn\\fe\\*.loc)", LOCW_writelanguagetexts},
-    {"pad configuration (data\\system\\config.dat)", writepadconfig},
     {"match tuning (aimain.ini)", AIMAINW_writeinstall},
+    {"pad configuration (data\\system\\config.dat)", writepadconfig},
 };
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "engine/input/key.h"
 #include "engine/input/mouse.h"
 #include "engine/win/keyring.h"
+#include "platform/sdl/sdlkeys.h"
 #include "platform/sdl/sdlvideo.h"
+#include "platform/sdl/winmsg.h"
 #include "tests/support/sdl_inject.h"
 #include "tests/support/temp_folder.h"
 
@@ -15,6 +17,7 @@
 #include <cctype>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,6 +101,56 @@ TEST_F(Window, LettersBecomeCharactersWithTheModifiersHeld)
     EXPECT_EQ(KEY_read(), 0);
 }
 
+TEST_F(Window, CapsLockOfTheKeyboardGivesCapitals)
+{
+    KEY_setlock(0, 1);
+    press(SDL_SCANCODE_A);
+    press(SDL_SCANCODE_1);
+    GRAPH_pump();
+    EXPECT_EQ(KEY_read(), 'A');
+    EXPECT_EQ(KEY_read(), '1');
+    KEY_setlock(0, 0);
+}
+
+TEST(WindowLocks, NewWindowSwitchesTheLockKeysOff)
+{
+    sdldummy();
+    for (int lock = 0; lock < 3; lock++)
+        KEY_setlock(lock, 1);
+    ASSERT_NE(GRAPH_init(640, 480, 0), nullptr);
+    for (int lock = 0; lock < 3; lock++)
+        EXPECT_EQ(SDLKEY_getlock(lock), 0) << lock;
+    GRAPH_close();
+}
+
+TEST_F(Window, PlacementKeepsTheStateRecord)
+{
+    GRAPH_setfixedpos(1, 10, 20);
+    GRAPH_resize(300, 300, 0, 0);
+    EXPECT_EQ(GRAPH_state()->x, 10);
+    EXPECT_EQ(GRAPH_state()->y, 20);
+    EXPECT_EQ(GRAPH_state()->clientwidth, 640);
+    GRAPH_setfixedpos(0, 0, 0);
+    GRAPH_resize(40, 50, 320, 200);
+    EXPECT_EQ(GRAPH_state()->x, 40);
+    EXPECT_EQ(GRAPH_state()->y, 50);
+    EXPECT_EQ(GRAPH_state()->clientwidth, 320);
+    EXPECT_EQ(GRAPH_state()->clientheight, 200);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 200);
+}
+
+TEST_F(Window, MessagesPostedFromAnotherThreadWaitForThePump)
+{
+    std::thread poster([] { EXPECT_EQ(GRAPH_postmessage(WINMSG_KEYDOWN, (73 << 16) | 1, 33, 1), 0); });
+    poster.join();
+    EXPECT_EQ(GRAPH_keycount(), 0);
+    GRAPH_pump();
+    EXPECT_EQ(GRAPH_readkey(), 73 * 65536 + 18688);
+}
+
 TEST_F(Window, HeldKeysReachTheKeyboardTable)
 {
     sdlpush(sdlkey(SDL_SCANCODE_UP, true, 0, window));
@@ -177,9 +230,13 @@ TEST_F(Window, NewWindowReplacesTheOldAndAFlagChangeOnlyRecentres)
     EXPECT_EQ(GRAPH_init(400, 300, 1), second);
     EXPECT_EQ(GRAPH_state()->fullscreen, 0);
     EXPECT_EQ(GRAPH_state()->clientwidth, 400);
+    // One window, one user: the replaced window's close took the first
+    // call's, and a re-centring is not a user of its own.
     GRAPH_close();
-    EXPECT_TRUE(SDLVID_isup()) << "the first user still holds the video";
+    EXPECT_EQ(GRAPH_window(), nullptr);
+    EXPECT_FALSE(SDLVID_isup());
     window = nullptr;
+    ASSERT_NE(GRAPH_init(640, 480, 0), nullptr) << "for the fixture's close";
 }
 
 TEST(WindowClose, LastCloseLeavesNoWindowAndStopsTheVideo)

@@ -22,6 +22,20 @@
 
 namespace {
 
+// A joystick of SDL's own with two axes; its device index, or -1.
+int attachpad(const char *name, int buttons)
+{
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
+        return -1;
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.naxes = 2;
+    desc.nbuttons = (Uint16)buttons;
+    desc.name = name;
+    return SDL_JoystickAttachVirtualEx(&desc);
+}
+
 int32_t scan(const std::string &text, const char *joystick, int32_t *buttons, uint8_t map[CONFIG_MAPSIZE])
 {
     return CONFIG_scanpadfile(text.data(), text.size(), joystick, buttons, map);
@@ -187,17 +201,8 @@ TEST_F(PadFiles, MissingFilesAreNotErrors)
 
 TEST_F(PadFiles, RegistrationLogsEachJoystickAndRegistersEveryDevice)
 {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.naxes = 2;
-    desc.nbuttons = 10;
-    desc.name = "Gravis GamePad Pro USB";
-    ASSERT_GE(SDL_JoystickAttachVirtualEx(&desc), 0) << SDL_GetError();
-    desc.name = "Mystery Wheel";
-    desc.nbuttons = 14;
-    ASSERT_GE(SDL_JoystickAttachVirtualEx(&desc), 0) << SDL_GetError();
+    ASSERT_GE(attachpad("Gravis GamePad Pro USB", 10), 0) << SDL_GetError();
+    ASSERT_GE(attachpad("Mystery Wheel", 14), 0) << SDL_GetError();
 
     CTRL_initDevices();
     int before = CTRL_deviceCount();
@@ -288,16 +293,9 @@ TEST_F(Readers, MousePacksPositionAndTwoButtons)
 
 TEST_F(Readers, JoystickReportsNothingUntilSeenThenDirectionsAndButtons)
 {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
     int index = JOY_count();
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.naxes = 2;
-    desc.nbuttons = 4;
-    desc.name = "Reader Pad";
-    int device = SDL_JoystickAttachVirtualEx(&desc);
-    ASSERT_GE(device, 0);
+    int device = attachpad("Reader Pad", 4);
+    ASSERT_GE(device, 0) << SDL_GetError();
     ASSERT_EQ(JOY_count(), index + 1);
     SDL_Joystick *stick = SDL_JoystickOpen(device);
     InputDevice pad = {};

@@ -4,6 +4,7 @@
 // ZANT_WRITE_SEEDS=1 writes them afresh.
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/pack_writer.h"
+#include "tools/zantdata/padconfig_command.h"
 
 #include "engine/file/big.h"
 #include "engine/file/pack.h"
@@ -133,6 +134,18 @@ TEST_F(FuzzSeeds, BigSeedsAreCurrent)
     for (const auto &[name, bytes] : seeds)
         EXPECT_EQ(BIG_check(bytes.data(), bytes.size(), bytes.size()), 0) << name;
     compareOrWrite("big", seeds);
+}
+
+// The default pad file as written, then records with out-of-range counts
+// and map numbers, and a record cut off inside its name.
+TEST_F(FuzzSeeds, PadFileSeedsAreCurrent)
+{
+    std::map<std::string, Bytes> seeds;
+    seeds["default.txt"] = bytesOf(PADCONFIG_text());
+    seeds["one.txt"] = bytesOf("\"Gravis GamePad Pro (USB)\" 10 \"Gravis GamePad Pro\" 0 1 2 3 4 5 6 7 8 9 10 0 0\n");
+    seeds["clamped.txt"] = bytesOf("\"Other pad\" 40 \"PSX\" 0 200 -3 5\n\"gravis gamepad pro usb\" 1 \"N64\" 7 12 11\n");
+    seeds["cut.txt"] = bytesOf("\"unterminated 4 \"PSX\" 0 1 2");
+    compareOrWrite("padfile", seeds);
 }
 
 } // namespace

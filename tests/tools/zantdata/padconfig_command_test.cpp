@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,21 +27,30 @@ TEST(PadConfigCommand, EveryRecordNamesAKnownPadWithTwelveMapNumbers)
     // Names of the game's built-in pad list that a record may use.
     const std::set<std::string> known = {"Creative Labs Blaster Gamepad", "Microsoft Sidewinder Gamepad",
                                          "Gravis GamePad Pro", "Gravis Gamepad", "Gravis GrIP", "PSX", "N64"};
-    const std::regex record("\"([^\"]+)\" ([0-9]+) \"([^\"]+)\" 0((?: [0-9]+){12})");
     std::istringstream lines(text);
     int count = 0;
     for (std::string line; std::getline(lines, line); count++) {
-        std::smatch parts;
-        ASSERT_TRUE(std::regex_match(line, parts, record)) << line;
-        int buttons = std::stoi(parts[2]);
+        // "joystick" buttons "pad" 0 map x 12
+        size_t open1 = line.find('"'), close1 = line.find('"', open1 + 1);
+        size_t open2 = line.find('"', close1 + 1), close2 = line.find('"', open2 + 1);
+        ASSERT_EQ(open1, 0u) << line;
+        ASSERT_NE(close2, std::string::npos) << line;
+        std::istringstream middle(line.substr(close1 + 1, open2 - close1 - 1));
+        int buttons = 0;
+        ASSERT_TRUE(middle >> buttons) << line;
         EXPECT_GE(buttons, 2) << line;
         EXPECT_LE(buttons, 12) << line;
-        EXPECT_EQ(known.count(parts[3]), 1u) << line;
-        std::istringstream map(parts[4]);
-        for (int value; map >> value;) {
+        EXPECT_EQ(known.count(line.substr(open2 + 1, close2 - open2 - 1)), 1u) << line;
+        std::istringstream numbers(line.substr(close2 + 1));
+        int spare = -1, value = 0, values = 0;
+        ASSERT_TRUE(numbers >> spare) << line;
+        EXPECT_EQ(spare, 0) << line;
+        for (; numbers >> value; values++) {
             EXPECT_GE(value, 0) << line;
             EXPECT_LE(value, buttons) << line;
         }
+        EXPECT_EQ(values, 12) << line;
+        EXPECT_TRUE(numbers.eof()) << line;
     }
     EXPECT_GT(count, 0);
 }
