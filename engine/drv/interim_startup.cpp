@@ -1,10 +1,12 @@
 // The engine platform's start-up and end. There is no 3D driver library yet:
-// the software display stands in with 640x480 in 16 bits and no information
-// flags, so the heaps are sized for that mode.
+// whatever driver the registry names, the software display stands in with
+// 640x480 in 16 bits and no information flags, and the heaps are sized for
+// that mode.
 #include "engine/drv/drv.h"
 
 #include "engine/debug/abort.h"
 #include "engine/debug/print.h"
+#include "engine/drv/regquery.h"
 #include "engine/file/asyncfile.h"
 #include "engine/file/filesys.h"
 #include "engine/gfx/display.h"
@@ -21,6 +23,7 @@ namespace {
 constexpr int32_t BASE_HEAP_BYTES = 12 * 1024 * 1024;
 constexpr int32_t SCREEN_PAGES = 2;
 constexpr int32_t ASYNC_REQUESTS = 8;
+constexpr int PRINT_GRAPHICS = 6;
 
 struct DrvState {
     int32_t width = 640;
@@ -29,6 +32,7 @@ struct DrvState {
     int32_t timerrate = 0; // 0: the timer's default
     std::atomic<uint32_t> infoflags{0};
     bool started = false;
+    char driver[256] = "";
 };
 DrvState g_drv;
 
@@ -46,8 +50,12 @@ void DRV_startup()
     if (g_drv.started)
         return;
     g_drv.started = true;
+    if (!DRV_regquery("Blinth Driver", g_drv.driver, sizeof g_drv.driver))
+        g_drv.driver[0] = 0;
     PRINT_init();
     DBG_init();
+    PRINT_printf(PRINT_GRAPHICS, "DRV_startup - driver \"%s\": software display %dx%dx%d\n", g_drv.driver,
+                 (int)g_drv.width, (int)g_drv.height, (int)g_drv.bits);
     THREAD_init(0);
     MEM_init(BASE_HEAP_BYTES + g_drv.width * g_drv.height * (g_drv.bits / 8) * SCREEN_PAGES);
     TIMER_init(g_drv.timerrate);

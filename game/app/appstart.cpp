@@ -19,6 +19,7 @@
 #include "game/audio/audio.h"
 #include "game/audio/srm.h"
 #include "game/present/y3d.h"
+#include "platform/msgbox/msgbox.h"
 #include "engine/win/graph.h"
 
 namespace {
@@ -46,6 +47,9 @@ void clearAudio()
 
 void APP_checkstart(int argc, char **argv)
 {
+    // The start-up boxes (version, usage, a missing installation) come before
+    // the window: with a display they are shown on the desktop.
+    SYS_setmsgwithoutwindow(1);
     DRV_setmessagehook(startupmessage);
     APP_trace("GRAPH_appname");
     GRAPH_appname(APP_NAME);

@@ -32,6 +32,7 @@ struct MsgState {
     std::atomic<SysMsgAnswerer> answerer{nullptr};
     std::atomic<SDL_Window *> window{nullptr};
     std::atomic<pid_t> displaythread{0};
+    std::atomic<pid_t> windowlessthread{0};
 };
 MsgState g_msg;
 
@@ -55,6 +56,20 @@ bool displayisup()
 {
     return g_msg.window.load() && SDL_WasInit(SDL_INIT_VIDEO) &&
            g_msg.displaythread.load() == SYS_threadself();
+}
+
+// A desktop to show a box on: a display named and SDL not told to go without.
+bool realdisplay()
+{
+    const char *driver = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && SDL_strcasecmp(driver, "dummy") == 0)
+        return false;
+    return SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY");
+}
+
+bool windowlessbox()
+{
+    return !g_msg.window.load() && g_msg.windowlessthread.load() == SYS_threadself() && realdisplay();
 }
 
 int sdlbox(const char *title, const char *text, int style)
@@ -108,7 +123,7 @@ int SYS_msgbox(const char *title, const char *text, int style)
     printbox(title, text);
     if (SysMsgAnswerer answerer = g_msg.answerer.load())
         return answerer(title, text, style);
-    if (displayisup())
+    if (displayisup() || windowlessbox())
         return sdlbox(title, text, style);
     return SYS_msgdefault(style);
 }
@@ -116,6 +131,11 @@ int SYS_msgbox(const char *title, const char *text, int style)
 SysMsgAnswerer SYS_setmsganswerer(SysMsgAnswerer answerer)
 {
     return g_msg.answerer.exchange(answerer);
+}
+
+void SYS_setmsgwithoutwindow(int on)
+{
+    g_msg.windowlessthread.store(on ? SYS_threadself() : 0);
 }
 
 void SYS_setmsgdisplay(SDL_Window *window)

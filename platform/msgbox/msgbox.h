@@ -45,6 +45,11 @@ int SYS_msgdefault(int style);
 using SysMsgAnswerer = int (*)(const char *title, const char *text, int style);
 SysMsgAnswerer SYS_setmsganswerer(SysMsgAnswerer answerer);
 
+// Boxes before any window exists: from the calling thread (the program's
+// main thread, at start-up) a box is shown on the desktop when a real display
+// is there (not SDL's dummy driver); tests and tools never ask for it.
+void SYS_setmsgwithoutwindow(int on);
+
 // The window module names its window when it is created (null when it is
 // closed), from the thread that owns SDL's video: boxes from that thread
 // are then shown on the display.

@@ -1,6 +1,8 @@
 #include "game/app/app.h"
 
+#include "engine/thread/thread.h"
 #include "engine/timer/timer.h"
+#include "engine/win/graph.h"
 #include "game/app/applobby.h"
 #include "game/app/apptrace.h"
 #include "game/audio/audio.h"
@@ -9,7 +11,9 @@
 #include "game/fe/fedraw.h"
 #include "game/match/ctrl.h"
 #include "game/match/match.h"
+#include "platform/sdl/winmsg.h"
 #include "tests/game/app/escape_device.h"
+#include "tests/support/sdl_inject.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,7 @@ class MainLoop : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        sdldummy();
         ASSERT_EQ(TIMER_init(100), 100);
         NETGAME_control(0, nullptr, 0);
         CTRL_command(0, nullptr, 0);
@@ -75,6 +80,19 @@ TEST_F(MainLoop, EscapeQuitsTheProgramAndSkipsTheMatch)
     EXPECT_GT(FEDRAW_frameCount(), frames);
     EXPECT_EQ(count("APP_feenter"), 1);
     EXPECT_EQ(count("APP_feexit"), 1);
+}
+
+TEST_F(MainLoop, ClosingTheWindowQuitsTheProgram)
+{
+    uint32_t matches = MATCH_playCount();
+    int turns = 0;
+    g_watch = [&](const std::string &step) {
+        if (step == "feloop turn" && ++turns == 3)
+            GRAPH_postmessage(WINMSG_CLOSE, 0, 0, 0);
+    };
+    APP_turn();
+    EXPECT_EQ(APP_quitflag(), 1);
+    EXPECT_EQ(MATCH_playCount(), matches);
 }
 
 TEST_F(MainLoop, LobbyIdleThenLaunchedMatchThenFrontEndAgain)
@@ -133,6 +151,7 @@ TEST_F(MainLoop, ExitCodeTwoLeavesTheFrontEndForTheMatch)
 TEST_F(MainLoop, WithoutAFreshPortTableTheFrontEndNeitherUpdatesNorDraws)
 {
     TIMER_hold(); // no input ticks: no port table arrives
+    THREAD_sleep(30); // a tick under way when the hold began has ended
     while (CTRL_command(3, nullptr, 0)) {
     }
     uint32_t updates = FE_updateCount();

@@ -131,6 +131,9 @@ void startwithlittlememory()
 
 TEST_F(AppStart, MemoryCheckAbortEndsNonZero)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
     EXPECT_EXIT(startwithlittlememory(), failed, "APP: DRV_checkmemory\nZANT 2001 Demo\n");
 }
 

@@ -1,9 +1,13 @@
 #include "game/match/matchtime.h"
 
+#include "engine/gfx/display.h"
 #include "engine/timer/timer.h"
+#include "engine/win/graph.h"
 #include "game/comm/netgame.h"
 #include "game/match/ctrl.h"
 #include "game/match/shell.h"
+#include "platform/sdl/winmsg.h"
+#include "tests/support/sdl_inject.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +133,26 @@ TEST_F(MatchTiming, ReplayDeltaFollowsTheFramesSimulated)
     MATCH_updateFrameTime();
     EXPECT_EQ(MATCH_getFrameDelta(), (int32_t)((int64_t)0x8000 * 2 * 60 / 30));
     MATCH_setShellMode(0);
+}
+
+TEST_F(MatchTiming, CountsStandWhileTheWindowIsInactive)
+{
+    sdldummy();
+    ASSERT_EQ(DISPLAY_setmode(0), 1);
+    GRAPH_postmessage(WINMSG_ACTIVATEAPP, 0, 0, 1);
+    ASSERT_NE(DISPLAY_isinactive(), 0);
+    uint32_t due = MATCH_getDueCount();
+    uint32_t inputs = MATCH_getInputTicks();
+    for (int i = 0; i < 20; i++)
+        MATCH_timerTick();
+    EXPECT_EQ(MATCH_getDueCount(), due);
+    EXPECT_EQ(MATCH_getInputTicks(), inputs);
+    GRAPH_postmessage(WINMSG_ACTIVATEAPP, 0, 1, 1);
+    ASSERT_EQ(DISPLAY_isinactive(), 0);
+    for (int i = 0; i < 20; i++)
+        MATCH_timerTick();
+    EXPECT_EQ(MATCH_getDueCount(), due + 6);
+    GRAPH_close();
 }
 
 TEST_F(MatchTiming, InitAddsTheTickCallbackAndStopRemovesIt)
