@@ -6,6 +6,8 @@
 //                                        (written to OUT, else in place)
 //   list ARCHIVE                         kind, size, then offset, size and name
 //                                        of each entry
+//   anims TABLE OUT [ARCHIVE]            the animate table from its text rows
+//   motions [SCRIPTS [OUT]]              the motion archive from clip scripts
 //   data DIR                             the install tree's data folder below DIR
 //   install DIR [LANGUAGE]               the registry file pointing at DIR
 //   aimain [OUT]                         the match tuning file (default
@@ -16,11 +18,13 @@
 #include "engine/file/bigfile.h"
 #include "engine/mem/heap.h"
 #include "tools/zantdata/aimain_command.h"
+#include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
 #include "tools/zantdata/data_command.h"
 #include "tools/zantdata/install_command.h"
+#include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/pack_writer.h"
 #include "tools/zantdata/padconfig_command.h"
 
@@ -35,6 +39,8 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata big -k 1|2 -o OUT [NAME=]FILE ...\n"
                                    "       zantdata crc FILE [OUT]\n"
                                    "       zantdata list ARCHIVE\n"
+                                   "       zantdata anims TABLE OUT [ARCHIVE]\n"
+                                   "       zantdata motions [SCRIPTS [OUT]]\n"
                                    "       zantdata padconfig OUT\n"
                                    "       zantdata data DIR\n"
                                    "       zantdata install DIR [LANGUAGE]\n"
@@ -145,9 +151,11 @@ constexpr Command kCommands[] = {
     {"big", bigCommand},
     {"crc", crcCommand},
     {"list", listCommand},
+    {"anims", ANIMS_command},
     {"padconfig", PADCONFIG_command},
     {"data", ZDDATA_run},
     {"install", ZDINSTALL_run},
+    {"motions", MOTIONS_command},
     {"aimain", AIMAIN_command},
 };
 

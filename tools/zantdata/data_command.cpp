@@ -4,8 +4,10 @@
 #include "tools/zantdata/data_command.h"
 
 #include "tools/zantdata/aimain_command.h"
+#include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/loc_writer.h"
+#include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/padconfig_command.h"
 
 #include <cstdio>
@@ -29,8 +31,10 @@ bool writepadconfig(const std::string &root, std::string *error)
 
 const DataWriter kDataWriters[] = {
     {"language texts (data\\cmn\\fe\\*.loc)", LOCW_writelanguagetexts},
-    {"match tuning (aimain.ini)", AIMAINW_writeinstall},
     {"pad configuration (data\\system\\config.dat)", writepadconfig},
+    {"motion archive (data\\cmn\\be\\moai.viv)", MOTIONS_writedata},
+    {"animate table (data\\cmn\\be\\aiseqs.tbi)", ANIMS_writeInstall},
+    {"match tuning (aimain.ini)", AIMAINW_writeinstall},
 };
 
 } // namespace

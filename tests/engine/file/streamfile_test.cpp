@@ -82,6 +82,57 @@ TEST_F(StreamFileTest, FileChunksArriveInOrderAcrossReads)
     EXPECT_TRUE(capturedaborts().empty());
 }
 
+TEST_F(StreamFileTest, ChunksThatFillTheRingAloneAreReadOneAtATime)
+{
+    // Each chunk takes most of the ring: only releasing it makes room for the next.
+    uint32_t size = (uint32_t)STREAM_buffersize(handle_) - STREAM_READSIZE - 8;
+    Bytes data;
+    for (int i = 0; i < 4; i++)
+        chunk(&data, kData, size, (uint8_t)(10 + i));
+    ASSERT_NE(0u, STREAM_queuefile(handle_, folder.write("big.dat", data).c_str(), 0, kEnd));
+    std::vector<std::pair<uint32_t, uint8_t>> got = consume();
+    std::vector<std::pair<uint32_t, uint8_t>> expected = {{size, 10}, {size, 11}, {size, 12}, {size, 13}};
+    EXPECT_EQ(expected, got);
+    EXPECT_TRUE(capturedaborts().empty());
+}
+
+TEST_F(StreamFileTest, AChunkTheRingCannotHoldIsADamagedStream)
+{
+    Bytes data;
+    chunk(&data, kData, 100, 1);
+    chunk(&data, kData, (uint32_t)STREAM_buffersize(handle_), 2);
+    uint32_t id = STREAM_queuefile(handle_, folder.write("huge.dat", data).c_str(), 0, kEnd);
+    std::vector<std::pair<uint32_t, uint8_t>> got = consume();
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint8_t>>{{100, 1}}), got) << "and no stall";
+    EXPECT_EQ(STREAM_REQREAD, STREAM_requeststate(handle_, id));
+    ASSERT_EQ(1u, capturedaborts().size());
+    EXPECT_EQ(0u, capturedaborts()[0].find("STREAM - invalid chunk (44 41 54 41"));
+    EXPECT_EQ(0u, STREAM_queuefile(handle_, std::string(300, 'n').c_str(), 0, kEnd)) << "a name too long to hold";
+}
+
+TEST_F(StreamFileTest, ACancelledFileRequestStopsAndTheNextOneRuns)
+{
+    Bytes data, other;
+    for (int i = 0; i < 40; i++)
+        chunk(&data, kData, 4000, 1);
+    chunk(&other, kData, 50, 2);
+    uint32_t first = STREAM_queuefile(handle_, folder.write("long.dat", data).c_str(), 0, kEnd);
+    void *c = nullptr;
+    for (int waited = 0; !(c = STREAM_get(handle_)) && waited < 10000; waited++)
+        SYS_sleepms(1);
+    ASSERT_NE(nullptr, c);
+    STREAM_release(handle_, c);
+    STREAM_cancelrequest(handle_, first);
+    EXPECT_EQ(STREAM_REQCANCELLED, STREAM_requeststate(handle_, first));
+    ASSERT_NE(0u, STREAM_queuefile(handle_, folder.write("other.dat", other).c_str(), 0, kEnd));
+    std::vector<std::pair<uint32_t, uint8_t>> got = consume();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ((std::pair<uint32_t, uint8_t>{50, 2}), got.back()) << "the next request's chunk, after no more of the first";
+    for (size_t i = 0; i + 1 < got.size(); i++)
+        EXPECT_EQ(1, got[i].second);
+    EXPECT_LE(got.size(), 8u) << "at most what was read before the cancel arrived";
+}
+
 TEST_F(StreamFileTest, TwoRequestsOfOneFileReadOnFromTheirOffsets)
 {
     Bytes data;

@@ -3,6 +3,7 @@
 // fails when a committed seed differs from what this makes;
 // ZANT_WRITE_SEEDS=1 writes them afresh.
 #include "tools/zantdata/big_writer.h"
+#include "tools/zantdata/motion_writer.h"
 #include "tools/zantdata/pack_writer.h"
 #include "tools/zantdata/padconfig_command.h"
 
@@ -88,6 +89,43 @@ std::map<std::string, Bytes> bigSeeds()
     return seeds;
 }
 
+// Motions of a few keys: every channel's position and rotation in the
+// reference pose, a delta-coded clip and a whole-key clip of root and
+// rotations, as raw motion data and in archives under the names the fuzz
+// entry installs.
+MotionClipWords seedClip(int32_t keys, uint32_t posMask, uint32_t rotMask, bool whole)
+{
+    MotionClipWords clip;
+    clip.posMask = posMask;
+    clip.rotMask = rotMask;
+    clip.wholeKeys = whole;
+    clip.eventA = 1;
+    clip.eventB = 2;
+    int32_t size = MOTW_keySize(posMask, rotMask);
+    for (int32_t n = 0; n < keys; n++) {
+        std::vector<int16_t> key((size_t)size + 1, 0);
+        for (int32_t k = 1; k <= size; k++)
+            key[(size_t)k] = (int16_t)((k * 37 + n * n * 501) % 16384 - 8192);
+        clip.keys.push_back(key);
+    }
+    return clip;
+}
+
+std::map<std::string, Bytes> motionSeeds()
+{
+    std::map<std::string, Bytes> seeds;
+    std::string error;
+    Bytes reference, delta, whole;
+    MOTW_encode(seedClip(1, 0xFFFFF, 0xFFFFF, false), &reference, &error);
+    MOTW_encode(seedClip(5, 0x1, 0xFFFFF, false), &delta, &error);
+    MOTW_encode(seedClip(4, 0x3, 0x00F0F, true), &whole, &error);
+    seeds["delta.mot"] = delta;
+    seeds["whole.mot"] = whole;
+    BIGW_write(2, {{"AAAAAA", reference}, {"RUN", delta}}, &seeds["pair.viv"], &error);
+    BIGW_write(2, {{"RUN", whole}, {"!FACE", bytesOf("face")}}, &seeds["face.viv"], &error);
+    return seeds;
+}
+
 Bytes readFile(const std::filesystem::path &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -146,6 +184,14 @@ TEST_F(FuzzSeeds, PadFileSeedsAreCurrent)
     seeds["clamped.txt"] = bytesOf("\"Other pad\" 40 \"PSX\" 0 200 -3 5\n\"gravis gamepad pro usb\" 1 \"N64\" 7 12 11\n");
     seeds["cut.txt"] = bytesOf("\"unterminated 4 \"PSX\" 0 1 2");
     compareOrWrite("padfile", seeds);
+}
+
+TEST_F(FuzzSeeds, MotionSeedsAreCurrent)
+{
+    std::map<std::string, Bytes> seeds = motionSeeds();
+    for (const char *name : {"pair.viv", "face.viv"})
+        EXPECT_EQ(BIG_check(seeds[name].data(), seeds[name].size(), seeds[name].size()), 0) << name;
+    compareOrWrite("motion", seeds);
 }
 
 } // namespace

@@ -1,0 +1,560 @@
+// The motion control block: state pool and free list, the installed directory
+// with its name hash and its side table of data addresses, archive binding,
+// the motion clock and the reference pose.
+#include "game/motion/motion.h"
+
+#include "engine/debug/print.h"
+#include "engine/file/big.h"
+#include "engine/mem/byteorder.h"
+#include "engine/mem/heap.h"
+#include "game/motion/motion_data.h"
+#include "game/motion/motion_hash.h"
+#include "game/motion/motion_keys.h"
+#include "game/motion/motion_pose.h"
+
+#include <cstring>
+
+struct MotionManager {
+    uint32_t blendedRoot; // always 0 here
+    uint32_t chainRoot;
+    int32_t stateCount;
+    int32_t freeCount;
+    MotionState *freeList;
+    MotionState *pool;
+    int32_t dirCount;
+    MotionDirEntry *directory;
+    int32_t clock;
+    uint32_t flagA;
+    uint32_t blend;
+    int32_t missing;
+    MotionHashShape hash;
+    uint16_t *hashTable;
+    // The entries' data addresses and sizes by directory index: the file's
+    // 32-bit field cannot hold an address.
+    const uint8_t **data;
+    uint32_t *dataSize;
+    PoseBuffer reference;
+};
+
+namespace {
+
+constexpr const char kVersion[] = "$ZANTVER$MOTIONV1-3-8          ";
+constexpr int32_t kMatchNames = 4000;
+constexpr int32_t kSmallNames = 20;
+constexpr size_t kNameField = 10;
+
+MotionManager gDefault;
+MotionManager *gCurrent = &gDefault;
+
+MotionManager &M()
+{
+    return *gCurrent;
+}
+
+uint16_t entryField(const MotionDirEntry *entry, int32_t at)
+{
+    return (uint16_t)MEM_getle(entry->bytes + at, 2);
+}
+
+void setEntryFlags(MotionDirEntry *entry, uint16_t flags)
+{
+    MEM_putle(entry->bytes + 12, flags, 2);
+}
+
+void setEntryHandle(MotionDirEntry *entry, int32_t handle)
+{
+    MEM_putle(entry->bytes + 16, (uint32_t)handle, 4);
+}
+
+MotionDirEntry *mutableEntry(const MotionDirEntry *entry)
+{
+    return const_cast<MotionDirEntry *>(entry);
+}
+
+bool isMissing(const MotionDirEntry *entry)
+{
+    return entry && (entryField(entry, 12) & MOTION_ENTRY_MISSING);
+}
+
+void recountMissing()
+{
+    MotionManager &m = M();
+    int32_t n = 0;
+    for (int32_t i = 0; i < m.stateCount; i++) {
+        const MotionState &s = m.pool[i];
+        if ((s.flags & MOTION_LIVE) && isMissing(s.entry))
+            n++;
+    }
+    m.missing = n;
+}
+
+void clearHash()
+{
+    MotionManager &m = M();
+    for (uint32_t i = 0; i < m.hash.slots; i++)
+        m.hashTable[i] = MOTION_HASHEMPTY;
+}
+
+void insertName(int32_t index)
+{
+    MotionManager &m = M();
+    char name[kNameField + 1] = {};
+    std::memcpy(name, m.directory[index].bytes, kNameField);
+    uint32_t slot = MOTION_hashName(name, m.hash.slots);
+    while (m.hashTable[slot] != MOTION_HASHEMPTY)
+        slot = MOTION_nextProbe(slot, m.hash);
+    m.hashTable[slot] = (uint16_t)index;
+}
+
+int32_t createPool(int32_t count, int32_t heapflags, int32_t names)
+{
+    MotionManager &m = M();
+    if (m.pool)
+        return 0;
+    m.hash = MOTION_hashShape(names);
+    m.pool = static_cast<MotionState *>(MEM_alloc("MOSTATES", count * (int32_t)sizeof(MotionState), heapflags));
+    m.hashTable = static_cast<uint16_t *>(MEM_alloc("MOHASH", (int32_t)(m.hash.slots * 2), heapflags));
+    m.data = static_cast<const uint8_t **>(
+        MEM_alloc("MODATA", (int32_t)(m.hash.slots * (sizeof(void *) + sizeof(uint32_t))), heapflags));
+    if (!m.pool || !m.hashTable || !m.data) {
+        MOTION_freePool();
+        return MOTION_ENOMEMORY;
+    }
+    m.dataSize = reinterpret_cast<uint32_t *>(m.data + m.hash.slots);
+    m.stateCount = count;
+    m.directory = nullptr;
+    m.dirCount = 0;
+    clearHash();
+    MOTION_resetPool();
+    return 0;
+}
+
+// The archive's "BIGF" walk: data offset, size and name of each entry.
+struct ArchiveEntry {
+    uint32_t offset, size;
+    const char *name;
+};
+
+template <typename Visit> void walkArchive(const uint8_t *archive, Visit visit)
+{
+    uint32_t end = MEM_getbe(archive + 12, 4);
+    uint32_t at = 16;
+    while (at < end) {
+        ArchiveEntry e{MEM_getbe(archive + at, 4), MEM_getbe(archive + at + 4, 4), (const char *)archive + at + 8};
+        visit(e);
+        at += 8 + (uint32_t)std::strlen(e.name) + 1;
+    }
+}
+
+void printRefusal(int32_t code, const char *name, int32_t detail)
+{
+    if (name)
+        PRINT_printf(PRINT_ALERT, "MOTION_bindArchive - %s: motion %s: %s\n", MOTION_errorText(code), name,
+                     MOTION_dataErrorText(detail));
+    else
+        PRINT_printf(PRINT_ALERT, "MOTION_bindArchive - %s\n", MOTION_errorText(code));
+}
+
+} // namespace
+
+int32_t MOTION_createPool(int32_t count, int32_t heapflags)
+{
+    return createPool(count, heapflags, kMatchNames);
+}
+
+int32_t MOTION_createSmallPool(int32_t count, int32_t heapflags)
+{
+    return createPool(count, heapflags, kSmallNames);
+}
+
+void MOTION_freePool()
+{
+    MotionManager &m = M();
+    MEM_free(m.pool);
+    MEM_free(m.hashTable);
+    MEM_free(m.data);
+    m.pool = nullptr;
+    m.hashTable = nullptr;
+    m.data = nullptr;
+    m.dataSize = nullptr;
+    m.stateCount = m.freeCount = m.dirCount = m.missing = 0;
+    m.freeList = nullptr;
+    m.directory = nullptr;
+}
+
+void MOTION_resetPool()
+{
+    MotionManager &m = M();
+    if (!m.pool)
+        return;
+    std::memset(static_cast<void *>(m.pool), 0, sizeof(MotionState) * (size_t)m.stateCount);
+    for (int32_t i = 0; i < m.stateCount; i++) {
+        m.pool[i].older = i + 1 < m.stateCount ? &m.pool[i + 1] : nullptr;
+        MOTION_clearCache(&m.pool[i].cache);
+    }
+    m.freeList = m.stateCount ? &m.pool[0] : nullptr;
+    m.freeCount = m.stateCount;
+    m.clock = 0;
+    m.flagA = 1;
+    m.blend = 1;
+    m.blendedRoot = 0;
+    m.chainRoot = 0;
+    recountMissing();
+}
+
+int32_t MOTION_getStateCount()
+{
+    return M().stateCount;
+}
+
+int32_t MOTION_getFreeCount()
+{
+    return M().freeCount;
+}
+
+MotionState *MOTION_getPoolState(int32_t index)
+{
+    MotionManager &m = M();
+    return index >= 0 && index < m.stateCount ? &m.pool[index] : nullptr;
+}
+
+int32_t MOTION_setDirectory(void *directory, size_t size)
+{
+    MotionManager &m = M();
+    if (!m.pool)
+        return MOTION_ENOPOOL;
+    m.directory = nullptr;
+    m.dirCount = 0;
+    clearHash();
+    MotionDirEntry *entries = static_cast<MotionDirEntry *>(directory);
+    size_t capacity = entries ? size / MOTION_DIRENTRYSIZE : 0;
+    size_t count = 0;
+    while (count < capacity && entries[count].bytes[0])
+        count++;
+    // The terminator must be held too: its first name byte ends the walk.
+    if (count >= capacity) {
+        PRINT_printf(PRINT_ALERT, "MOTION_setDirectory - %s\n", MOTION_errorText(MOTION_EDIRECTORY));
+        recountMissing();
+        return MOTION_EDIRECTORY;
+    }
+    // The insert needs an empty slot to stop at.
+    if (count >= m.hash.slots) {
+        PRINT_printf(PRINT_ALERT, "MOTION_setDirectory - %s (%zu names, %u slots)\n",
+                     MOTION_errorText(MOTION_ETOOMANY), count, m.hash.slots);
+        recountMissing();
+        return MOTION_ETOOMANY;
+    }
+    m.directory = entries;
+    m.dirCount = (int32_t)count;
+    for (int32_t i = 0; i < m.dirCount; i++) {
+        MEM_putle(entries[i].bytes + 10, (uint32_t)i, 2);
+        setEntryHandle(&entries[i], -1);
+        m.data[i] = nullptr;
+        m.dataSize[i] = 0;
+        insertName(i);
+    }
+    recountMissing();
+    return m.dirCount;
+}
+
+int32_t MOTION_getDirCount()
+{
+    return M().dirCount;
+}
+
+const MotionDirEntry *MOTION_findByName(const char *name)
+{
+    MotionManager &m = M();
+    if (!m.directory || !name)
+        return nullptr;
+    uint32_t slot = MOTION_hashName(name, m.hash.slots);
+    for (uint32_t tries = 0; tries < m.hash.slots && m.hashTable[slot] != MOTION_HASHEMPTY; tries++) {
+        const MotionDirEntry *entry = &m.directory[m.hashTable[slot]];
+        if (MOTION_sameName((const char *)entry->bytes, name))
+            return entry;
+        slot = MOTION_nextProbe(slot, m.hash);
+    }
+    return nullptr;
+}
+
+const MotionDirEntry *MOTION_getDirEntry(int32_t index)
+{
+    MotionManager &m = M();
+    return m.directory && index >= 0 && index < m.dirCount ? &m.directory[index] : nullptr;
+}
+
+void MOTION_markAllMissing()
+{
+    MotionManager &m = M();
+    for (int32_t i = 0; i < m.dirCount; i++) {
+        m.data[i] = nullptr;
+        m.dataSize[i] = 0;
+        setEntryFlags(&m.directory[i], entryField(&m.directory[i], 12) | MOTION_ENTRY_MISSING);
+    }
+    recountMissing();
+}
+
+const char *MOTION_entryName(const MotionDirEntry *entry, char out[MOTION_NAMECHARS + 1])
+{
+    std::memcpy(out, entry->bytes, MOTION_NAMECHARS);
+    out[MOTION_NAMECHARS] = 0;
+    return out;
+}
+
+int32_t MOTION_entryIndex(const MotionDirEntry *entry)
+{
+    return entryField(entry, 10);
+}
+
+uint32_t MOTION_entryFlags(const MotionDirEntry *entry)
+{
+    return entryField(entry, 12);
+}
+
+int32_t MOTION_entryHandle(const MotionDirEntry *entry)
+{
+    return (int32_t)MEM_getle(entry->bytes + 16, 4);
+}
+
+namespace {
+
+// The index of an entry of the installed directory, -1 for any other address.
+int32_t installedIndex(const MotionDirEntry *entry)
+{
+    MotionManager &m = M();
+    if (!entry || !m.directory || entry < m.directory || entry >= m.directory + m.dirCount)
+        return -1;
+    return (int32_t)(entry - m.directory);
+}
+
+} // namespace
+
+const uint8_t *MOTION_entryData(const MotionDirEntry *entry)
+{
+    int32_t i = installedIndex(entry);
+    return i < 0 ? nullptr : M().data[i];
+}
+
+uint32_t MOTION_entrySize(const MotionDirEntry *entry)
+{
+    int32_t i = installedIndex(entry);
+    return i < 0 ? 0 : M().dataSize[i];
+}
+
+int32_t MOTION_bindArchive(const void *archive, size_t size)
+{
+    MotionManager &m = M();
+    const uint8_t *bytes = static_cast<const uint8_t *>(archive);
+    if (!bytes || BIG_kind(bytes, size) != 2 || BIG_check(bytes, size, size) != 0) {
+        printRefusal(MOTION_ENOTBIGF, nullptr, 0);
+        return MOTION_ENOTBIGF;
+    }
+    // Everything this archive would bind is checked before anything is bound.
+    int32_t refusal = 0;
+    walkArchive(bytes, [&](const ArchiveEntry &e) {
+        if (refusal || e.name[0] == '!' || !MOTION_findByName(e.name))
+            return;
+        int32_t check = MOTION_checkData(bytes + e.offset, e.size);
+        if (check != MOTION_DATA_OK) {
+            printRefusal(MOTION_EDAMAGED, e.name, check);
+            refusal = MOTION_EDAMAGED;
+        }
+    });
+    if (refusal)
+        return refusal;
+    int32_t bound = 0;
+    // Names beginning with '!' are face clips, which this module does not play.
+    walkArchive(bytes, [&](const ArchiveEntry &e) {
+        if (e.name[0] == '!')
+            return;
+        const MotionDirEntry *entry = MOTION_findByName(e.name);
+        if (!entry || !isMissing(entry))
+            return;
+        int32_t i = installedIndex(entry);
+        m.data[i] = bytes + e.offset;
+        m.dataSize[i] = e.size;
+        setEntryHandle(mutableEntry(entry), 0);
+        setEntryFlags(mutableEntry(entry), entryField(entry, 12) & ~MOTION_ENTRY_MISSING);
+        bound++;
+    });
+    recountMissing();
+    return bound;
+}
+
+void MOTION_unbindArchive(const void *start, const void *end)
+{
+    MotionManager &m = M();
+    const uint8_t *from = static_cast<const uint8_t *>(start), *to = static_cast<const uint8_t *>(end);
+    for (int32_t i = 0; i < m.dirCount; i++) {
+        if (m.data[i] && m.data[i] >= from && m.data[i] < to)
+            setEntryFlags(&m.directory[i], entryField(&m.directory[i], 12) | MOTION_ENTRY_MISSING);
+    }
+    recountMissing();
+}
+
+const char *MOTION_errorText(int32_t code)
+{
+    switch (code) {
+    case MOTION_ENOPOOL:
+        return "no motion pool";
+    case MOTION_EDIRECTORY:
+        return "directory not terminated inside its file";
+    case MOTION_ETOOMANY:
+        return "too many names for the motion hash";
+    case MOTION_ENOTBIGF:
+        return "not a sound BIGF archive";
+    case MOTION_EDAMAGED:
+        return "damaged motion data";
+    case MOTION_ENOMEMORY:
+        return "out of memory";
+    default:
+        return "no error";
+    }
+}
+
+int32_t MOTION_getMissingCount()
+{
+    return M().missing;
+}
+
+int32_t MOTION_isAvailable(const MotionDirEntry *entry)
+{
+    return entry && !isMissing(entry) && MOTION_entryHandle(entry) != -1 ? 1 : 0;
+}
+
+// Without a motion source the data stay where they were bound.
+void MOTION_acquire(const MotionDirEntry *) {}
+void MOTION_release(const MotionDirEntry *) {}
+
+void MOTION_setClock(int32_t time)
+{
+    M().clock = time;
+}
+
+void MOTION_advanceClock(int32_t step)
+{
+    M().clock += step;
+}
+
+int32_t MOTION_getClock()
+{
+    return M().clock;
+}
+
+void MOTION_setBlendEnabled(int32_t on)
+{
+    M().blend = on ? 1 : 0;
+}
+
+int32_t MOTION_getBlendEnabled()
+{
+    return (int32_t)M().blend;
+}
+
+void MOTION_setChainRootSwitch(int32_t on)
+{
+    M().chainRoot = on ? 1 : 0;
+}
+
+int32_t MOTION_getChainRootSwitch()
+{
+    return (int32_t)M().chainRoot;
+}
+
+int32_t MOTION_getFlagA()
+{
+    return (int32_t)M().flagA;
+}
+
+int32_t MOTION_bindDefaultPose(PoseBuffer *out)
+{
+    MotionManager &m = M();
+    const MotionDirEntry *entry = MOTION_findByName("AAAAAA");
+    if (!MOTION_isAvailable(entry))
+        return 0;
+    std::memset(&m.reference, 0, sizeof m.reference);
+    for (auto &bone : m.reference.bone)
+        bone[7] = MOTION_ONE;
+    KeyCache cache;
+    MOTION_clearCache(&cache);
+    MOTION_samplePose(entry, 0, 0, 0, &m.reference, &cache);
+    if (out)
+        *out = m.reference;
+    return 1;
+}
+
+const PoseBuffer *MOTION_getReferencePose()
+{
+    return &M().reference;
+}
+
+const char *MOTION_getVersion()
+{
+    return kVersion;
+}
+
+MotionManager *MOTION_setCurrent(MotionManager *manager)
+{
+    MotionManager *previous = gCurrent;
+    gCurrent = manager ? manager : &gDefault;
+    return previous;
+}
+
+MotionState *MOTION_takeState()
+{
+    MotionManager &m = M();
+    MotionState *state = m.freeList;
+    if (!state)
+        return nullptr;
+    m.freeList = state->older;
+    m.freeCount--;
+    state->newer = state->older = nullptr;
+    state->entry = nullptr;
+    state->time = 0;
+    state->flags = MOTION_LIVE;
+    return state;
+}
+
+void MOTION_insertBefore(MotionState *state, MotionState *head)
+{
+    state->older = head;
+    state->newer = head->newer;
+    if (head->newer)
+        head->newer->older = state;
+    head->newer = state;
+}
+
+void MOTION_setStateEntry(MotionState *state, const MotionDirEntry *entry)
+{
+    MotionManager &m = M();
+    bool counted = (state->flags & MOTION_LIVE) != 0;
+    if (counted && isMissing(state->entry) && m.missing > 0)
+        m.missing--;
+    MOTION_release(state->entry);
+    state->entry = entry;
+    if (entry) {
+        MOTION_acquire(entry);
+        if (counted && isMissing(entry))
+            m.missing++;
+    }
+}
+
+MotionState *MOTION_releaseState(MotionState *state)
+{
+    MotionManager &m = M();
+    MOTION_setStateEntry(state, nullptr);
+    state->flags &= ~MOTION_LIVE;
+    MotionState *newer = state->newer, *older = state->older;
+    if (newer) {
+        newer->older = older;
+        if (!older)
+            newer->flags &= ~MOTION_HASOLDER;
+    }
+    if (older)
+        older->newer = newer;
+    state->newer = nullptr;
+    state->older = m.freeList;
+    m.freeList = state;
+    m.freeCount++;
+    return older ? older : newer;
+}

@@ -1,0 +1,48 @@
+// Playback chains: starting a motion on an actor's chain (at once or with a
+// cross-fade), advancing it with the motion clock, reporting events, loops and
+// ends to its callback, root motion, and the positions and headings read back.
+#pragma once
+
+#include "game/motion/motion_pose.h"
+#include "game/motion/motion_state.h"
+
+#include <cstdint>
+
+constexpr int32_t MOTION_MAXCHAIN = 4;
+
+void MOTION_initState(MotionState *state, const MotionRequest *request);
+void MOTION_startNow(MotionState **chain, const MotionRequest *request);
+void MOTION_startBlend(MotionState **chain, const MotionRequest *request, int32_t fadeTime);
+void MOTION_advanceState(MotionState **chain);
+void MOTION_advanceChain(MotionState **chain);
+// Removes the lightest states until n remain; returns the effective weight removed.
+int32_t MOTION_pruneToCount(MotionState **chain, int32_t n, int32_t weights[MOTION_MAXCHAIN]);
+// Effective weights from the head; returns the chain length.
+int32_t MOTION_chainWeights(const MotionState *head, int32_t weights[MOTION_MAXCHAIN]);
+void MOTION_finishBlend(MotionState *head);
+void MOTION_fireStartEvents(MotionState **chain);
+void MOTION_setEventFlags(MotionState *state);
+void MOTION_fetchKeys(MotionState *state);
+void MOTION_sampleRoot(MotionState *state, int32_t reset);
+void MOTION_computeBodyPosition(MotionState *state, int32_t scale);
+
+void MOTION_setHeading(MotionState *state, int32_t heading);
+void MOTION_setRootOffset(MotionState *state, const int32_t position[3]);
+void MOTION_setRate(MotionState *state, int32_t rate);
+void MOTION_setHeadYaw(MotionState *state, int32_t angle);
+void MOTION_setHeadPitch(MotionState *state, int32_t angle);
+
+void MOTION_getRootPosition(MotionState *state, int32_t out[3]);
+int32_t MOTION_getRootHeight(MotionState *state);
+int32_t MOTION_getHeading(MotionState *state);
+void MOTION_getChainRoot(MotionState *head, int32_t out[3], int32_t scale);
+// Phase words of the state's current key pair, negated when mirrored.
+void MOTION_getPhasePair(MotionState *state, int32_t *a, int32_t *b);
+// The request's start time continuing the playing state's phase (0 without one).
+void MOTION_matchStartTime(MotionRequest *request, MotionState *playing);
+
+// Pose evaluation of a state or a chain; results are the head's key flags.
+uint32_t MOTION_evalKeys(MotionState *state, PoseBuffer *pose);
+uint32_t MOTION_evalPose(MotionState *state, PoseBuffer *pose);
+uint32_t MOTION_evalPoseDominant(MotionState *state, PoseBuffer *pose);
+void MOTION_chainMatrices(MotionState *state, BoneMatrix out[MOTION_BONES], PoseBuffer *work);

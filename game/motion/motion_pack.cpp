@@ -1,0 +1,125 @@
+// Packing a chain into seven words for replays and rebuilding its pose, each
+// packed motion decoded through the key cache of its own pool state.
+#include "game/motion/motion_pack.h"
+
+#include "game/motion/motion.h"
+#include "game/motion/motion_chain.h"
+#include "game/motion/motion_data.h"
+#include "game/motion/motion_pose.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kMaxPacked = 3;
+constexpr int32_t kMaxSlot = 22;
+
+int32_t signedField(uint32_t word, int32_t shift, int32_t bits)
+{
+    return (int32_t)(word << (32 - shift - bits)) >> (32 - bits);
+}
+
+struct Packed {
+    const MotionDirEntry *entry;
+    int32_t time, weight, mirror, heading;
+};
+
+Packed unpack(const uint32_t *words, int32_t i)
+{
+    uint32_t a = words[2 * i], b = words[2 * i + 1];
+    return Packed{MOTION_getDirEntry((int32_t)(a & 0xFFF)), (int32_t)((a >> 12) & 0xFFF) * 64,
+                  (int32_t)(a >> 24) * 1024, (int32_t)(b & 1), signedField(b, 1, 14)};
+}
+
+KeyCache *cacheFor(int32_t slot, int32_t i)
+{
+    MotionState *state = MOTION_getPoolState(2 * slot + i);
+    if (!state)
+        return nullptr;
+    // The state's own key pair must be fetched again at its next use.
+    state->keyIndex = -1;
+    state->cacheFlags &= ~MOTION_CACHE_KEYS;
+    return &state->cache;
+}
+
+} // namespace
+
+void MOTION_packState(uint32_t out[MOTION_PACKWORDS], const MotionState *head)
+{
+    std::memset(out, 0, sizeof(uint32_t) * MOTION_PACKWORDS);
+    if (!head)
+        return;
+    int32_t weights[MOTION_MAXCHAIN];
+    int32_t n = MOTION_chainWeights(head, weights);
+    int64_t yaw = 0, pitch = 0;
+    int32_t i = 0;
+    for (const MotionState *s = head; s && i < kMaxPacked && i < n; s = s->older, i++) {
+        uint32_t index = s->entry ? (uint32_t)MOTION_entryIndex(s->entry) : 0;
+        out[2 * i] = (index & 0xFFF) | (((uint32_t)s->time >> 6 & 0xFFF) << 12) |
+                     (((uint32_t)weights[i] >> 10 & 0xFF) << 24);
+        out[2 * i + 1] = ((s->flags & MOTION_MIRRORED) ? 1u : 0u) | (((uint32_t)s->heading & 0x3FFF) << 1);
+        yaw += (int64_t)s->headYaw * weights[i];
+        pitch += (int64_t)s->headPitch * weights[i];
+    }
+    uint32_t keyFlags = 0;
+    if (head->keys[0]) {
+        keyFlags = (uint16_t)head->keys[0][1];
+        if (head->flags & MOTION_MIRRORED)
+            keyFlags = MOTION_mirrorKeyFlags(keyFlags);
+    }
+    out[1] |= (keyFlags & 0xFFFF) << 15;
+    int32_t y = (int32_t)((yaw + 0x8000) >> 16), p = (int32_t)((pitch + 0x8000) >> 16);
+    out[6] = (uint32_t)i | (((uint32_t)y & 0x3FFF) << 4) | (((uint32_t)p & 0x3FFF) << 18);
+}
+
+uint32_t MOTION_poseFromPacked(const uint32_t words[MOTION_PACKWORDS], PoseBuffer *pose, int32_t slot)
+{
+    slot = slot < 0 ? 0 : slot > kMaxSlot ? kMaxSlot : slot;
+    int32_t count = (int32_t)(words[6] & 15);
+    if (count > kMaxPacked)
+        count = kMaxPacked;
+    for (int32_t i = 0; i < count; i++) {
+        Packed m = unpack(words, i);
+        KeyCache *cache = cacheFor(slot, i);
+        if (!m.entry || !cache)
+            continue;
+        if (i == 0)
+            MOTION_samplePose(m.entry, m.time, m.mirror, m.heading, pose, cache);
+        else
+            MOTION_samplePoseBlend(m.entry, m.time, m.mirror, m.heading, pose, m.weight, cache);
+    }
+    int32_t yaw = signedField(words[6], 4, 14), pitch = signedField(words[6], 18, 14);
+    if (yaw)
+        MOTION_twistYaw(pose, yaw);
+    if (pitch)
+        MOTION_twistPitch(pose, pitch);
+    MOTION_normalisePose(pose);
+    return (words[1] >> 15) & 0xFFFF;
+}
+
+uint32_t MOTION_poseFromPackedPair(const uint32_t a[MOTION_PACKWORDS], const uint32_t b[MOTION_PACKWORDS],
+                                   int32_t factor, PoseBuffer *pose, int32_t slot)
+{
+    PoseBuffer other = *pose;
+    MOTION_poseFromPacked(a, pose, slot);
+    uint32_t flags = MOTION_poseFromPacked(b, &other, slot);
+    MOTION_blendPoses(pose, pose, &other, factor);
+    return flags;
+}
+
+int32_t MOTION_describePacked(const uint32_t words[MOTION_PACKWORDS], MotionPackedInfo out[3])
+{
+    int32_t count = (int32_t)(words[6] & 15);
+    if (count > kMaxPacked)
+        count = kMaxPacked;
+    int32_t records = count ? count : 1;
+    for (int32_t i = 0; i < records; i++) {
+        Packed m = unpack(words, i);
+        std::memset(&out[i], 0, sizeof out[i]);
+        if (m.entry)
+            out[i].entry = *m.entry;
+        out[i].percent = count ? (int32_t)(((int64_t)m.weight * 100 + 0x8000) >> 16) : 100;
+        out[i].time = (int32_t)((words[2 * i] >> 12) & 0xFFF) / 2;
+    }
+    return records;
+}

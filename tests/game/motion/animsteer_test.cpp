@@ -1,0 +1,220 @@
+#include "game/motion/animsteer.h"
+
+#include "game/motion/animactor.h"
+#include "game/motion/animloco.h"
+#include "game/motion/animplan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int32_t kOne = 65536;
+
+// An actor at the origin facing +z, steering to target.
+AnimActor actorTo(int32_t x, int32_t z)
+{
+    AnimActor a{};
+    a.activePoint = a.targetPoint;
+    a.targetPoint[0] = x;
+    a.targetPoint[2] = z;
+    a.sprintSpeed = 12 * kOne;
+    a.runSpeed = 8 * kOne;
+    a.wantedSpeed = 10 * kOne;
+    a.acceleration = kOne;
+    ANIM_updateDistance(&a);
+    return a;
+}
+
+TEST(AnimSteer, RunningBackwardIsCappedAtFour)
+{
+    AnimActor a = actorTo(0, -1000);
+    a.facing = a.targetHeading = 0; // facing away from the point
+    a.moveHeading = 512;
+    a.moveSpeed = 2 * kOne;
+    a.column = 2;
+    for (int tick = 0; tick < 20; tick++) {
+        ANIM_turn(&a, 1);
+        ANIM_move(&a, 1, 0);
+        ANIM_updateColumn(&a);
+        EXPECT_EQ(a.column, 2);
+        EXPECT_LE(a.moveSpeed, 4 * kOne);
+    }
+    EXPECT_EQ(a.moveSpeed, 4 * kOne);
+}
+
+TEST(AnimSteer, APointWithinHalfAUnitIsReachedExactly)
+{
+    AnimActor a = actorTo(0, 0);
+    a.position[2] = -(3 * kOne) / 10; // 0.3 units short
+    ANIM_updateDistance(&a);
+    ANIM_move(&a, 1, ANIM_turn(&a, 1));
+    EXPECT_EQ(a.position[0], 0);
+    EXPECT_EQ(a.position[2], 0);
+    EXPECT_EQ(a.distance, 0);
+    EXPECT_EQ(a.moveSpeed, 0);
+}
+
+TEST(AnimSteer, HeadingStraightDownTheMinusZAxisCountsAsOnCourse)
+{
+    // The point straight behind: its heading is -512 whichever way it is
+    // computed, so the actor walking back at -512 keeps going.
+    AnimActor a = actorTo(0, -100);
+    a.moveHeading = -512;
+    a.moveSpeed = kOne;
+    a.column = 2;
+    ANIM_move(&a, 1, ANIM_turn(&a, 1));
+    EXPECT_EQ(a.pointHeading, -512);
+    EXPECT_GT(a.moveSpeed, kOne);
+}
+
+TEST(AnimSteer, AHalfTurnStillToMakeStopsTheRun)
+{
+    AnimActor a = actorTo(0, -500); // behind the actor
+    a.moveHeading = 0;
+    a.moveSpeed = 6 * kOne;
+    a.column = 1;
+    int32_t turn = ANIM_turn(&a, 1);
+    EXPECT_GE(turn, 256);
+    ANIM_move(&a, 1, turn);
+    EXPECT_EQ(a.moveSpeed, 5 * kOne) << "wanted speed 0: slows at its acceleration";
+}
+
+TEST(AnimSteer, SpeedFollowsTheDistanceLeft)
+{
+    AnimActor a = actorTo(0, 100);
+    a.moveHeading = 0;
+    a.moveSpeed = 10 * kOne;
+    a.acceleration = 20 * kOne;
+    ANIM_move(&a, 1, ANIM_turn(&a, 1));
+    EXPECT_NEAR(a.moveSpeed, 10 * kOne, 2) << "a tenth of the 100 units left";
+    a.goToActive = 1;
+    a.wantedSpeed = 15 * kOne;
+    ANIM_move(&a, 1, 0);
+    EXPECT_EQ(a.moveSpeed, 12 * kOne) << "a go-to runs at the sprint speed, capped by the column";
+}
+
+TEST(AnimSteer, TheHeadTurnsAtMostNineATickAndEightyFiveFromTheBody)
+{
+    AnimActor a{};
+    a.lookYaw = 300;
+    ANIM_setHeadStep(9);
+    int32_t rel = 0, previous = 0;
+    for (int tick = 0; tick < 30; tick++) {
+        ANIM_stepHead(&a, 0, &rel);
+        EXPECT_LE(std::abs(a.headYaw - previous), 9);
+        EXPECT_LE(std::abs(rel), 85);
+        previous = a.headYaw;
+    }
+    EXPECT_EQ(rel, 85);
+    a.gaitFlags = ANIM_GAIT_LOOK_TARGET;
+    a.lookPitch = -400;
+    for (int tick = 0; tick < 40; tick++)
+        ANIM_stepHead(&a, 0, &rel);
+    EXPECT_EQ(a.headPitch, -199);
+}
+
+TEST(AnimSteer, ColumnsFollowTheAngleBetweenMovementAndFacing)
+{
+    struct Case {
+        int32_t from, angle, column;
+    };
+    const Case cases[] = {{1, 141, 1}, {1, 142, 4}, {1, -200, 3}, {1, 411, 4}, {1, 412, 2},
+                          {0, 127, 1}, {0, 128, 4}, {3, 113, 1}, {3, -425, 3}, {2, 398, 2}};
+    for (const Case &c : cases) {
+        AnimActor a{};
+        a.column = c.from;
+        a.moveSpeed = kOne;
+        a.moveHeading = c.angle;
+        ANIM_updateColumn(&a);
+        EXPECT_EQ(a.column, c.column) << "from " << c.from << " at " << c.angle;
+        EXPECT_EQ((a.gaitFlags & ANIM_GAIT_RECHOOSE) != 0, c.column != c.from);
+    }
+}
+
+TEST(AnimLocomotion, TheTableCoversIdsOneToFiftySix)
+{
+    bool seen[57] = {};
+    for (int32_t mode = 0; mode < ANIM_LOCO_MODES; mode++)
+        for (int32_t bucket = 1; bucket <= 16; bucket++)
+            for (int32_t column = 0; column <= 4; column++) {
+                int32_t id = ANIM_locomotionId(mode, bucket, column);
+                ASSERT_GE(id, 1);
+                ASSERT_LE(id, 56);
+                seen[id] = true;
+            }
+    for (int32_t id = 1; id <= 56; id++)
+        EXPECT_TRUE(seen[id]) << id;
+    struct Case {
+        int32_t mode, bucket, column, id;
+    };
+    const Case cases[] = {{0, 0, 0, 1}, {2, 9, 0, 2},  {0, 1, 1, 6},   {0, 3, 1, 6},   {0, 4, 1, 7},
+                          {0, 16, 1, 15}, {0, 4, 2, 29}, {0, 5, 2, 30}, {0, 7, 3, 39}, {0, 7, 4, 40},
+                          {3, 9, 2, 32}, {4, 8, 1, 9},  {6, 11, 1, 25}, {7, 12, 1, 28}, {7, 4, 4, 56},
+                          {5, 16, 0, 5}, {1, 20, 1, 17}};
+    for (const Case &c : cases)
+        EXPECT_EQ(ANIM_locomotionId(c.mode, c.bucket, c.column), c.id)
+            << c.mode << "/" << c.bucket << "/" << c.column;
+    EXPECT_EQ(ANIM_speedBucket(0), 0);
+    EXPECT_EQ(ANIM_speedBucket(1), 1) << "moving at all is bucket 1";
+    EXPECT_EQ(ANIM_speedBucket(3 * kOne / 4), 2);
+    EXPECT_EQ(ANIM_speedBucket(100 * kOne), 16);
+}
+
+class AnimPlan : public ::testing::Test {
+protected:
+    void SetUp() override { ANIM_initTables(); }
+};
+
+TEST_F(AnimPlan, NoTimeLeftHasNoSolution)
+{
+    AnimArrivalSolution s{};
+    EXPECT_EQ(ANIM_solveArrival(500 * kOne, 0, 0, 0, &s), 0);
+}
+
+TEST_F(AnimPlan, ASolutionCoversTheDistanceInTime)
+{
+    AnimArrivalSolution s{};
+    ASSERT_EQ(ANIM_solveArrival(400 * kOne, 100 * kOne, 0, 0, &s), 1);
+    EXPECT_GT(s.cruiseSpeed, 4 * kOne);
+    EXPECT_LT(s.cruiseSpeed, 5 * kOne);
+    EXPECT_EQ(s.accelerateTicks + s.cruiseTicks + s.finalTicks, 100);
+    // Half-unit-per-tick ramps: their area plus the cruise is the distance.
+    double v = s.cruiseSpeed / 65536.0;
+    double covered = v * s.accelerateTicks / 2 + v * s.cruiseTicks + v * s.finalTicks / 2;
+    EXPECT_NEAR(covered, 400, 8);
+}
+
+TEST_F(AnimPlan, APlanTooFastForTheSprintEndsAtOnce)
+{
+    AnimActor a = actorTo(0, 2000);
+    a.runSpeed = 7 * kOne;
+    int32_t point[3] = {0, 0, 2000};
+    ANIM_planArrival(&a, point, 20, 0);
+    EXPECT_TRUE(ANIM_isSpeedLocked(&a));
+    ANIM_updatePlan(&a, 1);
+    EXPECT_FALSE(ANIM_isSpeedLocked(&a)) << "100 units a tick would be needed";
+    EXPECT_EQ(a.wantedSpeed, 7 * kOne) << "the run speed stays wanted";
+    ANIM_setSpeed(&a, 3 * kOne, 0);
+    EXPECT_EQ(a.wantedSpeed, 3 * kOne) << "speeds are accepted again";
+}
+
+TEST_F(AnimPlan, APlanLocksTheSpeedThroughItsPhases)
+{
+    AnimActor a = actorTo(0, 400);
+    int32_t point[3] = {0, 0, 400};
+    ANIM_planArrival(&a, point, 100, 0);
+    ANIM_updatePlan(&a, 1);
+    ASSERT_EQ(a.plan.phase, 1);
+    int32_t cruise = a.wantedSpeed;
+    ANIM_setSpeed(&a, kOne, 0);
+    EXPECT_EQ(a.wantedSpeed, cruise) << "ignored while the plan runs";
+    ANIM_updatePlan(&a, a.plan.accelerateTicks + a.plan.cruiseTicks);
+    EXPECT_EQ(a.plan.phase, 2);
+    EXPECT_EQ(a.wantedSpeed, 0);
+    ANIM_updatePlan(&a, a.plan.finalTicks);
+    EXPECT_FALSE(ANIM_isSpeedLocked(&a));
+}
+
+} // namespace

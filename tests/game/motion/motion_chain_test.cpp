@@ -1,0 +1,253 @@
+// Playback chains: cross-fades shortened near a clip's end, events reported
+// in order, loops that carry root motion on without a jump, slow rates, and
+// the packed replay form.
+#include "game/motion/motion_chain.h"
+
+#include "game/motion/motion_data.h"
+#include "game/motion/motion_pack.h"
+#include "tests/support/abortcapture.h"
+#include "tests/game/motion/motion_fixture.h"
+
+#include <cstring>
+
+namespace {
+
+// A clip of n keys walking forward 1.0 per key (root z), events as given.
+MotionClipWords walkClip(int32_t keys, int32_t eventA = -1, int32_t eventB = -1)
+{
+    MotionClipWords clip = makeClip(keys, 1, 1, [](int32_t n, int32_t k) {
+        if (k == 6)
+            return n * 32;
+        if (k == 5)
+            return 56 * 32;
+        return k == 16 ? 16384 : 0;
+    });
+    clip.eventA = eventA;
+    clip.eventB = eventB;
+    return clip;
+}
+
+std::vector<uint32_t> gCalls; // state flags at each callback
+
+MotionState *record(MotionState *state)
+{
+    gCalls.push_back(state->flags);
+    return state;
+}
+
+class ChainTest : public MotionTest {
+protected:
+    void SetUp() override
+    {
+        MotionTest::SetUp();
+        gCalls.clear();
+        ASSERT_EQ(install({{"WALK", encodeClip(walkClip(11, 4, 4))},
+                           {"LOOP", encodeClip(walkClip(9))},
+                           {"STAND", encodeClip(walkClip(5))}}),
+                  3);
+    }
+
+    MotionRequest request(const char *name, uint32_t flags = 0, MotionCallback callback = nullptr)
+    {
+        MotionRequest r{};
+        r.entry = entry(name);
+        r.flags = flags;
+        r.callback = callback;
+        return r;
+    }
+
+    void tick(MotionState **chain, int32_t n = 1)
+    {
+        for (int32_t i = 0; i < n; i++) {
+            MOTION_advanceClock(256);
+            MOTION_advanceChain(chain);
+        }
+    }
+
+    MotionState *chain = nullptr;
+};
+
+TEST_F(ChainTest, CrossFadeIsShortenedToTheTimeLeftOrStartsAtOnce)
+{
+    MotionRequest walk = request("WALK"); // 10 frames: 5120 units
+    MotionRequest stand = request("STAND");
+    walk.startTime = 5120 - 700;
+    MOTION_startNow(&chain, &walk);
+    MOTION_startBlend(&chain, &stand, 1600);
+    ASSERT_NE(chain->older, nullptr);
+    EXPECT_EQ(chain->weightRate, 32768); // a fade of 700 units: two whole 256-unit frames
+    EXPECT_TRUE(chain->flags & MOTION_HASOLDER);
+    EXPECT_TRUE(chain->older->flags & MOTION_SUPERSEDED);
+
+    MOTION_startNow(&chain, &walk);
+    chain->time = 5120 - 300;
+    MOTION_startBlend(&chain, &stand, 1600); // shortened below two frames: at once
+    EXPECT_EQ(chain->older, nullptr);
+    EXPECT_EQ(chain->entry, entry("STAND"));
+    EXPECT_EQ(chain->weight, MOTION_ONE);
+}
+
+TEST_F(ChainTest, FullFadeReleasesTheOlderState)
+{
+    MotionRequest loop = request("LOOP", MOTION_LOOP), stand = request("STAND");
+    MOTION_startNow(&chain, &loop);
+    MOTION_startBlend(&chain, &stand, 1024);
+    EXPECT_EQ(MOTION_getFreeCount(), 67);
+    tick(&chain, 4);
+    EXPECT_EQ(chain->older, nullptr);
+    EXPECT_EQ(chain->weight, MOTION_ONE);
+    EXPECT_EQ(MOTION_getFreeCount(), 68);
+}
+
+TEST_F(ChainTest, EventsAAndBInOneAdvanceBothFireInOrder)
+{
+    MotionRequest walk = request("WALK", 0, record); // A and B at frame 4: time 1024
+    MOTION_startNow(&chain, &walk);
+    ASSERT_EQ(gCalls.size(), 1u); // the start call
+    gCalls.clear();
+    MOTION_advanceClock(1200);
+    MOTION_advanceChain(&chain);
+    ASSERT_GE(gCalls.size(), 2u);
+    EXPECT_TRUE(gCalls[0] & MOTION_EVENTA);
+    EXPECT_FALSE(gCalls[0] & MOTION_EVENTB);
+    EXPECT_TRUE(gCalls[1] & MOTION_EVENTB);
+    EXPECT_EQ(chain->time, 1200);
+}
+
+TEST_F(ChainTest, AStartPastEventBReportsBothEvents)
+{
+    MotionRequest walk = request("WALK", 0, record);
+    walk.startTime = 2000;
+    MOTION_startNow(&chain, &walk);
+    ASSERT_EQ(gCalls.size(), 1u);
+    EXPECT_TRUE(gCalls[0] & MOTION_EVENTA);
+    EXPECT_TRUE(gCalls[0] & MOTION_EVENTB);
+    EXPECT_FALSE(gCalls[0] & MOTION_INWINDOW);
+}
+
+TEST_F(ChainTest, ALoopCarriesRootMotionOnWithoutAJump)
+{
+    MotionRequest loop = request("LOOP", MOTION_LOOP); // 8 frames, 1.0 forward a frame
+    MOTION_startNow(&chain, &loop);
+    int32_t last[3];
+    MOTION_getRootPosition(chain, last);
+    bool looped = false;
+    for (int32_t i = 0; i < 40; i++) {
+        tick(&chain);
+        int32_t now[3];
+        MOTION_getRootPosition(chain, now);
+        int32_t step = now[2] - last[2];
+        EXPECT_GE(step, 0) << i;
+        EXPECT_LE(step, MOTION_ONE / 2 + 2) << i; // half a frame per tick at most
+        looped |= (chain->flags & MOTION_LOOPED) != 0;
+        std::memcpy(last, now, sizeof last);
+    }
+    EXPECT_TRUE(looped);
+    EXPECT_GT(last[2], 15 * MOTION_ONE);
+    EXPECT_LT(chain->time, chain->length);
+}
+
+TEST_F(ChainTest, ANonLoopingMotionEndsAndLeavesTheChain)
+{
+    MotionRequest stand = request("STAND"); // 4 frames
+    MOTION_startNow(&chain, &stand);
+    tick(&chain, 8);
+    EXPECT_EQ(chain, nullptr);
+    EXPECT_EQ(MOTION_getFreeCount(), 69);
+}
+
+TEST_F(ChainTest, AnAdvanceBelowOneUnitWaitsAndThenCatchesUp)
+{
+    MotionRequest walk = request("WALK");
+    MOTION_startNow(&chain, &walk);
+    MOTION_setRate(chain, 3276); // 0.05
+    MOTION_advanceClock(8);
+    MOTION_advanceChain(&chain);
+    EXPECT_EQ(chain->time, 0);
+    MOTION_advanceClock(100);
+    MOTION_advanceChain(&chain);
+    EXPECT_EQ(chain->time, 5); // 108 x 0.05, rounded
+    MOTION_setRate(chain, MOTION_ONE);
+    MOTION_advanceClock(5000);
+    MOTION_advanceChain(&chain);
+    EXPECT_EQ(chain->time, 5 + 3072);
+}
+
+TEST_F(ChainTest, EmptyChainPacksToZerosAndRebuildsOnlyByRenormalising)
+{
+    uint32_t words[MOTION_PACKWORDS];
+    MOTION_packState(words, nullptr);
+    for (uint32_t w : words)
+        EXPECT_EQ(w, 0u);
+    PoseBuffer pose{};
+    for (auto &bone : pose.bone)
+        bone[7] = MOTION_ONE + MOTION_ONE / 10;
+    MOTION_poseFromPacked(words, &pose, 0);
+    EXPECT_NEAR(pose.bone[5][7], MOTION_ONE, 64);
+}
+
+TEST_F(ChainTest, PackedChainRebuildsTheSamePose)
+{
+    MotionRequest loop = request("LOOP", MOTION_LOOP), walk = request("WALK");
+    walk.heading = 100;
+    MOTION_startNow(&chain, &loop);
+    tick(&chain, 3);
+    MOTION_startBlend(&chain, &walk, 2048);
+    tick(&chain, 2);
+    uint32_t words[MOTION_PACKWORDS];
+    MOTION_packState(words, chain);
+    EXPECT_EQ(words[6] & 15, 2u);
+    PoseBuffer live = *MOTION_getReferencePose(), rebuilt = live;
+    MOTION_evalPose(chain, &live);
+    MOTION_poseFromPacked(words, &rebuilt, 5);
+    for (int32_t k = 0; k < 8; k++)
+        EXPECT_NEAR(rebuilt.bone[0][k], live.bone[0][k], 1200) << k;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChainTest, StartingAnEmptyChainWithNoFreeStateIsMisuse)
+{
+    while (MOTION_takeState()) {
+    }
+    capturedaborts().clear();
+    DbgAbortHandler previous = DBG_setabort(captureabort);
+    MotionRequest walk = request("WALK");
+    MOTION_startNow(&chain, &walk);
+    DBG_setabort(previous);
+    EXPECT_EQ(chain, nullptr);
+    ASSERT_EQ(capturedaborts().size(), 1u);
+    EXPECT_NE(capturedaborts()[0].find("MOTION_startNow"), std::string::npos);
+}
+
+TEST_F(ChainTest, KeyFlagQueriesAndThePackedDescription)
+{
+    MotionRequest loop = request("LOOP", MOTION_LOOP | MOTION_MIRRORED);
+    MOTION_startNow(&chain, &loop);
+    tick(&chain, 3);
+    uint32_t words[MOTION_PACKWORDS];
+    MOTION_packState(words, chain);
+    MotionPackedInfo info[3];
+    ASSERT_EQ(MOTION_describePacked(words, info), 1);
+    EXPECT_EQ(info[0].percent, 100);
+    EXPECT_EQ(info[0].time, (768 >> 6) / 2);
+    EXPECT_EQ(std::string((const char *)info[0].entry.bytes), "LOOP");
+    EXPECT_EQ(words[1] & 1, 1u);
+    EXPECT_EQ(MOTION_findKeyWithFlags(entry("LOOP"), 0xFFFF, 0), 0);
+}
+
+TEST_F(ChainTest, ScalingTheSkeletonScalesTheRootHeightAndTheBoneLengths)
+{
+    PoseBuffer pose{};
+    pose.bone[0][1] = 56 * MOTION_ONE;
+    MOTION_scaleSkeleton(&pose, MOTION_ONE);
+    EXPECT_EQ(pose.bone[0][1], (int32_t)((56LL * MOTION_ONE * 67502 + 0x8000) >> 16)); // 1.03 at 1.0 and below
+    pose.bone[0][1] = 56 * MOTION_ONE;
+    MOTION_scaleSkeleton(&pose, 2 * MOTION_ONE);
+    EXPECT_EQ(pose.bone[0][1], 112 * MOTION_ONE);
+    EXPECT_EQ(pose.bone[5][0], 2 * MOTION_getReferencePose()->bone[5][0]);
+}
+
+} // namespace
