@@ -38,13 +38,12 @@ bool moving(const AnimActor *a)
 // The per-tick turn rates, falling linearly with speed up to 8.0.
 int32_t moveRate(int32_t speed)
 {
-    return 43 * kOne - 5 * (speed < 0 ? 0 : speed > 8 * kOne ? 8 * kOne : speed);
+    return 43 * kOne - 5 * FIX_clamp(speed, 0, 8 * kOne);
 }
 
 int32_t faceRate(int32_t speed)
 {
-    speed = speed < 0 ? 0 : speed > 8 * kOne ? 8 * kOne : speed;
-    return 71 * kOne - FX_mul(speed, 229376); // 3.5 a unit of speed
+    return 71 * kOne - FX_mul(FIX_clamp(speed, 0, 8 * kOne), 229376); // 3.5 a unit of speed
 }
 
 void alongHeading(int32_t length, int32_t heading, int32_t *x, int32_t *z)
