@@ -8,11 +8,11 @@
 #include "game/motion/animate.h"
 #include "game/motion/animtable.h"
 
-#include "engine/mem/byteorder.h"
+#include "engine/file/big.h"
 #include "engine/mem/heap.h"
 #include "game/motion/motion_pose.h"
+#include "tools/zantdata/big_writer.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -68,28 +68,18 @@ const uint8_t kMotion[] = {
 // hold kMotion.
 std::vector<uint8_t> archiveFor(const AnimTableEntry *entries)
 {
-    std::vector<std::string> names;
-    for (int32_t i = 0; i < ANIM_TABLE_IDS && names.size() < 64; i++) {
+    std::vector<BigMember> members;
+    for (int32_t i = 0; i < ANIM_TABLE_IDS && members.size() < 64; i++) {
         std::string name(entries[i].name);
-        if (!name.empty() && name.size() < 16 && std::find(names.begin(), names.end(), name) == names.end())
-            names.push_back(name);
+        bool seen = false;
+        for (const BigMember &m : members)
+            seen = seen || BIG_samename(m.name.c_str(), name.c_str());
+        if (!name.empty() && name.size() < 16 && !seen)
+            members.push_back({name, std::vector<uint8_t>(kMotion, kMotion + sizeof kMotion)});
     }
-    std::vector<uint8_t> out(16, 0);
-    std::memcpy(out.data(), "BIGF", 4);
-    size_t directory = 16;
-    for (const std::string &n : names)
-        directory += 8 + n.size() + 1;
-    MEM_putbe(&out[8], (uint32_t)names.size(), 4);
-    MEM_putbe(&out[12], (uint32_t)directory, 4);
-    for (const std::string &n : names) {
-        uint8_t fixed[8];
-        MEM_putbe(fixed, (uint32_t)directory, 4);
-        MEM_putbe(fixed + 4, sizeof kMotion, 4);
-        out.insert(out.end(), fixed, fixed + 8);
-        out.insert(out.end(), n.begin(), n.end());
-        out.push_back(0);
-    }
-    out.insert(out.end(), kMotion, kMotion + sizeof kMotion);
+    std::vector<uint8_t> out;
+    std::string error;
+    require(BIGW_write(2, members, &out, &error));
     return out;
 }
 
