@@ -167,6 +167,27 @@ const char *BIG_locateentry(const void *header, size_t held, uint64_t archivesiz
     return BIG_findentry(header, held, archivesize, name, index, offset, size);
 }
 
+int32_t BIG_nextentry(const void *header, size_t held, uint64_t archivesize, size_t *at, uint32_t *offset,
+                      uint32_t *size, const char **name)
+{
+    Directory directory;
+    int32_t result = openDirectory(header, held, archivesize, &directory);
+    if (result < 0)
+        return result;
+    size_t position = *at < directory.first ? directory.first : *at;
+    Entry entry;
+    result = nextEntry(directory, &position, &entry);
+    if (result != 1)
+        return result;
+    if (!fitsArchive(entry, archivesize))
+        return BIG_EENTRY;
+    *at = position;
+    *offset = entry.offset;
+    *size = entry.size;
+    *name = entry.name;
+    return 1;
+}
+
 bool BIG_samename(const char *a, const char *b)
 {
     for (;; a++, b++) {

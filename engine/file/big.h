@@ -46,6 +46,14 @@ const char *BIG_findentry(const void *header, size_t held, uint64_t archivesize,
 const char *BIG_locateentry(const void *header, size_t held, uint64_t archivesize, const char *name,
                             int32_t index, uint32_t *offset, uint32_t *size);
 
+// Walks the directory in order, one entry per call: *at is 0 before the first
+// call and is moved on by each. Returns 1 with the entry's offset, size and
+// name (its address in the directory) stored, 0 after the last entry, or a
+// BIG_E... code for a directory that cannot be walked or an entry whose data
+// lies outside the archive (nothing stored).
+int32_t BIG_nextentry(const void *header, size_t held, uint64_t archivesize, size_t *at, uint32_t *offset,
+                      uint32_t *size, const char **name);
+
 // True when two entry names are equal ignoring the case of the letters A to Z:
 // the rule every lookup by name follows.
 bool BIG_samename(const char *a, const char *b);

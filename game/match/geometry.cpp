@@ -64,6 +64,16 @@ int32_t FX_mul(int32_t a, int32_t b)
     return (int32_t)mulRound64(a, b);
 }
 
+int32_t FX_wrapHeading(int32_t heading)
+{
+    return (int32_t)(((uint32_t)heading + 512u) & 1023u) - 512;
+}
+
+int32_t FX_wrapHeadingUp(int32_t heading)
+{
+    return (int32_t)(((uint32_t)heading + 511u) & 1023u) - 511;
+}
+
 int32_t FX_deltaLength(const GamePoint *a, const GamePoint *b, GameDelta *out)
 {
     delta(a, b, &out->dx, &out->dz);

@@ -44,6 +44,12 @@ struct ArcStepper {
 // plus its bit 15.
 int32_t FX_mul(int32_t a, int32_t b);
 
+// A heading reduced to one turn: FX_wrapHeading into -512..511, and
+// FX_wrapHeadingUp into -511..512 for the callers that count a half turn as
+// positive. Both keep only the low ten bits, so any int32 is taken.
+int32_t FX_wrapHeading(int32_t heading);
+int32_t FX_wrapHeadingUp(int32_t heading);
+
 // Distances and headings, dx = b.x - a.x, dz = b.z - a.z.
 int32_t FX_deltaLength(const GamePoint *a, const GamePoint *b, GameDelta *out);
 // |dx| + |dz| - (min >> 1): the cheap distance of the geometry and the player

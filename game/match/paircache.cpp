@@ -4,6 +4,7 @@
 #include "game/match/paircache.h"
 
 #include "engine/math/fix.h"
+#include "game/match/geometry.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -24,8 +25,7 @@ int32_t numberOf(const MatchPlayer *player)
 // A heading turned by half a turn, wrapped into -511..512.
 int32_t reversed(int32_t heading)
 {
-    int32_t h = (heading - 512) & 1023;
-    return h > 512 ? h - 1024 : h;
+    return FX_wrapHeadingUp(heading - 512);
 }
 
 struct Pair {

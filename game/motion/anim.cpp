@@ -91,11 +91,11 @@ void applyHeadingAndLook(AnimActor *a, bool syncMotion)
         return;
     if (syncMotion) {
         int32_t body = a->moveSpeed ? a->moveHeading : a->facing;
-        MOTION_setHeading(s, ANIM_wrap(a->entry->headingOffset + body));
+        MOTION_setHeading(s, FX_wrapHeading(a->entry->headingOffset + body));
         MOTION_setRootOffset(s, a->position);
     }
     int32_t rel = 0;
-    ANIM_stepHead(a, ANIM_wrap(MOTION_getHeading(s)), &rel);
+    ANIM_stepHead(a, FX_wrapHeading(MOTION_getHeading(s)), &rel);
     MOTION_setHeadYaw(s, rel);
     MOTION_setHeadPitch(s, a->headPitch);
 }
@@ -209,7 +209,7 @@ void ANIM_resetActor(AnimActor *a, int32_t clear, const int32_t position[3])
     a->pose = Animate_getDefaultPose();
     a->headPitch = a->tiredPitch;
     a->lookPitch = 0;
-    int16_t heading = (int16_t)(a->chain ? ANIM_wrap(MOTION_getHeading(a->chain)) : 0);
+    int16_t heading = (int16_t)(a->chain ? FX_wrapHeading(MOTION_getHeading(a->chain)) : 0);
     a->lookYaw = a->headYaw = heading;
     a->plan.on = 0;
     ANIM_setTarget(a, position);
@@ -230,13 +230,13 @@ void ANIM_play(AnimActor *a, int32_t id, int32_t heading, AnimChooser chooser, i
     if (a->entry && a->entry->id == id && option == 0 && mode != 2) {
         if (a->chain) {
             int32_t body = a->moveSpeed ? a->moveHeading : a->facing;
-            MOTION_setHeading(a->chain, ANIM_wrap(a->entry->headingOffset + body));
+            MOTION_setHeading(a->chain, FX_wrapHeading(a->entry->headingOffset + body));
         }
         return;
     }
     int32_t index = Animate_getIndex(id);
     const AnimTableEntry *e = entryOf(index);
-    heading = ANIM_wrap(heading);
+    heading = FX_wrapHeading(heading);
     if ((e->flags & ANIM_ENTRY_LOCOMOTION) && hasCallback(a, ANIM_onStanding))
         ANIM_releaseStanding(a);
     ANIM_cbHooks(index);
@@ -275,7 +275,7 @@ void ANIM_play(AnimActor *a, int32_t id, int32_t heading, AnimChooser chooser, i
     int32_t frames = mode == 1 ? e->lead : e->blendIn;
     if (mode == 2 || !Animate_isInstalled())
         frames = 0;
-    r.heading = ANIM_wrap(e->headingOffset + heading);
+    r.heading = FX_wrapHeading(e->headingOffset + heading);
     a->animHeading = (int16_t)heading;
     r.rootOffset[0] = a->position[0];
     r.rootOffset[2] = a->position[2];
@@ -326,7 +326,7 @@ int32_t ANIM_startMotion(AnimActor *a, int32_t id, int32_t heading, int32_t star
         else if (blend < 0)
             blend = e->blendIn;
         mirrored = ((e->flags & ANIM_ENTRY_MIRRORED) != 0) ^ (mirror != 0);
-        heading = Animate_wrapHeading(heading + (mirror ? -e->headingOffset : e->headingOffset));
+        heading = FX_wrapHeadingUp(heading + (mirror ? -e->headingOffset : e->headingOffset));
         motion = e->motion;
     } else {
         const DynamicAnimRecord *record = id >= ANIM_TABLE_IDS ? Animate_getDynamic(id) : nullptr;
@@ -417,8 +417,8 @@ void ANIM_applyTurn(AnimActor *a)
     if (!(a->control & ANIM_CTRL_TURNING) || !a->chain)
         return;
     if (a->turnStep) {
-        a->animHeading = (int16_t)ANIM_wrap(a->animHeading + a->turnStep);
-        MOTION_setHeading(a->chain, ANIM_wrap(a->chain->heading + a->turnStep));
+        a->animHeading = (int16_t)FX_wrapHeading(a->animHeading + a->turnStep);
+        MOTION_setHeading(a->chain, FX_wrapHeading(a->chain->heading + a->turnStep));
     }
     MOTION_setRate(a->chain, a->rate);
     MOTION_advanceChain(&a->chain);
@@ -621,8 +621,8 @@ void ANIM_update(AnimActor *a, int32_t ticks)
             MOTION_setRootOffset(a->chain, a->position);
         }
         int32_t dx = a->position[0] - oldX, dz = a->position[2] - oldZ;
-        a->facing = ANIM_wrap(MOTION_getHeading(a->chain));
-        a->moveHeading = (dx || dz) ? ANIM_wrap(FIX_atan2(dx, dz)) : a->facing;
+        a->facing = FX_wrapHeading(MOTION_getHeading(a->chain));
+        a->moveHeading = (dx || dz) ? FX_wrapHeading(FIX_atan2(dx, dz)) : a->facing;
         a->headYaw = (int16_t)a->facing;
         a->moveSpeed = FIX_sqrt(FX_mul(dx, dx) + FX_mul(dz, dz)) / ticks;
         a->velocityX = dx;
@@ -640,7 +640,7 @@ void ANIM_update(AnimActor *a, int32_t ticks)
     ANIM_move(a, ticks, turn);
     ANIM_updateColumn(a);
     ANIM_updateDistance(a);
-    if (!a->goToActive && a->distance && std::abs(ANIM_wrap(a->pointHeading - h0)) > 256)
+    if (!a->goToActive && a->distance && std::abs(FX_wrapHeading(a->pointHeading - h0)) > 256)
         ANIM_teleport(a, a->targetPoint);
     if (a->goToActive && a->distance < 8 * kOne)
         ANIM_clearGoTo(a);
@@ -703,7 +703,7 @@ int32_t ANIM_getRootStep(const AnimActor *a, int32_t out[3])
     MOTION_sampleBodyTrack(a->entry->motion, frame * 256, mirror, p);
     MOTION_sampleBodyTrack(a->entry->motion, (frame + 1) * 256, mirror, q);
     int32_t dx = q[0] - p[0], dz = q[2] - p[2];
-    int32_t h = ANIM_wrap(a->entry->headingOffset + a->animHeading);
+    int32_t h = FX_wrapHeading(a->entry->headingOffset + a->animHeading);
     int32_t c = FIX_cos(h), s = FIX_sin(h);
     out[0] = FX_mul(dx, c) + FX_mul(dz, s);
     out[1] = q[1] - p[1];
@@ -717,7 +717,7 @@ void ANIM_getEndPoint(const AnimActor *a, int32_t out[3])
     int32_t distance = 0, heading = 0;
     if (a->entry && Animate_getRange(a->entry->id, ANIM_getFrame(a), ANIM_FRAME_END, 0, 0, &distance, &heading) >= 0 &&
         distance) {
-        int32_t h = ANIM_wrap(a->animHeading + heading);
+        int32_t h = FX_wrapHeading(a->animHeading + heading);
         x += FX_mul(distance, FIX_sin(h));
         z += FX_mul(distance, FIX_cos(h));
     }

@@ -7,6 +7,7 @@
 #include "engine/debug/print.h"
 #include "engine/math/fix.h"
 #include "engine/mem/byteorder.h"
+#include "game/match/geometry.h"
 #include "game/motion/motion.h"
 #include "game/motion/motion_data.h"
 #include "game/motion/motion_pose.h"
@@ -189,11 +190,6 @@ int32_t frameOf(int32_t index, int32_t (*event)(const MotionDirEntry *))
 }
 
 } // namespace
-
-int32_t Animate_wrapHeading(int32_t heading)
-{
-    return ((heading + 511) & 1023) - 511;
-}
 
 int32_t Animate_codeTime(const MotionDirEntry *m, int32_t code)
 {
@@ -385,7 +381,7 @@ int32_t Animate_getRange(int32_t id, int32_t from, int32_t to, int32_t fromTrack
     if (distance)
         *distance = d;
     if (heading)
-        *heading = d == 0 ? 0 : Animate_wrapHeading(FIX_atan2(dx, dz) + e->headingOffset);
+        *heading = d == 0 ? 0 : FX_wrapHeadingUp(FIX_atan2(dx, dz) + e->headingOffset);
     return (t2 - t1) >> 8;
 }
 
@@ -397,7 +393,7 @@ int32_t Animate_getHeadingAt(int32_t id, int32_t code)
     int32_t t = Animate_codeTime(e->motion, code);
     if (t < 0)
         return 1024;
-    return Animate_wrapHeading(MOTION_getKeyHeading(e->motion, t, mirrorOf(*e)) + e->headingOffset);
+    return FX_wrapHeadingUp(MOTION_getKeyHeading(e->motion, t, mirrorOf(*e)) + e->headingOffset);
 }
 
 int32_t Animate_getHeightAt(int32_t id, int32_t code, int32_t clamp)

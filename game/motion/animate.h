@@ -91,8 +91,6 @@ int32_t Animate_getContactFrame(int32_t index);
 int32_t Animate_getSpeed(int32_t id);
 int32_t Animate_samplePoseMatrices(int32_t id, int32_t code, BoneMatrix *matrices);
 
-// A heading wrapped to -511..512, the range of the table's headings.
-int32_t Animate_wrapHeading(int32_t heading);
 // Motion time of a frame code for the motion of an entry, negative when the
 // motion has no such event.
 int32_t Animate_codeTime(const MotionDirEntry *motion, int32_t code);

@@ -98,15 +98,15 @@ void ANIM_updatePlan(AnimActor *actor, int32_t ticks)
     if (p.phase == 0) {
         actor->wantedSpeed = actor->runSpeed;
         int32_t travel = ANIM_getTravelHeading(actor);
-        if (std::abs(ANIM_wrap(actor->moveHeading - travel)) > kAligned ||
-            std::abs(ANIM_wrap(actor->facing - travel)) > kAligned)
+        if (std::abs(FX_wrapHeading(actor->moveHeading - travel)) > kAligned ||
+            std::abs(FX_wrapHeading(actor->facing - travel)) > kAligned)
             return;
         int32_t dx = ANIM_getTargetDx(actor), dz = ANIM_getTargetDz(actor);
         const int32_t *active = ANIM_getActivePoint(actor);
         for (int k = 0; k < 3; k++)
             p.point[k] = active[k];
         p.startSpeed = actor->moveSpeed;
-        p.heading = (dx || dz) ? ANIM_wrap(FIX_atan2(dx, dz)) : actor->facing;
+        p.heading = (dx || dz) ? FX_wrapHeading(FIX_atan2(dx, dz)) : actor->facing;
         p.distance = (dx || dz) ? FIX_hypot(dx * kOne, dz * kOne) : 0;
         int32_t left = (p.deadline - ANIM_cbTick()) * kOne;
         AnimArrivalSolution s;

@@ -38,13 +38,12 @@ bool moving(const AnimActor *a)
 // The per-tick turn rates, falling linearly with speed up to 8.0.
 int32_t moveRate(int32_t speed)
 {
-    return 43 * kOne - 5 * (speed < 0 ? 0 : speed > 8 * kOne ? 8 * kOne : speed);
+    return 43 * kOne - 5 * FIX_clamp(speed, 0, 8 * kOne);
 }
 
 int32_t faceRate(int32_t speed)
 {
-    speed = speed < 0 ? 0 : speed > 8 * kOne ? 8 * kOne : speed;
-    return 71 * kOne - FX_mul(speed, 229376); // 3.5 a unit of speed
+    return 71 * kOne - FX_mul(FIX_clamp(speed, 0, 8 * kOne), 229376); // 3.5 a unit of speed
 }
 
 void alongHeading(int32_t length, int32_t heading, int32_t *x, int32_t *z)
@@ -89,11 +88,6 @@ int32_t roundInt(int32_t v)
 
 } // namespace
 
-int32_t ANIM_wrap(int32_t heading)
-{
-    return ((heading + 512) & 1023) - 512;
-}
-
 void ANIM_setHeadStep(int32_t step)
 {
     g_steer.headStep = step;
@@ -106,7 +100,7 @@ void ANIM_updateDistance(AnimActor *a)
     a->dz = p[2] * kOne - a->position[2];
     a->distance = (a->dx || a->dz) ? FIX_hypot(a->dx, a->dz) : 0;
     if (a->distance)
-        a->pointHeading = ANIM_wrap(FIX_atan2(a->dx, a->dz));
+        a->pointHeading = FX_wrapHeading(FIX_atan2(a->dx, a->dz));
 }
 
 void ANIM_setTarget(AnimActor *a, const int32_t point[3])
@@ -158,25 +152,25 @@ void ANIM_teleport(AnimActor *a, const int32_t point[3])
 
 void ANIM_setTargetHeading(AnimActor *a, int32_t heading)
 {
-    a->targetHeading = ANIM_wrap(heading);
+    a->targetHeading = FX_wrapHeading(heading);
 }
 
 void ANIM_setFacing(AnimActor *a, int32_t heading)
 {
-    a->facing = a->targetHeading = ANIM_wrap(heading);
+    a->facing = a->targetHeading = FX_wrapHeading(heading);
 }
 
 void ANIM_faceToward(AnimActor *a, const int32_t point[3])
 {
     int32_t dx = point[0] * kOne - a->position[0], dz = point[2] * kOne - a->position[2];
     if (dx || dz)
-        a->targetHeading = ANIM_wrap(FIX_atan2(dx, dz));
+        a->targetHeading = FX_wrapHeading(FIX_atan2(dx, dz));
 }
 
 void ANIM_setHeadingFromVector(AnimActor *a, int32_t dx, int32_t dz)
 {
     if (dx || dz)
-        a->targetHeading = ANIM_wrap(FIX_atan2(dx, dz));
+        a->targetHeading = FX_wrapHeading(FIX_atan2(dx, dz));
 }
 
 void ANIM_lookAt(AnimActor *a, const int32_t point[3])
@@ -184,7 +178,7 @@ void ANIM_lookAt(AnimActor *a, const int32_t point[3])
     int32_t dx = point[0] - roundInt(a->position[0]);
     int32_t dz = point[2] - roundInt(a->position[2]);
     int32_t d = FX_octDistance(dx, dz);
-    a->lookYaw = (int16_t)((dx || dz) ? ANIM_wrap(FIX_atan2(dx, dz)) : a->facing);
+    a->lookYaw = (int16_t)((dx || dz) ? FX_wrapHeading(FIX_atan2(dx, dz)) : a->facing);
     a->gaitFlags |= ANIM_GAIT_LOOK_TARGET;
     a->lookPitch = (int16_t)-FIX_atan2(point[1] - ANIM_EYE_HEIGHT, d);
 }
@@ -198,7 +192,7 @@ void ANIM_setSpeed(AnimActor *a, int32_t speed, int32_t force)
 void ANIM_setVelocity(AnimActor *a, int32_t speed, int32_t heading)
 {
     a->wantedSpeed = speed;
-    a->moveHeading = ANIM_wrap(heading);
+    a->moveHeading = FX_wrapHeading(heading);
     a->moveSpeed = speed;
     alongHeading(speed, a->moveHeading, &a->velocityX, &a->velocityZ);
     a->velocityHeading = a->moveHeading;
@@ -256,12 +250,12 @@ int32_t ANIM_isHoldingStill(const AnimActor *a)
 int32_t ANIM_turn(AnimActor *a, int32_t ticks)
 {
     int32_t travel = moving(a) ? a->moveHeading : a->distance ? a->pointHeading : a->facing;
-    int32_t face = ANIM_wrap(a->targetHeading - a->facing);
-    int32_t move = a->distance ? ANIM_wrap(a->pointHeading - travel) : 0;
+    int32_t face = FX_wrapHeading(a->targetHeading - a->facing);
+    int32_t move = a->distance ? FX_wrapHeading(a->pointHeading - travel) : 0;
     int32_t moveStep = (moveRate(a->moveSpeed) >> 16) * ticks;
     int32_t faceStep = (faceRate(a->moveSpeed) >> 16) * ticks;
-    a->moveHeading = ANIM_wrap(travel + clampTo(move, moveStep));
-    a->facing = ANIM_wrap(a->facing + clampTo(face, faceStep));
+    a->moveHeading = FX_wrapHeading(travel + clampTo(move, moveStep));
+    a->facing = FX_wrapHeading(a->facing + clampTo(face, faceStep));
     return std::abs(move);
 }
 
@@ -314,7 +308,7 @@ void ANIM_updateColumn(AnimActor *a)
 {
     int32_t column = 0;
     if (a->moveSpeed != 0) {
-        int32_t rel = ANIM_wrap(a->moveHeading - a->facing);
+        int32_t rel = FX_wrapHeading(a->moveHeading - a->facing);
         int32_t angle = std::abs(rel);
         int32_t forward, side;
         if (a->column == 1)
@@ -336,16 +330,16 @@ void ANIM_stepHead(AnimActor *a, int32_t h, int32_t *relativeYaw)
     int32_t wantedPitch = a->moveSpeed >= 3 * kOne ? a->tiredPitch : -6;
     int32_t delta;
     if (!(a->gaitFlags & ANIM_GAIT_HEAD_FORWARD)) {
-        int32_t rel = clampTo(ANIM_wrap(a->lookYaw - h), ANIM_HEAD_YAW_LIMIT);
-        delta = ANIM_wrap(h + rel - a->headYaw);
+        int32_t rel = clampTo(FX_wrapHeading(a->lookYaw - h), ANIM_HEAD_YAW_LIMIT);
+        delta = FX_wrapHeading(h + rel - a->headYaw);
         if (a->gaitFlags & ANIM_GAIT_LOOK_TARGET)
             wantedPitch = a->lookPitch;
     } else {
-        delta = ANIM_wrap(h - a->headYaw);
+        delta = FX_wrapHeading(h - a->headYaw);
     }
     int32_t yaw = a->headYaw + clampTo(delta, step);
-    int32_t rel = clampTo(ANIM_wrap(yaw - h), ANIM_HEAD_YAW_LIMIT);
-    a->headYaw = (int16_t)ANIM_wrap(h + rel);
+    int32_t rel = clampTo(FX_wrapHeading(yaw - h), ANIM_HEAD_YAW_LIMIT);
+    a->headYaw = (int16_t)FX_wrapHeading(h + rel);
     wantedPitch = wantedPitch < ANIM_HEAD_PITCH_LOW ? ANIM_HEAD_PITCH_LOW
                   : wantedPitch > ANIM_HEAD_PITCH_HIGH ? ANIM_HEAD_PITCH_HIGH
                                                        : wantedPitch;
@@ -365,7 +359,7 @@ int32_t ANIM_reachDistance(const AnimActor *a, int32_t limit, int32_t heading, i
         limit = own;
     int32_t t = ticks * kOne;
     if (moving(a)) {
-        int32_t angle = std::abs(ANIM_wrap(a->moveHeading - heading));
+        int32_t angle = std::abs(FX_wrapHeading(a->moveHeading - heading));
         t -= FX_mul(FIX_div(angle * kOne, moveRate(a->moveSpeed)), kTurnShare);
     }
     if (t < 1)

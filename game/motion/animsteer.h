@@ -13,9 +13,6 @@ constexpr int32_t ANIM_HEAD_YAW_LIMIT = 85;
 constexpr int32_t ANIM_HEAD_PITCH_LOW = -199;
 constexpr int32_t ANIM_HEAD_PITCH_HIGH = 142;
 
-// A heading wrapped to -512..511.
-int32_t ANIM_wrap(int32_t heading);
-
 // Points and headings.
 void ANIM_setTarget(AnimActor *actor, const int32_t point[3]);
 int32_t ANIM_goTo(AnimActor *actor, const int32_t point[3]);

@@ -129,21 +129,18 @@ int32_t createPool(int32_t count, int32_t heapflags, int32_t names)
     return 0;
 }
 
-// The archive's "BIGF" walk: data offset, size and name of each entry.
+// An entry of the archive's directory, as the BIG walker hands it out.
 struct ArchiveEntry {
     uint32_t offset, size;
     const char *name;
 };
 
-template <typename Visit> void walkArchive(const uint8_t *archive, Visit visit)
+template <typename Visit> void walkArchive(const uint8_t *archive, size_t size, Visit visit)
 {
-    uint32_t end = MEM_getbe(archive + 12, 4);
-    uint32_t at = 16;
-    while (at < end) {
-        ArchiveEntry e{MEM_getbe(archive + at, 4), MEM_getbe(archive + at + 4, 4), (const char *)archive + at + 8};
+    size_t at = 0;
+    ArchiveEntry e;
+    while (BIG_nextentry(archive, size, size, &at, &e.offset, &e.size, &e.name) == 1)
         visit(e);
-        at += 8 + (uint32_t)std::strlen(e.name) + 1;
-    }
 }
 
 void printRefusal(int32_t code, const char *name, int32_t detail)
@@ -351,7 +348,7 @@ int32_t MOTION_bindArchive(const void *archive, size_t size)
     }
     // Everything this archive would bind is checked before anything is bound.
     int32_t refusal = 0;
-    walkArchive(bytes, [&](const ArchiveEntry &e) {
+    walkArchive(bytes, size, [&](const ArchiveEntry &e) {
         if (refusal || e.name[0] == '!' || !MOTION_findByName(e.name))
             return;
         int32_t check = MOTION_checkData(bytes + e.offset, e.size);
@@ -364,7 +361,7 @@ int32_t MOTION_bindArchive(const void *archive, size_t size)
         return refusal;
     int32_t bound = 0;
     // Names beginning with '!' are face clips, which this module does not play.
-    walkArchive(bytes, [&](const ArchiveEntry &e) {
+    walkArchive(bytes, size, [&](const ArchiveEntry &e) {
         if (e.name[0] == '!')
             return;
         const MotionDirEntry *entry = MOTION_findByName(e.name);

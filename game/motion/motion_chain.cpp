@@ -5,6 +5,7 @@
 
 #include "engine/debug/abort.h"
 #include "engine/math/fix.h"
+#include "game/match/geometry.h"
 #include "game/motion/motion.h"
 #include "game/motion/motion_data.h"
 #include "game/motion/motion_keys.h"
@@ -19,16 +20,6 @@ constexpr int32_t kMaxFadeStep = 7680; // fade time counted at most per call
 constexpr int32_t kMinRate = 3276;
 constexpr int32_t kPeriod = 256;
 
-int32_t mul16(int32_t a, int32_t b)
-{
-    return (int32_t)(((int64_t)a * b + 0x8000) >> 16);
-}
-
-int32_t wrapHeading(int32_t h)
-{
-    return ((h + 512) & 1023) - 512;
-}
-
 bool behind(int32_t last, int32_t clock)
 {
     return clock - last > 0;
@@ -36,8 +27,8 @@ bool behind(int32_t last, int32_t clock)
 
 void turn(const MotionState *s, int32_t dx, int32_t dz, int32_t *x, int32_t *z)
 {
-    *x = mul16(dx, s->cosH) - mul16(dz, s->sinH);
-    *z = mul16(dx, s->sinH) + mul16(dz, s->cosH);
+    *x = FX_mul(dx, s->cosH) - FX_mul(dz, s->sinH);
+    *z = FX_mul(dx, s->sinH) + FX_mul(dz, s->cosH);
 }
 
 void settleRoot(MotionState *s)
@@ -59,7 +50,7 @@ void sampleTrack(MotionState *s, int32_t word, int32_t out[3])
     ensureKeys(s);
     const int16_t *a = s->keys[0], *b = s->keys[1];
     for (int32_t i = 0; i < 3; i++, word++)
-        out[i] = a && b ? a[word] * 2048 + (int32_t)(((int64_t)(b[word] - a[word]) * 2048 * s->fraction) >> 16) : 0;
+        out[i] = a && b ? MOTION_lerpWord(a[word], b[word], 2048, s->fraction) : 0;
     if (s->flags & MOTION_MIRRORED)
         out[0] = -out[0];
 }
@@ -93,7 +84,7 @@ void reweightChain(MotionState *head, int32_t headWeight, const int32_t *kept, i
         if (w > MOTION_ONE || w < 0)
             w = MOTION_ONE;
         s->weight = w;
-        rest = mul16(rest, MOTION_ONE - w);
+        rest = FX_mul(rest, MOTION_ONE - w);
     }
 }
 
@@ -202,7 +193,7 @@ void MOTION_advanceState(MotionState **chain)
         int32_t dt = clock - older->lastUpdate;
         if (dt > kMaxStep)
             dt = kMaxStep;
-        int32_t advance = mul16(dt, older->rate);
+        int32_t advance = FX_mul(dt, older->rate);
         if (advance == 0)
             return;
         older->time += advance;
@@ -226,7 +217,7 @@ void MOTION_advanceState(MotionState **chain)
     while (behind(head->lastUpdate, clock)) {
         int32_t dt = clock - head->lastUpdate;
         int32_t dtA = dt < kMaxStep ? dt : kMaxStep, dtB = dt < kMaxFadeStep ? dt : kMaxFadeStep;
-        int32_t advance = mul16(dtA, head->rate);
+        int32_t advance = FX_mul(dtA, head->rate);
         if (advance == 0)
             return;
         if (!(head->flags & MOTION_FROZEN)) {
@@ -323,10 +314,10 @@ int32_t MOTION_chainWeights(const MotionState *head, int32_t weights[MOTION_MAXC
     int32_t r = MOTION_ONE, n = 0;
     bool full = false;
     for (const MotionState *s = head; s; s = s->older, n++) {
-        int32_t w = full ? 0 : mul16(r, s->weight);
+        int32_t w = full ? 0 : FX_mul(r, s->weight);
         if (n < MOTION_MAXCHAIN)
             weights[n] = w;
-        r = mul16(r, MOTION_ONE - s->weight);
+        r = FX_mul(r, MOTION_ONE - s->weight);
         if (s->weight >= MOTION_ONE)
             full = true;
     }
@@ -513,13 +504,13 @@ int32_t MOTION_getHeading(MotionState *s)
         ensureKeys(s);
         int32_t h = 0;
         if (s->keys[0]) {
-            int32_t a = s->keys[0][2], d = wrapHeading(s->keys[1][2] - a);
+            int32_t a = s->keys[0][2], d = FX_wrapHeading(s->keys[1][2] - a);
             h = a + (int32_t)(((int64_t)d * s->fraction) >> 16);
         }
         s->keyHeading = (s->flags & MOTION_MIRRORED) ? -h : h;
         s->cacheFlags |= MOTION_CACHE_HEADING;
     }
-    return wrapHeading(s->heading + s->keyHeading);
+    return FX_wrapHeading(s->heading + s->keyHeading);
 }
 
 void MOTION_getChainRoot(MotionState *head, int32_t out[3], int32_t scale)
@@ -584,8 +575,8 @@ uint32_t MOTION_evalPose(MotionState *s, PoseBuffer *pose)
             ensureKeys(o);
             MOTION_blendKeysIntoPose(o->entry, o->keys[0], o->keys[1], o->fraction, o->flags & MOTION_MIRRORED,
                                      o->heading, pose, w);
-            yaw += mul16(o->headYaw - yaw, w);
-            pitch += mul16(o->headPitch - pitch, w);
+            yaw += FX_mul(o->headYaw - yaw, w);
+            pitch += FX_mul(o->headPitch - pitch, w);
         }
         MOTION_normalisePose(pose);
     }

@@ -37,11 +37,6 @@ uint32_t deltaKeyBytes(const MotionInfo &info)
     return 2u * (10 + 2 + bits / 16);
 }
 
-int32_t interpolate(int32_t a, int32_t b, int32_t scale, int32_t f)
-{
-    return a * scale + (int32_t)(((int64_t)(b - a) * scale * f) >> 16);
-}
-
 // The stored key pair at a time and the fraction between them.
 bool keyPairAt(const MotionDirEntry *entry, int32_t time, MotionInfo *info, uint32_t *a, uint32_t *b, int32_t *f)
 {
@@ -67,7 +62,7 @@ void sampleTrack(const MotionDirEntry *entry, int32_t time, int32_t mirror, int3
         return;
     }
     for (int32_t i = 0; i < 3; i++)
-        out[i] = interpolate(MOTION_keyWord(info, a, word + i), MOTION_keyWord(info, b, word + i), 2048,
+        out[i] = MOTION_lerpWord(MOTION_keyWord(info, a, word + i), MOTION_keyWord(info, b, word + i), 2048,
                              between ? f : 0);
     if (mirror)
         out[0] = -out[0];

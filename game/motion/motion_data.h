@@ -70,6 +70,13 @@ bool MOTION_entryInfo(const MotionDirEntry *entry, MotionInfo *info);
 uint32_t MOTION_keyOffset(const MotionInfo &info, int32_t n);
 // Word w of the stored key at offset.
 int32_t MOTION_keyWord(const MotionInfo &info, uint32_t offset, int32_t w);
+// Key words a and b taken to 16.16 by scale and mixed by the 16-bit fraction
+// f: the one interpolation of stored words, tracks and bones alike; inline
+// for the pose loops.
+inline int32_t MOTION_lerpWord(int32_t a, int32_t b, int32_t scale, int32_t f)
+{
+    return a * scale + (int32_t)(((int64_t)(b - a) * scale * f) >> 16);
+}
 // Key index and 16-bit fraction of a time.
 void MOTION_timeToKey(const MotionInfo &info, int32_t time, int32_t *key, int32_t *fraction);
 

@@ -4,6 +4,7 @@
 #include "game/motion/motion_pose.h"
 
 #include "engine/math/fix.h"
+#include "game/match/geometry.h"
 #include "game/motion/motion.h"
 #include "game/motion/motion_data.h"
 #include "game/motion/motion_keys.h"
@@ -18,20 +19,10 @@ namespace {
 constexpr int32_t kPositionScale = 2048; // 1/32 units to 16.16
 constexpr int32_t kRotationScale = 4;    // 1/16384 to 16.16
 
-int32_t mul16(int32_t a, int32_t b)
-{
-    return (int32_t)(((int64_t)a * b + 0x8000) >> 16);
-}
-
 // Damaged data can make any value: sums wrap as the hardware's would.
 int32_t wrap32(uint64_t v)
 {
     return (int32_t)(uint32_t)v;
-}
-
-int32_t lerpWord(int32_t a, int32_t b, int32_t scale, int32_t f)
-{
-    return a * scale + (int32_t)(((int64_t)(b - a) * scale * f) >> 16);
 }
 
 struct Turn {
@@ -93,13 +84,13 @@ void decodeInto(const MotionDirEntry *entry, const int16_t *a, const int16_t *b,
             continue;
         int32_t v[3];
         for (int32_t i = 0; i < 3; i++, w++)
-            v[i] = lerpWord(a[w], b[w], kPositionScale, f);
+            v[i] = MOTION_lerpWord(a[w], b[w], kPositionScale, f);
         if (c == 0) {
             if (mirror)
                 v[0] = -v[0];
             int32_t x = v[0], z = v[2];
-            v[0] = mul16(x, t.c) - mul16(z, t.s);
-            v[2] = mul16(x, t.s) + mul16(z, t.c);
+            v[0] = FX_mul(x, t.c) - FX_mul(z, t.s);
+            v[2] = FX_mul(x, t.s) + FX_mul(z, t.c);
         } else if (mirror) {
             v[2] = -v[2];
         }
@@ -110,14 +101,14 @@ void decodeInto(const MotionDirEntry *entry, const int16_t *a, const int16_t *b,
             continue;
         int32_t q[4];
         for (int32_t i = 0; i < 4; i++, w++)
-            q[i] = lerpWord(a[w], b[w], kRotationScale, f);
+            q[i] = MOTION_lerpWord(a[w], b[w], kRotationScale, f);
         if (c == 0) {
             if (mirror) {
                 q[0] = -q[0];
                 q[2] = -q[2];
             }
-            int32_t r[4] = {mul16(q[0], t.hc) - mul16(q[2], t.hs), mul16(q[1], t.hc) + mul16(q[3], t.hs),
-                            mul16(q[2], t.hc) + mul16(q[0], t.hs), mul16(q[3], t.hc) - mul16(q[1], t.hs)};
+            int32_t r[4] = {FX_mul(q[0], t.hc) - FX_mul(q[2], t.hs), FX_mul(q[1], t.hc) + FX_mul(q[3], t.hs),
+                            FX_mul(q[2], t.hc) + FX_mul(q[0], t.hs), FX_mul(q[3], t.hc) - FX_mul(q[1], t.hs)};
             std::memcpy(q, r, sizeof q);
         } else if (mirror) {
             q[0] = -q[0];
@@ -202,14 +193,14 @@ void MOTION_blendPoses(PoseBuffer *out, const PoseBuffer *a, const PoseBuffer *b
         const int32_t *p = a->bone[i], *q = b->bone[i];
         int32_t r[8];
         for (int32_t k = 0; k < 3; k++)
-            r[k] = p[k] + mul16(q[k] - p[k], factor);
+            r[k] = p[k] + FX_mul(q[k] - p[k], factor);
         r[3] = p[3];
         int64_t dot = 0;
         for (int32_t k = 4; k < 8; k++)
             dot += (int64_t)(p[k] >> 4) * (q[k] >> 4);
         int32_t sign = dot <= 0 ? -1 : 1;
         for (int32_t k = 4; k < 8; k++)
-            r[k] = p[k] + mul16(sign * q[k] - p[k], factor);
+            r[k] = p[k] + FX_mul(sign * q[k] - p[k], factor);
         std::memcpy(out->bone[i], r, sizeof r);
     }
     MOTION_normalisePose(out);
@@ -273,10 +264,10 @@ void MOTION_scaleSkeleton(PoseBuffer *pose, int32_t factor)
 {
     static const int8_t kLengthBones[] = {1, 5, 6, 7, 9, 10, 11, 13, 14, 15, 17, 18, 19};
     int32_t heightFactor = factor <= MOTION_ONE ? (int32_t)(((int64_t)factor * 67502 + 0x8000) >> 16) : factor;
-    pose->bone[0][1] = mul16(pose->bone[0][1], heightFactor);
+    pose->bone[0][1] = FX_mul(pose->bone[0][1], heightFactor);
     const PoseBuffer *reference = MOTION_getReferencePose();
     for (int8_t bone : kLengthBones)
-        pose->bone[bone][0] = mul16(reference->bone[bone][0], factor);
+        pose->bone[bone][0] = FX_mul(reference->bone[bone][0], factor);
 }
 
 void MOTION_twistYaw(PoseBuffer *pose, int32_t angle)
@@ -333,8 +324,8 @@ void MOTION_samplePoseMatrices(const MotionDirEntry *entry, const int32_t root[3
     int32_t track[3];
     MOTION_sampleRootTrack(entry, time, mirror, track);
     Turn t = turnOf(heading);
-    int32_t placed[3] = {root[0] + mul16(track[0], t.c) - mul16(track[2], t.s), root[1],
-                         root[2] + mul16(track[0], t.s) + mul16(track[2], t.c)};
+    int32_t placed[3] = {root[0] + FX_mul(track[0], t.c) - FX_mul(track[2], t.s), root[1],
+                         root[2] + FX_mul(track[0], t.s) + FX_mul(track[2], t.c)};
     KeyCache cache;
     MOTION_clearCache(&cache);
     MOTION_samplePose(entry, time, mirror, heading, pose, &cache);

@@ -5,13 +5,14 @@
 // sanitizers see any read outside the input.
 #include "engine/debug/print.h"
 #include "engine/file/big.h"
-#include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
 #include "game/motion/motion.h"
 #include "game/motion/motion_chain.h"
 #include "game/motion/motion_data.h"
 #include "game/motion/motion_keys.h"
 #include "game/motion/motion_pose.h"
+#include "tools/zantdata/big_writer.h"
+#include "tools/zantdata/motion_writer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,25 +31,12 @@ bool setUp()
     return MEM_init(8 << 20) > 0 && MOTION_createPool(8, 0) == 0;
 }
 
-std::vector<uint8_t> directoryOf(const std::vector<std::string> &names)
-{
-    std::vector<uint8_t> out((names.size() + 1) * MOTION_DIRENTRYSIZE, 0);
-    for (size_t i = 0; i < names.size(); i++)
-        std::memcpy(&out[i * MOTION_DIRENTRYSIZE], names[i].data(), names[i].size() < 9 ? names[i].size() : 9);
-    return out;
-}
-
 // A "BIGF" archive with the bytes as its one entry "FUZZ".
 std::vector<uint8_t> wrap(const uint8_t *data, size_t size)
 {
-    std::vector<uint8_t> out(32, 0);
-    std::memcpy(out.data(), "BIGF", 4);
-    MEM_putbe(&out[8], 1, 4);
-    MEM_putbe(&out[12], 29, 4);
-    MEM_putbe(&out[16], 32, 4);
-    MEM_putbe(&out[20], (uint32_t)size, 4);
-    std::memcpy(&out[24], "FUZZ", 5);
-    out.insert(out.end(), data, data + size);
+    std::vector<uint8_t> out;
+    std::string error;
+    BIGW_write(2, {{"FUZZ", std::vector<uint8_t>(data, data + size)}}, &out, &error);
     return out;
 }
 
@@ -92,7 +80,7 @@ void bindAndPlay(const uint8_t *archive, size_t size, std::vector<std::string> n
     char name[64];
     for (int32_t i = 0; i < 64 && BIG_entryname(archive, size, i, name, sizeof name); i++)
         names.push_back(name);
-    std::vector<uint8_t> directory = directoryOf(names);
+    std::vector<uint8_t> directory = MOTW_directory(names);
     MOTION_resetPool();
     if (MOTION_setDirectory(directory.data(), directory.size()) < 0)
         return;

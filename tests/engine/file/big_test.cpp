@@ -113,6 +113,32 @@ TEST(BigArchive, IndexesCountFromZeroInDirectoryOrder)
     EXPECT_EQ(BIG_entrybyindex(kKind2.data(), kKind2.size(), 2), nullptr);
 }
 
+TEST(BigArchive, WalkHandsOutEveryEntryInOrder)
+{
+    for (const Bytes *archive : {&kKind1, &kKind2}) {
+        std::vector<std::string> names;
+        size_t at = 0;
+        uint32_t offset = 0, size = 0;
+        const char *name = nullptr;
+        while (BIG_nextentry(archive->data(), archive->size(), archive->size(), &at, &offset, &size, &name) == 1) {
+            names.push_back(name);
+            uint32_t foundOffset = 0, foundSize = 0;
+            EXPECT_NE(BIG_findentry(archive->data(), archive->size(), archive->size(), name, 0, &foundOffset,
+                                    &foundSize),
+                      nullptr);
+            EXPECT_EQ(offset, foundOffset);
+            EXPECT_EQ(size, foundSize);
+        }
+        EXPECT_EQ(names.size(), 2u);
+        // Once past the end it stays there.
+        EXPECT_EQ(BIG_nextentry(archive->data(), archive->size(), archive->size(), &at, &offset, &size, &name), 0);
+    }
+    size_t at = 0;
+    uint32_t offset, size;
+    const char *name;
+    EXPECT_EQ(BIG_nextentry("nothing", 7, 7, &at, &offset, &size, &name), BIG_ENOTBIG);
+}
+
 TEST(BigArchive, LocateManyFillsOneElementPerNameAndKeepsTheList)
 {
     char list[] = "beta,ALPHA.DAT";
@@ -198,6 +224,13 @@ TEST(BigArchive, DamagedDirectoriesAreRefused)
             EXPECT_EQ(offset, 0u);
             EXPECT_EQ(size, 0u);
         }
+        // The walker stops where the check does, with the check's answer.
+        size_t at = 0;
+        const char *walked = nullptr;
+        int32_t step;
+        while ((step = BIG_nextentry(a, c.held, c.size, &at, &offset, &size, &walked)) == 1) {
+        }
+        EXPECT_EQ(step, c.check) << c.what;
         char name[32];
         BIG_entryname(a, c.held, 1, name, sizeof name);
         EXPECT_EQ(BIG_entrybyindex(a, c.held < c.size ? c.held : (size_t)c.size, 5), nullptr);

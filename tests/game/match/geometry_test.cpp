@@ -47,6 +47,23 @@ TEST(Geometry, OctagonalDistancesStayApart)
     }
 }
 
+TEST(Geometry, HeadingsWrapIntoOneTurn)
+{
+    // The two ranges differ only at the half turn, and the whole int32 range
+    // wraps without overflow.
+    const struct {
+        int32_t heading, wrapped, up;
+    } cases[] = {
+        {0, 0, 0},        {511, 511, 511},   {512, -512, 512},  {-512, -512, 512},  {-511, -511, -511},
+        {513, -511, -511}, {1024, 0, 0},     {-1536, -512, 512}, {1279, 255, 255},  {INT32_MAX, -1, -1},
+        {INT32_MIN, 0, 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(FX_wrapHeading(c.heading), c.wrapped) << c.heading;
+        EXPECT_EQ(FX_wrapHeadingUp(c.heading), c.up) << c.heading;
+    }
+}
+
 TEST(Geometry, DeltasAndHeadings)
 {
     const GamePoint origin = {0, 0, 0};
