@@ -41,16 +41,11 @@ bool held(int code)
 
 int layoutfor(int scan)
 {
-    if (held(56) || held(184))
-        return KEYLAYOUT_ALT;
-    if (held(29) || held(157)) {
-        if (scan == SCAN_ESCAPE && g_key.ctrlescape.load())
-            SYS_exit(0);
-        return KEYLAYOUT_CTRL;
-    }
-    if (held(42) || held(54))
-        return KEYLAYOUT_SHIFT;
-    return g_key.capslatch.load() ? KEYLAYOUT_CAPS : KEYLAYOUT_PLAIN;
+    int table = KEY_layoutfor(held(56) || held(184), held(29) || held(157), held(42) || held(54),
+                              g_key.capslatch.load());
+    if (table == KEYLAYOUT_CTRL && scan == SCAN_ESCAPE && g_key.ctrlescape.load())
+        SYS_exit(0);
+    return table;
 }
 
 } // namespace

@@ -68,17 +68,12 @@ void restorescreensaver()
 }
 
 // The character the system's key translation gives a key-down, from the
-// modifiers held and the Caps Lock toggle: 0 for a key without one.
+// modifiers held and the Caps Lock toggle: 0 for a key without one. A key
+// pressed with Alt is a system key and never comes here.
 int characterof(intptr_t lparam)
 {
     const uint8_t *keydown = GRAPH_keydown();
-    int table = KEYLAYOUT_PLAIN;
-    if (keydown[29])
-        table = KEYLAYOUT_CTRL;
-    else if (keydown[42] || keydown[54])
-        table = KEYLAYOUT_SHIFT;
-    else if (SDLKEY_getlock(0))
-        table = KEYLAYOUT_CAPS;
+    int table = KEY_layoutfor(0, keydown[29], keydown[42] || keydown[54], SDLKEY_getlock(0));
     int value = KEY_layout(table, GRAPH_messagescan(lparam));
     return value > 0 && value < 128 ? value : 0;
 }
