@@ -48,6 +48,22 @@ int layoutfor(int scan)
     return table;
 }
 
+// Polls the system a tick at a time until a key comes (returned) or the
+// wait is over (0).
+template <class Over>
+int32_t waitkey(Over over)
+{
+    for (;;) {
+        int32_t seen = TIMER_freeticks();
+        if (int32_t key = KEY_read())
+            return key;
+        if (over())
+            return 0;
+        POLL_system(0);
+        TIMER_nexttick(seen);
+    }
+}
+
 } // namespace
 
 int KEY_init()
@@ -121,28 +137,12 @@ int32_t KEY_read()
 int32_t KEY_wait(int32_t ticks)
 {
     int32_t start = TIMER_ticks();
-    for (;;) {
-        int32_t seen = TIMER_freeticks();
-        if (int32_t key = KEY_read())
-            return key;
-        if (ticks && TIMER_since(TIMER_ticks(), start) >= ticks)
-            return 0;
-        POLL_system(0);
-        TIMER_nexttick(seen);
-    }
+    return waitkey([&] { return ticks && TIMER_since(TIMER_ticks(), start) >= ticks; });
 }
 
 int32_t KEY_waitdeadline()
 {
-    for (;;) {
-        int32_t seen = TIMER_freeticks();
-        if (int32_t key = KEY_read())
-            return key;
-        if (TIMER_deadlinepassed())
-            return 0;
-        POLL_system(0);
-        TIMER_nexttick(seen);
-    }
+    return waitkey([] { return TIMER_deadlinepassed() != 0; });
 }
 
 void KEY_flush()
