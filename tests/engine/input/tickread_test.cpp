@@ -26,20 +26,6 @@ struct Seen {
     std::atomic<int> badjoy{0};
 };
 
-// A joystick of SDL's own with two axes at rest; its device index, or -1.
-int attachpad(const char *name)
-{
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
-        return -1;
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.naxes = 2;
-    desc.nbuttons = 4;
-    desc.name = name;
-    return SDL_JoystickAttachVirtualEx(&desc);
-}
-
 void sample(Seen *seen)
 {
     while (!seen->stop.load()) {
@@ -72,7 +58,7 @@ TEST(TickRead, KeysMouseAndJoysticksSampledWhileThePumpRuns)
     GRAPH_pump();
     KEY_flush();
 
-    ASSERT_GE(attachpad("Tick Pad"), 0) << SDL_GetError();
+    ASSERT_GE(sdlattachpad("Tick Pad", 2, 4), 0) << SDL_GetError();
     Seen seen;
     seen.joystick.store(JOY_count() - 1);
     std::thread sampler(sample, &seen);
@@ -86,7 +72,7 @@ TEST(TickRead, KeysMouseAndJoysticksSampledWhileThePumpRuns)
         GRAPH_pump();
         // A pad plugged in while the tick reads the first one.
         if (round == ROUNDS / 2)
-            attachpad("Second Tick Pad");
+            sdlattachpad("Second Tick Pad", 2, 4);
         JOY_count();
         if (round % 4 == 3) {
             sdlpush(sdlkey(SDL_SCANCODE_UP, false, 0, window));
