@@ -4,7 +4,9 @@
 #include "engine/file/bufstream.h"
 
 #include "engine/mem/heap.h"
+#include "platform/fs/fspath.h"
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -28,6 +30,13 @@ BufStream *make(std::FILE *file, int32_t writemode, int32_t console)
     return stream;
 }
 
+// The host spelling of the game's name, found as every other file is found
+// (backslashes, letter case, "user\" names); a new file may be missing.
+bool hostname(const char *name, char *path, int newfile)
+{
+    return FSPATH_resolve(name, path, PATH_MAX, newfile) != 0;
+}
+
 void emptybuffer(BufStream *stream) { stream->readptr = stream->end = stream->buffer; }
 
 } // namespace
@@ -38,9 +47,12 @@ BufStream *BUF_open(const char *name)
         return nullptr;
     if (isconsole(name))
         return make(stdin, 0, 1);
-    std::FILE *file = std::fopen(name, "r+b");
+    char path[PATH_MAX];
+    if (!hostname(name, path, 0))
+        return nullptr;
+    std::FILE *file = std::fopen(path, "r+b");
     if (!file)
-        file = std::fopen(name, "rb");
+        file = std::fopen(path, "rb");
     if (!file)
         return nullptr;
     BufStream *stream = make(file, 0, 0);
@@ -61,9 +73,12 @@ BufStream *BUF_create(const char *name)
         return nullptr;
     if (isconsole(name))
         return make(stdout, 1, 1);
-    std::FILE *file = std::fopen(name, "w+b");
+    char path[PATH_MAX];
+    if (!hostname(name, path, 1))
+        return nullptr;
+    std::FILE *file = std::fopen(path, "w+b");
     if (!file)
-        file = std::fopen(name, "wb");
+        file = std::fopen(path, "wb");
     if (!file)
         return nullptr;
     return make(file, 1, 0);

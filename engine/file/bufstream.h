@@ -1,6 +1,7 @@
 // A small buffered stream over the C runtime's files, for code that reads a
 // file piece by piece (seek, read a header, read a table) instead of loading
-// it whole. The name "con:" gives the console instead of a file.
+// it whole. The name "con:" gives the console instead of a file; other names
+// are the game's spelling, found as the file layer finds them.
 #pragma once
 
 #include <cstdint>

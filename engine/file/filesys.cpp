@@ -324,6 +324,8 @@ void FILESYS_shutdown()
     g_fs.initialised = false;
 }
 
+int32_t FILESYS_isinit() { return g_fs.initialised ? 1 : 0; }
+
 FileOp *FILE_allocateop(uint32_t type, int32_t priority, uintptr_t user, int32_t device)
 {
     if (!g_fs.initialised || !validdevice(device)) {

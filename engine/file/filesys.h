@@ -82,6 +82,8 @@ struct FileOp {
 int32_t FILESYS_init(int32_t handles, int32_t unused, int32_t operations);
 // Closes every archive, stops the device threads and frees everything.
 void FILESYS_shutdown();
+// 1 between FILESYS_init and FILESYS_shutdown: operations may be queued.
+int32_t FILESYS_isinit();
 
 // Producers: the new operation's id, 0 when none could be made (also for a
 // name too long to hold).

@@ -18,10 +18,10 @@ int JOY_count()
     return SDLJOY_count();
 }
 
+// The host checks the index against the joysticks JOY_count found: counting
+// again here would enumerate devices on the input tick's thread.
 int JOY_oemname(int index, char *name, size_t size, int *buttons, uint32_t *caps)
 {
-    if (index < 0 || index >= JOY_count())
-        return 0;
     SdlJoyReading reading;
     if (!SDLJOY_info(index, name, size, buttons, caps) || !SDLJOY_read(index, &reading))
         return 0;
@@ -31,8 +31,6 @@ int JOY_oemname(int index, char *name, size_t size, int *buttons, uint32_t *caps
 int JOY_read(int index, uint32_t *buttons, uint32_t *x, uint32_t *y, uint32_t *z, uint32_t *r, uint32_t *u,
              uint32_t *v, uint32_t *pov)
 {
-    if (index < 0 || index >= JOY_count())
-        return 0;
     SdlJoyReading reading;
     if (!SDLJOY_read(index, &reading))
         return 0;

@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// The number of joysticks the system reports (their capabilities are read once).
+// The number of joysticks the system reports (their capabilities are read
+// once). Main thread only; the calls below take any thread and know the
+// joysticks of the last count.
 int JOY_count();
 
 // The joystick's name (cut to fit size), button count and capability bits

@@ -41,16 +41,27 @@ bool held(int code)
 
 int layoutfor(int scan)
 {
-    if (held(56) || held(184))
-        return KEYLAYOUT_ALT;
-    if (held(29) || held(157)) {
-        if (scan == SCAN_ESCAPE && g_key.ctrlescape.load())
-            SYS_exit(0);
-        return KEYLAYOUT_CTRL;
+    int table = KEY_layoutfor(held(56) || held(184), held(29) || held(157), held(42) || held(54),
+                              g_key.capslatch.load());
+    if (table == KEYLAYOUT_CTRL && scan == SCAN_ESCAPE && g_key.ctrlescape.load())
+        SYS_exit(0);
+    return table;
+}
+
+// Polls the system a tick at a time until a key comes (returned) or the
+// wait is over (0).
+template <class Over>
+int32_t waitkey(Over over)
+{
+    for (;;) {
+        int32_t seen = TIMER_freeticks();
+        if (int32_t key = KEY_read())
+            return key;
+        if (over())
+            return 0;
+        POLL_system(0);
+        TIMER_nexttick(seen);
     }
-    if (held(42) || held(54))
-        return KEYLAYOUT_SHIFT;
-    return g_key.capslatch.load() ? KEYLAYOUT_CAPS : KEYLAYOUT_PLAIN;
 }
 
 } // namespace
@@ -126,28 +137,12 @@ int32_t KEY_read()
 int32_t KEY_wait(int32_t ticks)
 {
     int32_t start = TIMER_ticks();
-    for (;;) {
-        int32_t seen = TIMER_freeticks();
-        if (int32_t key = KEY_read())
-            return key;
-        if (ticks && TIMER_since(TIMER_ticks(), start) >= ticks)
-            return 0;
-        POLL_system(0);
-        TIMER_nexttick(seen);
-    }
+    return waitkey([&] { return ticks && TIMER_since(TIMER_ticks(), start) >= ticks; });
 }
 
 int32_t KEY_waitdeadline()
 {
-    for (;;) {
-        int32_t seen = TIMER_freeticks();
-        if (int32_t key = KEY_read())
-            return key;
-        if (TIMER_deadlinepassed())
-            return 0;
-        POLL_system(0);
-        TIMER_nexttick(seen);
-    }
+    return waitkey([] { return TIMER_deadlinepassed() != 0; });
 }
 
 void KEY_flush()

@@ -110,3 +110,14 @@ int KEY_layout(int table, int scan)
         entry &= 0x7F;
     return entry << 8;
 }
+
+int KEY_layoutfor(int alt, int ctrl, int shift, int caps)
+{
+    if (alt)
+        return KEYLAYOUT_ALT;
+    if (ctrl)
+        return KEYLAYOUT_CTRL;
+    if (shift)
+        return KEYLAYOUT_SHIFT;
+    return caps ? KEYLAYOUT_CAPS : KEYLAYOUT_PLAIN;
+}

@@ -17,3 +17,7 @@ constexpr int KEYLAYOUT_KEYS = 91;
 // The character (below 128) or key code (the BIOS code: F1 0x3B00, page up
 // 0x4900, F11 0x8700) of a scan code in a table; 0 when it has none.
 int KEY_layout(int table, int scan);
+
+// The table for the modifiers held, in the order they count: Alt, Ctrl,
+// Shift, then Caps Lock.
+int KEY_layoutfor(int alt, int ctrl, int shift, int caps);

@@ -68,31 +68,33 @@ void restorescreensaver()
 }
 
 // The character the system's key translation gives a key-down, from the
-// modifiers held and the Caps Lock toggle: 0 for a key without one.
+// modifiers held and the Caps Lock toggle: 0 for a key without one. A key
+// pressed with Alt is a system key and never comes here.
 int characterof(intptr_t lparam)
 {
     const uint8_t *keydown = GRAPH_keydown();
-    int table = KEYLAYOUT_PLAIN;
-    if (keydown[29])
-        table = KEYLAYOUT_CTRL;
-    else if (keydown[42] || keydown[54])
-        table = KEYLAYOUT_SHIFT;
-    else if (SDLKEY_getlock(0))
-        table = KEYLAYOUT_CAPS;
+    int table = KEY_layoutfor(0, keydown[29], keydown[42] || keydown[54], SDLKEY_getlock(0));
     int value = KEY_layout(table, GRAPH_messagescan(lparam));
     return value > 0 && value < 128 ? value : 0;
 }
 
-void onhostmessage(const SdlMessage &message)
+// Every message the pump takes, from the host or posted, is handled alike:
+// under the window lock, a key-down followed by its character.
+void deliver(WindowHandle window, uint32_t message, uintptr_t wparam, intptr_t lparam)
 {
     GRAPH_lock();
-    GRAPH_windowproc(message.window, message.message, message.wparam, message.lparam);
+    GRAPH_windowproc(window, message, wparam, lparam);
     // Mapped keys reach the ring as key codes and must not give characters too.
-    if (message.message == WINMSG_KEYDOWN && !GRAPH_extkeycode(message.message, (int)message.wparam)) {
-        if (int character = characterof(message.lparam))
-            GRAPH_windowproc(message.window, WINMSG_CHAR, (uintptr_t)character, message.lparam);
+    if (message == WINMSG_KEYDOWN && !GRAPH_extkeycode(message, (int)wparam)) {
+        if (int character = characterof(lparam))
+            GRAPH_windowproc(window, WINMSG_CHAR, (uintptr_t)character, lparam);
     }
     GRAPH_unlock();
+}
+
+void onhostmessage(const SdlMessage &message)
+{
+    deliver(message.window, message.message, message.wparam, message.lparam);
 }
 
 void onquit()
@@ -166,7 +168,7 @@ void GRAPH_pump()
         if (posted.message == WINMSG_QUIT)
             onquit();
         else
-            GRAPH_windowproc(g_graph.state.window, posted.message, posted.wparam, posted.lparam);
+            deliver(g_graph.state.window, posted.message, posted.wparam, posted.lparam);
     }
     if (g_graph.destroyrequest.load())
         destroywindow();

@@ -3,13 +3,12 @@
 #include "engine/win/keyring.h"
 
 #include "engine/input/key.h"
-#include "engine/win/lazylock.h"
+#include "engine/thread/lock.h"
 #include "platform/sdl/winmsg.h"
 
 namespace {
 
 struct KeyRing {
-    LazyLock lock;
     KeyEvent slots[GRAPH_KEYRING] = {};
     int size = GRAPH_KEYRING;
     int read = 0;
@@ -19,9 +18,11 @@ struct KeyRing {
 };
 KeyRing g_ring;
 
+// Made by its first user, from whichever thread that is.
 LockHandle ringlock()
 {
-    return g_ring.lock.get();
+    static LockHandle lock = LOCK_create();
+    return lock;
 }
 
 // From the read index: drops events that translate to nothing and gives the

@@ -1,21 +1,22 @@
 // The posted-message queue: a fixed ring under its own lock.
 #include "engine/win/msgqueue.h"
 
-#include "engine/win/lazylock.h"
+#include "engine/thread/lock.h"
 
 namespace {
 
 struct MsgQueue {
-    LazyLock lock;
     QueuedMessage slots[GRAPH_QUEUESIZE] = {};
     int read = 0;
     int count = 0;
 };
 MsgQueue g_queue;
 
+// Made by its first user, from whichever thread that is.
 LockHandle queuelock()
 {
-    return g_queue.lock.get();
+    static LockHandle lock = LOCK_create();
+    return lock;
 }
 
 } // namespace

@@ -1,20 +1,21 @@
 // The handler table, kept sorted by message number, and the window lock.
 #include "engine/win/msgtable.h"
 
-#include "engine/win/lazylock.h"
+#include "engine/thread/lock.h"
 
 namespace {
 
 struct MsgTable {
-    LazyLock lock;
     MessageHandler entries[GRAPH_MAXHANDLERS] = {};
     int count = 0;
 };
 MsgTable g_table;
 
+// Made by its first user, from whichever thread that is.
 LockHandle windowlock()
 {
-    return g_table.lock.get();
+    static LockHandle lock = LOCK_create();
+    return lock;
 }
 
 // The index of the message, or -(insertion point) - 1.

@@ -11,6 +11,7 @@
 #include "platform/locale/locale.h"
 
 #include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -47,22 +48,10 @@ struct InstallState {
 };
 InstallState g_install;
 
-bool samename(const char *a, const char *b)
-{
-    for (;; a++, b++) {
-        char x = *a >= 'A' && *a <= 'Z' ? (char)(*a + 32) : *a;
-        char y = *b >= 'A' && *b <= 'Z' ? (char)(*b + 32) : *b;
-        if (x != y)
-            return false;
-        if (!x)
-            return true;
-    }
-}
-
 int32_t findlanguage(const char *name)
 {
     for (int32_t i = 0; i < INSTALL_LANGUAGES; i++) {
-        if (samename(name, g_languages[i].name))
+        if (strcasecmp(name, g_languages[i].name) == 0)
             return i;
     }
     return -1;

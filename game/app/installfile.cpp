@@ -5,6 +5,7 @@
 
 #include "engine/file/file.h"
 #include "engine/file/fileload.h"
+#include "engine/file/filesys.h"
 #include "engine/file/pack.h"
 #include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
@@ -15,7 +16,6 @@
 #include "game/app/install.h"
 #include "game/fe/lang.h"
 #include "platform/fs/filefind.h"
-#include "platform/fs/filehandle.h"
 
 #include <cstdio>
 #include <cstring>
@@ -172,8 +172,10 @@ void *INSTALL_loadlangtext(int32_t language, int32_t *size)
     int32_t length = 0;
     if (size)
         *size = 0;
-    // Before the engine has started its file system there is nothing to read with.
-    if (!file || !fileisinit())
+    // Before the engine has started its file system there is nothing to read
+    // with (the host layer's handle table may exist already: the registry
+    // file is read through it).
+    if (!file || !FILESYS_isinit())
         return nullptr;
     std::snprintf(name, sizeof name, "data\\cmn\\fe\\%s", file);
     uint8_t *block = loadchecked(name, 0, &length);

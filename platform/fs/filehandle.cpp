@@ -3,6 +3,7 @@
 #include "platform/fs/filehandle.h"
 
 #include "platform/fs/fspath.h"
+#include "platform/mapfile/mapfile.h"
 #include "platform/thread/syslock.h"
 #include "platform/vm/vm.h"
 
@@ -16,7 +17,6 @@
 #include <mutex>
 #include <sched.h>
 #include <string>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -210,13 +210,10 @@ void mapwhole(FileRecord *at)
 {
     if (!(at->mode & FILEMODE_MAP))
         return;
-    bool write = at->mode & FILEMODE_WRITE;
     // A writable view is the process's own copy: the game's stores into a
     // mapped file never reach the disk.
-    void *view = at->size ? mmap(nullptr, at->size, PROT_READ | (write ? PROT_WRITE : 0),
-                                 write ? MAP_PRIVATE : MAP_SHARED, at->system, 0)
-                          : MAP_FAILED;
-    if (view == MAP_FAILED) {
+    void *view = MAPFILE_view(at->system, at->size, at->mode & FILEMODE_WRITE);
+    if (!view) {
         at->mode &= ~FILEMODE_MAP;
         return;
     }
@@ -242,7 +239,7 @@ bool retryable(int error)
 void unmap(FileRecord *at)
 {
     if (at->maplength)
-        munmap(at->mapped, at->maplength);
+        MAPFILE_unview(at->mapped, at->maplength);
     at->maplength = 0;
     at->mapped = nullptr;
 }

@@ -70,6 +70,13 @@ const char *userpart(const std::string &path, const std::string &install)
     return afteruser(path.c_str() + install.size() + 1);
 }
 
+// True when path is folder or lies below it.
+bool inside(const std::string &path, const char *folder)
+{
+    size_t length = std::strlen(folder);
+    return path.compare(0, length, folder) == 0 && (path.size() == length || path[length] == '/');
+}
+
 bool samestamp(const struct timespec &a, const struct timespec &b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -169,7 +176,9 @@ int FSPATH_translate(const char *name, char *out, size_t size)
     }
     if (const char *rest = userpart(path, install)) {
         char user[4096];
-        if (USERDIR_get(user, sizeof user))
+        // A per-user folder inside the install folder's "user" folder: a
+        // path already in it (the registry file's, say) stays where it is.
+        if (USERDIR_get(user, sizeof user) && !inside(path, user))
             path = *rest ? std::string(user) + "/" + rest : std::string(user);
     }
     return fits(path, out, size) ? 1 : 0;

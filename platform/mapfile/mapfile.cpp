@@ -1,4 +1,5 @@
-// File mappings with mmap over files found as the file layer finds them.
+// File mappings with mmap: the one mapper of whole files, for names found as
+// the file layer finds them and for the file layer's own mapped handles.
 #include "platform/mapfile/mapfile.h"
 
 #include "platform/fs/fspath.h"
@@ -25,9 +26,8 @@ int MAPFILE_open(const char *name, bool copyonwrite, void **view, MapFileHandles
         return MAPFILE_NOFILE;
     }
     size_t length = (size_t)info.st_size;
-    int protection = copyonwrite ? PROT_READ | PROT_WRITE : PROT_READ;
-    void *address = mmap(nullptr, length, protection, MAP_PRIVATE, file, 0);
-    if (address == MAP_FAILED) {
+    void *address = MAPFILE_view(file, length, copyonwrite);
+    if (!address) {
         close(file);
         return MAPFILE_NOVIEW;
     }
@@ -38,9 +38,24 @@ int MAPFILE_open(const char *name, bool copyonwrite, void **view, MapFileHandles
 
 void MAPFILE_close(MapFileHandles *handles)
 {
-    if (handles->view)
-        munmap(handles->view, handles->length);
+    MAPFILE_unview(handles->view, handles->length);
     if (handles->file >= 0)
         close(handles->file);
     *handles = {nullptr, -1, 0};
+}
+
+void *MAPFILE_view(int file, size_t length, bool copyonwrite)
+{
+    if (!length)
+        return nullptr;
+    // Private either way: a read-only view sees the file as a shared one
+    // would, and a writable one is the process's own copy.
+    void *view = mmap(nullptr, length, PROT_READ | (copyonwrite ? PROT_WRITE : 0), MAP_PRIVATE, file, 0);
+    return view == MAP_FAILED ? nullptr : view;
+}
+
+void MAPFILE_unview(void *view, size_t length)
+{
+    if (view)
+        munmap(view, length);
 }

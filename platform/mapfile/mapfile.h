@@ -22,3 +22,11 @@ int MAPFILE_open(const char *name, bool copyonwrite, void **view, MapFileHandles
 
 // Unmaps the view and closes the file; nothing when none is open.
 void MAPFILE_close(MapFileHandles *handles);
+
+// The one mapping of an open file's first length bytes, for MAPFILE_open and
+// the file layer's mapped handles: read-only, or a copy-on-write view whose
+// stores never reach the file (the file may be open for reading only). Null
+// when it cannot be mapped (or length is 0).
+void *MAPFILE_view(int file, size_t length, bool copyonwrite);
+// Unmaps a view of MAPFILE_view; nothing for null.
+void MAPFILE_unview(void *view, size_t length);

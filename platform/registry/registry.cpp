@@ -3,54 +3,48 @@
 // sets one.
 #include "platform/registry/registry.h"
 
+#include "platform/fs/filehandle.h"
 #include "platform/user/userdir.h"
 
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
+#include <strings.h>
 #include <vector>
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
+// Value names and the key compare ignoring the case of A to Z, as the
+// system's registry does.
 bool samename(const std::string &a, const char *b)
 {
-    size_t length = std::strlen(b);
-    if (a.size() != length)
-        return false;
-    for (size_t i = 0; i < length; i++) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = (char)(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = (char)(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
+    return a.size() == std::strlen(b) && strncasecmp(a.data(), b, a.size()) == 0;
 }
 
 bool readlines(const char *path, Lines *lines)
 {
-    std::FILE *file = std::fopen(path, "rb");
-    if (!file)
+    int32_t handle;
+    if (!fileopen(path, FILEMODE_READ | FILEMODE_SHAREREAD, 0, &handle))
         return false;
+    uint32_t size = 0;
+    fileinfo(handle, nullptr, nullptr, &size);
+    std::string text(size, '\0');
+    text.resize(fileread(handle, text.data(), size));
+    fileclose(handle);
     std::string line;
-    for (int c; (c = std::fgetc(file)) != EOF;) {
+    for (char c : text) {
         if (c == '\n') {
             lines->push_back(line);
             line.clear();
         } else if (c != '\r') {
-            line.push_back((char)c);
+            line.push_back(c);
         }
     }
     if (!line.empty())
         lines->push_back(line);
-    std::fclose(file);
     return true;
 }
 
@@ -88,36 +82,19 @@ int findvalue(const Lines &lines, const char *name, size_t *last)
     return found;
 }
 
-bool writeall(int fd, const std::string &text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += (size_t)n;
-    }
-    return true;
-}
-
+// Through the file layer's replacing write: the old file stays whole until
+// the new one is synced and renamed over it.
 bool replacefile(const char *path, const Lines &lines)
 {
     std::string text;
     for (const std::string &line : lines)
         text += line + "\n";
-    std::string temporary = std::string(path) + ".new";
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
+    int32_t handle;
+    if (!fileopen(path, FILEMODE_WRITE | FILEMODE_REPLACE, 0, &handle))
         return false;
-    bool written = writeall(fd, text) && fsync(fd) == 0;
-    written = close(fd) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), path) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    bool written = filewrite(handle, text.data(), (uint32_t)text.size()) == text.size() && filecommit(handle);
+    fileclose(handle);
+    return written;
 }
 
 } // namespace

@@ -3,22 +3,25 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
 
 constexpr int MAX_JOYSTICKS = 16;
 
+// Counting opens joysticks on the main thread while the input tick reads
+// them: a slot is filled before the count that admits it is published.
 struct JoyState {
     bool started = false;
-    int count = 0;
+    std::atomic<int> count{0};
     SDL_Joystick *open[MAX_JOYSTICKS] = {};
 };
 JoyState g_joy;
 
 SDL_Joystick *joystick(int index)
 {
-    if (index < 0 || index >= g_joy.count)
+    if (index < 0 || index >= g_joy.count.load(std::memory_order_acquire))
         return nullptr;
     return g_joy.open[index];
 }
@@ -70,11 +73,14 @@ int SDLJOY_count()
     // Devices attached since the last count join the end, so the indexes
     // already handed out keep naming the same joysticks.
     int attached = SDL_NumJoysticks();
-    for (int i = g_joy.count; i < attached && g_joy.count < MAX_JOYSTICKS; i++) {
-        if (SDL_Joystick *stick = SDL_JoystickOpen(i))
-            g_joy.open[g_joy.count++] = stick;
+    int count = g_joy.count.load(std::memory_order_relaxed);
+    for (int i = count; i < attached && count < MAX_JOYSTICKS; i++) {
+        if (SDL_Joystick *stick = SDL_JoystickOpen(i)) {
+            g_joy.open[count++] = stick;
+            g_joy.count.store(count, std::memory_order_release);
+        }
     }
-    return g_joy.count;
+    return count;
 }
 
 int SDLJOY_info(int index, char *name, size_t size, int *buttons, uint32_t *axes)

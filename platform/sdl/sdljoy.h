@@ -20,11 +20,12 @@ enum : uint32_t {
 constexpr uint32_t SDLJOY_POVCENTRED = 0xFFFF;
 
 // Starts SDL's joysticks (once) and opens every one attached (those
-// attached later at the next call); the count.
+// attached later at the next call); the count. Main thread only.
 int SDLJOY_count();
 
-// Name (cut to fit size), button count and axis bits of joystick index;
-// 0 when there is no such joystick.
+// The calls below take any thread and see the joysticks the last count
+// opened. Name (cut to fit size), button count and axis bits of joystick
+// index; 0 when there is no such joystick.
 int SDLJOY_info(int index, char *name, size_t size, int *buttons, uint32_t *axes);
 
 // One reading: buttons as bits (button 1 in bit 0), six axes 0..65535 with

@@ -43,11 +43,6 @@ int SDLVID_isup()
     return SDL_WasInit(SDL_INIT_VIDEO) ? 1 : 0;
 }
 
-const char *SDLVID_error()
-{
-    return SDL_GetError();
-}
-
 SDL_Window *SDLVID_create(const char *title, int width, int height, int fullscreen)
 {
     Uint32 flags = SDL_WINDOW_SHOWN;
@@ -121,12 +116,6 @@ void SDLVID_restore(SDL_Window *window)
 int SDLVID_isminimised(SDL_Window *window)
 {
     return usable(window) && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) ? 1 : 0;
-}
-
-void SDLVID_settitle(SDL_Window *window, const char *title)
-{
-    if (usable(window))
-        SDL_SetWindowTitle(window, title ? title : "");
 }
 
 void SDLVID_showcursor(int on)

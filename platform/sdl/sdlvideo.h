@@ -13,8 +13,6 @@ int SDLVID_start();
 void SDLVID_stop();
 // 1 while SDL's video is up.
 int SDLVID_isup();
-// The last error SDL reported, for a failure message.
-const char *SDLVID_error();
 
 // Creates a shown window with the title at the client size; full screen
 // covers the desktop. Null on failure.
@@ -32,7 +30,6 @@ void SDLVID_position(SDL_Window *window, int *x, int *y);
 void SDLVID_raise(SDL_Window *window);
 void SDLVID_restore(SDL_Window *window);
 int SDLVID_isminimised(SDL_Window *window);
-void SDLVID_settitle(SDL_Window *window, const char *title);
 
 // The cursor shape on (1) or off; a no-op while video is down.
 void SDLVID_showcursor(int on);

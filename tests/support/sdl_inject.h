@@ -1,5 +1,6 @@
-// Test helper: SDL's dummy video for headless runs, and events built and
-// pushed into SDL's queue as a person's keys and mouse would make them.
+// Test helper: SDL's dummy video for headless runs, events built and pushed
+// into SDL's queue as a person's keys and mouse would make them, and SDL's
+// virtual joysticks standing in for pads.
 #pragma once
 
 #include <SDL.h>
@@ -58,4 +59,20 @@ inline SDL_Event sdlwindowevent(Uint8 kind, SDL_Window *window)
 inline void sdlpush(SDL_Event event)
 {
     SDL_PushEvent(&event);
+}
+
+// Plugs in a virtual joystick with the axes (at rest), buttons and hats;
+// its SDL device index, or -1.
+inline int sdlattachpad(const char *name, int axes, int buttons, int hats = 0)
+{
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
+        return -1;
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.naxes = (Uint16)axes;
+    desc.nbuttons = (Uint16)buttons;
+    desc.nhats = (Uint16)hats;
+    desc.name = name;
+    return SDL_JoystickAttachVirtualEx(&desc);
 }

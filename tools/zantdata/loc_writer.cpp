@@ -3,6 +3,7 @@
 // text shown when a data file cannot be read.
 #include "tools/zantdata/loc_writer.h"
 
+#include "engine/mem/byteorder.h"
 #include "tools/zantdata/byte_writer.h"
 #include "tools/zantdata/cli.h"
 
@@ -15,12 +16,6 @@ using Bytes = std::vector<uint8_t>;
 constexpr size_t kHeader = 20;
 constexpr size_t kSectionHeader = 16;
 constexpr size_t kListHeader = 16;
-
-void putle(Bytes *out, size_t at, uint32_t value, int n)
-{
-    for (int i = 0; i < n; i++)
-        (*out)[at + (size_t)i] = (uint8_t)(value >> (8 * i));
-}
 
 // "%d" marks take the numbers the program fills in (the year of the title,
 // then the megabytes asked for).
@@ -48,23 +43,23 @@ bool LOCW_build(std::vector<LocText> texts, std::vector<uint8_t> *out, std::stri
     }
     size_t count = texts.size();
     Bytes image(kHeader + kSectionHeader + 4 * count, 0);
-    putle(&image, 8, 1, 4);
-    putle(&image, 12, 1, 2);
-    putle(&image, 16, (uint32_t)kHeader, 4);
-    putle(&image, kHeader + 12, (uint32_t)count, 4);
+    MEM_putle(&image[8], 1, 4);
+    MEM_putle(&image[12], 1, 2);
+    MEM_putle(&image[16], (uint32_t)kHeader, 4);
+    MEM_putle(&image[kHeader + 12], (uint32_t)count, 4);
     for (size_t i = 0; i < count; i++) {
-        putle(&image, kHeader + kSectionHeader + 4 * i, (uint32_t)(image.size() - kHeader), 4);
+        MEM_putle(&image[kHeader + kSectionHeader + 4 * i], (uint32_t)(image.size() - kHeader), 4);
         for (char16_t unit : texts[i].text)
             BYTEW_appendle(&image, unit, 2);
         BYTEW_appendle(&image, 0, 2);
     }
     size_t list = image.size();
     image.resize(list + kListHeader + 4 * count, 0);
-    putle(&image, 4, (uint32_t)list, 4);
-    putle(&image, list + 8, (uint32_t)count, 4);
+    MEM_putle(&image[4], (uint32_t)list, 4);
+    MEM_putle(&image[list + 8], (uint32_t)count, 4);
     for (size_t i = 0; i < count; i++) {
-        putle(&image, list + kListHeader + 4 * i, texts[i].id, 2);
-        putle(&image, list + kListHeader + 4 * i + 2, (uint32_t)i, 2);
+        MEM_putle(&image[list + kListHeader + 4 * i], texts[i].id, 2);
+        MEM_putle(&image[list + kListHeader + 4 * i + 2], (uint32_t)i, 2);
     }
     *out = std::move(image);
     return true;

@@ -37,6 +37,23 @@ TEST_F(BufStreamTest, ReadingFillsTheBufferAtMost4096BytesAtATime)
     EXPECT_EQ(1, BUF_close(nullptr));
 }
 
+TEST_F(BufStreamTest, NamesAreTheGamesSpelling)
+{
+    temp_.write("Index.RES", std::vector<uint8_t>(10, 1));
+    std::string name = temp_.path() + "\\index.res";
+    BufStream *stream = BUF_open(name.c_str());
+    ASSERT_NE(nullptr, stream) << "backslashes and another letter case find the file";
+    EXPECT_EQ(10, BUF_size(stream));
+    BUF_close(stream);
+
+    std::string made = temp_.path() + "\\INDEX.res";
+    stream = BUF_create(made.c_str());
+    ASSERT_NE(nullptr, stream);
+    EXPECT_EQ(3, BUF_write(stream, "abc", 3));
+    BUF_close(stream);
+    EXPECT_EQ(3u, temp_.read("Index.RES").size()) << "a new stream over an existing file takes its spelling";
+}
+
 TEST_F(BufStreamTest, SeeksInsideTheBufferKeepIt)
 {
     BufStream *stream = BUF_open(sixthousand().c_str());

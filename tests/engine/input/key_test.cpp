@@ -4,6 +4,7 @@
 
 #include "engine/input/inputstate.h"
 #include "engine/sys/keysub.h"
+#include "engine/timer/timer.h"
 #include "engine/win/keyring.h"
 #include "platform/sdl/sdlevents.h"
 #include "tests/support/abortcapture.h"
@@ -88,6 +89,21 @@ TEST_F(Keyboard, ReaderTakesTheRingAndHotKeysConsumeTheirKey)
     GRAPH_pushkey('y', 21, 0);
     KEY_flush();
     EXPECT_EQ(GRAPH_keycount(), 0);
+}
+
+TEST_F(Keyboard, TimedWaitsEndWithTheKeyOrEmptyHandedWhenTheTimeIsUp)
+{
+    ASSERT_EQ(TIMER_init(100), 100);
+    EXPECT_EQ(KEY_wait(2), 0) << "nothing came in two ticks";
+    TIMER_setdeadline(TIMER_ticks() + 2);
+    EXPECT_EQ(KEY_waitdeadline(), 0);
+    EXPECT_EQ(TIMER_deadlinepassed(), 1);
+    GRAPH_pushkey('q', 16, 0);
+    TIMER_setdeadline(TIMER_ticks() + 1000);
+    EXPECT_EQ(KEY_waitdeadline(), 'q');
+    GRAPH_pushkey('w', 17, 0);
+    EXPECT_EQ(KEY_wait(1000), 'w');
+    TIMER_shutdown();
 }
 
 TEST_F(Keyboard, RingSizeItemAndTheDeviceTable)

@@ -33,4 +33,16 @@ TEST(KeyLayout, CharactersAndKeyCodesByTable)
         EXPECT_EQ(KEY_layout(c.table, c.scan), c.value) << c.table << " " << c.scan;
 }
 
+TEST(KeyLayout, ModifiersCountAltThenCtrlThenShiftThenCapsLock)
+{
+    const struct {
+        int alt, ctrl, shift, caps, table;
+    } cases[] = {
+        {0, 0, 0, 0, KEYLAYOUT_PLAIN}, {0, 0, 0, 1, KEYLAYOUT_CAPS},  {0, 0, 1, 1, KEYLAYOUT_SHIFT},
+        {0, 1, 1, 1, KEYLAYOUT_CTRL},  {1, 1, 1, 1, KEYLAYOUT_ALT},   {1, 0, 0, 0, KEYLAYOUT_ALT},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KEY_layoutfor(c.alt, c.ctrl, c.shift, c.caps), c.table) << c.alt << c.ctrl << c.shift << c.caps;
+}
+
 } // namespace

@@ -42,6 +42,9 @@ TEST(KeySub, OneFunctionOnTwoKeysTakesOneSlot)
     EXPECT_EQ(interpretkey(0x41), 1);
     EXPECT_EQ(interpretkey(0x42), 1);
     EXPECT_EQ(g_calls[70], 2);
+    // The bindings are process-wide: leave the letters free for the window's tests.
+    interpretunsub(0x41);
+    interpretunsub(0x42);
 }
 
 TEST(KeySub, ExtendedCodesShareTheirHighByte)
@@ -72,6 +75,7 @@ TEST(KeySub, UnsubOfAnUnboundKeyChangesNothing)
     EXPECT_EQ(interpretunsub(0x50), 0x50);
     EXPECT_EQ(interpretkey(0x50), 0);
     EXPECT_EQ(interpretsub(0x60, kFunctions[72]), index);
+    interpretunsub(0x60);
 }
 
 TEST(KeySub, KeysOutsideTheTablesAreRefused)

@@ -151,6 +151,16 @@ TEST_F(Window, MessagesPostedFromAnotherThreadWaitForThePump)
     EXPECT_EQ(GRAPH_readkey(), 73 * 65536 + 18688);
 }
 
+TEST_F(Window, PostedKeyDownGivesItsCharacterAsATypedOneDoes)
+{
+    // 'A' (virtual key 65, scan code 30), posted from another thread.
+    std::thread poster([] { EXPECT_EQ(GRAPH_postmessage(WINMSG_KEYDOWN, (30 << 16) | 1, 65, 0), 1); });
+    poster.join();
+    GRAPH_pump();
+    EXPECT_EQ(GRAPH_readkey(), 30 * 65536 + 'a');
+    EXPECT_EQ(GRAPH_readkey(), 0);
+}
+
 TEST_F(Window, HeldKeysReachTheKeyboardTable)
 {
     sdlpush(sdlkey(SDL_SCANCODE_UP, true, 0, window));

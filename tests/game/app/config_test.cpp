@@ -22,20 +22,6 @@
 
 namespace {
 
-// A joystick of SDL's own with two axes; its device index, or -1.
-int attachpad(const char *name, int buttons)
-{
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
-        return -1;
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.naxes = 2;
-    desc.nbuttons = (Uint16)buttons;
-    desc.name = name;
-    return SDL_JoystickAttachVirtualEx(&desc);
-}
-
 int32_t scan(const std::string &text, const char *joystick, int32_t *buttons, uint8_t map[CONFIG_MAPSIZE])
 {
     return CONFIG_scanpadfile(text.data(), text.size(), joystick, buttons, map);
@@ -201,8 +187,8 @@ TEST_F(PadFiles, MissingFilesAreNotErrors)
 
 TEST_F(PadFiles, RegistrationLogsEachJoystickAndRegistersEveryDevice)
 {
-    ASSERT_GE(attachpad("Gravis GamePad Pro USB", 10), 0) << SDL_GetError();
-    ASSERT_GE(attachpad("Mystery Wheel", 14), 0) << SDL_GetError();
+    ASSERT_GE(sdlattachpad("Gravis GamePad Pro USB", 2, 10), 0) << SDL_GetError();
+    ASSERT_GE(sdlattachpad("Mystery Wheel", 2, 14), 0) << SDL_GetError();
 
     CTRL_initDevices();
     int before = CTRL_deviceCount();
@@ -294,7 +280,7 @@ TEST_F(Readers, MousePacksPositionAndTwoButtons)
 TEST_F(Readers, JoystickReportsNothingUntilSeenThenDirectionsAndButtons)
 {
     int index = JOY_count();
-    int device = attachpad("Reader Pad", 4);
+    int device = sdlattachpad("Reader Pad", 2, 4);
     ASSERT_GE(device, 0) << SDL_GetError();
     ASSERT_EQ(JOY_count(), index + 1);
     SDL_Joystick *stick = SDL_JoystickOpen(device);

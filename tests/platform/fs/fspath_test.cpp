@@ -48,6 +48,18 @@ TEST_F(FsPathTest, UserNamesBelowTheInstallFolderGoToTheUserFolder)
     EXPECT_EQ(translate("/elsewhere/user/x"), "/elsewhere/user/x");
 }
 
+TEST_F(FsPathTest, APathAlreadyInAUserFolderBelowTheInstallFolderStays)
+{
+    std::string install = folder.file("install");
+    std::string user = install + "/user/me";
+    setenv("ZANT_USER_DIR", user.c_str(), 1);
+    FSPATH_setinstall(install.c_str());
+    EXPECT_EQ(translate(user + "/registry.ini"), user + "/registry.ini");
+    EXPECT_EQ(translate(user), user);
+    EXPECT_EQ(translate(install + "\\user\\registry.ini"), user + "/registry.ini");
+    EXPECT_EQ(translate(install + "/user/meter"), user + "/meter");
+}
+
 TEST_F(FsPathTest, MissingSpellingsAreFoundIgnoringCase)
 {
     std::filesystem::create_directories(folder.file("Data/CMN"));

@@ -1,10 +1,13 @@
 #include "platform/registry/registry.h"
 
+#include "platform/fs/filehandle.h"
+
 #include "tests/support/env_value.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -81,6 +84,25 @@ TEST(RegistryFile, SetRefusesNamesAndValuesThatWouldBreakTheFile)
     EXPECT_FALSE(REGFILE_set("[A]", "x"));
     EXPECT_FALSE(REGFILE_set("Name", "two\nlines"));
     EXPECT_TRUE(temp.read("registry.ini").empty());
+}
+
+int refusewrites(int32_t, int write, uint32_t, uint32_t) { return !write; }
+
+TEST(RegistryFile, AFailedWriteLeavesTheOldFileAndNoTemporary)
+{
+    TempFolder temp;
+    EnvValue user("ZANT_USER_DIR", temp.path().c_str());
+    const std::string before = "[Software\\TRIVANE\\ZANT 2001 Demo]\nLanguage=english\n";
+    temp.write("registry.ini", bytes(before));
+    filesettransferhook(refusewrites);
+    bool written = REGFILE_set("Language", "french");
+    filesettransferhook(nullptr);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(before, text(temp.read("registry.ini")));
+    size_t files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(temp.path()))
+        files += entry.is_regular_file();
+    EXPECT_EQ(1u, files);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdljoy.h"
 
+#include "tests/support/sdl_inject.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -8,15 +10,7 @@ namespace {
 TEST(SdlJoy, VirtualPadReadsOnTheGamesScale)
 {
     int before = SDLJOY_count();
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = 3;
-    desc.nbuttons = 6;
-    desc.nhats = 1;
-    desc.name = "Test Pad (virtual)";
-    int device = SDL_JoystickAttachVirtualEx(&desc);
+    int device = sdlattachpad("Test Pad (virtual)", 3, 6, 1);
     ASSERT_GE(device, 0) << SDL_GetError();
     ASSERT_EQ(SDLJOY_count(), before + 1);
     int index = before;

@@ -1,5 +1,6 @@
 #include "tools/zantdata/padconfig_command.h"
 
+#include "game/app/config.h"
 #include "tools/zantdata/commands.h"
 
 #include "tests/support/temp_folder.h"
@@ -45,12 +46,26 @@ TEST(PadConfigCommand, EveryRecordNamesAKnownPadWithTwelveMapNumbers)
         int spare = -1, value = 0, values = 0;
         ASSERT_TRUE(numbers >> spare) << line;
         EXPECT_EQ(spare, 0) << line;
+        uint8_t written[CONFIG_MAPSIZE] = {};
         for (; numbers >> value; values++) {
             EXPECT_GE(value, 0) << line;
             EXPECT_LE(value, buttons) << line;
+            if (values < CONFIG_MAPSIZE)
+                written[values] = (uint8_t)value;
         }
         EXPECT_EQ(values, 12) << line;
         EXPECT_TRUE(numbers.eof()) << line;
+
+        // The game's own reader finds the record in the whole file.
+        std::string joystick = line.substr(1, close1 - 1);
+        std::string pad = line.substr(open2 + 1, close2 - open2 - 1);
+        int32_t read = 0;
+        uint8_t map[CONFIG_MAPSIZE] = {};
+        EXPECT_EQ(CONFIG_scanpadfile(text.data(), text.size(), joystick.c_str(), &read, map),
+                  CONFIG_padbyname(pad.c_str(), buttons))
+            << line;
+        EXPECT_EQ(read, buttons) << line;
+        EXPECT_EQ(std::string(map, map + CONFIG_MAPSIZE), std::string(written, written + CONFIG_MAPSIZE)) << line;
     }
     EXPECT_GT(count, 0);
 }
