@@ -1,6 +1,8 @@
 // Program start-up and the idle front end: the time from starting zant2001
-// to its first front-end frame (headless, as its print channel "system"
-// reports it), and the peak resident memory after a second of idle front end.
+// to its first front-end frame (as its print channel "system" reports it),
+// and the peak resident memory after a second of idle front end. Argument 0
+// runs headless (SDL's dummy video); 1 on the display $DISPLAY names (for
+// example a virtual X server), skipped without one.
 #include "platform/registry/registry.h"
 
 #include <benchmark/benchmark.h>
@@ -67,6 +69,11 @@ long peakresidentkb(pid_t pid)
 
 void BM_StartToFirstFrontEndFrame(benchmark::State &state)
 {
+    const bool ondisplay = state.range(0) == 1;
+    if (ondisplay && !std::getenv("DISPLAY")) {
+        state.SkipWithError("no DISPLAY");
+        return;
+    }
     const std::string program = programpath();
     const std::string folder = preparefolder(program);
     double totalms = 0, peakmb = 0;
@@ -83,7 +90,8 @@ void BM_StartToFirstFrontEndFrame(benchmark::State &state)
             dup2(pipefd[1], 2);
             close(pipefd[0]);
             close(pipefd[1]);
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            if (!ondisplay)
+                setenv("SDL_VIDEODRIVER", "dummy", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("PRINT_CHANNEL", "system", 1);
             setenv("PRINT_DEVICE", "console", 1);
@@ -121,6 +129,6 @@ void BM_StartToFirstFrontEndFrame(benchmark::State &state)
     if (!folder.empty())
         std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_StartToFirstFrontEndFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstFrontEndFrame)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -30,8 +30,11 @@ int32_t DRV_checkmemory(int32_t megabytes);
 // carry the full detail).
 uint32_t DRV_infoflags();
 void DRV_setinfoflags(uint32_t flags);
-// The machine check: the processor's nominal speed in Hz, measured on the
-// first call (DRV_startup makes it); 0 when it cannot be measured.
+// Starts the machine check in the background (DRV_startup does).
+void DRV_startmachinecheck();
+// The machine check: the processor's nominal speed in Hz, waiting for a
+// measurement under way or measuring on the first call; 0 when it cannot be
+// measured.
 int64_t DRV_machinecheck();
 // The same in MHz.
 int32_t DRV_cpumhz();

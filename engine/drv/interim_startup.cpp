@@ -62,11 +62,12 @@ void DRV_startup()
     FILESYS_init(0, 0, 0);
     ASYNCFILE_init(ASYNC_REQUESTS, 0);
     DBG_setreleasehook(releasedisplay);
-    DRV_machinecheck();
+    DRV_startmachinecheck();
 }
 
 void DRV_shutdown(int code)
 {
+    DRV_machinecheck(); // its thread is joined before the end
     ASYNCFILE_shutdown();
     DISPLAY_restore(1);
     GRAPH_close();

@@ -1,5 +1,5 @@
 // Interim front end: no screens yet. An update counts itself and reads the
-// first pressed key of the port table, so Escape (special key 1) quits the
+// menu owner's port, so Escape (special key 1, or the Escape key) quits the
 // program, as closing the window does; the frame is a cleared display, so a
 // person sees a window that answers.
 #include "game/fe/fe.h"
@@ -16,6 +16,10 @@
 namespace {
 
 constexpr int32_t SPECIAL_ESCAPE = 1;
+// The Escape key's code in the key word: a tap shorter than an input tick
+// never shows in the held keys the special key is read from, but the key
+// reader keeps every press.
+constexpr uint16_t KEY_ESCAPE = 27;
 
 struct FeState {
     int initialised = 0;
@@ -52,7 +56,10 @@ void FE_shutdown()
 void FE_update()
 {
     g_fe.updates++;
-    if (CTRL_command(13, nullptr, 0) == SPECIAL_ESCAPE)
+    uint8_t port[CTRL_PORTBYTES] = {};
+    CTRL_command(4, port, 0);
+    uint16_t key = (uint16_t)(port[1] | (port[2] << 8));
+    if (CTRL_command(13, nullptr, 0) == SPECIAL_ESCAPE || key == KEY_ESCAPE)
         FE_setExitCode(1);
 }
 

@@ -7,6 +7,10 @@
 
 int32_t SYS_desktopdepth()
 {
+    // SDL would turn SIGINT and SIGTERM into a quit event, which nothing in
+    // the game reads: Ctrl+C and kill would then be ignored. The first start
+    // of SDL's video is here, so the signals keep their own meaning from now.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return 0;
     int32_t depth = 0;

@@ -7,6 +7,10 @@ int SYS_clearwindow(SDL_Window *window, uint32_t rgb)
 {
     if (!window)
         return 0;
+    // A plain fill needs no renderer: without this SDL backs the window's
+    // surface with an accelerated one, which on a machine without a GPU is a
+    // software GL costing some 90 MB and a quarter of a core.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     SDL_Surface *surface = SDL_GetWindowSurface(window);
     if (!surface)
         return 0;

@@ -1,12 +1,15 @@
 #include "game/app/appstart.h"
 
+#include "engine/win/graph.h"
 #include "game/app/app.h"
 #include "game/app/apptrace.h"
 #include "game/audio/audio.h"
 #include "game/match/ctrl.h"
+#include "platform/clock/clock.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/registry/registry.h"
 #include "tests/game/app/escape_device.h"
+#include "tests/support/sdl_inject.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -170,10 +173,11 @@ void checkthreads()
     }
 }
 
-void runprogram()
+// The whole program, watched by the hook that brings its Escape.
+void runprogram(AppTraceHook hook = injectescape)
 {
     std::atexit(checkthreads);
-    APP_settracehook(injectescape);
+    APP_settracehook(hook);
     std::vector<std::string> texts = {"zant2001"};
     std::vector<char *> argv = arguments(texts);
     APP_main(1, argv.data());
@@ -203,6 +207,25 @@ TEST_F(AppStart, StartsInOrderRunsTheFrontEndAndEndsOnEscape)
                 ".*APP: AUD_stopsystem\n"
                 ".*APP: INSTALL_shutdown\n"
                 ".*APP: DRV_shutdown\n");
+}
+
+// The same through the real keyboard: SDL key events, Escape held 100 ms.
+int64_t g_pressedat = 0;
+void pressescape(const char *step)
+{
+    if (std::strcmp(step, "first front-end frame") == 0) {
+        sdlpush(sdlkey(SDL_SCANCODE_ESCAPE, true, 0, GRAPH_window()));
+        g_pressedat = CLOCK_counter();
+    } else if (g_pressedat && std::strcmp(step, "feloop turn") == 0 && CLOCK_counter() - g_pressedat > 100000000) {
+        sdlpush(sdlkey(SDL_SCANCODE_ESCAPE, false, 0, GRAPH_window()));
+        g_pressedat = 0;
+    }
+}
+
+TEST_F(AppStart, EndsOnEscapeFromTheKeyboard)
+{
+    writeregistry(true);
+    EXPECT_EXIT(runprogram(pressescape), ::testing::ExitedWithCode(0), "APP: first front-end frame\n.*APP: DRV_shutdown\n");
 }
 
 TEST_F(AppStart, MissingRegistryValueEndsWithMessageKindZeroAndNonZero)
