@@ -83,13 +83,3 @@ void DRV_setinfoflags(uint32_t flags)
 {
     g_drv.infoflags.store(flags);
 }
-
-void DRV_resolution(int32_t *width, int32_t *height, int32_t *bits)
-{
-    if (width)
-        *width = g_drv.width;
-    if (height)
-        *height = g_drv.height;
-    if (bits)
-        *bits = g_drv.bits;
-}
