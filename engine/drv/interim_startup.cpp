@@ -23,7 +23,6 @@ namespace {
 constexpr int32_t BASE_HEAP_BYTES = 12 * 1024 * 1024;
 constexpr int32_t SCREEN_PAGES = 2;
 constexpr int32_t ASYNC_REQUESTS = 8;
-constexpr int PRINT_GRAPHICS = 6;
 
 struct DrvState {
     int32_t width = 640;
