@@ -15,6 +15,8 @@ enum : int {
     PRINT_REAL = 1,
     PRINT_ALERT = 2,
     PRINT_GENERAL = 3,
+    PRINT_GRAPHICS = 6,
+    PRINT_SYSTEM = 9,
 };
 
 // Devices: "mono" (the debug text console), "console" and "debugger" (both

@@ -38,6 +38,3 @@ void DRV_startmachinecheck();
 int64_t DRV_machinecheck();
 // The same in MHz.
 int32_t DRV_cpumhz();
-
-// The display size the heaps were sized for.
-void DRV_resolution(int32_t *width, int32_t *height, int32_t *bits);

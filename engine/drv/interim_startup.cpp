@@ -23,7 +23,6 @@ namespace {
 constexpr int32_t BASE_HEAP_BYTES = 12 * 1024 * 1024;
 constexpr int32_t SCREEN_PAGES = 2;
 constexpr int32_t ASYNC_REQUESTS = 8;
-constexpr int PRINT_GRAPHICS = 6;
 
 struct DrvState {
     int32_t width = 640;
@@ -82,14 +81,4 @@ uint32_t DRV_infoflags()
 void DRV_setinfoflags(uint32_t flags)
 {
     g_drv.infoflags.store(flags);
-}
-
-void DRV_resolution(int32_t *width, int32_t *height, int32_t *bits)
-{
-    if (width)
-        *width = g_drv.width;
-    if (height)
-        *height = g_drv.height;
-    if (bits)
-        *bits = g_drv.bits;
 }

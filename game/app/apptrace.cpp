@@ -7,9 +7,6 @@
 
 namespace {
 
-// The engine's predefined channel "system".
-constexpr int PRINT_SYSTEM = 9;
-
 std::atomic<AppTraceHook> g_tracehook{nullptr};
 
 } // namespace

@@ -122,11 +122,10 @@ void SCREEN_closeTop() {}
 
 int32_t FEOBJ_send(FeObject *object, int32_t message, intptr_t a, intptr_t b)
 {
+    (void)object;
     (void)message;
     (void)a;
     (void)b;
-    if (!object)
-        return 0;
     return 0;
 }
 

@@ -22,8 +22,12 @@ constexpr uint16_t PAD_BUTTONS = 0xFFF0;
 constexpr uint8_t SPECIAL_ESCAPE = 1;
 constexpr int RECEIVE_BUFFER = 5 + CTRL_PORTS * CTRL_PORTBYTES;
 
+// The tick timer's thread samples the devices while the main thread opens
+// and closes the manager; a tick already running when its callback is
+// removed can still arrive after the close, so the lock lives as long as the
+// program and the close clears the devices under it.
 struct ManagerState {
-    bool initialised = false;
+    std::atomic<bool> initialised{false};
     LockHandle lock = nullptr;
     InputDevice devices[CTRL_MAXDEVICES];
     int count = 0;
@@ -126,9 +130,11 @@ bool sampleAll(PadSample *sample, bool directions, bool buttons)
 // Menus: no directions, button 8 only.
 void packMenus(uint8_t *record)
 {
-    if (!g_manager.initialised)
+    if (!g_manager.initialised.load())
         return;
     LockHold hold(g_manager.lock);
+    if (!g_manager.initialised.load())
+        return;
     PadSample sample{};
     bool mouse = sampleAll(&sample, false, false);
     fillKeys(record, sample);
@@ -139,9 +145,11 @@ void packMenus(uint8_t *record)
 // Controller select and match: the special key alone until devices can be bound.
 void packSpecialKey(uint8_t *record, bool directions, bool buttons)
 {
-    if (!g_manager.initialised)
+    if (!g_manager.initialised.load())
         return;
     LockHold hold(g_manager.lock);
+    if (!g_manager.initialised.load())
+        return;
     PadSample sample{};
     sampleAll(&sample, directions, buttons);
     record[0] = (uint8_t)(sample.specialkey & 0x3F);
@@ -250,25 +258,33 @@ int32_t CTRL_command(int32_t command, void *pointer, int32_t value)
 
 void CTRL_initDevices()
 {
-    if (g_manager.initialised)
+    if (g_manager.initialised.load())
         return;
-    g_manager = ManagerState{};
-    g_manager.lock = LOCK_create();
-    g_manager.initialised = true;
+    if (!g_manager.lock)
+        g_manager.lock = LOCK_create();
+    LockHold hold(g_manager.lock);
+    for (InputDevice &device : g_manager.devices)
+        device = InputDevice{};
+    g_manager.count = 0;
+    g_manager.directionsallowed = false;
+    g_manager.buttonsallowed = false;
+    g_manager.initialised.store(true);
 }
 
 void CTRL_shutdownDevices()
 {
-    if (!g_manager.initialised)
+    if (!g_manager.initialised.load())
         return;
-    g_manager.initialised = false;
-    LOCK_delete(g_manager.lock);
-    g_manager.lock = nullptr;
+    LockHold hold(g_manager.lock);
+    g_manager.initialised.store(false);
     g_manager.count = 0;
 }
 
 void CTRL_registerDevice(int kind, int padid, int index, CtrlReader reader, const uint8_t *map)
 {
+    if (!g_manager.lock)
+        g_manager.lock = LOCK_create();
+    LockHold hold(g_manager.lock);
     if (g_manager.count >= CTRL_MAXDEVICES)
         return;
     InputDevice &device = g_manager.devices[g_manager.count];

@@ -31,11 +31,6 @@ void Y3D_close()
     g_y3d.open = 0;
 }
 
-int Y3D_isopen()
-{
-    return g_y3d.open;
-}
-
 int CAM_getQuadrant()
 {
     return 0;

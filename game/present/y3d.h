@@ -6,5 +6,3 @@
 int Y3D_open();
 void Y3D_closeDisplay();
 void Y3D_close();
-// 1 while the library is open.
-int Y3D_isopen();

@@ -1,17 +1,16 @@
 // The desktop's colour depth from SDL: its video subsystem is started for the
-// question and stopped again (SDL counts the starts, so a window that is up
-// keeps its video).
+// question when nothing has started it yet, and stopped again after, so a
+// window that is up keeps its video.
 #include "platform/display/desktopmode.h"
+
+#include "platform/sdl/sdlvideo.h"
 
 #include <SDL.h>
 
 int32_t SYS_desktopdepth()
 {
-    // SDL would turn SIGINT and SIGTERM into a quit event, which nothing in
-    // the game reads: Ctrl+C and kill would then be ignored. The first start
-    // of SDL's video is here, so the signals keep their own meaning from now.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    bool wasup = SDLVID_isup() != 0;
+    if (!SDLVID_start())
         return 0;
     int32_t depth = 0;
     SDL_DisplayMode mode = {};
@@ -22,6 +21,7 @@ int32_t SYS_desktopdepth()
         if (mode.format == SDL_PIXELFORMAT_UNKNOWN)
             depth = 32;
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!wasup)
+        SDLVID_stop();
     return depth;
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -134,3 +136,32 @@ TEST_F(InterimCtrl, MenuOwnerPortCarriesTheFirstPressedKey)
 }
 
 } // namespace
+
+namespace {
+
+void idlereader(InputDevice *, PadSample *sample)
+{
+    sample->updated = 1;
+}
+
+} // namespace
+
+// The input tick runs on the timer's thread and can still be running after
+// its callback was removed, while the main thread closes and reopens the
+// device manager: the tick must find either a whole manager or none.
+TEST_F(InterimCtrl, TickOnAnotherThreadSurvivesCloseAndReopen)
+{
+    std::atomic<bool> stop{false};
+    std::thread ticker([&stop] {
+        while (!stop.load())
+            CTRL_command(2, nullptr, 0);
+    });
+    for (int i = 0; i < 2000; i++) {
+        CTRL_shutdownDevices();
+        CTRL_initDevices();
+        CTRL_registerDevice(1, 1, 0, idlereader, nullptr);
+    }
+    stop.store(true);
+    ticker.join();
+    EXPECT_EQ(CTRL_deviceCount(), 1);
+}
