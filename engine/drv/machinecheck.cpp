@@ -11,8 +11,6 @@
 #include "platform/clock/clock.h"
 
 #include <atomic>
-#include <cmath>
-#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -27,16 +25,6 @@ struct CheckState {
     std::atomic<int64_t> cpuhz{-1};
 };
 CheckState g_check;
-
-// ZANT_CPU_MHZ (a decimal number of MHz) stands in for the measurement.
-int64_t overridehz()
-{
-    const char *mhz = std::getenv("ZANT_CPU_MHZ");
-    if (!mhz)
-        return 0;
-    double value = std::strtod(mhz, nullptr);
-    return value > 0 && value < 1e6 ? std::llround(value * 1e6) : 0;
-}
 
 // The last pass counts: the first one wakes the clocks and the caches.
 int64_t measurehz()
@@ -58,7 +46,7 @@ int64_t measurehz()
 
 void check()
 {
-    int64_t given = overridehz();
+    int64_t given = SYS_givenhz();
     g_check.cpuhz.store(SYS_nominalspeed(given ? given : measurehz()));
 }
 

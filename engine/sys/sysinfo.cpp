@@ -83,15 +83,12 @@ void applyOverride(const char *name, int32_t &flag)
         flag = (int32_t)std::strtol(value, nullptr, 10);
 }
 
-// The clock to snap: ZANT_CPU_MHZ when it holds a positive number of MHz,
-// else measured with the time-stamp counter or, without one, the counting loop.
+// The clock to snap: the given clock when there is one, else measured with
+// the time-stamp counter or, without one, the counting loop.
 int64_t measuredHz(const CpuDescription &cpu)
 {
-    if (const char *mhz = std::getenv("ZANT_CPU_MHZ")) {
-        double value = std::strtod(mhz, nullptr);
-        if (value > 0 && value < 1e6)
-            return std::llround(value * 1e6);
-    }
+    if (int64_t given = SYS_givenhz())
+        return given;
     return cpu.tsc ? SYS_measuretsc() : SYS_loopspeed();
 }
 
@@ -170,6 +167,15 @@ int64_t SYS_cpuinfo()
 const CpuDescription *SYS_cpudescription()
 {
     return &g_sys.cpu;
+}
+
+int64_t SYS_givenhz()
+{
+    const char *mhz = std::getenv("ZANT_CPU_MHZ");
+    if (!mhz)
+        return 0;
+    double value = std::strtod(mhz, nullptr);
+    return value > 0 && value < 1e6 ? std::llround(value * 1e6) : 0;
 }
 
 int64_t SYS_measuretsc()

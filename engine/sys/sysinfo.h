@@ -29,6 +29,10 @@ int64_t SYS_cpuinfo();
 // The description as SYS_cpuinfo left it; read-only after start-up.
 const CpuDescription *SYS_cpudescription();
 
+// The clock ZANT_CPU_MHZ gives (a decimal number of MHz) in Hz; 0 when it
+// names none, so the clock is measured.
+int64_t SYS_givenhz();
+
 // Clock in Hz from the time-stamp counter against the performance counter
 // (about one second).
 int64_t SYS_measuretsc();
