@@ -56,6 +56,7 @@ void resetcursors(int32_t rate)
     SndDriver &d = drv();
     d.mixcursor = d.writepos = d.prevwrite = 0;
     d.written = d.stalls = d.periods = 0;
+    d.fills = 0;
     d.lead = down16(rate * 20 / 1000);
     d.passed = down16(rate / 50);
 }
