@@ -4,6 +4,7 @@
 #include "game/app/app.h"
 #include "game/app/apptrace.h"
 #include "game/audio/audio.h"
+#include "game/audio/snd/snd.h"
 #include "game/match/ctrl.h"
 #include "platform/clock/clock.h"
 #include "platform/msgbox/msgbox.h"
@@ -174,13 +175,12 @@ void checkthreads()
 }
 
 // The whole program, watched by the hook that brings its Escape.
-void runprogram(AppTraceHook hook = injectescape)
+void runprogram(AppTraceHook hook = injectescape, std::vector<std::string> texts = {"zant2001"})
 {
     std::atexit(checkthreads);
     APP_settracehook(hook);
-    std::vector<std::string> texts = {"zant2001"};
     std::vector<char *> argv = arguments(texts);
-    APP_main(1, argv.data());
+    APP_main((int)texts.size(), argv.data());
 }
 
 TEST_F(AppStart, StartsInOrderRunsTheFrontEndAndEndsOnEscape)
@@ -226,6 +226,30 @@ TEST_F(AppStart, EndsOnEscapeFromTheKeyboard)
 {
     writeregistry(true);
     EXPECT_EXIT(runprogram(pressescape), ::testing::ExitedWithCode(0), "APP: first front-end frame\n.*APP: DRV_shutdown\n");
+}
+
+// Says at the first frame whether the sound library runs.
+void reportsound(const char *step)
+{
+    injectescape(step);
+    if (std::strcmp(step, "first front-end frame") == 0)
+        std::fprintf(stderr, "sound library: %d\n", SND_isinit());
+}
+
+TEST_F(AppStart, TheSoundLibraryRunsFromStartToExitOnTheNullDevice)
+{
+    writeregistry(true);
+    setenv("ZANT_AUDIO", "null", 1);
+    EXPECT_EXIT(runprogram(reportsound), ::testing::ExitedWithCode(0),
+                "sound library: 1\n.*APP: AUD_stopsystem\n");
+}
+
+TEST_F(AppStart, TheAudioParameterLeavesTheSoundLibraryOff)
+{
+    writeregistry(true);
+    setenv("ZANT_AUDIO", "null", 1);
+    EXPECT_EXIT(runprogram(reportsound, {"zant2001", "-AUDIO"}), ::testing::ExitedWithCode(0),
+                "sound library: 0\n");
 }
 
 TEST_F(AppStart, MissingRegistryValueEndsWithMessageKindZeroAndNonZero)

@@ -136,6 +136,7 @@ protected:
             v->fadestep = 0;
             v->pitchmultiplier = 4096;
             v->pitchcache = 0;
+            v->finalpitch = 4096;
             v->stretch = 4096;
             v->releasesegment = -1;
             v->volmodtable = nullptr;
