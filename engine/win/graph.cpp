@@ -109,13 +109,15 @@ void destroywindow()
 {
     WindowState &state = g_graph.state;
     g_graph.destroyrequest.store(0);
-    if (!state.window)
+    WindowHandle window = state.window;
+    if (!window)
         return;
-    if (state.ownswindow)
-        SDLVID_destroy(state.window);
+    // Unpublished first, so no reader is handed a window being destroyed.
+    state.window = nullptr;
     SYS_setmsgdisplay(nullptr);
     SDLEV_setwindow(nullptr);
-    state.window = nullptr;
+    if (state.ownswindow)
+        SDLVID_destroy(window);
 }
 
 void fullscreenupkeep()
@@ -325,6 +327,6 @@ uint32_t GRAPH_repaintcount()
 
 void GRAPH_setcursorpos(WindowState *state, int x, int y)
 {
-    SDLVID_warpmouse(state ? state->window : nullptr, x, y);
+    SDLVID_warpmouse(state ? state->window.load() : nullptr, x, y);
     SDLVID_showcursor(0);
 }
