@@ -134,8 +134,8 @@ void startwithlittlememory()
 
 TEST_F(AppStart, MemoryCheckAbortEndsNonZero)
 {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer needs more address space than the limit leaves";
 #endif
     EXPECT_EXIT(startwithlittlememory(), failed, "APP: DRV_checkmemory\nZANT 2001 Demo\n");
 }
@@ -151,6 +151,13 @@ void injectescape(const char *step)
         armescape();
 }
 
+// The thread sanitizer runs a thread of its own beside the program's.
+#ifdef __SANITIZE_THREAD__
+constexpr int SANITIZER_THREADS = 1;
+#else
+constexpr int SANITIZER_THREADS = 0;
+#endif
+
 int threadcount()
 {
     int n = 0;
@@ -159,7 +166,7 @@ int threadcount()
             n += entry->d_name[0] != '.';
         closedir(tasks);
     }
-    return n;
+    return n - SANITIZER_THREADS;
 }
 
 // Runs after every module's own at-exit shutdown: a thread still alive then
