@@ -12,16 +12,6 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-
-bool setmissing(const char *name, const char *value)
-{
-    char current[256];
-    return REGFILE_get(name, current, sizeof current) >= 0 || REGFILE_set(name, value);
-}
-
-} // namespace
-
 int ZDINSTALL_run(int argc, char **argv)
 {
     if (argc != 1 && argc != 2) {
@@ -37,10 +27,14 @@ int ZDINSTALL_run(int argc, char **argv)
     char path[PATH_MAX];
     if (!REGFILE_path(path, sizeof path))
         return ZDCLI_failed("no per-user folder (set ZANT_USER_DIR or HOME)");
-    bool written = REGFILE_set("Install Dir", folder) &&
-                   (argc == 2 ? REGFILE_set("Language", argv[1]) : setmissing("Language", "english")) &&
-                   setmissing("Blinth Driver", "softdraw");
-    if (!written)
+    // One write: a kill or a second install at the same time leaves either
+    // the old values or the new ones, never a mixture.
+    const RegfileValue values[] = {
+        {"Install Dir", folder, false},
+        {"Language", argc == 2 ? argv[1] : "english", argc != 2},
+        {"Blinth Driver", "softdraw", true},
+    };
+    if (!REGFILE_setvalues(values, 3))
         return ZDCLI_failed(std::string("cannot write ") + path);
     return ZDCLI_DONE;
 }
