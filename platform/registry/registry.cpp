@@ -97,12 +97,7 @@ bool replacefile(const char *path, const Lines &lines)
     std::string text;
     for (const std::string &line : lines)
         text += line + "\n";
-    int32_t handle;
-    if (!fileopen(path, FILEMODE_WRITE | FILEMODE_REPLACE, 0, &handle))
-        return false;
-    bool written = filewrite(handle, text.data(), (uint32_t)text.size()) == text.size() && filecommit(handle);
-    fileclose(handle);
-    return written;
+    return filereplace(path, text.data(), text.size());
 }
 
 // The writers' lock, a file of its own beside the registry file: the
