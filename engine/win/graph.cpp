@@ -17,6 +17,7 @@
 #include "engine/win/msgtable.h"
 #include "platform/instance/instance.h"
 #include "platform/msgbox/msgbox.h"
+#include "platform/proc/termsignal.h"
 #include "platform/sdl/sdlevents.h"
 #include "platform/sdl/sdlkeys.h"
 #include "platform/sdl/sdlvideo.h"
@@ -165,6 +166,9 @@ WindowState *GRAPH_state()
 void GRAPH_pump()
 {
     SDLEV_pump(onhostmessage);
+    // The system asks the program to end: as the quit message does.
+    if (TERMSIG_take())
+        onquit();
     QueuedMessage posted;
     while (GRAPH_queuetake(&posted)) {
         if (posted.message == WINMSG_QUIT)
@@ -188,6 +192,7 @@ WindowHandle GRAPH_init(int width, int height, int fullscreen)
     WindowState &state = g_graph.state;
     if (g_graph.users++ == 0) {
         GRAPH_defaultname();
+        TERMSIG_install();
         if (!SDLVID_start()) {
             g_graph.users = 0;
             DBG_fail(__FILE__, __LINE__, "GRAPH_init - FAILED WINDOWS CALL REGISTERCLASS (%d)", -1);

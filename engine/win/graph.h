@@ -48,7 +48,8 @@ void GRAPH_setsecondexit(int on);
 // event pump with the system poll. An older window is closed once the new
 // one exists. When a window exists and only the full-screen flag differs,
 // only re-centres it. Returns the window (the current one when it only
-// re-centred), 0 on failure.
+// re-centred), 0 on failure. From the first window on, the system's
+// termination signals reach the pump as the quit message does.
 WindowHandle GRAPH_init(int width, int height, int fullscreen);
 
 // Destroys the window this module made (restoring the screen saver first)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -233,6 +234,38 @@ TEST_F(AppStart, EndsOnEscapeFromTheKeyboard)
 {
     writeregistry(true);
     EXPECT_EXIT(runprogram(pressescape), ::testing::ExitedWithCode(0), "APP: first front-end frame\n.*APP: DRV_shutdown\n");
+}
+
+// The system asks the game to end: it ends as on Escape, in order, with 0.
+void sendterm(const char *step)
+{
+    if (std::strcmp(step, "first front-end frame") == 0)
+        kill(getpid(), SIGTERM);
+}
+
+// A second request while the first is being served ends it at once.
+void sendtermtwice(const char *step)
+{
+    if (std::strcmp(step, "first front-end frame") == 0) {
+        kill(getpid(), SIGINT);
+        kill(getpid(), SIGINT);
+    }
+}
+
+TEST_F(AppStart, TerminationSignalEndsInTheShutdownOrder)
+{
+    writeregistry(true);
+    EXPECT_EXIT(runprogram(sendterm), ::testing::ExitedWithCode(0),
+                "APP: first front-end frame\n"
+                ".*APP: APP_feexit\n"
+                ".*APP: APP_lobbyleave\n"
+                ".*APP: APP_feshutdown\n"
+                ".*APP: CMDLINE_reset\n"
+                ".*APP: Y3D_close\n"
+                ".*APP: AUD_stopsystem\n"
+                ".*APP: INSTALL_shutdown\n"
+                ".*APP: DRV_shutdown\n");
+    EXPECT_EXIT(runprogram(sendtermtwice), ::testing::KilledBySignal(SIGINT), "APP: first front-end frame\n");
 }
 
 TEST_F(AppStart, MissingRegistryValueEndsWithMessageKindZeroAndNonZero)
