@@ -191,11 +191,21 @@ void runprogram(AppTraceHook hook = injectescape)
     APP_main(1, argv.data());
 }
 
+// Every orderly end after the front end, in this order.
+const char *const kShutdownOrder = ".*APP: APP_feexit\n"
+                                   ".*APP: APP_lobbyleave\n"
+                                   ".*APP: APP_feshutdown\n"
+                                   ".*APP: CMDLINE_reset\n"
+                                   ".*APP: Y3D_close\n"
+                                   ".*APP: AUD_stopsystem\n"
+                                   ".*APP: INSTALL_shutdown\n"
+                                   ".*APP: DRV_shutdown\n";
+
 TEST_F(AppStart, StartsInOrderRunsTheFrontEndAndEndsOnEscape)
 {
     writeregistry(true);
     EXPECT_EXIT(runprogram(), ::testing::ExitedWithCode(0),
-                "APP: GRAPH_appname\n"
+                std::string("APP: GRAPH_appname\n"
                 "APP: DISPLAY_checkdesktopdepth\n"
                 "APP: DRV_checkmemory\n"
                 "APP: CMDLINE_parse\n"
@@ -206,15 +216,8 @@ TEST_F(AppStart, StartsInOrderRunsTheFrontEndAndEndsOnEscape)
                 ".*APP: APP_init\n"
                 ".*APP: APP_lobbyregister\n"
                 ".*APP: APP_feenter\n"
-                ".*APP: first front-end frame\n"
-                ".*APP: APP_feexit\n"
-                ".*APP: APP_lobbyleave\n"
-                ".*APP: APP_feshutdown\n"
-                ".*APP: CMDLINE_reset\n"
-                ".*APP: Y3D_close\n"
-                ".*APP: AUD_stopsystem\n"
-                ".*APP: INSTALL_shutdown\n"
-                ".*APP: DRV_shutdown\n");
+                            ".*APP: first front-end frame\n") +
+                    kShutdownOrder);
 }
 
 // The same through the real keyboard: SDL key events, Escape held 100 ms.
@@ -256,15 +259,7 @@ TEST_F(AppStart, TerminationSignalEndsInTheShutdownOrder)
 {
     writeregistry(true);
     EXPECT_EXIT(runprogram(sendterm), ::testing::ExitedWithCode(0),
-                "APP: first front-end frame\n"
-                ".*APP: APP_feexit\n"
-                ".*APP: APP_lobbyleave\n"
-                ".*APP: APP_feshutdown\n"
-                ".*APP: CMDLINE_reset\n"
-                ".*APP: Y3D_close\n"
-                ".*APP: AUD_stopsystem\n"
-                ".*APP: INSTALL_shutdown\n"
-                ".*APP: DRV_shutdown\n");
+                std::string("APP: first front-end frame\n") + kShutdownOrder);
     EXPECT_EXIT(runprogram(sendtermtwice), ::testing::KilledBySignal(SIGINT), "APP: first front-end frame\n");
 }
 
