@@ -12,6 +12,8 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -117,6 +119,30 @@ TEST_F(InstallStep, InstallPointsTheRegistryAtTheFolderAndKeepsTheUsersChoices)
     ASSERT_EQ(0, run({"install", other, "GERMAN"}));
     EXPECT_EQ("GERMAN", value("Language"));
     EXPECT_EQ(2, run({"install"}));
+}
+
+// Two installs at once, each of its own folder and language: whatever the
+// interleaving, the file ends with one install's values, never a mixture.
+TEST_F(InstallStep, InstallsAtOnceLeaveOneInstallsValues)
+{
+    std::string a = datatree(temp_, "a", {"english.loc", "german.loc"});
+    std::string b = datatree(temp_, "b", {"english.loc", "french.loc"});
+    for (int round = 0; round < 10; round++) {
+        pid_t children[2];
+        for (int i = 0; i < 2; i++) {
+            children[i] = fork();
+            if (children[i] == 0)
+                _exit(i == 0 ? run({"install", a, "german"}) : run({"install", b, "french"}));
+            ASSERT_GT(children[i], 0);
+        }
+        for (pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        std::string pair = value("Install Dir") + " " + value("Language");
+        EXPECT_TRUE(pair == a + " german" || pair == b + " french") << pair;
+    }
 }
 
 // A folder without the game's data, or a language whose texts the tree does
