@@ -1,7 +1,9 @@
 // "zantdata install DIR [LANGUAGE]": points the game's registry file (in the
 // per-user folder) at the install folder DIR. The language is written when
-// given, or when none is set yet ("english"); the 3D driver when none is set
-// ("softdraw"). Values set by the user otherwise stay.
+// given, or when none is set yet ("english"); the 3D driver "ref" (the
+// reference driver shipped in blinth/) when none is set or an earlier install
+// left "softdraw", whose library is not shipped. Values set by the user
+// otherwise stay.
 #include "tools/zantdata/install_command.h"
 
 #include "platform/registry/registry.h"
@@ -10,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -18,6 +21,15 @@ bool setmissing(const char *name, const char *value)
 {
     char current[256];
     return REGFILE_get(name, current, sizeof current) >= 0 || REGFILE_set(name, value);
+}
+
+// "softdraw" needs a library the install tree does not hold.
+bool setdriver()
+{
+    char current[256];
+    if (REGFILE_get("Blinth Driver", current, sizeof current) >= 0 && std::strcmp(current, "softdraw") != 0)
+        return true;
+    return REGFILE_set("Blinth Driver", "ref");
 }
 
 } // namespace
@@ -39,7 +51,7 @@ int ZDINSTALL_run(int argc, char **argv)
         return ZDCLI_failed("no per-user folder (set ZANT_USER_DIR or HOME)");
     bool written = REGFILE_set("Install Dir", folder) &&
                    (argc == 2 ? REGFILE_set("Language", argv[1]) : setmissing("Language", "english")) &&
-                   setmissing("Blinth Driver", "softdraw");
+                   setdriver();
     if (!written)
         return ZDCLI_failed(std::string("cannot write ") + path);
     return ZDCLI_DONE;

@@ -100,7 +100,7 @@ TEST_F(InstallStep, InstallPointsTheRegistryAtTheFolderAndKeepsTheUsersChoices)
     ASSERT_EQ(0, run({"install", root}));
     EXPECT_EQ(root, value("Install Dir"));
     EXPECT_EQ("english", value("Language"));
-    EXPECT_EQ("softdraw", value("Blinth Driver"));
+    EXPECT_EQ("ref", value("Blinth Driver"));
     ASSERT_TRUE(REGFILE_set("Language", "french"));
     std::string other = temp_.file("other");
     std::filesystem::create_directories(other);
@@ -111,6 +111,19 @@ TEST_F(InstallStep, InstallPointsTheRegistryAtTheFolderAndKeepsTheUsersChoices)
     EXPECT_EQ("german", value("Language"));
     EXPECT_EQ(1, run({"install", temp_.file("missing")}));
     EXPECT_EQ(2, run({"install"}));
+}
+
+// The shipped driver replaces an earlier install's "softdraw", whose library
+// is not shipped; any other choice of the user stays.
+TEST_F(InstallStep, InstallChoosesTheShippedDriverOverSoftdrawOnly)
+{
+    std::string root = temp_.file("install");
+    std::filesystem::create_directories(root);
+    for (auto [before, after] : {std::pair{"softdraw", "ref"}, std::pair{"dx7", "dx7"}, std::pair{"ref", "ref"}}) {
+        ASSERT_TRUE(REGFILE_set("Blinth Driver", before));
+        ASSERT_EQ(0, run({"install", root}));
+        EXPECT_EQ(after, value("Blinth Driver")) << before;
+    }
 }
 
 } // namespace
