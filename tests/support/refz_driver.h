@@ -9,6 +9,7 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -54,16 +55,51 @@ struct StubControl {
 };
 using StubControlFn = StubControl *(*)();
 
-// The control record of the stub loaded from that path (null when none is).
-inline StubControl *stubcontrol(const std::string &path)
-{
-    void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (!module)
-        return nullptr;
-    auto control = reinterpret_cast<StubControlFn>(dlsym(module, "STUB_control"));
-    dlclose(module);
-    return control ? control() : nullptr;
-}
+// A stub driver held loaded for a test, so its control record lives while
+// the host opens and closes it; its answers start at their defaults.
+class HeldStub {
+public:
+    explicit HeldStub(const std::string &variant = "full") : path_(stubpath(variant))
+    {
+        module_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (StubControl *c = control()) {
+            std::memcpy(c->code, "STUB", 4);
+            c->apiversion = BLINTH_APIVERSION;
+            c->flags = c->boardclass = 0;
+            c->initresult = 1;
+            c->periodic = c->lastmode15 = c->lockfails = 0;
+            clearlog();
+        }
+    }
+    ~HeldStub()
+    {
+        if (module_)
+            dlclose(module_);
+    }
+    HeldStub(const HeldStub &) = delete;
+    HeldStub &operator=(const HeldStub &) = delete;
+
+    const std::string &path() const { return path_; }
+    StubControl *control() const
+    {
+        auto fn = module_ ? reinterpret_cast<StubControlFn>(dlsym(module_, "STUB_control")) : nullptr;
+        return fn ? fn() : nullptr;
+    }
+    // Loads it as the driver, whatever BLINTH_DRIVERNAME says.
+    int32_t open() const { return BLINTH_setdriver(("!" + path_).c_str()); }
+    std::string log() const { return control() ? std::string(control()->log, (size_t)control()->loglength) : ""; }
+    void clearlog() const
+    {
+        if (StubControl *c = control()) {
+            c->loglength = 0;
+            c->log[0] = 0;
+        }
+    }
+
+private:
+    std::string path_;
+    void *module_ = nullptr;
+};
 
 inline bool isloadedlibrary(const std::string &path)
 {
