@@ -58,6 +58,9 @@ int32_t DISPLAY_bits();
 int32_t DISPLAY_pages();
 void DISPLAY_setsize(int32_t width, int32_t height, int32_t bits);
 void DISPLAY_setpages(int32_t pages);
+// The z-buffer depth in bits of the mode last set (0: none).
+int32_t DISPLAY_zbuffer();
+void DISPLAY_setzbuffer(int32_t depth);
 // The full-screen word (bit 0 set: full screen).
 int32_t DISPLAY_fullscreen();
 void DISPLAY_setfullscreen(int32_t word);

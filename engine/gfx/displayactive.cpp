@@ -70,7 +70,7 @@ void resume()
 {
     const DisplayHooks *hooks = DISPLAY_gethooks();
     g_activity.suspended = 0;
-    BLINTH_setvideomode(g_activity.savedmode, DISPLAY_pages(), DISPLAY_currentslotmode()->zbuffer);
+    BLINTH_setvideomode(g_activity.savedmode, DISPLAY_pages(), DISPLAY_zbuffer());
     BLINTH_setstate(BLINTH_STATE_INACTIVE, 0);
     for (int32_t i = 0; i < RESUME_PASSES; i++) {
         BLINTH_window(2);

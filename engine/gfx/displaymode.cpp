@@ -28,6 +28,7 @@ struct DisplayState {
     DisplayMode slots[DISPLAY_SLOTS] = {DEFAULT_MODE, DEFAULT_MODE};
     DisplayMode current = {};
     int32_t width = 0, height = 0, bits = 0, pages = 0;
+    int32_t zbuffer = 0; // depth in bits of the mode last set, 0 without
     int32_t zbufferavailable = 1;
     int32_t fullscreen = 0;
     int32_t currentmode = 0;
@@ -181,6 +182,9 @@ void DISPLAY_setpages(int32_t pages)
     g_display.pages = pages;
 }
 
+int32_t DISPLAY_zbuffer() { return g_display.zbuffer; }
+void DISPLAY_setzbuffer(int32_t depth) { g_display.zbuffer = depth; }
+
 int32_t DISPLAY_fullscreen() { return g_display.fullscreen; }
 void DISPLAY_setfullscreen(int32_t word) { g_display.fullscreen = word; }
 int32_t DISPLAY_zbufferavailable() { return g_display.zbufferavailable; }
@@ -237,6 +241,7 @@ int32_t DISPLAY_setvideomode(int32_t width, int32_t height, int32_t depth, int32
             g_display.currentmode = mode;
             DISPLAY_setsize(shown->width, shown->height, shown->bits);
             g_display.pages = pages;
+            g_display.zbuffer = zcode ? zbuffer : 0;
         }
     }
     return result;

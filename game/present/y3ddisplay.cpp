@@ -82,6 +82,7 @@ void setmodedirectly(int32_t width, int32_t height, int32_t depth, int32_t pages
     DISPLAY_setcurrentmode(mode);
     DISPLAY_setsize(shown->width, shown->height, shown->bits);
     DISPLAY_setpages(pages);
+    DISPLAY_setzbuffer(zbuffer);
     WINDOW_setnone();
 }
 

@@ -54,7 +54,8 @@ void logcall(const char *format, ...)
 
 void makemodes()
 {
-    const int32_t list[4][3] = {{640, 480, 16}, {640, 480, 32}, {800, 600, 16}, {1024, 768, 16}};
+    // The last mode repeats the first, so that two modes can be at one distance.
+    const int32_t list[4][3] = {{640, 480, 16}, {640, 480, 32}, {800, 600, 16}, {640, 480, 16}};
     for (int i = 0; i < 4; i++) {
         BlinthModeInfo &m = g_stub.modes[i + 1];
         m = {};
