@@ -148,15 +148,58 @@ int64_t floordiv(int64_t n, int64_t d) // d > 0
     return (n % d != 0 && n < 0) ? q - 1 : q;
 }
 
-// Narrows [*xmin, *xmax] to the pixels of row y where the edge allows them.
-void narrow(const EdgeFn &e, int64_t y, int64_t *xmin, int64_t *xmax)
+// One edge's bound on the pixels of each row, stepped row by row: the bound
+// is floor(e(row) / d) for d = |a| x 256, kept as a quotient and remainder so
+// that it stays exact without a division per row.
+struct EdgeWalk {
+    int kind = 0;      // +1: a left bound, -1: a right bound, 0: a horizontal edge
+    int64_t d = 1;     // divisor
+    int64_t q = 0, r = 0;
+    int64_t qstep = 0, rstep = 0;
+    int64_t e = 0, estep = 0; // horizontal edges: the value itself
+};
+
+EdgeWalk walk(const EdgeFn &f, int64_t y)
 {
-    int64_t ey = e.b * (y * SUBPIXEL) + e.c + e.bias;
-    if (e.a > 0)
-        *xmin = std::max(*xmin, -floordiv(ey, e.a * SUBPIXEL));
-    else if (e.a < 0)
-        *xmax = std::min(*xmax, floordiv(ey, -e.a * SUBPIXEL));
-    else if (ey < 0)
+    EdgeWalk w;
+    int64_t e = f.b * (y * SUBPIXEL) + f.c + f.bias, step = f.b * SUBPIXEL;
+    if (f.a == 0) {
+        w.e = e;
+        w.estep = step;
+        return w;
+    }
+    w.kind = f.a > 0 ? 1 : -1;
+    w.d = (f.a > 0 ? f.a : -f.a) * SUBPIXEL;
+    w.q = floordiv(e, w.d);
+    w.r = e - w.q * w.d;
+    w.qstep = floordiv(step, w.d);
+    w.rstep = step - w.qstep * w.d;
+    return w;
+}
+
+void advance(EdgeWalk &w)
+{
+    if (w.kind == 0) {
+        w.e += w.estep;
+        return;
+    }
+    w.q += w.qstep;
+    w.r += w.rstep;
+    if (w.r >= w.d) {
+        w.r -= w.d;
+        w.q++;
+    }
+}
+
+// Narrows [*xmin, *xmax] to the pixels of the walk's row the edge allows:
+// a x 256 x X + e >= 0.
+void narrow(const EdgeWalk &w, int64_t *xmin, int64_t *xmax)
+{
+    if (w.kind > 0)
+        *xmin = std::max(*xmin, -w.q);
+    else if (w.kind < 0)
+        *xmax = std::min(*xmax, w.q);
+    else if (w.e < 0)
         *xmax = *xmin - 1;
 }
 
@@ -179,15 +222,21 @@ Plane plane(const double px[3], const double py[3], const double value[3])
     return p;
 }
 
+// Nearest integer, halves away from zero: one truncating conversion.
+inline int64_t nearest(double v)
+{
+    return (int64_t)(v >= 0 ? v + 0.5 : v - 0.5);
+}
+
 template <int BYTES, bool DEPTH, int BLEND>
 void fillspan(const Rules &r, const Interp &in, int32_t y, int32_t x0, int32_t x1)
 {
     int32_t c[4], dc[4];
     for (int k = 0; k < 4; k++) {
-        c[k] = (int32_t)std::llround(in.channel[k].at(x0, y) * FIXED);
-        dc[k] = (int32_t)std::llround(in.channel[k].dx * FIXED);
+        c[k] = (int32_t)nearest(in.channel[k].at(x0, y) * FIXED);
+        dc[k] = (int32_t)nearest(in.channel[k].dx * FIXED);
     }
-    int64_t z = std::llround(in.depth.at(x0, y) * FIXED), dz = std::llround(in.depth.dx * FIXED);
+    int64_t z = nearest(in.depth.at(x0, y) * FIXED), dz = nearest(in.depth.dx * FIXED);
     uint8_t *pixel = r.target->pixels.data() + (size_t)y * r.target->pitch + (size_t)x0 * BYTES;
     uint16_t *depth = DEPTH ? r.depth + (size_t)y * r.depthpitch + x0 : nullptr;
     for (int32_t x = x0; x <= x1; x++) {
@@ -288,11 +337,16 @@ void drawtriangle(const BlinthVertex &a, const BlinthVertex &b, const BlinthVert
     int64_t bottom = std::min<int64_t>(r.bottom - 1, floordiv(ymax, SUBPIXEL));
     int64_t left = std::max<int64_t>(r.left, -floordiv(-xmin, SUBPIXEL));
     int64_t right = std::min<int64_t>(r.right - 1, floordiv(xmax, SUBPIXEL));
+    if (top > bottom)
+        return;
     SpanFn span = pickspan(r);
+    EdgeWalk w[3] = {walk(e[0], top), walk(e[1], top), walk(e[2], top)};
     for (int64_t y = top; y <= bottom; y++) {
         int64_t x0 = left, x1 = right;
-        for (const EdgeFn &each : e)
-            narrow(each, y, &x0, &x1);
+        for (EdgeWalk &each : w) {
+            narrow(each, &x0, &x1);
+            advance(each);
+        }
         if (x0 <= x1)
             span(r, in, (int32_t)y, (int32_t)x0, (int32_t)x1);
     }
