@@ -23,3 +23,5 @@ void FE_setExitCode(int32_t code);
 void FE_gotoScreen(const char *name, int remember);
 void FE_setAudioLevelHook(FeAudioLevelHook hook);
 void FE_readPreferences();
+// Seeds the gameplay random generator with the front end's start-up seed, 1000.
+void FE_seedRandom();

@@ -10,6 +10,7 @@
 #include "engine/str/wstr.h"
 #include "engine/win/graph.h"
 #include "game/match/ctrl.h"
+#include "game/sim/rng.h"
 
 #include <cstdio>
 
@@ -90,6 +91,11 @@ void FE_setAudioLevelHook(FeAudioLevelHook hook)
 }
 
 void FE_readPreferences() {}
+
+void FE_seedRandom()
+{
+    RNG_seed(1000);
+}
 
 void FM_init(int fonts, int cache, int flag)
 {

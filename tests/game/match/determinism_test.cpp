@@ -2,8 +2,8 @@
 // hashed. Machines in a network game must agree bit for bit, so any change
 // of a rounding, a draw or the order of draws changes this hash and fails
 // here first. When a change is meant, the new hash is committed with it.
-#include "game/match/geometry.h"
-#include "game/match/rng.h"
+#include "game/sim/geometry.h"
+#include "game/sim/rng.h"
 #include "game/match/settings.h"
 
 #include <gtest/gtest.h>
