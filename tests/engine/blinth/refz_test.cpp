@@ -198,6 +198,25 @@ TEST_P(Refz, MeshIndexesAreTwoOrFourBytesAsStateSeventySays)
     BLINTH_setstate(BLINTH_STATE_INDEXWIDTH, 4);
 }
 
+// The render core's indexed-mesh record draws what the same mesh call would.
+TEST_P(Refz, IndexedMeshRecordDrawsLikeTheMeshEntry)
+{
+    BlinthVertex v[4] = {vertex(10, 10, 0, 0xFF00FF00u), vertex(100, 10, 0, 0xFF0000FFu),
+                         vertex(100, 100, 0, 0xFFFF0000u), vertex(10, 100, 0, 0xFFFFFFFFu)};
+    const uint16_t triples[6] = {0, 1, 2, 0, 2, 3};
+    BLINTH_window(2);
+    BLINTH_clearwindow();
+    BLINTH_setstate(BLINTH_STATE_INDEXWIDTH, 2);
+    BLINTH_drawtrimesh(2, v, triples);
+    BLINTH_setstate(BLINTH_STATE_INDEXWIDTH, 4);
+    Picture bymesh = LAB_capture();
+    BLINTH_clearwindow();
+    BlinthIndexedMesh mesh = {4, 452, v, 4, triples, 6};
+    EXPECT_EQ(BLINTH_setstate(BLINTH_STATE_MESH, (intptr_t)&mesh), 1);
+    EXPECT_EQ(IMAGEIO_compare(LAB_capture(), bymesh, 0).bad, 0);
+    EXPECT_EQ(BLINTH_setstate(BLINTH_STATE_MESH, 0), 0);
+}
+
 TEST_P(Refz, StatesTheHostReliesOn)
 {
     EXPECT_EQ(BLINTH_getstate(BLINTH_STATE_MODE), GetParam() == 16 ? 1 : 2);
