@@ -242,6 +242,7 @@ protected:
     void TearDown() override
     {
         DISPLAY_restore(1);
+        DISPLAY_setcurrentmode(0); // the driver's callback may have set one
         TIMER_shutdown();
         Host::TearDown();
     }
