@@ -55,7 +55,7 @@ void DRV_startup()
 
 void DRV_shutdown(int code)
 {
-    DISPLAY_setinactive();
+    DISPLAY_endactive();
     DRV_machinecheck(); // its thread is joined before the end
     ASYNCFILE_shutdown();
     // The driver lets go of the window before the window goes.

@@ -95,10 +95,12 @@ int32_t DISPLAY_restore(int32_t closewindow);
 void DISPLAY_checkactive();
 // 1 while suspended by DISPLAY_checkactive.
 int32_t DISPLAY_issuspended();
-// Non-zero while the game window has lost the focus.
+// Non-zero while the game window has lost the focus, and for good once
+// DISPLAY_endactive has run.
 int32_t DISPLAY_isinactive();
-// Marks the window inactive for good (the program is ending).
-void DISPLAY_setinactive();
+// Marks the window inactive for good, at the program's end: every loop and
+// tick that skips its work while inactive does so from then on.
+void DISPLAY_endactive();
 // Shows the window and polls the system until it is active.
 void DISPLAY_waitactive();
 // The focus handlers and the cursor, installed by the first switch.

@@ -23,6 +23,7 @@ constexpr int WAIT_SLEEP = 10;
 
 struct Activity {
     std::atomic<int32_t> inactive{0}; // written by the window's handlers
+    std::atomic<int32_t> ended{0};    // inactive for good: the program is ending
     int32_t suspended = 0;
     int32_t savedmode = 0;
     MessageHandlerFn keptgain = nullptr;
@@ -124,11 +125,12 @@ int32_t DISPLAY_issuspended()
 
 int32_t DISPLAY_isinactive()
 {
-    return g_activity.inactive.load();
+    return g_activity.ended.load() || g_activity.inactive.load() ? 1 : 0;
 }
 
-void DISPLAY_setinactive()
+void DISPLAY_endactive()
 {
+    g_activity.ended.store(1);
     g_activity.inactive.store(1);
 }
 
@@ -138,7 +140,7 @@ void DISPLAY_waitactive()
         SDLVID_restore(window);
         SDLVID_raise(window);
     }
-    while (g_activity.inactive.load()) {
+    while (g_activity.inactive.load() && !g_activity.ended.load()) {
         GRAPH_pump();
         POLL_system(0);
         DISPLAY_checkactive();

@@ -221,6 +221,28 @@ TEST_F(Display, FocusLossSuspendsOnceAndTheReturnResumes)
                               "setstate 3 4278190080\nclip 0 0 640 480\nflushwindow\n");
 }
 
+// At the program's end the window is inactive for good, whatever its focus.
+void endforgood()
+{
+    HeldStub stub;
+    if (stub.open() != 1 || !DISPLAY_setvideomode(640, 480, 16, 2, 16))
+        _exit(2);
+    DISPLAY_installfocus();
+    if (DISPLAY_isinactive())
+        _exit(3);
+    DISPLAY_endactive();
+    GRAPH_postmessage(WINMSG_SETFOCUS, 0, 0, 1);
+    bool forgood = DISPLAY_isinactive() != 0;
+    DISPLAY_close();
+    _exit(forgood && DISPLAY_isinactive() ? 0 : 4);
+}
+
+TEST_F(Display, EndMakesTheWindowInactiveForGood)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(endforgood(), ::testing::ExitedWithCode(0), "");
+}
+
 // Off the main thread the abort hook takes the graphics lock and nothing
 // else: no video call is made there. Run apart, since the lock stays taken.
 void abortfromanotherthread()
