@@ -19,6 +19,7 @@ struct AudioState {
     int32_t heapsize = 0;
     int started = 0;
     int startcount = 0;
+    int muted = 0;
     int srmstarted = 0;
     void *soundheap = nullptr;
 };
@@ -135,3 +136,18 @@ void MUSIC_update() {}
 void MUSIC_play() {}
 
 void MUSIC_fadeoutfast() {}
+
+void AUD_mute()
+{
+    g_audio.muted = 1;
+}
+
+void AUD_unmute()
+{
+    g_audio.muted = 0;
+}
+
+int AUD_ismuted()
+{
+    return g_audio.muted;
+}

@@ -13,11 +13,14 @@
 #include "game/match/match.h"
 #include "platform/sdl/winmsg.h"
 #include "tests/game/app/escape_device.h"
+#include "tests/support/refz_driver.h"
 #include "tests/support/sdl_inject.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,9 +46,13 @@ int count(const std::string &step)
 
 class MainLoop : public ::testing::Test {
 protected:
+    // The display opens the driver it finds below the current folder, as it
+    // does below the install folder.
     static void SetUpTestSuite()
     {
         sdldummy();
+        ASSERT_TRUE(installrefz(install().path()));
+        std::filesystem::current_path(install().path());
         ASSERT_EQ(TIMER_init(100), 100);
         NETGAME_control(0, nullptr, 0);
         CTRL_command(0, nullptr, 0);
@@ -57,6 +64,12 @@ protected:
         APP_settracehook(nullptr);
         CTRL_command(1, nullptr, 0);
         TIMER_shutdown();
+        std::filesystem::current_path("/");
+    }
+    static TempFolder &install()
+    {
+        static TempFolder folder;
+        return folder;
     }
     void SetUp() override
     {

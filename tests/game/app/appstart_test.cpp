@@ -10,6 +10,7 @@
 #include "platform/msgbox/msgbox.h"
 #include "platform/registry/registry.h"
 #include "tests/game/app/escape_device.h"
+#include "tests/support/refz_driver.h"
 #include "tests/support/sdl_inject.h"
 #include "tests/support/temp_folder.h"
 
@@ -45,13 +46,16 @@ protected:
     }
     void TearDown() override { unsetenv("PRINT_CHANNEL"); }
 
-    // A registry that names an install folder (the temporary folder itself).
-    void writeregistry(bool withlanguage)
+    // A registry that names an install folder (the temporary folder itself)
+    // holding the reference driver, as the install step leaves it.
+    void writeregistry(bool withlanguage, const char *driver = "ref")
     {
         if (withlanguage) {
             ASSERT_TRUE(REGFILE_set("Language", "english"));
         }
         ASSERT_TRUE(REGFILE_set("Install Dir", folder_.path().c_str()));
+        ASSERT_TRUE(REGFILE_set("Blinth Driver", driver));
+        ASSERT_TRUE(installrefz(folder_.path()));
     }
 
     TempFolder folder_;
@@ -237,6 +241,17 @@ TEST_F(AppStart, EndsOnEscapeFromTheKeyboard)
 {
     writeregistry(true);
     EXPECT_EXIT(runprogram(pressescape), ::testing::ExitedWithCode(0), "APP: first front-end frame\n.*APP: DRV_shutdown\n");
+}
+
+// The default driver's library is not installed: the box of message kind 0,
+// with the path on standard error, before anything else starts.
+TEST_F(AppStart, MissingDriverLibraryEndsWithMessageKindZeroAndItsPath)
+{
+    writeregistry(true, "softdraw");
+    // The child runs in a temporary folder of its own.
+    EXPECT_EXIT(runprogram(), failed,
+                "APP: DRV_startup\nDRV_choosedriver - no driver library \"/tmp/zant-test-[^/]*/blinth/softdrawz.so\"\n"
+                "ZANT 2001 Demo\nZANT 2001 is not installed correctly");
 }
 
 // The system asks the game to end: it ends as on Escape, in order, with 0.
