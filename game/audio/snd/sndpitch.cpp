@@ -28,8 +28,11 @@ struct OctaveTable {
 };
 const OctaveTable OCTAVE;
 
+constexpr uint32_t RANDOM_START[6] = {0xF22D0E56, 0x883126E9, 0xC624DD2F, 0x0702C49C, 0x9E353F7D, 0x6FDF3B64};
+
 struct PitchState {
-    uint32_t a[6] = {0xF22D0E56, 0x883126E9, 0xC624DD2F, 0x0702C49C, 0x9E353F7D, 0x6FDF3B64};
+    uint32_t a[6] = {RANDOM_START[0], RANDOM_START[1], RANDOM_START[2],
+                     RANDOM_START[3], RANDOM_START[4], RANDOM_START[5]};
     uint8_t softwarereturn = 0;
     uint8_t hardwarereturn = 0;
 };
@@ -119,6 +122,12 @@ uint32_t SND_random()
     a[4] = a4;
     a[5] = a5;
     return a0;
+}
+
+void SND_randomreset()
+{
+    for (int32_t i = 0; i < 6; i++)
+        g_pitch.a[i] = RANDOM_START[i];
 }
 
 int32_t SND_randomrange(int32_t r)

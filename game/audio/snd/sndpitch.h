@@ -22,6 +22,9 @@ void SND_setreturnlevels(int32_t effect, int32_t software, int32_t hardware);
 
 // The library's generator: the same sequence on every run.
 uint32_t SND_random();
+// Back to the words it starts from (tests and tools that need its sequence
+// from the start; the library itself never reseeds it).
+void SND_randomreset();
 // A signed offset in [-r, r), r clamped to 0..65536.
 int32_t SND_randomrange(int32_t r);
 
