@@ -4,6 +4,7 @@
 #include "tools/sndrender/render.h"
 
 #include "game/audio/snd/sndlib.h"
+#include "game/audio/snd/sndpitch.h"
 #include "platform/audio/snddev.h"
 #include "platform/audio/wav/sndwav.h"
 
@@ -67,12 +68,14 @@ bool SNDR_render(const RenderJob &job, std::string *error)
 {
     g_render = {};
     g_render.script = &job.script;
+    // Every render draws the same variations, whatever ran before it.
+    SND_randomreset();
     SNDDEV_setwav(job.out.c_str(), 1);
     SNDDEV_use(&SNDDEV_wav);
     SND_forgetoptions();
     SoundOptions options;
     if (SND_getoptions(&options) < 0) {
-        *error = "the WAV device does not open";
+        *error = "the WAV device cannot open " + job.out;
         stop();
         return false;
     }
@@ -82,7 +85,7 @@ bool SNDR_render(const RenderJob &job, std::string *error)
     options.voices = (uint8_t)job.voices;
     SND_setoptions(&options);
     if (SND_init(g_block, sizeof g_block) < 0) {
-        *error = "the sound library does not start on " + job.out;
+        *error = "the sound library cannot start on " + job.out;
         stop();
         return false;
     }
