@@ -82,7 +82,10 @@ void SND_entersegment(SoundVoice *voice, int32_t segment)
     }
     const uint8_t *entry = voice->envtable + segment * 8;
     int32_t ticks = (int32_t)MEM_getle(entry, 4);
-    int64_t level = (int64_t)(int32_t)MEM_getle(entry + 4, 4) * FIXED_ONE;
+    // Levels are 0..127; a bank's larger word would overflow the level's
+    // 16.16 steps.
+    int32_t stored = (int32_t)MEM_getle(entry + 4, 4);
+    int64_t level = (int64_t)(stored < 0 ? 0 : stored > 127 ? 127 : stored) * FIXED_ONE;
     if (ticks < 0) {
         voice->envticks = SND_HOLD;
         voice->envstep = 0;

@@ -2,7 +2,10 @@
 // the output holds, and what playing and unloading do to the voices.
 #include "game/audio/snd/sndbank.h"
 
+#include "game/audio/snd/interim_streams.h"
 #include "game/audio/snd/sndmix.h"
+#include "game/audio/snd/sndpitch.h"
+#include "game/audio/snd/sndstream.h"
 #include "game/audio/snd/sndvoice.h"
 #include "tests/game/audio/snd/sndbankfixture.h"
 #include "tests/support/printcapture.h"
@@ -236,6 +239,58 @@ TEST_F(BankPlay, MonoHeadersGetAStaticBufferForHardwareKindsUntilUnloaded)
     EXPECT_EQ(statics, 2);
     EXPECT_EQ(SND_bankunload(bank), 0);
     EXPECT_EQ(SNDDEV_memcount(), before);
+}
+
+} // namespace
+
+namespace {
+
+using StreamPlay = SoundPlayTest;
+
+TEST_F(StreamPlay, AStreamVoicePlaysTheBuffersQueuedForEachChannel)
+{
+    ASSERT_EQ(start(), 0);
+    SND_teststreamreset();
+    SND_lock();
+    int32_t handle = -1;
+    int32_t head = SND_allocvoices(2, 101, &handle, 0, SND_options()->voices);
+    ASSERT_GE(head, 0);
+    SoundVoice *v = SND_voice(head);
+    v->volume = v->envlevel = 127 << 16;
+    v->envticks = SND_HOLD;
+    v->gain = 127;
+    v->bend = 64;
+    v->pitchmultiplier = 4096;
+    v->stretch = 4096;
+    v->panspread = 1;
+    v->bank = 0xFF;
+    SND_updatepitch(v);
+    SND_calcvolume(head);
+    SndStreamWord word = {22050, 2, 0};
+    SndStreamParams params;
+    SND_streamparamsinit(&params);
+    EXPECT_EQ(params.gain, 127);
+    EXPECT_EQ(params.basepan, 64);
+    params.angle[0] = 1000;
+    params.angle[1] = 2000;
+    EXPECT_EQ(SND_startstreamvoice(0, head, 0x24, 0xFFFF, 0, &word, &params), 0);
+    SND_unlock();
+    EXPECT_EQ(params.angle[0], 1000) << "a stereo stream on stereo output keeps its angles";
+    SND_teststreambind(0, head);
+    Samples left(2205, 4000), right(2205, -4000);
+    ASSERT_EQ(SND_teststreamqueue(0, 0, left.data(), 2205), 0);
+    ASSERT_EQ(SND_teststreamqueue(0, 1, right.data(), 2205), 0);
+    run(4410);
+    std::vector<Samples> out = played();
+    int64_t at = SNDR_onset(out[0], 1000);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(out[0][(size_t)at + 100], 4000) << "channel 0 alone on the left";
+    EXPECT_EQ(out[1][(size_t)at + 100], -4000);
+    EXPECT_EQ(SND_teststreamconsumed(0, 0), 2205);
+    EXPECT_EQ(SND_teststreamconsumed(0, 1), 2205);
+    EXPECT_GE(SND_voiceindex(handle), 0) << "a starving stream voice lives on";
+    EXPECT_EQ(out[0].back(), 0);
+    SND_teststreamreset();
 }
 
 } // namespace
