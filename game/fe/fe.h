@@ -21,5 +21,7 @@ int32_t FE_exitCode();
 void FE_setExitCode(int32_t code);
 
 void FE_gotoScreen(const char *name, int remember);
+// 1 while the front end runs as the in-match menus.
+int32_t FE_isInMatch();
 void FE_setAudioLevelHook(FeAudioLevelHook hook);
 void FE_readPreferences();

@@ -1,5 +1,5 @@
 // Interim 2D layer: a front-end frame is a cleared display presented at its
-// end. There are no fonts or off-screen surface yet.
+// end. There are no fonts or off-screen surface yet, so none are loaded.
 #include "game/fe/fedraw.h"
 
 #include "engine/win/graph.h"
@@ -39,6 +39,18 @@ void FEDRAW_destroySurface()
 }
 
 void FEDRAW_freeFonts() {}
+
+int32_t FEDRAW_fontsLoaded()
+{
+    return 0;
+}
+
+void FEDRAW_unloadFonts() {}
+
+void FEDRAW_loadLanguageFonts(int language)
+{
+    (void)language;
+}
 
 void FEDRAW_setDrawOffset(int32_t x, int32_t y)
 {

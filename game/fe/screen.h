@@ -8,6 +8,8 @@ struct FeObject;
 // The top open screen, or null.
 FeObject *SCREEN_top();
 void SCREEN_closeTop();
+// Marks every object of every open screen for redraw.
+void SCREEN_redrawAll();
 // Sends a message to an object; a null object answers 0.
 int32_t FEOBJ_send(FeObject *object, int32_t message, intptr_t a, intptr_t b);
 // The overlay screen's sound object (message 1703 gives it its sound hooks).
