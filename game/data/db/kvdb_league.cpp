@@ -1,6 +1,6 @@
 // League records and the league and team lists. League groups may nest; a
-// walk goes no deeper than KVDB_LEAGUEDEPTH, so an image whose groups list
-// each other cannot make it run forever.
+// walk visits at most VISITS leagues, so an image whose groups list each
+// other (or one group many times over) cannot make it run forever.
 #include "game/data/db/kvdb_league.h"
 
 #include "engine/debug/print.h"
@@ -15,7 +15,13 @@
 
 namespace {
 
-constexpr int32_t KVDB_LEAGUEDEPTH = 16;
+// Far more league visits than any walk of a sound image needs.
+constexpr int32_t VISITS = 1024;
+
+struct Walk {
+    KvdbTable *list;
+    int32_t visits;
+};
 
 // The league record of table 0 by league id, or null; index gets its position.
 const uint8_t *leagueRecord(int32_t leagueId, int32_t *index)
@@ -42,38 +48,40 @@ uint32_t listId(const uint8_t *record, uint32_t i)
     return MEM_getle(record + KvdbLeagueField::IDS + 2 * i, 2);
 }
 
-bool tooDeep(int32_t depth, int32_t leagueId)
+// Counts a visit; false (reported once) when the walk has made too many.
+bool visit(Walk *walk, int32_t leagueId)
 {
-    if (depth < KVDB_LEAGUEDEPTH)
-        return false;
-    PRINT_printf(PRINT_ALERT, "KVDB_listLeagues - league %d nests deeper than %d groups\n", leagueId, KVDB_LEAGUEDEPTH);
-    return true;
+    if (walk->visits++ < VISITS)
+        return true;
+    if (walk->visits == VISITS + 1)
+        PRINT_printf(PRINT_ALERT, "KVDB_listLeagues - the groups below league %d never end\n", leagueId);
+    return false;
 }
 
-void appendSubLeagues(KvdbTable *list, int32_t leagueId, int32_t depth)
+void appendSubLeagues(Walk *walk, int32_t leagueId)
 {
     const uint8_t *record = leagueRecord(leagueId, nullptr);
-    if (!record || !KVDB_getField(record, KvdbLeagueField::GROUP) || tooDeep(depth, leagueId))
+    if (!record || !KVDB_getField(record, KvdbLeagueField::GROUP) || !visit(walk, leagueId))
         return;
     uint32_t count = KVDB_getField(record, KvdbLeagueField::COUNT);
     for (uint32_t i = 0; i < count; i++) {
-        KVDB_appendId(list, listId(record, i));
-        appendSubLeagues(list, (int32_t)listId(record, i), depth + 1);
+        KVDB_appendId(walk->list, listId(record, i));
+        appendSubLeagues(walk, (int32_t)listId(record, i));
     }
 }
 
-void appendTeams(KvdbTable *list, int32_t leagueId, int32_t depth)
+void appendTeams(Walk *walk, int32_t leagueId)
 {
     const uint8_t *record = leagueRecord(leagueId, nullptr);
-    if (!record || tooDeep(depth, leagueId))
+    if (!record || !visit(walk, leagueId))
         return;
     bool group = KVDB_getField(record, KvdbLeagueField::GROUP) != 0;
     uint32_t count = KVDB_getField(record, KvdbLeagueField::COUNT);
     for (uint32_t i = 0; i < count; i++) {
         if (group)
-            appendTeams(list, (int32_t)listId(record, i), depth + 1);
+            appendTeams(walk, (int32_t)listId(record, i));
         else
-            KVDB_appendId(list, listId(record, i));
+            KVDB_appendId(walk->list, listId(record, i));
     }
 }
 
@@ -129,7 +137,8 @@ int32_t KVDB_listLeagues(int32_t parentId)
         for (int32_t i = 0; i < (int32_t)leagues->count; i++)
             KVDB_appendId(list, KVDB_key(leagues, i));
     } else {
-        appendSubLeagues(list, parentId, 0);
+        Walk walk = {list, 0};
+        appendSubLeagues(&walk, parentId);
     }
     return (int32_t)list->count;
 }
@@ -148,7 +157,7 @@ int32_t KVDB_listFlaggedLeagues()
 
 int32_t KVDB_listTeams(int32_t leagueId)
 {
-    KvdbTable *list = emptied(KVDB_TEAMLIST);
-    appendTeams(list, leagueId, 0);
-    return (int32_t)list->count;
+    Walk walk = {emptied(KVDB_TEAMLIST), 0};
+    appendTeams(&walk, leagueId);
+    return (int32_t)walk.list->count;
 }
