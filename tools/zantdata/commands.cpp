@@ -23,6 +23,7 @@
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
 #include "tools/zantdata/data_command.h"
+#include "tools/zantdata/db_command.h"
 #include "tools/zantdata/install_command.h"
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/pack_writer.h"
@@ -44,7 +45,8 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata padconfig OUT\n"
                                    "       zantdata data DIR\n"
                                    "       zantdata install DIR [LANGUAGE]\n"
-                                   "       zantdata aimain [OUT]\n";
+                                   "       zantdata aimain [OUT]\n"
+                                   "       zantdata db OUT\n";
 
 using Bytes = std::vector<uint8_t>;
 
@@ -157,6 +159,7 @@ constexpr Command kCommands[] = {
     {"install", ZDINSTALL_run},
     {"motions", MOTIONS_command},
     {"aimain", AIMAIN_command},
+    {"db", DB_command},
 };
 
 } // namespace
