@@ -87,9 +87,7 @@ void appendTeams(Walk *walk, int32_t leagueId)
 
 KvdbTable *emptied(int32_t n)
 {
-    KvdbTable *list = KVDB_table(n);
-    list->count = 0;
-    return list;
+    return KVDB_emptyList(KVDB_table(n));
 }
 
 } // namespace

@@ -21,6 +21,21 @@ namespace {
 
 constexpr int32_t NAMEUNITS = 34;
 
+// The lists whose drop has been reported since they were last emptied.
+struct ListState {
+    const KvdbTable *reported[3] = {};
+};
+ListState g_lists;
+
+const KvdbTable **reportSlot(const KvdbTable *list)
+{
+    for (int32_t n = KVDB_LEAGUELIST; n <= KVDB_PLAYERLIST; n++) {
+        if (list == KVDB_table(n))
+            return &g_lists.reported[n - KVDB_LEAGUELIST];
+    }
+    return nullptr;
+}
+
 struct SortKey {
     int32_t number;
     char16_t name[NAMEUNITS];
@@ -152,12 +167,24 @@ bool sortable(const KvdbTable *list, int32_t first, int32_t last)
 int32_t KVDB_appendId(KvdbTable *list, uint32_t id)
 {
     if (!list || !list->records || list->count >= list->capacity) {
-        PRINT_printf(PRINT_ALERT, "KVDB_appendId - list full, id %u dropped\n", id);
+        const KvdbTable **reported = reportSlot(list);
+        if (!reported || *reported != list)
+            PRINT_printf(PRINT_ALERT, "KVDB_appendId - list full, id %u dropped (and any after it)\n", id);
+        if (reported)
+            *reported = list;
         return 0;
     }
     KVDB_setListEntry(list, (int32_t)list->count, (uint16_t)id);
     list->count++;
     return 1;
+}
+
+KvdbTable *KVDB_emptyList(KvdbTable *list)
+{
+    if (const KvdbTable **reported = reportSlot(list))
+        *reported = nullptr;
+    list->count = 0;
+    return list;
 }
 
 void KVDB_sortList(KvdbTable *list, int32_t kind)

@@ -22,8 +22,10 @@ enum : int32_t {
 };
 
 // Appends an id to a list; an append to a full list is dropped and
-// reported. 1 when appended.
+// reported (once until the list is emptied). 1 when appended.
 int32_t KVDB_appendId(KvdbTable *list, uint32_t id);
+// Empties a list for a builder; returns it.
+KvdbTable *KVDB_emptyList(KvdbTable *list);
 // Sorts the list ascending by name (kind 0) or by the sort key of the kind
 // for its source (a kind the source has no key for gives every id key 0).
 void KVDB_sortList(KvdbTable *list, int32_t kind);

@@ -18,9 +18,7 @@ namespace {
 
 KvdbTable *playerList()
 {
-    KvdbTable *list = KVDB_table(KVDB_PLAYERLIST);
-    list->count = 0;
-    return list;
+    return KVDB_emptyList(KVDB_table(KVDB_PLAYERLIST));
 }
 
 void appendSquad(KvdbTable *list, int32_t teamId)

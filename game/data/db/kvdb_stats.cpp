@@ -173,8 +173,7 @@ void KVDB_rankStats(int32_t kind)
     if (kind != KVDB_SORT_GOALS && kind != KVDB_SORT_DISCIPLINE)
         return;
     KvdbTable *stats = table();
-    KvdbTable *list = KVDB_table(KVDB_PLAYERLIST);
-    list->count = 0;
+    KvdbTable *list = KVDB_emptyList(KVDB_table(KVDB_PLAYERLIST));
     list->source = stats;
     int32_t n = (int32_t)stats->count;
     if (n == 0 || !stats->records)

@@ -311,9 +311,8 @@ int32_t KVDB_storeTeam(KvdbTeamRecord *record, int32_t teamId)
 
 int32_t KVDB_listEditedTeams()
 {
-    KvdbTable *list = KVDB_table(KVDB_TEAMLIST);
+    KvdbTable *list = KVDB_emptyList(KVDB_table(KVDB_TEAMLIST));
     const KvdbTable *edited = KVDB_table(KVDB_EDITEDTEAMS);
-    list->count = 0;
     for (int32_t i = 0; edited->records && i < (int32_t)edited->count; i++)
         KVDB_appendId(list, KVDB_key(edited, i));
     return (int32_t)list->count;

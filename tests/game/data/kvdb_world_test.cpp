@@ -192,8 +192,9 @@ TEST_F(KvdbWorld, SquadsHoldTogether)
             KvdbPlayerRecord p;
             ASSERT_EQ(KVDB_getPlayer(&p, t.playerIds[k]), 1);
             keepers += (t.isClub ? p.clubPosition : p.nationalPosition) == 0;
-            if (!t.isClub)
+            if (!t.isClub) {
                 EXPECT_EQ(p.countryId, t.countryId);
+            }
             inSquads.insert(p.id);
         }
         if (t.isClub) {
@@ -272,8 +273,9 @@ TEST_F(KvdbWorld, StrengthsAndKitClasses)
                                      {1079, 1073, 1082, 1428, 1427}};
     for (int32_t c = 0; c < 5; c++) {
         for (uint16_t id : classes[c]) {
-            if (id)
+            if (id) {
                 EXPECT_EQ(tables.kitClass[id], c + 1) << id;
+            }
         }
     }
     EXPECT_EQ(tables.kitClass.size(), 42u);
