@@ -90,6 +90,29 @@ int32_t findTransfer(const KvdbTable *table, uint32_t id, uint32_t from)
     return -1;
 }
 
+// The byte offset of the key of the types whose key is a whole u16 of the
+// record (the search's fast path), -1 for the others.
+int32_t keyAt(uint32_t type)
+{
+    switch (type) {
+    case KVDB_TYPE_TEAM:
+    case KVDB_TYPE_PLAYER:
+    case KVDB_TYPE_EDITEDTEAM:
+    case KVDB_TYPE_EDITEDPLAYER:
+    case KVDB_TYPE_TRANSFER:
+        return 0;
+    case KVDB_TYPE_STATS:
+        return 8;
+    default:
+        return -1;
+    }
+}
+
+uint32_t u16At(const uint8_t *at)
+{
+    return (uint32_t)at[0] | ((uint32_t)at[1] << 8);
+}
+
 void freeBlock(void *block)
 {
     if (block)
@@ -225,12 +248,25 @@ int32_t KVDB_find(const KvdbTable *table, uint32_t id, int32_t *insertionPoint)
         return -1;
     // Lower bound: the first record whose key is not below the id.
     int32_t low = 0, high = (int32_t)table->count;
-    while (low < high) {
-        int32_t middle = low + (high - low) / 2;
-        if (KVDB_key(table, middle) < id)
-            low = middle + 1;
-        else
-            high = middle;
+    int32_t at = keyAt(table->type);
+    if (at >= 0) {
+        const uint8_t *keys = table->records + at;
+        size_t stride = table->recordSize;
+        while (low < high) {
+            int32_t middle = low + (high - low) / 2;
+            if (u16At(keys + (size_t)middle * stride) < id)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+    } else {
+        while (low < high) {
+            int32_t middle = low + (high - low) / 2;
+            if (KVDB_key(table, middle) < id)
+                low = middle + 1;
+            else
+                high = middle;
+        }
     }
     if (insertionPoint)
         *insertionPoint = low;
