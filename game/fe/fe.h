@@ -25,3 +25,5 @@ void FE_gotoScreen(const char *name, int remember);
 int32_t FE_isInMatch();
 void FE_setAudioLevelHook(FeAudioLevelHook hook);
 void FE_readPreferences();
+// Seeds the gameplay random generator with the front end's start-up seed, 1000.
+void FE_seedRandom();

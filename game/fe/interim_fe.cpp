@@ -14,6 +14,7 @@
 #include "game/data/db/kvdb_files.h"
 #include "game/fe/strtbl.h"
 #include "game/match/ctrl.h"
+#include "game/sim/rng.h"
 
 #include <cstdio>
 
@@ -104,6 +105,11 @@ void FE_readPreferences() {}
 int32_t FE_isInMatch()
 {
     return g_fe.initialised && g_fe.inmatch;
+}
+
+void FE_seedRandom()
+{
+    RNG_seed(1000);
 }
 
 void FM_init(int fonts, int cache, int flag)

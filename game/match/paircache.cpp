@@ -4,7 +4,7 @@
 #include "game/match/paircache.h"
 
 #include "engine/math/fix.h"
-#include "game/match/geometry.h"
+#include "game/sim/geometry.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,7 +4,7 @@
 // replace it with their full records, keeping these field names.
 #pragma once
 
-#include "game/match/geometry.h"
+#include "game/sim/geometry.h"
 
 #include <cstdint>
 

@@ -169,7 +169,7 @@ std::map<std::string, Bytes> kvdbImageSeeds()
     Bytes far = seeds["language.dbi"];
     uint32_t section = MEM_getle(far.data() + 16, 4);
     uint32_t text = section + MEM_getle(far.data() + section + 8, 4);
-    MEM_putle(far.data() + text, 40, 2);
+    MEM_putle(far.data() + text, 0x7FFF, 2);
     seeds["farname.dbi"] = far;
     return seeds;
 }

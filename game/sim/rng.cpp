@@ -1,6 +1,6 @@
 // The gameplay random generator: six 16-bit words added with carries like a
 // multi-word counter. The draw order is part of a match's behaviour.
-#include "game/match/rng.h"
+#include "game/sim/rng.h"
 
 namespace {
 
@@ -74,9 +74,4 @@ void RNG_getState(uint32_t out[6])
 {
     for (int i = 0; i < 6; i++)
         out[i] = rng.s[i];
-}
-
-void FE_seedRandom()
-{
-    RNG_seed(1000);
 }

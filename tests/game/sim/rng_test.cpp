@@ -1,4 +1,6 @@
-#include "game/match/rng.h"
+#include "game/sim/rng.h"
+
+#include "game/fe/fe.h"
 
 #include <gtest/gtest.h>
 

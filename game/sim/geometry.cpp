@@ -2,7 +2,7 @@
 // (bit 15 carries); the sums that outgrow 32 bits on long plans (the solver's
 // discriminant, the intersections' triple products) are formed in 64 bits
 // with the same rounding, so short plans give the very bits they always did.
-#include "game/match/geometry.h"
+#include "game/sim/geometry.h"
 
 #include "engine/math/fix.h"
 #include "engine/math/fmath.h"

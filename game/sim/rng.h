@@ -18,5 +18,3 @@ int32_t RNG_range(int32_t low, int32_t high);
 // The six state words s0..s5, for tests and the determinism guard.
 void RNG_getState(uint32_t out[6]);
 
-// The front end's start-up seed (1000).
-void FE_seedRandom();

@@ -1,4 +1,4 @@
-#include "game/match/geometry.h"
+#include "game/sim/geometry.h"
 
 #include "engine/math/fix.h"
 
