@@ -133,6 +133,10 @@ void KVDB_setLanguage(int32_t language)
     if (!validLanguage(language) || language == g_files.current)
         return;
     loadTextFile(language);
+    // A language not cached yet is loaded into the cache now, so a switch
+    // never leaves the tables without texts.
+    if (!g_files.languages[language].bytes)
+        loadLanguageImage(language);
     g_files.imageLanguage = language;
     if (FEDRAW_fontsLoaded()) {
         FEDRAW_unloadFonts();

@@ -82,7 +82,7 @@ TEST_F(KvdbFiles, FrenchSwapsOnlyTheLanguageImageAndTheTexts)
     EXPECT_EQ(std::u16string(LANG_text(1)), u"Play");
     EXPECT_EQ(leagueName(11), u"First");
     const uint8_t *main = KVDB_mainImage()->bytes, *names = KVDB_playerNameImage()->bytes;
-    KVDB_loadFiles(2);
+    EXPECT_EQ(KVDB_languageImage(2)->bytes, nullptr);
     KVDB_setLanguage(2);
     EXPECT_EQ(KVDB_currentLanguage(), 2);
     EXPECT_EQ(leagueName(11), u"Premi\u00e8re");
