@@ -129,7 +129,7 @@ TEST_F(KvdbFiles, MissingOrRefusedFilesLeaveTheirSlotsEmpty)
     writeWorld(kvdbSmallWorld());
     Bytes language = folder.read(common("kvdb_eng.dbi"));
     language[0] = 'X';
-    language.resize(language.size() - CRCW_TRAILER);
+    language.erase(language.end() - CRCW_TRAILER, language.end());
     CRCW_append(&language);
     folder.write(common("kvdb_eng.dbi"), language);
     std::filesystem::remove(folder.file(common("kvdbpeng.dbi")));
@@ -216,7 +216,9 @@ TEST_F(KvdbPeers, MachinesThatAgreeExchangeNoImage)
 // A refused image from the host leaves the client's own, which holds only texts.
 TEST_F(KvdbPeers, ARefusedHostImageLeavesTheClientsOwn)
 {
-    Bytes damaged = host_, truncated(host_.begin(), host_.end() - 6);
+    ASSERT_GT(host_.size(), 6u);
+    Bytes damaged = host_, truncated = host_;
+    truncated.erase(truncated.end() - 6, truncated.end());
     damaged[1] = 'x';
     struct Case {
         const char *what;
