@@ -4,6 +4,7 @@
 // replace it with their full records, keeping these field names.
 #pragma once
 
+#include "game/match/ball/ball.h"
 #include "game/sim/geometry.h"
 
 #include <cstdint>
@@ -11,9 +12,7 @@
 constexpr int32_t MATCH_PLAYERS = 22;
 constexpr int32_t MATCH_TEAM_PLAYERS = 11;
 
-struct MatchBall {
-    GamePoint pos; // whole units
-};
+struct AnimActor;
 
 struct PlayerProfile {
     uint16_t stamina; // 0..100
@@ -25,10 +24,15 @@ struct MatchTeam {
     uint32_t side;       // 0 defends the goal at negative z, 1 at positive z
     uint32_t assistance; // 0..2
     uint32_t controlled; // players of this team a user controls
+    // The ball's possession words.
+    MatchPlayer *ballHolder, *pendingReceiver, *passReceiver, *passPartner;
 };
 
 struct MatchPlayer {
     MatchTeam *team;
+    uint32_t position;  // 0 the goalkeeper
+    AnimActor *actor;
+    uint8_t actionCode; // of the kick being made
     uint32_t indexInTeam; // 0..10
     uint8_t attributes[12];
     PlayerProfile *profile;

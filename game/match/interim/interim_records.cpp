@@ -8,7 +8,6 @@
 namespace {
 
 struct Records {
-    MatchBall ball;
     MatchTeam teams[2];
     MatchPlayer players[MATCH_PLAYERS];
     PlayerProfile profiles[MATCH_PLAYERS];
@@ -29,11 +28,6 @@ void link()
 }
 
 } // namespace
-
-MatchBall *MATCH_getBall()
-{
-    return &records.ball;
-}
 
 MatchTeam *MATCH_getTeam(uint32_t index)
 {

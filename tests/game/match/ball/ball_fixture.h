@@ -1,0 +1,92 @@
+// A ball on a standard pitch with the tuning values "aimain.ini" ships with,
+// reset and placed at the centre spot; no players.
+#pragma once
+
+#include "game/match/aidefaults.h"
+#include "game/match/aituning.h"
+#include "game/match/ball/ball.h"
+#include "game/match/ball/ballflight.h"
+#include "game/match/event.h"
+#include "game/match/interim/interim_ballspine.h"
+#include "game/match/pitch.h"
+#include "game/match/records.h"
+#include "game/match/settings.h"
+#include "game/sim/rng.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+constexpr int32_t ONE = 0x10000;
+
+inline void BALLTEST_applyDefaultTuning()
+{
+    AI_clearTuning();
+    AiTuning *t = AI_getTuning();
+    for (const AiTuningDefault &d : AI_TUNING_DEFAULTS) {
+        const AiTuningDefault *e = &d;
+        std::string key = e->key;
+        float f = (float)e->value;
+        if (key == "MAX_BALL_VELOCITY_XZ")
+            t->maxSpeedXZ = (int32_t)(e->value * 65536.0);
+        else if (key == "MAX_BALL_VELOCITY_Y")
+            t->maxSpeedY = (int32_t)(e->value * 65536.0);
+        else if (key == "BALL_AIR_RESISTANCE_XZ")
+            t->airResistanceXZ = f;
+        else if (key == "BALL_AIR_RESISTANCE_Y")
+            t->airResistanceY = f;
+        else if (key == "BALL_GRAVITY")
+            t->gravityValue = f;
+        else if (key == "BALL_BOUNCE_COEFF_XZ")
+            t->weather[AI_WEATHER_CLEAR][AI_BOUNCE_XZ] = f;
+        else if (key == "BALL_BOUNCE_COEFF_Y")
+            t->weather[AI_WEATHER_CLEAR][AI_BOUNCE_Y] = f;
+        else if (key == "BALL_ROLLING_COEFF")
+            t->weather[AI_WEATHER_CLEAR][AI_ROLLING] = f;
+    }
+}
+
+class BallTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EVENT_reset();
+        SETTINGS_setDefaults(SETTINGS_get(), 0);
+        SETTINGS_setMatchWeather(SETTINGS_get(), 0);
+        SETTINGS_setBoundaryWalls(SETTINGS_get(), 0);
+        SETTINGS_setWildSpin(SETTINGS_get(), 0);
+        std::memset(PITCH_get(), 0, sizeof(PitchGeometry));
+        PITCH_init(2);
+        MATCH_clearRecords();
+        *AI_getState() = MatchStateBlock{};
+        AI_getState()->phase = 9;
+        AI_setFrameTicks(1);
+        AI_setTickCount(0);
+        BALLTEST_applyDefaultTuning();
+        RNG_seed(5);
+        BALL_clear();
+        BALL_reset();
+        BALL_placeForKickoff();
+    }
+    void TearDown() override { EVENT_reset(); }
+    MatchBall &ball() { return *BALL_get(); }
+    BallPath &path() { return BALL_get()->path; }
+    void place(int32_t x, int32_t y, int32_t z)
+    {
+        GamePoint p = {x, y, z};
+        BALL_setPosition(&p, 0, 0);
+    }
+    // Plays one tick as the AI tick does.
+    void step()
+    {
+        BALL_step();
+        AI_setTickCount(AI_getTickCount() + 1);
+    }
+    void steps(int32_t n)
+    {
+        for (int32_t i = 0; i < n; i++)
+            step();
+    }
+    const PathSlot &slotAt(int32_t tick) { return path().slots[tick % BALL_PATH_SLOTS]; }
+};
