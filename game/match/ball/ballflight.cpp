@@ -173,7 +173,9 @@ void rollOrRest(MatchBall *ball, BallPath *p, PathSlot *slot)
 {
     GamePoint &v = p->vel;
     if (v.x == 0 && v.z == 0) {
-        p->tickRest = (int16_t)p->tickCount;
+        // The tick the ball came to rest: kept, as the path's other event ticks are.
+        if (p->tickRest < 0)
+            p->tickRest = (int16_t)p->tickCount;
         if (p->netMode == BALL_NET_FREE)
             p->pathFlags |= BALL_PATH_AT_REST;
         return;

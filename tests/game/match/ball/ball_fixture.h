@@ -47,6 +47,26 @@ inline void BALLTEST_applyDefaultTuning()
     }
 }
 
+// The ball's events as heard on the bus: id and payload words.
+struct HeardEvent {
+    uint32_t id;
+    int32_t words[7];
+};
+
+inline std::vector<HeardEvent> &BALLTEST_heard()
+{
+    static std::vector<HeardEvent> heard;
+    return heard;
+}
+
+inline int32_t BALLTEST_hear(uint32_t id, void *payload)
+{
+    HeardEvent e = {id, {}};
+    std::memcpy(e.words, payload, (size_t)EVENT_findIdInfo(id)->size);
+    BALLTEST_heard().push_back(e);
+    return 0;
+}
+
 class BallTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -68,6 +88,9 @@ protected:
         BALL_clear();
         BALL_reset();
         BALL_placeForKickoff();
+        BALLTEST_heard().clear();
+        for (uint32_t id : {17u, 51u, 52u, 56u, 57u, 58u, 59u, 60u, 61u})
+            EVENT_register(id, EVENT_findIdInfo(id)->size, BALLTEST_hear);
     }
     void TearDown() override { EVENT_reset(); }
     MatchBall &ball() { return *BALL_get(); }
@@ -89,4 +112,19 @@ protected:
             step();
     }
     const PathSlot &slotAt(int32_t tick) { return path().slots[tick % BALL_PATH_SLOTS]; }
+    int32_t heard(uint32_t id)
+    {
+        int32_t n = 0;
+        for (const HeardEvent &e : BALLTEST_heard())
+            n += e.id == id;
+        return n;
+    }
+    // A player of team 0 (numbers 0..10) or 1 (11..21), outfield unless said.
+    MatchPlayer *player(uint32_t number, uint32_t position = 5)
+    {
+        MatchPlayer *p = MATCH_getPlayer(number);
+        p->position = position;
+        return p;
+    }
+    void standAt(MatchPlayer *p, int32_t x, int32_t z) { p->position16 = {x << 16, 0, z << 16}; }
 };
