@@ -59,7 +59,7 @@ void printPrediction()
         std::fprintf(o, "        slot %3d  %9.3f %9.3f %9.3f  %08x\n", i + 1, dec(s.x), dec(s.y), dec(s.z), s.flags);
     }
     auto list = [o](const char *name, const int16_t *entries, int32_t count) {
-        std::fprintf(o, "        %-7s", name);
+        std::fprintf(o, "        %s:", name);
         for (int32_t i = 0; i < count; i++)
             std::fprintf(o, " %d", entries[i]);
         std::fprintf(o, "\n");
