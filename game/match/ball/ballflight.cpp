@@ -4,6 +4,7 @@
 // are goal*.cpp.
 #include "game/match/ball/ballflight.h"
 
+#include "game/match/ball/ballmath.h"
 #include "game/match/ball/goal.h"
 #include "game/match/interim/interim_ballspine.h"
 #include "game/match/records.h"
@@ -105,9 +106,9 @@ void groundBounce(MatchBall *ball, BallPath *p, PathSlot *slot)
         }
         append(p->listBounce, &p->countBounce, p->tickCount);
     }
-    p->vel.x = FX_mul(p->vel.x, ball->bounceXZ);
-    p->vel.z = FX_mul(p->vel.z, ball->bounceXZ);
-    p->vel.y = -FX_mul(p->vel.y, ball->bounceY);
+    p->vel.x = BALL_mul(p->vel.x, ball->bounceXZ);
+    p->vel.z = BALL_mul(p->vel.z, ball->bounceXZ);
+    p->vel.y = -BALL_mul(p->vel.y, ball->bounceY);
     if (p->vel.y < kHalf)
         p->vel.y = 0;
 }
@@ -183,26 +184,25 @@ void rollOrRest(MatchBall *ball, BallPath *p, PathSlot *slot)
     slot->flags |= BALL_SLOT_ROLLING;
     if (p->tickRolling < 0)
         p->tickRolling = (int16_t)p->tickCount;
-    v.x = FX_mul(v.x, ball->rolling);
-    v.z = FX_mul(v.z, ball->rolling);
+    v.x = BALL_mul(v.x, ball->rolling);
+    v.z = BALL_mul(v.z, ball->rolling);
     if (std::abs(v.x) < kStopSpeed && std::abs(v.z) < kStopSpeed && v.x * v.x + v.z * v.z < kStopSquare)
         v.x = v.z = 0;
 }
 
-void fly(MatchBall *ball, BallPath *p)
+void fly(MatchBall *ball, BallPath *p, bool wild)
 {
     GamePoint &v = p->vel;
-    v.x -= FX_mul(v.x, ball->airDragXZ);
-    v.z -= FX_mul(v.z, ball->airDragXZ);
-    v.y -= FX_mul(v.y, ball->airDragY);
+    v.x -= BALL_mul(v.x, ball->airDragXZ);
+    v.z -= BALL_mul(v.z, ball->airDragXZ);
+    v.y -= BALL_mul(v.y, ball->airDragY);
     if (p->spinNow != 0) {
-        bool wild = SETTINGS_getWildSpin(SETTINGS_get()) != 0;
         int32_t curl = wild ? kWildSpinCurl : kSpinCurl;
-        v.x += FX_mul(FX_mul(p->spinNow, v.z), curl);
-        v.z -= FX_mul(FX_mul(p->spinNow, v.x), curl);
+        v.x += BALL_mul(BALL_mul(p->spinNow, v.z), curl);
+        v.z -= BALL_mul(BALL_mul(p->spinNow, v.x), curl);
         if (wild && (RNG_next() & 15) == 0)
             p->spinNow = -p->spinNow;
-        p->spinNow = FX_mul(p->spinNow, kSpinDecay);
+        p->spinNow = BALL_mul(p->spinNow, kSpinDecay);
     }
     v.y += ball->gravity;
 }
@@ -212,7 +212,7 @@ bool turned(int32_t before, int32_t after)
     return (before > 0 && after <= 0) || (before < 0 && after >= 0);
 }
 
-void predictTick(MatchBall *ball, BallPath *p)
+void predictTick(MatchBall *ball, BallPath *p, bool wild)
 {
     PathSlot *slot = moveOn(p);
     BALL_collideStep(ball, p, slot);
@@ -226,7 +226,7 @@ void predictTick(MatchBall *ball, BallPath *p)
     if (p->cur.y <= 0 && p->vel.y == 0)
         rollOrRest(ball, p, slot);
     else
-        fly(ball, p);
+        fly(ball, p, wild);
     if (turned(v0.x, p->vel.x))
         p->tickVxTurn = (int16_t)p->tickCount;
     if (turned(v0.z, p->vel.z))
@@ -282,8 +282,9 @@ void BALL_launch(BallPath *path, int32_t vx, int32_t vy, int32_t vz, int32_t spi
 void BALL_predict(MatchBall *ball, BallPath *path, int32_t n)
 {
     int32_t m = n < path->free ? n : path->free;
+    bool wild = SETTINGS_getWildSpin(SETTINGS_get()) != 0;
     for (int32_t i = 0; i < m; i++)
-        predictTick(ball, path);
+        predictTick(ball, path, wild);
     if (m > 0) {
         path->free -= m;
         path->ahead += m;

@@ -46,19 +46,19 @@ GamePoint along(const GamePoint &a, const GamePoint &b, int32_t t)
 
 // The slanted back faces: abs(z) at a height y (16.16) between the face at
 // the ground and the face at the roof.
-int32_t faceAt(int32_t ground, int32_t top, int32_t y)
+inline int32_t faceAt(int32_t ground, int32_t top, int32_t y)
 {
     if (ground == top)
         return ground;
     return ground + (int32_t)(((int64_t)(top - ground) * y) / fx(g_frame.innerRoof));
 }
 
-int32_t innerBack(int32_t y)
+inline int32_t innerBack(int32_t y)
 {
     return faceAt(g_frame.backInnerGround, g_frame.backInnerTop, y);
 }
 
-int32_t outerBack(int32_t y)
+inline int32_t outerBack(int32_t y)
 {
     return faceAt(g_frame.backOuterGround, g_frame.backOuterTop, y);
 }
@@ -95,6 +95,9 @@ struct Step {
 // least twice the remaining distance.
 bool planeCross(int32_t from, int32_t to, int32_t best, int32_t *t)
 {
+    // Both ends on one side: the plane is met before the step or after it.
+    if ((from > 0 && to > 0) || (from < 0 && to < 0))
+        return false;
     int32_t extent = to - from;
     if (extent == 0)
         return false;
@@ -110,15 +113,15 @@ bool planeCross(int32_t from, int32_t to, int32_t best, int32_t *t)
 
 // The plane tests: each the face's offset at both ends, then the bounds of
 // the crossing point.
-// A back face: from inside (toward +1) the inner faces, from behind the
-// outer ones; its crossing lies within the face's width and between its
+// A back face: from inside the inner faces, from behind the outer ones; its
+// crossing lies within the face's width and between its
 // ground and top lines.
 bool hitBack(Step &s, bool inside, int32_t *t)
 {
     int32_t sz = signOf(s.cur.z);
-    int32_t (*face)(int32_t) = inside ? innerBack : outerBack;
-    int32_t toward = inside ? 1 : -1;
-    if (!planeCross(toward * (sz * s.prev.z - face(s.prev.y)), toward * (sz * s.cur.z - face(s.cur.y)), s.best, t))
+    int32_t from = inside ? sz * s.prev.z - innerBack(s.prev.y) : outerBack(s.prev.y) - sz * s.prev.z;
+    int32_t to = inside ? sz * s.cur.z - innerBack(s.cur.y) : outerBack(s.cur.y) - sz * s.cur.z;
+    if (!planeCross(from, to, s.best, t))
         return false;
     GamePoint c = along(s.prev, s.cur, *t);
     int32_t ground = inside ? g_frame.backInnerGround : g_frame.backOuterGround;
@@ -394,16 +397,24 @@ int32_t GOAL_circleHit(int32_t px, int32_t pz, int32_t dx, int32_t dz, int32_t R
 
 void GOAL_testStep(MatchBall *ball, BallPath *path, PathSlot *slot)
 {
+    bool walls = SETTINGS_getBoundaryWalls(SETTINGS_get()) != 0;
+    // Every frame and net test needs a step within reach of a goal line;
+    // a ball held by the net is moved by the net alone.
+    int32_t reach = fx(g_frame.L - g_frame.p - BALL_RADIUS - kMargin);
+    bool frame = (path->absZ >= reach || path->absPrevZ >= reach) && path->netMode != BALL_NET_HELD;
+    // A step that does not move meets nothing.
+    bool still = path->prev.x == path->cur.x && path->prev.y == path->cur.y && path->prev.z == path->cur.z;
+    if (still || (!walls && !frame))
+        return;
     Step s;
     s.ball = ball;
     s.path = path;
     s.slot = slot;
     s.prev = path->prev;
     s.cur = path->cur;
-    if (SETTINGS_getBoundaryWalls(SETTINGS_get()))
+    if (walls)
         testWalls(s);
-    // A ball held by the net is moved by the net alone.
-    if (path->netMode != BALL_NET_HELD) {
+    if (frame) {
         testPostAndBar(s);
         if (path->absPrevX <= fx(g_frame.p / 2 - BALL_RADIUS + 32 + g_frame.g) &&
             path->absPrevZ <= g_frame.backInnerGround && s.prev.y <= fx(g_frame.innerRoof))

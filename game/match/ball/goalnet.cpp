@@ -131,17 +131,19 @@ int32_t BALL_hitBoards(const GamePoint *prev, const GamePoint *cur, GamePoint *n
     const GoalFrame &f = *GOAL_getFrame();
     int32_t result = -1;
     int32_t ax = std::abs(cur->x), az = std::abs(cur->z);
-    int32_t D = fx(f.L + 130);
-    if ((prev->y < fx(48) || cur->y < fx(48)) && std::abs(prev->z) < prev->y + D && az >= cur->y + D &&
-        ax > fx(428) && ax < fx(f.W - 20)) {
-        *normal = {0, kSin10, -signOf(cur->z) * kCos10};
-        result = 0x8000;
+    if (ax > fx(428) && ax < fx(f.W - 20) && (prev->y < fx(48) || cur->y < fx(48))) {
+        int32_t D = fx(f.L + 130);
+        if (std::abs(prev->z) < prev->y + D && az >= cur->y + D) {
+            *normal = {0, kSin10, -signOf(cur->z) * kCos10};
+            result = 0x8000;
+        }
     }
-    D = fx(f.W + 96);
-    if ((prev->y < fx(80) || cur->y < fx(80)) && std::abs(prev->x) < prev->y + D && ax >= cur->y + D &&
-        az > fx(426) && az < fx(f.L - 362)) {
-        *normal = {-signOf(cur->x) * kCos10, kSin10, 0};
-        result = 0x8000;
+    if (az > fx(426) && az < fx(f.L - 362) && (prev->y < fx(80) || cur->y < fx(80))) {
+        int32_t D = fx(f.W + 96);
+        if (std::abs(prev->x) < prev->y + D && ax >= cur->y + D) {
+            *normal = {-signOf(cur->x) * kCos10, kSin10, 0};
+            result = 0x8000;
+        }
     }
     return result;
 }

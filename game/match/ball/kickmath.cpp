@@ -5,6 +5,8 @@
 // arithmetic.
 #include "game/match/ball/kick.h"
 
+#include "game/match/ball/ballmath.h"
+
 #include "engine/math/fix.h"
 
 #include <climits>
@@ -43,12 +45,6 @@ int32_t toFixed(long double value)
     if (scaled <= (long double)INT32_MIN)
         return INT32_MIN;
     return (int32_t)scaled;
-}
-
-int32_t mulRound(int64_t a, int64_t b)
-{
-    int64_t p = a * b;
-    return (int32_t)((p >> 16) + ((p >> 15) & 1));
 }
 
 // a x b / 2^(16 + shift), rounded: for the scaled constants.
@@ -122,7 +118,7 @@ int32_t expPositive(int32_t u)
         if (d == 0)
             continue;
         int64_t entry = g_math.exp[p][d];
-        result = first ? (int32_t)entry : mulRound(result, entry);
+        result = first ? (int32_t)entry : BALL_mul(result, entry);
         first = false;
     }
     return result;
@@ -146,7 +142,7 @@ int32_t upperAt(int32_t k)
 
 int32_t blend(int32_t a, int32_t b, int32_t f)
 {
-    return a + mulRound(b - a, f);
+    return a + BALL_mul(b - a, f);
 }
 
 // W-1 by the table at index value u: 0 outside it.
@@ -181,17 +177,17 @@ const KickFlightConstants &k()
 // q^t and q^-t for t in ticks (16.16).
 int32_t qPow(int32_t t)
 {
-    return KICK_fixExp(mulRound(k().lnq1024, t) >> 10);
+    return KICK_fixExp(BALL_mul(k().lnq1024, t) >> 10);
 }
 
 int32_t qPowNeg(int32_t t)
 {
-    return KICK_fixExp(-(mulRound(k().lnq1024, t) >> 10));
+    return KICK_fixExp(-(BALL_mul(k().lnq1024, t) >> 10));
 }
 
 int32_t rPow(int32_t n)
 {
-    return KICK_fixExp(mulRound(k().lnR512, n) >> 9);
+    return KICK_fixExp(BALL_mul(k().lnR512, n) >> 9);
 }
 
 // (1 - r) d, from the 4x constant.
@@ -315,22 +311,22 @@ int32_t KICK_lambertBoth(int32_t z, int32_t *w0, int32_t *w1)
 int32_t KICK_ticksToApex(int32_t vy)
 {
     int32_t x = kOne - mulShift(k().aOverG64, vy, 6);
-    return mulRound(-KICK_fixLn(x), k().invLnQ);
+    return BALL_mul(-KICK_fixLn(x), k().invLnQ);
 }
 
 int32_t KICK_speedForApexTime(int32_t t)
 {
-    return mulRound(k().vInf, kOne - qPowNeg(t));
+    return BALL_mul(k().vInf, kOne - qPowNeg(t));
 }
 
 int32_t KICK_apexHeight(int32_t h, int32_t t)
 {
-    return h + mulRound(k().vInf, mulRound(kOne - qPowNeg(t), k().invA) + t);
+    return h + BALL_mul(k().vInf, BALL_mul(kOne - qPowNeg(t), k().invA) + t);
 }
 
 int32_t KICK_heightAfter(int32_t h0, int32_t vy, int32_t t)
 {
-    return h0 + mulRound(k().vInf, t) + mulRound(mulRound(vy - k().vInf, kOne - qPow(t)), k().invA);
+    return h0 + BALL_mul(k().vInf, t) + BALL_mul(BALL_mul(vy - k().vInf, kOne - qPow(t)), k().invA);
 }
 
 int32_t KICK_verticalSpeedFor(int32_t h0, int32_t h1, int32_t t)
@@ -343,15 +339,15 @@ int32_t KICK_verticalSpeedFor(int32_t h0, int32_t h1, int32_t t)
 
 int32_t KICK_timesAtHeight(int32_t h0, int32_t h1, int32_t vy, int32_t *tLate, int32_t *tEarly)
 {
-    int32_t b = mulRound(mulShift(k().a4096, h1 - h0, 12) - vy, k().invG);
+    int32_t b = BALL_mul(mulShift(k().a4096, h1 - h0, 12) - vy, k().invG);
     // 16384 E ln q (1/a - vy/g), then z = that x q^b / 16384 kept with 30
     // fraction bits: the index scale 1024 e would magnify a 16.16 z's rounding.
-    int64_t scaled = (int64_t)k().wScaleA + mulRound(k().wScaleG, vy);
+    int64_t scaled = (int64_t)k().wScaleA + BALL_mul(k().wScaleG, vy);
     int64_t z30 = (scaled * qPow(b)) >> 16;
     int32_t w0 = 0, w1 = 0;
     int32_t solved = z30 <= 0 && bothBranches(lambertIndex30(z30), &w0, &w1);
-    *tLate = k().invA + b - mulRound(w0, k().invLnQ);
-    *tEarly = k().invA + b - mulRound(w1, k().invLnQ);
+    *tLate = k().invA + b - BALL_mul(w0, k().invLnQ);
+    *tEarly = k().invA + b - BALL_mul(w1, k().invLnQ);
     return solved;
 }
 
@@ -363,13 +359,13 @@ int32_t KICK_apexTimeForHeight(int32_t h0, int32_t h1)
     int32_t w = lowerBranch(lambertIndex30(z30));
     if (w == 0)
         return -1;
-    return mulShift(k().aOverG64, D, 6) - k().invA + mulRound(w, k().invLnQ);
+    return mulShift(k().aOverG64, D, 6) - k().invA + BALL_mul(w, k().invLnQ);
 }
 
 int32_t KICK_rollTicks(int32_t d, int32_t v)
 {
     int32_t x = kOne + FIX_div(oneMinusRTimes(d), v);
-    return mulRound(-KICK_fixLn(x), k().invLnR);
+    return BALL_mul(-KICK_fixLn(x), k().invLnR);
 }
 
 int32_t KICK_rollSpeed(int32_t d, int32_t n)
