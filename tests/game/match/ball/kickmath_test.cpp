@@ -185,3 +185,19 @@ TEST_F(KickMathTest, LiftedPassRowsGrowRowByRow)
     EXPECT_GT(rows[0].band, 0);
     EXPECT_GT(rows[KICK_LIFTED_ROWS - 1].band, rows[0].band);
 }
+
+// The aiming's forward problem: where a launch lands and how high it goes.
+TEST_F(KickMathTest, SolveLaunchFindsTheLandingOfTheFlight)
+{
+    for (int32_t vy : {3 * ONE, 7 * ONE}) {
+        GameDeltaHeading landing;
+        int32_t apex;
+        GamePoint v;
+        KICK_solveLaunch(256, 12 * ONE, vy, 0, &landing, &apex, &v); // heading 256: along +x
+        place(0, 0, 0);
+        BALL_launch(&path(), v.x, v.y, v.z, 0, BALL_PATH_SLOTS);
+        EXPECT_NEAR(landing.dx, slotAt(path().tickFirstBounce).x >> 16, 0.03 * landing.dx) << units(vy);
+        EXPECT_NEAR(landing.dz, 0, 1);
+        EXPECT_NEAR(apex, ball().apexHeight, 2) << units(vy);
+    }
+}
