@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kOne = 0x10000;
 constexpr int32_t kReleaseTicks = 60;
 constexpr int32_t kNetDamp = 0xC000;     // 0.75
 constexpr int32_t kPull = 0xCCCC;        // 0.8

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kOne = 0x10000;
 constexpr int32_t kShortKick = 16;       // an offset shorter than this leaves the ball still
 constexpr int32_t kGroundPassMax = 480;  // 30 ft: longer passes are lifted
 constexpr int32_t kPassArrival = 9 << 16;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t kOne = 0x10000;
 constexpr int32_t kMaxTimedSpeed = 0x230000;  // 35.0
 constexpr int32_t kMaxTimedRise = 0x190000;   // 25.0
 constexpr int32_t kRollReplacement = 0x230000; // 35.0

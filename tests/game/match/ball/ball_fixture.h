@@ -67,31 +67,35 @@ inline int32_t BALLTEST_hear(uint32_t id, void *payload)
     return 0;
 }
 
+// The match context of every ball test: standard pitch, clear weather,
+// walls and wild spin off, the ball in play on the centre spot.
+inline void BALLTEST_setUp()
+{
+    EVENT_reset();
+    SETTINGS_setDefaults(SETTINGS_get(), 0);
+    SETTINGS_setMatchWeather(SETTINGS_get(), 0);
+    SETTINGS_setBoundaryWalls(SETTINGS_get(), 0);
+    SETTINGS_setWildSpin(SETTINGS_get(), 0);
+    std::memset(PITCH_get(), 0, sizeof(PitchGeometry));
+    PITCH_init(2);
+    MATCH_clearRecords();
+    *AI_getState() = MatchStateBlock{};
+    AI_getState()->phase = 9;
+    AI_setFrameTicks(1);
+    AI_setTickCount(0);
+    BALLTEST_applyDefaultTuning();
+    RNG_seed(5);
+    BALL_clear();
+    BALL_reset();
+    BALL_placeForKickoff();
+    BALLTEST_heard().clear();
+    for (uint32_t id : {17u, 51u, 52u, 56u, 57u, 58u, 59u, 60u, 61u})
+        EVENT_register(id, EVENT_findIdInfo(id)->size, BALLTEST_hear);
+}
+
 class BallTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        EVENT_reset();
-        SETTINGS_setDefaults(SETTINGS_get(), 0);
-        SETTINGS_setMatchWeather(SETTINGS_get(), 0);
-        SETTINGS_setBoundaryWalls(SETTINGS_get(), 0);
-        SETTINGS_setWildSpin(SETTINGS_get(), 0);
-        std::memset(PITCH_get(), 0, sizeof(PitchGeometry));
-        PITCH_init(2);
-        MATCH_clearRecords();
-        *AI_getState() = MatchStateBlock{};
-        AI_getState()->phase = 9;
-        AI_setFrameTicks(1);
-        AI_setTickCount(0);
-        BALLTEST_applyDefaultTuning();
-        RNG_seed(5);
-        BALL_clear();
-        BALL_reset();
-        BALL_placeForKickoff();
-        BALLTEST_heard().clear();
-        for (uint32_t id : {17u, 51u, 52u, 56u, 57u, 58u, 59u, 60u, 61u})
-            EVENT_register(id, EVENT_findIdInfo(id)->size, BALLTEST_hear);
-    }
+    void SetUp() override { BALLTEST_setUp(); }
     void TearDown() override { EVENT_reset(); }
     MatchBall &ball() { return *BALL_get(); }
     BallPath &path() { return BALL_get()->path; }
