@@ -13,6 +13,8 @@ constexpr int32_t DISPLAY_SLOTS = 3;
 int32_t DISPLAY_setmode(int32_t slot);
 // The current slot, -1 before the first DISPLAY_setmode.
 int32_t DISPLAY_currentslot();
+// Makes the slot's width, height and depth the default display size.
+void DISPLAY_selectslot(int32_t slot);
 // Once per loop pass: suspends the game once when the window has lost the
 // focus and resumes it when the focus is back.
 void DISPLAY_checkactive();

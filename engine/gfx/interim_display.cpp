@@ -52,6 +52,11 @@ int32_t DISPLAY_setmode(int32_t slot)
     return 1;
 }
 
+void DISPLAY_selectslot(int32_t slot)
+{
+    (void)slot; // every slot is 640x480
+}
+
 int32_t DISPLAY_currentslot()
 {
     return g_display.slot;

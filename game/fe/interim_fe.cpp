@@ -85,6 +85,13 @@ void FE_gotoScreen(const char *name, int remember)
     (void)remember;
 }
 
+int32_t FE_requestsPending()
+{
+    return 0;
+}
+
+void FE_clearPreviousScreen() {}
+
 void FE_setAudioLevelHook(FeAudioLevelHook hook)
 {
     g_fe.audiolevel = hook;

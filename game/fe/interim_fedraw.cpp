@@ -16,6 +16,7 @@ struct FedrawState {
     int32_t offsetx = 0;
     int32_t offsety = 0;
     uint32_t frames = 0;
+    int32_t barwidth = 0;
 };
 FedrawState g_fedraw;
 
@@ -44,6 +45,27 @@ void FEDRAW_setDrawOffset(int32_t x, int32_t y)
 {
     g_fedraw.offsetx = x;
     g_fedraw.offsety = y;
+}
+
+void FEDRAW_initBoxTables() {}
+
+void FEDRAW_progressBar(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t corners[4])
+{
+    (void)x;
+    (void)y;
+    (void)height;
+    (void)corners;
+    g_fedraw.barwidth = width;
+}
+
+int32_t FEDRAW_lastBarWidth()
+{
+    return g_fedraw.barwidth;
+}
+
+int32_t FEDRAW_screenYOffset()
+{
+    return 0;
 }
 
 void FEDRAW_beginFrame() {}

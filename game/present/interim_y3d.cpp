@@ -1,5 +1,6 @@
 // Interim 3D object library and cameras: the library only keeps its open
-// state; no camera runs without a match.
+// state; the cameras keep the selected id while a match runs and never move.
+// The match presentation replaces them.
 #include "game/present/cam.h"
 #include "game/present/y3d.h"
 
@@ -8,6 +9,8 @@ namespace {
 struct Y3dState {
     int open = 0;
     int displayopen = 0;
+    int camerarunning = 0;
+    int32_t camera = 0;
 };
 Y3dState g_y3d;
 
@@ -38,5 +41,36 @@ int CAM_getQuadrant()
 
 int CAM_isrunning()
 {
-    return 0;
+    return g_y3d.camerarunning;
+}
+
+void CAM_init(const void *cameraData)
+{
+    (void)cameraData;
+    g_y3d.camerarunning = 1;
+    g_y3d.camera = 0;
+}
+
+int32_t CAM_select(int32_t id, int32_t force)
+{
+    (void)force;
+    if (id < 0 || id >= 25 || id == g_y3d.camera)
+        return 0;
+    g_y3d.camera = id;
+    return 1;
+}
+
+int32_t CAM_getCurrent()
+{
+    return g_y3d.camera;
+}
+
+void CAM_update(int32_t step)
+{
+    (void)step;
+}
+
+void CAM_shutdown()
+{
+    g_y3d.camerarunning = 0;
 }

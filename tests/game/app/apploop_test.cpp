@@ -11,8 +11,10 @@
 #include "game/fe/fedraw.h"
 #include "game/match/ctrl.h"
 #include "game/match/match.h"
+#include "game/match/shell.h"
 #include "platform/sdl/winmsg.h"
 #include "tests/game/app/escape_device.h"
+#include "tests/support/match_install.h"
 #include "tests/support/sdl_inject.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +43,14 @@ int count(const std::string &step)
     return n;
 }
 
-class MainLoop : public ::testing::Test {
+// The loop's matches load from a real install and leave for the front end
+// in their first frame.
+void leaveAtOnce()
+{
+    MATCH_setExitCode(MATCHEXIT_LEAVE);
+}
+
+class MainLoop : public MatchInstallTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -60,10 +69,21 @@ protected:
     }
     void SetUp() override
     {
+        MatchInstallTest::SetUp();
         g_steps.clear();
         g_watch = nullptr;
         escapesamples().store(0);
         APP_resetloop();
+        MatchHooks hooks{};
+        hooks.frameStart = leaveAtOnce;
+        MATCH_setHooks(&hooks);
+    }
+    void TearDown() override
+    {
+        // A match that did not load would have reported it here.
+        EXPECT_TRUE(capturedaborts().empty()) << capturedaborts().front();
+        MATCH_setHooks(nullptr);
+        MatchInstallTest::TearDown();
     }
 };
 
