@@ -42,6 +42,8 @@ void MATCH_playMenuSound(uint32_t n);
 // Render interpolation: whether it is on, and the measured ratio.
 uint32_t MATCH_getInterpolation();
 float MATCH_getInterpolationRatio();
+// The frame loop stores each frame's measured ratio here.
+void MATCH_setInterpolationRatio(float ratio);
 // The ratio from the processor speed and the cycles since the last reading
 // (0 counts as 1), at most 800.0.
 float MATCH_ratioFromCycles(uint32_t speed, uint32_t cycles);

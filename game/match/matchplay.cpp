@@ -82,7 +82,7 @@ void addPending(int32_t *pending)
     int64_t speed = DRV_machinecheck();
     if (g_play.interpolation && speed > 0) {
         uint32_t now = MATCH_readCycleCounter();
-        g_play.ratio = MATCH_ratioFromCycles((uint32_t)speed, now - g_play.lastCycles);
+        MATCH_setInterpolationRatio(MATCH_ratioFromCycles((uint32_t)speed, now - g_play.lastCycles));
         g_play.lastCycles = now;
         *pending = 1;
         return;
@@ -116,6 +116,11 @@ uint32_t MATCH_getInterpolation()
 float MATCH_getInterpolationRatio()
 {
     return g_play.ratio;
+}
+
+void MATCH_setInterpolationRatio(float ratio)
+{
+    g_play.ratio = ratio;
 }
 
 float MATCH_ratioFromCycles(uint32_t speed, uint32_t cycles)

@@ -1,8 +1,8 @@
 // Interim referee: the period clock without stoppage time, the period's end
 // (bit 5, and bit 4 from period index 1 on: a friendly without extra time),
 // the kick-off decision as a dropped ball at the centre spot, goals and outs
-// of a ball in play, and the release list of five. Other decisions are
-// printed, not taken. The referee work (clock and periods, decisions and
+// of a ball in play, and the release list of five. Other decisions (and a
+// kick-off outside a normal match) are printed, not taken. The referee work (clock and periods, decisions and
 // restarts) replaces this file.
 #include "game/match/referee.h"
 
@@ -154,6 +154,8 @@ void REF_decide(uint32_t decision, uint32_t team)
     MatchStateBlock *b = AI_getState();
     switch (decision) {
     case REFDECISION_KICKOFF:
+        if (g_ref.state.mode != 0)
+            break; // a shoot-out's or a practice's kicks are not taken yet
         b->periodFlags &= ~(PERIOD_STOPPED | PERIOD_CLOCK_HELD);
         BALL_setPosition(&PITCH_get()->centreSpot, 0, 0);
         AI_setPhase(PHASE_IN_PLAY, team);
@@ -164,9 +166,9 @@ void REF_decide(uint32_t decision, uint32_t team)
             b->periodFlags |= PERIOD_FINAL;
         return;
     default:
-        PRINT_printf(PRINT_GENERAL, "REF_decide - decision %u for team %u is not taken yet\n", decision, team);
-        return;
+        break;
     }
+    PRINT_printf(PRINT_GENERAL, "REF_decide - decision %u for team %u is not taken yet\n", decision, team);
 }
 
 void REF_stopMatch()

@@ -3,11 +3,37 @@
 // without loading a match. The players are given back on destruction.
 #pragma once
 
+#include "game/match/ai.h"
+#include "game/match/ball.h"
+#include "game/match/pitch.h"
+#include "game/match/settings.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
 #include "game/motion/animactor.h"
 
 #include <cstring>
+
+// A bare match, no load: the match copy of the settings selected at its
+// defaults (a friendly), the pitch of size code 0 (half length 2832), the
+// match-state block zeroed with an empty queue, the ball cleared (the team
+// records are TestPlayers' or MATCH_clearRecords'). selectFrontEnd() gives
+// the front end's copy back.
+inline void bareMatch()
+{
+    SETTINGS_selectMatchCopy(1);
+    SETTINGS_setDefaults(SETTINGS_get(), 0);
+    SETTINGS_setGameMode(SETTINGS_get(), 0);
+    std::memset(PITCH_get(), 0, sizeof(PitchGeometry));
+    PITCH_init(0);
+    std::memset(AI_getState(), 0, sizeof(MatchStateBlock));
+    AI_clearQueue();
+    BALL_clear();
+}
+
+inline void selectFrontEnd()
+{
+    SETTINGS_selectMatchCopy(0);
+}
 
 struct TestPlayers {
     AnimActor actors[MATCH_PLAYERS] = {};
