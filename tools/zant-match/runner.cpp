@@ -103,8 +103,10 @@ void printEvent(uint32_t id, const void *payload)
     std::printf("\n");
 }
 
-bool loadTeams(const std::string &path, std::string *error)
+bool loadTeams(std::string path, std::string *error)
 {
+    if (path.empty())
+        path = std::string(ZANT_INSTALL_DIR) + "/data/teams.bin";
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         *error = "cannot read the teams file " + path;
@@ -170,8 +172,6 @@ void collect(RunResult *result)
 
 bool play(const RunOptions &options, std::string teams, RunResult *result, std::string *error)
 {
-    if (teams.empty())
-        teams = std::string(ZANT_INSTALL_DIR) + "/data/teams.bin";
     if (!loadTeams(teams, error))
         return false;
     SETTINGS_selectMatchCopy(0);
@@ -223,11 +223,26 @@ bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
     if (!teams.empty() && teams[0] != '/' && getcwd(here, sizeof here))
         teams = std::string(here) + "/" + teams;
     g_run = {&options, result, 0, 0xFFFFFFFFu, {}};
-    bool started = startEngine(error);
-    bool played = started && play(options, teams, result, error);
+    bool played = RUN_start(error) && play(options, teams, result, error);
+    RUN_finish();
+    return played;
+}
+
+bool RUN_start(std::string *error)
+{
+    return startEngine(error);
+}
+
+bool RUN_loadTeams(const std::string &path, std::string *error)
+{
+    return loadTeams(path, error);
+}
+
+void RUN_finish()
+{
     if (!g_run.userFolder.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(g_run.userFolder, ignored);
+        g_run.userFolder.clear();
     }
-    return played;
 }

@@ -49,3 +49,11 @@ struct RunResult {
 bool RUN_validHalves(int32_t minutes);
 // Plays the match; false with the reason when it could not be set up.
 bool RUN_match(const RunOptions &options, RunResult *result, std::string *error);
+
+// The pieces of RUN_match for a program that drives the loaded match itself
+// (the benchmarks): the engine and a per-user folder naming the built
+// install tree; the two sides from a teams file (empty: the install's);
+// and the per-user folder removed.
+bool RUN_start(std::string *error);
+bool RUN_loadTeams(const std::string &path, std::string *error);
+void RUN_finish();
