@@ -66,6 +66,7 @@ void DRV_startup()
 
 void DRV_shutdown(int code)
 {
+    DISPLAY_endactive();
     DRV_machinecheck(); // its thread is joined before the end
     ASYNCFILE_shutdown();
     DISPLAY_restore(1);

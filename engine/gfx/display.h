@@ -20,8 +20,12 @@ void DISPLAY_selectslot(int32_t slot);
 void DISPLAY_checkactive();
 // 1 while suspended by DISPLAY_checkactive.
 int32_t DISPLAY_issuspended();
-// Non-zero while a game window exists and has lost the focus.
+// Non-zero while a game window exists and has lost the focus, and for good
+// once DISPLAY_endactive has run.
 int32_t DISPLAY_isinactive();
+// Marks the window inactive for good, at the program's end: every loop and
+// tick that skips its work while inactive does so from then on.
+void DISPLAY_endactive();
 // Shows the window and polls the system until it is active.
 void DISPLAY_waitactive();
 // Gives the display back to the system (with the window: its cursor);

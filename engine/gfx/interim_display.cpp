@@ -25,6 +25,7 @@ struct InterimDisplay {
     int windowmade = 0;
     std::atomic<int> marker{0};
     int suspended = 0;
+    std::atomic<int> ended{0}; // inactive for good: the program is ending
 };
 InterimDisplay g_display;
 
@@ -64,7 +65,14 @@ int32_t DISPLAY_currentslot()
 
 int32_t DISPLAY_isinactive()
 {
+    if (g_display.ended.load())
+        return 1;
     return GRAPH_window() && !GRAPH_isactive() ? 1 : 0;
+}
+
+void DISPLAY_endactive()
+{
+    g_display.ended.store(1);
 }
 
 void DISPLAY_checkactive()

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -42,6 +43,8 @@ struct TimerState {
     std::atomic<int32_t> freeticks{0};
     std::atomic<int32_t> hold{0};
     std::atomic<TimerFn> tickslots[TICKSLOTS] = {};
+    // Passes of the callbacks under way, so a removal can wait them out.
+    std::atomic<int32_t> passes{0};
     std::atomic<int32_t> deadline{0};
     std::atomic<int32_t> mark{0};
     TimerRun *current = nullptr;
@@ -49,14 +52,23 @@ struct TimerState {
 };
 TimerState g_timer;
 
+// Set while this thread runs the tick callbacks.
+thread_local bool t_inpass = false;
+
 void runticks()
 {
     g_timer.ticks.fetch_add(1);
     g_timer.freeticks.fetch_add(1);
     SYS_wordwake(g_timer.freeticks);
+    // Counted before the slots are read: a removal that misses this pass's
+    // reads sees the count and waits for the pass to end.
+    g_timer.passes.fetch_add(1);
+    t_inpass = true;
     for (auto &slot : g_timer.tickslots)
         if (TimerFn function = slot.load())
             function();
+    t_inpass = false;
+    g_timer.passes.fetch_sub(1);
 }
 
 void tickthread(void *argument)
@@ -313,9 +325,16 @@ void TIMER_addtick(TimerFn function)
 
 void TIMER_removetick(TimerFn function)
 {
+    bool removed = false;
     for (auto &slot : g_timer.tickslots) {
         TimerFn present = function;
-        slot.compare_exchange_strong(present, nullptr);
+        removed = slot.compare_exchange_strong(present, nullptr) || removed;
+    }
+    // A pass that read the slot before it was cleared may still be inside
+    // the function; callbacks are short, so the wait is too.
+    if (removed && !t_inpass) {
+        while (g_timer.passes.load() != 0)
+            std::this_thread::yield();
     }
 }
 

@@ -60,6 +60,9 @@ void TIMER_release();
 // Tick callbacks run on the tick thread, in slot order, and must be short.
 // Adding one already present, or a ninth, changes nothing.
 void TIMER_addtick(TimerFn function);
+// Once this returns the function neither runs nor will run again (called
+// from a tick callback, only the later ticks are spared): a module may free
+// what its callback reads right after.
 void TIMER_removetick(TimerFn function);
 
 // Advances the counters and runs the tick callbacks once, as a tick would,

@@ -39,6 +39,18 @@ TEST(InterimDisplay, FirstModeMakesTheWindowAndOpensKeyboardAndMouse)
     GRAPH_close();
 }
 
+// At the program's end the window is inactive for good, whatever its focus.
+TEST(InterimDisplay, EndMakesTheWindowInactiveForGood)
+{
+    sdldummy();
+    ASSERT_EQ(DISPLAY_setmode(0), 1);
+    ASSERT_EQ(DISPLAY_isinactive(), 0);
+    DISPLAY_endactive();
+    EXPECT_EQ(DISPLAY_isinactive(), 1);
+    GRAPH_close();
+    EXPECT_EQ(DISPLAY_isinactive(), 1) << "and with the window gone";
+}
+
 TEST(InterimDisplay, SlotOutsideTheTableIsMisuse)
 {
     capturedaborts().clear();

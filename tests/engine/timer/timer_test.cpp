@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -155,6 +156,43 @@ TEST_F(TimerTest, TickCallbacksRunOnTheTickThread)
         TIMER_wait(1);
     TIMER_removetick(probe);
     EXPECT_EQ(onmain.load(), 0);
+}
+
+// A callback that a tick pass is inside when the removal comes: the
+// removal returns only once it has left, so what it reads may go then.
+TEST_F(TimerTest, RemovalWaitsForACallbackInFlight)
+{
+    static std::atomic<int> inside, left;
+    inside.store(0);
+    left.store(0);
+    TimerFn slow = [] {
+        inside.store(1);
+        THREAD_sleep(50);
+        left.store(1);
+    };
+    TIMER_addtick(slow);
+    std::thread ticker(TIMER_simulatetick);
+    while (!inside.load())
+        std::this_thread::yield();
+    TIMER_removetick(slow);
+    EXPECT_EQ(left.load(), 1);
+    ticker.join();
+}
+
+// Removing a callback from inside a tick spares the later ticks and does
+// not wait for itself.
+TEST_F(TimerTest, ACallbackRemovesItselfWithoutWaiting)
+{
+    static std::atomic<int> calls;
+    calls.store(0);
+    static TimerFn self = [] {
+        calls.fetch_add(1);
+        TIMER_removetick(self);
+    };
+    TIMER_addtick(self);
+    TIMER_simulatetick();
+    TIMER_simulatetick();
+    EXPECT_EQ(calls.load(), 1);
 }
 
 std::vector<int> g_order;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,8 +135,8 @@ void startwithlittlememory()
 
 TEST_F(AppStart, MemoryCheckAbortEndsNonZero)
 {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer needs more address space than the limit leaves";
 #endif
     EXPECT_EXIT(startwithlittlememory(), failed, "APP: DRV_checkmemory\nZANT 2001 Demo\n");
 }
@@ -151,6 +152,13 @@ void injectescape(const char *step)
         armescape();
 }
 
+// The thread sanitizer runs a thread of its own beside the program's.
+#ifdef __SANITIZE_THREAD__
+constexpr int SANITIZER_THREADS = 1;
+#else
+constexpr int SANITIZER_THREADS = 0;
+#endif
+
 int threadcount()
 {
     int n = 0;
@@ -159,7 +167,7 @@ int threadcount()
             n += entry->d_name[0] != '.';
         closedir(tasks);
     }
-    return n;
+    return n - SANITIZER_THREADS;
 }
 
 // Runs after every module's own at-exit shutdown: a thread still alive then
@@ -183,11 +191,21 @@ void runprogram(AppTraceHook hook = injectescape)
     APP_main(1, argv.data());
 }
 
+// Every orderly end after the front end, in this order.
+const char *const kShutdownOrder = ".*APP: APP_feexit\n"
+                                   ".*APP: APP_lobbyleave\n"
+                                   ".*APP: APP_feshutdown\n"
+                                   ".*APP: CMDLINE_reset\n"
+                                   ".*APP: Y3D_close\n"
+                                   ".*APP: AUD_stopsystem\n"
+                                   ".*APP: INSTALL_shutdown\n"
+                                   ".*APP: DRV_shutdown\n";
+
 TEST_F(AppStart, StartsInOrderRunsTheFrontEndAndEndsOnEscape)
 {
     writeregistry(true);
     EXPECT_EXIT(runprogram(), ::testing::ExitedWithCode(0),
-                "APP: GRAPH_appname\n"
+                std::string("APP: GRAPH_appname\n"
                 "APP: DISPLAY_checkdesktopdepth\n"
                 "APP: DRV_checkmemory\n"
                 "APP: CMDLINE_parse\n"
@@ -198,15 +216,8 @@ TEST_F(AppStart, StartsInOrderRunsTheFrontEndAndEndsOnEscape)
                 ".*APP: APP_init\n"
                 ".*APP: APP_lobbyregister\n"
                 ".*APP: APP_feenter\n"
-                ".*APP: first front-end frame\n"
-                ".*APP: APP_feexit\n"
-                ".*APP: APP_lobbyleave\n"
-                ".*APP: APP_feshutdown\n"
-                ".*APP: CMDLINE_reset\n"
-                ".*APP: Y3D_close\n"
-                ".*APP: AUD_stopsystem\n"
-                ".*APP: INSTALL_shutdown\n"
-                ".*APP: DRV_shutdown\n");
+                            ".*APP: first front-end frame\n") +
+                    kShutdownOrder);
 }
 
 // The same through the real keyboard: SDL key events, Escape held 100 ms.
@@ -226,6 +237,30 @@ TEST_F(AppStart, EndsOnEscapeFromTheKeyboard)
 {
     writeregistry(true);
     EXPECT_EXIT(runprogram(pressescape), ::testing::ExitedWithCode(0), "APP: first front-end frame\n.*APP: DRV_shutdown\n");
+}
+
+// The system asks the game to end: it ends as on Escape, in order, with 0.
+void sendterm(const char *step)
+{
+    if (std::strcmp(step, "first front-end frame") == 0)
+        kill(getpid(), SIGTERM);
+}
+
+// A second request while the first is being served ends it at once.
+void sendtermtwice(const char *step)
+{
+    if (std::strcmp(step, "first front-end frame") == 0) {
+        kill(getpid(), SIGINT);
+        kill(getpid(), SIGINT);
+    }
+}
+
+TEST_F(AppStart, TerminationSignalEndsInTheShutdownOrder)
+{
+    writeregistry(true);
+    EXPECT_EXIT(runprogram(sendterm), ::testing::ExitedWithCode(0),
+                std::string("APP: first front-end frame\n") + kShutdownOrder);
+    EXPECT_EXIT(runprogram(sendtermtwice), ::testing::KilledBySignal(SIGINT), "APP: first front-end frame\n");
 }
 
 TEST_F(AppStart, MissingRegistryValueEndsWithMessageKindZeroAndNonZero)
