@@ -12,6 +12,7 @@
 #include "game/audio/speech.h"
 #include "game/comm/netgame.h"
 #include "game/data/kvdb.h"
+#include "game/data/teamsetup.h"
 #include "game/fe/fe.h"
 #include "game/fe/fedraw.h"
 #include "game/fe/feres.h"
@@ -110,6 +111,10 @@ void MATCH_load()
     KVDB_clearTables();
     KVDB_resetStats();
     LANG_loadDatabaseFiles(language);
+    // Until the front end's team selection fills the set-ups, a match
+    // without them plays the install's first two clubs.
+    if (!TEAMSETUP_get(0)->sheet && !TEAMSETUP_get(1)->sheet)
+        TEAMSETUP_loadDefault();
     bar(22);
     EVENT_registerMatchListeners();
     MATCH_clearNetPauseBlock();

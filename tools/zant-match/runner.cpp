@@ -195,6 +195,7 @@ bool play(const RunOptions &options, std::string teams, RunResult *result, std::
         return false;
     }
     result->quit = MATCH_play();
+    APP_setmode(APP_MODE_NORMAL); // the quit path of --ticks ends here
     collect(result);
     printHashes(true);
     MATCH_unload();

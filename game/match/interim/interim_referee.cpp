@@ -1,8 +1,9 @@
-// Interim referee: the period clock without stoppage time, the period's end
+// Interim referee: the period clock without stoppage time (and a practice's
+// clock), the period's end
 // (bit 5, and bit 4 from period index 1 on: a friendly without extra time),
 // the kick-off decision as a dropped ball at the centre spot, goals and outs
 // of a ball in play, and the release list of five. Other decisions (and a
-// kick-off outside a normal match) are printed, not taken. The referee work (clock and periods, decisions and
+// shoot-out's kick-off) are printed, not taken. The referee work (clock and periods, decisions and
 // restarts) replaces this file.
 #include "game/match/referee.h"
 
@@ -65,6 +66,22 @@ void ballOut()
     ball->flags &= ~(BALLFLAG_OUT | BALLFLAG_GOAL);
 }
 
+// A practice's clock: no stoppage rule, the same end.
+void practiceClock(uint32_t frames)
+{
+    MatchStateBlock *b = AI_getState();
+    if (b->periodFlags & (PERIOD_STOPPED | PERIOD_CLOCK_HELD | PERIOD_DECIDED))
+        return;
+    b->periodFrames += frames;
+    if (b->periodFrames >= kFramesPerSecond) {
+        b->periodFrames -= kFramesPerSecond;
+        b->matchSeconds++;
+        b->periodSeconds++;
+    }
+    if (b->periodSeconds >= b->periodDuration + b->addedTime)
+        REF_decide(REFDECISION_PERIOD_END, 0);
+}
+
 } // namespace
 
 RefereeState *REF_getState()
@@ -117,6 +134,8 @@ void REF_tick()
         ballOut();
     if (r.mode == 0)
         REF_runClock(block->clockFrames);
+    else if (r.mode == 1)
+        practiceClock(block->clockFrames);
     if (!r.stepRunning)
         r.releaseCount = 0;
 }
@@ -154,8 +173,8 @@ void REF_decide(uint32_t decision, uint32_t team)
     MatchStateBlock *b = AI_getState();
     switch (decision) {
     case REFDECISION_KICKOFF:
-        if (g_ref.state.mode != 0)
-            break; // a shoot-out's or a practice's kicks are not taken yet
+        if (g_ref.state.mode == 2)
+            break; // a shoot-out's kicks are not taken yet
         b->periodFlags &= ~(PERIOD_STOPPED | PERIOD_CLOCK_HELD);
         BALL_setPosition(&PITCH_get()->centreSpot, 0, 0);
         AI_setPhase(PHASE_IN_PLAY, team);

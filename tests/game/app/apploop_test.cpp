@@ -7,6 +7,7 @@
 #include "game/app/apptrace.h"
 #include "game/audio/audio.h"
 #include "game/comm/netgame.h"
+#include "game/data/teamsetup.h"
 #include "game/fe/fe.h"
 #include "game/fe/fedraw.h"
 #include "game/match/ctrl.h"
@@ -74,6 +75,7 @@ protected:
         g_watch = nullptr;
         escapesamples().store(0);
         APP_resetloop();
+        TEAMSETUP_clear();
         MatchHooks hooks{};
         hooks.frameStart = leaveAtOnce;
         MATCH_setHooks(&hooks);
@@ -187,6 +189,9 @@ TEST_F(MainLoop, ExitCodeTwoLeavesTheFrontEndForTheMatch)
     APP_turn();
     EXPECT_EQ(APP_quitflag(), 0);
     EXPECT_EQ(MATCH_playCount(), matches + 1);
+    // The match played the install's first two clubs.
+    EXPECT_EQ(TEAMSETUP_get(0)->squadCount, 18u);
+    EXPECT_EQ(TEAMSETUP_get(1)->squadCount, 20u);
 }
 
 TEST_F(MainLoop, WithoutAFreshPortTableTheFrontEndNeitherUpdatesNorDraws)

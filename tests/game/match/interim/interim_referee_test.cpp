@@ -60,6 +60,18 @@ TEST_F(InterimReferee, TheClockEndsThePeriodAndTheSecondHalfIsFinal)
     EXPECT_EQ(b.periodFlags, PERIOD_OVER | PERIOD_FINAL);
 }
 
+TEST_F(InterimReferee, APracticeRunsItsOwnClockToThePeriodsEnd)
+{
+    SETTINGS_setGameMode(SETTINGS_get(), 4); // practice
+    REF_startPeriod(PERIODKIND_FIRST_HALF);
+    EXPECT_EQ(REF_getState()->mode, 1u);
+    b.clockFrames = 60;
+    REF_tick();
+    REF_tick();
+    EXPECT_EQ(b.periodSeconds, 2u);
+    EXPECT_EQ(b.periodFlags, PERIOD_OVER);
+}
+
 TEST_F(InterimReferee, AHeldClockOrAStoppageUnderClockRuleOneStandsStill)
 {
     b.periodFlags = PERIOD_CLOCK_HELD;
