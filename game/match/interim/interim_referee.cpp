@@ -66,20 +66,28 @@ void ballOut()
     ball->flags &= ~(BALLFLAG_OUT | BALLFLAG_GOAL);
 }
 
-// A practice's clock: no stoppage rule, the same end.
-void practiceClock(uint32_t frames)
+// The clock's frames, at most one second carried a call; true when a second
+// passed. The period ends once its seconds reach the duration.
+bool advanceClock(MatchStateBlock *b, uint32_t frames)
 {
-    MatchStateBlock *b = AI_getState();
-    if (b->periodFlags & (PERIOD_STOPPED | PERIOD_CLOCK_HELD | PERIOD_DECIDED))
-        return;
     b->periodFrames += frames;
-    if (b->periodFrames >= kFramesPerSecond) {
+    bool second = b->periodFrames >= kFramesPerSecond;
+    if (second) {
         b->periodFrames -= kFramesPerSecond;
         b->matchSeconds++;
         b->periodSeconds++;
     }
     if (b->periodSeconds >= b->periodDuration + b->addedTime)
         REF_decide(REFDECISION_PERIOD_END, 0);
+    return second;
+}
+
+// A practice's clock: no stoppage rule, the same end.
+void practiceClock(uint32_t frames)
+{
+    MatchStateBlock *b = AI_getState();
+    if (!(b->periodFlags & (PERIOD_STOPPED | PERIOD_CLOCK_HELD | PERIOD_DECIDED)))
+        advanceClock(b, frames);
 }
 
 } // namespace
@@ -147,16 +155,9 @@ void REF_runClock(uint32_t frames)
         return;
     if ((b->periodFlags & PERIOD_STOPPED) && SETTINGS_getClockRule(SETTINGS_get()) == 1)
         return;
-    b->periodFrames += frames;
-    if (b->periodFrames >= kFramesPerSecond) {
-        b->periodFrames -= kFramesPerSecond;
-        b->matchSeconds++;
-        b->periodSeconds++;
-        if (SETTINGS_getRandomStoppage(SETTINGS_get()) && b->phase == PHASE_IN_PLAY && b->randomCountdown)
-            b->randomCountdown--;
-    }
-    if (b->periodSeconds >= b->periodDuration + b->addedTime)
-        REF_decide(REFDECISION_PERIOD_END, 0);
+    bool second = advanceClock(b, frames);
+    if (second && SETTINGS_getRandomStoppage(SETTINGS_get()) && b->phase == PHASE_IN_PLAY && b->randomCountdown)
+        b->randomCountdown--;
 }
 
 int32_t REF_queueRequest(uint32_t frames)
