@@ -25,6 +25,11 @@ int AUD_isstarted();
 // How many times the sound system was started this run.
 int AUD_startcount();
 
+// All sound silent while the game is suspended, and back.
+void AUD_mute();
+void AUD_unmute();
+int AUD_ismuted();
+
 // The front end's audio-level hook: (control, level).
 void AUD_setvolume(int32_t control, int32_t level);
 

@@ -133,6 +133,20 @@ FeObject *SCREEN_top()
 
 void SCREEN_closeTop() {}
 
+namespace {
+uint32_t g_redraws = 0;
+} // namespace
+
+void SCREEN_redrawAll()
+{
+    g_redraws++;
+}
+
+uint32_t SCREEN_redrawCount()
+{
+    return g_redraws;
+}
+
 int32_t FEOBJ_send(FeObject *object, int32_t message, intptr_t a, intptr_t b)
 {
     (void)object;

@@ -79,8 +79,8 @@ bool periodOverWithoutResult()
 // measured from the cycle counter; otherwise the ticks that came due.
 void addPending(int32_t *pending)
 {
-    int64_t speed = DRV_machinecheck();
-    if (g_play.interpolation && speed > 0) {
+    int64_t speed = g_play.interpolation ? DRV_machinecheck() : 0;
+    if (speed > 0) {
         uint32_t now = MATCH_readCycleCounter();
         MATCH_setInterpolationRatio(MATCH_ratioFromCycles((uint32_t)speed, now - g_play.lastCycles));
         g_play.lastCycles = now;

@@ -125,6 +125,9 @@ bool startEngine(std::string *error)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The processor's speed only times the frames shown, which a headless run
+    // never shows: a given value spares the second it takes to measure.
+    setenv("ZANT_CPU_MHZ", "1000", 0);
     PRINT_init();
     DBG_init();
     THREAD_init(0);

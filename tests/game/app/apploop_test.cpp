@@ -16,11 +16,14 @@
 #include "platform/sdl/winmsg.h"
 #include "tests/game/app/escape_device.h"
 #include "tests/support/match_install.h"
+#include "tests/support/refz_driver.h"
 #include "tests/support/sdl_inject.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -68,9 +71,12 @@ protected:
         CTRL_command(1, nullptr, 0);
         TIMER_shutdown();
     }
+    // The display opens the driver it finds below the install folder, which
+    // is current once the install is located.
     void SetUp() override
     {
         MatchInstallTest::SetUp();
+        ASSERT_TRUE(installrefz(matchInstallFolder()));
         g_steps.clear();
         g_watch = nullptr;
         escapesamples().store(0);

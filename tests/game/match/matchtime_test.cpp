@@ -8,6 +8,7 @@
 #include "game/match/replay.h"
 #include "game/match/shell.h"
 #include "platform/sdl/winmsg.h"
+#include "tests/support/refz_driver.h"
 #include "tests/support/sdl_inject.h"
 
 #include <gtest/gtest.h>
@@ -139,8 +140,9 @@ TEST_F(MatchTiming, ReplayDeltaFollowsTheFramesSimulated)
 TEST_F(MatchTiming, CountsStandWhileTheWindowIsInactive)
 {
     sdldummy();
+    ASSERT_EQ(openrefz(), 1);
     ASSERT_EQ(DISPLAY_setmode(0), 1);
-    GRAPH_postmessage(WINMSG_ACTIVATEAPP, 0, 0, 1);
+    GRAPH_postmessage(WINMSG_KILLFOCUS, 0, 0, 1);
     ASSERT_NE(DISPLAY_isinactive(), 0);
     uint32_t due = MATCH_getDueCount();
     uint32_t inputs = MATCH_getInputTicks();
@@ -148,12 +150,13 @@ TEST_F(MatchTiming, CountsStandWhileTheWindowIsInactive)
         MATCH_timerTick();
     EXPECT_EQ(MATCH_getDueCount(), due);
     EXPECT_EQ(MATCH_getInputTicks(), inputs);
-    GRAPH_postmessage(WINMSG_ACTIVATEAPP, 0, 1, 1);
+    GRAPH_postmessage(WINMSG_SETFOCUS, 0, 0, 1);
     ASSERT_EQ(DISPLAY_isinactive(), 0);
     for (int i = 0; i < 20; i++)
         MATCH_timerTick();
     EXPECT_EQ(MATCH_getDueCount(), due + 6);
-    GRAPH_close();
+    DISPLAY_close();
+    BLINTH_setdriver(nullptr);
 }
 
 TEST_F(MatchTiming, InitAddsTheTickCallbackAndStopRemovesIt)

@@ -1,12 +1,12 @@
-// The engine platform's start-up and end. There is no 3D driver library yet:
-// whatever driver the registry names, the software display stands in with
-// 640x480 in 16 bits and no information flags, and the heaps are sized for
-// that mode.
+// The engine platform's start-up and end: the driver and the resolution
+// first, then print, abort slot, threads, heaps sized for the match's two
+// screen pages, the timer, the file system and the asynchronous loader.
 #include "engine/drv/drv.h"
 
+#include "engine/blinth/blinth.h"
 #include "engine/debug/abort.h"
 #include "engine/debug/print.h"
-#include "engine/drv/regquery.h"
+#include "engine/drv/drvchoose.h"
 #include "engine/file/asyncfile.h"
 #include "engine/file/filesys.h"
 #include "engine/gfx/display.h"
@@ -25,22 +25,11 @@ constexpr int32_t SCREEN_PAGES = 2;
 constexpr int32_t ASYNC_REQUESTS = 8;
 
 struct DrvState {
-    int32_t width = 640;
-    int32_t height = 480;
-    int32_t bits = 16;
     int32_t timerrate = 0; // 0: the timer's default
     std::atomic<uint32_t> infoflags{0};
     bool started = false;
-    char driver[256] = "";
 };
 DrvState g_drv;
-
-// The abort box must not sit behind a full-screen display.
-int releasedisplay()
-{
-    DISPLAY_restore(1);
-    return 0;
-}
 
 } // namespace
 
@@ -49,18 +38,18 @@ void DRV_startup()
     if (g_drv.started)
         return;
     g_drv.started = true;
-    if (!DRV_regquery("Blinth Driver", g_drv.driver, sizeof g_drv.driver))
-        g_drv.driver[0] = 0;
+    DRV_choosedriver();
+    DRV_readresolution();
+    DISPLAY_setfullscreen(1);
     PRINT_init();
     DBG_init();
-    PRINT_printf(PRINT_GRAPHICS, "DRV_startup - driver \"%s\": software display %dx%dx%d\n", g_drv.driver,
-                 (int)g_drv.width, (int)g_drv.height, (int)g_drv.bits);
     THREAD_init(0);
-    MEM_init(BASE_HEAP_BYTES + g_drv.width * g_drv.height * (g_drv.bits / 8) * SCREEN_PAGES);
+    const DisplayMode *match = DISPLAY_slot(1);
+    MEM_init(BASE_HEAP_BYTES + match->width * match->height * match->bits * SCREEN_PAGES / 8);
     TIMER_init(g_drv.timerrate);
     FILESYS_init(0, 0, 0);
     ASYNCFILE_init(ASYNC_REQUESTS, 0);
-    DBG_setreleasehook(releasedisplay);
+    DBG_setreleasehook(DISPLAY_abortclose);
     DRV_startmachinecheck();
 }
 
@@ -69,13 +58,16 @@ void DRV_shutdown(int code)
     DISPLAY_endactive();
     DRV_machinecheck(); // its thread is joined before the end
     ASYNCFILE_shutdown();
-    DISPLAY_restore(1);
+    // The driver lets go of the window before the window goes.
+    DISPLAY_close();
     GRAPH_close();
     SYS_exit(code);
 }
 
 uint32_t DRV_infoflags()
 {
+    if (const BlinthDriverInfo *info = BLINTH_about())
+        return info->flags;
     return g_drv.infoflags.load();
 }
 
