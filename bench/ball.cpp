@@ -8,9 +8,9 @@
 #include "game/match/aituning.h"
 #include "game/match/ball/ballflight.h"
 #include "game/match/ball/kick.h"
-#include "game/match/interim/interim_ballspine.h"
+#include "game/match/ai.h"
 #include "game/match/pitch.h"
-#include "game/match/records.h"
+#include "game/match/team.h"
 #include "game/match/settings.h"
 #include "tools/zantdata/aimain_command.h"
 
@@ -51,7 +51,7 @@ void setUp()
     PITCH_init(2);
     MATCH_clearRecords();
     AI_getState()->phase = 9;
-    AI_setFrameTicks(1);
+    AI_getState()->frameTicks = 1;
     BALL_clear();
     BALL_reset();
     BALL_placeForKickoff();
@@ -61,7 +61,7 @@ void setUp()
 void BM_launch180(benchmark::State &state)
 {
     setUp();
-    MatchBall *ball = BALL_get();
+    MatchBall *ball = MATCH_getBall();
     GamePoint start = {-300 << 16, 0, -800 << 16};
     for (auto _ : state) {
         ball->pos16 = start;
@@ -76,7 +76,7 @@ BENCHMARK(BM_launch180);
 void BM_launch180IntoTheNet(benchmark::State &state)
 {
     setUp();
-    MatchBall *ball = BALL_get();
+    MatchBall *ball = MATCH_getBall();
     GamePoint start = {0, 0, 1900 << 16};
     for (auto _ : state) {
         ball->pos16 = start;
@@ -89,7 +89,7 @@ BENCHMARK(BM_launch180IntoTheNet);
 void BM_stepOneTick(benchmark::State &state)
 {
     setUp();
-    MatchBall *ball = BALL_get();
+    MatchBall *ball = MATCH_getBall();
     int32_t played = 0;
     for (auto _ : state) {
         if (played == 0) {

@@ -85,6 +85,13 @@ void FE_gotoScreen(const char *name, int remember)
     (void)remember;
 }
 
+int32_t FE_requestsPending()
+{
+    return 0;
+}
+
+void FE_clearPreviousScreen() {}
+
 void FE_setAudioLevelHook(FeAudioLevelHook hook)
 {
     g_fe.audiolevel = hook;
@@ -125,6 +132,20 @@ FeObject *SCREEN_top()
 }
 
 void SCREEN_closeTop() {}
+
+namespace {
+uint32_t g_redraws = 0;
+} // namespace
+
+void SCREEN_redrawAll()
+{
+    g_redraws++;
+}
+
+uint32_t SCREEN_redrawCount()
+{
+    return g_redraws;
+}
 
 int32_t FEOBJ_send(FeObject *object, int32_t message, intptr_t a, intptr_t b)
 {

@@ -10,9 +10,9 @@
 #include "game/match/ball/ballflight.h"
 #include "game/match/ball/kick.h"
 #include "game/match/event.h"
-#include "game/match/interim/interim_ballspine.h"
+#include "game/match/ai.h"
 #include "game/match/pitch.h"
-#include "game/match/records.h"
+#include "game/match/team.h"
 #include "game/match/settings.h"
 #include "game/sim/rng.h"
 
@@ -50,7 +50,7 @@ void line(const char *what, const GamePoint &p, const char *extra = "")
 
 void printPrediction()
 {
-    const BallPath &p = BALL_get()->path;
+    const BallPath &p = MATCH_getBall()->path;
     FILE *o = g_lab.out;
     std::fprintf(o, "        predicted %d ticks, %d ahead%s\n", p.tickCount, p.ahead,
                  (p.pathFlags & BALL_PATH_AT_REST) ? ", at rest" : "");
@@ -80,7 +80,7 @@ void resetWatch()
 // A launch since the last look: what set the ball going.
 void noteLaunch(const char *how)
 {
-    const MatchBall *b = BALL_get();
+    const MatchBall *b = MATCH_getBall();
     if (b->launchCount == g_lab.launchCount)
         return;
     g_lab.launchCount = b->launchCount;
@@ -100,7 +100,7 @@ void noteLaunch(const char *how)
 
 void reportTick()
 {
-    const MatchBall *b = BALL_get();
+    const MatchBall *b = MATCH_getBall();
     const BallPath &p = b->path;
     uint32_t f = b->slotFlags;
     int32_t played = b->ticksPlayed - 1;
@@ -158,10 +158,10 @@ void reportTick()
 void runTicks(int32_t n)
 {
     for (int32_t i = 0; i < n; i++) {
-        uint32_t before = BALL_get()->launchCount;
-        AI_setTickCount(AI_getTickCount() + 1);
+        uint32_t before = MATCH_getBall()->launchCount;
+        AI_getState()->tickCount = AI_getTickCount() + 1;
         BALL_step();
-        if (BALL_get()->launchCount != before)
+        if (MATCH_getBall()->launchCount != before)
             noteLaunch("relaunch");
         reportTick();
     }
@@ -233,10 +233,10 @@ bool args(const std::vector<std::string> &words, const char *kinds, int32_t *val
 
 void resetBall()
 {
-    GamePoint at = BALL_get()->pos;
+    GamePoint at = MATCH_getBall()->pos;
     BALL_reset();
     BALL_setPosition(&at, 0, 0);
-    g_lab.launchCount = BALL_get()->launchCount;
+    g_lab.launchCount = MATCH_getBall()->launchCount;
 }
 
 bool command(const std::vector<std::string> &w, std::string *error)
@@ -364,13 +364,13 @@ bool BALLLAB_open(const BalllabOptions &options, std::string *error)
     MATCH_clearRecords();
     *AI_getState() = MatchStateBlock{};
     AI_getState()->phase = kPhaseInPlay;
-    AI_setFrameTicks(1);
-    AI_setTickCount(0);
+    AI_getState()->frameTicks = 1;
+    AI_getState()->tickCount = 0;
     RNG_seed(options.seed);
     BALL_clear();
     BALL_reset();
     BALL_placeForKickoff();
-    g_lab.launchCount = BALL_get()->launchCount;
+    g_lab.launchCount = MATCH_getBall()->launchCount;
     return true;
 }
 

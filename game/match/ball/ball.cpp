@@ -6,11 +6,15 @@
 #include "game/match/ball/ballflight.h"
 #include "game/match/ball/goal.h"
 #include "game/match/ball/kick.h"
+#include "game/match/ai.h"
 #include "game/match/event.h"
-#include "game/match/interim/interim_ballspine.h"
+#include "game/match/movement.h"
 #include "game/match/pitch.h"
-#include "game/match/records.h"
+#include "game/match/referee.h"
 #include "game/match/settings.h"
+#include "game/match/tackle.h"
+#include "game/match/team.h"
+#include "game/match/teamai.h"
 
 #include "engine/math/fix.h"
 
@@ -20,7 +24,6 @@ namespace {
 
 constexpr int32_t kOne = 0x10000;
 constexpr int32_t kRollScale = 0xCCCC; // 0.8
-constexpr uint32_t kShootoutKind = 3;
 constexpr uint32_t kRestartShootout = 6;
 
 struct BallModule {
@@ -50,6 +53,23 @@ MatchTeam *otherTeam(const MatchTeam *team)
     return MATCH_getTeam(team->index ^ 1);
 }
 
+// The match state's possession words: a new owner's time with the ball
+// starts (counted in play only), a release ends it and names the last owner.
+void possessionTaken()
+{
+    MatchStateBlock *state = AI_getState();
+    if (state->phase == PHASE_IN_PLAY)
+        state->possessionTicks = 0;
+    state->slowPossessionTicks = 0;
+}
+
+void possessionEnded(MatchPlayer *player)
+{
+    MatchStateBlock *state = AI_getState();
+    state->possessionTicks = state->slowPossessionTicks = 0;
+    state->lastOwner = player;
+}
+
 // A goalkeeper who stops owning the ball hands on, unless his team's chosen
 // receiver is he.
 void keeperReleased(MatchPlayer *old)
@@ -60,14 +80,15 @@ void keeperReleased(MatchPlayer *old)
 
 } // namespace
 
-MatchBall *BALL_get()
+MatchBall *MATCH_getBall()
 {
     return &g_ball.ball;
 }
 
-MatchBall *MATCH_getBall()
+MatchPlayer *BALL_lastToucher()
 {
-    return &g_ball.ball;
+    const MatchBall &b = g_ball.ball;
+    return b.owner ? b.owner : b.prevOwner ? b.prevOwner : b.lastKicker;
 }
 
 BallModuleState *BALL_getModuleState()
@@ -147,13 +168,12 @@ void BALL_placeForKickoff()
     MatchBall &b = g_ball.ball;
     b.owner = b.prevOwner = b.prevOwner2 = nullptr;
     int32_t type = SETTINGS_getMatchType(SETTINGS_get());
-    bool shootout = AI_getState()->periodKind == kShootoutKind;
+    bool shootout = AI_getState()->periodKind == PERIODKIND_SHOOTOUT;
     GamePoint target = b.pos;
     if (type == 1 || type == 3) {
         if (shootout) {
             target = b.restartSpot;
-            REF_setRestartKind(kRestartShootout);
-            AI_setRestartPoint(&b.pos);
+            REF_setRestartSpot(kRestartShootout);
         }
     } else if (shootout) {
         target = PITCH_get()->centreSpot;
@@ -166,6 +186,10 @@ void BALL_placeForKickoff()
     g_ball.state.interceptionDone = 0;
     g_ball.state.carriedFrames = 0;
     b.flags &= ~BALL_SCORED;
+    if ((type == 1 || type == 3) && shootout) {
+        int32_t *cursor = AI_getState()->setPieceCursor;
+        cursor[0] = b.pos.x, cursor[1] = b.pos.y, cursor[2] = b.pos.z;
+    }
 }
 
 void BALL_setAtFeet(int32_t on)
@@ -196,7 +220,7 @@ void BALL_take(MatchPlayer *player, int32_t atFeet)
         b.prevOwner = b.prevOwner2;
     }
     b.owner = player;
-    AI_onBallTaken(player, b.prevOwner);
+    possessionTaken();
 
     MatchTeam *team = player->team;
     MatchTeam *other = otherTeam(team);
@@ -221,7 +245,7 @@ void BALL_release(MatchPlayer *player)
     b.prevOwner = b.owner;
     b.owner = nullptr;
     b.flags &= ~BALL_AT_FEET;
-    AI_onBallReleased();
+    possessionEnded(player);
     keeperReleased(player);
     if (b.handHolder == player)
         b.handHolder = nullptr;

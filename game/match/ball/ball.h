@@ -72,7 +72,10 @@ struct MatchBall {
     MatchPlayer *owner, *prevOwner, *prevOwner2;
 };
 
-MatchBall *BALL_get();
+MatchBall *MATCH_getBall();
+// Who touched the ball last: the owner, else the previous owner, else the
+// last kicker; null when nobody has.
+MatchPlayer *BALL_lastToucher();
 
 // Match load: the record and its owner history zeroed.
 void BALL_clear();

@@ -6,9 +6,9 @@
 
 #include "game/match/ball/ballmath.h"
 #include "game/match/ball/goal.h"
-#include "game/match/interim/interim_ballspine.h"
-#include "game/match/records.h"
+#include "game/match/ai.h"
 #include "game/match/pitch.h"
+#include "game/match/race.h"
 #include "game/match/settings.h"
 #include "game/sim/rng.h"
 
@@ -27,7 +27,6 @@ constexpr int32_t kStopSquare = 42941809;
 constexpr int32_t kSpinCurl = 10000;      // 0.1526
 constexpr int32_t kWildSpinCurl = 320000; // 4.8828
 constexpr int32_t kSpinDecay = 63963;     // 0.9760
-constexpr uint32_t kPhaseInPlay = 9;
 constexpr int32_t kInterceptAhead = 60;
 
 void resetTicks(BallPath *p)
@@ -249,9 +248,8 @@ void predictTick(MatchBall *ball, BallPath *p, bool wild)
 
 void BALL_launch(BallPath *path, int32_t vx, int32_t vy, int32_t vz, int32_t spin, int32_t ticks)
 {
-    MatchBall *ball = BALL_get();
+    MatchBall *ball = MATCH_getBall();
     ball->launchCount++;
-    AI_clearPassTargets();
     ball->flags &= ~BALL_SCORED;
     ball->ticksPlayed = 0;
     ball->apexHeight = ball->firstBounceTick = ball->tick120Down = ball->tick76Down = -1;
@@ -290,7 +288,7 @@ void BALL_predict(MatchBall *ball, BallPath *path, int32_t n)
         path->ahead += m;
     }
     BallModuleState *state = BALL_getModuleState();
-    if (AI_getState()->phase == kPhaseInPlay && !ball->owner && path->ahead > kInterceptAhead &&
+    if (AI_getState()->phase == PHASE_IN_PLAY && !ball->owner && path->ahead > kInterceptAhead &&
         !state->interceptionDone) {
         // Marked first: the analysis reads the path and may extend it.
         state->interceptionDone = 1;

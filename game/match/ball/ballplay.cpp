@@ -4,9 +4,11 @@
 // is carried toward the hand point instead.
 #include "game/match/ball/ballflight.h"
 
+#include "game/match/ai.h"
+#include "game/match/ball/contact.h"
 #include "game/match/event.h"
-#include "game/match/interim/interim_ballspine.h"
-#include "game/match/records.h"
+#include "game/match/stats.h"
+#include "game/match/team.h"
 
 #include "engine/math/fix.h"
 
@@ -18,7 +20,7 @@ constexpr int32_t kTrail = 6;
 constexpr int32_t kTwo = 2 << 16;
 constexpr uint32_t kContactFree = 0xFFB010; // out, post, bar, wall and part bits
 constexpr uint32_t kOutOrOutsideNet = 0x700010;
-constexpr uint32_t kPhaseInPlay = 9, kPhaseFreeKick = 5, kShootoutKind = 3;
+constexpr uint32_t kPhaseFreeKick = 5;
 constexpr uint8_t kActionShot = 3;
 constexpr int32_t kOwnerNear = 64; // a bounce nearer its owner is flattened
 constexpr int32_t kFlattenTicks = 10;
@@ -55,7 +57,7 @@ void outOfPlay(MatchBall *b, uint32_t slotFlags)
         return;
     }
     const MatchStateBlock *state = AI_getState();
-    if (state->phase != kPhaseInPlay && state->phase != kPhaseFreeKick && state->periodKind != kShootoutKind)
+    if (state->phase != PHASE_IN_PLAY && state->phase != kPhaseFreeKick && state->periodKind != PERIODKIND_SHOOTOUT)
         return;
     MATCH_getTeam(0)->pendingReceiver = nullptr;
     MATCH_getTeam(1)->pendingReceiver = nullptr;
@@ -104,7 +106,7 @@ void frameHit(MatchBall *b, uint32_t slotFlags, int32_t speed0)
         return;
     if (kicker->actionCode == kActionShot)
         raiseEmpty(17);
-    if (goalTickAhead(b) || AI_getState()->periodKind == kShootoutKind || b->owner || (slotFlags & BALL_SLOT_WALL))
+    if (goalTickAhead(b) || AI_getState()->periodKind == PERIODKIND_SHOOTOUT || b->owner || (slotFlags & BALL_SLOT_WALL))
         return;
     uint32_t s = MATCH_getTeam(0)->side == (uint32_t)(b->pos.z > 0) ? 1 : 0;
     if (kicker->team->index == s)
@@ -236,7 +238,7 @@ void BALL_playTicks(MatchBall *ball, int32_t n)
 
 void BALL_step()
 {
-    MatchBall *b = BALL_get();
+    MatchBall *b = MATCH_getBall();
     BallModuleState *m = BALL_getModuleState();
     int32_t n = (int32_t)AI_getFrameTicks();
     b->frameStartPos = b->pos16;

@@ -4,8 +4,7 @@
 #include "game/match/ball/ballflight.h"
 
 #include "game/match/ball/kick.h"
-#include "game/match/interim/interim_ballspine.h"
-#include "game/match/records.h"
+#include "game/match/ai.h"
 
 #include "engine/math/fix.h"
 
@@ -36,12 +35,12 @@ Queries g_queries;
 
 MatchBall &ball()
 {
-    return *BALL_get();
+    return *MATCH_getBall();
 }
 
 BallPath &path()
 {
-    return BALL_get()->path;
+    return MATCH_getBall()->path;
 }
 
 GamePoint pointOf(const PathSlot &s)

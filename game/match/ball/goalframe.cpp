@@ -4,10 +4,10 @@
 // the earliest contact is answered at its point.
 #include "game/match/ball/goal.h"
 
-#include "game/match/interim/interim_ballspine.h"
+#include "game/match/ai.h"
 #include "game/match/pitch.h"
-#include "game/match/records.h"
 #include "game/match/settings.h"
+#include "game/match/team.h"
 
 #include "engine/math/fix.h"
 

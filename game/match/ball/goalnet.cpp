@@ -62,7 +62,7 @@ void roofSag(BallPath *path)
                 // tick's drag and gravity: a bounce too weak to lift the ball
                 // against them would be undone every tick, and the ball would
                 // sink through the net at half a tick's gravity a tick.
-                const MatchBall *ball = BALL_get();
+                const MatchBall *ball = MATCH_getBall();
                 if (v.y - FX_mul(v.y, ball->airDragY) + ball->gravity < kSagStop)
                     v = {0, -ball->gravity, 0};
             }

@@ -3,9 +3,11 @@
 #include "game/match/ball/kick.h"
 
 #include "game/match/ball/ballflight.h"
-#include "game/match/interim/interim_ballspine.h"
+#include "game/match/ai.h"
+#include "game/match/controllers.h"
 #include "game/match/pitch.h"
-#include "game/match/records.h"
+#include "game/match/playerstate.h"
+#include "game/match/team.h"
 #include "game/motion/anim.h"
 #include "game/motion/animsteer.h"
 #include "game/sim/rng.h"
@@ -23,12 +25,12 @@ constexpr int32_t kPassSpeedLimit = 0x320000; // 50.0
 constexpr int32_t kAssistedCap = 0x210000;    // 33.0
 constexpr int32_t kPowerCap = 0x2A0000;       // 42.0
 constexpr int32_t kPenaltyLimit = 25 << 16;
-constexpr uint32_t kPhaseInPlay = 9, kPhasePenalty = 4, kPhaseShootout = 6;
+constexpr uint32_t kPhasePenalty = 4, kPhaseShootout = 6;
 constexpr int32_t kShootingAttribute = 5;
 
 MatchBall &ball()
 {
-    return *BALL_get();
+    return *MATCH_getBall();
 }
 
 GamePoint fixedOf(const GamePoint &p)
@@ -50,7 +52,9 @@ void bookkeeping(MatchPlayer *player, uint32_t mark, uint32_t intent)
     MatchBall &b = ball();
     MatchTeam *team = player->team;
     MatchTeam *other = MATCH_getTeam(team->index ^ 1);
-    AI_onKick(player);
+    MatchStateBlock *state = AI_getState();
+    if (state->passMarker != player)
+        state->passMarker = nullptr;
     b.lastKickerBySide[team->index & 1] = player;
     b.lastKicker = player;
     other->passReceiver = nullptr;
@@ -154,7 +158,7 @@ void KICK_kickToward(MatchPlayer *player, const GameDelta *offset, int32_t h, in
     limitsFor(player, intent, &limit, &vyLimit);
     if (player) {
         const MatchTeam *team = player->team;
-        if (team->controlled == 0 && team->assistance != 0) {
+        if (team->userControllers == 0 && team->difficulty != 0) {
             int32_t drawn = (35 + (int32_t)(RNG_next() & 7)) << 16;
             if (drawn < limit)
                 limit = (35 + (int32_t)(RNG_next() & 7)) << 16;
@@ -163,7 +167,7 @@ void KICK_kickToward(MatchPlayer *player, const GameDelta *offset, int32_t h, in
         }
     }
     uint32_t phase = AI_getState()->phase;
-    if (intent == KICK_INTENT_DRIVEN && phase == kPhaseInPlay && player) {
+    if (intent == KICK_INTENT_DRIVEN && phase == PHASE_IN_PLAY && player) {
         limit += KICK_powerBonus(player, offset) << 16;
         if (limit > kPowerCap)
             limit = kPowerCap;

@@ -84,7 +84,7 @@ void buildCurlTable(int32_t drag)
 
 void calibrateLiftedPasses()
 {
-    MatchBall *ball = BALL_get();
+    MatchBall *ball = MATCH_getBall();
     BallPath *path = &ball->path;
     int32_t ratio = 0;
     for (LiftedPassRow &row : g_tables.lifted) {
@@ -109,7 +109,7 @@ void calibrateLiftedPasses()
 
 void KICK_calibrate()
 {
-    const MatchBall *ball = BALL_get();
+    const MatchBall *ball = MATCH_getBall();
     buildDistanceTable(ball->airDragXZ);
     buildCurlTable(ball->airDragXZ);
     GOAL_initFrame();

@@ -10,6 +10,7 @@
 #include "engine/mem/heap.h"
 #include "game/app/config.h"
 #include "game/data/ini.h"
+#include "game/data/teamsetup.h"
 #include "game/motion/animtable.h"
 #include "game/motion/motion_data.h"
 #include "tests/support/abortcapture.h"
@@ -140,6 +141,13 @@ bool streams(const Bytes &seed)
     return ended && chunks > 0 && capturedaborts().empty();
 }
 
+bool readsTeams(const Bytes &seed)
+{
+    static TeamsFile file;
+    char error[200];
+    return TEAMS_parse(seed.data(), seed.size(), &file, error, sizeof error) != 0;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -157,6 +165,7 @@ const std::map<std::string, Folder> &folders()
         {"animtable", {readsTable, {"truncated.tbi", "fallback600.tbi"}}},
         {"resfile", {loadsEntry, {}}},
         {"stream", {streams, {"damaged.bin"}}},
+        {"teams", {readsTeams, {"cut.bin"}}},
     };
     return table;
 }

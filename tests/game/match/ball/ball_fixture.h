@@ -7,9 +7,9 @@
 #include "game/match/ball/ball.h"
 #include "game/match/ball/ballflight.h"
 #include "game/match/event.h"
-#include "game/match/interim/interim_ballspine.h"
+#include "game/match/ai.h"
 #include "game/match/pitch.h"
-#include "game/match/records.h"
+#include "game/match/team.h"
 #include "game/match/settings.h"
 #include "game/sim/rng.h"
 
@@ -81,8 +81,8 @@ inline void BALLTEST_setUp()
     MATCH_clearRecords();
     *AI_getState() = MatchStateBlock{};
     AI_getState()->phase = 9;
-    AI_setFrameTicks(1);
-    AI_setTickCount(0);
+    AI_getState()->frameTicks = 1;
+    AI_getState()->tickCount = 0;
     BALLTEST_applyDefaultTuning();
     RNG_seed(5);
     BALL_clear();
@@ -97,8 +97,8 @@ class BallTest : public ::testing::Test {
 protected:
     void SetUp() override { BALLTEST_setUp(); }
     void TearDown() override { EVENT_reset(); }
-    MatchBall &ball() { return *BALL_get(); }
-    BallPath &path() { return BALL_get()->path; }
+    MatchBall &ball() { return *MATCH_getBall(); }
+    BallPath &path() { return MATCH_getBall()->path; }
     void place(int32_t x, int32_t y, int32_t z)
     {
         GamePoint p = {x, y, z};
@@ -108,7 +108,7 @@ protected:
     void step()
     {
         BALL_step();
-        AI_setTickCount(AI_getTickCount() + 1);
+        AI_getState()->tickCount = AI_getTickCount() + 1;
     }
     void steps(int32_t n)
     {
@@ -130,5 +130,4 @@ protected:
         p->position = position;
         return p;
     }
-    void standAt(MatchPlayer *p, int32_t x, int32_t z) { p->position16 = {x << 16, 0, z << 16}; }
 };

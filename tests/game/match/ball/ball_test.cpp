@@ -51,14 +51,14 @@ TEST_F(BallRecordTest, PlacingKeepsOrDropsTheHandHolder)
 TEST_F(BallRecordTest, TakeAndReleaseKeepTheOwnerHistory)
 {
     MatchPlayer *a = player(2), *b = player(13), *c = player(4);
-    AI_setTickCount(10);
+    AI_getState()->tickCount = 10;
     BALL_take(a, 1);
     EXPECT_EQ(ball().owner, a);
     EXPECT_EQ(ball().possessionTick, 10u);
     EXPECT_TRUE(ball().flags & BALL_AT_FEET);
     EXPECT_EQ(a->team->ballHolder, a);
     // The owner taking it again: event 51, the feet flag, nothing else.
-    AI_setTickCount(20);
+    AI_getState()->tickCount = 20;
     BALL_take(a, 0);
     EXPECT_EQ(ball().possessionTick, 10u);
     EXPECT_FALSE(ball().flags & BALL_AT_FEET);

@@ -40,7 +40,7 @@ uint64_t run()
         h.add(r.rollTick);
         h.add(r.distance);
     }
-    MatchBall *b = BALL_get();
+    MatchBall *b = MATCH_getBall();
     const struct {
         GamePoint from, to;
         int32_t kind, arg, spin, wild;

@@ -74,9 +74,8 @@ TEST_F(BallFlightTest, ASoftBounceLeavesTheBallOnTheGround)
 
 TEST_F(BallFlightTest, ABounceNearItsOwnerIsFlattened)
 {
-    MatchPlayer *owner = player(5);
-    standAt(owner, 30, 0);
-    place(0, 20, 0);
+    MatchPlayer *owner = player(5); // without an actor he stands at the centre spot
+    place(30, 20, 0);
     BALL_take(owner, 1);
     launch(ONE, 0, 0, 0, -1);
     int32_t bounce = firstWith(BALL_SLOT_BOUNCE);
@@ -87,8 +86,7 @@ TEST_F(BallFlightTest, ABounceNearItsOwnerIsFlattened)
     EXPECT_EQ(path().launchVel.y, 0);
     EXPECT_EQ(ball().bounceCount, 1);
     // Away from him the bounce is played.
-    standAt(owner, 300, 0);
-    place(0, 20, 0);
+    place(300, 20, 0);
     launch(ONE, 0, 0, 0, -1);
     steps(firstWith(BALL_SLOT_BOUNCE) + 1);
     EXPECT_EQ(heard(59), 1);

@@ -1,6 +1,7 @@
 #include "game/match/ball/goal.h"
 
 #include "game/match/ball/kick.h"
+#include "game/match/stats.h"
 #include "tests/game/match/ball/ball_fixture.h"
 
 #include "engine/math/fix.h"
@@ -217,7 +218,7 @@ TEST_F(GoalTest, PostHitsCountForTheKicker)
     } cases[] = {{nullptr, 0, 0, 0}, {shooter, 3, 1, 1}, {shooter, 1, 0, 1}};
     for (const auto &c : cases) {
         BALLTEST_heard().clear();
-        uint32_t before = STATS_frameHits(1);
+        uint32_t before = STATS_get()->teams[1].frameHits;
         place(150, 0, L - 300);
         GamePoint post = {206, 40, L - 5};
         if (c.kicker)
@@ -226,6 +227,6 @@ TEST_F(GoalTest, PostHitsCountForTheKicker)
         steps(40);
         EXPECT_EQ(heard(56), 1);
         EXPECT_EQ(heard(17), c.events17);
-        EXPECT_EQ((int32_t)(STATS_frameHits(1) - before), c.counted);
+        EXPECT_EQ((int32_t)(STATS_get()->teams[1].frameHits - before), c.counted);
     }
 }

@@ -1,4 +1,5 @@
 #include "game/match/ball/kick.h"
+#include "game/match/controllers.h"
 
 #include "tests/game/match/ball/ball_fixture.h"
 
