@@ -48,3 +48,7 @@ void FERES_free(void *block);
 // The file of that folder, whole, through load hook 0 (plain) or 1
 // (unpacked): a new block, null when the hook fails or is missing.
 void *FERES_loadFile(int folder, const char *name, int32_t flags, int32_t unused, int hook);
+void FERES_setPath(int n, const char *path);
+// The pause menus' archive "pause.big", open while a match runs.
+void FERES_openPauseArchive();
+void FERES_closePauseArchive();

@@ -33,7 +33,6 @@ constexpr const char *CODE_NAMES[LANGUAGES] = {"eng", "amr", "fre", "ger", "ita"
 struct FeState {
     int initialised = 0;
     int inmatch = 0;
-    uint32_t redraws = 0;
     int32_t exitcode = 0;
     uint32_t updates = 0;
     FeAudioLevelHook audiolevel = nullptr;
@@ -94,6 +93,13 @@ void FE_gotoScreen(const char *name, int remember)
     (void)name;
     (void)remember;
 }
+
+int32_t FE_requestsPending()
+{
+    return 0;
+}
+
+void FE_clearPreviousScreen() {}
 
 void FE_setAudioLevelHook(FeAudioLevelHook hook)
 {
@@ -166,9 +172,18 @@ FeObject *SCREEN_top()
 
 void SCREEN_closeTop() {}
 
+namespace {
+uint32_t g_redraws = 0;
+} // namespace
+
 void SCREEN_redrawAll()
 {
-    g_fe.redraws++;
+    g_redraws++;
+}
+
+uint32_t SCREEN_redrawCount()
+{
+    return g_redraws;
 }
 
 int32_t FEOBJ_send(FeObject *object, int32_t message, intptr_t a, intptr_t b)

@@ -12,6 +12,7 @@
 //   install DIR [LANGUAGE]               the registry file pointing at DIR
 //   aimain [OUT]                         the match tuning file (default
 //                                        aimain.ini)
+//   teams [SOURCES [OUT]]                the teams file from its text sources
 #include "tools/zantdata/commands.h"
 
 #include "engine/file/big.h"
@@ -28,6 +29,7 @@
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/pack_writer.h"
 #include "tools/zantdata/padconfig_command.h"
+#include "tools/zantdata/teams_command.h"
 
 #include <cstdio>
 #include <cstring>
@@ -47,6 +49,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata install DIR [LANGUAGE]\n"
                                    "       zantdata aimain [OUT]\n"
                                    "       zantdata db OUT\n"
+                                   "       zantdata teams [SOURCES [OUT]]\n"
                                    "Every input is a regular file of at most 256 MB.\n";
 
 using Bytes = std::vector<uint8_t>;
@@ -165,6 +168,7 @@ constexpr Command kCommands[] = {
     {"motions", MOTIONS_command},
     {"aimain", AIMAIN_command},
     {"db", DB_command},
+    {"teams", TEAMS_command},
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "tools/zantdata/loc_writer.h"
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/padconfig_command.h"
+#include "tools/zantdata/teams_command.h"
 
 #include <cstdio>
 #include <string>
@@ -37,6 +38,7 @@ const DataWriter kDataWriters[] = {
     {"animate table (data\\cmn\\be\\aiseqs.tbi)", ANIMS_writeInstall},
     {"match tuning (aimain.ini)", AIMAINW_writeinstall},
     {"database images (data\\cmn\\fe\\kvdb*.dbi)", DB_writeinstall},
+    {"teams (data\\teams.bin)", TEAMS_writeInstall},
 };
 
 } // namespace

@@ -1,8 +1,10 @@
 // "zantdata install DIR [LANGUAGE]": points the game's registry file (in the
 // per-user folder) at the install folder DIR, which must hold the game's data.
 // The language is written when given (the tree must hold its texts), or when
-// none is set yet ("english"); the 3D driver when none is set ("softdraw").
-// Values set by the user otherwise stay.
+// none is set yet ("english"); the 3D driver "ref" (the reference driver
+// shipped in blinth/) when none is set or an earlier install left
+// "softdraw", whose library is not shipped. Values set by the user otherwise
+// stay.
 #include "tools/zantdata/install_command.h"
 
 #include "game/app/languages.h"
@@ -13,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
@@ -90,10 +93,13 @@ int ZDINSTALL_run(int argc, char **argv)
     }
     // One write: a kill or a second install at the same time leaves either
     // the old values or the new ones, never a mixture.
+    // An earlier install's "softdraw" names a library the tree does not hold.
+    char driver[256];
+    bool replace = REGFILE_get("Blinth Driver", driver, sizeof driver) >= 0 && std::strcmp(driver, "softdraw") == 0;
     const RegfileValue values[] = {
         {"Install Dir", folder, false},
         {"Language", argc == 2 ? argv[1] : "english", argc != 2},
-        {"Blinth Driver", "softdraw", true},
+        {"Blinth Driver", "ref", !replace},
     };
     if (!REGFILE_setvalues(values, 3))
         return ZDCLI_failed(std::string("cannot write ") + path);

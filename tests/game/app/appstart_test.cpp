@@ -4,11 +4,13 @@
 #include "game/app/app.h"
 #include "game/app/apptrace.h"
 #include "game/audio/audio.h"
+#include "game/audio/snd/snd.h"
 #include "game/match/ctrl.h"
 #include "platform/clock/clock.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/registry/registry.h"
 #include "tests/game/app/escape_device.h"
+#include "tests/support/refz_driver.h"
 #include "tests/support/sdl_inject.h"
 #include "tests/support/temp_folder.h"
 
@@ -44,13 +46,16 @@ protected:
     }
     void TearDown() override { unsetenv("PRINT_CHANNEL"); }
 
-    // A registry that names an install folder (the temporary folder itself).
-    void writeregistry(bool withlanguage)
+    // A registry that names an install folder (the temporary folder itself)
+    // holding the reference driver, as the install step leaves it.
+    void writeregistry(bool withlanguage, const char *driver = "ref")
     {
         if (withlanguage) {
             ASSERT_TRUE(REGFILE_set("Language", "english"));
         }
         ASSERT_TRUE(REGFILE_set("Install Dir", folder_.path().c_str()));
+        ASSERT_TRUE(REGFILE_set("Blinth Driver", driver));
+        ASSERT_TRUE(installrefz(folder_.path()));
     }
 
     TempFolder folder_;
@@ -182,13 +187,12 @@ void checkthreads()
 }
 
 // The whole program, watched by the hook that brings its Escape.
-void runprogram(AppTraceHook hook = injectescape)
+void runprogram(AppTraceHook hook = injectescape, std::vector<std::string> texts = {"zant2001"})
 {
     std::atexit(checkthreads);
     APP_settracehook(hook);
-    std::vector<std::string> texts = {"zant2001"};
     std::vector<char *> argv = arguments(texts);
-    APP_main(1, argv.data());
+    APP_main((int)texts.size(), argv.data());
 }
 
 // Every orderly end after the front end, in this order.
@@ -239,6 +243,17 @@ TEST_F(AppStart, EndsOnEscapeFromTheKeyboard)
     EXPECT_EXIT(runprogram(pressescape), ::testing::ExitedWithCode(0), "APP: first front-end frame\n.*APP: DRV_shutdown\n");
 }
 
+// The default driver's library is not installed: the box of message kind 0,
+// with the path on standard error, before anything else starts.
+TEST_F(AppStart, MissingDriverLibraryEndsWithMessageKindZeroAndItsPath)
+{
+    writeregistry(true, "softdraw");
+    // The child runs in a temporary folder of its own.
+    EXPECT_EXIT(runprogram(), failed,
+                "APP: DRV_startup\nDRV_choosedriver - no driver library \"/tmp/zant-test-[^/]*/blinth/softdrawz.so\"\n"
+                "ZANT 2001 Demo\nZANT 2001 is not installed correctly");
+}
+
 // The system asks the game to end: it ends as on Escape, in order, with 0.
 void sendterm(const char *step)
 {
@@ -261,6 +276,30 @@ TEST_F(AppStart, TerminationSignalEndsInTheShutdownOrder)
     EXPECT_EXIT(runprogram(sendterm), ::testing::ExitedWithCode(0),
                 std::string("APP: first front-end frame\n") + kShutdownOrder);
     EXPECT_EXIT(runprogram(sendtermtwice), ::testing::KilledBySignal(SIGINT), "APP: first front-end frame\n");
+}
+
+// Says at the first frame whether the sound library runs.
+void reportsound(const char *step)
+{
+    injectescape(step);
+    if (std::strcmp(step, "first front-end frame") == 0)
+        std::fprintf(stderr, "sound library: %d\n", SND_isinit());
+}
+
+TEST_F(AppStart, TheSoundLibraryRunsFromStartToExitOnTheNullDevice)
+{
+    writeregistry(true);
+    setenv("ZANT_AUDIO", "null", 1);
+    EXPECT_EXIT(runprogram(reportsound), ::testing::ExitedWithCode(0),
+                "sound library: 1\n.*APP: AUD_stopsystem\n");
+}
+
+TEST_F(AppStart, TheAudioParameterLeavesTheSoundLibraryOff)
+{
+    writeregistry(true);
+    setenv("ZANT_AUDIO", "null", 1);
+    EXPECT_EXIT(runprogram(reportsound, {"zant2001", "-AUDIO"}), ::testing::ExitedWithCode(0),
+                "sound library: 0\n");
 }
 
 TEST_F(AppStart, MissingRegistryValueEndsWithMessageKindZeroAndNonZero)

@@ -16,6 +16,7 @@
 #include "game/data/db/kvdb_stats.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/data/ini.h"
+#include "game/data/teamsetup.h"
 #include "game/motion/animtable.h"
 #include "game/motion/motion_data.h"
 #include "tests/game/data/kvdb_sample.h"
@@ -180,6 +181,11 @@ bool loadsStats(const Bytes &seed)
     KVDB_freeTables();
     KVDB_freeStats();
     return loaded;
+bool readsTeams(const Bytes &seed)
+{
+    static TeamsFile file;
+    char error[200];
+    return TEAMS_parse(seed.data(), seed.size(), &file, error, sizeof error) != 0;
 }
 
 struct Folder {
@@ -201,6 +207,7 @@ const std::map<std::string, Folder> &folders()
         {"stream", {streams, {"damaged.bin"}}},
         {"kvdbimage", {checksImage, {"farname.dbi"}}},
         {"kvdbstats", {loadsStats, {}}},
+        {"teams", {readsTeams, {"cut.bin"}}},
     };
     return table;
 }

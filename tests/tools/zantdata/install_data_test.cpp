@@ -110,7 +110,7 @@ TEST_F(InstallStep, InstallPointsTheRegistryAtTheFolderAndKeepsTheUsersChoices)
     ASSERT_EQ(0, run({"install", root}));
     EXPECT_EQ(root, value("Install Dir"));
     EXPECT_EQ("english", value("Language"));
-    EXPECT_EQ("softdraw", value("Blinth Driver"));
+    EXPECT_EQ("ref", value("Blinth Driver"));
     ASSERT_TRUE(REGFILE_set("Language", "french"));
     std::string other = datatree(temp_, "other", {"english.loc", "german.loc"});
     ASSERT_EQ(0, run({"install", other}));
@@ -119,6 +119,18 @@ TEST_F(InstallStep, InstallPointsTheRegistryAtTheFolderAndKeepsTheUsersChoices)
     ASSERT_EQ(0, run({"install", other, "GERMAN"}));
     EXPECT_EQ("GERMAN", value("Language"));
     EXPECT_EQ(2, run({"install"}));
+}
+
+// The shipped driver replaces an earlier install's "softdraw", whose library
+// is not shipped; any other choice of the user stays.
+TEST_F(InstallStep, InstallChoosesTheShippedDriverOverSoftdrawOnly)
+{
+    std::string root = datatree(temp_, "install", {"english.loc"});
+    for (auto [before, after] : {std::pair{"softdraw", "ref"}, std::pair{"dx7", "dx7"}, std::pair{"ref", "ref"}}) {
+        ASSERT_TRUE(REGFILE_set("Blinth Driver", before));
+        ASSERT_EQ(0, run({"install", root}));
+        EXPECT_EQ(after, value("Blinth Driver")) << before;
+    }
 }
 
 // Two installs at once, each of its own folder and language: whatever the
