@@ -181,6 +181,8 @@ bool loadsStats(const Bytes &seed)
     KVDB_freeTables();
     KVDB_freeStats();
     return loaded;
+}
+
 bool readsTeams(const Bytes &seed)
 {
     static TeamsFile file;
