@@ -141,6 +141,26 @@ TEST_F(BankPlay, RequestsAreCheckedAgainstTheBankAndTheLayers)
     int32_t h = play(bank, 0, 64, 60, 64);
     ASSERT_GE(h, 0);
     EXPECT_EQ(SND_voice(h & 255)->gain, 64) << "velocity 64 of a layer at 127";
+
+    // A header without tag 160 is XA, which has no source yet: every kind
+    // refuses it and no voice stays taken. A first segment of 0 ticks takes 1.
+    BankLayer xa = pcmlayer({tone});
+    xa.tags.pop_back();
+    const std::vector<uint8_t> segment = {0, 0, 0, 0, 100, 0, 0, 0};
+    BankLayer quick = pcmlayer({tone}, {BANKW_offset(25, segment), BANKW_value(28, 0)});
+    int32_t other = registerbank(bankof({{xa}, {quick}}));
+    int32_t taken = 0;
+    for (int32_t i = 0; i < SND_options()->voices; i++)
+        taken += SND_voice(i)->state != SND_VOICE_FREE;
+    EXPECT_EQ(play(other, 0), SND_ERR_NOROOM);
+    int32_t after = 0;
+    for (int32_t i = 0; i < SND_options()->voices; i++)
+        after += SND_voice(i)->state != SND_VOICE_FREE;
+    EXPECT_EQ(after, taken);
+    int32_t q = play(other, 1);
+    ASSERT_GE(q, 0);
+    EXPECT_EQ(SND_voice(q & 255)->envticks, 1);
+    EXPECT_EQ(SND_voice(q & 255)->envstep, 100 << 16);
     SND_shutdown();
     EXPECT_EQ(play(bank, 0), SND_ERR_NOTINIT);
     int32_t index;
