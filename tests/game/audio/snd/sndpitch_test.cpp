@@ -70,6 +70,10 @@ TEST(SoundPitch, BendAndModulationMoveThePitchFromTheirCentres)
     w.bend = 0; // the curve turns it into 127: 63 steps up
     SND_updatepitch(&w);
     EXPECT_EQ(w.finalpitch, SND_centstopitch((63 * 1200) >> 6));
+    w.bend = 200; // a client's byte past the wheel reads inside the curve
+    w.pitchcache = 0;
+    SND_updatepitch(&w);
+    EXPECT_EQ(w.finalpitch, SND_centstopitch(((127 - 72 - 64) * 1200) >> 6));
 }
 
 TEST(SoundRandom, TheSequenceIsTheSameOnEveryRun)

@@ -212,6 +212,16 @@ TEST_F(Voices, AZeroTickSegmentTakesOneTick)
     EXPECT_EQ(voiceof(h)->envticks, SND_HOLD);
 }
 
+TEST_F(Voices, SegmentLevelsOutsideTheirRangeAreHeldToIt)
+{
+    int32_t h = play();
+    envelope(h, {8, 0x7FFFFFFF, 8, -5, -1, 0});
+    tick(8);
+    EXPECT_EQ(voiceof(h)->envlevel, 127 << 16) << "a word past 127 reaches 127, not an overflow";
+    tick(8);
+    EXPECT_EQ(voiceof(h)->envlevel, 0);
+}
+
 TEST_F(Voices, AReleaseWithoutAReleaseSegmentStopsAtOnce)
 {
     int32_t h = play();
