@@ -3,6 +3,7 @@
 #include "game/present/r3d/r3d.h"
 
 #include "engine/clip/clip.h"
+#include "tests/game/present/r3d/r3dtesting.h"
 #include "tests/support/env_value.h"
 #include "tests/support/refz_driver.h"
 
@@ -19,6 +20,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(stub_.open(), 1);
+        r3dforget({2, 10, 36, 41});
         R3D_resetStates();
         stub_.clearlog();
     }
