@@ -1,5 +1,5 @@
 // The polygon clippers: Sutherland-Hodgman against one plane per stage, each
-// stage a routine specialised for its plane, its colour rule and the vertex
+// stage a routine of its own for its plane, its colour rule and the vertex
 // layout, so no per-vertex test of the mode. Vertices are copied into the
 // clip vertex buffer and made there; the caller's are only read. Texture
 // coordinates are premultiplied by rhw once, interpolated linearly in screen
