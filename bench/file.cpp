@@ -1,6 +1,11 @@
 // Synchronous whole-file loads through the device queue, from the page
-// cache: the throughput of a 16 MiB load and the latency of a 4 KiB one,
-// which show what the queue and the device thread add over the host's reads.
+// cache, side by side with the plain host reads of the same file into the
+// same kind of block: the throughput of a 16 MiB load and the latency of a
+// 4 KiB one show what the queue and the device thread add. Each iteration
+// times one load and one plain read in turn, so both see the same machine
+// load; the "load/plain" counter is the ratio of their totals. The 4 KiB goal
+// is a ratio of at most 3, the 16 MiB goal a throughput ratio of at least
+// 0.7 (a time ratio of at most 1/0.7), pinned to one core and free.
 #include "engine/file/fileload.h"
 
 #include "engine/file/filesys.h"
@@ -8,10 +13,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -58,29 +66,68 @@ Fixture &fixture()
     return f;
 }
 
+// What a program without the queue does: open, size, one heap block, read
+// to the end, close.
+void *plainload(const char *path)
+{
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        std::abort();
+    struct stat info;
+    fstat(fd, &info);
+    uint8_t *block = static_cast<uint8_t *>(MEM_alloc(path, (int32_t)info.st_size, 0));
+    off_t done = 0;
+    while (done < info.st_size) {
+        ssize_t got = pread(fd, block + done, (size_t)(info.st_size - done), done);
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    close(fd);
+    return block;
+}
+
+double seconds(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
 void load(benchmark::State &state, const std::string &path)
 {
     void *warm = FILE_load(path.c_str(), 0); // into the page cache
     int64_t size = MEM_blocksize(warm);
     MEM_free(warm);
+    double loads = 0, plains = 0;
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         void *block = FILE_load(path.c_str(), 0);
         benchmark::DoNotOptimize(block);
         MEM_free(block);
+        double took = seconds(start);
+        loads += took;
+        state.SetIterationTime(took);
+
+        start = std::chrono::steady_clock::now();
+        block = plainload(path.c_str());
+        benchmark::DoNotOptimize(block);
+        MEM_free(block);
+        plains += seconds(start);
     }
     state.SetBytesProcessed(state.iterations() * size);
+    state.counters["plain_us"] = benchmark::Counter(plains * 1e6 / (double)state.iterations());
+    state.counters["load/plain"] = benchmark::Counter(plains > 0 ? loads / plains : 0);
 }
 
 void BM_Load16MiB(benchmark::State &state)
 {
     load(state, fixture().large);
 }
-BENCHMARK(BM_Load16MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Load16MiB)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_Load4KiB(benchmark::State &state)
 {
     load(state, fixture().small);
 }
-BENCHMARK(BM_Load4KiB)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Load4KiB)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 } // namespace

@@ -86,21 +86,26 @@ void FILESYS_shutdown();
 int32_t FILESYS_isinit();
 
 // Producers: the new operation's id, 0 when none could be made (also for a
-// name too long to hold).
-uint32_t FILESYS_open(const char *name, uint32_t mode, int32_t priority, uintptr_t user);
-uint32_t FILESYS_close(int32_t handle, int32_t priority, uintptr_t user);
+// name too long to hold). A callback given here is attached before the
+// operation is queued, so it runs on the device thread however soon the
+// operation ends (one attached later by FILESYS_callbackop runs on the
+// caller's thread when the operation has already finished).
+uint32_t FILESYS_open(const char *name, uint32_t mode, int32_t priority, uintptr_t user,
+                      FileOpCallback callback = nullptr);
+uint32_t FILESYS_close(int32_t handle, int32_t priority, uintptr_t user, FileOpCallback callback = nullptr);
 uint32_t FILESYS_read(int32_t handle, uint32_t position, void *buffer, uint32_t count, int32_t priority,
-                      uintptr_t user);
+                      uintptr_t user, FileOpCallback callback = nullptr);
 uint32_t FILESYS_write(int32_t handle, uint32_t position, const void *buffer, uint32_t count, int32_t priority,
-                       uintptr_t user);
-uint32_t FILESYS_size(int32_t handle, int32_t priority, uintptr_t user);
-uint32_t FILESYS_setend(int32_t handle, uint32_t position, int32_t priority, uintptr_t user);
-uint32_t FILESYS_exists(const char *name, int32_t priority, uintptr_t user);
-uint32_t FILESYS_delete(const char *name, int32_t priority, uintptr_t user);
-uint32_t FILESYS_marker(int32_t device, int32_t priority, uintptr_t user);
-uint32_t FILESYS_openarchive(const char *name, int32_t priority, uintptr_t user);
+                       uintptr_t user, FileOpCallback callback = nullptr);
+uint32_t FILESYS_size(int32_t handle, int32_t priority, uintptr_t user, FileOpCallback callback = nullptr);
+uint32_t FILESYS_setend(int32_t handle, uint32_t position, int32_t priority, uintptr_t user,
+                        FileOpCallback callback = nullptr);
+uint32_t FILESYS_exists(const char *name, int32_t priority, uintptr_t user, FileOpCallback callback = nullptr);
+uint32_t FILESYS_delete(const char *name, int32_t priority, uintptr_t user, FileOpCallback callback = nullptr);
+uint32_t FILESYS_marker(int32_t device, int32_t priority, uintptr_t user, FileOpCallback callback = nullptr);
+uint32_t FILESYS_openarchive(const char *name, int32_t priority, uintptr_t user, FileOpCallback callback = nullptr);
 // 0 without queuing when no archive has that number.
-uint32_t FILESYS_closearchive(int32_t number, int32_t priority, uintptr_t user);
+uint32_t FILESYS_closearchive(int32_t number, int32_t priority, uintptr_t user, FileOpCallback callback = nullptr);
 
 // 0 queued or running, 1 done, -2 failed, -1 cancelled, -3 unknown id.
 int32_t FILESYS_status(uint32_t id);

@@ -1,17 +1,35 @@
 // Host events on one mutex for every event's state and one condition variable
 // per waiting thread, so a signal wakes only the threads that wait for it.
+// The wake is given after the mutex is left: a woken thread that preempts its
+// waker (one processor, or a waker of lower priority) then finds the mutex
+// free instead of blocking on it at once and switching straight back.
 #include "platform/thread/sysevent.h"
 
 #include "platform/thread/syslock.h"
 
+#include <atomic>
 #include <cerrno>
 #include <new>
+#include <sched.h>
 
 namespace {
 
+// Each thread's own condition variable, kept for the thread's life: a
+// signal given after the mutex may reach it when its wait is already over,
+// which does nothing. Only the thread's end waits for signals still owed.
 struct Waiter {
     pthread_cond_t cond;
+    // Signals taken under the mutex and not yet given after it.
+    std::atomic<int> owed{0};
+    Waiter() { SYS_condinit(&cond); }
+    ~Waiter()
+    {
+        while (owed.load(std::memory_order_acquire) > 0)
+            sched_yield();
+        pthread_cond_destroy(&cond);
+    }
 };
+thread_local Waiter t_waiter;
 
 // A waiter's entry in one event's list; lives on the waiter's stack.
 struct WaitLink {
@@ -72,17 +90,6 @@ int takesignalled(SysEvent *const *events, int count)
     return -1;
 }
 
-class CondHold {
-public:
-    explicit CondHold(pthread_cond_t *cond) : m_cond(cond) { SYS_condinit(cond); }
-    ~CondHold() { pthread_cond_destroy(m_cond); }
-    CondHold(const CondHold &) = delete;
-    CondHold &operator=(const CondHold &) = delete;
-
-private:
-    pthread_cond_t *m_cond;
-};
-
 } // namespace
 
 SysEvent *SYS_eventcreate()
@@ -97,10 +104,25 @@ void SYS_eventclose(SysEvent *event)
 
 void SYS_eventset(SysEvent *event)
 {
-    SysMutexHold hold(&g_events);
-    event->signalled = true;
-    for (WaitLink *link = event->waiters; link; link = link->next)
-        pthread_cond_signal(&link->waiter->cond);
+    constexpr int kAfter = 8; // waiters woken after the mutex is left
+    Waiter *after[kAfter];
+    int n = 0;
+    {
+        SysMutexHold hold(&g_events);
+        event->signalled = true;
+        for (WaitLink *link = event->waiters; link; link = link->next) {
+            if (n < kAfter) {
+                link->waiter->owed.fetch_add(1, std::memory_order_relaxed);
+                after[n++] = link->waiter;
+            } else {
+                pthread_cond_signal(&link->waiter->cond);
+            }
+        }
+    }
+    for (int i = 0; i < n; i++) {
+        pthread_cond_signal(&after[i]->cond);
+        after[i]->owed.fetch_sub(1, std::memory_order_release);
+    }
 }
 
 int SYS_eventwaitany(SysEvent *const *events, int count, int ms)
@@ -117,13 +139,12 @@ int SYS_eventwaitany(SysEvent *const *events, int count, int ms)
     if (found >= 0 || ms == 0)
         return found;
 
-    Waiter waiter;
-    CondHold cond(&waiter.cond);
+    Waiter *waiter = &t_waiter;
     WaitLink links[SYS_EVENT_MAXWAIT];
-    WaitRegistration registration(events, links, count, &waiter);
+    WaitRegistration registration(events, links, count, waiter);
     for (;;) {
-        int r = ms < 0 ? pthread_cond_wait(&waiter.cond, &g_events)
-                       : pthread_cond_timedwait(&waiter.cond, &g_events, &deadline);
+        int r = ms < 0 ? pthread_cond_wait(&waiter->cond, &g_events)
+                       : pthread_cond_timedwait(&waiter->cond, &g_events, &deadline);
         found = takesignalled(events, count);
         if (found >= 0 || r == ETIMEDOUT)
             return found;
