@@ -3,8 +3,6 @@
 #include "engine/file/filechain.h"
 
 #include "engine/file/file.h"
-#include "engine/sys/poll.h"
-#include "engine/thread/thread.h"
 #include "platform/fs/fileevent.h"
 
 namespace {
@@ -63,17 +61,11 @@ void FILECHAIN_end(FileChainEnd *end)
 
 void FILECHAIN_wait(FileChainEnd *end)
 {
-    bool main = THREAD_ismain(THREAD_MAIN);
     for (;;) {
         uint32_t stamp = eventstamp(end->event);
         if (end->over.load(std::memory_order_acquire))
             return;
-        if (main) {
-            POLL_system(0);
-            eventwaitsince(end->event, stamp, 1);
-        } else {
-            eventwaitsince(end->event, stamp, -1);
-        }
+        FILESYS_waitstamp(end->event, stamp);
     }
 }
 
@@ -94,7 +86,8 @@ void FILECHAIN_transfer(FileTransfer *t, FileProducer producer, int32_t handle, 
 {
     *t = {priority, handle, position, count, 0, stepsize(count), static_cast<uint8_t *>(buffer),
           producer, then, owner};
-    if (!count || !producer(handle, position, buffer, t->step, priority, reinterpret_cast<uintptr_t>(t), transferstep)) {
+    uintptr_t user = reinterpret_cast<uintptr_t>(t);
+    if (!count || !producer(handle, position, buffer, t->step, priority, user, transferstep)) {
         t->remaining = 0;
         then(t);
     }

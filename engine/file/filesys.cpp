@@ -480,7 +480,6 @@ int32_t FILESYS_waitop(uint32_t id)
     if (!id || !devicerunning(id))
         return -3;
     FileDevice &device = deviceof(id);
-    bool main = THREAD_ismain(THREAD_MAIN);
     for (;;) {
         uint32_t stamp = eventstamp(device.done);
         LIST_lock(&device.pending);
@@ -489,15 +488,20 @@ int32_t FILESYS_waitop(uint32_t id)
         LIST_unlock(&device.pending);
         if (where != Where::Current && where != Where::Pending)
             break;
-        if (main) {
-            // The main thread keeps the system poll running while it waits.
-            POLL_system(0);
-            eventwaitsince(device.done, stamp, 1);
-        } else {
-            eventwaitsince(device.done, stamp, -1);
-        }
+        FILESYS_waitstamp(device.done, stamp);
     }
     return FILESYS_status(id);
+}
+
+void FILESYS_waitstamp(FileEvent *event, uint32_t stamp)
+{
+    if (THREAD_ismain(THREAD_MAIN)) {
+        // The main thread keeps the system poll running while it waits.
+        POLL_system(0);
+        eventwaitsince(event, stamp, 1);
+    } else {
+        eventwaitsince(event, stamp, -1);
+    }
 }
 
 intptr_t FILESYS_completeop(uint32_t id)

@@ -58,6 +58,7 @@ constexpr int FILESYS_DEVICES = 32;
 constexpr int FILESYS_NAMESIZE = 4096; // a name's bytes with its NUL
 
 struct FileArchive;
+struct FileEvent;
 
 struct FileOp {
     ListNode link;
@@ -113,6 +114,11 @@ int32_t FILESYS_status(uint32_t id);
 // runs the system poll meanwhile) and returns FILESYS_status; -3 for id 0
 // or a device that was never started.
 int32_t FILESYS_waitop(uint32_t id);
+// One wait of a loop that waits for something a device thread does: returns
+// once the event's stamp has moved past the one taken before the loop last
+// looked (eventstamp), or, on the main thread, after a system poll and at
+// most a millisecond, so that the poll keeps running.
+void FILESYS_waitstamp(FileEvent *event, uint32_t stamp);
 // Takes a finished operation's result and returns it to the pool.
 intptr_t FILESYS_completeop(uint32_t id);
 // Attaches a completion callback (called on the device thread; at once on
