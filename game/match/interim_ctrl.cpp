@@ -23,9 +23,9 @@ constexpr uint8_t SPECIAL_ESCAPE = 1;
 constexpr int RECEIVE_BUFFER = 5 + CTRL_PORTS * CTRL_PORTBYTES;
 
 // The tick timer's thread samples the devices while the main thread opens
-// and closes the manager; a tick already running when its callback is
-// removed can still arrive after the close, so the lock lives as long as the
-// program and the close clears the devices under it.
+// and closes the manager. The match timing's tick callback, which samples
+// them, is removed before the close, and the removal waits for a tick in
+// progress (TIMER_removetick), so the close can take the lock with it.
 struct ManagerState {
     std::atomic<bool> initialised{false};
     LockHandle lock = nullptr;
@@ -275,9 +275,13 @@ void CTRL_shutdownDevices()
 {
     if (!g_manager.initialised.load())
         return;
-    LockHold hold(g_manager.lock);
-    g_manager.initialised.store(false);
-    g_manager.count = 0;
+    {
+        LockHold hold(g_manager.lock);
+        g_manager.initialised.store(false);
+        g_manager.count = 0;
+    }
+    LOCK_delete(g_manager.lock);
+    g_manager.lock = nullptr;
 }
 
 void CTRL_registerDevice(int kind, int padid, int index, CtrlReader reader, const uint8_t *map)
