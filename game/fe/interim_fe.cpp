@@ -1,7 +1,7 @@
 // Interim front end: no screens yet. An update counts itself and reads the
-// menu owner's port, so Escape (special key 1, or the Escape key) quits the
-// program, as closing the window does; the frame is a cleared display, so a
-// person sees a window that answers.
+// menu owner's port, so Escape (special key 1) quits the program, as closing
+// the window does; the frame is a cleared display, so a person sees a window
+// that answers.
 #include "game/fe/fe.h"
 #include "game/fe/fontman.h"
 #include "game/fe/lang.h"
@@ -16,10 +16,6 @@
 namespace {
 
 constexpr int32_t SPECIAL_ESCAPE = 1;
-// The Escape key's code in the key word: a tap shorter than an input tick
-// never shows in the held keys the special key is read from, but the key
-// reader keeps every press.
-constexpr uint16_t KEY_ESCAPE = 27;
 
 struct FeState {
     int initialised = 0;
@@ -58,8 +54,7 @@ void FE_update()
     g_fe.updates++;
     uint8_t port[CTRL_PORTBYTES] = {};
     CTRL_command(4, port, 0);
-    uint16_t key = (uint16_t)(port[1] | (port[2] << 8));
-    if (CTRL_command(13, nullptr, 0) == SPECIAL_ESCAPE || key == KEY_ESCAPE)
+    if (CTRL_command(13, nullptr, 0) == SPECIAL_ESCAPE)
         FE_setExitCode(1);
 }
 
