@@ -35,7 +35,8 @@ struct AsyncRequest {
     uint8_t *start; // the buffer's first byte: the block, or the caller's buffer
     uint8_t owned;  // start is a block this request allocated
     AsyncFileCallback callback;
-    uint32_t pending; // file operation in flight, 0 when none
+    uint8_t busy;     // started and not yet finished
+    uint32_t pending; // file operation in flight (once its id is known), 0 when none
     uint32_t queued;  // operations queued so far
     uint32_t begun;   // steps begun so far
     int32_t handle;
@@ -94,6 +95,7 @@ AsyncRequest *take(Kind kind)
     r->id = g_async.counter | (uint32_t)index;
     r->nextfree = -1;
     r->inuse = 1;
+    r->busy = 1;
     r->kind = kind;
     return r;
 }
@@ -153,10 +155,12 @@ void finish(AsyncRequest *r)
             block = unlinkrecord(r);
         }
         // Last, so that a waiter who sees no operation in flight finds the
-        // record in its final state.
+        // record in its final state; the signal goes under the lock too, so
+        // a shutdown that sees none in flight finds the event no longer used.
         r->pending = 0;
+        r->busy = 0;
+        eventset(g_async.stepped);
     }
-    eventset(g_async.stepped);
     MEM_free(block);
     if (callback)
         callback(id);
@@ -192,8 +196,8 @@ template <typename Queue> bool chain(AsyncRequest *r, Queue queue)
         LockHold hold(g_async.lock);
         if (r->begun < ticket)
             r->pending = opid;
+        eventset(g_async.stepped);
     }
-    eventset(g_async.stepped);
     return true;
 }
 
@@ -352,7 +356,7 @@ void installcallback(uint32_t id, AsyncFileCallback callback, bool onpoll)
         }
         r->callback = callback;
         r->pollcallback = onpoll;
-        if (!r->pending && !r->stopped) {
+        if (!r->busy && !r->stopped) {
             if (onpoll)
                 queueforpoll(id);
             else
@@ -373,15 +377,16 @@ void settle(AsyncRequest *r)
         uint32_t pending;
         {
             LockHold hold(g_async.lock);
+            if (!r->busy)
+                return;
             pending = r->pending;
         }
-        if (!pending)
-            return;
-        FILESYS_waitop(pending);
+        if (pending)
+            FILESYS_waitop(pending);
         bool unmoved;
         {
             LockHold hold(g_async.lock);
-            unmoved = r->pending == pending;
+            unmoved = r->busy && r->pending == pending;
         }
         if (unmoved)
             FILESYS_waitstamp(g_async.stepped, stamp);
@@ -505,7 +510,7 @@ int32_t ASYNCFILE_isdone(uint32_t id)
     AsyncRequest *r = findlive(id);
     if (!r)
         return -1;
-    return r->pending ? 0 : 1;
+    return r->busy ? 0 : 1;
 }
 
 int32_t ASYNCFILE_release(uint32_t id, void **data, uint32_t *size)
@@ -549,6 +554,7 @@ int32_t ASYNCFILE_cancel(uint32_t id)
     if (!g_async.lock)
         return -1;
     uint32_t pending;
+    bool busy;
     {
         LockHold hold(g_async.lock);
         AsyncRequest *r = findlive(id);
@@ -556,13 +562,15 @@ int32_t ASYNCFILE_cancel(uint32_t id)
             return -1;
         r->stopped = 1;
         pending = r->pending;
+        busy = r->busy;
     }
-    // An operation in flight frees the request when its chain ends; a
-    // finished, unreleased request has nothing left to free it but this.
-    if (pending)
-        FILESYS_cancelop(pending);
-    else
+    // A running request frees itself when its chain ends (a step between two
+    // operations sees the stop); a finished, unreleased request has nothing
+    // left to free it but this.
+    if (!busy)
         freerecord(find(id));
+    else if (pending)
+        FILESYS_cancelop(pending);
     return 1;
 }
 
