@@ -6,10 +6,10 @@
 #include "game/motion/anim.h"
 
 #include "engine/mem/heap.h"
-#include "game/match/rng.h"
 #include "game/motion/animate.h"
 #include "game/motion/animplan.h"
 #include "game/motion/animsteer.h"
+#include "game/sim/rng.h"
 #include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/motion_writer.h"

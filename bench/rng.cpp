@@ -1,5 +1,5 @@
 // Gameplay random generator: one draw. Goal: under 5 ns.
-#include "game/match/rng.h"
+#include "game/sim/rng.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,7 +16,9 @@ enum : int {
     PRINT_ALERT = 2,
     PRINT_GENERAL = 3,
     PRINT_GRAPHICS = 6,
+    PRINT_FILE = 7,
     PRINT_SYSTEM = 9,
+    PRINT_3D = 10,
 };
 
 // Devices: "mono" (the debug text console), "console" and "debugger" (both

@@ -13,9 +13,10 @@ using DrvMessageHook = int32_t (*)(int32_t kind, int32_t number, int32_t buttons
 void DRV_setmessagehook(DrvMessageHook hook);
 DrvMessageHook DRV_messagehook();
 
-// Starts the engine platform: driver choice and resolution from the registry,
-// print channels, abort slot, threads, heaps (12 MB plus two screen pages),
-// the tick timer, the file system and the asynchronous loader.
+// Starts the engine platform: driver choice and resolution from the registry
+// (the driver is loaded; a missing one ends the program with message kind 0),
+// print channels, abort slot, threads, heaps (12 MB plus two screen pages of
+// the match's mode), the tick timer, the file system and the asynchronous loader.
 void DRV_startup();
 // Marks the window inactive for good, stops the asynchronous loader, closes
 // the window and ends the process with the code (0 for an orderly end).
@@ -26,8 +27,9 @@ void DRV_startup();
 // mapping could be made, 0 when the user went on without it.
 int32_t DRV_checkmemory(int32_t megabytes);
 
-// The active 3D driver's information flags (bit 4: a driver that cannot
-// carry the full detail).
+// The active 3D driver's information flags (bit 4: a software renderer,
+// which cannot carry the full detail); with no driver loaded, the word
+// DRV_setinfoflags stored (0 unless set).
 uint32_t DRV_infoflags();
 void DRV_setinfoflags(uint32_t flags);
 // Starts the machine check in the background (DRV_startup does).

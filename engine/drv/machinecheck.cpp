@@ -9,6 +9,7 @@
 #include "engine/sys/sys.h"
 #include "engine/sys/sysinfo.h"
 #include "engine/thread/thread.h"
+#include "platform/thread/systhread.h"
 
 #include <atomic>
 #include <mutex>
@@ -18,13 +19,17 @@ namespace {
 struct CheckState {
     std::mutex guard;
     ThreadRecord measuring{};
-    bool started = false;
+    ThreadHandle held = nullptr; // our own hold, so the end joins the thread
+    EventHandle go = nullptr;
     std::atomic<int64_t> cpuhz{-1};
 };
 CheckState g_check;
 
 void measure(void *)
 {
+    // Not before the starter holds the thread: its end is then a join, and
+    // no thread of the check outlives the program's end.
+    THREAD_eventwait(g_check.go);
     SYS_clockhz();
 }
 
@@ -40,15 +45,20 @@ void joinatexit()
 void DRV_startmachinecheck()
 {
     std::lock_guard<std::mutex> hold(g_check.guard);
-    if (g_check.cpuhz.load() >= 0 || g_check.started)
+    if (g_check.cpuhz.load() >= 0 || g_check.held)
         return;
     static bool registered = false;
     if (!registered) {
         registered = true;
         SYS_atexit(joinatexit);
     }
+    g_check.go = THREAD_eventcreate();
     // Without a thread the first reader measures.
-    g_check.started = THREAD_createarg(measure, nullptr, 0, 0, 0, &g_check.measuring) != nullptr;
+    if (g_check.go && THREAD_createarg(measure, nullptr, 0, 0, 0, &g_check.measuring)) {
+        g_check.held = g_check.measuring.handle;
+        SYS_threadretain(g_check.held);
+    }
+    THREAD_eventset(g_check.go);
 }
 
 // The measuring thread is waited for by the first reader, whether or not it
@@ -56,9 +66,15 @@ void DRV_startmachinecheck()
 int64_t DRV_machinecheck()
 {
     std::lock_guard<std::mutex> hold(g_check.guard);
-    if (g_check.started) {
+    if (g_check.held) {
         THREAD_waitend(&g_check.measuring, 0);
-        g_check.started = false;
+        SYS_threadreap(); // joins it: ended, and still held here
+        SYS_threadclose(g_check.held);
+        g_check.held = nullptr;
+    }
+    if (g_check.go) {
+        THREAD_eventclose(g_check.go);
+        g_check.go = nullptr;
     }
     if (g_check.cpuhz.load() < 0)
         g_check.cpuhz.store(SYS_cpuinfo());

@@ -17,6 +17,7 @@
 #include "engine/win/msgtable.h"
 #include "platform/instance/instance.h"
 #include "platform/msgbox/msgbox.h"
+#include "platform/proc/termsignal.h"
 #include "platform/sdl/sdlevents.h"
 #include "platform/sdl/sdlkeys.h"
 #include "platform/sdl/sdlvideo.h"
@@ -109,13 +110,15 @@ void destroywindow()
 {
     WindowState &state = g_graph.state;
     g_graph.destroyrequest.store(0);
-    if (!state.window)
+    WindowHandle window = state.window;
+    if (!window)
         return;
-    if (state.ownswindow)
-        SDLVID_destroy(state.window);
+    // Unpublished first, so no reader is handed a window being destroyed.
+    state.window = nullptr;
     SYS_setmsgdisplay(nullptr);
     SDLEV_setwindow(nullptr);
-    state.window = nullptr;
+    if (state.ownswindow)
+        SDLVID_destroy(window);
 }
 
 void fullscreenupkeep()
@@ -163,6 +166,9 @@ WindowState *GRAPH_state()
 void GRAPH_pump()
 {
     SDLEV_pump(onhostmessage);
+    // The system asks the program to end: as the quit message does.
+    if (TERMSIG_take())
+        onquit();
     QueuedMessage posted;
     while (GRAPH_queuetake(&posted)) {
         if (posted.message == WINMSG_QUIT)
@@ -186,6 +192,7 @@ WindowHandle GRAPH_init(int width, int height, int fullscreen)
     WindowState &state = g_graph.state;
     if (g_graph.users++ == 0) {
         GRAPH_defaultname();
+        TERMSIG_install();
         if (!SDLVID_start()) {
             g_graph.users = 0;
             DBG_fail(__FILE__, __LINE__, "GRAPH_init - FAILED WINDOWS CALL REGISTERCLASS (%d)", -1);
@@ -325,6 +332,6 @@ uint32_t GRAPH_repaintcount()
 
 void GRAPH_setcursorpos(WindowState *state, int x, int y)
 {
-    SDLVID_warpmouse(state ? state->window : nullptr, x, y);
+    SDLVID_warpmouse(state ? state->window.load() : nullptr, x, y);
     SDLVID_showcursor(0);
 }

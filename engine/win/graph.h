@@ -3,20 +3,24 @@
 // messages, posting, placement and the single running instance.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 struct SDL_Window;
 using WindowHandle = SDL_Window *;
 
+// The window and its activity are read by the tick thread's callbacks
+// (through GRAPH_window and GRAPH_isactive) while the main thread changes
+// them: those two are atomic.
 struct WindowState {
     int clientwidth;
     int clientheight;
-    WindowHandle window;      // the current window, 0 when there is none
-    WindowHandle inputwindow; // the last window made current, kept after it is gone
+    std::atomic<WindowHandle> window; // the current window, 0 when there is none
+    WindowHandle inputwindow;         // the last window made current, kept after it is gone
     int fullscreen;
-    int x, y;                 // screen position of the client area
-    int ownswindow;           // 1 when this module created the window
-    int active;               // from the application-activation message
+    int x, y;                         // screen position of the client area
+    int ownswindow;                   // 1 when this module created the window
+    std::atomic<int> active;          // from the application-activation message
     int lastscan;             // scan code of the last key pressed
     int fixedx, fixedy, usefixed;
 };
@@ -44,7 +48,8 @@ void GRAPH_setsecondexit(int on);
 // event pump with the system poll. An older window is closed once the new
 // one exists. When a window exists and only the full-screen flag differs,
 // only re-centres it. Returns the window (the current one when it only
-// re-centred), 0 on failure.
+// re-centred), 0 on failure. From the first window on, the system's
+// termination signals reach the pump as the quit message does.
 WindowHandle GRAPH_init(int width, int height, int fullscreen);
 
 // Destroys the window this module made (restoring the screen saver first)

@@ -13,7 +13,6 @@
 #include "game/fe/fe.h"
 #include "game/fe/feres.h"
 #include "game/match/ctrl.h"
-#include "game/match/rng.h"
 #include "game/match/settings.h"
 
 #include <ctime>

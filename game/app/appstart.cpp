@@ -7,6 +7,7 @@
 #include "engine/drv/drv.h"
 #include "engine/gfx/desktop.h"
 #include "game/app/app.h"
+#include "game/app/appdisplay.h"
 #include "game/app/appfe.h"
 #include "game/app/appinit.h"
 #include "game/app/applobby.h"
@@ -76,6 +77,7 @@ void APP_startengine()
     INSTALL_locate();
     APP_trace("Y3D_open");
     Y3D_open();
+    APP_setdisplayhooks();
     APP_trace("APP_init");
     APP_init();
     APP_trace("APP_lobbyregister");

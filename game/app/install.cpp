@@ -7,26 +7,19 @@
 #include "engine/file/filesys.h"
 #include "game/app/appmessage.h"
 #include "game/app/apptext.h"
+#include "game/app/languages.h"
+#include "platform/fs/filefind.h"
 #include "platform/fs/fspath.h"
 #include "platform/locale/locale.h"
+#include "platform/user/userdir.h"
 
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
 namespace {
 
-struct Language {
-    const char *name;
-    const char *file;
-};
-
-const Language g_languages[INSTALL_LANGUAGES] = {
-    {"english", "english.loc"}, {"american", "american.loc"}, {"french", "french.loc"},
-    {"german", "german.loc"},   {"italian", "italian.loc"},   {"spanish", "spanish.loc"},
-    {"swedish", "swedish.loc"}, {"dutch", "dutch.loc"},       {"portbrzl", "brazport.loc"},
-    {"greek", "greek.loc"},     {"hebrew", "hebrew.loc"},     {"japanese", "japan.loc"},
-    {"korean", "korean.loc"},   {"debug", "debug.loc"},
-};
+static_assert(sizeof INSTALL_LANGUAGE_TABLE / sizeof INSTALL_LANGUAGE_TABLE[0] == INSTALL_LANGUAGES);
 
 // The system's "Locale" texts of the North American locales.
 const char *const g_northamerica[] = {"00000409", "00001009", "00000c0c", "0000080a"};
@@ -51,7 +44,7 @@ InstallState g_install;
 int32_t findlanguage(const char *name)
 {
     for (int32_t i = 0; i < INSTALL_LANGUAGES; i++) {
-        if (strcasecmp(name, g_languages[i].name) == 0)
+        if (strcasecmp(name, INSTALL_LANGUAGE_TABLE[i].name) == 0)
             return i;
     }
     return -1;
@@ -72,6 +65,14 @@ int32_t registrylanguage()
 
 [[noreturn]] void notinstalled()
 {
+    // The box says only that the game is not installed; a per-user folder
+    // that cannot be had (so no registry file) is told on standard error.
+    char problem[512];
+    USERDIR_problem(problem, sizeof problem);
+    if (problem[0]) {
+        std::fprintf(stderr, "%s\n", problem);
+        std::fflush(stderr);
+    }
     APP_messagebox(nullptr, APP_messagetext(APP_MSG_NOTINSTALLED, -1), APP_OK, APP_ENDALWAYS);
     __builtin_unreachable();
 }
@@ -86,6 +87,18 @@ bool setfolder(const char *text)
     g_install.folder[length] = '\\';
     g_install.folder[length + 1] = 0;
     return true;
+}
+
+// A value naming a missing path or a file is as wrong as a missing one: the
+// folder is made the current folder next, which must not fail.
+bool isfolder(const char *path)
+{
+    FileFind record;
+    if (!FILE_findfirst(path, &record))
+        return false;
+    bool folder = (record.attributes & FILEATTR_DIRECTORY) != 0;
+    FILE_findclose(&record);
+    return folder;
 }
 
 } // namespace
@@ -110,7 +123,7 @@ int32_t INSTALL_readregistry()
         notinstalled();
     g_install.language = language;
     char folder[256];
-    if (!DRV_regquery("Install Dir", folder, sizeof folder) || !folder[0] || !setfolder(folder))
+    if (!DRV_regquery("Install Dir", folder, sizeof folder) || !folder[0] || !isfolder(folder) || !setfolder(folder))
         notinstalled();
     return 1;
 }
@@ -144,7 +157,7 @@ int32_t INSTALL_systemlanguage()
 
 const char *INSTALL_langfile(int32_t language)
 {
-    return language >= 0 && language < INSTALL_LANGUAGES ? g_languages[language].file : nullptr;
+    return language >= 0 && language < INSTALL_LANGUAGES ? INSTALL_LANGUAGE_TABLE[language].file : nullptr;
 }
 
 const char *INSTALL_folder() { return g_install.folder; }

@@ -25,6 +25,11 @@ int AUD_isstarted();
 // How many times the sound system was started this run.
 int AUD_startcount();
 
+// All sound silent while the game is suspended, and back.
+void AUD_mute();
+void AUD_unmute();
+int AUD_ismuted();
+
 // The front end's audio-level hook: (control, level).
 void AUD_setvolume(int32_t control, int32_t level);
 
@@ -32,3 +37,12 @@ void AUD_setvolume(int32_t control, int32_t level);
 int32_t AUD_loadfesfx();
 int32_t AUD_playfesfx(int32_t effect);
 int32_t AUD_freefesfx();
+
+// The match's audio: effects, the per-frame update, pause and resume around
+// the in-match menus, and the start and stop of a match's sound.
+void AUD_playeffect(int32_t effect, int32_t volume);
+void AUD_update();
+void AUD_pause();
+void AUD_resume();
+void AUD_matchstart();
+void AUD_matchstop();

@@ -33,3 +33,7 @@ FeHook FERES_getHook(int slot);
 void FERES_setFileHooks(const FeFileHooks *hooks);
 const FeFileHooks *FERES_getFileHooks();
 const char *FERES_getPath(int n);
+void FERES_setPath(int n, const char *path);
+// The pause menus' archive "pause.big", open while a match runs.
+void FERES_openPauseArchive();
+void FERES_closePauseArchive();

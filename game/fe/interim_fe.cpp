@@ -10,6 +10,7 @@
 #include "engine/str/wstr.h"
 #include "engine/win/graph.h"
 #include "game/match/ctrl.h"
+#include "game/sim/rng.h"
 
 #include <cstdio>
 
@@ -79,12 +80,24 @@ void FE_gotoScreen(const char *name, int remember)
     (void)remember;
 }
 
+int32_t FE_requestsPending()
+{
+    return 0;
+}
+
+void FE_clearPreviousScreen() {}
+
 void FE_setAudioLevelHook(FeAudioLevelHook hook)
 {
     g_fe.audiolevel = hook;
 }
 
 void FE_readPreferences() {}
+
+void FE_seedRandom()
+{
+    RNG_seed(1000);
+}
 
 void FM_init(int fonts, int cache, int flag)
 {
@@ -114,6 +127,20 @@ FeObject *SCREEN_top()
 }
 
 void SCREEN_closeTop() {}
+
+namespace {
+uint32_t g_redraws = 0;
+} // namespace
+
+void SCREEN_redrawAll()
+{
+    g_redraws++;
+}
+
+uint32_t SCREEN_redrawCount()
+{
+    return g_redraws;
+}
 
 int32_t FEOBJ_send(FeObject *object, int32_t message, intptr_t a, intptr_t b)
 {

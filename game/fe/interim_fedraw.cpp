@@ -1,14 +1,14 @@
-// Interim 2D layer: a front-end frame is a cleared display presented at its
-// end. There are no fonts or off-screen surface yet.
+// Interim 2D layer: a front-end frame is the hidden page cleared to one
+// colour and flipped at its end. There are no fonts or off-screen surface yet.
 #include "game/fe/fedraw.h"
 
-#include "engine/win/graph.h"
-#include "platform/display/windowclear.h"
+#include "engine/blinth/blinth.h"
 
 namespace {
 
 // A dark pitch green: plainly the game's window, plainly nothing drawn on it yet.
-constexpr uint32_t FRAME_COLOUR = 0x0B3D1E;
+constexpr uint32_t FRAME_COLOUR = 0xFF0B3D1Eu;
+constexpr int32_t HIDDEN_PAGE = 2;
 
 struct FedrawState {
     int matchmode = 0;
@@ -16,6 +16,7 @@ struct FedrawState {
     int32_t offsetx = 0;
     int32_t offsety = 0;
     uint32_t frames = 0;
+    int32_t barwidth = 0;
 };
 FedrawState g_fedraw;
 
@@ -46,11 +47,38 @@ void FEDRAW_setDrawOffset(int32_t x, int32_t y)
     g_fedraw.offsety = y;
 }
 
-void FEDRAW_beginFrame() {}
+void FEDRAW_initBoxTables() {}
+
+void FEDRAW_progressBar(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t corners[4])
+{
+    (void)x;
+    (void)y;
+    (void)height;
+    (void)corners;
+    g_fedraw.barwidth = width;
+}
+
+int32_t FEDRAW_lastBarWidth()
+{
+    return g_fedraw.barwidth;
+}
+
+int32_t FEDRAW_screenYOffset()
+{
+    return 0;
+}
+
+void FEDRAW_beginFrame()
+{
+    BLINTH_window(HIDDEN_PAGE);
+    BLINTH_setstate(BLINTH_STATE_CLEARCOLOUR, (intptr_t)FRAME_COLOUR);
+    BLINTH_clearwindow();
+}
 
 void FEDRAW_endFrame()
 {
-    SYS_clearwindow(GRAPH_window(), FRAME_COLOUR);
+    BLINTH_flushwindow();
+    BLINTH_pageflip();
     g_fedraw.frames++;
 }
 

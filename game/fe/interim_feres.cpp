@@ -11,6 +11,7 @@ constexpr int PATH_SIZE = 256;
 struct FeresState {
     int up = 0;
     int temppool = 0;
+    int pausearchive = 0;
     FeHook hooks[FERES_HOOKS] = {};
     FeFileHooks filehooks = {};
     char paths[FERES_PATHS][PATH_SIZE] = {};
@@ -74,6 +75,22 @@ void FERES_setFileHooks(const FeFileHooks *hooks)
 const FeFileHooks *FERES_getFileHooks()
 {
     return &g_feres.filehooks;
+}
+
+void FERES_setPath(int n, const char *path)
+{
+    if (n >= 0 && n < FERES_PATHS)
+        setpath(n, path);
+}
+
+void FERES_openPauseArchive()
+{
+    g_feres.pausearchive = 1;
+}
+
+void FERES_closePauseArchive()
+{
+    g_feres.pausearchive = 0;
 }
 
 const char *FERES_getPath(int n)

@@ -8,6 +8,9 @@ struct FeObject;
 // The top open screen, or null.
 FeObject *SCREEN_top();
 void SCREEN_closeTop();
+// Marks every open screen for a full redraw (after the display came back).
+void SCREEN_redrawAll();
+uint32_t SCREEN_redrawCount();
 // Sends a message to an object; a null object answers 0.
 int32_t FEOBJ_send(FeObject *object, int32_t message, intptr_t a, intptr_t b);
 // The overlay screen's sound object (message 1703 gives it its sound hooks).

@@ -4,7 +4,7 @@
 // length. Filled at match load from the settings' pitch size code.
 #pragma once
 
-#include "game/match/geometry.h"
+#include "game/sim/geometry.h"
 
 #include <cstdint>
 

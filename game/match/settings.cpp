@@ -3,7 +3,7 @@
 // byte at their offsets, so the record stays the file's and the wire's layout.
 #include "game/match/settings.h"
 
-#include "game/match/rng.h"
+#include "game/sim/rng.h"
 
 #include "engine/mem/byteorder.h"
 

@@ -6,7 +6,7 @@
 #include "engine/debug/abort.h"
 #include "engine/math/fix.h"
 #include "engine/mem/heap.h"
-#include "game/match/geometry.h"
+#include "game/sim/geometry.h"
 #include "game/motion/animate.h"
 #include "game/motion/animcat.h"
 #include "game/motion/animhooks.h"

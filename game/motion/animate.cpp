@@ -7,7 +7,7 @@
 #include "engine/debug/print.h"
 #include "engine/math/fix.h"
 #include "engine/mem/byteorder.h"
-#include "game/match/geometry.h"
+#include "game/sim/geometry.h"
 #include "game/motion/motion.h"
 #include "game/motion/motion_data.h"
 #include "game/motion/motion_pose.h"

@@ -4,7 +4,7 @@
 #include "game/motion/animplan.h"
 
 #include "engine/math/fix.h"
-#include "game/match/geometry.h"
+#include "game/sim/geometry.h"
 #include "game/motion/animactor.h"
 #include "game/motion/animhooks.h"
 #include "game/motion/animsteer.h"

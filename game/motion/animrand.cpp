@@ -1,7 +1,7 @@
 // The slot of the gameplay draw used by the category choice and the idles.
 #include "game/motion/animrand.h"
 
-#include "game/match/rng.h"
+#include "game/sim/rng.h"
 
 namespace {
 

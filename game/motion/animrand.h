@@ -1,13 +1,13 @@
 // The gameplay draw the animation controller takes its random choices from:
-// one slot holding the match generator's next-value function, so the choices
-// stay in the match's deterministic sequence.
+// one slot holding the gameplay generator's next-value function, so the choices
+// stay in the gameplay generator's deterministic sequence.
 #pragma once
 
 #include <cstdint>
 
 using AnimRandomFn = uint32_t (*)();
 
-// Installs a generator (null: the match's RNG_next again) and returns the one
+// Installs a generator (null: RNG_next again) and returns the one
 // it replaced; tests draw from their own.
 AnimRandomFn ANIM_setRandom(AnimRandomFn next);
 

@@ -4,7 +4,7 @@
 #include "game/motion/animsteer.h"
 
 #include "engine/math/fix.h"
-#include "game/match/geometry.h"
+#include "game/sim/geometry.h"
 #include "game/motion/animactor.h"
 
 #include <cstdlib>

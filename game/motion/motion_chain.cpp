@@ -5,7 +5,7 @@
 
 #include "engine/debug/abort.h"
 #include "engine/math/fix.h"
-#include "game/match/geometry.h"
+#include "game/sim/geometry.h"
 #include "game/motion/motion.h"
 #include "game/motion/motion_data.h"
 #include "game/motion/motion_keys.h"

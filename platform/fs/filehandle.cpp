@@ -7,6 +7,7 @@
 #include "platform/thread/syslock.h"
 #include "platform/vm/vm.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -547,6 +548,24 @@ int filecommit(int32_t handle)
         syncfolder(at->target);
     errno = error;
     return done ? 1 : 0;
+}
+
+bool filereplace(const char *name, const void *data, size_t size)
+{
+    int32_t handle;
+    if (!fileopen(name, FILEMODE_WRITE | FILEMODE_REPLACE, 0, &handle))
+        return false;
+    const uint8_t *at = static_cast<const uint8_t *>(data);
+    bool written = true;
+    // In pieces that a transfer's count holds.
+    for (size_t done = 0; written && done < size;) {
+        uint32_t piece = (uint32_t)std::min<size_t>(size - done, 1u << 30);
+        written = filewrite(handle, at + done, piece) == piece;
+        done += piece;
+    }
+    written = written && filecommit(handle);
+    fileclose(handle);
+    return written;
 }
 
 int filedelete(const char *name)

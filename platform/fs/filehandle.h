@@ -9,6 +9,7 @@
 // for a handle that is not open).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Modes of fileopen.
@@ -78,6 +79,11 @@ void fileunlock(int32_t handle);
 // name it was opened for and syncs the folder. 1; on failure 0, the new file
 // removed and the old one left as it was.
 int filecommit(int32_t handle);
+
+// A whole file written by the replacing write: opened FILEMODE_REPLACE,
+// written, committed and closed. True when the new file is in place; the
+// old one is left whole otherwise.
+bool filereplace(const char *name, const void *data, size_t size);
 
 // 1 when the file was deleted.
 int filedelete(const char *name);

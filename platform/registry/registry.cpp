@@ -1,16 +1,24 @@
 // The registry file: reads values of the game's key from registry.ini and
-// rewrites it safely (temporary file, sync, rename) when the install step
-// sets one.
+// rewrites it safely (under the writers' lock, temporary file, sync, rename)
+// when the install step sets values.
 #include "platform/registry/registry.h"
 
 #include "platform/fs/filehandle.h"
 #include "platform/user/userdir.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -89,12 +97,81 @@ bool replacefile(const char *path, const Lines &lines)
     std::string text;
     for (const std::string &line : lines)
         text += line + "\n";
-    int32_t handle;
-    if (!fileopen(path, FILEMODE_WRITE | FILEMODE_REPLACE, 0, &handle))
-        return false;
-    bool written = filewrite(handle, text.data(), (uint32_t)text.size()) == text.size() && filecommit(handle);
-    fileclose(handle);
-    return written;
+    return filereplace(path, text.data(), text.size());
+}
+
+// The writers' lock, a file of its own beside the registry file: the
+// single-instance lock is held by the running game and must not stop an
+// install.
+class WriterLock {
+public:
+    explicit WriterLock(const char *registry)
+    {
+        std::string path = registry;
+        path = path.substr(0, path.rfind('/') + 1) + ".registry.lock";
+        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                close(fd_);
+                fd_ = -1;
+            }
+        }
+    }
+    ~WriterLock()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    WriterLock(const WriterLock &) = delete;
+    WriterLock &operator=(const WriterLock &) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// The file a symbolic link at path names (followed to its end), so the
+// rename replaces the target and the link stays; path itself otherwise.
+std::string linktarget(const char *path)
+{
+    std::string at = path;
+    for (int hops = 0; hops < 16; hops++) {
+        struct stat info;
+        if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return at;
+        char link[4096];
+        ssize_t n = readlink(at.c_str(), link, sizeof link - 1);
+        if (n <= 0)
+            return at;
+        link[n] = 0;
+        at = link[0] == '/' ? std::string(link) : at.substr(0, at.rfind('/') + 1) + link;
+    }
+    return at;
+}
+
+// Removes the temporaries ".NAME.<pid>.<n>.tmp" beside the file whose
+// writer is no longer running: a writer killed between its write and its
+// rename leaves one.
+void removestale(const std::string &file)
+{
+    size_t slash = file.rfind('/');
+    std::string folder = file.substr(0, slash + 1), prefix = "." + file.substr(slash + 1) + ".";
+    DIR *dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    while (dirent *entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < prefix.size() + 4 ||
+            name.compare(name.size() - 4, 4, ".tmp") != 0)
+            continue;
+        char *end = nullptr;
+        long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        if (pid <= 0 || *end != '.')
+            continue;
+        if (kill((pid_t)pid, 0) != 0 && errno == ESRCH)
+            unlink((folder + name).c_str());
+    }
+    closedir(dir);
 }
 
 } // namespace
@@ -132,26 +209,45 @@ int REGFILE_get(const char *name, char *out, size_t size)
     return (int)value.size();
 }
 
-bool REGFILE_set(const char *name, const char *value)
+bool REGFILE_setvalues(const RegfileValue *values, size_t count)
 {
-    if (!name || !*name || name[0] == '[' || !value || std::strpbrk(name, "=\r\n") || std::strpbrk(value, "\r\n"))
-        return false;
+    for (size_t i = 0; i < count; i++) {
+        const char *name = values[i].name, *value = values[i].value;
+        if (!name || !*name || name[0] == '[' || !value || std::strpbrk(name, "=\r\n") ||
+            std::strpbrk(value, "\r\n"))
+            return false;
+    }
     char path[4096];
     if (!REGFILE_path(path, sizeof path))
         return false;
+    WriterLock lock(path);
+    if (!lock.held())
+        return false;
+    std::string target = linktarget(path);
+    removestale(target);
     Lines lines;
-    readlines(path, &lines);
+    readlines(target.c_str(), &lines);
     bool haskey = false;
     for (const std::string &line : lines)
         haskey = haskey || iskeysection(line);
     if (!haskey)
         lines.insert(lines.begin(), std::string("[") + REGFILE_KEY + "]");
-    size_t last = 0;
-    int found = findvalue(lines, name, &last);
-    std::string line = std::string(name) + "=" + value;
-    if (found >= 0)
-        lines[found] = line;
-    else
-        lines.insert(lines.begin() + (long)last, line);
-    return replacefile(path, lines);
+    for (size_t i = 0; i < count; i++) {
+        size_t last = 0;
+        int found = findvalue(lines, values[i].name, &last);
+        if (found >= 0 && values[i].keep)
+            continue;
+        std::string line = std::string(values[i].name) + "=" + values[i].value;
+        if (found >= 0)
+            lines[found] = line;
+        else
+            lines.insert(lines.begin() + (long)last, line);
+    }
+    return replacefile(target.c_str(), lines);
+}
+
+bool REGFILE_set(const char *name, const char *value)
+{
+    RegfileValue one = {name, value, false};
+    return REGFILE_setvalues(&one, 1);
 }

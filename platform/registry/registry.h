@@ -17,10 +17,24 @@ constexpr const char *REGFILE_NAME = "registry.ini";
 // then empty when size allows).
 int REGFILE_get(const char *name, char *out, size_t size);
 
-// Sets value name to value, keeping every other line. The file is written
-// beside itself, synced and renamed over the old one, so a failed write
-// leaves the old values. A name holding '=' or a line break, an empty name,
-// or a value holding a line break is refused. Returns true when written.
+// One value to set; with keep, only when the file holds none yet.
+struct RegfileValue {
+    const char *name;
+    const char *value;
+    bool keep;
+};
+
+// Sets every value in one write, keeping every other line. Writers take an
+// exclusive lock (the file ".registry.lock" beside it) and read the file
+// anew under it, so writers at once lose none of each other's values. The
+// file is written beside itself, synced and renamed over the old one, so a
+// failed or killed write leaves the old values; temporaries that dead
+// writers left are removed. A file that is a symbolic link is written at
+// its target. A name holding '=' or a line break, an empty name, or a value
+// holding a line break refuses the whole set. Returns true when written.
+bool REGFILE_setvalues(const RegfileValue *values, size_t count);
+
+// REGFILE_setvalues with one value.
 bool REGFILE_set(const char *name, const char *value);
 
 // The file's full path, as REGFILE_get and REGFILE_set use it; false when

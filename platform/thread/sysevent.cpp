@@ -7,29 +7,19 @@
 
 #include "platform/thread/syslock.h"
 
-#include <atomic>
 #include <cerrno>
 #include <new>
-#include <sched.h>
 
 namespace {
 
-// Each thread's own condition variable, kept for the thread's life: a
-// signal given after the mutex may reach it when its wait is already over,
-// which does nothing. Only the thread's end waits for signals still owed.
+// Each thread's own condition variable. A signal given after the mutex may
+// reach it when its wait is already over, which does nothing, or after its
+// thread has ended: so the records are never freed, and a thread's end puts
+// its record back for the next thread to take.
 struct Waiter {
     pthread_cond_t cond;
-    // Signals taken under the mutex and not yet given after it.
-    std::atomic<int> owed{0};
-    Waiter() { SYS_condinit(&cond); }
-    ~Waiter()
-    {
-        while (owed.load(std::memory_order_acquire) > 0)
-            sched_yield();
-        pthread_cond_destroy(&cond);
-    }
+    Waiter *nextfree;
 };
-thread_local Waiter t_waiter;
 
 // A waiter's entry in one event's list; lives on the waiter's stack.
 struct WaitLink {
@@ -38,6 +28,39 @@ struct WaitLink {
 };
 
 pthread_mutex_t g_events = PTHREAD_MUTEX_INITIALIZER;
+Waiter *g_freewaiters = nullptr; // under g_events
+
+struct WaiterHold {
+    Waiter *waiter = nullptr;
+    ~WaiterHold()
+    {
+        if (!waiter)
+            return;
+        SysMutexHold hold(&g_events);
+        waiter->nextfree = g_freewaiters;
+        g_freewaiters = waiter;
+    }
+};
+thread_local WaiterHold t_waiter;
+
+// The calling thread's record, taken on its first wait; the caller holds
+// g_events. Null when out of memory.
+Waiter *ownwaiter()
+{
+    if (t_waiter.waiter)
+        return t_waiter.waiter;
+    Waiter *waiter = g_freewaiters;
+    if (waiter) {
+        g_freewaiters = waiter->nextfree;
+    } else {
+        waiter = new (std::nothrow) Waiter;
+        if (!waiter)
+            return nullptr;
+        SYS_condinit(&waiter->cond);
+    }
+    t_waiter.waiter = waiter;
+    return waiter;
+}
 
 } // namespace
 
@@ -111,18 +134,14 @@ void SYS_eventset(SysEvent *event)
         SysMutexHold hold(&g_events);
         event->signalled = true;
         for (WaitLink *link = event->waiters; link; link = link->next) {
-            if (n < kAfter) {
-                link->waiter->owed.fetch_add(1, std::memory_order_relaxed);
+            if (n < kAfter)
                 after[n++] = link->waiter;
-            } else {
+            else
                 pthread_cond_signal(&link->waiter->cond);
-            }
         }
     }
-    for (int i = 0; i < n; i++) {
+    for (int i = 0; i < n; i++)
         pthread_cond_signal(&after[i]->cond);
-        after[i]->owed.fetch_sub(1, std::memory_order_release);
-    }
 }
 
 int SYS_eventwaitany(SysEvent *const *events, int count, int ms)
@@ -139,7 +158,9 @@ int SYS_eventwaitany(SysEvent *const *events, int count, int ms)
     if (found >= 0 || ms == 0)
         return found;
 
-    Waiter *waiter = &t_waiter;
+    Waiter *waiter = ownwaiter();
+    if (!waiter)
+        return -1;
     WaitLink links[SYS_EVENT_MAXWAIT];
     WaitRegistration registration(events, links, count, waiter);
     for (;;) {

@@ -65,18 +65,21 @@ void destroy(SysThread *thread, bool join)
     delete thread;
 }
 
-// Drops one reference. The thread's own last drop cannot join itself, so it
-// leaves the record for the reaper.
+// Drops one reference. The thread's own last drop cannot join itself: it
+// detaches, so a thread whose creator let go first (an engine thread that
+// freed its own entry, or ended itself) is never left unreaped.
 void drop(SysThread *thread, bool self)
 {
     SysMutexHold hold(&g_registry.lock);
-    if (--thread->refs > 0 || self)
+    if (--thread->refs > 0)
         return;
     unlink(thread);
     bool join = !thread->joinclaimed;
     thread->joinclaimed = true;
     hold.release();
-    destroy(thread, join);
+    if (self && join)
+        pthread_detach(thread->handle);
+    destroy(thread, join && !self);
 }
 
 void markended(SysThread *thread)
@@ -255,6 +258,15 @@ int SYS_threadreap()
         drop(ended[i], false);
     }
     return running;
+}
+
+int SYS_threadrecords()
+{
+    SysMutexHold hold(&g_registry.lock);
+    int count = 0;
+    for (SysThread *thread = g_registry.head; thread; thread = thread->next)
+        count++;
+    return count;
 }
 
 pid_t SYS_threadself()

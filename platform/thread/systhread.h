@@ -1,5 +1,5 @@
 // Host threads: POSIX threads that start parked until resumed, report their
-// end, and are joined by whoever drops the last reference to them.
+// end, and are joined (or detach) when the last reference to them goes.
 #pragma once
 
 #include <cstddef>
@@ -7,8 +7,9 @@
 
 // One started thread. It holds two references when created: the creator's
 // (dropped with SYS_threadclose) and the thread's own (dropped when its entry
-// returns). A thread whose last reference goes is joined: at once when a
-// caller drops it, else by the next SYS_threadcreate or SYS_threadreap.
+// returns). A thread whose last reference goes is joined at once when a
+// caller drops it; when its own drop is the last, it detaches itself, so no
+// ended thread is ever left unreaped.
 struct SysThread;
 
 // Starts entry(arg) on a new thread with at least the given stack (0: the
@@ -46,6 +47,9 @@ void SYS_threadcancel(SysThread *thread);
 // Joins and frees every thread that has ended and has no reference left;
 // returns how many started threads are still running.
 int SYS_threadreap();
+
+// How many started threads are neither joined nor detached yet.
+int SYS_threadrecords();
 
 // The calling thread's system id.
 pid_t SYS_threadself();

@@ -12,3 +12,8 @@
 // (out empty) when no folder is named, the path does not fit or it cannot be
 // made.
 bool USERDIR_get(char *out, size_t size);
+
+// Why USERDIR_get finds no folder, for the user: "ZANT_USER_DIR names
+// /x, which is not a folder", "cannot make /x: ..." or that none is named;
+// empty when there is a folder.
+void USERDIR_problem(char *out, size_t size);

@@ -5,13 +5,13 @@
 #include "tools/animlab/animlab.h"
 
 #include "engine/file/big.h"
-#include "game/match/rng.h"
 #include "game/motion/anim.h"
 #include "game/motion/animate.h"
 #include "game/motion/animhooks.h"
 #include "game/motion/animplan.h"
 #include "game/motion/animsteer.h"
 #include "game/motion/motion.h"
+#include "game/sim/rng.h"
 #include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/motions_command.h"
@@ -42,26 +42,20 @@ bool buildData(const AnimlabOptions &o, std::vector<uint8_t> *table, std::vector
                std::string *error)
 {
     if (!o.tableFile.empty()) {
-        if (!ZDCLI_readfile(o.tableFile, table)) {
-            *error = "cannot read " + o.tableFile;
+        if (!ZDCLI_readfile(o.tableFile, table, error))
             return false;
-        }
     } else {
         std::string path = o.tableSource.empty() ? std::string(ZANT_SOURCE_DIR) + "/assets/anims/aiseqs.txt"
                                                  : o.tableSource;
         std::vector<uint8_t> text;
-        if (!ZDCLI_readfile(path, &text)) {
-            *error = "cannot read " + path;
+        if (!ZDCLI_readfile(path, &text, error))
             return false;
-        }
         if (!ANIMSW_build(std::string(text.begin(), text.end()), nullptr, table, error))
             return false;
     }
     if (!o.motions.empty()) {
-        if (!ZDCLI_readfile(o.motions, archive)) {
-            *error = "cannot read " + o.motions;
+        if (!ZDCLI_readfile(o.motions, archive, error))
             return false;
-        }
         return true;
     }
     return MOTIONS_compile(std::string(ZANT_SOURCE_DIR) + "/assets/motions", archive, error);

@@ -18,7 +18,8 @@ namespace {
 int usage()
 {
     std::fputs("usage: animlab [--table-source TEXT | --table FILE] [--motions ARCHIVE] [--target X Z]\n"
-               "               [--action ID] [--check] [--quiet]\n",
+               "               [--action ID] [--check] [--quiet]\n"
+               "Every input is a regular file of at most 256 MB.\n",
                stderr);
     return 2;
 }

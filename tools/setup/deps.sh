@@ -1,10 +1,12 @@
 # Installs the Debian packages the build needs, when any is missing.
 # Sourced by ./run and ./test; runs apt-get through sudo when not root.
-ZANT_PACKAGES=(g++ cmake make libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev)
+ZANT_PACKAGES=(g++ cmake make libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev)
 
+# With arguments, installs those packages instead.
 zant_install_deps() {
-  local missing=() pkg
-  for pkg in "${ZANT_PACKAGES[@]}"; do
+  local wanted=("$@") missing=() pkg
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${ZANT_PACKAGES[@]}")
+  for pkg in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -21,4 +23,14 @@ zant_build() {
   local dir=$1; shift
   cmake -S . -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
+}
+
+# clang checks that a second compiler gives gameplay the same bits (./test
+# --clang, and CI); libFuzzer's runtime comes in a package of its own that
+# clang only recommends (./test --libfuzz).
+zant_install_clang() {
+  zant_install_deps clang
+}
+zant_install_libfuzzer() {
+  zant_install_deps clang libclang-rt-14-dev
 }

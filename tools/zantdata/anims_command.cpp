@@ -263,10 +263,8 @@ bool ANIMS_writeInstall(const std::string &root, std::string *error)
     std::vector<uint8_t> text, table;
     if (!ZDCLI_readfile(source, &text))
         source = std::string(ZANT_ASSETS) + "/anims/aiseqs.txt";
-    if (text.empty() && !ZDCLI_readfile(source, &text)) {
-        *error = "cannot read " + source;
+    if (text.empty() && !ZDCLI_readfile(source, &text, error))
         return false;
-    }
     if (!ANIMSW_build(std::string(text.begin(), text.end()), nullptr, &table, error)) {
         *error = source + ": " + *error;
         return false;
@@ -286,9 +284,9 @@ int ANIMS_command(int argc, char **argv)
         return ZDCLI_USAGE;
     }
     std::vector<uint8_t> source, table;
-    if (!ZDCLI_readfile(argv[0], &source))
-        return ZDCLI_failed(std::string("cannot read ") + argv[0]);
     std::string error;
+    if (!ZDCLI_readfile(argv[0], &source, &error))
+        return ZDCLI_failed(error);
     std::vector<std::string> clips;
     if (argc == 3 && !readClipNames(argv[2], &clips, &error))
         return ZDCLI_failed(error);

@@ -13,9 +13,17 @@ constexpr int ZDCLI_USAGE = 2;
 // Prints "zantdata: MESSAGE" on standard error; returns ZDCLI_FAILED.
 int ZDCLI_failed(const std::string &message);
 
-bool ZDCLI_readfile(const std::string &path, std::vector<uint8_t> *bytes);
+// The most an input file may hold (the usage says so).
+constexpr uint64_t ZDCLI_INPUTMAX = 256u << 20;
 
-// Writes beside the target and renames, so a failed write leaves the old file.
+// Reads a whole input file. Only a regular file of at most ZDCLI_INPUTMAX
+// bytes is read: a folder, a device or a pipe is refused. On failure error
+// (when given) says why, beginning with the path: "PATH: is a directory".
+bool ZDCLI_readfile(const std::string &path, std::vector<uint8_t> *bytes, std::string *error = nullptr);
+
+// Writes through the file layer's replacing write, as the game's saves are:
+// beside the target, synced and renamed over it, so a failed or killed write
+// leaves the old file whole.
 bool ZDCLI_writefile(const std::string &path, const std::vector<uint8_t> &bytes);
 
 // Makes the folder and its parents; true when it exists afterwards.

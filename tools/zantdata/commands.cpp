@@ -12,6 +12,7 @@
 //   install DIR [LANGUAGE]               the registry file pointing at DIR
 //   aimain [OUT]                         the match tuning file (default
 //                                        aimain.ini)
+//   teams [SOURCES [OUT]]                the teams file from its text sources
 #include "tools/zantdata/commands.h"
 
 #include "engine/file/big.h"
@@ -27,6 +28,7 @@
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/pack_writer.h"
 #include "tools/zantdata/padconfig_command.h"
+#include "tools/zantdata/teams_command.h"
 
 #include <cstdio>
 #include <cstring>
@@ -44,7 +46,9 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata padconfig OUT\n"
                                    "       zantdata data DIR\n"
                                    "       zantdata install DIR [LANGUAGE]\n"
-                                   "       zantdata aimain [OUT]\n";
+                                   "       zantdata aimain [OUT]\n"
+                                   "       zantdata teams [SOURCES [OUT]]\n"
+                                   "Every input is a regular file of at most 256 MB.\n";
 
 using Bytes = std::vector<uint8_t>;
 
@@ -59,8 +63,9 @@ int packCommand(int argc, char **argv)
     if (argc != 2)
         return usage();
     Bytes source, packed;
-    if (!ZDCLI_readfile(argv[0], &source))
-        return ZDCLI_failed(std::string("cannot read ") + argv[0]);
+    std::string error;
+    if (!ZDCLI_readfile(argv[0], &source, &error))
+        return ZDCLI_failed(error);
     if (!PACKW_pack(source.data(), source.size(), &packed))
         return ZDCLI_failed(std::string("cannot pack ") + argv[0] + " (at most 16 MB)");
     if (!ZDCLI_writefile(argv[1], packed))
@@ -73,9 +78,12 @@ int bigCommand(int argc, char **argv)
     int kind = 0;
     std::string output;
     std::vector<BigMember> members;
+    std::string error;
     for (int i = 0; i < argc; i++) {
         std::string word = argv[i];
-        if ((word == "-k" || word == "-o") && i + 1 < argc) {
+        if (word == "-k" || word == "-o") {
+            if (i + 1 == argc)
+                return usage();
             std::string value = argv[++i];
             if (word == "-o")
                 output = value;
@@ -89,14 +97,13 @@ int bigCommand(int argc, char **argv)
         BigMember member;
         std::string path = equals == std::string::npos ? word : word.substr(equals + 1);
         member.name = equals == std::string::npos ? ZDCLI_basename(word) : word.substr(0, equals);
-        if (!ZDCLI_readfile(path, &member.data))
-            return ZDCLI_failed("cannot read " + path);
+        if (!ZDCLI_readfile(path, &member.data, &error))
+            return ZDCLI_failed(error);
         members.push_back(std::move(member));
     }
     if (!kind || output.empty())
         return usage();
     Bytes archive;
-    std::string error;
     if (!BIGW_write(kind, members, &archive, &error))
         return ZDCLI_failed(error);
     if (!ZDCLI_writefile(output, archive))
@@ -109,8 +116,9 @@ int crcCommand(int argc, char **argv)
     if (argc != 1 && argc != 2)
         return usage();
     Bytes data;
-    if (!ZDCLI_readfile(argv[0], &data))
-        return ZDCLI_failed(std::string("cannot read ") + argv[0]);
+    std::string error;
+    if (!ZDCLI_readfile(argv[0], &data, &error))
+        return ZDCLI_failed(error);
     if (CRCW_check(data.data(), data.size()))
         return ZDCLI_failed(std::string(argv[0]) + " already ends with a CRC trailer");
     CRCW_append(&data);
@@ -157,6 +165,7 @@ constexpr Command kCommands[] = {
     {"install", ZDINSTALL_run},
     {"motions", MOTIONS_command},
     {"aimain", AIMAIN_command},
+    {"teams", TEAMS_command},
 };
 
 } // namespace

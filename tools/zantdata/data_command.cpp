@@ -9,6 +9,7 @@
 #include "tools/zantdata/loc_writer.h"
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/padconfig_command.h"
+#include "tools/zantdata/teams_command.h"
 
 #include <cstdio>
 #include <string>
@@ -35,6 +36,7 @@ const DataWriter kDataWriters[] = {
     {"motion archive (data\\cmn\\be\\moai.viv)", MOTIONS_writedata},
     {"animate table (data\\cmn\\be\\aiseqs.tbi)", ANIMS_writeInstall},
     {"match tuning (aimain.ini)", AIMAINW_writeinstall},
+    {"teams (data\\teams.bin)", TEAMS_writeInstall},
 };
 
 } // namespace

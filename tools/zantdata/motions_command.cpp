@@ -39,10 +39,8 @@ bool MOTIONS_compile(const std::string &folder, std::vector<unsigned char> *arch
     MotionScript script;
     for (const std::string &file : files) {
         std::vector<uint8_t> text;
-        if (!ZDCLI_readfile(file, &text)) {
-            *error = "cannot read " + file;
+        if (!ZDCLI_readfile(file, &text, error))
             return false;
-        }
         if (!MOTSCRIPT_parse(std::string(text.begin(), text.end()), file, &script, error))
             return false;
     }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -82,9 +83,11 @@ TEST(TickRead, KeysMouseAndJoysticksSampledWhileThePumpRuns)
     }
     sdlpush(sdlkey(SDL_SCANCODE_UP, true, 0, window));
     GRAPH_pump();
-    // Let the sampler see the last state before it stops.
-    for (int wait = 0; wait < 1000 && seen.upheld.load() == 0; wait++)
-        std::this_thread::yield();
+    // Let the sampler see the last state before it stops. A loaded machine
+    // may not schedule it for a while, so wait on time, not on a count.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((seen.upheld.load() == 0 || seen.joyreads.load() == 0) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     seen.stop.store(true);
     sampler.join();
     while (KEY_read())

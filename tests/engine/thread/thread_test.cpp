@@ -114,6 +114,7 @@ TEST(Thread, KillEndsTheCallingThread)
 {
     static std::atomic<int> after;
     after.store(0);
+    int before = SYS_threadrecords();
     ThreadRecord record{};
     ASSERT_NE(THREAD_create(
                   [] {
@@ -124,6 +125,10 @@ TEST(Thread, KillEndsTheCallingThread)
               nullptr);
     EXPECT_EQ(THREAD_waitend(&record, 0), 1);
     EXPECT_EQ(after.load(), 0);
+    // Nothing is left for a reaper: the ended thread was let go of.
+    for (int i = 0; i < 2000 && SYS_threadrecords() != before; i++)
+        THREAD_sleep(1);
+    EXPECT_EQ(SYS_threadrecords(), before);
 }
 
 TEST(Thread, KillEndsAnotherThreadAtItsWait)

@@ -158,6 +158,27 @@ TEST_F(TimerTest, TickCallbacksRunOnTheTickThread)
     EXPECT_EQ(onmain.load(), 0);
 }
 
+// A callback that a tick pass is inside when the removal comes: the
+// removal returns only once it has left, so what it reads may go then.
+TEST_F(TimerTest, RemovalWaitsForACallbackInFlight)
+{
+    static std::atomic<int> inside, left;
+    inside.store(0);
+    left.store(0);
+    TimerFn slow = [] {
+        inside.store(1);
+        THREAD_sleep(50);
+        left.store(1);
+    };
+    TIMER_addtick(slow);
+    std::thread ticker(TIMER_simulatetick);
+    while (!inside.load())
+        std::this_thread::yield();
+    TIMER_removetick(slow);
+    EXPECT_EQ(left.load(), 1);
+    ticker.join();
+}
+
 // What a tick callback works on, freed by whoever removed the callback.
 struct TickBox {
     std::atomic<int> alive{1};
@@ -221,6 +242,7 @@ TEST_F(TimerTest, ACallbackMayRemoveItselfWithoutWaitingForItself)
     // On the tick thread, and in a simulated tick on this thread: neither
     // waits for the run it is in.
     TIMER_addtick(self);
+    TIMER_simulatetick();
     TIMER_simulatetick();
     EXPECT_EQ(calls.load(), 1);
     TIMER_addtick(self);

@@ -2,7 +2,6 @@
 // for a stand-in window: no SDL is started.
 #include "engine/win/defhandlers.h"
 
-#include "engine/gfx/display.h"
 #include "engine/win/graph.h"
 #include "engine/win/keyhook.h"
 #include "engine/win/keyring.h"
@@ -122,12 +121,10 @@ TEST_F(Defaults, MessagesForAnotherWindowAreIgnored)
 TEST_F(Defaults, ActivationFlagsAndTheKeyDownTable)
 {
     EXPECT_EQ(GRAPH_isactive(), 1);
-    EXPECT_EQ(DISPLAY_isinactive(), 0);
     EXPECT_EQ(send(WINMSG_ACTIVATEAPP, 0, 0, nullptr, OTHER), 0) << "any window's activation counts";
     EXPECT_EQ(GRAPH_isactive(), 0);
-    EXPECT_EQ(DISPLAY_isinactive(), 1);
     send(WINMSG_ACTIVATEAPP, 1, 0);
-    EXPECT_EQ(DISPLAY_isinactive(), 0);
+    EXPECT_EQ(GRAPH_isactive(), 1);
 
     GRAPH_hookkeys(1, nullptr);
     send(WINMSG_KEYDOWN, 'A', keylparam(30));

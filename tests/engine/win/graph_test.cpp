@@ -217,6 +217,7 @@ TEST_F(Window, CloseEndsInTheQuitCallback)
 
 TEST_F(Window, FocusLossMakesTheDisplayInactiveUntilItReturns)
 {
+    DISPLAY_installfocus(); // as the first display switch does
     sdlpush(sdlkey(SDL_SCANCODE_A, true, 0, window));
     sdlpush(sdlwindowevent(SDL_WINDOWEVENT_FOCUS_LOST, window));
     GRAPH_pump();

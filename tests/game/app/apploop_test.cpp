@@ -7,17 +7,23 @@
 #include "game/app/apptrace.h"
 #include "game/audio/audio.h"
 #include "game/comm/netgame.h"
+#include "game/data/teamsetup.h"
 #include "game/fe/fe.h"
 #include "game/fe/fedraw.h"
 #include "game/match/ctrl.h"
 #include "game/match/match.h"
+#include "game/match/shell.h"
 #include "platform/sdl/winmsg.h"
 #include "tests/game/app/escape_device.h"
+#include "tests/support/match_install.h"
+#include "tests/support/refz_driver.h"
 #include "tests/support/sdl_inject.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,7 +47,14 @@ int count(const std::string &step)
     return n;
 }
 
-class MainLoop : public ::testing::Test {
+// The loop's matches load from a real install and leave for the front end
+// in their first frame.
+void leaveAtOnce()
+{
+    MATCH_setExitCode(MATCHEXIT_LEAVE);
+}
+
+class MainLoop : public MatchInstallTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -58,12 +71,27 @@ protected:
         CTRL_command(1, nullptr, 0);
         TIMER_shutdown();
     }
+    // The display opens the driver it finds below the install folder, which
+    // is current once the install is located.
     void SetUp() override
     {
+        MatchInstallTest::SetUp();
+        ASSERT_TRUE(installrefz(matchInstallFolder()));
         g_steps.clear();
         g_watch = nullptr;
         escapesamples().store(0);
         APP_resetloop();
+        TEAMSETUP_clear();
+        MatchHooks hooks{};
+        hooks.frameStart = leaveAtOnce;
+        MATCH_setHooks(&hooks);
+    }
+    void TearDown() override
+    {
+        // A match that did not load would have reported it here.
+        EXPECT_TRUE(capturedaborts().empty()) << capturedaborts().front();
+        MATCH_setHooks(nullptr);
+        MatchInstallTest::TearDown();
     }
 };
 
@@ -146,6 +174,9 @@ TEST_F(MainLoop, ExitCodeTwoLeavesTheFrontEndForTheMatch)
     APP_turn();
     EXPECT_EQ(APP_quitflag(), 0);
     EXPECT_EQ(MATCH_playCount(), matches + 1);
+    // The match played the install's first two clubs.
+    EXPECT_EQ(TEAMSETUP_get(0)->squadCount, 18u);
+    EXPECT_EQ(TEAMSETUP_get(1)->squadCount, 20u);
 }
 
 TEST_F(MainLoop, WithoutAFreshPortTableTheFrontEndNeitherUpdatesNorDraws)

@@ -4,17 +4,20 @@
 #include "game/app/app.h"
 #include "game/app/apptrace.h"
 #include "game/audio/audio.h"
+#include "game/audio/snd/snd.h"
 #include "game/match/ctrl.h"
 #include "platform/clock/clock.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/registry/registry.h"
 #include "tests/game/app/escape_device.h"
+#include "tests/support/refz_driver.h"
 #include "tests/support/sdl_inject.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,13 +46,16 @@ protected:
     }
     void TearDown() override { unsetenv("PRINT_CHANNEL"); }
 
-    // A registry that names an install folder (the temporary folder itself).
-    void writeregistry(bool withlanguage)
+    // A registry that names an install folder (the temporary folder itself)
+    // holding the reference driver, as the install step leaves it.
+    void writeregistry(bool withlanguage, const char *driver = "ref")
     {
         if (withlanguage) {
             ASSERT_TRUE(REGFILE_set("Language", "english"));
         }
         ASSERT_TRUE(REGFILE_set("Install Dir", folder_.path().c_str()));
+        ASSERT_TRUE(REGFILE_set("Blinth Driver", driver));
+        ASSERT_TRUE(installrefz(folder_.path()));
     }
 
     TempFolder folder_;
@@ -134,8 +140,8 @@ void startwithlittlememory()
 
 TEST_F(AppStart, MemoryCheckAbortEndsNonZero)
 {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer needs more address space than the limit leaves";
 #endif
     EXPECT_EXIT(startwithlittlememory(), failed, "APP: DRV_checkmemory\nZANT 2001 Demo\n");
 }
@@ -151,6 +157,13 @@ void injectescape(const char *step)
         armescape();
 }
 
+// The thread sanitizer runs a thread of its own beside the program's.
+#ifdef __SANITIZE_THREAD__
+constexpr int SANITIZER_THREADS = 1;
+#else
+constexpr int SANITIZER_THREADS = 0;
+#endif
+
 int threadcount()
 {
     int n = 0;
@@ -159,7 +172,7 @@ int threadcount()
             n += entry->d_name[0] != '.';
         closedir(tasks);
     }
-    return n;
+    return n - SANITIZER_THREADS;
 }
 
 // Runs after every module's own at-exit shutdown: a thread still alive then
@@ -174,20 +187,29 @@ void checkthreads()
 }
 
 // The whole program, watched by the hook that brings its Escape.
-void runprogram(AppTraceHook hook = injectescape)
+void runprogram(AppTraceHook hook = injectescape, std::vector<std::string> texts = {"zant2001"})
 {
     std::atexit(checkthreads);
     APP_settracehook(hook);
-    std::vector<std::string> texts = {"zant2001"};
     std::vector<char *> argv = arguments(texts);
-    APP_main(1, argv.data());
+    APP_main((int)texts.size(), argv.data());
 }
+
+// Every orderly end after the front end, in this order.
+const char *const kShutdownOrder = ".*APP: APP_feexit\n"
+                                   ".*APP: APP_lobbyleave\n"
+                                   ".*APP: APP_feshutdown\n"
+                                   ".*APP: CMDLINE_reset\n"
+                                   ".*APP: Y3D_close\n"
+                                   ".*APP: AUD_stopsystem\n"
+                                   ".*APP: INSTALL_shutdown\n"
+                                   ".*APP: DRV_shutdown\n";
 
 TEST_F(AppStart, StartsInOrderRunsTheFrontEndAndEndsOnEscape)
 {
     writeregistry(true);
     EXPECT_EXIT(runprogram(), ::testing::ExitedWithCode(0),
-                "APP: GRAPH_appname\n"
+                std::string("APP: GRAPH_appname\n"
                 "APP: DISPLAY_checkdesktopdepth\n"
                 "APP: DRV_checkmemory\n"
                 "APP: CMDLINE_parse\n"
@@ -198,15 +220,8 @@ TEST_F(AppStart, StartsInOrderRunsTheFrontEndAndEndsOnEscape)
                 ".*APP: APP_init\n"
                 ".*APP: APP_lobbyregister\n"
                 ".*APP: APP_feenter\n"
-                ".*APP: first front-end frame\n"
-                ".*APP: APP_feexit\n"
-                ".*APP: APP_lobbyleave\n"
-                ".*APP: APP_feshutdown\n"
-                ".*APP: CMDLINE_reset\n"
-                ".*APP: Y3D_close\n"
-                ".*APP: AUD_stopsystem\n"
-                ".*APP: INSTALL_shutdown\n"
-                ".*APP: DRV_shutdown\n");
+                            ".*APP: first front-end frame\n") +
+                    kShutdownOrder);
 }
 
 // The same through the real keyboard: SDL key events, Escape held 100 ms.
@@ -245,6 +260,65 @@ TEST_F(AppStart, EndsOnAQuickEscapeTap)
 {
     writeregistry(true);
     EXPECT_EXIT(runprogram(tapescape), ::testing::ExitedWithCode(0), "APP: first front-end frame\n.*APP: DRV_shutdown\n");
+}
+
+// The default driver's library is not installed: the box of message kind 0,
+// with the path on standard error, before anything else starts.
+TEST_F(AppStart, MissingDriverLibraryEndsWithMessageKindZeroAndItsPath)
+{
+    writeregistry(true, "softdraw");
+    // The child runs in a temporary folder of its own.
+    EXPECT_EXIT(runprogram(), failed,
+                "APP: DRV_startup\nDRV_choosedriver - no driver library \"/tmp/zant-test-[^/]*/blinth/softdrawz.so\"\n"
+                "ZANT 2001 Demo\nZANT 2001 is not installed correctly");
+}
+
+// The system asks the game to end: it ends as on Escape, in order, with 0.
+void sendterm(const char *step)
+{
+    if (std::strcmp(step, "first front-end frame") == 0)
+        kill(getpid(), SIGTERM);
+}
+
+// A second request while the first is being served ends it at once.
+void sendtermtwice(const char *step)
+{
+    if (std::strcmp(step, "first front-end frame") == 0) {
+        kill(getpid(), SIGINT);
+        kill(getpid(), SIGINT);
+    }
+}
+
+TEST_F(AppStart, TerminationSignalEndsInTheShutdownOrder)
+{
+    writeregistry(true);
+    EXPECT_EXIT(runprogram(sendterm), ::testing::ExitedWithCode(0),
+                std::string("APP: first front-end frame\n") + kShutdownOrder);
+    EXPECT_EXIT(runprogram(sendtermtwice), ::testing::KilledBySignal(SIGINT), "APP: first front-end frame\n");
+}
+
+// Says at the first frame whether the sound library runs.
+void reportsound(const char *step)
+{
+    injectescape(step);
+    if (std::strcmp(step, "first front-end frame") == 0)
+        std::fprintf(stderr, "sound library: %d\n", SND_isinit());
+}
+
+TEST_F(AppStart, TheSoundLibraryRunsFromStartToExitOnTheNullDevice)
+{
+    writeregistry(true);
+    setenv("ZANT_AUDIO", "null", 1);
+    EXPECT_EXIT(runprogram(reportsound), ::testing::ExitedWithCode(0),
+                "sound library: 1\n.*APP: AUD_stopsystem\n");
+}
+
+TEST_F(AppStart, TheAudioParameterLeavesTheSoundLibraryOff)
+{
+    writeregistry(true);
+    setenv("ZANT_AUDIO", "null", 1);
+    EXPECT_EXIT(runprogram(reportsound, {"zant2001", "-AUDIO"}), ::testing::ExitedWithCode(0),
+                "sound library: 0\n");
 }
 
 TEST_F(AppStart, MissingRegistryValueEndsWithMessageKindZeroAndNonZero)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -68,6 +69,15 @@ TEST_F(InstallDeathTest, MissingOrWrongValuesEndTheProgramWithMessageKind0)
     EXPECT_EXIT(INSTALL_locate(), ::testing::ExitedWithCode(1), text) << "an unknown language";
     registry("english", std::string(255, 'x'));
     EXPECT_EXIT(INSTALL_locate(), ::testing::ExitedWithCode(1), text) << "a folder that leaves no room for names";
+    registry("english", install_ + "/missing");
+    EXPECT_EXIT(INSTALL_locate(), ::testing::ExitedWithCode(1), text) << "a folder that is not there";
+    std::ofstream(install_ + "/file") << "not a folder";
+    registry("english", install_ + "/file");
+    EXPECT_EXIT(INSTALL_locate(), ::testing::ExitedWithCode(1), text) << "a file, not a folder";
+    EnvValue user("ZANT_USER_DIR", (install_ + "/file").c_str());
+    EXPECT_EXIT(INSTALL_locate(), ::testing::ExitedWithCode(1),
+                "ZANT_USER_DIR names .*/file, which is not a folder\n(.|\n)*not installed correctly")
+        << "a per-user folder that is a file";
 }
 
 TEST_F(InstallTest, FullNamesAndTheMarkedForm)

@@ -2,8 +2,8 @@
 // hashed. Machines in a network game must agree bit for bit, so any change
 // of a rounding, a draw or the order of draws changes this hash and fails
 // here first. When a change is meant, the new hash is committed with it.
-#include "game/match/geometry.h"
-#include "game/match/rng.h"
+#include "game/sim/geometry.h"
+#include "game/sim/rng.h"
 #include "game/match/settings.h"
 
 #include <gtest/gtest.h>
@@ -69,8 +69,12 @@ uint64_t run()
         out = {};
         if (FX_intersectLines(&a, b.x - a.x, b.z - a.z, &c, a.x - c.x + 77, b.z - c.z, &out))
             h.add(out);
-        if (FX_intersectLinesInt(&ia, &ib, (int32_t)RNG_next() - 32768, (int32_t)RNG_next() - 32768,
-                                 (int32_t)RNG_next() - 32768, (int32_t)RNG_next() - 32768, &out))
+        // One draw to a statement: the order of a call's arguments is the
+        // compiler's choice, and every build must draw in one order.
+        int32_t line[4];
+        for (int32_t &word : line)
+            word = (int32_t)RNG_next() - 32768;
+        if (FX_intersectLinesInt(&ia, &ib, line[3], line[2], line[1], line[0], &out))
             h.add(out);
         h.add(FX_interpolate(0, 6 * 65536, a.x, b.x, RNG_range(0, 6) * 65536));
         int32_t r1 = 0, r2 = 0;

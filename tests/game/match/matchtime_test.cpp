@@ -5,8 +5,10 @@
 #include "engine/win/graph.h"
 #include "game/comm/netgame.h"
 #include "game/match/ctrl.h"
+#include "game/match/replay.h"
 #include "game/match/shell.h"
 #include "platform/sdl/winmsg.h"
+#include "tests/support/refz_driver.h"
 #include "tests/support/sdl_inject.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +128,7 @@ TEST_F(MatchTiming, CycleSourceDividesByTheRateOverSixtyFiveThousand)
 
 TEST_F(MatchTiming, ReplayDeltaFollowsTheFramesSimulated)
 {
-    MATCH_setShellMode(3);
+    MATCH_setShellMode(2); // the replay menu's speed
     MATCH_setReplaySpeed(0x8000); // half speed
     MATCH_setStepsDone(2);
     g_fakeclock += 1000; // a whole second of wall clock: ignored in a replay
@@ -138,8 +140,9 @@ TEST_F(MatchTiming, ReplayDeltaFollowsTheFramesSimulated)
 TEST_F(MatchTiming, CountsStandWhileTheWindowIsInactive)
 {
     sdldummy();
+    ASSERT_EQ(openrefz(), 1);
     ASSERT_EQ(DISPLAY_setmode(0), 1);
-    GRAPH_postmessage(WINMSG_ACTIVATEAPP, 0, 0, 1);
+    GRAPH_postmessage(WINMSG_KILLFOCUS, 0, 0, 1);
     ASSERT_NE(DISPLAY_isinactive(), 0);
     uint32_t due = MATCH_getDueCount();
     uint32_t inputs = MATCH_getInputTicks();
@@ -147,12 +150,13 @@ TEST_F(MatchTiming, CountsStandWhileTheWindowIsInactive)
         MATCH_timerTick();
     EXPECT_EQ(MATCH_getDueCount(), due);
     EXPECT_EQ(MATCH_getInputTicks(), inputs);
-    GRAPH_postmessage(WINMSG_ACTIVATEAPP, 0, 1, 1);
+    GRAPH_postmessage(WINMSG_SETFOCUS, 0, 0, 1);
     ASSERT_EQ(DISPLAY_isinactive(), 0);
     for (int i = 0; i < 20; i++)
         MATCH_timerTick();
     EXPECT_EQ(MATCH_getDueCount(), due + 6);
-    GRAPH_close();
+    DISPLAY_close();
+    BLINTH_setdriver(nullptr);
 }
 
 TEST_F(MatchTiming, InitAddsTheTickCallbackAndStopRemovesIt)

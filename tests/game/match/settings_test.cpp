@@ -1,6 +1,6 @@
 #include "game/match/settings.h"
 
-#include "game/match/rng.h"
+#include "game/sim/rng.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +64,30 @@ TEST(SysThread, ParkedUntilResumedAndJoinedWhenClosed)
     EXPECT_EQ(ran.load(), 1);
     SYS_threadclose(thread);
     EXPECT_EQ(SYS_threadreap(), 0);
+}
+
+// Waits up to two seconds for the registry to hold the given count.
+bool recordsreach(int count)
+{
+    for (int i = 0; i < 2000 && SYS_threadrecords() != count; i++)
+        usleep(1000);
+    return SYS_threadrecords() == count;
+}
+
+TEST(SysThread, AThreadThatEndsAfterItsLastHolderLetGoLeavesNothingBehind)
+{
+    int before = SYS_threadrecords();
+    SysThread *thread = SYS_threadcreate([](void *) { usleep(2000); }, nullptr, 0);
+    ASSERT_NE(thread, nullptr);
+    SYS_threadclose(thread);
+    SYS_threadresume(thread);
+    EXPECT_TRUE(recordsreach(before));
+    // Ended early, the same.
+    thread = SYS_threadcreate([](void *) { SYS_threadexit(); }, nullptr, 0);
+    ASSERT_NE(thread, nullptr);
+    SYS_threadclose(thread);
+    SYS_threadresume(thread);
+    EXPECT_TRUE(recordsreach(before));
 }
 
 TEST(SysThread, MainThreadIsTheProcessId)

@@ -59,4 +59,27 @@ TEST(UserDir, RefusesWhatDoesNotFitOrCannotBeMade)
     EXPECT_FALSE(USERDIR_get(path, sizeof path));
 }
 
+TEST(UserDir, TheProblemIsToldAsItIs)
+{
+    TempFolder temp;
+    temp.write("file", {1});
+    char problem[512];
+    struct Case {
+        std::string own; // empty: unset
+        std::string says;
+    } cases[] = {
+        {temp.path(), ""},
+        {temp.file("file"), "ZANT_USER_DIR names " + temp.file("file") + ", which is not a folder"},
+        {temp.file("file") + "/below", "cannot make the per-user folder " + temp.file("file") + "/below: Not a directory"},
+        {"", "no per-user folder: set ZANT_USER_DIR or HOME"},
+    };
+    for (const Case &c : cases) {
+        EnvValue own("ZANT_USER_DIR", c.own.empty() ? nullptr : c.own.c_str());
+        EnvValue xdg("XDG_DATA_HOME", nullptr);
+        EnvValue home("HOME", nullptr);
+        USERDIR_problem(problem, sizeof problem);
+        EXPECT_EQ(c.says, problem);
+    }
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -110,6 +111,61 @@ TEST_F(CommandsTest, BadRequestsFailWithoutWriting)
     for (const Case &c : cases)
         EXPECT_EQ(run(c.words), c.code);
     EXPECT_TRUE(read("out").empty());
+}
+
+// Inputs that are not regular files end with a message naming them (a
+// folder read as a file threw, and /dev/zero was read without end); an
+// option without its value is a usage error.
+TEST_F(CommandsTest, InputsThatAreNoFilesAndMissingOptionValuesAreRefused)
+{
+    write("a.txt", "x");
+    std::filesystem::create_directory(path("folder"));
+    const std::string folder = path("folder") + ": is a directory";
+    struct Case {
+        std::vector<std::string> words;
+        int code;
+        std::string says;
+    } cases[] = {
+        {{"pack", path("folder"), path("out")}, 1, folder},
+        {{"crc", path("folder"), path("out")}, 1, folder},
+        {{"big", "-k", "1", "-o", path("out"), path("folder")}, 1, folder},
+        {{"anims", path("folder"), path("out")}, 1, folder},
+        {{"crc", "/dev/zero", path("out")}, 1, "/dev/zero: is not a regular file"},
+        {{"pack", "/dev/null", path("out")}, 1, "/dev/null: is not a regular file"},
+        {{"pack", path("missing"), path("out")}, 1, path("missing") + ": No such file or directory"},
+        {{"big", "-k"}, 2, "usage: "},
+        {{"big", "-k", "1", "-o"}, 2, "usage: "},
+        {{"big", path("a.txt"), "-k", "1", "-o"}, 2, "usage: "},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> words = c.words;
+        words.insert(words.begin(), "zantdata");
+        std::vector<char *> argv;
+        for (std::string &word : words)
+            argv.push_back(word.data());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ZANTDATA_run((int)argv.size(), argv.data()), c.code) << words[1] << " " << words[2];
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("out")));
+}
+
+// Outputs go through the replacing write: a write that cannot be made leaves
+// the old file and no temporary beside it.
+TEST_F(CommandsTest, AnOutputThatCannotBeWrittenLeavesTheOldOne)
+{
+    write("a.txt", "x");
+    write("out", "old");
+    std::filesystem::create_directory(path("out.d"));
+    EXPECT_EQ(run({"pack", path("a.txt"), path("out.d")}), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(path("out.d")));
+    EXPECT_EQ(run({"pack", path("a.txt"), path("out")}), 0);
+    EXPECT_NE(read("out"), Bytes({'o', 'l', 'd'}));
+    int files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(folder_.path()))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 2) << "a.txt and out, no temporary";
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -93,24 +95,100 @@ TEST_F(InstallStep, DataWritesTheStartUpTexts)
     EXPECT_EQ(2, run({"data"}));
 }
 
+// A tree holding the texts of the given languages.
+std::string datatree(const TempFolder &temp, const std::string &name, std::vector<std::string> files)
+{
+    std::filesystem::create_directories(temp.file(name + "/data/cmn/fe"));
+    for (const std::string &file : files)
+        temp.write(name + "/data/cmn/fe/" + file, {'t'});
+    return temp.file(name);
+}
+
 TEST_F(InstallStep, InstallPointsTheRegistryAtTheFolderAndKeepsTheUsersChoices)
 {
-    std::string root = temp_.file("install");
-    std::filesystem::create_directories(root);
+    std::string root = datatree(temp_, "install", {"english.loc"});
     ASSERT_EQ(0, run({"install", root}));
     EXPECT_EQ(root, value("Install Dir"));
     EXPECT_EQ("english", value("Language"));
-    EXPECT_EQ("softdraw", value("Blinth Driver"));
+    EXPECT_EQ("ref", value("Blinth Driver"));
     ASSERT_TRUE(REGFILE_set("Language", "french"));
-    std::string other = temp_.file("other");
-    std::filesystem::create_directories(other);
+    std::string other = datatree(temp_, "other", {"english.loc", "german.loc"});
     ASSERT_EQ(0, run({"install", other}));
     EXPECT_EQ(other, value("Install Dir"));
     EXPECT_EQ("french", value("Language")) << "kept";
-    ASSERT_EQ(0, run({"install", other, "german"}));
-    EXPECT_EQ("german", value("Language"));
-    EXPECT_EQ(1, run({"install", temp_.file("missing")}));
+    ASSERT_EQ(0, run({"install", other, "GERMAN"}));
+    EXPECT_EQ("GERMAN", value("Language"));
     EXPECT_EQ(2, run({"install"}));
+}
+
+// The shipped driver replaces an earlier install's "softdraw", whose library
+// is not shipped; any other choice of the user stays.
+TEST_F(InstallStep, InstallChoosesTheShippedDriverOverSoftdrawOnly)
+{
+    std::string root = datatree(temp_, "install", {"english.loc"});
+    for (auto [before, after] : {std::pair{"softdraw", "ref"}, std::pair{"dx7", "dx7"}, std::pair{"ref", "ref"}}) {
+        ASSERT_TRUE(REGFILE_set("Blinth Driver", before));
+        ASSERT_EQ(0, run({"install", root}));
+        EXPECT_EQ(after, value("Blinth Driver")) << before;
+    }
+}
+
+// Two installs at once, each of its own folder and language: whatever the
+// interleaving, the file ends with one install's values, never a mixture.
+TEST_F(InstallStep, InstallsAtOnceLeaveOneInstallsValues)
+{
+    std::string a = datatree(temp_, "a", {"english.loc", "german.loc"});
+    std::string b = datatree(temp_, "b", {"english.loc", "french.loc"});
+    for (int round = 0; round < 10; round++) {
+        pid_t children[2];
+        for (int i = 0; i < 2; i++) {
+            children[i] = fork();
+            if (children[i] == 0)
+                _exit(i == 0 ? run({"install", a, "german"}) : run({"install", b, "french"}));
+            ASSERT_GT(children[i], 0);
+        }
+        for (pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        std::string pair = value("Install Dir") + " " + value("Language");
+        EXPECT_TRUE(pair == a + " german" || pair == b + " french") << pair;
+    }
+}
+
+// A folder without the game's data, or a language whose texts the tree does
+// not hold, is refused with a message, and the registry stays as it was.
+TEST_F(InstallStep, InstallRefusesAFolderWithoutDataAndALanguageWithoutTexts)
+{
+    std::string root = datatree(temp_, "install", {"english.loc", "american.loc"});
+    ASSERT_EQ(0, run({"install", root}));
+    temp_.write("plain", {'x'});
+    std::filesystem::create_directories(temp_.file("empty"));
+    struct Case {
+        std::vector<std::string> words;
+        const char *says;
+    } cases[] = {
+        {{"install", temp_.file("missing")}, "is not a folder"},
+        {{"install", temp_.file("plain")}, "is not a folder"},
+        {{"install", temp_.file("empty")}, "holds no game data"},
+        {{"install", root, "french"}, "has no texts for french (data/cmn/fe/french.loc)"},
+        {{"install", root, "klingon"}, "unknown language klingon"},
+    };
+    for (const Case &c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(2, run(c.words)) << c.words[1];
+        EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find(c.says)) << c.says;
+    }
+    EXPECT_EQ(root, value("Install Dir"));
+    EXPECT_EQ("english", value("Language"));
+    ASSERT_EQ(0, run({"install", root, "american"}));
+
+    setenv("ZANT_USER_DIR", temp_.file("plain").c_str(), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, run({"install", root}));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find(
+                                     "ZANT_USER_DIR names " + temp_.file("plain") + ", which is not a folder"));
 }
 
 } // namespace

@@ -1,0 +1,430 @@
+// refz's rasteriser: Gouraud triangles with a 16-bit depth test, alpha test
+// and vertex-alpha blending, into the selected page, clipped to the driver
+// clip rectangle; lines and points with the same pixel rules.
+//
+// Positions are snapped to 1/256 pixel and a pixel's centre is its integer
+// coordinate. A pixel is inside when every edge function is positive there,
+// or zero on a top or left edge, so two triangles sharing an edge draw each
+// of its pixels exactly once. Spans come from solving the three edge
+// functions per row in exact integer arithmetic; colours step in 16.16 and
+// depth in 16.16 units of 1/65535 along the span.
+#include "drivers/refz/refz.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace refz {
+
+namespace {
+
+constexpr int SUBPIXEL_BITS = 8;
+constexpr int64_t SUBPIXEL = 1 << SUBPIXEL_BITS;
+// Positions beyond this many pixels from the origin are pulled in: the edge
+// functions then stay well inside 64 bits.
+constexpr float POSITION_LIMIT = 65536.0f;
+constexpr double FIXED = 65536.0;
+
+enum Blend { OPAQUE = 0, ALPHATEST = 1, BLENDED = 2 };
+
+// What the states say for the next primitive.
+struct Rules {
+    Page *target = nullptr;
+    uint16_t *depth = nullptr; // null: no depth test
+    int32_t depthpitch = 0;    // in u16
+    bool depthwrite = false;
+    int blend = OPAQUE;
+    uint32_t alpharef = 0;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+bool rules(Rules *r)
+{
+    Driver &d = driver();
+    if (d.selected != WINDOW_FRONT && d.selected != WINDOW_BACK)
+        return false;
+    r->target = page(d.selected);
+    if (!r->target)
+        return false;
+    cliprect(*r->target, &r->left, &r->top, &r->right, &r->bottom);
+    if (r->left >= r->right || r->top >= r->bottom)
+        return false;
+    if (d.hasdepth && d.states[BLINTH_STATE_DEPTH] == 1) {
+        r->depth = reinterpret_cast<uint16_t *>(d.depth.pixels.data());
+        r->depthpitch = d.depth.pitch / 2;
+        r->depthwrite = (d.states[BLINTH_STATE_DEPTHWRITE] & 4) == 0;
+    }
+    intptr_t blend = d.states[BLINTH_STATE_BLEND];
+    r->blend = blend == 1 ? ALPHATEST : blend == 2 ? BLENDED : OPAQUE;
+    r->alpharef = (uint32_t)std::clamp<intptr_t>(d.states[BLINTH_STATE_ALPHAREF], 0, 256);
+    return true;
+}
+
+inline uint32_t clampchannel(int32_t fixed)
+{
+    int32_t c = (fixed + 0x8000) >> 16;
+    return (uint32_t)std::clamp(c, 0, 255);
+}
+
+// round(x / 255) for x in 0..65535.
+inline uint32_t div255(uint32_t x)
+{
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+inline uint32_t mix(uint32_t src, uint32_t dst, uint32_t alpha)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        uint32_t s = (src >> shift) & 255, t = (dst >> shift) & 255;
+        out |= div255(s * alpha + t * (255 - alpha)) << shift;
+    }
+    return out;
+}
+
+inline uint32_t depthvalue(int64_t fixed)
+{
+    return (uint32_t)std::clamp<int64_t>(fixed >> 16, 0, 0xFFFF);
+}
+
+// One pixel: depth test, alpha rule, write. argb carries the vertex alpha.
+template <int BYTES, bool DEPTH, int BLEND>
+inline void shade(uint8_t *pixel, uint16_t *depth, bool depthwrite, uint32_t alpharef, uint32_t argb, uint32_t z)
+{
+    if (DEPTH && z > *depth)
+        return;
+    uint32_t alpha = argb >> 24;
+    if (BLEND == ALPHATEST && alpha < alpharef)
+        return;
+    int32_t format = BYTES == 2 ? FORMAT_565 : FORMAT_8888;
+    if (BLEND == BLENDED && alpha != 255) {
+        uint32_t under = BYTES == 2 ? unpackpixel(format, *reinterpret_cast<uint16_t *>(pixel))
+                                    : *reinterpret_cast<uint32_t *>(pixel);
+        argb = mix(argb, under, alpha);
+    }
+    if (BYTES == 2)
+        *reinterpret_cast<uint16_t *>(pixel) = (uint16_t)packpixel(format, argb);
+    else
+        *reinterpret_cast<uint32_t *>(pixel) = packpixel(format, argb);
+    if (DEPTH && depthwrite)
+        *depth = (uint16_t)z;
+}
+
+// A linear attribute over the screen: value = at(x, y).
+struct Plane {
+    double base = 0, dx = 0, dy = 0; // value at the first vertex and its slopes
+    double x0 = 0, y0 = 0;
+    double at(double x, double y) const { return base + dx * (x - x0) + dy * (y - y0); }
+};
+
+struct Interp {
+    Plane channel[4]; // blue, green, red, alpha (byte order of ARGB)
+    Plane depth;      // z x 65535
+};
+
+struct Point {
+    int64_t x, y; // 1/256 pixel
+};
+
+struct EdgeFn {
+    int64_t a, b, c; // e(X, Y) = a X + b Y + c at subpixel positions
+    int64_t bias;    // 0 on a top or left edge, else -1
+};
+
+EdgeFn edge(Point p, Point q)
+{
+    EdgeFn e;
+    e.a = p.y - q.y;
+    e.b = q.x - p.x;
+    e.c = -(e.a * p.x + e.b * p.y);
+    int64_t dy = q.y - p.y, dx = q.x - p.x;
+    e.bias = (dy < 0 || (dy == 0 && dx > 0)) ? 0 : -1;
+    return e;
+}
+
+int64_t floordiv(int64_t n, int64_t d) // d > 0
+{
+    int64_t q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+
+// One edge's bound on the pixels of each row, stepped row by row: the bound
+// is floor(e(row) / d) for d = |a| x 256, kept as a quotient and remainder so
+// that it stays exact without a division per row.
+struct EdgeWalk {
+    int kind = 0;      // +1: a left bound, -1: a right bound, 0: a horizontal edge
+    int64_t d = 1;     // divisor
+    int64_t q = 0, r = 0;
+    int64_t qstep = 0, rstep = 0;
+    int64_t e = 0, estep = 0; // horizontal edges: the value itself
+};
+
+EdgeWalk walk(const EdgeFn &f, int64_t y)
+{
+    EdgeWalk w;
+    int64_t e = f.b * (y * SUBPIXEL) + f.c + f.bias, step = f.b * SUBPIXEL;
+    if (f.a == 0) {
+        w.e = e;
+        w.estep = step;
+        return w;
+    }
+    w.kind = f.a > 0 ? 1 : -1;
+    w.d = (f.a > 0 ? f.a : -f.a) * SUBPIXEL;
+    w.q = floordiv(e, w.d);
+    w.r = e - w.q * w.d;
+    w.qstep = floordiv(step, w.d);
+    w.rstep = step - w.qstep * w.d;
+    return w;
+}
+
+void advance(EdgeWalk &w)
+{
+    if (w.kind == 0) {
+        w.e += w.estep;
+        return;
+    }
+    w.q += w.qstep;
+    w.r += w.rstep;
+    if (w.r >= w.d) {
+        w.r -= w.d;
+        w.q++;
+    }
+}
+
+// Narrows [*xmin, *xmax] to the pixels of the walk's row the edge allows:
+// a x 256 x X + e >= 0.
+void narrow(const EdgeWalk &w, int64_t *xmin, int64_t *xmax)
+{
+    if (w.kind > 0)
+        *xmin = std::max(*xmin, -w.q);
+    else if (w.kind < 0)
+        *xmax = std::min(*xmax, w.q);
+    else if (w.e < 0)
+        *xmax = *xmin - 1;
+}
+
+Point snap(const BlinthVertex &v)
+{
+    float x = std::clamp(v.x, -POSITION_LIMIT, POSITION_LIMIT);
+    float y = std::clamp(v.y, -POSITION_LIMIT, POSITION_LIMIT);
+    return {(int64_t)std::llround((double)x * SUBPIXEL), (int64_t)std::llround((double)y * SUBPIXEL)};
+}
+
+Plane plane(const double px[3], const double py[3], const double value[3])
+{
+    double area = (px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]);
+    Plane p;
+    p.base = value[0];
+    p.x0 = px[0];
+    p.y0 = py[0];
+    p.dx = ((value[1] - value[0]) * (py[2] - py[0]) - (value[2] - value[0]) * (py[1] - py[0])) / area;
+    p.dy = ((value[2] - value[0]) * (px[1] - px[0]) - (value[1] - value[0]) * (px[2] - px[0])) / area;
+    return p;
+}
+
+// Nearest integer, halves away from zero: one truncating conversion.
+inline int64_t nearest(double v)
+{
+    return (int64_t)(v >= 0 ? v + 0.5 : v - 0.5);
+}
+
+template <int BYTES, bool DEPTH, int BLEND>
+void fillspan(const Rules &r, const Interp &in, int32_t y, int32_t x0, int32_t x1)
+{
+    int32_t c[4], dc[4];
+    for (int k = 0; k < 4; k++) {
+        c[k] = (int32_t)nearest(in.channel[k].at(x0, y) * FIXED);
+        dc[k] = (int32_t)nearest(in.channel[k].dx * FIXED);
+    }
+    int64_t z = nearest(in.depth.at(x0, y) * FIXED), dz = nearest(in.depth.dx * FIXED);
+    uint8_t *pixel = r.target->pixels.data() + (size_t)y * r.target->pitch + (size_t)x0 * BYTES;
+    uint16_t *depth = DEPTH ? r.depth + (size_t)y * r.depthpitch + x0 : nullptr;
+    for (int32_t x = x0; x <= x1; x++) {
+        uint32_t argb = clampchannel(c[0]) | clampchannel(c[1]) << 8 | clampchannel(c[2]) << 16 |
+                        clampchannel(c[3]) << 24;
+        shade<BYTES, DEPTH, BLEND>(pixel, depth, r.depthwrite, r.alpharef, argb, DEPTH ? depthvalue(z) : 0);
+        pixel += BYTES;
+        if (DEPTH)
+            depth++;
+        for (int k = 0; k < 4; k++)
+            c[k] += dc[k];
+        z += dz;
+    }
+}
+
+using SpanFn = void (*)(const Rules &, const Interp &, int32_t, int32_t, int32_t);
+
+template <int BYTES, bool DEPTH>
+SpanFn pickblend(int blend)
+{
+    switch (blend) {
+    case ALPHATEST:
+        return fillspan<BYTES, DEPTH, ALPHATEST>;
+    case BLENDED:
+        return fillspan<BYTES, DEPTH, BLENDED>;
+    default:
+        return fillspan<BYTES, DEPTH, OPAQUE>;
+    }
+}
+
+SpanFn pickspan(const Rules &r)
+{
+    bool depth = r.depth != nullptr;
+    if (r.target->bytes == 2)
+        return depth ? pickblend<2, true>(r.blend) : pickblend<2, false>(r.blend);
+    return depth ? pickblend<4, true>(r.blend) : pickblend<4, false>(r.blend);
+}
+
+double channelof(const BlinthVertex &v, int k)
+{
+    return (double)((v.colour >> (8 * k)) & 255);
+}
+
+double depthof(const BlinthVertex &v)
+{
+    return (double)std::clamp(v.z, 0.0f, 1.0f) * 65535.0;
+}
+
+bool finite(const BlinthVertex &v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Back faces under state 2: kept when (x2 - x0)(y0 - y1) < (y2 - y0)(x0 - x1).
+bool culled(const BlinthVertex &a, const BlinthVertex &b, const BlinthVertex &c)
+{
+    if (driver().states[BLINTH_STATE_CULL] == 0)
+        return false;
+    return !((c.x - a.x) * (a.y - b.y) < (c.y - a.y) * (a.x - b.x));
+}
+
+} // namespace
+
+void drawtriangle(const BlinthVertex &a, const BlinthVertex &b, const BlinthVertex &c)
+{
+    Rules r;
+    if (!finite(a) || !finite(b) || !finite(c) || culled(a, b, c) || !rules(&r))
+        return;
+    const BlinthVertex *v[3] = {&a, &b, &c};
+    Point p[3] = {snap(a), snap(b), snap(c)};
+    int64_t area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
+    if (area == 0)
+        return;
+    if (area < 0) {
+        std::swap(p[1], p[2]);
+        std::swap(v[1], v[2]);
+    }
+    EdgeFn e[3] = {edge(p[0], p[1]), edge(p[1], p[2]), edge(p[2], p[0])};
+
+    double px[3], py[3], value[3];
+    for (int i = 0; i < 3; i++) {
+        px[i] = (double)p[i].x / SUBPIXEL;
+        py[i] = (double)p[i].y / SUBPIXEL;
+    }
+    Interp in;
+    for (int k = 0; k < 4; k++) {
+        for (int i = 0; i < 3; i++)
+            value[i] = channelof(*v[i], k);
+        in.channel[k] = plane(px, py, value);
+    }
+    for (int i = 0; i < 3; i++)
+        value[i] = depthof(*v[i]);
+    in.depth = plane(px, py, value);
+
+    int64_t ymin = std::min({p[0].y, p[1].y, p[2].y}), ymax = std::max({p[0].y, p[1].y, p[2].y});
+    int64_t xmin = std::min({p[0].x, p[1].x, p[2].x}), xmax = std::max({p[0].x, p[1].x, p[2].x});
+    int64_t top = std::max<int64_t>(r.top, -floordiv(-ymin, SUBPIXEL));
+    int64_t bottom = std::min<int64_t>(r.bottom - 1, floordiv(ymax, SUBPIXEL));
+    int64_t left = std::max<int64_t>(r.left, -floordiv(-xmin, SUBPIXEL));
+    int64_t right = std::min<int64_t>(r.right - 1, floordiv(xmax, SUBPIXEL));
+    if (top > bottom)
+        return;
+    SpanFn span = pickspan(r);
+    EdgeWalk w[3] = {walk(e[0], top), walk(e[1], top), walk(e[2], top)};
+    for (int64_t y = top; y <= bottom; y++) {
+        int64_t x0 = left, x1 = right;
+        for (EdgeWalk &each : w) {
+            narrow(each, &x0, &x1);
+            advance(each);
+        }
+        if (x0 <= x1)
+            span(r, in, (int32_t)y, (int32_t)x0, (int32_t)x1);
+    }
+}
+
+namespace {
+
+// One pixel of a line or point with the runtime states.
+void plot(const Rules &r, int32_t x, int32_t y, uint32_t argb, uint32_t z)
+{
+    if (x < r.left || x >= r.right || y < r.top || y >= r.bottom)
+        return;
+    uint8_t *pixel = r.target->pixels.data() + (size_t)y * r.target->pitch + (size_t)x * r.target->bytes;
+    uint16_t *depth = r.depth ? r.depth + (size_t)y * r.depthpitch + x : nullptr;
+    bool two = r.target->bytes == 2;
+    switch (r.blend * 4 + (depth ? 2 : 0) + (two ? 1 : 0)) {
+#define REFZ_PLOT(blend, d, bytes)                                                                           \
+    case blend * 4 + (d ? 2 : 0) + (bytes == 2 ? 1 : 0):                                                     \
+        shade<bytes, d, blend>(pixel, depth, r.depthwrite, r.alpharef, argb, z);                            \
+        break;
+        REFZ_PLOT(OPAQUE, false, 4)
+        REFZ_PLOT(OPAQUE, false, 2)
+        REFZ_PLOT(OPAQUE, true, 4)
+        REFZ_PLOT(OPAQUE, true, 2)
+        REFZ_PLOT(ALPHATEST, false, 4)
+        REFZ_PLOT(ALPHATEST, false, 2)
+        REFZ_PLOT(ALPHATEST, true, 4)
+        REFZ_PLOT(ALPHATEST, true, 2)
+        REFZ_PLOT(BLENDED, false, 4)
+        REFZ_PLOT(BLENDED, false, 2)
+        REFZ_PLOT(BLENDED, true, 4)
+        REFZ_PLOT(BLENDED, true, 2)
+#undef REFZ_PLOT
+    default:
+        break;
+    }
+}
+
+uint32_t lerpcolour(uint32_t a, uint32_t b, double t)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        double ca = (a >> shift) & 255, cb = (b >> shift) & 255;
+        out |= (uint32_t)std::lround(ca + (cb - ca) * t) << shift;
+    }
+    return out;
+}
+
+int32_t pixelof(float coordinate)
+{
+    return (int32_t)std::floor(std::clamp(coordinate, -POSITION_LIMIT, POSITION_LIMIT) + 0.5f);
+}
+
+} // namespace
+
+// Steps along the longer axis from the first end; the last pixel is left to
+// the next line of a strip, so joints are drawn once.
+void drawline(const BlinthVertex &a, const BlinthVertex &b)
+{
+    Rules r;
+    if (!finite(a) || !finite(b) || !rules(&r))
+        return;
+    double dx = (double)b.x - a.x, dy = (double)b.y - a.y;
+    int32_t steps = (int32_t)std::lround(std::min(std::max(std::fabs(dx), std::fabs(dy)), 2.0 * POSITION_LIMIT));
+    for (int32_t i = 0; i < steps; i++) {
+        double t = (double)i / steps;
+        int32_t x = (int32_t)std::floor(a.x + dx * t + 0.5), y = (int32_t)std::floor(a.y + dy * t + 0.5);
+        double z = depthof(a) + (depthof(b) - depthof(a)) * t;
+        plot(r, x, y, lerpcolour(a.colour, b.colour, t), (uint32_t)z);
+    }
+}
+
+void drawpoint(const BlinthVertex &a)
+{
+    Rules r;
+    if (!finite(a) || !rules(&r))
+        return;
+    plot(r, pixelof(a.x), pixelof(a.y), a.colour, (uint32_t)depthof(a));
+}
+
+} // namespace refz

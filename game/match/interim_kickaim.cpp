@@ -1,5 +1,0 @@
-// Interim kick-target aim points: the kick-target choice is not built yet, so
-// there are no aim points to recompute when the pitch changes.
-#include "game/match/kickaim.h"
-
-void KICK_initAimPoints() {}

@@ -1,0 +1,275 @@
+// The display with the stub drivers and refz: choosing the closest mode,
+// the mode switch, the machine profile, the suspension while the window has
+// no focus, and the abort hook on another thread.
+#include "engine/gfx/display.h"
+
+#include "engine/blinth/blinth.h"
+#include "engine/debug/abort.h"
+#include "engine/gfx/displayprofile.h"
+#include "engine/gfx/window.h"
+#include "engine/win/graph.h"
+#include "platform/sdl/winmsg.h"
+#include "tests/support/abortcapture.h"
+#include "tests/support/env_value.h"
+#include "tests/support/refz_driver.h"
+#include "tests/support/sdl_inject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct DistanceCase {
+    int32_t width, height, bits, usable, pagesnoz, pagesz;
+    int32_t request, pages, zcode;
+    int32_t distance;
+};
+
+TEST(ModeDistance, DepthCostsAndRefusals)
+{
+    const DistanceCase cases[] = {
+        {640, 480, 32, 1, 3, 3, 16, 2, 1, 16},    // deeper: the difference
+        {640, 480, 15, 1, 3, 3, 16, 2, 1, 2},     // shallower: twice
+        {640, 480, 16, 1, 3, 3, 8, 2, 1, 32},     // a true-colour mode for an 8-bit request: four times
+        {640, 480, 8, 1, 3, 3, 16, 2, 1, 10000},  // an 8-bit mode for a deeper request: never
+        {640, 480, 16, 1, 3, 3, 16, 2, 1, 0},
+        {800, 600, 16, 1, 3, 3, 16, 2, 1, 10000}, // another size
+        {640, 480, 16, 0, 3, 3, 16, 2, 1, 10000}, // not usable
+        {640, 480, 16, 1, 3, 1, 16, 2, 1, 10000}, // too few pages with depth
+        {640, 480, 16, 1, 3, 1, 16, 2, 0, 0},     // enough without
+    };
+    for (const DistanceCase &c : cases) {
+        BlinthModeInfo m = {c.width, c.height, c.bits, 0, c.usable, c.pagesnoz, c.pagesz, {}};
+        EXPECT_EQ(DISPLAY_modedistance(&m, 640, 480, c.request, c.pages, c.zcode), c.distance)
+            << c.width << "x" << c.height << "x" << c.bits << " for " << c.request;
+    }
+}
+
+// The stub's modes: 640x480x16, 640x480x32, 800x600x16, 640x480x16 again.
+TEST(ClosestMode, ExactEndsTheSearchAndTiesKeepTheEarlierMode)
+{
+    HeldStub stub;
+    ASSERT_EQ(stub.open(), 1);
+    EXPECT_EQ(DISPLAY_closestmode(640, 480, 16, 2, 1), 1);
+    EXPECT_EQ(DISPLAY_closestmode(640, 480, 32, 2, 1), 2);
+    EXPECT_EQ(DISPLAY_closestmode(640, 480, 20, 2, 1), 1) << "modes 1 and 4 both cost 8";
+    EXPECT_EQ(DISPLAY_closestmode(800, 600, 32, 2, 1), 3);
+    EXPECT_EQ(DISPLAY_closestmode(1024, 768, 16, 2, 1), 0);
+    EXPECT_EQ(DISPLAY_closestmode(640, 480, 16, 4, 1), 0) << "three pages at most";
+    BLINTH_setdriver(nullptr);
+    EXPECT_EQ(DISPLAY_closestmode(640, 480, 16, 2, 1), 0) << "no driver";
+}
+
+class Display : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sdldummy();
+        capturedaborts().clear();
+        old_ = DBG_setabort(captureabort);
+    }
+    void TearDown() override
+    {
+        DISPLAY_close();
+        DISPLAY_sethooks(nullptr);
+        BLINTH_setdriver(nullptr);
+        DBG_setabort(old_);
+    }
+    DbgAbortHandler old_ = nullptr;
+    EnvValue drivername_{"BLINTH_DRIVERNAME", nullptr};
+};
+
+TEST_F(Display, VideoModeIsSetThroughTheDriverAndTheDisplaySizeFollows)
+{
+    HeldStub stub;
+    ASSERT_EQ(stub.open(), 1);
+    stub.clearlog();
+    ASSERT_NE(DISPLAY_setvideomode(800, 600, 16, 2, 16), 0);
+    EXPECT_NE(stub.log().find("init\nsetstate 37 0\nsetstate 39 p\nsetvideomode 3 2 1\nwindow 1\nlockwindow\n"),
+              std::string::npos)
+        << stub.log();
+    EXPECT_EQ(DISPLAY_width(), 800);
+    EXPECT_EQ(DISPLAY_height(), 600);
+    EXPECT_EQ(DISPLAY_bits(), 16);
+    EXPECT_EQ(DISPLAY_currentmode(), 3);
+    EXPECT_EQ(WINDOW_displayrecord()->width, 800);
+    EXPECT_EQ(WINDOW_currentid(), 0) << "no window is left current";
+    stub.clearlog();
+    DISPLAY_close();
+    EXPECT_EQ(stub.log(), "setstate 37 0\nrestore\n");
+    EXPECT_EQ(DISPLAY_currentmode(), 0);
+    EXPECT_EQ(GRAPH_window(), nullptr);
+}
+
+// No driver loaded: the one opened last comes back, and the close lets it go.
+TEST_F(Display, WithoutADriverTheLastOneOpenedIsOpenedAgain)
+{
+    ASSERT_EQ(openrefz(), 1);
+    BLINTH_setdriver(nullptr);
+    ASSERT_NE(DISPLAY_setvideomode(640, 480, 32, 2, 1), 0);
+    EXPECT_EQ(BLINTH_isloaded(), 1);
+    EXPECT_EQ(DISPLAY_bits(), 32);
+    DISPLAY_close();
+    EXPECT_EQ(BLINTH_isloaded(), 0);
+}
+
+TEST_F(Display, SwitchingToTheCurrentSlotChangesNothing)
+{
+    HeldStub stub;
+    ASSERT_EQ(stub.open(), 1);
+    DISPLAY_setmode(0);
+    DISPLAY_setmarker(1);
+    stub.clearlog();
+    EXPECT_EQ(DISPLAY_setmode(0), 0);
+    EXPECT_EQ(stub.log(), "");
+    EXPECT_EQ(DISPLAY_marker(), 1) << "kept";
+    EXPECT_EQ(DISPLAY_setmode(2), 0);
+    ASSERT_EQ(capturedaborts().size(), 1u);
+    EXPECT_EQ(capturedaborts()[0], "DISPLAY_setmode - invalid mode slot 2\n");
+}
+
+struct ProfileCase {
+    const char *name;
+    uint32_t flags, boardclass;
+    int32_t lastmode15;
+    std::vector<std::pair<int, int32_t>> words;
+};
+
+TEST_F(Display, MachineProfileFromTheStubDrivers)
+{
+    const ProfileCase cases[] = {
+        {"hardware", 0, 0, 0, {{0, 0}, {7, 2}, {9, 0xC11}, {10, 6}, {11, 7}, {6, 8192 - 640 * 480 * 6 / 1024}}},
+        {"last mode 15-bit", 0, 0, 1, {{9, 0xC19}}},
+        {"class 3: no probe", 0, 3, 0, {{8, 3}, {11, 7}}},
+        {"software", 0x10, 0, 0, {{0, 1}, {7, 0}, {8, 0}, {9, 0x404}, {10, 1}, {11, 1}}},
+    };
+    for (const ProfileCase &c : cases) {
+        HeldStub stub;
+        stub.control()->flags = c.flags;
+        stub.control()->boardclass = c.boardclass;
+        stub.control()->lastmode15 = c.lastmode15;
+        ASSERT_EQ(stub.open(), 1);
+        ASSERT_NE(DISPLAY_setvideomode(640, 480, 16, 2, 16), 0);
+        stub.clearlog();
+        DISPLAY_profile();
+        const MachineProfile *p = DISPLAY_machineprofile();
+        for (auto [word, value] : c.words)
+            EXPECT_EQ(p->word[word], value) << c.name << " word " << word;
+        EXPECT_EQ(p->word[4], 4);
+        EXPECT_EQ(stub.log().find("drawtri") != std::string::npos, c.flags == 0 && c.boardclass != 3) << c.name;
+        DISPLAY_close();
+        BLINTH_setdriver(nullptr);
+    }
+}
+
+TEST_F(Display, MachineProfileOfRefz)
+{
+    ASSERT_EQ(openrefz(), 1);
+    ASSERT_NE(DISPLAY_setvideomode(640, 480, 16, 2, 16), 0);
+    DISPLAY_profile();
+    const MachineProfile *p = DISPLAY_machineprofile();
+    EXPECT_EQ(p->word[0], 0);
+    EXPECT_EQ(p->word[9], 0x7C11);
+    EXPECT_EQ(p->word[11], 0x407) << "vertex alpha blends";
+    EXPECT_EQ(p->word[7], 2);
+    EXPECT_EQ(p->word[10], 6);
+    EXPECT_EQ(p->word[6], 16384) << "the frame buffer is its own";
+}
+
+std::vector<std::string> g_hooks;
+void pausegame(int32_t pause) { g_hooks.push_back(pause ? "pause" : "resume"); }
+void mute() { g_hooks.push_back("mute"); }
+void unmute() { g_hooks.push_back("unmute"); }
+void redraw() { g_hooks.push_back("redraw"); }
+
+// One suspension per loss of focus, however many passes see it, and the
+// resumption when it is back.
+TEST_F(Display, FocusLossSuspendsOnceAndTheReturnResumes)
+{
+    HeldStub stub;
+    ASSERT_EQ(stub.open(), 1);
+    DisplayHooks hooks = {nullptr, nullptr, nullptr, pausegame, mute, unmute, redraw};
+    DISPLAY_sethooks(&hooks);
+    ASSERT_NE(DISPLAY_setvideomode(640, 480, 16, 2, 16), 0);
+    DISPLAY_installfocus();
+    g_hooks.clear();
+    stub.clearlog();
+    GRAPH_postmessage(WINMSG_KILLFOCUS, 0, 0, 1);
+    GRAPH_postmessage(WINMSG_KILLFOCUS, 0, 0, 1);
+    EXPECT_NE(DISPLAY_isinactive(), 0);
+    DISPLAY_checkactive();
+    DISPLAY_checkactive();
+    EXPECT_EQ(DISPLAY_issuspended(), 1);
+    EXPECT_EQ(g_hooks, (std::vector<std::string>{"pause", "mute"}));
+    EXPECT_EQ(stub.log(), "getstate 58\nflushwindow\nsetstate 108 1\nsetstate 112 0\ntreset\n");
+
+    g_hooks.clear();
+    stub.clearlog();
+    GRAPH_postmessage(WINMSG_SETFOCUS, 0, 0, 1);
+    EXPECT_EQ(DISPLAY_isinactive(), 0);
+    DISPLAY_checkactive();
+    DISPLAY_checkactive();
+    EXPECT_EQ(DISPLAY_issuspended(), 0);
+    EXPECT_EQ(g_hooks, (std::vector<std::string>{"redraw", "unmute", "resume"}));
+    std::string flips;
+    for (int i = 0; i < 3; i++)
+        flips += "window 2\nclearwindow\npageflip\nsync 0\n";
+    EXPECT_EQ(stub.log(), "setvideomode 1 2 16\nsetstate 108 0\n" + flips +
+                              "setstate 3 4278190080\nclip 0 0 640 480\nflushwindow\n");
+}
+
+// At the program's end the window is inactive for good, whatever its focus.
+void endforgood()
+{
+    HeldStub stub;
+    if (stub.open() != 1 || !DISPLAY_setvideomode(640, 480, 16, 2, 16))
+        _exit(2);
+    DISPLAY_installfocus();
+    if (DISPLAY_isinactive())
+        _exit(3);
+    DISPLAY_endactive();
+    GRAPH_postmessage(WINMSG_SETFOCUS, 0, 0, 1);
+    bool forgood = DISPLAY_isinactive() != 0;
+    DISPLAY_close();
+    _exit(forgood && DISPLAY_isinactive() ? 0 : 4);
+}
+
+TEST_F(Display, EndMakesTheWindowInactiveForGood)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(endforgood(), ::testing::ExitedWithCode(0), "");
+}
+
+// Off the main thread the abort hook takes the graphics lock and nothing
+// else: no video call is made there. Run apart, since the lock stays taken.
+void abortfromanotherthread()
+{
+    HeldStub stub;
+    if (stub.open() != 1 || !DISPLAY_setvideomode(640, 480, 16, 2, 16))
+        _exit(2);
+    stub.clearlog();
+    int result = -1;
+    std::thread other([&] { result = DISPLAY_abortclose(); });
+    other.join();
+    bool quiet = stub.log().empty() && DISPLAY_currentmode() != 0;
+    if (result != 1 || !quiet)
+        _exit(3);
+    _exit(0);
+}
+
+TEST_F(Display, AbortHookOffTheMainThreadOnlyTakesTheLock)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(abortfromanotherthread(), ::testing::ExitedWithCode(0), "");
+    HeldStub stub;
+    ASSERT_EQ(stub.open(), 1);
+    ASSERT_NE(DISPLAY_setvideomode(640, 480, 16, 2, 16), 0);
+    stub.clearlog();
+    EXPECT_EQ(DISPLAY_abortclose(), 0);
+    EXPECT_EQ(stub.log(), "setstate 37 0\nrestore\n") << "on the main thread the display is closed";
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+// Every seed of the fuzz corpus is read by the parser its runner fuzzes, and
+// taken or refused as listed here: a seed the parser no longer takes would
+// start every mutation at the parser's first refusal, far from its main
+// paths. A seed added to a folder must be listed too.
+#include "engine/debug/abort.h"
+#include "engine/file/big.h"
+#include "engine/file/pack.h"
+#include "engine/file/resfile.h"
+#include "engine/file/stream.h"
+#include "engine/mem/heap.h"
+#include "game/app/config.h"
+#include "game/data/ini.h"
+#include "game/data/teamsetup.h"
+#include "game/motion/animtable.h"
+#include "game/motion/motion_data.h"
+#include "tests/support/abortcapture.h"
+#include "tests/support/heap_zero.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::filesystem::path corpusFolder()
+{
+    // This file is tests/tools/zantdata/fuzz_seeds_parse_test.cpp.
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus";
+}
+
+Bytes readFile(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool unpacks(const Bytes &seed)
+{
+    int32_t size = PACK_size(seed.data(), (int32_t)seed.size());
+    Bytes out((size_t)size + 1);
+    return size > 0 && PACK_unpack(seed.data(), (int32_t)seed.size(), out.data(), size) == size;
+}
+
+bool isArchive(const Bytes &seed)
+{
+    return BIG_check(seed.data(), seed.size(), seed.size()) == 0;
+}
+
+// Every line parses, and at least one gives a name.
+bool parsesIni(const Bytes &seed)
+{
+    const char *text = reinterpret_cast<const char *>(seed.data());
+    char name[INI_NAMEMAX + 1], value[INI_VALUEMAX + 1];
+    bool named = false;
+    int32_t position = 0, length = (int32_t)seed.size();
+    while (position < length) {
+        int32_t next = INI_parseLine(text, length, position, name, value);
+        if (next < 0)
+            break;
+        named = named || name[0] != '\0';
+        position = next;
+    }
+    return named;
+}
+
+// A record for one of the two joysticks the runner searches for.
+bool findsPad(const Bytes &seed)
+{
+    int32_t buttons = 0;
+    uint8_t map[CONFIG_MAPSIZE] = {};
+    const char *text = reinterpret_cast<const char *>(seed.data());
+    return CONFIG_scanpadfile(text, seed.size(), "Gravis GamePad Pro (USB)", &buttons, map) > 0;
+}
+
+// Motion data, or an archive holding at least one sound motion.
+bool holdsMotion(const Bytes &seed)
+{
+    if (MOTION_checkData(seed.data(), seed.size()) == 0)
+        return true;
+    if (!isArchive(seed))
+        return false;
+    uint32_t offset = 0, size = 0;
+    for (int32_t i = 0; BIG_findentry(seed.data(), seed.size(), seed.size(), nullptr, i, &offset, &size); i++) {
+        if (MOTION_checkData(seed.data() + offset, size) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool readsTable(const Bytes &seed)
+{
+    static AnimTableEntry entries[ANIM_TABLE_IDS];
+    uint32_t directory = 0;
+    char error[160];
+    return ANIMTBL_read(seed.data(), seed.size(), entries, &directory, error, sizeof error) != 0;
+}
+
+bool loadsEntry(const Bytes &seed)
+{
+    TempFolder folder;
+    std::string name = folder.write("seed.res", seed);
+    RES_fileinit();
+    bool loaded = RES_fileload(name.c_str(), 0) == 1;
+    RES_fileshutdown();
+    return loaded;
+}
+
+// The stream runs to its end, handing out chunks, and reports no damage.
+bool streams(const Bytes &seed)
+{
+    capturedaborts().clear();
+    DbgAbortHandler previous = DBG_setabort(captureabort);
+    Bytes buffer((size_t)(STREAM_overhead(4, 3, 2) + STREAM_MINRING));
+    StreamHandle handle = STREAM_create(4, 3, 2, buffer.data(), (int32_t)buffer.size());
+    STREAM_setfilter(handle, 0, 0xFF000000, 0x41000000, 1);
+    STREAM_setfilter(handle, 1, 0x000000FF, 0x00000042, 2);
+    STREAM_setfilter(handle, 2, 0, 0, STREAM_DISCARDTAP);
+    STREAM_queuemem(handle, seed.data(), (uint32_t)seed.size(), 0x21444E45);
+    int chunks = 0;
+    for (int32_t round = 0; round < 100000 && !STREAM_isendofstream(handle); round++) {
+        for (int32_t tap = 1; tap <= 2; tap++) {
+            while (void *chunk = STREAM_get(STREAM_taphandle(handle, tap))) {
+                STREAM_release(handle, chunk);
+                chunks++;
+            }
+        }
+    }
+    bool ended = STREAM_isendofstream(handle) != 0;
+    STREAM_destroy(handle);
+    DBG_setabort(previous);
+    return ended && chunks > 0 && capturedaborts().empty();
+}
+
+bool readsTeams(const Bytes &seed)
+{
+    static TeamsFile file;
+    char error[200];
+    return TEAMS_parse(seed.data(), seed.size(), &file, error, sizeof error) != 0;
+}
+
+struct Folder {
+    std::function<bool(const Bytes &)> accepts;
+    std::set<std::string> refused; // seeds for the refusals, or with nothing to take
+};
+
+const std::map<std::string, Folder> &folders()
+{
+    static const std::map<std::string, Folder> table = {
+        {"unpack", {unpacks, {"plain.bin"}}},
+        {"big", {isArchive, {}}},
+        {"bigfile", {isArchive, {}}},
+        {"ini", {parsesIni, {"comments.ini"}}},
+        {"padfile", {findsPad, {"cut.txt"}}},
+        {"motion", {holdsMotion, {}}},
+        {"animtable", {readsTable, {"truncated.tbi", "fallback600.tbi"}}},
+        {"resfile", {loadsEntry, {}}},
+        {"stream", {streams, {"damaged.bin"}}},
+        {"teams", {readsTeams, {"cut.bin"}}},
+    };
+    return table;
+}
+
+using FuzzSeedsParse = HeapZeroTest;
+
+TEST_F(FuzzSeedsParse, EverySeedIsTakenOrRefusedAsListed)
+{
+    std::set<std::string> seen;
+    for (const auto &entry : std::filesystem::directory_iterator(corpusFolder())) {
+        std::string name = entry.path().filename().string();
+        seen.insert(name);
+        auto folder = folders().find(name);
+        ASSERT_NE(folder, folders().end()) << "corpus folder " << name << " has no parser listed here";
+        int seeds = 0;
+        for (const auto &file : std::filesystem::directory_iterator(entry.path())) {
+            std::string seed = file.path().filename().string();
+            bool refused = folder->second.refused.count(seed) != 0;
+            EXPECT_EQ(folder->second.accepts(readFile(file.path())), !refused)
+                << name << "/" << seed << (refused ? " is listed as refused" : " is no longer taken by its parser");
+            seeds++;
+        }
+        EXPECT_GT(seeds, (int)folder->second.refused.size()) << name << " has no seed its parser takes";
+    }
+    EXPECT_EQ(seen.size(), folders().size());
+}
+
+} // namespace

@@ -1,0 +1,21 @@
+// The driver test scenes: small drawings that show one rule of a BLINTH
+// driver each (Gouraud shading, the depth test, blending, culling, shared
+// edges), drawn through the host into a driver started without a window.
+#pragma once
+
+#include "tools/imageio/imageio.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Loads the driver (default: the build's refz) and sets 640 x 480 at the
+// depth (16 or 32) with a depth page. false and the reason on failure.
+bool LAB_open(int32_t bits, std::string *error, const std::string &driver = "");
+void LAB_close();
+// The scene names, in the order blinthlab lists them.
+std::vector<std::string> LAB_scenes();
+// Clears the hidden page and draws the scene into it; false for an unknown name.
+bool LAB_draw(const std::string &scene);
+// The driver window (2 hidden, 1 shown) as a picture.
+Picture LAB_capture(int32_t window = 2);
