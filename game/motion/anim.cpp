@@ -607,8 +607,11 @@ void ANIM_update(AnimActor *a, int32_t ticks)
             if (n > a->driftTicks)
                 n = a->driftTicks;
             a->driftTicks -= n;
-            int32_t root[3] = {a->chain->rootOffset[0] + a->drift[0] * n, a->chain->rootOffset[1],
-                               a->chain->rootOffset[2] + a->drift[2] * n};
+            // Onto the root as the animation has moved it this step.
+            int32_t root[3];
+            MOTION_getRootPosition(a->chain, root);
+            root[0] += a->drift[0] * n;
+            root[2] += a->drift[2] * n;
             MOTION_setRootOffset(a->chain, root);
         }
         if (!ANIM_isHoldingStill(a)) {

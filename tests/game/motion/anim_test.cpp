@@ -18,6 +18,7 @@ using namespace animfixture;
 constexpr int32_t kOne = 65536;
 constexpr int32_t kKick = 100;
 constexpr int32_t kTap = 101; // only an event B: the hand never carries
+constexpr int32_t kStride = 102; // an action with the walk's root motion
 
 struct Counts {
     int contacts = 0;
@@ -50,7 +51,9 @@ protected:
         kickRow.lead = 4;
         tapRow.motion = "TAP";
         tapRow.flags = ANIM_ENTRY_START;
-        std::vector<std::pair<int, Row>> rows = {{1, standRow}, {kKick, kickRow}, {kTap, tapRow}};
+        Row strideRow;
+        strideRow.motion = "WALK";
+        std::vector<std::pair<int, Row>> rows = {{1, standRow}, {kKick, kickRow}, {kTap, tapRow}, {kStride, strideRow}};
         for (int id = 6; id <= 56; id++)
             rows.push_back({id, walkRow});
         Row waitRow;
@@ -226,6 +229,21 @@ TEST_F(AnimController, DriftMovesAnActingActorOnly)
     EXPECT_EQ(ANIM_getPosition(actor_)[0], 30 * kOne);
     EXPECT_EQ(ANIM_getPosition(actor_)[2], -20 * kOne);
     EXPECT_EQ(actor_->driftTicks, 0);
+}
+
+TEST_F(AnimController, DriftAddsToTheAnimationsOwnRootMotion)
+{
+    // The stride moves 1.0 a tick along z by itself; the drift adds 2.0 a
+    // tick along x for four ticks.
+    ANIM_play(actor_, kStride, 0, nullptr, 2, 0);
+    ASSERT_TRUE(ANIM_isActing(actor_));
+    ASSERT_EQ(ANIM_setDrift(actor_, 8, 0, 4), 1);
+    tick(4);
+    EXPECT_EQ(ANIM_getPosition(actor_)[0], 8 * kOne);
+    EXPECT_EQ(ANIM_getPosition(actor_)[2], 4 * kOne);
+    tick(2);
+    EXPECT_EQ(ANIM_getPosition(actor_)[0], 8 * kOne) << "the drift is spent";
+    EXPECT_EQ(ANIM_getPosition(actor_)[2], 6 * kOne);
 }
 
 TEST_F(AnimController, TirednessLowersTheRunningHead)
