@@ -28,7 +28,7 @@
 constexpr uint16_t MOTION_HALFRATE = 0x0001;
 constexpr uint16_t MOTION_WHOLEKEYS = 0x8000;
 constexpr int32_t MOTION_HEADERSIZE = 36;
-constexpr int32_t MOTION_MAXKEYSIZE = MOTION_KEYWORDS - 1; // a decoded key must fit its slot
+constexpr int32_t MOTION_MAXKEYSIZE = MOTION_KEYWORDS - 1; // a delta-decoded key must fit its slot
 
 // MOTION_checkData results.
 constexpr int32_t MOTION_DATA_OK = 0;
@@ -54,6 +54,7 @@ struct MotionInfo {
     int32_t eventA, eventB, contact; // frames of 256 units; eventB already less 2
     uint32_t flags;
     int32_t keySize;
+    int32_t wordsUsed; // the last key word a pose reads (at most the key size)
     uint32_t posMask, rotMask;
     int32_t shift; // 9, or 10 for half-rate
 };
