@@ -31,8 +31,7 @@ constexpr uint32_t kEventBits = MOTION_EVENTA | MOTION_EVENTB | MOTION_LOOPED | 
 constexpr int32_t kHandDrop = 8 * kOne; // the hand is held this far below the body point
 
 // With no table installed every request plays this entry, which has no motion.
-const AnimTableEntry kNoTableEntry = {ANIM_NO_TABLE_ID, ANIM_NO_TABLE_ID, ANIM_NO_TABLE_ID, 0, "", nullptr, 0, 0, 0,
-                                      ANIM_NO_TABLE_ID};
+const AnimTableEntry kNoTableEntry = {ANIM_NO_TABLE_ID, ANIM_NO_TABLE_ID, ANIM_NO_TABLE_ID, 0, "", nullptr, 0, 0, 0};
 
 struct {
     MotionRequest request; // filled and consumed within one start

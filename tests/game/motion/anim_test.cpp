@@ -19,6 +19,7 @@ constexpr int32_t kOne = 65536;
 constexpr int32_t kKick = 100;
 constexpr int32_t kTap = 101; // only an event B: the hand never carries
 constexpr int32_t kStride = 102; // an action with the walk's root motion
+constexpr int32_t kLost = 103;   // its motion and its fallback's are in no archive
 
 struct Counts {
     int contacts = 0;
@@ -53,13 +54,19 @@ protected:
         tapRow.flags = ANIM_ENTRY_START;
         Row strideRow;
         strideRow.motion = "WALK";
-        std::vector<std::pair<int, Row>> rows = {{1, standRow}, {kKick, kickRow}, {kTap, tapRow}, {kStride, strideRow}};
+        Row lostRow, lostFallbackRow;
+        lostRow.motion = lostFallbackRow.motion = "GONE";
+        lostRow.fallback = kLost + 1;
+        lostFallbackRow.lead = 0; // played at least until it ends
+        std::vector<std::pair<int, Row>> rows = {{1, standRow},         {kKick, kickRow},
+                                                 {kTap, tapRow},        {kStride, strideRow},
+                                                 {kLost, lostRow},      {kLost + 1, lostFallbackRow}};
         for (int id = 6; id <= 56; id++)
             rows.push_back({id, walkRow});
         Row waitRow;
         waitRow.flags = ANIM_ENTRY_LOCOMOTION;
         rows.push_back({385, waitRow});
-        table_ = table(rows, {"AAAAAA", "STAND", "WALK", "KICK", "TAP"});
+        table_ = table(rows, {"AAAAAA", "STAND", "WALK", "KICK", "TAP", "GONE"});
         ASSERT_EQ(ANIM_setupMatch(archive_.data(), archive_.size(), nullptr, 0, table_.data(), table_.size(), 0),
                   ANIMATE_OK);
         ANIM_initTables();
@@ -244,6 +251,20 @@ TEST_F(AnimController, DriftAddsToTheAnimationsOwnRootMotion)
     tick(2);
     EXPECT_EQ(ANIM_getPosition(actor_)[0], 8 * kOne) << "the drift is spent";
     EXPECT_EQ(ANIM_getPosition(actor_)[2], 6 * kOne);
+}
+
+TEST_F(AnimController, AFallbackThatIsMissingTooPlaysAsAMissingMotion)
+{
+    ASSERT_EQ(Animate_getIndex(kLost), kLost + 1);
+    ANIM_play(actor_, kLost, 0, nullptr, 2, 0);
+    EXPECT_EQ(ANIM_getAnimId(actor_), kLost + 1);
+    EXPECT_EQ(MOTION_getMissingCount(), 1) << "one live state plays a missing motion";
+    const int32_t before[3] = {ANIM_getPosition(actor_)[0], 0, ANIM_getPosition(actor_)[2]};
+    tick(30);
+    EXPECT_EQ(ANIM_getPosition(actor_)[0], before[0]) << "a missing motion moves nobody";
+    EXPECT_EQ(ANIM_getPosition(actor_)[2], before[2]);
+    EXPECT_EQ(ANIM_getAnimId(actor_), 1) << "it ends in its follow-up";
+    EXPECT_EQ(MOTION_getMissingCount(), 0);
 }
 
 TEST_F(AnimController, TirednessLowersTheRunningHead)
