@@ -287,9 +287,12 @@ void MOTION_getScaledBodyPoint(const MotionDirEntry *entry, int32_t time, int32_
         out[1] = 0;
 }
 
+// Bit 0 and bits 9-10 stay; the left and right groups swap. No reader takes
+// anything from bits 11-15 of a mirrored key (the renderer reads the hands,
+// bits 3-8), and the mirrored word does not carry them.
 uint32_t MOTION_mirrorKeyFlags(uint32_t flags)
 {
-    uint32_t kept = flags & ~0x1FEu;
+    uint32_t kept = flags & 0x601u;
     uint32_t b1 = (flags >> 1) & 1, b2 = (flags >> 2) & 1;
     uint32_t low = (flags >> 3) & 7, high = (flags >> 6) & 7;
     return kept | (b1 << 2) | (b2 << 1) | (low << 6) | (high << 3);

@@ -94,6 +94,8 @@ uint32_t MOTION_getKeyFlagsAt(const MotionDirEntry *entry, int32_t time);
 int32_t MOTION_findKeyWithFlags(const MotionDirEntry *entry, uint32_t mask, uint32_t value);
 void MOTION_getScaledBodyPoint(const MotionDirEntry *entry, int32_t time, int32_t mirror, int32_t scale,
                                int32_t out[3]);
+// The key flags of the mirrored pose: bit 1 and bit 2 exchanged, bits 3-5 and
+// bits 6-8 exchanged, bit 0 and bits 9-10 kept; no other bit is carried.
 uint32_t MOTION_mirrorKeyFlags(uint32_t flags);
 
 // Phase matching: the start time of the key pair whose phase words best
