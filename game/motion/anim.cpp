@@ -256,10 +256,6 @@ void ANIM_play(AnimActor *a, int32_t id, int32_t heading, AnimChooser chooser, i
     std::memset(&r, 0, sizeof r);
     r.entry = e->motion;
     r.flags = (e->flags & ANIM_ENTRY_MIRRORED) ? MOTION_MIRRORED : 0;
-    // A locomotion cycle repeats until the choice changes: played once, the
-    // chain would run out of motion at the cycle's end.
-    if (e->flags & ANIM_ENTRY_LOCOMOTION)
-        r.flags |= MOTION_LOOP;
     r.animId = (uint32_t)index;
     r.owner = a;
     if (ANIM_isHoldingStill(a))
@@ -278,10 +274,15 @@ void ANIM_play(AnimActor *a, int32_t id, int32_t heading, AnimChooser chooser, i
     a->animHeading = (int16_t)heading;
     r.rootOffset[0] = a->position[0];
     r.rootOffset[2] = a->position[2];
-    if (e->flags & ANIM_ENTRY_LOCOMOTION)
+    if (e->flags & ANIM_ENTRY_LOCOMOTION) {
+        // Matched as a request that plays once, over the first key pairs
+        // only; then the cycle repeats until the choice changes (played once,
+        // the chain would run out of motion at the cycle's end).
         MOTION_matchStartTime(&r, a->chain);
-    else
+        r.flags |= MOTION_LOOP;
+    } else {
         r.startTime = a->nextStart >= 1 ? a->nextStart * 256 : ANIM_cbTickFraction() >> 8;
+    }
     a->nextStart = 0;
     if (!r.entry)
         return; // nothing to play without a table

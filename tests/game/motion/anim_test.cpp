@@ -5,6 +5,7 @@
 #include "game/motion/animplan.h"
 #include "game/motion/animsteer.h"
 #include "game/motion/motion.h"
+#include "game/motion/motion_chain.h"
 #include "tests/game/motion/anim_fixture.h"
 #include "tests/support/abortcapture.h"
 #include "tests/support/heap_zero.h"
@@ -265,6 +266,23 @@ TEST_F(AnimController, AFallbackThatIsMissingTooPlaysAsAMissingMotion)
     EXPECT_EQ(ANIM_getPosition(actor_)[2], before[2]);
     EXPECT_EQ(ANIM_getAnimId(actor_), 1) << "it ends in its follow-up";
     EXPECT_EQ(MOTION_getMissingCount(), 0);
+}
+
+TEST_F(AnimController, LocomotionLoopsButItsPhaseMatchLooksAtSixKeyPairs)
+{
+    // Every clip's phase word is 64 a key, so the playing walk at key 10
+    // matches key 10 of the next walk best; the match looks at the first six
+    // key pairs only and takes the nearest of them, key 5.
+    ANIM_play(actor_, 6, 0, nullptr, 2, 0);
+    ASSERT_TRUE(ANIM_getMotion(actor_)->flags & MOTION_LOOP) << "a locomotion cycle repeats";
+    for (int i = 0; i < 20; i++) {
+        MOTION_advanceClock(256);
+        MOTION_advanceChain(&actor_->chain);
+    }
+    ASSERT_EQ(ANIM_getMotion(actor_)->time, 10 * 512);
+    ANIM_play(actor_, 7, 0, nullptr, 2, 0);
+    EXPECT_EQ(ANIM_getMotion(actor_)->time, 5 * 512);
+    EXPECT_TRUE(ANIM_getMotion(actor_)->flags & MOTION_LOOP);
 }
 
 TEST_F(AnimController, TirednessLowersTheRunningHead)
