@@ -147,37 +147,49 @@ bool locate(const FreeIndex *index, uint32_t offset, uint32_t *k, uint32_t *i)
 {
     if (!index->used)
         return false;
+    uint32_t hk = index->hintchunk, hi = index->hintentry;
+    if (hk < index->used && hi < index->counts[hk] && index->chunks[hk].offsets[hi] == offset) {
+        *k = hk;
+        *i = hi;
+        return true;
+    }
     *k = chunkFor(index, offset);
     *i = entryFor(index, *k, offset);
     return *i < index->counts[*k] && index->chunks[*k].offsets[*i] == offset;
 }
 
+// The entry of chunk k that a first-fit walk takes, noted as the hint.
 uint32_t scanChunk(const FreeIndex *index, uint32_t k, uint64_t size, bool fromtop)
 {
     const FreeChunk *chunk = &index->chunks[k];
     uint32_t count = index->counts[k];
     uint32_t whole = count & ~3u;
     __m128i key = _mm_set1_epi32((int32_t)size - 1);
+    uint32_t found = FIDX_NONE;
     if (!fromtop) {
-        for (uint32_t i = 0; i < whole; i += 4) {
+        for (uint32_t i = 0; i < whole && found == FIDX_NONE; i += 4) {
             if (int fits = above(chunk->sizes + i, key))
-                return chunk->offsets[i + (uint32_t)__builtin_ctz((unsigned)fits)];
+                found = i + (uint32_t)__builtin_ctz((unsigned)fits);
         }
-        for (uint32_t i = whole; i < count; i++) {
+        for (uint32_t i = whole; i < count && found == FIDX_NONE; i++) {
             if (chunk->sizes[i] >= size)
-                return chunk->offsets[i];
+                found = i;
         }
+    } else {
+        for (uint32_t i = count; i > whole && found == FIDX_NONE; i--) {
+            if (chunk->sizes[i - 1] >= size)
+                found = i - 1;
+        }
+        for (uint32_t i = whole; i > 0 && found == FIDX_NONE; i -= 4) {
+            if (int fits = above(chunk->sizes + i - 4, key))
+                found = i - 4 + 31 - (uint32_t)__builtin_clz((unsigned)fits);
+        }
+    }
+    if (found == FIDX_NONE)
         return FIDX_NONE;
-    }
-    for (uint32_t i = count; i > whole; i--) {
-        if (chunk->sizes[i - 1] >= size)
-            return chunk->offsets[i - 1];
-    }
-    for (uint32_t i = whole; i > 0; i -= 4) {
-        if (int fits = above(chunk->sizes + i - 4, key))
-            return chunk->offsets[i - 4 + 31 - (uint32_t)__builtin_clz((unsigned)fits)];
-    }
-    return FIDX_NONE;
+    index->hintchunk = k;
+    index->hintentry = found;
+    return chunk->offsets[found];
 }
 
 } // namespace
