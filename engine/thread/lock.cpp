@@ -3,7 +3,6 @@
 
 #include "platform/vm/vm.h"
 
-#include <cstring>
 #include <mutex>
 
 namespace {
@@ -59,7 +58,6 @@ LockHandle LOCK_create()
         record = g_pool.free;
         g_pool.free = record->nextfree;
     }
-    std::memset(&record->cs, 0, sizeof record->cs);
     record->nextfree = nullptr;
     record->tag = 0;
     if (!SYS_csinit(&record->cs)) {

@@ -3,12 +3,19 @@
 // condition variables on the monotonic clock, deadlines).
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <ctime>
 #include <pthread.h>
 
-// A critical section: a mutex the owning thread may enter again.
+// A critical section: a lock the owning thread may enter again. It lives in
+// user space as the game's critical sections do: an uncontended enter and
+// leave are one atomic exchange each, and only a thread that finds it held
+// sleeps in the kernel. All zero is a free section.
 struct SysCritSec {
-    pthread_mutex_t mutex;
+    std::atomic<int32_t> state;       // 0 free, 1 held, 2 held and a thread may sleep on it
+    std::atomic<const void *> owner;  // the holder's mark; null when free
+    uint32_t depth;                   // the holder's enters not yet left
 };
 
 // Makes a critical section ready; 1 on success.
