@@ -75,12 +75,3 @@ void LOCK_delete(LockHandle lock)
     putback(lock);
 }
 
-void LOCK_enter(LockHandle lock)
-{
-    SYS_csenter(&lock->cs);
-}
-
-void LOCK_leave(LockHandle lock)
-{
-    SYS_csleave(&lock->cs);
-}
