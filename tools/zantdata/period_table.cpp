@@ -14,13 +14,16 @@ constexpr double VOICED = 0.6;
 // The shortest period looked for, and the analysis frames of the first pass.
 constexpr int32_t SHORTEST = 16;
 constexpr int32_t HOP = 512;
+constexpr double NEARBEST = 0.75;
 
-// The normalised autocorrelation of x[at..at+length) with itself lag later,
-// over the samples that exist.
+// The normalised autocorrelation of x[at..at+length) with itself lag
+// later; 0 where the sound ends first.
 double correlation(const int16_t *x, int32_t n, int32_t at, int32_t length, int32_t lag)
 {
+    if (at + length + lag > n)
+        return 0.0;
     double xy = 0.0, xx = 0.0, yy = 0.0;
-    for (int32_t i = at; i < at + length && i + lag < n; i++) {
+    for (int32_t i = at; i < at + length; i++) {
         double a = x[i], b = x[i + lag];
         xy += a * b;
         xx += a * a;
@@ -30,7 +33,8 @@ double correlation(const int16_t *x, int32_t n, int32_t at, int32_t length, int3
 }
 
 // The fundamental period of the frame at 'at' in shortest..longest: the
-// first lag whose correlation comes near the best; 0 when none is voiced.
+// first peak of the correlation that comes near the best (the best itself
+// is as likely a multiple of it); 0 when none is voiced.
 int32_t fundamental(const int16_t *x, int32_t n, int32_t at, int32_t longest)
 {
     std::vector<double> c((size_t)longest + 1, 0.0);
@@ -42,7 +46,7 @@ int32_t fundamental(const int16_t *x, int32_t n, int32_t at, int32_t longest)
     if (best < VOICED)
         return 0;
     for (int32_t lag = SHORTEST + 1; lag < longest; lag++) {
-        if (c[(size_t)lag] >= 0.9 * best && c[(size_t)lag] >= c[(size_t)lag - 1] && c[(size_t)lag] >= c[(size_t)lag + 1])
+        if (c[(size_t)lag] >= NEARBEST * best && c[(size_t)lag] >= c[(size_t)lag - 1] && c[(size_t)lag] >= c[(size_t)lag + 1])
             return lag;
     }
     return 0;

@@ -186,11 +186,8 @@ int32_t process(MixUnit *base, int32_t count, void *scratch, void *destination, 
             int32_t wanted = count - made < ROUND ? count - made : ROUND;
             Cursor c = cursorOf(unit);
             int32_t pulled = need(unit, &c, wanted);
-            r = 1;
-            if (pulled > 0) {
-                std::memcpy(in, unit->heldsegment, (size_t)unit->held * sizeof(float));
-                r = base->next->process(base->next, pulled, dest + made, in + unit->held, base->extra);
-            }
+            std::memcpy(in, unit->heldsegment, (size_t)unit->held * sizeof(float));
+            r = pulled > 0 ? base->next->process(base->next, pulled, dest + made, in + unit->held, base->extra) : 1;
             if (r >= 1) {
                 c = cursorOf(unit);
                 int32_t touched;
