@@ -72,6 +72,10 @@ float pitch(LpcAnalysisState *state)
         float y0 = r[m - 1], y1 = r[m], y2 = r[m + 1];
         float curve = y0 - 2.0f * y1 + y2;
         float shift = curve != 0.0f ? 0.5f * (y0 - y2) / curve : 0.0f;
+        // A peak's vertex lies within half a lag of it; a largest value at
+        // the search's edge that is no peak keeps its own lag.
+        if (!(shift >= -0.5f && shift <= 0.5f))
+            shift = 0.0f;
         t = (float)m + shift;
         float v = y1 - 0.25f * (y0 - y2) * shift;
         float ratio = v / r[0];

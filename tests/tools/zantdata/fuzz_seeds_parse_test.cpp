@@ -9,6 +9,10 @@
 #include "engine/file/stream.h"
 #include "engine/mem/heap.h"
 #include "game/app/config.h"
+#include "game/audio/codec/lpccodec.h"
+#include "game/audio/codec/xacodec.h"
+#include "game/audio/snd/sndspeech.h"
+#include "game/audio/snd/sndstretch.h"
 #include "game/data/ini.h"
 #include "game/data/teamsetup.h"
 #include "game/motion/animtable.h"
@@ -23,7 +27,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -148,6 +154,68 @@ bool readsTeams(const Bytes &seed)
     return TEAMS_parse(seed.data(), seed.size(), &file, error, sizeof error) != 0;
 }
 
+// A length the blocks hold whole, and a loop inside it.
+bool holdsXa(const Bytes &seed)
+{
+    if (seed.size() < 7 + XA_BLOCKBYTES)
+        return false;
+    int32_t length = seed[0] | seed[1] << 8, start = seed[2] | seed[3] << 8, end = seed[4] | seed[5] << 8;
+    return length > 0 && SND_xabytes(length) <= (int32_t)seed.size() - 7 && start <= end && end < length;
+}
+
+// The bitstream after the three-byte head decodes its length into sound.
+bool speaks(const Bytes &seed)
+{
+    if (seed.size() < 4)
+        return false;
+    int32_t length = seed[0] | seed[1] << 8;
+    auto s = std::make_unique<SpeechSource>();
+    SND_speechmemoryinit(s.get(), seed.data() + 3, length, (int32_t)seed.size() - 3);
+    std::vector<float> a(256), b(256);
+    bool sound = false;
+    while (s->unit.process(&s->unit, 256, a.data(), b.data(), 0) > 0) {
+        for (float v : b)
+            sound = sound || v != 0.0f;
+    }
+    return sound && SND_speechposition(&s->unit) == length;
+}
+
+// Whole records that synthesise sound, or whole frames of samples that
+// analyse into a voiced record.
+bool vocodes(const Bytes &seed)
+{
+    if (seed.empty())
+        return false;
+    if (seed.size() % (LPC_FRAME * 2) == 0) {
+        LpcAnalysisState a;
+        SND_lpcanalysisinit(&a);
+        uint8_t record[LPC_RECORDBYTES] = {};
+        for (size_t at = 0; at < seed.size(); at += LPC_FRAME * 2) {
+            int16_t frame[LPC_FRAME];
+            std::memcpy(frame, seed.data() + at, sizeof frame);
+            SND_lpcanalyse(&a, frame, record);
+        }
+        return (record[0] | record[1]) != 0;
+    }
+    if (seed.size() % LPC_RECORDBYTES != 0)
+        return false;
+    LpcSynthState s;
+    SND_lpcsynthinit(&s);
+    float out[LPC_FRAME];
+    bool sound = false;
+    for (size_t at = 0; at < seed.size(); at += LPC_RECORDBYTES) {
+        SND_lpcsynth(seed.data() + at, out, &s);
+        for (float v : out)
+            sound = sound || v != 0.0f;
+    }
+    return sound;
+}
+
+bool stretches(const Bytes &seed)
+{
+    return seed.size() > 3 && SND_stretchcheck(seed.data() + 3, (int32_t)seed.size() - 3) == 0;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -166,6 +234,10 @@ const std::map<std::string, Folder> &folders()
         {"resfile", {loadsEntry, {}}},
         {"stream", {streams, {"damaged.bin"}}},
         {"teams", {readsTeams, {"cut.bin"}}},
+        {"xasource", {holdsXa, {}}},
+        {"speechsource", {speaks, {}}},
+        {"lpc", {vocodes, {}}},
+        {"periods", {stretches, {"refused.bin"}}},
     };
     return table;
 }
