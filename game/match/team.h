@@ -73,6 +73,11 @@ struct MatchTeam {
     MatchPlayer *roleWord3;
     MatchPlayer *rolePlayers[3]; // players whose control the team prefers
     MatchPlayer *passReceiver;
+    // The ball's possession words: who holds it, the receiver a pass is on
+    // its way to, and the partner of the pass being played.
+    MatchPlayer *ballHolder;
+    MatchPlayer *pendingReceiver;
+    MatchPlayer *passPartner;
     uint32_t difficulty; // assistance level 0..2
     uint32_t mentality;  // 0..4, 2 normal
     uint32_t formationCode;
@@ -122,6 +127,7 @@ struct MatchPlayer {
     uint32_t positionId;
     uint32_t roleClass;
     GamePoint intPosition; // the rounded copy of his actor's position
+    uint8_t actionCode;    // of the kick he is making (3 a shot)
 };
 
 MatchTeam *MATCH_getTeam(uint32_t index);

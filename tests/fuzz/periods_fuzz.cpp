@@ -47,8 +47,8 @@ int32_t ramp(MixUnit *u, int32_t count, void *, void *destination, int32_t)
 void follow(const uint8_t *table, const uint8_t *data)
 {
     auto unit = std::make_unique<StretchUnit>();
-    SND_stretchinit(unit.get(), table, -1, 0);
-    SND_stretchset(unit.get(), data[0] | data[1] << 8);
+    SND_stretchinit(unit.get(), table, -1);
+    SND_stretchset(&unit->unit, data[0] | data[1] << 8);
     Ramp source = {{nullptr, ramp, 4, 0}, 0, 3 * MOSTOUTPUT};
     unit->unit.next = &source.unit;
     std::vector<float> a(SCRATCH), b(SCRATCH);

@@ -3,6 +3,8 @@
 // what is in scratch) and leaves its output in the destination.
 #include "game/audio/snd/sndfilter.h"
 
+#include "game/audio/snd/snd.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -93,8 +95,9 @@ void SND_onepoleinit(OnePoleUnit *unit)
     unit->take = 1.0f;
 }
 
-void SND_onepoleset(OnePoleUnit *unit, float v)
+void SND_onepoleset(MixUnit *base, float v)
 {
+    OnePoleUnit *unit = reinterpret_cast<OnePoleUnit *>(base);
     unit->take = v;
     unit->keep = 1.0f - v;
 }
@@ -105,9 +108,26 @@ void SND_highpassinit(HighPassUnit *unit)
     unit->unit.process = highpass;
 }
 
-void SND_highpassset(HighPassUnit *unit, float cutoff, float rate)
+void SND_highpassset(MixUnit *base, float cutoff, float rate)
 {
+    HighPassUnit *unit = reinterpret_cast<HighPassUnit *>(base);
     float target = cutoff / rate;
     unit->target = target > HIGHPASSMOST ? HIGHPASSMOST : target;
     unit->step = unit->target <= unit->current ? -GLIDE : GLIDE;
+}
+
+MixUnit *SND_onepolemake()
+{
+    OnePoleUnit *unit = static_cast<OnePoleUnit *>(SND_alloc(sizeof(OnePoleUnit)));
+    if (unit)
+        SND_onepoleinit(unit);
+    return unit ? &unit->unit : nullptr;
+}
+
+MixUnit *SND_highpassmake()
+{
+    HighPassUnit *unit = static_cast<HighPassUnit *>(SND_alloc(sizeof(HighPassUnit)));
+    if (unit)
+        SND_highpassinit(unit);
+    return unit ? &unit->unit : nullptr;
 }

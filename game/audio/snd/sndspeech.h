@@ -5,7 +5,7 @@
 #pragma once
 
 #include "game/audio/codec/speechcodec.h"
-#include "game/audio/snd/sndunit.h"
+#include "game/audio/snd/sndmix.h"
 
 #include <cstdint>
 
@@ -25,3 +25,7 @@ struct SpeechSource {
 void SND_speechmemoryinit(SpeechSource *source, const uint8_t *data, int32_t length, int32_t bytes);
 void SND_speechstreaminit(SpeechSource *source, int32_t voice);
 int32_t SND_speechposition(const MixUnit *source);
+
+// The source-type constructors (memory, streamed).
+int32_t SND_speechmemory(MixUnit *unit, SndSourceArgs *args);
+int32_t SND_speechstream(MixUnit *unit, SndSourceArgs *args);

@@ -5,6 +5,10 @@
 // its need by running its own loop without writing.
 #include "game/audio/snd/sndstretch.h"
 
+#include "game/audio/snd/snd.h"
+#include "game/audio/snd/sndpitch.h"
+#include "game/audio/snd/sndstream.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -154,10 +158,13 @@ int32_t need(StretchUnit *unit, Cursor *c, int32_t wanted)
     return touched > held ? touched - held : 0;
 }
 
-// Frames the bound stream still holds for the unit's channel.
-int32_t streamholds(const StretchUnit *)
+// Frames the bound stream still holds for the unit's channel; 0 until the
+// stream plays the voice.
+int32_t streamholds(StretchUnit *unit)
 {
-    return 0x7FFFFFFF;
+    if (unit->slot < 0)
+        unit->slot = SND_streamslotof(SND_voiceowner(unit->voice));
+    return unit->slot < 0 ? 0 : SND_streamheld(unit->slot, unit->channel);
 }
 
 int32_t process(MixUnit *base, int32_t count, void *scratch, void *destination, int32_t)
@@ -165,7 +172,7 @@ int32_t process(MixUnit *base, int32_t count, void *scratch, void *destination, 
     StretchUnit *unit = reinterpret_cast<StretchUnit *>(base);
     float *in = static_cast<float *>(scratch);
     float *dest = static_cast<float *>(destination);
-    if (unit->slot >= 0) {
+    if (unit->voice >= 0) {
         // A streamed sound waits until the whole request can be served.
         Cursor c = cursorOf(unit);
         int32_t total = 0;
@@ -224,14 +231,15 @@ int32_t SND_stretchcheck(const uint8_t *table, int32_t bytes)
     return 0;
 }
 
-void SND_stretchinit(StretchUnit *unit, const uint8_t *table, int32_t slot, int32_t channel)
+void SND_stretchinit(StretchUnit *unit, const uint8_t *table, int32_t channel)
 {
     std::memset(&unit->unit, 0, sizeof unit->unit);
     unit->unit.process = process;
     unit->table = table;
     unit->position = 0;
-    unit->slot = slot;
-    unit->channel = channel;
+    unit->voice = channel;
+    unit->slot = -1;
+    unit->channel = channel >= 0 ? SND_voicechannel(channel) : 0;
     unit->s = 1.0f;
     unit->e = 0.0f;
     unit->p = 2 * table[1];
@@ -242,8 +250,20 @@ void SND_stretchinit(StretchUnit *unit, const uint8_t *table, int32_t slot, int3
     unit->readyoffset = 0;
 }
 
-void SND_stretchset(StretchUnit *unit, int32_t speed)
+void SND_stretchset(MixUnit *base, int32_t speed)
 {
+    StretchUnit *unit = reinterpret_cast<StretchUnit *>(base);
     float s = (float)speed / 4096.0f;
     unit->s = s < 0.5f ? 0.5f : s > 2.0f ? 2.0f : s;
+}
+
+MixUnit *SND_stretchmake(const void *periods, int32_t channel)
+{
+    if (!periods)
+        return nullptr;
+    StretchUnit *unit = static_cast<StretchUnit *>(SND_alloc(sizeof(StretchUnit)));
+    if (!unit)
+        return nullptr;
+    SND_stretchinit(unit, static_cast<const uint8_t *>(periods), channel);
+    return &unit->unit;
 }

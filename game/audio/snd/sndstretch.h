@@ -18,8 +18,9 @@ struct StretchUnit {
     MixUnit unit;
     const uint8_t *table;
     int32_t position;    // the next segment's entry
-    int32_t slot;        // the stream slot whose data it waits for; -1 unbound
-    int32_t channel;
+    int32_t voice;       // the mix channel whose stream it waits for; -1 unbound
+    int32_t slot;        // that stream's slot, -1 until found
+    int32_t channel;     // the voice's channel in the stream
     float s;             // output length over input length, 0.5..2.0
     float e;             // output samples owed (negative) or ahead
     int32_t p;           // the segment length P
@@ -37,8 +38,10 @@ struct StretchUnit {
 // than 6 + N / P bytes.
 int32_t SND_stretchcheck(const uint8_t *table, int32_t bytes);
 
-// Binds the unit to the table (checked first) and, slot >= 0, to that stream
-// slot's channel; s = 1.0.
-void SND_stretchinit(StretchUnit *unit, const uint8_t *table, int32_t slot, int32_t channel);
+// Binds the unit to a table that passed the check and, channel >= 0, to the
+// stream of that mix channel's voice; s = 1.0.
+void SND_stretchinit(StretchUnit *unit, const uint8_t *table, int32_t channel);
 // speed 4.12: s = speed / 4096 clamped to 0.5..2.0 (above 1 lengthens).
-void SND_stretchset(StretchUnit *unit, int32_t speed);
+void SND_stretchset(MixUnit *unit, int32_t speed);
+// A unit from the sound heap (null when it has no room) on a checked table.
+MixUnit *SND_stretchmake(const void *periods, int32_t channel);

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "game/audio/codec/xacodec.h"
-#include "game/audio/snd/sndunit.h"
+#include "game/audio/snd/sndmix.h"
 
 #include <cstdint>
 
@@ -36,3 +36,8 @@ void SND_xaloopinginit(XaSource *source, const uint8_t *data, int32_t length, in
 void SND_xastreaminit(XaSource *source, int32_t voice);
 // The memory source's decoded position (a multiple of 28).
 int32_t SND_xaposition(const MixUnit *source);
+
+// The source-type constructors (memory, looping, streamed).
+int32_t SND_xamemory(MixUnit *unit, SndSourceArgs *args);
+int32_t SND_xalooping(MixUnit *unit, SndSourceArgs *args);
+int32_t SND_xastream(MixUnit *unit, SndSourceArgs *args);

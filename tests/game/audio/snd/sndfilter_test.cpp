@@ -20,7 +20,7 @@ TEST(FilterUnits, OnePoleFollowsItsCoefficientAndPassesAtOne)
         VectorSource source(step);
         OnePoleUnit unit;
         SND_onepoleinit(&unit);
-        SND_onepoleset(&unit, c.v);
+        SND_onepoleset(&unit.unit, c.v);
         unit.unit.next = &source.unit;
         std::vector<float> y = pullall(&unit.unit, 16, 64);
         EXPECT_FLOAT_EQ(y[(size_t)c.at], (float)c.expect) << c.v << " " << c.at;
@@ -32,7 +32,7 @@ TEST(FilterUnits, OnePoleWithoutInputFiltersWhatItIsHanded)
     // The mixer's master insert: the accumulator comes in as scratch.
     OnePoleUnit unit;
     SND_onepoleinit(&unit);
-    SND_onepoleset(&unit, 0.5f);
+    SND_onepoleset(&unit.unit, 0.5f);
     float in[4] = {2.0f, 2.0f, 2.0f, 2.0f}, out[4];
     EXPECT_EQ(unit.unit.process(&unit.unit, 4, in, out, 0), 4);
     EXPECT_EQ(out[0], 1.0f);
@@ -48,7 +48,7 @@ TEST(FilterUnits, AnEndedInputEndsTheFilter)
     low.unit.next = &source.unit;
     HighPassUnit high;
     SND_highpassinit(&high);
-    SND_highpassset(&high, 100.0f, 22050.0f);
+    SND_highpassset(&high.unit, 100.0f, 22050.0f);
     high.unit.next = &low.unit;
     float a[16], b[16];
     EXPECT_EQ(high.unit.process(&high.unit, 16, a, b, 0), -1);
@@ -58,9 +58,9 @@ TEST(FilterUnits, HighPassGlidesATenthPerBlockWithButterworthCoefficients)
 {
     HighPassUnit unit;
     SND_highpassinit(&unit);
-    SND_highpassset(&unit, 30000.0f, 50000.0f);
+    SND_highpassset(&unit.unit, 30000.0f, 50000.0f);
     EXPECT_EQ(unit.target, 0.49f);
-    SND_highpassset(&unit, 7717.5f, 22050.0f); // 0.35
+    SND_highpassset(&unit.unit, 7717.5f, 22050.0f); // 0.35
     VectorSource source(std::vector<float>(4096, 1.0f));
     unit.unit.next = &source.unit;
     float a[64], b[64];
@@ -76,7 +76,7 @@ TEST(FilterUnits, HighPassGlidesATenthPerBlockWithButterworthCoefficients)
         EXPECT_NEAR(unit.a1, 2.0 * (t * t - 1.0) * norm, 1e-6);
         EXPECT_NEAR(unit.a2, (1.0 - k * t + t * t) * norm, 1e-6);
     }
-    SND_highpassset(&unit, 1102.5f, 22050.0f); // 0.05: glides down
+    SND_highpassset(&unit.unit, 1102.5f, 22050.0f); // 0.05: glides down
     const float down[] = {0.25f, 0.15f, 0.05f, 0.05f};
     for (float expect : down) {
         block();
@@ -97,7 +97,7 @@ TEST(FilterUnits, HighPassRemovesAConstantAndKeepsHighFrequencies)
         VectorSource source(x);
         HighPassUnit unit;
         SND_highpassinit(&unit);
-        SND_highpassset(&unit, 200.0f, 22050.0f);
+        SND_highpassset(&unit.unit, 200.0f, 22050.0f);
         unit.unit.next = &source.unit;
         std::vector<float> y = pullall(&unit.unit, 256, x.size());
         double peak = 0.0;

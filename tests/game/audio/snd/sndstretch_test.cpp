@@ -43,11 +43,11 @@ TEST(StretchUnit, SpeedWordsClampToHalfAndDouble)
 {
     std::vector<uint8_t> t = table(4, 24, {0, 0, 0});
     StretchUnit unit;
-    SND_stretchinit(&unit, t.data(), -1, 0);
+    SND_stretchinit(&unit, t.data(), -1);
     EXPECT_EQ(unit.s, 1.0f);
     const int32_t speeds[][2] = {{1024, 50}, {2048, 50}, {4096, 100}, {6144, 150}, {16384, 200}, {65535, 200}, {0, 50}};
     for (const auto &c : speeds) {
-        SND_stretchset(&unit, c[0]);
+        SND_stretchset(&unit.unit, c[0]);
         EXPECT_EQ(unit.s, c[1] / 100.0f) << c[0];
     }
 }
@@ -63,7 +63,7 @@ TEST(StretchUnit, AtOneTheOutputIsTheInput)
     for (int32_t request : {1, 7, 64, 256, 1000}) {
         VectorSource source(ramp);
         StretchUnit unit;
-        SND_stretchinit(&unit, t.data(), -1, 0);
+        SND_stretchinit(&unit, t.data(), -1);
         unit.unit.next = &source.unit;
         std::vector<float> y = pullall(&unit.unit, request, ramp.size());
         ASSERT_GE(y.size(), ramp.size()) << request;
@@ -86,8 +86,8 @@ Stretched stretch(int32_t speed, int32_t request)
     EXPECT_EQ(SND_stretchcheck(t.data(), (int32_t)t.size()), 0);
     VectorSource source(floats(x));
     StretchUnit unit;
-    SND_stretchinit(&unit, t.data(), -1, 0);
-    SND_stretchset(&unit, speed);
+    SND_stretchinit(&unit, t.data(), -1);
+    SND_stretchset(&unit.unit, speed);
     unit.unit.next = &source.unit;
     return {pullall(&unit.unit, request, 100000), (int32_t)x.size()};
 }
