@@ -8,6 +8,7 @@
 #include "engine/mem/byteorder.h"
 #include "game/audio/snd/sndlib.h"
 #include "game/audio/snd/sndpitch.h"
+#include "game/audio/snd/sndstretch.h"
 #include "game/audio/snd/sndvoice.h"
 
 #include <cstring>
@@ -333,13 +334,20 @@ int32_t SND_bankregister(int32_t *index, const void *data, int32_t bytes)
     SndBankEntry &entry = lib()->banks[bank];
     entry = {image, image, 0, 0, bytes, nullptr};
     lib()->bankunloadall = SND_bankunload;
-    int32_t refusals = 0;
+    int32_t refusals = 0, unstretched = 0;
     for (int32_t n = 0; n < directory.count; n++) {
         const char *why = SND_checksample(image, bytes, n);
         if (!why) {
-            SND_eachheader(image, bytes, n, [image, bytes](const SampleHeader &h) {
+            SND_eachheader(image, bytes, n, [&](const SampleHeader &h) {
                 runheaderhooks(h);
                 SND_headerregister(&h, image, bytes);
+                for (int32_t c = 0; c < h.channels; c++) {
+                    if (h.periodtable[c] && SND_stretchcheck(h.periodtable[c], h.periodlength[c]) != 0 &&
+                        unstretched++ < MOST_REPORTS)
+                        SND_report("SND_bankregister - bank %d sample %d channel %d plays unstretched: its period "
+                                   "table cannot be followed\n",
+                                   bank, n, c);
+                }
             });
             continue;
         }
