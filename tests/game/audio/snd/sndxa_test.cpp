@@ -1,5 +1,7 @@
 #include "game/audio/snd/sndxa.h"
 
+#include "game/audio/snd/interim_streams.h"
+
 #include "tests/game/audio/snd/unitchain.h"
 #include "tests/support/audio_signals.h"
 #include "tools/zantdata/xa_encoder.h"
@@ -77,6 +79,89 @@ TEST(XaSources, ALoopRepeatsWithTheHistoryOfItsFirstPass)
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Chunks of a sound for one channel, as a stream's data chunks carry them.
+struct Chunks {
+    std::vector<std::vector<uint8_t>> bodies;
+    std::vector<int32_t> frames;
+    std::vector<float> played; // what the decoder makes of them
+};
+
+Chunks chunks(const std::vector<int16_t> &x, const std::vector<int32_t> &lengths)
+{
+    Chunks c;
+    XaChunkHistory history;
+    int32_t at = 0;
+    for (int32_t n : lengths) {
+        c.bodies.push_back(XAENC_chunk(x.data() + at, n, &history, &c.played));
+        c.frames.push_back(n);
+        at += n;
+    }
+    return c;
+}
+
+TEST(XaSources, AStreamPlaysEachChunkToItsLengthThenTheNext)
+{
+    SND_teststreamreset();
+    const int32_t voice = 5;
+    std::vector<int16_t> x = signals::sweep(400, 22050.0, 300.0, 2000.0, 12000.0);
+    Chunks c = chunks(x, {30, 100, 57, 28, 1, 184});
+    for (int32_t request : {1, 30, 64, 256}) {
+        SND_teststreamreset();
+        XaSource s;
+        SndSourceArgs args = {nullptr, -1, -1, 0, 1, voice, 1, nullptr, -1};
+        ASSERT_EQ(SND_xastream(&s.unit, &args), 1);
+        float out[256];
+        EXPECT_EQ(s.unit.process(&s.unit, 16, nullptr, out, 0), 0) << "no slot plays the voice yet";
+        SND_teststreambind(2, voice);
+        EXPECT_EQ(s.unit.process(&s.unit, 16, nullptr, out, 0), 0) << "no chunk yet";
+        std::vector<float> y;
+        size_t queued = 0;
+        while (y.size() < 400) {
+            // The stream keeps a few chunks queued ahead.
+            while (queued < c.bodies.size() && SND_teststreamqueue(2, 0, c.bodies[queued].data(), c.frames[queued],
+                                                                   (int32_t)c.bodies[queued].size()) == 0)
+                queued++;
+            int32_t n = s.unit.process(&s.unit, request, nullptr, out, 0);
+            ASSERT_GT(n, 0);
+            y.insert(y.end(), out, out + request);
+        }
+        for (size_t i = 0; i < 400; i++)
+            ASSERT_EQ(y[i], c.played[i]) << "request " << request << " sample " << i;
+        for (size_t i = 400; i < y.size(); i++)
+            ASSERT_EQ(y[i], 0.0f) << "the rest of the last call is silence";
+        EXPECT_EQ(s.unit.process(&s.unit, request, nullptr, out, 0), 0) << "then nothing";
+        EXPECT_EQ(SND_teststreamconsumed(2, 0), 400);
+    }
+    SND_teststreamreset();
+}
+
+TEST(XaSources, AShortStreamChunkPlaysWhatItHolds)
+{
+    SND_teststreamreset();
+    const int32_t voice = 5;
+    SND_teststreambind(2, voice);
+    std::vector<int16_t> x = signals::sweep(100, 22050.0, 300.0, 2000.0, 12000.0);
+    Chunks c = chunks(x, {100});
+    // The chunk claims 100 frames but holds its head and two blocks.
+    std::vector<uint8_t> cut(c.bodies[0].begin(), c.bodies[0].begin() + 4 + 2 * XA_BLOCKBYTES + 7);
+    ASSERT_EQ(SND_teststreamqueue(2, 0, cut.data(), 100, (int32_t)cut.size()), 0);
+    XaSource s;
+    SND_xastreaminit(&s, voice);
+    float out[100];
+    EXPECT_EQ(s.unit.process(&s.unit, 100, nullptr, out, 0), 56);
+    for (int32_t i = 0; i < 56; i++)
+        ASSERT_EQ(out[i], c.played[(size_t)i]);
+    for (int32_t i = 56; i < 100; i++)
+        ASSERT_EQ(out[i], 0.0f);
+    EXPECT_EQ(s.unit.process(&s.unit, 100, nullptr, out, 0), 0);
+    EXPECT_EQ(SND_teststreamconsumed(2, 0), 56);
+    SND_teststreamreset();
 }
 
 } // namespace
