@@ -8,12 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
 constexpr int32_t SHIFTMAX = 12;
-constexpr int32_t BEAM = 4;
 
 const XaNibbleTable &table()
 {
@@ -25,53 +23,34 @@ const XaNibbleTable &table()
     return built;
 }
 
-// One candidate's nibbles and its squared error, from history (y1, y2): a
-// beam of the best few paths, each sample trying the two nibbles nearest the
-// signal, since the nearest sample now can leave a worse history.
+// One candidate's nibbles and its squared error, from history (y1, y2): each
+// sample takes the nibble whose decoded sample lies nearest the signal.
 double candidate(const float *x, int32_t filter, int32_t shift, float y1, float y2, uint8_t nibbles[XA_BLOCKSAMPLES])
 {
-    struct Path {
-        double error;
-        float y1, y2;
-        uint8_t nibbles[XA_BLOCKSAMPLES];
-    };
     const float *t = table().value[shift];
     const float k0 = SND_XAK0[filter], k1 = SND_XAK1[filter];
     const float scale = (float)(1 << (SHIFTMAX - shift));
-    Path paths[BEAM], next[2 * BEAM];
-    paths[0].error = 0.0;
-    paths[0].y1 = y1;
-    paths[0].y2 = y2;
-    int32_t count = 1;
+    double error = 0.0;
     for (int32_t i = 0; i < XA_BLOCKSAMPLES; i++) {
-        int32_t made = 0;
-        for (int32_t p = 0; p < count; p++) {
-            const Path &from = paths[p];
-            float predicted = k0 * from.y1 + k1 * from.y2;
-            float exact = (x[i] - predicted) / scale;
-            int32_t low = std::clamp((int32_t)std::floor(exact), -8, 7);
-            int32_t high = std::clamp(low + 1, -8, 7);
-            for (int32_t n = low; n <= high; n++) {
-                Path &to = next[made++];
-                float y = t[n & 15] + k0 * from.y1 + k1 * from.y2;
-                double e = (double)x[i] - (double)y;
-                to = from;
-                to.error += e * e;
-                to.y2 = from.y1;
-                to.y1 = y;
-                to.nibbles[i] = (uint8_t)(n & 15);
-                if (low == high)
-                    break;
+        float exact = (x[i] - (k0 * y1 + k1 * y2)) / scale;
+        int32_t low = std::clamp((int32_t)std::floor(exact), -8, 7);
+        int32_t high = std::clamp(low + 1, -8, 7);
+        float best = 0.0f;
+        double bestError = -1.0;
+        for (int32_t n = low; n <= high; n++) {
+            float y = t[n & 15] + k0 * y1 + k1 * y2;
+            double e = ((double)x[i] - (double)y) * ((double)x[i] - (double)y);
+            if (bestError < 0.0 || e < bestError) {
+                bestError = e;
+                best = y;
+                nibbles[i] = (uint8_t)(n & 15);
             }
         }
-        std::partial_sort(next, next + std::min(made, BEAM), next + made,
-                          [](const Path &a, const Path &b) { return a.error < b.error; });
-        count = std::min(made, BEAM);
-        for (int32_t p = 0; p < count; p++)
-            paths[p] = next[p];
+        error += bestError;
+        y2 = y1;
+        y1 = best;
     }
-    std::memcpy(nibbles, paths[0].nibbles, XA_BLOCKSAMPLES);
-    return paths[0].error;
+    return error;
 }
 
 // Encodes one block from the decoder's history and decodes it with the

@@ -2,6 +2,7 @@
 
 #include "game/audio/codec/xacodec.h"
 #include "tests/support/audio_signals.h"
+#include "tools/zantdata/bank_synth.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,24 @@ TEST(XaEncoder, TheReconstructionIsTheDecodersOutput)
     double snr = signals::snr(x, reconstruction, x.size());
     RecordProperty("sweep_snr_db", std::to_string(snr));
     EXPECT_GE(snr, 30.0);
+}
+
+TEST(XaEncoder, TheBuildersKickAndCrowdKeepTwentyDecibels)
+{
+    for (const char *kind : {"kick", "crowd"}) {
+        SynthSettings settings;
+        settings.kind = kind;
+        settings.seed = 3;
+        SynthSound made;
+        std::string error;
+        ASSERT_TRUE(SYNTH_make(settings, &made, &error)) << error;
+        const std::vector<int16_t> &x = made.sound.channels[0];
+        std::vector<float> reconstruction;
+        XAENC_encode(x.data(), (int32_t)x.size(), &reconstruction);
+        double snr = signals::snr(x, reconstruction, x.size());
+        RecordProperty(std::string(kind) + "_snr_db", std::to_string(snr));
+        EXPECT_GE(snr, 20.0) << kind;
+    }
 }
 
 TEST(XaEncoder, ChunksStartFromTheirOwnRoundedHeads)
