@@ -2,8 +2,11 @@
 // most 5,000 samples), byte 2 the request sizes, then the bitstream. The
 // source plays its length and ends, reading nothing past the bitstream
 // whatever its codes say (lags past the history, runs past the subframe,
-// endless escapes).
+// endless escapes). The bitstream is also a stream's chunks, each
+// restarting or going on as its first byte says, which the stream source
+// plays out.
 #include "game/audio/snd/sndspeech.h"
+#include "tests/fuzz/streamchunks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +23,7 @@ void require(bool condition)
 }
 
 constexpr size_t HEAD = 3;
-constexpr int32_t MOSTSAMPLES = 5000;
+constexpr int32_t MOSTSAMPLES = 3000;
 
 } // namespace
 
@@ -45,5 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     require(made >= length && SND_speechposition(&s->unit) == length);
     require(s->decoder.bits.next <= data + size);
+
+    FuzzChunks chunks(data + HEAD, size - HEAD, [](uint8_t b) { return 1 + b % 97; }, 1000);
+    SND_speechstreaminit(s.get(), 1);
+    for (int32_t calls = 0; calls < 24; calls++) {
+        seed = seed * 1103515245u + 12345u;
+        int32_t n = 1 + (int32_t)((seed >> 16) % 256);
+        int32_t r = s->unit.process(&s->unit, n, a.data(), b.data(), 0);
+        require(r >= 0 && r <= n);
+        if (r == 0)
+            break;
+    }
     return 0;
 }

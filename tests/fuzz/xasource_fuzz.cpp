@@ -2,9 +2,12 @@
 // the data hold in whole blocks), 2-3 and 4-5 the loop start and end, byte 6
 // the request sizes, then the blocks. The memory source plays to its end and
 // the looping source a while, in requests of changing size, reading nothing
-// past the data and making finite samples.
+// past the data and making finite samples. The bytes after the head are also
+// a stream's chunks (a head and blocks each, frames as they come), which the
+// stream source plays out.
 #include "game/audio/codec/xacodec.h"
 #include "game/audio/snd/sndxa.h"
+#include "tests/fuzz/streamchunks.h"
 
 #include <cmath>
 #include <cstddef>
@@ -78,6 +81,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (length > 0 && start <= end && end < length) {
         SND_xaloopinginit(&s, blocks, length, start, end);
         require(play(&s, seed, 2 * length + 300) >= 2 * length + 300);
+    }
+
+    FuzzChunks chunks(blocks, size - HEAD, [](uint8_t b) { return 4 + (b % 9) * XA_BLOCKBYTES + b % 5; }, 300);
+    SND_xastreaminit(&s, 1);
+    std::vector<float> out(256);
+    for (int32_t calls = 0; calls < 100; calls++) {
+        int32_t n = request(&seed);
+        int32_t r = s.unit.process(&s.unit, n, nullptr, out.data(), 0);
+        require(r >= 0 && r <= n);
+        if (r == 0)
+            break;
+        for (int32_t i = 0; i < n; i++)
+            require(std::isfinite(out[(size_t)i]));
     }
     return 0;
 }
