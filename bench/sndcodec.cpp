@@ -1,14 +1,21 @@
 // The sound codecs, one core: XA decode (goal 50 M samples/s or more), the
 // speech decode at 22,050 Hz (goal 450 times real time or more, about
-// 10 M samples/s), LPC synthesis (10 M samples/s), the speech encoder (5
-// times real time or faster) and the XA encoder (reported). Samples per
-// second are the items' rate.
+// 10 M samples/s), LPC synthesis (10 M samples/s), the mix of 24 looping XA
+// voices at 22,050 Hz stereo, resampled at a step of 0.73 (goal 50 ns or
+// less per voice-sample, decode included), the speech encoder (5 times real
+// time or faster) and the XA encoder (reported). Samples per second are the
+// items' rate.
 #include "game/audio/codec/lpccodec.h"
 #include "game/audio/codec/speechcodec.h"
 #include "game/audio/codec/xacodec.h"
+#include "game/audio/snd/snd.h"
+#include "game/audio/snd/sndlib.h"
+#include "game/audio/snd/sndmix.h"
 #include "game/audio/snd/sndspeech.h"
 #include "game/audio/snd/sndxa.h"
+#include "platform/audio/memory/sndmem.h"
 #include "tests/support/audio_signals.h"
+#include "tools/zantdata/bank_writer.h"
 #include "tools/zantdata/speech_encoder.h"
 #include "tools/zantdata/xa_encoder.h"
 
@@ -79,6 +86,70 @@ void BM_LpcSynth(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * LPC_FRAME);
 }
 BENCHMARK(BM_LpcSynth);
+
+alignas(16) uint8_t g_block[204800];
+
+// A second of looping XA sound.
+std::vector<uint8_t> xaloopbank()
+{
+    BankLayer layer;
+    layer.tags = {BANKW_value(132, 22050), BANKW_value(133, SECOND, 4), BANKW_value(134, 0),
+                  BANKW_value(135, SECOND - 1), BANKW_channel(136, 0), BANKW_value(160, 10)};
+    layer.channels = {XAENC_encode(speechlike().data(), SECOND, nullptr)};
+    std::vector<BankSample> samples(1);
+    samples[0] = {true, false, {layer}};
+    std::vector<uint8_t> image;
+    std::string error;
+    BANKW_write(samples, &image, &error);
+    return image;
+}
+
+void BM_MixXa(benchmark::State &state)
+{
+    const int32_t voices = 24;
+    SNDDEV_use(&SNDDEV_memory);
+    SNDDEV_memreset();
+    SNDDEV_memswitches()->dropframes = 1;
+    SND_forgetoptions();
+    SoundOptions o;
+    SND_getoptions(&o);
+    o.voices = (uint8_t)voices;
+    o.quality = 0;
+    SND_setoptions(&o);
+    if (SND_init(g_block, sizeof g_block) != 0) {
+        state.SkipWithError("no library");
+        return;
+    }
+    static std::vector<uint8_t> image = xaloopbank();
+    int32_t bank;
+    SND_bankregister(&bank, image.data(), (int32_t)image.size());
+    for (int32_t i = 0; i < voices; i++) {
+        SoundPlayParams p;
+        SND_defaultparams(&p);
+        p.pitchmultiplier = 2990; // a step of 0.73 at the sample's own rate
+        p.pan = (uint8_t)(i * 5 % 128);
+        SND_playsample(bank, 0, &p);
+    }
+    int32_t mixing = 0;
+    for (int32_t i = 0; i < voices; i++)
+        mixing += SND_mixchannel(i)->state == SND_MIX_PLAYING && SND_mixchannel(i)->resampler;
+    if (mixing != voices)
+        state.SkipWithError("not every voice is resampling");
+    std::vector<int16_t> out(256 * 2);
+    void *outputs[1] = {out.data()};
+    SND_lock();
+    for (auto _ : state) {
+        SND_mixrender(outputs, 256);
+        benchmark::DoNotOptimize(out.data());
+    }
+    SND_unlock();
+    state.counters["per_voice_sample"] = benchmark::Counter(
+        (double)voices * 256, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    SND_shutdown();
+    SND_forgetoptions();
+    SNDDEV_use(nullptr);
+}
+BENCHMARK(BM_MixXa);
 
 // A second of speech-like sound per iteration: the rate over 22,050 is how
 // many times faster than real time.
