@@ -3,6 +3,8 @@
 // countdown the tick runs down, and the ball-relative measures.
 #pragma once
 
+#include "game/sim/geometry.h"
+
 #include <cstdint>
 
 struct MatchPlayer;
@@ -16,3 +18,5 @@ int32_t PLAYER_distanceToBall(MatchPlayer *player);
 int32_t PLAYER_headingToBall(MatchPlayer *player);
 // The speed (16.16) of the player's actor.
 int32_t PLAYER_getSpeed(MatchPlayer *player);
+// The point kept onside for the player.
+void PLAYER_onsidePoint(MatchPlayer *player, const GamePoint *point, GamePoint *out);

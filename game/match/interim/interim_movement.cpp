@@ -1,6 +1,6 @@
 // Interim movement: players do not move, so the speeds for their team's
 // level are not set and the countdown is only kept; the ball-relative
-// measures read the actors where they stand. The player core work
+// measures read the actors where they stand; every point counts as onside. The player core work
 // (movement and steering) replaces this file.
 #include "game/match/movement.h"
 
@@ -42,4 +42,10 @@ int32_t PLAYER_headingToBall(MatchPlayer *player)
 int32_t PLAYER_getSpeed(MatchPlayer *player)
 {
     return player->actor ? ANIM_getSpeed(player->actor) : 0;
+}
+
+void PLAYER_onsidePoint(MatchPlayer *player, const GamePoint *point, GamePoint *out)
+{
+    (void)player;
+    *out = *point;
 }
