@@ -7,7 +7,7 @@
 #include "game/audio/maud.h"
 #include "game/data/teamsetup.h"
 #include "game/match/aituning.h"
-#include "game/match/ball.h"
+#include "game/match/ball/ball.h"
 #include "game/match/controllers.h"
 #include "game/match/event.h"
 #include "game/match/team/formation.h"
@@ -152,7 +152,7 @@ int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceT
         PRINT_printf(PRINT_ALERT, "AI_init - the motions and their table were refused (%d)\n", (int)setup);
         return 0;
     }
-    ANIM_setCallbacks(nullptr, nullptr, cbTickFraction, cbFrameTicks, nullptr, cbTickCount, nullptr);
+    ANIM_setCallbacks(nullptr, BALL_followHand, cbTickFraction, cbFrameTicks, nullptr, cbTickCount, nullptr);
     CTRL_initAll();
     TACKLE_initMatch();
     PLAYER_initModule();

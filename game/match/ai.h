@@ -123,6 +123,7 @@ struct MatchStateBlock {
     uint32_t resultKind; // 0 none, 1 another period follows, 2 a final result
     uint32_t resultTeam; // 0, 1, 2 none
     MatchPlayer *currentPlayer;
+    MatchPlayer *passMarker; // the pass-marker player: a kick by anyone else clears it
     uint32_t perTickWord;
     uint32_t fatigueWord;
     uint32_t challengeWords[2];

@@ -5,7 +5,7 @@
 
 #include "game/audio/maud.h"
 #include "game/match/aiming.h"
-#include "game/match/ball.h"
+#include "game/match/ball/ballflight.h"
 #include "game/match/controllers.h"
 #include "game/match/event.h"
 #include "game/match/team/formation.h"

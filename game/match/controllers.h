@@ -35,3 +35,9 @@ void CTRL_initButtonTriggers(ControllerRecord *record);
 void CTRL_setPadReader(CtrlPadReader reader);
 // 1 when any input device shows input in the latest port table.
 int32_t CTRL_anyInput();
+// The power meter's charge (16.16) fired for the player within the last 120
+// ticks: 1 with the charge, else 0.
+int32_t CTRL_recentPower(const MatchPlayer *player, int32_t *charge);
+void CTRL_clearPowerPlayer(uint32_t team);
+// The charge a power gesture fired for the player, latched for his kick.
+void CTRL_latchPower(MatchPlayer *player, int32_t charge);

@@ -4,7 +4,7 @@
 // not 240). Curves over the assistance level span 0..2.0 instead.
 #include "game/match/curves.h"
 
-#include "game/match/ball.h"
+#include "game/match/ball/ball.h"
 #include "game/match/pitch.h"
 
 #include "engine/math/fix.h"

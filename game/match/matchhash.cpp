@@ -5,7 +5,7 @@
 #include "game/match/matchhash.h"
 
 #include "game/match/ai.h"
-#include "game/match/ball.h"
+#include "game/match/ball/ballflight.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
 #include "game/match/team/formation.h"
@@ -14,6 +14,9 @@
 #include "game/motion/animtable.h"
 #include "game/motion/motion.h"
 #include "game/sim/rng.h"
+
+#include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -89,6 +92,7 @@ void hashBlock(Hasher &h, const MatchStateBlock &b)
     h.u32(b.resultKind);
     h.u32(b.resultTeam);
     h.player(b.currentPlayer);
+    h.player(b.passMarker);
     h.u32(b.perTickWord);
     h.u32(b.fatigueWord);
     for (uint32_t v : b.challengeWords)
@@ -120,6 +124,9 @@ void hashTeam(Hasher &h, const MatchTeam &t)
     for (const MatchPlayer *p : t.rolePlayers)
         h.player(p);
     h.player(t.passReceiver);
+    h.player(t.ballHolder);
+    h.player(t.pendingReceiver);
+    h.player(t.passPartner);
     for (const auto &lane : t.partners)
         h.bytes(lane, 4);
     for (const MatchPlayer *p : t.forwardFirst)
@@ -230,28 +237,96 @@ void hashPlayer(Hasher &h, const MatchPlayer &p)
     h.u32(p.lane);
     h.u32(p.positionId);
     h.u32(p.roleClass);
+    h.u32(p.actionCode);
     h.u32(p.formationSlot);
     h.player(p.markingLink);
 }
 
+void hashPath(Hasher &h, const BallPath &p)
+{
+    for (const PathSlot &s : p.slots) {
+        h.i32(s.x);
+        h.i32(s.y);
+        h.i32(s.z);
+        h.u32(s.flags);
+    }
+    const int32_t words[] = {p.now, p.last, p.free, p.ahead, (int32_t)p.launchTick, p.tickCount, p.netCountdown,
+                             p.netMode, p.netPart};
+    h.words(words, 9);
+    for (const GamePoint *v : {&p.launchPos, &p.launchVel})
+        h.point(*v);
+    h.i32(p.launchSpin);
+    for (const GamePoint *v : {&p.netEntry, &p.netPrev, &p.vel, &p.cur, &p.prev})
+        h.point(*v);
+    const int32_t abs[] = {p.absX, p.absZ, p.absPrevX, p.absPrevZ, p.spinNow};
+    h.words(abs, 5);
+    const int16_t ticks[] = {p.tickVxTurn,      p.tickVzTurn,   p.tickRest,   p.tickFirstBounce, p.tickOut,
+                             p.tickGoal,        p.tickBoards,   p.tickFrame,  p.tickPenaltyArea, p.tickGoalArea,
+                             p.tickRolling,     p.count120,     p.count76,    p.countBounce,     p.countApex};
+    for (int16_t v : ticks)
+        h.i32(v);
+    for (const int16_t *list : {p.list120, p.list76, p.listBounce, p.listApex})
+        for (int32_t i = 0; i < BALL_PATH_LIST; i++)
+            h.i32(list[i]);
+    h.u32(p.pathFlags);
+}
+
+uint32_t floatBits(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
 void hashBall(Hasher &h, const MatchBall &b)
 {
+    h.i32(b.spin);
+    h.i32(b.bounceVector.distance);
+    h.i32(b.bounceVector.dx);
+    h.i32(b.bounceVector.dz);
     h.point(b.velocity);
     h.i32(b.speed);
     h.player(b.lastKicker);
-    h.player(b.lastToucher);
+    const int32_t flight[] = {b.apexHeight, b.firstBounceTick, b.ticksPlayed, b.tick120Down, b.tick76Down};
+    h.words(flight, 5);
+    h.point(b.frameStartPos);
     h.u32(b.launchCount);
-    h.point(b.pos);
-    h.point(b.prevPos);
-    h.point(b.placedPos);
-    h.point(b.outPoint);
-    h.point(b.restartSpot);
-    h.point(b.pos16);
+    hashPath(h, b.path);
+    h.i32(b.trailCount);
+    for (const GamePoint &p : b.trail)
+        h.point(p);
+    for (const GamePoint *p : {&b.pos, &b.prevPos, &b.placedPos, &b.bouncePoint, &b.outPoint, &b.point120,
+                               &b.point76, &b.restartSpot, &b.posSnapshot})
+        h.point(*p);
+    h.player(b.lastKickerBySide[0]);
+    h.player(b.lastKickerBySide[1]);
+    const int32_t words[] = {b.radius,   b.rollAngle, b.rollTurns,  b.travelHeading, b.bounceCount, b.bounceY,
+                             b.bounceXZ, b.rolling,   b.maxSpeedXZ, b.maxSpeedY};
+    h.words(words, 10);
+    h.u32(floatBits(b.airResistanceXZ));
+    h.u32(floatBits(b.airResistanceY));
+    h.u32(floatBits(b.gravityValue));
+    const int32_t drag[] = {b.airDragXZ, b.airDragY, b.gravity};
+    h.words(drag, 3);
+    h.u32(b.slotFlags);
+    h.u32(b.possessionTick);
+    h.i32(b.frameContact);
+    h.i32(b.framePart);
+    for (const GamePoint *p : {&b.pos16, &b.prevPos16, &b.velocitySnapshot})
+        h.point(*p);
     h.player(b.handHolder);
+    h.point(b.handPoint);
+    h.u32(b.kickMark);
+    h.u32(b.kickIntent);
     h.u32(b.flags);
     h.player(b.owner);
     h.player(b.prevOwner);
     h.player(b.prevOwner2);
+    const BallModuleState *m = BALL_getModuleState();
+    h.i32(m->rollFactor);
+    h.i32(m->carriedFrames);
+    h.i32(m->interceptionDone);
+    h.u32(m->boundsCallback ? 1 : 0);
 }
 
 // The team shape and the line-up records.

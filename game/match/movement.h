@@ -18,5 +18,7 @@ int32_t PLAYER_distanceToBall(MatchPlayer *player);
 int32_t PLAYER_headingToBall(MatchPlayer *player);
 // The speed (16.16) of the player's actor.
 int32_t PLAYER_getSpeed(MatchPlayer *player);
+// Run when the player takes the ball: calls him offside when he is marked.
+void PLAYER_checkOffside(MatchPlayer *player);
 // The point kept onside for the player.
 void PLAYER_onsidePoint(MatchPlayer *player, const GamePoint *point, GamePoint *out);

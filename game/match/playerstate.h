@@ -31,3 +31,5 @@ int32_t PLAYER_hasKickRequest(const MatchPlayer *player);
 void PLAYER_clearKickRequest(MatchPlayer *player);
 // The team's play-start step when play begins.
 void PLAYER_playStart(MatchPlayer *player);
+// The kind of the player's pending kick request and its receiver; -1 none.
+int32_t PLAYER_pendingKickKind(const MatchPlayer *player, MatchPlayer **receiver);

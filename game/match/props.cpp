@@ -5,7 +5,7 @@
 #include "game/match/props.h"
 
 #include "engine/sys/rand.h"
-#include "game/match/ball.h"
+#include "game/match/ball/ball.h"
 #include "game/match/pitch.h"
 #include "game/match/shell.h"
 #include "game/present/replay.h"

@@ -74,3 +74,5 @@ void LINESMAN_reset();
 void LINESMAN_startPeriod();
 void LINESMAN_update();
 void LINESMAN_registerListener();
+// The spot of the next restart of the kind, into the ball's restart spot.
+void REF_setRestartSpot(uint32_t kind);

@@ -4,7 +4,7 @@
 
 #include "game/data/teamsetup.h"
 #include "game/match/ai.h"
-#include "game/match/ball.h"
+#include "game/match/ball/ball.h"
 #include "game/match/pitch.h"
 #include "game/match/referee.h"
 #include "game/match/settings.h"
@@ -123,7 +123,7 @@ void STATS_recordGoal(uint32_t team, MatchPlayer *player, int32_t ownGoal, int32
             g_stats.goals[team]++;
         const MatchBall *ball = MATCH_getBall();
         MatchPlayer *kicker = ball->lastKicker;
-        MatchPlayer *toucher = ball->lastToucher;
+        MatchPlayer *toucher = BALL_lastToucher();
         credited = ownGoal ? toucher : kicker;
         if (credited && credited->team)
             entryTeam = credited->team->index & 1;
@@ -142,6 +142,11 @@ void STATS_recordGoal(uint32_t team, MatchPlayer *player, int32_t ownGoal, int32
     uint8_t flags = (uint8_t)(entryTeam | (ownGoal ? GOAL_OWN : 0) | (flag ? GOAL_FLAG : 0) | (shootout ? GOAL_SHOOTOUT : 0));
     StatsGoalEntry entry{flags, STATS_slotOf(credited), time};
     append(g_stats.goalList, &g_stats.goalCount, entry);
+}
+
+void STATS_countFrameHit(uint32_t team)
+{
+    g_stats.teams[team & 1].frameHits++;
 }
 
 void STATS_recordFoul()

@@ -61,6 +61,7 @@ struct StatsTeamBlock {
     uint32_t infringements;
     uint32_t possession[3]; // the third nearer one goal, the middle third, the third nearer the other
     uint32_t flags;         // bit 0 the team forfeited
+    uint32_t frameHits;     // shots of this team that hit the post or the bar
     StatsPlayerRow rows[MATCH_SQUAD];
 };
 
@@ -106,6 +107,8 @@ void STATS_addCard(uint32_t team, uint32_t player, uint8_t sentOff, uint16_t tim
 void STATS_recordGoal(uint32_t team, MatchPlayer *player, int32_t ownGoal, int32_t flag, uint16_t time,
                       int32_t givenScorer);
 void STATS_recordFoul();
+// A shot of the team that hit the post or the bar.
+void STATS_countFrameHit(uint32_t team);
 void STATS_recordInfringement();
 void STATS_addPossession(uint32_t ticks, uint32_t team, int32_t ballZ);
 void STATS_markCard(uint32_t team, uint32_t slot, int32_t kind);

@@ -7,7 +7,7 @@
 #include "engine/mem/byteorder.h"
 #include "game/data/teamsetup.h"
 #include "game/match/ai.h"
-#include "game/match/ball.h"
+#include "game/match/ball/ball.h"
 #include "game/match/event.h"
 #include "game/match/pitch.h"
 #include "game/match/settings.h"

@@ -7,7 +7,7 @@
 #include "engine/mem/byteorder.h"
 #include "game/data/teamsetup.h"
 #include "game/match/ai.h"
-#include "game/match/ball.h"
+#include "game/match/ball/ball.h"
 #include "game/match/curves.h"
 #include "game/match/team/formation.h"
 #include "game/match/team/lineup.h"

@@ -77,6 +77,11 @@ struct MatchTeam {
     MatchPlayer *roleWord3;
     MatchPlayer *rolePlayers[3]; // players whose control the team prefers
     MatchPlayer *passReceiver;
+    // The ball's possession words: who holds it, the receiver a pass is on
+    // its way to, and the partner of the pass being played.
+    MatchPlayer *ballHolder;
+    MatchPlayer *pendingReceiver;
+    MatchPlayer *passPartner;
     // The partner slots of each lane's player (255 none) and the players on
     // the pitch in forward-first lane order.
     uint8_t partners[16][4];
@@ -133,6 +138,7 @@ struct MatchPlayer {
     uint32_t formationSlot;   // the slot of his block and target, 255 none
     MatchPlayer *markingLink; // the opponent he marks
     GamePoint intPosition; // the rounded copy of his actor's position
+    uint8_t actionCode;    // of the kick he is making (3 a shot)
 };
 
 MatchTeam *MATCH_getTeam(uint32_t index);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+struct MatchPlayer;
 struct MatchTeam;
 
 void TEAMAI_supportRuns(MatchTeam *team);
@@ -15,3 +16,5 @@ void TEAMAI_clearStateFlags(MatchTeam *team);
 void TEAMAI_cancelOffsideTrap(MatchTeam *team);
 // The team records' refresh of the team's words.
 void TEAMAI_refreshWords(MatchTeam *team);
+// The teams' attacking flags when a player gains (1) or loses (0) the ball.
+void TEAMAI_setAttackingSide(MatchPlayer *player, int32_t gained);

@@ -5,7 +5,7 @@
 #include "game/match/team.h"
 
 #include "engine/math/fix.h"
-#include "game/match/ball.h"
+#include "game/match/ball/ball.h"
 #include "game/match/movement.h"
 #include "game/match/pitch.h"
 

@@ -27,6 +27,7 @@
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
 #include "tools/zantdata/data_command.h"
+#include "tools/zantdata/db_command.h"
 #include "tools/zantdata/formation_command.h"
 #include "tools/zantdata/install_command.h"
 #include "tools/zantdata/motions_command.h"
@@ -51,6 +52,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata data DIR\n"
                                    "       zantdata install DIR [LANGUAGE]\n"
                                    "       zantdata aimain [OUT]\n"
+                                   "       zantdata db OUT\n"
                                    "       zantdata teams [SOURCES [OUT]]\n"
                                    "       zantdata formation [SOURCE [OUT]]\n"
                                    "       zantdata formation-table SOURCE OUT\n"
@@ -171,6 +173,7 @@ constexpr Command kCommands[] = {
     {"install", ZDINSTALL_run},
     {"motions", MOTIONS_command},
     {"aimain", AIMAIN_command},
+    {"db", DB_command},
     {"teams", TEAMS_command},
     {"formation", FORMW_command},
     {"formation-table", FORMW_tableCommand},

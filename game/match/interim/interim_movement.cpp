@@ -1,11 +1,12 @@
 // Interim movement: players do not move, so the speeds for their team's
 // level are not set and the countdown is only kept; the ball-relative
-// measures read the actors where they stand; every point counts as onside. The player core work
-// (movement and steering) replaces this file.
+// measures read the actors where they stand; nobody is marked offside and
+// every point counts as onside. The player core work (movement and
+// steering) replaces this file.
 #include "game/match/movement.h"
 
 #include "engine/math/fix.h"
-#include "game/match/ball.h"
+#include "game/match/ball/ball.h"
 #include "game/match/team.h"
 #include "game/motion/animsteer.h"
 
@@ -42,6 +43,11 @@ int32_t PLAYER_headingToBall(MatchPlayer *player)
 int32_t PLAYER_getSpeed(MatchPlayer *player)
 {
     return player->actor ? ANIM_getSpeed(player->actor) : 0;
+}
+
+void PLAYER_checkOffside(MatchPlayer *player)
+{
+    (void)player;
 }
 
 void PLAYER_onsidePoint(MatchPlayer *player, const GamePoint *point, GamePoint *out)

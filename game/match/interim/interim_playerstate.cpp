@@ -4,7 +4,7 @@
 // this file.
 #include "game/match/playerstate.h"
 
-#include "game/match/ball.h"
+#include "game/match/ball/ball.h"
 #include "game/match/team.h"
 #include "game/motion/anim.h"
 
@@ -45,4 +45,11 @@ void PLAYER_clearKickRequest(MatchPlayer *player)
 void PLAYER_playStart(MatchPlayer *player)
 {
     (void)player;
+}
+
+int32_t PLAYER_pendingKickKind(const MatchPlayer *player, MatchPlayer **receiver)
+{
+    (void)player;
+    *receiver = nullptr;
+    return -1;
 }

@@ -9,7 +9,7 @@
 
 #include "engine/debug/print.h"
 #include "game/match/ai.h"
-#include "game/match/ball.h"
+#include "game/match/ball/ball.h"
 #include "game/match/pitch.h"
 #include "game/match/settings.h"
 #include "game/match/stats.h"
@@ -47,7 +47,7 @@ uint32_t attackerOfGoalAt(int32_t z)
 void ballOut()
 {
     MatchBall *ball = MATCH_getBall();
-    if (ball->flags & BALLFLAG_GOAL) {
+    if (ball->flags & BALL_GOAL) {
         uint32_t team = attackerOfGoalAt(ball->pos.z);
         MatchPlayer *kicker = ball->lastKicker;
         int32_t own = 0;
@@ -63,7 +63,7 @@ void ballOut()
                           clampInside(ball->outPoint.z, pitch->halfLength)};
         BALL_setPosition(&rest, 0, 0);
     }
-    ball->flags &= ~(BALLFLAG_OUT | BALLFLAG_GOAL);
+    ball->flags &= ~(BALL_OUT | BALL_GOAL);
 }
 
 // The clock's frames, at most one second carried a call; true when a second
@@ -138,7 +138,7 @@ void REF_tick()
             REF_runClock(block->clockFrames);
         return;
     }
-    if (r.mode != 1 && block->phase == PHASE_IN_PLAY && (MATCH_getBall()->flags & BALLFLAG_OUT))
+    if (r.mode != 1 && block->phase == PHASE_IN_PLAY && (MATCH_getBall()->flags & BALL_OUT))
         ballOut();
     if (r.mode == 0)
         REF_runClock(block->clockFrames);
@@ -219,4 +219,10 @@ MatchPlayer *REF_incidentPlayer(int32_t which)
 RefereeIncident *REF_getIncident()
 {
     return &g_ref.incident;
+}
+
+// A shoot-out kick is taken from where the ball was placed.
+void REF_setRestartSpot(uint32_t kind)
+{
+    (void)kind;
 }

@@ -39,3 +39,9 @@ void TEAMAI_refreshWords(MatchTeam *team)
 {
     (void)team;
 }
+
+void TEAMAI_setAttackingSide(MatchPlayer *player, int32_t gained)
+{
+    (void)player;
+    (void)gained;
+}

@@ -8,7 +8,8 @@
 #include "engine/math/fix.h"
 #include "engine/math/fmath.h"
 #include "game/match/ai.h"
-#include "game/match/ball.h"
+#include "game/match/ball/ball.h"
+#include "game/match/ball/ballflight.h"
 #include "game/match/movement.h"
 #include "game/match/pitch.h"
 #include "game/match/team.h"
@@ -74,12 +75,16 @@ int32_t attackSign(const MatchTeam *team)
     return team->side == 1 ? -1 : 1;
 }
 
-// The ball as the shape reads it: its present point, or while it flies the
-// point of its flight for now.
+// The ball as the shape reads it: while it flies, the point its predicted
+// flight has for now; else where it is.
 GamePoint ballPoint()
 {
     const MatchBall *ball = MATCH_getBall();
     GamePoint p = ball->pos;
+    int32_t ahead = 0;
+    uint32_t flags = 0;
+    if (!(ball->path.pathFlags & BALL_PATH_AT_REST))
+        BALL_pathPointAt(ball->ticksPlayed, &p, &ahead, &flags);
     p.y = 0;
     return p;
 }
@@ -89,7 +94,7 @@ bool keeperHolds(const MatchPlayer *owner)
     if (!owner || owner->position != 0)
         return false;
     const MatchBall *ball = MATCH_getBall();
-    return owner->state == kKeeperHoldState || ball->handHolder == owner || (ball->flags & BALLFLAG_IN_HANDS);
+    return owner->state == kKeeperHoldState || ball->handHolder == owner || (ball->flags & BALL_IN_HANDS);
 }
 
 GamePoint playerPoint(MatchPlayer *p)

@@ -1,6 +1,6 @@
 #include "game/match/curves.h"
 
-#include "game/match/ball.h"
+#include "game/match/ball/ball.h"
 #include "game/match/pitch.h"
 #include "tests/game/match/match_fixture.h"
 

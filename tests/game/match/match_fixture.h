@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/match/ai.h"
-#include "game/match/ball.h"
+#include "game/match/ball/ball.h"
 #include "game/match/pitch.h"
 #include "game/match/settings.h"
 #include "game/match/stats.h"

@@ -1,6 +1,6 @@
 #include "game/match/pitch.h"
 
-#include "game/match/ball.h"
+#include "game/match/ball/ball.h"
 #include "game/match/team.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "engine/mem/byteorder.h"
 #include "game/data/teamsetup.h"
 #include "game/match/ai.h"
-#include "game/match/ball.h"
+#include "game/match/ball/ball.h"
 #include "game/match/event.h"
 #include "game/match/pitch.h"
 #include "game/match/referee.h"
@@ -82,7 +82,7 @@ TEST_F(StatsTest, WithoutAGivenScorerTheBallNamesHim)
 {
     MatchBall *ball = MATCH_getBall();
     ball->lastKicker = scorer;
-    ball->lastToucher = defender;
+    ball->prevOwner = defender; // touched it after the kick
     STATS_recordGoal(0, nullptr, 0, 0, 10, 0);
     EXPECT_EQ(stats.goals[0], 1u);
     EXPECT_EQ(stats.teams[0].rows[9].goals, 1u);

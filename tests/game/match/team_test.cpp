@@ -1,7 +1,7 @@
 #include "game/match/team.h"
 
 #include "game/match/ai.h"
-#include "game/match/ball.h"
+#include "game/match/ball/ball.h"
 #include "game/match/controllers.h"
 #include "game/match/pitch.h"
 #include "game/match/settings.h"

@@ -1,7 +1,7 @@
 #include "game/match/referee.h"
 
 #include "game/match/ai.h"
-#include "game/match/ball.h"
+#include "game/match/ball/ball.h"
 #include "game/match/event.h"
 #include "game/match/match.h"
 #include "game/match/pitch.h"
@@ -105,17 +105,17 @@ TEST_F(InterimReferee, AGoalCountsForTheKickersTeamAndRestartsAtTheCentre)
     MATCH_getTeam(0)->side = 0;
     ball->lastKicker = kicker;
     ball->pos = {0, 0, 2840};
-    ball->flags = BALLFLAG_OUT | BALLFLAG_GOAL;
+    ball->flags = BALL_OUT | BALL_GOAL;
     REF_tick();
     EXPECT_EQ(STATS_get()->goals[0], 1u);
     EXPECT_EQ(STATS_get()->teams[0].rows[3].goals, 1u);
     EXPECT_EQ(ball->pos.z, 0);
-    EXPECT_EQ(ball->flags & (BALLFLAG_OUT | BALLFLAG_GOAL), 0u);
+    EXPECT_EQ(ball->flags & (BALL_OUT | BALL_GOAL), 0u);
     EXPECT_EQ(ball->lastKicker, nullptr); // placing forgets him
     // Into his own goal: an own goal, the other team's.
     ball->lastKicker = kicker;
     ball->pos = {0, 0, -2840};
-    ball->flags = BALLFLAG_OUT | BALLFLAG_GOAL;
+    ball->flags = BALL_OUT | BALL_GOAL;
     REF_tick();
     EXPECT_EQ(STATS_get()->goals[1], 1u);
     EXPECT_EQ(STATS_get()->teams[0].rows[3].ownGoals, 1u);
@@ -125,12 +125,12 @@ TEST_F(InterimReferee, AnOutBallRestsInsideTheLines)
 {
     MatchBall *ball = MATCH_getBall();
     ball->outPoint = {5000, 0, -3000};
-    ball->flags = BALLFLAG_OUT;
+    ball->flags = BALL_OUT;
     REF_tick();
     const PitchGeometry *pitch = PITCH_get();
     EXPECT_EQ(ball->pos.x, pitch->halfWidth - 48);
     EXPECT_EQ(ball->pos.z, -(pitch->halfLength - 48));
-    EXPECT_EQ(ball->flags & BALLFLAG_OUT, 0u);
+    EXPECT_EQ(ball->flags & BALL_OUT, 0u);
 }
 
 TEST_F(InterimReferee, FiveReleasesAreKeptASixthRefused)
