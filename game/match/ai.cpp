@@ -245,8 +245,8 @@ void AI_setupPeriod(uint32_t n)
         b.phase = b.savedPhase = kShootoutPhase;
     TEAM_setupPeriod(MATCH_getTeam(0), entry.flagA, b.phase);
     TEAM_setupPeriod(MATCH_getTeam(1), shootout ? entry.flagA : entry.flagA ^ 1u, b.phase);
-    for (uint32_t t = 0; t < 2; t++)
-        LINEUP_periodStep(MATCH_getTeam(t));
+    // The line-up step: each team's blocks turned for the end it now defends.
+    FORM_orientTeams();
     for (uint32_t t = 0; t < 2; t++)
         TEAMAI_refreshWords(MATCH_getTeam(t));
     TACKLE_resetWords();

@@ -347,6 +347,9 @@ void FORM_orientTeams()
         shape.mirrored = side;
         for (uint8_t *block : shape.blocks)
             turnBlock(block);
+        // The targets were the unturned blocks': the next update makes them
+        // afresh, wherever the ball is.
+        g_form.shape.recomputed = 0;
     }
 }
 

@@ -93,8 +93,6 @@ int32_t LINEUP_getTeamSheet(uint8_t *destination, const MatchTeam *team);
 // The squad index of the player now in the slot.
 uint32_t LINEUP_getCurrent(const MatchTeam *team, uint32_t slot);
 uint32_t LINEUP_formationCode(uint32_t code);
-// The line-up step of the period set-up.
-void LINEUP_periodStep(MatchTeam *team);
 
 // Substitutions and send-offs.
 int32_t LINEUP_findPendingChange(uint32_t *team, uint32_t *slot);

@@ -7,6 +7,7 @@
 #include "game/data/teamsetup.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
+#include "game/match/team/formation.h"
 #include "game/match/team/lineuptables.h"
 
 #include <cstring>
@@ -121,4 +122,8 @@ void LINEUP_fitPlayers(MatchTeam *team, int32_t mode)
     }
     LINEUP_setRoles(team);
     LINEUP_buildPartners(team);
+    // Dealt anew, the slots hold other positions: each player's block and
+    // target follow the position he now holds.
+    if (mode != FIT_REFIT)
+        FORM_numberSlots(team, team->sheet[SHEET_ACTIVE_SET]);
 }
