@@ -252,7 +252,7 @@ int32_t FORM_listPositions(const uint8_t *formation, uint8_t *ids, uint8_t *clas
         const FormationUnit *u = FORM_getUnit(formation[FORMBYTE_UNITS + i]);
         if (!u)
             continue;
-        for (int32_t k = 0; k < u->members && n < FORM_SLOTS; k++)
+        for (int32_t k = 0; k < u->members && n < FORM_MAX_MEMBERS; k++)
             add(u->ids[k], u->classes[k]);
     }
     return n;
@@ -306,7 +306,7 @@ int32_t FORM_dropPlayer(uint32_t line, uint8_t *formation, uint8_t *units)
 void FORM_numberSlots(MatchTeam *team, uint32_t set)
 {
     const uint8_t *formation = setOf(team, set) + SET_KEEPER_FLAG;
-    uint8_t ids[FORM_SLOTS];
+    uint8_t ids[FORM_MAX_MEMBERS];
     int32_t n = FORM_listPositions(formation, ids, nullptr);
     uint32_t offset = formation[FORMBYTE_KEEPER] == 1 ? 0 : 1;
     uint32_t players = team->onPitch < (uint32_t)n ? team->onPitch : (uint32_t)n;

@@ -15,6 +15,8 @@ struct MatchTeam;
 
 constexpr int32_t FORM_BLOCK_BYTES = 104;
 constexpr int32_t FORM_SLOTS = 11;
+// The most members a formation's rows can list (line rows of 5, 5 and 3).
+constexpr int32_t FORM_MAX_MEMBERS = 16;
 constexpr int32_t FORM_GRID = 5;
 constexpr int32_t FORM_MAX_THREATS = 5;
 constexpr int32_t FORM_HEAP = 24;
@@ -96,8 +98,9 @@ void FORM_loadBlocks(MatchTeam *team, uint32_t set);
 void FORM_orientTeams();
 
 // On formation bytes (FORMBYTE_*): the six units of the rows; the members'
-// position ids and classes (either list may be null), goalkeeper first, the
-// count the result; {goalkeeper, defence, midfield, attack} counts.
+// position ids and classes (either list may be null, else FORM_MAX_MEMBERS
+// long), goalkeeper first, the count the result; {goalkeeper, defence,
+// midfield, attack} counts.
 void FORM_resolveUnits(const uint8_t *formation, uint8_t *units);
 int32_t FORM_listPositions(const uint8_t *formation, uint8_t *ids, uint8_t *classes);
 void FORM_lineCounts(const uint8_t *formation, uint8_t *counts);

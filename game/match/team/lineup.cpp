@@ -57,12 +57,12 @@ void flagLanes(uint8_t *set, const uint8_t *descriptor)
 // position order, n of them at most.
 void numberSet(uint8_t *set, uint32_t n)
 {
-    uint8_t ids[FORM_SLOTS], classes[FORM_SLOTS];
+    uint8_t ids[FORM_MAX_MEMBERS], classes[FORM_MAX_MEMBERS];
     int32_t count = FORM_listPositions(set + SET_KEEPER_FLAG, ids, classes);
-    uint8_t sequence[FORM_SLOTS][2];
+    uint8_t sequence[FORM_MAX_MEMBERS][2];
     uint32_t found = 0;
     for (uint8_t id : LINEUP_positionOrder) {
-        for (int32_t k = 0; k < count && found < n && found < (uint32_t)FORM_SLOTS; k++) {
+        for (int32_t k = 0; k < count && found < n && found < (uint32_t)FORM_MAX_MEMBERS; k++) {
             if (ids[k] == id) {
                 sequence[found][0] = ids[k];
                 sequence[found][1] = classes[k];
