@@ -1,6 +1,7 @@
 // The defending team's marking while the shape is stable: the opponents
-// that threaten its goal, the defender who presses the ball, and the best
-// assignment of defenders to threats, found best-first over a small heap.
+// that threaten its goal, where each is marked, the defender who presses
+// the ball, and each defender's value against each threat; the assignment
+// of defenders to threats is formsearch.cpp's.
 #include "game/match/team/formshape.h"
 
 #include "engine/math/fix.h"
@@ -30,26 +31,6 @@ struct Threat {
     GamePoint markPoint; // in the defenders' style
 };
 
-// One column per threat: that threat's defender is the one of that rank in
-// its list. The sequence number keeps the first pushed of equal totals on top.
-struct Assignment {
-    int64_t total;
-    uint32_t sequence;
-    uint8_t column[FORM_MAX_THREATS];
-};
-
-struct Search {
-    int32_t threats;
-    int32_t defenders;
-    // rank[a][j]: the defender (index into the defender list) of rank j for
-    // threat a; value[a][j] its value.
-    uint8_t rank[FORM_MAX_THREATS][MATCH_TEAM_PLAYERS];
-    int32_t value[FORM_MAX_THREATS][MATCH_TEAM_PLAYERS];
-    Assignment heap[FORM_HEAP];
-    int32_t size;
-    uint32_t sequence;
-    bool full;
-};
 
 MatchStateBlock &B()
 {
@@ -134,115 +115,6 @@ int32_t scoreOf(MatchPlayer *defender, const Threat &threat, uint32_t phase, int
     return score < 0 ? 0 : score > kOne ? kOne : (int32_t)score;
 }
 
-bool above(const Assignment &a, const Assignment &b)
-{
-    return a.total > b.total || (a.total == b.total && a.sequence < b.sequence);
-}
-
-bool push(Search &s, const Assignment &a)
-{
-    if (s.size == FORM_HEAP) {
-        s.full = true;
-        return false;
-    }
-    Assignment entry = a;
-    entry.sequence = s.sequence++;
-    int32_t i = s.size++;
-    while (i > 0 && above(entry, s.heap[(i - 1) / 2])) {
-        s.heap[i] = s.heap[(i - 1) / 2];
-        i = (i - 1) / 2;
-    }
-    s.heap[i] = entry;
-    return true;
-}
-
-void pop(Search &s)
-{
-    Assignment last = s.heap[--s.size];
-    int32_t i = 0;
-    for (;;) {
-        int32_t child = 2 * i + 1;
-        if (child >= s.size)
-            break;
-        if (child + 1 < s.size && above(s.heap[child + 1], s.heap[child]))
-            child++;
-        if (!above(s.heap[child], last))
-            break;
-        s.heap[i] = s.heap[child];
-        i = child;
-    }
-    if (s.size > 0)
-        s.heap[i] = last;
-}
-
-uint8_t defenderOf(const Search &s, const Assignment &a, int32_t threat)
-{
-    return s.rank[threat][a.column[threat]];
-}
-
-// The first threat whose defender a later threat also has, and the later ones.
-int32_t findClash(const Search &s, const Assignment &a, int32_t *clashing)
-{
-    for (int32_t i = 0; i < s.threats; i++) {
-        int32_t n = 0;
-        clashing[n++] = i;
-        for (int32_t j = i + 1; j < s.threats; j++)
-            if (defenderOf(s, a, j) == defenderOf(s, a, i))
-                clashing[n++] = j;
-        if (n > 1)
-            return n;
-    }
-    return 0;
-}
-
-int64_t totalOf(const Search &s, const Assignment &a)
-{
-    int64_t total = 0;
-    for (int32_t i = 0; i < s.threats; i++)
-        total += s.value[i][a.column[i]];
-    return total;
-}
-
-// The best assignment without two threats on one defender; false when the
-// heap empties first.
-bool bestAssignment(Search &s, Assignment *answer)
-{
-    s.size = 0;
-    s.sequence = 0;
-    s.full = false;
-    Assignment start{};
-    start.total = totalOf(s, start);
-    push(s, start);
-    while (s.size > 0) {
-        Assignment top = s.heap[0];
-        int32_t clashing[FORM_MAX_THREATS];
-        int32_t n = findClash(s, top, clashing);
-        if (n == 0) {
-            *answer = top;
-            return true;
-        }
-        for (int32_t keep = 0; keep < n && !s.full; keep++) {
-            Assignment child = top;
-            bool ends = false;
-            for (int32_t k = 0; k < n; k++) {
-                if (k == keep)
-                    continue;
-                int32_t threat = clashing[k];
-                if (child.column[threat] + 1 >= s.defenders) {
-                    ends = true;
-                    break;
-                }
-                child.column[threat]++;
-            }
-            if (ends)
-                continue;
-            child.total = totalOf(s, child);
-            push(s, child);
-        }
-        pop(s);
-    }
-    return false;
-}
 
 } // namespace
 
@@ -282,9 +154,9 @@ void FORM_markPass(uint32_t d, uint32_t phase)
             threats[j] = threats[j - 1];
         threats[j] = t;
     }
-    Search s{};
-    while (s.threats < n && s.threats < FORM_MAX_THREATS && threats[s.threats].threat > 0)
-        s.threats++;
+    int32_t threatCount = 0;
+    while (threatCount < n && threatCount < FORM_MAX_THREATS && threats[threatCount].threat > 0)
+        threatCount++;
 
     MatchPlayer *defenders[MATCH_TEAM_PLAYERS];
     int32_t count = 0;
@@ -311,34 +183,26 @@ void FORM_markPass(uint32_t d, uint32_t phase)
             defenders[i] = defenders[i + 1];
         count--;
     }
-    if (s.threats == 0 || count == 0)
+    if (threatCount == 0 || count == 0)
         return;
 
-    s.defenders = count;
+    int32_t values[FORM_MAX_THREATS][MATCH_TEAM_PLAYERS];
     int32_t halfWidth = PITCH_get()->halfWidth;
-    for (int32_t a = 0; a < s.threats; a++) {
+    for (int32_t a = 0; a < threatCount; a++) {
         Threat &t = threats[a];
         // At set pieces the style is 3 already, the one their score reads.
         t.markPoint = markingPoint(t.player, style, goal);
-        for (int32_t k = 0; k < count; k++) {
-            int32_t value = FX_mul(t.threat, scoreOf(defenders[k], t, phase, halfWidth));
-            int32_t j = k;
-            for (; j > 0 && s.value[a][j - 1] < value; j--) {
-                s.value[a][j] = s.value[a][j - 1];
-                s.rank[a][j] = s.rank[a][j - 1];
-            }
-            s.value[a][j] = value;
-            s.rank[a][j] = (uint8_t)k;
-        }
+        for (int32_t k = 0; k < count; k++)
+            values[a][k] = FX_mul(t.threat, scoreOf(defenders[k], t, phase, halfWidth));
     }
-    Assignment answer{};
-    if (!bestAssignment(s, &answer))
+    uint8_t chosen[FORM_MAX_THREATS];
+    if (!FORM_bestAssignment(threatCount, count, values, chosen, nullptr))
         return;
     std::memset(shape.markWeights, 0, sizeof shape.markWeights);
     std::memset(shape.marked, 0, sizeof shape.marked);
-    for (int32_t a = 0; a < s.threats; a++) {
-        MatchPlayer *defender = defenders[defenderOf(s, answer, a)];
-        shape.markWeights[defender->slot] = s.value[a][answer.column[a]];
+    for (int32_t a = 0; a < threatCount; a++) {
+        MatchPlayer *defender = defenders[chosen[a]];
+        shape.markWeights[defender->slot] = values[a][chosen[a]];
         shape.marked[defender->slot] = threats[a].player;
         defender->markingLink = threats[a].player;
     }
