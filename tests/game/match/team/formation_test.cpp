@@ -8,23 +8,9 @@
 
 namespace {
 
-// Team 0 defends the goal at negative z, team 1 the one at positive z; the
-// pitch is size code 0 (half width 2040, half length 2832).
-class FormationTest : public ShapeTest {
+// The pitch is size code 0 (half width 2040, half length 2832).
+class FormationTest : public TwoTeamsTest {
 protected:
-    MatchTeam *home = nullptr, *away = nullptr;
-    FormShapeState *shape = FORM_getState();
-    void SetUp() override
-    {
-        ShapeTest::SetUp();
-        home = seat(0);
-        away = seat(1);
-    }
-    void ballAt(int32_t x, int32_t z)
-    {
-        GamePoint p{x, 0, z};
-        BALL_setPosition(&p, 0, 0);
-    }
     // Every cell of both grids of the slot's block: x = 10 (c - 2), z =
     // 10 (r - 2), so a target is the reference point mapped linearly.
     void linearBlock(uint32_t team, uint32_t slot)

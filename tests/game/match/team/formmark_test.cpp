@@ -7,15 +7,11 @@ namespace {
 // Team 0 defends the goal at z = -2832 against team 1, whose player 10 has
 // the ball far up the pitch; team 0's players stand far off unless a test
 // brings them in (the one nearest the ball presses and leaves the list).
-class MarkingTest : public ShapeTest {
+class MarkingTest : public TwoTeamsTest {
 protected:
-    MatchTeam *home = nullptr, *away = nullptr;
-    FormShapeState *shape = FORM_getState();
     void SetUp() override
     {
-        ShapeTest::SetUp();
-        home = seat(0);
-        away = seat(1);
+        TwoTeamsTest::SetUp();
         players.place(home->players[0], 0, -2750);
         for (uint32_t i = 1; i < 11; i++)
             players.place(home->players[i], 1900, 2700);
@@ -23,8 +19,7 @@ protected:
         for (uint32_t i = 1; i < 11; i++)
             players.place(away->players[i], -1900, 2700);
         players.place(away->players[10], 1800, 2600);
-        GamePoint at{1800, 0, 2600};
-        BALL_setPosition(&at, 0, 0);
+        ballAt(1800, 2600);
         BALL_take(away->players[10], 1);
         AI_getState()->phase = PHASE_IN_PLAY;
         AI_getState()->tickCount = 1000;

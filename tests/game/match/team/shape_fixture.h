@@ -78,3 +78,22 @@ protected:
     }
     TestPlayers players;
 };
+
+// Both teams seated: team 0 defends the goal at negative z, team 1 the one
+// at positive z.
+class TwoTeamsTest : public ShapeTest {
+protected:
+    MatchTeam *home = nullptr, *away = nullptr;
+    FormShapeState *shape = FORM_getState();
+    void SetUp() override
+    {
+        ShapeTest::SetUp();
+        home = seat(0);
+        away = seat(1);
+    }
+    void ballAt(int32_t x, int32_t z)
+    {
+        GamePoint p{x, 0, z};
+        BALL_setPosition(&p, 0, 0);
+    }
+};
