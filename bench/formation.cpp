@@ -13,7 +13,7 @@
 #include "game/match/team/formshape.h"
 #include "game/motion/animactor.h"
 #include "tools/zantdata/cli.h"
-#include "tools/zantdata/formation_source.h"
+#include "tests/game/match/team/shape_setup.h"
 #include "tools/zantdata/teams_command.h"
 
 #include <benchmark/benchmark.h>
@@ -25,7 +25,6 @@
 namespace {
 
 AnimActor g_actors[MATCH_PLAYERS];
-std::vector<uint8_t> g_blocks;
 
 void place(MatchPlayer *p, int32_t x, int32_t z)
 {
@@ -39,24 +38,9 @@ void place(MatchPlayer *p, int32_t x, int32_t z)
 bool setUp()
 {
     static bool ok = [] {
-        static FormSource source;
         std::string error;
-        if (!FORMSRC_readDefault(&source, &error))
+        if (!shapeOnBareMatch(g_actors))
             return false;
-        g_blocks = FORMSRC_blocks(source);
-        SETTINGS_selectMatchCopy(1);
-        SETTINGS_setDefaults(SETTINGS_get(), 0);
-        std::memset(PITCH_get(), 0, sizeof(PitchGeometry));
-        PITCH_init(0);
-        std::memset(AI_getState(), 0, sizeof(MatchStateBlock));
-        BALL_clear();
-        MATCH_clearRecords();
-        for (int32_t i = 0; i < MATCH_PLAYERS; i++)
-            MATCH_getPlayer((uint32_t)i)->actor = &g_actors[i];
-        if (!FORM_init(g_blocks.data(), g_blocks.size()))
-            return false;
-        FORM_setCellSize();
-        FORM_reset();
         const char *clubs[2] = {"harbour", "northgate"};
         static TeamsFileTeam teams[2];
         for (uint32_t t = 0; t < 2; t++) {

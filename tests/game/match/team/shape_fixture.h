@@ -12,8 +12,8 @@
 #include "game/match/team/formation.h"
 #include "game/match/team/lineup.h"
 #include "tests/game/match/match_fixture.h"
+#include "tests/game/match/team/shape_setup.h"
 #include "tests/tools/zantdata/teams_source.h"
-#include "tools/zantdata/formation_source.h"
 #include "tools/zantdata/teams_command.h"
 
 #include <gtest/gtest.h>
@@ -21,26 +21,12 @@
 #include <string>
 #include <vector>
 
-inline const std::vector<uint8_t> &formationBlocks()
-{
-    static std::vector<uint8_t> blocks = [] {
-        static FormSource source;
-        std::string error;
-        EXPECT_TRUE(FORMSRC_readDefault(&source, &error)) << error;
-        return FORMSRC_blocks(source);
-    }();
-    return blocks;
-}
-
 class ShapeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        bareMatch();
         TEAMSETUP_clear();
-        ASSERT_EQ(FORM_init(formationBlocks().data(), formationBlocks().size()), 1);
-        FORM_setCellSize();
-        FORM_reset();
+        ASSERT_TRUE(shapeOnBareMatch(players.actors));
     }
     void TearDown() override
     {
