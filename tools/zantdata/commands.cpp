@@ -12,6 +12,7 @@
 //   install DIR [LANGUAGE]               the registry file pointing at DIR
 //   aimain [OUT]                         the match tuning file (default
 //                                        aimain.ini)
+//   bank MANIFEST OUT                    a sample bank from its manifest
 //   teams [SOURCES [OUT]]                the teams file from its text sources
 //   formation [SOURCE [OUT]]             the formation data "formdata.kpr"
 //   formation-table SOURCE OUT           the game's built-in formation tables
@@ -23,6 +24,7 @@
 #include "engine/mem/heap.h"
 #include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/anims_command.h"
+#include "tools/zantdata/bank_command.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
@@ -52,6 +54,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata data DIR\n"
                                    "       zantdata install DIR [LANGUAGE]\n"
                                    "       zantdata aimain [OUT]\n"
+                                   "       zantdata bank MANIFEST OUT\n"
                                    "       zantdata db OUT\n"
                                    "       zantdata teams [SOURCES [OUT]]\n"
                                    "       zantdata formation [SOURCE [OUT]]\n"
@@ -173,6 +176,7 @@ constexpr Command kCommands[] = {
     {"install", ZDINSTALL_run},
     {"motions", MOTIONS_command},
     {"aimain", AIMAIN_command},
+    {"bank", BANK_command},
     {"db", DB_command},
     {"teams", TEAMS_command},
     {"formation", FORMW_command},
