@@ -84,17 +84,17 @@ ConvRow SHAPE_rowconverter(const ShapeHeader *shape, int32_t target, int32_t key
 
 ShapeHeader *SHAPE_converttype(const ShapeHeader *shape, int32_t target, int32_t useglobal, int32_t keyed)
 {
+    // The colours of every indexed step: the table attached to the caller's
+    // shape, found once; a packed shape's rows are unpacked without it.
+    const ShapeHeader *clut = SHAPE_clut(shape);
     const ShapeHeader *current = shape;
     ShapeHeader *owned = nullptr; // the block current is, when it is ours
     if (SHAPE_type(shape) & 0x80) {
-        owned = SHAPE_unpack(const_cast<ShapeHeader *>(shape));
+        owned = SHAPE_unpackrows(shape);
         if (!owned)
             return nullptr;
         current = owned;
     }
-    // The colours of every indexed step: the table attached to the caller's
-    // shape (which an unpacked copy's chain leads back to).
-    const ShapeHeader *clut = SHAPE_clut(current);
     ConvertState &s = CONV_state();
     for (int32_t step = 0; step < MOST_STEPS; step++) {
         int32_t type = SHAPE_type(current);

@@ -109,6 +109,14 @@ bool hasextension(const char *name)
     return false;
 }
 
+// Header and packed data: up to the next block; behind the last one the
+// stream ends itself (a loaded file's streams were unpacked once by its check).
+int32_t packedlength(const ShapeHeader *shape)
+{
+    uint32_t next = SHAPE_nextoffset(shape);
+    return next ? (int32_t)next : INT32_MAX / 2;
+}
+
 } // namespace
 
 int32_t SHAPE_checkfile(const void *block, int32_t size)
@@ -198,9 +206,25 @@ ShapeHeader *SHAPE_unpack(ShapeHeader *shape)
 {
     if (!shape || !(SHAPE_type(shape) & 0x80))
         return shape;
-    // The data reaches the next block; behind the last one, the stream ends
-    // itself (a loaded file's streams were unpacked once by its check).
-    uint32_t next = SHAPE_nextoffset(shape);
-    int32_t length = next ? (int32_t)next : INT32_MAX / 2;
-    return static_cast<ShapeHeader *>(PACK_unpackshape(shape, length));
+    return static_cast<ShapeHeader *>(PACK_unpackshape(shape, packedlength(shape)));
+}
+
+ShapeHeader *SHAPE_unpackrows(const ShapeHeader *shape)
+{
+    const uint8_t *data = SHAPE_pixels(shape);
+    int32_t length = packedlength(shape) - SHAPE_HEADERSIZE;
+    int32_t size = PACK_size(data, length);
+    if (size <= 0 || size > INT32_MAX - SHAPE_HEADERSIZE)
+        return nullptr;
+    auto *copy = static_cast<ShapeHeader *>(MEM_alloc("unshp", SHAPE_HEADERSIZE + size, MEM_defaultflags));
+    if (!copy)
+        return nullptr;
+    if (PACK_unpack(data, length, SHAPE_pixels(copy), size) != size) {
+        MEM_free(copy);
+        return nullptr;
+    }
+    std::memcpy(copy->bytes, shape->bytes, SHAPE_HEADERSIZE);
+    SHAPE_settype(copy, SHAPE_type(shape) & 0x7F);
+    SHAPE_setnextoffset(copy, 0);
+    return copy;
 }

@@ -42,5 +42,10 @@ void SHAPE_initheader(ShapeHeader *header, int32_t width, int32_t height, int32_
 ShapeHeader *SHAPE_create(int32_t width, int32_t height, int32_t depth, int32_t memflags);
 
 // A packed shape (type bit 7) unpacked into a new block "unshp" that the
-// caller frees; any other shape as it is; null when it does not unpack.
+// caller frees, its chain continuing at the packed shape's attached blocks;
+// any other shape as it is; null when it does not unpack or those blocks
+// lie out of a forward 24-bit offset's reach.
 ShapeHeader *SHAPE_unpack(ShapeHeader *shape);
+// The same without the chain (the copy's next offset 0), for code that
+// wants the rows alone: it does not depend on where the blocks lie.
+ShapeHeader *SHAPE_unpackrows(const ShapeHeader *shape);
