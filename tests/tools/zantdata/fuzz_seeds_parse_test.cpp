@@ -8,6 +8,7 @@
 #include "engine/file/resfile.h"
 #include "engine/file/stream.h"
 #include "engine/mem/heap.h"
+#include "engine/shape/shapefile.h"
 #include "game/app/config.h"
 #include "game/data/ini.h"
 #include "game/motion/animtable.h"
@@ -140,6 +141,11 @@ bool streams(const Bytes &seed)
     return ended && chunks > 0 && capturedaborts().empty();
 }
 
+bool checksShape(const Bytes &seed)
+{
+    return SHAPE_checkfile(seed.data(), (int32_t)seed.size()) == 1;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -157,6 +163,7 @@ const std::map<std::string, Folder> &folders()
         {"animtable", {readsTable, {"truncated.tbi", "fallback600.tbi"}}},
         {"resfile", {loadsEntry, {}}},
         {"stream", {streams, {"damaged.bin"}}},
+        {"shapefile", {checksShape, {}}},
     };
     return table;
 }
