@@ -379,7 +379,7 @@ TEST(UnlockedPage, FillsAndBlitsPutTheSevenStatesBack)
     char line[256];
     std::snprintf(line, sizeof line, set, 1);
     expect += line;
-    expect += "drawquad\n";
+    expect += "drawquad 1,2 0,0 4,2 1,0 4,6 1,1 1,6 0,1 fff80000\n";
     for (int i = 0; i < 7; i++)
         expect += "setstate " + std::to_string(codes[i]) + " " + std::to_string(before[i]) + "\n";
     EXPECT_EQ(stub.log(), expect);
