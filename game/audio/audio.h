@@ -37,3 +37,12 @@ void AUD_setvolume(int32_t control, int32_t level);
 int32_t AUD_loadfesfx();
 int32_t AUD_playfesfx(int32_t effect);
 int32_t AUD_freefesfx();
+
+// The match's audio: effects, the per-frame update, pause and resume around
+// the in-match menus, and the start and stop of a match's sound.
+void AUD_playeffect(int32_t effect, int32_t volume);
+void AUD_update();
+void AUD_pause();
+void AUD_resume();
+void AUD_matchstart();
+void AUD_matchstop();

@@ -7,3 +7,10 @@ void MUSIC_update();
 void MUSIC_play();
 // Fades the music out over 250 ms.
 void MUSIC_fadeoutfast();
+
+// The match's jingles ("oops" stream): loaded per match, updated each frame,
+// stopped under the menus, freed at the end.
+void MUSIC_loadoops();
+void MUSIC_oopsupdate();
+void MUSIC_stopoops();
+void MUSIC_freeoops();

@@ -4,3 +4,5 @@
 void SRM_init();
 void SRM_update();
 void SRM_shutdown();
+// Drops every queued stream request (match end).
+void SRM_cancelall();

@@ -8,7 +8,20 @@ void FEDRAW_initTextState();
 void FEDRAW_createSurface();
 void FEDRAW_destroySurface();
 void FEDRAW_freeFonts();
+// 1 when the front-end fonts are loaded; unloading and loading a language's fonts.
+int32_t FEDRAW_fontsLoaded();
+void FEDRAW_unloadFonts();
+void FEDRAW_loadLanguageFonts(int language);
 void FEDRAW_setDrawOffset(int32_t x, int32_t y);
+// The box tables of the loading bar and the in-match menus.
+void FEDRAW_initBoxTables();
+// The loading progress bar: a row of boxes up to the width, four corner
+// colours as 32-bit ARGB.
+void FEDRAW_progressBar(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t corners[4]);
+// The widest bar drawn since start-up (what a headless run can look at).
+int32_t FEDRAW_lastBarWidth();
+// The vertical offset of the 640x480 layout on the display.
+int32_t FEDRAW_screenYOffset();
 
 // Begins a frame; the end copies it to the display and flips.
 void FEDRAW_beginFrame();

@@ -1,5 +1,6 @@
 // Interim 2D layer: a front-end frame is the hidden page cleared to one
-// colour and flipped at its end. There are no fonts or off-screen surface yet.
+// colour and flipped at its end. There are no fonts or off-screen surface
+// yet, so none are loaded.
 #include "game/fe/fedraw.h"
 
 #include "engine/blinth/blinth.h"
@@ -16,6 +17,7 @@ struct FedrawState {
     int32_t offsetx = 0;
     int32_t offsety = 0;
     uint32_t frames = 0;
+    int32_t barwidth = 0;
 };
 FedrawState g_fedraw;
 
@@ -40,10 +42,43 @@ void FEDRAW_destroySurface()
 
 void FEDRAW_freeFonts() {}
 
+int32_t FEDRAW_fontsLoaded()
+{
+    return 0;
+}
+
+void FEDRAW_unloadFonts() {}
+
+void FEDRAW_loadLanguageFonts(int language)
+{
+    (void)language;
+}
+
 void FEDRAW_setDrawOffset(int32_t x, int32_t y)
 {
     g_fedraw.offsetx = x;
     g_fedraw.offsety = y;
+}
+
+void FEDRAW_initBoxTables() {}
+
+void FEDRAW_progressBar(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t corners[4])
+{
+    (void)x;
+    (void)y;
+    (void)height;
+    (void)corners;
+    g_fedraw.barwidth = width;
+}
+
+int32_t FEDRAW_lastBarWidth()
+{
+    return g_fedraw.barwidth;
+}
+
+int32_t FEDRAW_screenYOffset()
+{
+    return 0;
 }
 
 void FEDRAW_beginFrame()

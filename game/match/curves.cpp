@@ -4,6 +4,7 @@
 // not 240). Curves over the assistance level span 0..2.0 instead.
 #include "game/match/curves.h"
 
+#include "game/match/ball/ball.h"
 #include "game/match/pitch.h"
 
 #include "engine/math/fix.h"
@@ -44,12 +45,12 @@ int32_t wholeCurve(int32_t y0, int32_t y1, const MatchPlayer *player, int32_t by
 
 int32_t levelCurve(int32_t y0, int32_t y1, const MatchPlayer *player)
 {
-    return whole(FX_interpolate(0, 2 * kOne, y0 * kOne, y1 * kOne, (int32_t)player->team->assistance * kOne));
+    return whole(FX_interpolate(0, 2 * kOne, y0 * kOne, y1 * kOne, (int32_t)player->team->difficulty * kOne));
 }
 
 bool computerHelped(const MatchTeam *team)
 {
-    return team->controlled == 0 && team->assistance == 2;
+    return team->userControllers == 0 && team->difficulty == 2;
 }
 
 // trunc16(x / 100) times c, its whole part.
@@ -60,21 +61,21 @@ int32_t hundredths(int32_t x, int32_t c)
 
 } // namespace
 
-int32_t PLAYER_getStamina(const PlayerProfile *profile)
+int32_t PLAYER_getStamina(const StatsPlayerRow *profile)
 {
     return profile->stamina;
 }
 
 int32_t PLAYER_getRunSpeed(const MatchPlayer *player)
 {
-    if (player->profile->injured)
+    if (player->profile && (player->profile->status & STATUS_INJURED))
         return 4 * kOne;
     return curve(5 * kOne, 6 * kOne, player->attributes[kPaceAttribute]);
 }
 
 int32_t PLAYER_getSprintSpeed(const MatchPlayer *player)
 {
-    if (player->profile->injured)
+    if (player->profile && (player->profile->status & STATUS_INJURED))
         return 4 * kOne;
     int32_t speed = curve(6 * kOne + kOne / 2, 9 * kOne, player->attributes[kPaceAttribute]);
     return computerHelped(player->team) ? speed + kOne / 2 : speed;
@@ -166,10 +167,10 @@ void KEEPER_getReactionRange(const MatchPlayer *keeper, int32_t *low, int32_t *h
     int32_t g = team->side == 1 ? halfLength - ball.z : halfLength + ball.z;
     int32_t yards = FIX_div(FX_octDistance(ball.x, g) * kOne, 48 * kOne);
     int32_t divisor;
-    if (team->controlled)
-        divisor = team->assistance == 0 ? 15 * kOne : team->assistance == 2 ? 30 * kOne : 25 * kOne;
+    if (team->userControllers)
+        divisor = team->difficulty == 0 ? 15 * kOne : team->difficulty == 2 ? 30 * kOne : 25 * kOne;
     else
-        divisor = team->assistance == 0 ? 10 * kOne : team->assistance == 2 ? 35 * kOne : 25 * kOne;
+        divisor = team->difficulty == 0 ? 10 * kOne : team->difficulty == 2 ? 35 * kOne : 25 * kOne;
     int32_t f = FIX_div(yards, divisor);
     if (f > kOne)
         f = kOne;
@@ -218,7 +219,7 @@ int32_t KEEPER_getCatchSlack(MatchPlayer *keeper, const GamePoint *point)
 
 int32_t KEEPER_getReachFactor(const MatchPlayer *keeper)
 {
-    switch (keeper->team->assistance) {
+    switch (keeper->team->difficulty) {
     case 0: return kOne / 2;
     case 2: return 45875; // 0.7
     default: return 39321; // 0.6

@@ -4,13 +4,14 @@
 // balance is the table of end values in curves.cpp.
 #pragma once
 
-#include "game/match/records.h"
+#include "game/match/stats.h"
+#include "game/match/team.h"
 
 #include <cstdint>
 
 // Player curves. Speeds are 16.16 units per tick; the rest whole numbers
 // unless said.
-int32_t PLAYER_getStamina(const PlayerProfile *profile);
+int32_t PLAYER_getStamina(const StatsPlayerRow *profile);
 int32_t PLAYER_getRunSpeed(const MatchPlayer *player);
 int32_t PLAYER_getSprintSpeed(const MatchPlayer *player);
 int32_t PLAYER_getAcceleration(const MatchPlayer *player);

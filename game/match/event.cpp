@@ -3,7 +3,10 @@
 // raise overwrites the buffer (handlers read their payload first).
 #include "game/match/event.h"
 
-#include "game/match/listeners.h"
+#include "game/audio/maud.h"
+#include "game/match/referee.h"
+#include "game/match/stats.h"
+#include "game/present/chore.h"
 
 #include "engine/debug/abort.h"
 #include "engine/mem/move.h"
@@ -17,6 +20,7 @@ struct EventBus {
     // EVENT_reset marks the rows empty.
     EventEntry rows[EVENT_COUNT];
     alignas(8) uint8_t payload[EVENT_PAYLOAD_MAX];
+    EventTap tap;
 };
 
 EventBus bus;
@@ -50,11 +54,18 @@ void EVENT_raise(uint32_t id, const void *payload)
         DBG_fail(__FILE__, __LINE__, "EVENT_raise - event id %u out of range\n", id);
         return;
     }
+    if (bus.tap)
+        bus.tap(id, payload);
     const EventEntry &row = bus.rows[id];
     if (payload && row.size > 0)
         MEM_blockmove(payload, bus.payload, row.size);
     for (int32_t slot = 0; slot < EVENT_HANDLERS && row.handlers[slot]; slot++)
         row.handlers[slot](id, bus.payload);
+}
+
+void EVENT_setTap(EventTap tap)
+{
+    bus.tap = tap;
 }
 
 void EVENT_reset()

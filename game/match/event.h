@@ -30,6 +30,11 @@ int32_t EVENT_register(uint32_t id, int32_t size, EventHandler handler);
 // of 148 or more is a misuse reported to the abort handler.
 void EVENT_raise(uint32_t id, const void *payload);
 
+// A tap sees every raise first, with the raiser's payload (null when none);
+// it is no handler, so it changes no row. For tools that show the events.
+using EventTap = void (*)(uint32_t id, const void *payload);
+void EVENT_setTap(EventTap tap);
+
 // Empties every row (at match unload).
 void EVENT_reset();
 

@@ -3,6 +3,8 @@
 // so their answers are reused for up to 10 ticks.
 #include "game/match/paircache.h"
 
+#include "game/match/ai.h"
+
 #include "engine/math/fix.h"
 #include "game/sim/geometry.h"
 
@@ -19,7 +21,7 @@ PlayerPairEntry cache[PAIRCACHE_ENTRIES];
 
 int32_t numberOf(const MatchPlayer *player)
 {
-    return (int32_t)player->team->index * MATCH_TEAM_PLAYERS + (int32_t)player->indexInTeam;
+    return (int32_t)player->team->index * MATCH_TEAM_PLAYERS + (int32_t)player->slot;
 }
 
 // A heading turned by half a turn, wrapped into -511..512.

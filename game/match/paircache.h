@@ -4,7 +4,7 @@
 // units on both axes), else computed afresh.
 #pragma once
 
-#include "game/match/records.h"
+#include "game/match/team.h"
 
 #include <cstdint>
 

@@ -2,7 +2,8 @@
 #include "game/match/pitch.h"
 
 #include "game/match/kickaim.h"
-#include "game/match/records.h"
+#include "game/match/ball/ball.h"
+#include "game/match/team.h"
 
 #include "engine/math/fix.h"
 

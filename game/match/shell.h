@@ -1,14 +1,79 @@
-// The in-match shell's mode, as far as the rest of the match reads it:
-// whether a replay runs (under a menu or on its own) and its speed.
+// The in-match shell: the shell mode, the exit code and period number the
+// frame loop reads, the four-request queue performed between simulation
+// steps, the pause menus, the per-step input that concerns the shell, the
+// camera choice and the network pause.
 #pragma once
 
 #include <cstdint>
 
 // Shell modes: 0 live play, 1 a pause menu is open, 2 replay under a menu, 3 replay.
+enum : uint32_t {
+    SHELL_LIVE = 0,
+    SHELL_MENU = 1,
+    SHELL_MENU_REPLAY = 2,
+    SHELL_REPLAY = 3,
+};
+
+// Request kinds.
+enum : uint32_t {
+    SHELLREQ_REPLAY = 1,
+    SHELLREQ_MENU = 2,
+    SHELLREQ_RESUME = 3,
+};
+
+constexpr int32_t SHELL_REQUESTS = 4;
+constexpr uint32_t MENU_CONTROLLERS = 16;
+
+struct MatchShellRequest {
+    uint32_t kind;
+    uint32_t menu;
+    uint32_t argument;
+};
+
 uint32_t MATCH_getShellMode();
 void MATCH_setShellMode(uint32_t mode);
-// Mode 2 or 3.
+int MATCH_isLive();
+int MATCH_isMenuActive();
 int MATCH_isReplayRunning();
+int MATCH_isInReplay();
+int MATCH_isBallInPlay();
+
 // 16.16 replay speed.
 int32_t MATCH_getReplaySpeed();
 void MATCH_setReplaySpeed(int32_t speed);
+
+void MATCH_setExitCode(uint32_t code);
+uint32_t MATCH_hasExitCode();
+uint32_t MATCH_getExitCode();
+void MATCH_setPeriodNumber(uint32_t n);
+uint32_t MATCH_getPeriodNumber();
+
+// The queue: a request beyond four is dropped.
+void MATCH_pushRequest(uint32_t kind);
+void MATCH_openMenu(uint32_t menu, uint32_t argument);
+void MATCH_pushRequest3(uint32_t kind, uint32_t menu, uint32_t argument);
+uint32_t MATCH_requestCount();
+// Performs the queue; 1 when the shell mode changed.
+uint32_t MATCH_processRequests();
+// Clears the shell state at load: mode, exit code, requests, menus.
+void MATCH_resetShell();
+void MATCH_clearFirstResume();
+
+void PAUSE_openMenu(uint32_t menu, uint32_t argument);
+void PAUSE_update(int32_t step);
+uint32_t MATCH_getOpenMenu();
+uint32_t MATCH_getMenuArg();
+void MATCH_registerPauseMenus();
+
+// Once per input credit: 0 when no input frame has arrived (or a
+// self-running match was interrupted), else 1.
+uint32_t MATCH_inputStep();
+
+void MATCH_initCamera();
+void MATCH_chooseStartCamera();
+void MATCH_cameraStep(int32_t step);
+
+void MATCH_clearNetPauseBlock();
+void MATCH_initNetPause();
+void MATCH_netPausePump();
+void MATCH_clearPeerPause();

@@ -12,6 +12,7 @@
 //   install DIR [LANGUAGE]               the registry file pointing at DIR
 //   aimain [OUT]                         the match tuning file (default
 //                                        aimain.ini)
+//   teams [SOURCES [OUT]]                the teams file from its text sources
 #include "tools/zantdata/commands.h"
 
 #include "engine/file/big.h"
@@ -23,10 +24,12 @@
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
 #include "tools/zantdata/data_command.h"
+#include "tools/zantdata/db_command.h"
 #include "tools/zantdata/install_command.h"
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/pack_writer.h"
 #include "tools/zantdata/padconfig_command.h"
+#include "tools/zantdata/teams_command.h"
 
 #include <cstdio>
 #include <cstring>
@@ -45,6 +48,8 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata data DIR\n"
                                    "       zantdata install DIR [LANGUAGE]\n"
                                    "       zantdata aimain [OUT]\n"
+                                   "       zantdata db OUT\n"
+                                   "       zantdata teams [SOURCES [OUT]]\n"
                                    "Every input is a regular file of at most 256 MB.\n";
 
 using Bytes = std::vector<uint8_t>;
@@ -162,6 +167,8 @@ constexpr Command kCommands[] = {
     {"install", ZDINSTALL_run},
     {"motions", MOTIONS_command},
     {"aimain", AIMAIN_command},
+    {"db", DB_command},
+    {"teams", TEAMS_command},
 };
 
 } // namespace

@@ -36,3 +36,11 @@ void CONTROLLER_freeColumns()
 {
     g_screens.columns = 0;
 }
+
+// No controller columns are assigned without the controller screens.
+int32_t CONTROLLER_readPad(int32_t record, void *pad)
+{
+    (void)record;
+    (void)pad;
+    return 0;
+}

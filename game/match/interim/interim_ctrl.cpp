@@ -2,7 +2,8 @@
 // use. Devices are never bound to slots yet (there is no controller-select
 // screen), so every registered device stays unassigned and the menus' packing
 // is the only one that carries input; the other record modes send the
-// special key alone.
+// special key alone. The user control work (input devices and controller
+// ports) replaces this file.
 #include "game/match/ctrl.h"
 
 #include "engine/thread/lock.h"

@@ -1,16 +1,147 @@
-// Interim in-match shell state: the mode word and the replay speed that match
-// timing reads. No match runs yet, so nothing but tests changes them.
+// Interim in-match shell: the shell mode, exit code and period number, the
+// queue of four requests with its mode changes, and the camera choice. With
+// no front end running as the in-match menus, a menu (such as the
+// controllers menu of each period start) closes at the next PAUSE_update
+// and queues a resume; a final result with the period over ends the frame
+// loop with exit code 1, as the end-of-match menu would. The match
+// periphery work (in-match shell and pause) replaces this file.
 #include "game/match/shell.h"
 
+#include "engine/sys/rand.h"
+#include "game/audio/audio.h"
+#include "game/audio/music.h"
+#include "game/comm/fenet.h"
+#include "game/comm/netgame.h"
+#include "game/fe/fe.h"
+#include "game/fe/fedraw.h"
+#include "game/match/ai.h"
+#include "game/match/controllers.h"
+#include "game/match/ctrl.h"
+#include "game/match/event.h"
+#include "game/match/match.h"
+#include "game/match/replay.h"
+#include "game/match/scenes.h"
+#include "game/match/settings.h"
+#include "game/present/cam.h"
+#include "game/present/world.h"
+
 #include <atomic>
+#include <cstring>
 
 namespace {
 
+constexpr uint32_t kMenuPausePost = 1;
+constexpr uint32_t kMenuReplay = 12;
+constexpr uint32_t kMenuHalfStats = 13;
+constexpr uint32_t kMenuEndGame = 11;
+constexpr int32_t kNetPauseBytes = 70;
+constexpr uint32_t kRandomCameraSeconds = 30;
+constexpr int32_t kEndCamera = 18;
+constexpr int32_t kUserCameras = 4;
+
+struct MenuBlock {
+    uint32_t open;
+    uint32_t argument;
+    uint32_t closed;
+    uint32_t storedExit;
+    uint32_t assigning;
+    uint32_t fromPlay;
+};
+
+struct CameraState {
+    int32_t current;
+    int32_t saved;
+    uint32_t randomDone;
+};
+
 struct ShellState {
-    std::atomic<uint32_t> mode{0};
-    std::atomic<int32_t> replayspeed{0x10000};
+    std::atomic<uint32_t> mode{SHELL_LIVE};
+    uint32_t exitCode = 0;
+    uint32_t periodNumber = 0;
+    uint32_t requestCount = 0;
+    MatchShellRequest requests[SHELL_REQUESTS] = {};
+    MenuBlock menu = {};
+    CameraState camera = {};
+    uint32_t firstResumeDone = 0;
+    uint8_t netPause[kNetPauseBytes] = {};
+    uint32_t peerPause = 0;
+    uint32_t pausePort = 0;
 };
 ShellState g_shell;
+
+int32_t matchType()
+{
+    return SETTINGS_getMatchType(SETTINGS_get());
+}
+
+// The settings' camera view 1, 2, 3 is camera id 3, 1, 2; any other view is 0.
+int32_t cameraFromView(int32_t view)
+{
+    static const int32_t kIds[4] = {0, 3, 1, 2};
+    return view >= 1 && view <= 3 ? kIds[view] : 0;
+}
+
+int32_t viewFromCamera(int32_t id)
+{
+    static const int32_t kViews[4] = {0, 2, 3, 1};
+    return id >= 0 && id < kUserCameras ? kViews[id] : 0;
+}
+
+int32_t randomCamera()
+{
+    return (int32_t)(RAND_next() & 3);
+}
+
+void selectCamera(int32_t id)
+{
+    if (id != CAM_getCurrent())
+        CAM_select(id, 0);
+    if (id < kUserCameras) {
+        SETTINGS_setCamera(SETTINGS_get(), viewFromCamera(id));
+        g_shell.camera.current = id;
+    }
+}
+
+void resumeFromMenu()
+{
+    if (g_shell.menu.open == kMenuReplay) {
+        MATCH_stopReplayPlayback();
+        selectCamera(g_shell.camera.saved);
+        MATCH_unfreezeAI();
+    }
+    if (FE_requestsPending())
+        PAUSE_update(0);
+    MATCH_setFrameRates();
+    AUD_resume();
+    EVENT_raise(131, nullptr);
+    PAUSE_openMenu(0, 0);
+    WORLD_resetPoseSnapshot();
+    AI_refreshTeamLines(0);
+    MATCH_unfreezeAI();
+    if (!g_shell.firstResumeDone) {
+        g_shell.firstResumeDone = 1;
+        WORLD_setOption(1, 1);
+        MATCH_periodEndAudio();
+    }
+}
+
+int32_t onPauseEvent(uint32_t id, void *payload)
+{
+    (void)payload;
+    if (id == 120)
+        MATCH_openMenu(kMenuPausePost, 0);
+    else
+        MATCH_openMenu(kMenuEndGame, 1);
+    return 0;
+}
+
+int32_t onPeerPause(uint32_t id, void *payload)
+{
+    (void)id;
+    (void)payload;
+    g_shell.peerPause = 1;
+    return 0;
+}
 
 } // namespace
 
@@ -24,18 +155,275 @@ void MATCH_setShellMode(uint32_t mode)
     g_shell.mode.store(mode);
 }
 
+int MATCH_isLive()
+{
+    return MATCH_getShellMode() == SHELL_LIVE;
+}
+
+int MATCH_isMenuActive()
+{
+    uint32_t mode = MATCH_getShellMode();
+    return mode == SHELL_MENU || mode == SHELL_MENU_REPLAY;
+}
+
 int MATCH_isReplayRunning()
 {
-    uint32_t mode = g_shell.mode.load();
-    return mode == 2 || mode == 3;
+    uint32_t mode = MATCH_getShellMode();
+    return mode == SHELL_MENU_REPLAY || mode == SHELL_REPLAY;
 }
 
-int32_t MATCH_getReplaySpeed()
+int MATCH_isInReplay()
 {
-    return g_shell.replayspeed.load();
+    return MATCH_getShellMode() == SHELL_REPLAY;
 }
 
-void MATCH_setReplaySpeed(int32_t speed)
+int MATCH_isBallInPlay()
 {
-    g_shell.replayspeed.store(speed);
+    return AI_getState()->phase == PHASE_IN_PLAY;
+}
+
+void MATCH_setExitCode(uint32_t code)
+{
+    g_shell.exitCode = code;
+}
+
+uint32_t MATCH_hasExitCode()
+{
+    return g_shell.exitCode != 0;
+}
+
+uint32_t MATCH_getExitCode()
+{
+    return g_shell.exitCode;
+}
+
+void MATCH_setPeriodNumber(uint32_t n)
+{
+    g_shell.periodNumber = n;
+}
+
+uint32_t MATCH_getPeriodNumber()
+{
+    return g_shell.periodNumber;
+}
+
+void MATCH_pushRequest3(uint32_t kind, uint32_t menu, uint32_t argument)
+{
+    if (g_shell.requestCount >= (uint32_t)SHELL_REQUESTS)
+        return;
+    g_shell.requests[g_shell.requestCount++] = {kind, menu, argument};
+}
+
+void MATCH_pushRequest(uint32_t kind)
+{
+    MATCH_pushRequest3(kind, 0, 0);
+}
+
+void MATCH_openMenu(uint32_t menu, uint32_t argument)
+{
+    MATCH_pushRequest3(SHELLREQ_MENU, menu, argument);
+}
+
+uint32_t MATCH_requestCount()
+{
+    return g_shell.requestCount;
+}
+
+uint32_t MATCH_processRequests()
+{
+    uint32_t old = MATCH_getShellMode();
+    uint32_t now = old;
+    for (uint32_t i = 0; i < g_shell.requestCount; i++) {
+        const MatchShellRequest &r = g_shell.requests[i];
+        switch (r.kind) {
+        case SHELLREQ_REPLAY:
+            now = SHELL_REPLAY;
+            MATCH_freezeAI();
+            break;
+        case SHELLREQ_MENU:
+            now = SHELL_MENU;
+            if (r.menu != kMenuHalfStats)
+                MATCH_freezeAI();
+            if (r.menu == kMenuReplay) {
+                g_shell.camera.saved = g_shell.camera.current;
+                MATCH_startReplayPlayback();
+                now = SHELL_MENU_REPLAY;
+            }
+            if (old != SHELL_MENU && old != SHELL_MENU_REPLAY) {
+                MUSIC_stopoops();
+                AUD_pause();
+                g_shell.menu.fromPlay = 1;
+                CTRL_command(10, nullptr, (int32_t)g_shell.pausePort);
+            }
+            PAUSE_openMenu(r.menu, r.argument);
+            break;
+        case SHELLREQ_RESUME:
+            now = SHELL_LIVE;
+            if (old == SHELL_REPLAY) {
+                MATCH_unfreezeAI();
+            } else if (old == SHELL_MENU) {
+                resumeFromMenu();
+            } else if (old == SHELL_MENU_REPLAY) {
+                AUD_resume();
+                PAUSE_openMenu(0, 0);
+                MATCH_unfreezeAI();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    MATCH_setShellMode(now);
+    g_shell.requestCount = 0;
+    uint32_t flags = AI_getState()->periodFlags;
+    if ((flags & PERIOD_FINAL) && (flags & PERIOD_OVER) && !g_shell.exitCode)
+        g_shell.exitCode = MATCHEXIT_OVER;
+    return now != old;
+}
+
+void MATCH_resetShell()
+{
+    g_shell.mode.store(SHELL_LIVE);
+    g_shell.exitCode = 0;
+    g_shell.periodNumber = 0;
+    g_shell.requestCount = 0;
+    g_shell.menu = {};
+}
+
+void MATCH_clearFirstResume()
+{
+    g_shell.firstResumeDone = 0;
+}
+
+void PAUSE_openMenu(uint32_t menu, uint32_t argument)
+{
+    g_shell.menu.argument = argument;
+    g_shell.menu.open = menu;
+    if (g_shell.menu.fromPlay) {
+        WORLD_setViewMode(1);
+        CTRL_command(7, nullptr, 0);
+        WORLD_requestStill();
+        g_shell.menu.fromPlay = 0;
+    }
+    if (menu == 0) {
+        FEDRAW_setDrawOffset(0, 0);
+        CTRL_command(7, nullptr, 2);
+        CTRL_command(9, nullptr, 0);
+        FE_clearPreviousScreen();
+        WORLD_setViewMode(0);
+        g_shell.menu.closed = 1;
+    }
+}
+
+void PAUSE_update(int32_t step)
+{
+    (void)step;
+    if (g_shell.menu.open == 0 && !g_shell.menu.closed)
+        return;
+    if (g_shell.menu.open == 0) {
+        g_shell.menu.closed = 0;
+        return;
+    }
+    // No front end: the menu's screens close at once.
+    if (g_shell.menu.storedExit) {
+        MATCH_setExitCode(g_shell.menu.storedExit);
+        g_shell.menu.storedExit = 0;
+    }
+    g_shell.menu.closed = 0;
+    MATCH_pushRequest(SHELLREQ_RESUME);
+}
+
+uint32_t MATCH_getOpenMenu()
+{
+    return g_shell.menu.open;
+}
+
+uint32_t MATCH_getMenuArg()
+{
+    return g_shell.menu.argument;
+}
+
+void MATCH_registerPauseMenus()
+{
+    g_shell.menu = {};
+    EVENT_register(120, 0, onPauseEvent);
+    EVENT_register(130, 0, onPauseEvent);
+}
+
+uint32_t MATCH_inputStep()
+{
+    if (CTRL_command(3, nullptr, 0) == 0)
+        return 0;
+    if (matchType() == 2 && CTRL_anyInput()) {
+        MATCH_setExitCode(MATCHEXIT_INTERRUPTED);
+        return 0;
+    }
+    int32_t function = CTRL_command(12, nullptr, 0);
+    if (g_shell.menu.open == 0 && function >= 2 && function <= 5) {
+        static const int32_t kCameras[4] = {0, 3, 1, 2};
+        selectCamera(kCameras[function - 2]);
+    }
+    uint8_t pause[3] = {};
+    int32_t code = CTRL_command(13, pause, 0);
+    g_shell.pausePort = pause[0];
+    if (code == 0 || MATCH_isMenuActive() || MATCH_isReplayRunning())
+        return 1;
+    EVENT_raise(35, nullptr);
+    return 1;
+}
+
+void MATCH_initCamera()
+{
+    g_shell.camera = {};
+    CAM_init(MATCH_getDataFile(5));
+    MATCH_chooseStartCamera();
+}
+
+void MATCH_chooseStartCamera()
+{
+    int32_t id = cameraFromView(SETTINGS_getCamera(SETTINGS_get()));
+    if (matchType() == 2)
+        id = randomCamera();
+    g_shell.camera.saved = id;
+    selectCamera(id);
+}
+
+void MATCH_cameraStep(int32_t step)
+{
+    CAM_update(step / 60);
+    if (matchType() == 2 && AI_getState()->matchSeconds >= kRandomCameraSeconds && !g_shell.camera.randomDone) {
+        int32_t id = randomCamera();
+        while (id == g_shell.camera.current)
+            id = randomCamera();
+        selectCamera(id);
+        g_shell.camera.randomDone = 1;
+    }
+    if (CAM_getCurrent() == kEndCamera)
+        MATCH_setExitCode(MATCHEXIT_OVER);
+}
+
+void MATCH_clearNetPauseBlock()
+{
+    std::memset(g_shell.netPause, 0, sizeof g_shell.netPause);
+}
+
+void MATCH_initNetPause()
+{
+    g_shell.pausePort = 0;
+    g_shell.peerPause = 0;
+    CTRL_command(7, nullptr, 2);
+    EVENT_register(141, 0, onPeerPause);
+}
+
+void MATCH_netPausePump()
+{
+    if (NETGAME_control(5, nullptr, 0) == 0)
+        return;
+    FENET_control(13, nullptr, 0);
+    FENET_control(11, nullptr, (int32_t)MATCH_getNetPauseValue());
+}
+
+void MATCH_clearPeerPause()
+{
+    g_shell.peerPause = 0;
 }

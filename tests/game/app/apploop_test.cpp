@@ -7,12 +7,15 @@
 #include "game/app/apptrace.h"
 #include "game/audio/audio.h"
 #include "game/comm/netgame.h"
+#include "game/data/teamsetup.h"
 #include "game/fe/fe.h"
 #include "game/fe/fedraw.h"
 #include "game/match/ctrl.h"
 #include "game/match/match.h"
+#include "game/match/shell.h"
 #include "platform/sdl/winmsg.h"
 #include "tests/game/app/escape_device.h"
+#include "tests/support/match_install.h"
 #include "tests/support/refz_driver.h"
 #include "tests/support/sdl_inject.h"
 #include "tests/support/temp_folder.h"
@@ -44,15 +47,18 @@ int count(const std::string &step)
     return n;
 }
 
-class MainLoop : public ::testing::Test {
+// The loop's matches load from a real install and leave for the front end
+// in their first frame.
+void leaveAtOnce()
+{
+    MATCH_setExitCode(MATCHEXIT_LEAVE);
+}
+
+class MainLoop : public MatchInstallTest {
 protected:
-    // The display opens the driver it finds below the current folder, as it
-    // does below the install folder.
     static void SetUpTestSuite()
     {
         sdldummy();
-        ASSERT_TRUE(installrefz(install().path()));
-        std::filesystem::current_path(install().path());
         ASSERT_EQ(TIMER_init(100), 100);
         NETGAME_control(0, nullptr, 0);
         CTRL_command(0, nullptr, 0);
@@ -64,19 +70,28 @@ protected:
         APP_settracehook(nullptr);
         CTRL_command(1, nullptr, 0);
         TIMER_shutdown();
-        std::filesystem::current_path("/");
     }
-    static TempFolder &install()
-    {
-        static TempFolder folder;
-        return folder;
-    }
+    // The display opens the driver it finds below the install folder, which
+    // is current once the install is located.
     void SetUp() override
     {
+        MatchInstallTest::SetUp();
+        ASSERT_TRUE(installrefz(matchInstallFolder()));
         g_steps.clear();
         g_watch = nullptr;
         escapesamples().store(0);
         APP_resetloop();
+        TEAMSETUP_clear();
+        MatchHooks hooks{};
+        hooks.frameStart = leaveAtOnce;
+        MATCH_setHooks(&hooks);
+    }
+    void TearDown() override
+    {
+        // A match that did not load would have reported it here.
+        EXPECT_TRUE(capturedaborts().empty()) << capturedaborts().front();
+        MATCH_setHooks(nullptr);
+        MatchInstallTest::TearDown();
     }
 };
 
@@ -180,6 +195,9 @@ TEST_F(MainLoop, ExitCodeTwoLeavesTheFrontEndForTheMatch)
     APP_turn();
     EXPECT_EQ(APP_quitflag(), 0);
     EXPECT_EQ(MATCH_playCount(), matches + 1);
+    // The match played the install's first two clubs.
+    EXPECT_EQ(TEAMSETUP_get(0)->squadCount, 18u);
+    EXPECT_EQ(TEAMSETUP_get(1)->squadCount, 20u);
 }
 
 TEST_F(MainLoop, WithoutAFreshPortTableTheFrontEndNeitherUpdatesNorDraws)

@@ -1,6 +1,8 @@
 #include "game/match/curves.h"
 
+#include "game/match/ball/ball.h"
 #include "game/match/pitch.h"
+#include "tests/game/match/match_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +17,14 @@ class CurvesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MATCH_clearRecords();
         std::memset(PITCH_get(), 0, sizeof(PitchGeometry));
         PITCH_init(0); // half length 2832
         player = MATCH_getPlayer(0);
         other = MATCH_getPlayer(12);
     }
     // Sets every attribute byte to a.
-    void attributes(MatchPlayer *p, uint8_t a) { std::memset(p->attributes, a, sizeof p->attributes); }
+    void attributes(MatchPlayer *p, uint8_t a) { std::memset(players.skillsOf(p), a, TEAM_SKILLS); }
+    TestPlayers players;
     MatchPlayer *player = nullptr;
     MatchPlayer *other = nullptr;
 };
@@ -112,18 +114,18 @@ TEST_F(CurvesTest, SpeedCurvesIn1616)
     }
     EXPECT_EQ(PLAYER_getRunSpeed(player), 393212);    // 5.9999
     EXPECT_EQ(PLAYER_getSlowdown(player), 655364);    // 10.0001
-    player->team->assistance = 2;                     // a computer team helped
+    player->team->difficulty = 2;                     // a computer team helped
     EXPECT_EQ(PLAYER_getSprintSpeed(player), 6 * kOne + kOne / 2 + 6 * 27306 + kOne / 2);
-    player->team->controlled = 1;
+    player->team->userControllers = 1;
     EXPECT_EQ(PLAYER_getSprintSpeed(player), 6 * kOne + kOne / 2 + 6 * 27306);
 }
 
 TEST_F(CurvesTest, AnInjuredPlayerMovesAtFour)
 {
-    player->team->assistance = 2;
+    player->team->difficulty = 2;
     for (uint8_t a : {0, 3, 6}) {
         attributes(player, a);
-        player->profile->injured = 1;
+        player->profile->status |= STATUS_INJURED;
         EXPECT_EQ(PLAYER_getRunSpeed(player), 4 * kOne);
         EXPECT_EQ(PLAYER_getSprintSpeed(player), 4 * kOne);
     }
@@ -137,7 +139,7 @@ TEST_F(CurvesTest, ContestChanceOverTheDifference)
     for (int32_t d = -6; d <= 6; d++) {
         attributes(player, 0);
         attributes(other, 0);
-        (d >= 0 ? player : other)->attributes[3] = (uint8_t)(d >= 0 ? d : -d);
+        players.skillsOf(d >= 0 ? player : other)[3] = (uint8_t)(d >= 0 ? d : -d);
         EXPECT_EQ(PLAYER_getContestChance(player, other), chances[d + 6]) << d;
     }
 }
@@ -159,8 +161,8 @@ TEST_F(CurvesTest, KeeperReactionRange)
 {
     MatchTeam *team = player->team;
     team->side = 0; // defends the goal at z = -2832
-    team->controlled = 1;
-    team->assistance = 0;
+    team->userControllers = 1;
+    team->difficulty = 0;
     const struct {
         int32_t yards;
         int32_t low, high;
@@ -184,8 +186,8 @@ TEST_F(CurvesTest, KeeperReactionRange)
     KEEPER_getReactionRange(player, &low, &high);
     EXPECT_EQ(high, 2);
     // A computer team at level 2 reacts at once, anywhere.
-    team->controlled = 0;
-    team->assistance = 2;
+    team->userControllers = 0;
+    team->difficulty = 2;
     for (int32_t z : {-2800, 0, 2800}) {
         MATCH_getBall()->pos = {500, 0, z};
         KEEPER_getReactionRange(player, &low, &high);
@@ -206,7 +208,7 @@ TEST_F(CurvesTest, KeeperPlacing)
     EXPECT_EQ(KEEPER_getDeadBand(player, &point), 400);
     attributes(player, 6);
     EXPECT_EQ(KEEPER_getDeadBand(player, &point), 150);
-    player->position16 = {0, 0, (2832 - 200) * kOne};
+    players.place(player, 0, 2832 - 200);
     EXPECT_EQ(KEEPER_getCatchSlack(player, &point), 400 + 256);
     attributes(player, 1);
     EXPECT_EQ(KEEPER_getCatchSlack(player, &point), 400 + 682);
@@ -223,7 +225,7 @@ TEST_F(CurvesTest, ReachFactorAndLevelCurves)
         {2, 45875, 160, 160, 160, 60, 60},
     };
     for (const auto &c : cases) {
-        player->team->assistance = c.level;
+        player->team->difficulty = c.level;
         EXPECT_EQ(KEEPER_getReachFactor(player), c.reach);
         EXPECT_EQ(PLAYER_getLevelDistance1(player), c.d1);
         EXPECT_EQ(PLAYER_getLevelDistance2(player), c.d2);
@@ -231,6 +233,6 @@ TEST_F(CurvesTest, ReachFactorAndLevelCurves)
         EXPECT_EQ(PLAYER_getLevelLimit1(player), c.l1);
         EXPECT_EQ(PLAYER_getLevelLimit2(player), c.l2);
     }
-    player->team->assistance = 7;
+    player->team->difficulty = 7;
     EXPECT_EQ(KEEPER_getReachFactor(player), 39321);
 }

@@ -5,6 +5,7 @@
 #include "engine/win/graph.h"
 #include "game/comm/netgame.h"
 #include "game/match/ctrl.h"
+#include "game/match/replay.h"
 #include "game/match/shell.h"
 #include "platform/sdl/winmsg.h"
 #include "tests/support/refz_driver.h"
@@ -127,7 +128,7 @@ TEST_F(MatchTiming, CycleSourceDividesByTheRateOverSixtyFiveThousand)
 
 TEST_F(MatchTiming, ReplayDeltaFollowsTheFramesSimulated)
 {
-    MATCH_setShellMode(3);
+    MATCH_setShellMode(2); // the replay menu's speed
     MATCH_setReplaySpeed(0x8000); // half speed
     MATCH_setStepsDone(2);
     g_fakeclock += 1000; // a whole second of wall clock: ignored in a replay

@@ -1,6 +1,8 @@
 #include "game/match/paircache.h"
 
 #include "engine/math/fix.h"
+#include "game/match/ai.h"
+#include "tests/game/match/match_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +16,13 @@ class PairCacheTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MATCH_clearRecords();
         PLAYER_clearPairCache();
-        AI_setTickCount(0);
+        AI_getState()->tickCount = 0;
         a = MATCH_getPlayer(2);
         b = MATCH_getPlayer(15);
     }
-    void place(MatchPlayer *p, int32_t x, int32_t z) { p->position16 = {x * kOne, 0, z * kOne}; }
+    void place(MatchPlayer *p, int32_t x, int32_t z) { players.place(p, x, z); }
+    TestPlayers players;
     MatchPlayer *a = nullptr;
     MatchPlayer *b = nullptr;
 };
@@ -62,7 +64,7 @@ TEST_F(PairCacheTest, FreshnessRule)
         SetUp();
         place(a, 0, 0);
         place(b, c.bx, c.bz);
-        AI_setTickCount(1000);
+        AI_getState()->tickCount = 1000;
         int32_t first = PLAYER_distanceTo(a, b);
         int32_t heading = PLAYER_headingTo(a, b);
         EXPECT_EQ(first, FX_octDistance(c.bx, c.bz));
@@ -70,7 +72,7 @@ TEST_F(PairCacheTest, FreshnessRule)
         // b moves a little along each axis beyond 240, away from a.
         auto away = [](int32_t v) { return v > 240 ? v + 3 : v < -240 ? v - 3 : v; };
         place(b, away(c.bx), away(c.bz));
-        AI_setTickCount(1000 + c.ticks);
+        AI_getState()->tickCount = 1000 + c.ticks;
         int32_t moved = FX_octDistance(away(c.bx), away(c.bz));
         EXPECT_EQ(PLAYER_distanceTo(a, b), c.cached ? first : moved) << c.bx << "," << c.bz << " +" << c.ticks;
         EXPECT_EQ(PLAYER_distanceTo(b, a), c.cached ? first : moved) << c.bx << "," << c.bz << " +" << c.ticks;

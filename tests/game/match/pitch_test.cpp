@@ -1,6 +1,7 @@
 #include "game/match/pitch.h"
 
-#include "game/match/records.h"
+#include "game/match/ball/ball.h"
+#include "game/match/team.h"
 
 #include <gtest/gtest.h>
 

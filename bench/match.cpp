@@ -1,0 +1,67 @@
+// The match's speed: one AI tick of a loaded match with the stand-in bodies
+// (goal: under 2 us), and the wall time of a whole headless match of two
+// 4-minute halves on the virtual clock (reported).
+#include "tools/zant-match/runner.h"
+
+#include "game/match/ai.h"
+#include "game/match/match.h"
+#include "game/match/settings.h"
+#include "game/sim/rng.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+bool started()
+{
+    static bool ok = [] {
+        std::string error;
+        if (RUN_start(&error) && RUN_loadTeams("", &error))
+            return true;
+        std::fprintf(stderr, "bench_match: %s\n", error.c_str());
+        return false;
+    }();
+    return ok;
+}
+
+void BM_AiTick(benchmark::State &state)
+{
+    if (!started()) {
+        state.SkipWithError("no match could be set up");
+        return;
+    }
+    SETTINGS_selectMatchCopy(0);
+    SETTINGS_setDefaults(SETTINGS_get(), 0);
+    RNG_seed(5);
+    MATCH_prepare();
+    MATCH_setupPeriod(0);
+    // The clock held, so the period never ends under the benchmark.
+    AI_getState()->periodFlags |= PERIOD_CLOCK_HELD;
+    for (auto _ : state)
+        AI_tick(AI_ONE, AI_ONE);
+    MATCH_unload();
+}
+BENCHMARK(BM_AiTick);
+
+void BM_HeadlessMatchTwoFourMinuteHalves(benchmark::State &state)
+{
+    RunOptions options;
+    options.seed = 5;
+    options.step = 1;
+    for (auto _ : state) {
+        RunResult result;
+        std::string error;
+        if (!RUN_match(options, &result, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.counters["ticks"] = result.ticks;
+    }
+}
+BENCHMARK(BM_HeadlessMatchTwoFourMinuteHalves)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

@@ -1,0 +1,184 @@
+// The AI module: the match-state block (clock, tick counters, periods,
+// phase, flag words), the set-up and resets of every match record, and the
+// fixed-step tick with its timed queue. Simulation time is counted in
+// frames of 1/60 second; amounts handed in are 16.16 (0x10000 one frame).
+#pragma once
+
+#include "game/match/team.h"
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int32_t AI_QUEUE_ENTRIES = 20;
+constexpr int32_t AI_PERIODS = 7;
+constexpr int32_t AI_ONE = 0x10000;
+
+// Period flag bits.
+enum : uint32_t {
+    PERIOD_STOPPED = 0x01,
+    PERIOD_CLOCK_HELD = 0x02,
+    PERIOD_ADDED_ANNOUNCED = 0x04,
+    PERIOD_DECIDED = 0x08,
+    PERIOD_FINAL = 0x10,
+    PERIOD_OVER = 0x20,
+};
+
+// AI flag word bits.
+enum : uint32_t {
+    AIFLAG_RECOMPUTE_LINES = 0x8,
+    AIFLAG_FAST_FORWARD = 0x40,
+    AIFLAG_FAST_FORWARD_EVENTS = 0x80,
+    AIFLAG_ADD_FRAME = 0x100,
+    AIFLAG_FROZEN = 0x800,
+    AIFLAG_PLAYERS_HELD = 0x80000,
+    AIFLAG_PLAY_START = 0x100000,
+};
+
+// Period kinds.
+enum : uint32_t {
+    PERIODKIND_FIRST_HALF = 0,
+    PERIODKIND_SECOND_HALF = 1,
+    PERIODKIND_EXTRA_TIME = 2,
+    PERIODKIND_SHOOTOUT = 3,
+    PERIODKIND_GOAL_TARGET = 4,
+};
+
+constexpr uint32_t PHASE_IN_PLAY = 9;
+
+struct AiTimerEntry {
+    int32_t delay; // 16.16 ticks after the previous entry
+    int32_t prev;  // index or -1
+    int32_t next;
+};
+
+struct AiTimerQueue {
+    AiTimerEntry entries[AI_QUEUE_ENTRIES];
+    int32_t count;
+    int32_t freeHead;
+    int32_t activeHead;
+    int32_t carry; // 16.16 ticks already advanced past an expired entry
+};
+
+struct PeriodEntry {
+    uint32_t kind;
+    uint32_t duration; // seconds
+    uint32_t flagA;    // the end team 0 plays toward
+    uint32_t flagB;    // the kick-off team
+};
+
+// Where the scene and cameras take the ball to be.
+enum : int32_t {
+    ATTACH_BALL = -1,  // the ball's position
+    ATTACH_FIXED = -2, // the fixed pitch point of match type 3
+    // 0..21: that player's rounded position
+};
+
+struct MatchStateBlock {
+    AiTimerQueue queue;
+    uint32_t periodDuration;
+    uint32_t matchSeconds;
+    uint32_t periodSeconds;
+    uint32_t addedTime;
+    uint32_t periodFrames;
+    uint32_t tickCount;
+    uint32_t frameTicks;
+    uint32_t tickFraction;
+    uint32_t stoppage[2]; // counted stoppage frames, frames of the current stoppage
+    uint32_t clockFrames;
+    uint32_t clockFraction;
+    uint32_t tickCountdown;
+    uint32_t refereeWords[2];
+    uint32_t thirtyTicks;
+    uint32_t fatigueInterval;
+    uint32_t fatigueCounter;
+    uint32_t randomCountdown;
+    uint32_t periodKind;
+    uint32_t periodIndex;
+    uint32_t periodFlags;
+    PeriodEntry periods[AI_PERIODS];
+    // The tail, cleared at load from here on.
+    uint32_t phase;
+    uint32_t savedPhase;
+    uint32_t nextPhase;
+    uint32_t previousPhase;
+    uint32_t phaseTick;
+    uint32_t teamOrder;
+    uint32_t alternatingTeam;
+    uint32_t attackingTeam;
+    uint32_t attackingTeamWord;
+    uint32_t possessionTeam;
+    uint32_t possessionTicks;
+    uint32_t slowPossessionTicks;
+    uint32_t aiFlags;
+    uint32_t fastForwardSteps;
+    MatchPlayer *lastOwner;
+    uint32_t ballNote;
+    uint32_t ballSerial;
+    int32_t attach; // ATTACH_BALL, ATTACH_FIXED or a player number
+    int32_t setPieceCursor[3];
+    uint32_t cursorWords[6];
+    uint32_t kickoffTeam;
+    uint32_t netPauseValue;
+    int32_t chaseTick;
+    uint32_t resultKind; // 0 none, 1 another period follows, 2 a final result
+    uint32_t resultTeam; // 0, 1, 2 none
+    MatchPlayer *currentPlayer;
+    MatchPlayer *passMarker; // the pass-marker player: a kick by anyone else clears it
+    uint32_t perTickWord;
+    uint32_t fatigueWord;
+    uint32_t challengeWords[2];
+    uint32_t possessionWords[5];
+    uint32_t teamWords[2];
+    uint32_t kickoffWord; // set to 120 at every kick-off reset
+};
+
+// The data AI_init was given.
+struct AiSetup {
+    const void *motionArchive;
+    size_t motionSize;
+    uint8_t *sequenceTable;
+    size_t sequenceSize;
+    const void *setPlayData;
+    const void *formationData;
+};
+
+MatchStateBlock *AI_getState();
+const AiSetup *AI_getSetup();
+
+// 0 when the motion archive or the sequence table is missing (reported;
+// the match cannot be played), else 1.
+int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceTable, size_t sequenceSize,
+                const void *setPlayData, const void *formationData, int32_t heapflags);
+void AI_shutdown();
+void AI_resetForKickoff(uint32_t seed);
+void AI_buildPeriodTable(uint32_t index, uint32_t code);
+void AI_setupPeriod(uint32_t n);
+void AI_resetPeriodState();
+void AI_clearDelayFlags(uint32_t mask);
+
+void AI_frame(int32_t amount, int32_t clockAmount);
+void AI_advance(int32_t amount, int32_t clockAmount, int32_t limit);
+void AI_tick(int32_t amount, int32_t clockAmount);
+
+void AI_setPhase(uint32_t phase, uint32_t team);
+void AI_assignController(uint32_t controller, uint32_t team, uint32_t unused1, uint32_t unused2, uint32_t scheme);
+// 1, or 0 when the queue is full or n is below 1 or does not fit 16.16.
+int32_t AI_scheduleTicks(int32_t n);
+// The queue back to its start: every entry free in index order.
+void AI_clearQueue();
+void AI_holdPlayers();
+void AI_releasePlayers();
+// Displayed seconds (on the 90-minute scale); the seconds past the
+// period's end into over (may be null).
+uint32_t MATCH_getDisplayClock(uint32_t *over);
+void AI_setBallNote(uint32_t value);
+uint32_t AI_getBallNote();
+void AI_forceCard(uint32_t team, uint32_t slot);
+uint32_t AI_getTickFraction();
+uint32_t AI_getFrameTicks();
+uint32_t AI_getTickCount();
+void AI_refreshTeamLines(int32_t full);
+void AI_stopScenes();
+const void *AI_getFormationData();
+// The point the scene and cameras treat as the ball, whole units.
+GamePoint AI_getAttachPoint();

@@ -1,0 +1,373 @@
+// The queries on the predicted path: slots by tick, the flight's events,
+// positions and velocities ahead, and walks of the path against a plane and
+// a height. Only the queries that may extend the prediction integrate.
+#include "game/match/ball/ballflight.h"
+
+#include "game/match/ball/kick.h"
+#include "game/match/ai.h"
+
+#include "engine/math/fix.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int32_t kOne = 0x10000;
+constexpr int32_t kExtendStep = 15;
+constexpr int32_t kHeightWalkLimit = 301;
+
+// The walk in progress: the next slot, how many predicted slots remain, the
+// point and side (or height offset) before it, and that point's slot (-1 for
+// the present position).
+struct Walk {
+    int32_t active;
+    int32_t slot, remaining, walked;
+    GamePoint before;
+    int32_t beforeSide;
+    int32_t beforeSlot;
+    GamePoint point, normal;
+    int32_t height;
+};
+struct Queries {
+    Walk plane, height;
+};
+Queries g_queries;
+
+MatchBall &ball()
+{
+    return *MATCH_getBall();
+}
+
+BallPath &path()
+{
+    return MATCH_getBall()->path;
+}
+
+GamePoint pointOf(const PathSlot &s)
+{
+    return {s.x, s.y, s.z};
+}
+
+GamePoint wholeOf(const GamePoint &p)
+{
+    return {p.x >> 16, p.y >> 16, p.z >> 16};
+}
+
+int32_t slotAhead(int32_t t)
+{
+    return (path().now + t - 1) % BALL_PATH_SLOTS;
+}
+
+// Makes slot t (1 = the next tick) predicted when it may: false when t is
+// beyond the prediction and cannot be reached.
+bool reach(int32_t t, int32_t mayExtend)
+{
+    BallPath &p = path();
+    if (t <= p.ahead)
+        return true;
+    if (!mayExtend || t > BALL_PATH_SLOTS)
+        return false;
+    BALL_predict(&ball(), &p, t - p.ahead);
+    return t <= p.ahead;
+}
+
+int32_t *eventTick(int32_t kind)
+{
+    MatchBall &b = ball();
+    switch (kind) {
+    case BALL_EVENT_DOWN_120:
+        return &b.tick120Down;
+    case BALL_EVENT_DOWN_76:
+        return &b.tick76Down;
+    case BALL_EVENT_BOUNCE:
+        return &b.firstBounceTick;
+    default:
+        return nullptr;
+    }
+}
+
+// Extends the path 15 ticks at a time while the event is unknown, not for a
+// ball in the hands (its path is only ever the frame's carry).
+void extendUntilKnown(const int32_t *tick)
+{
+    MatchBall &b = ball();
+    while (*tick == -1) {
+        if ((b.flags & BALL_IN_HANDS) && b.frameContact == BALL_FRAME_NONE)
+            return;
+        int32_t before = path().ahead;
+        BALL_predict(&b, &path(), kExtendStep);
+        if (path().ahead - before < kExtendStep)
+            return;
+    }
+}
+
+int32_t cappedAhead(int32_t t)
+{
+    const MatchBall &b = ball();
+    const BallPath &p = path();
+    bool rests = p.tickRest >= 0 && p.tickRest < p.tickCount;
+    bool still = b.velocity.x == 0 && b.velocity.y == 0 && b.velocity.z == 0 && b.pos16.y == 0;
+    if (!rests && !still)
+        return t;
+    int32_t cap = (int32_t)(p.launchTick + (uint32_t)p.tickCount - AI_getTickCount()) - 1;
+    return t > cap ? cap : t;
+}
+
+int32_t sign(int32_t v)
+{
+    return v > 0 ? 1 : v < 0 ? -1 : 0;
+}
+
+int32_t planeSide(const GamePoint &at)
+{
+    const Walk &w = g_queries.plane;
+    return sign(FX_mul(at.x - w.point.x, w.normal.x) + FX_mul(at.y - w.point.y, w.normal.y) +
+                FX_mul(at.z - w.point.z, w.normal.z));
+}
+
+void beginWalk(Walk &w)
+{
+    const BallPath &p = path();
+    w.slot = p.now;
+    w.remaining = p.ahead;
+    w.walked = 0;
+    w.before = ball().pos16;
+    w.beforeSlot = -1;
+    w.active = p.ahead > 0;
+}
+
+void stepWalk(Walk &w, int32_t side)
+{
+    w.before = pointOf(path().slots[w.slot]);
+    w.beforeSide = side;
+    w.beforeSlot = w.slot;
+    w.slot = w.slot + 1 >= BALL_PATH_SLOTS ? 0 : w.slot + 1;
+    w.remaining--;
+    w.walked++;
+}
+
+uint32_t beforeFlags(const Walk &w)
+{
+    return w.beforeSlot < 0 ? ball().slotFlags : path().slots[w.beforeSlot].flags;
+}
+
+int32_t beforeTicks(const Walk &w)
+{
+    return w.beforeSlot < 0 ? 0 : BALL_slotTicksAhead(&path(), w.beforeSlot);
+}
+
+} // namespace
+
+int32_t BALL_slotTicksAhead(const BallPath *p, int32_t slot)
+{
+    if (slot < 0 || slot >= BALL_PATH_SLOTS)
+        return -1;
+    int32_t k = (slot - p->now + BALL_PATH_SLOTS) % BALL_PATH_SLOTS + 1;
+    return k > p->ahead ? -1 : k;
+}
+
+int32_t BALL_predictIndex(const BallPath *p, int32_t t)
+{
+    if (t < 0 || t > p->tickCount)
+        return -1;
+    return (p->now + t) % BALL_PATH_SLOTS;
+}
+
+int32_t BALL_pathPoint16At(int32_t tick, GamePoint *point, int32_t *ticksFromNow, uint32_t *flags)
+{
+    const MatchBall &b = ball();
+    const BallPath &p = path();
+    // A tick not yet predicted would read a stale slot.
+    if (tick < 0 || tick < b.ticksPlayed || tick >= p.tickCount)
+        return 0;
+    const PathSlot &s = p.slots[tick % BALL_PATH_SLOTS];
+    *point = pointOf(s);
+    *ticksFromNow = tick - b.ticksPlayed;
+    *flags = s.flags;
+    return 1;
+}
+
+int32_t BALL_pathPointAt(int32_t tick, GamePoint *point, int32_t *ticksFromNow, uint32_t *flags)
+{
+    GamePoint p16;
+    if (!BALL_pathPoint16At(tick, &p16, ticksFromNow, flags))
+        return 0;
+    *point = wholeOf(p16);
+    return 1;
+}
+
+int32_t BALL_timeToEvent(int32_t kind)
+{
+    int32_t *tick = eventTick(kind);
+    if (!tick)
+        return -1;
+    extendUntilKnown(tick);
+    return *tick;
+}
+
+const GamePoint *BALL_pointOfEvent(int32_t kind)
+{
+    int32_t *tick = eventTick(kind);
+    if (!tick)
+        return nullptr;
+    extendUntilKnown(tick);
+    MatchBall &b = ball();
+    return kind == BALL_EVENT_DOWN_120 ? &b.point120 : kind == BALL_EVENT_DOWN_76 ? &b.point76 : &b.bouncePoint;
+}
+
+int32_t BALL_velocityIn(int32_t t, int32_t mayExtend, GamePoint *out)
+{
+    if (t == 0) {
+        *out = ball().velocity;
+        return 2;
+    }
+    if (t < 0 || !reach(t, mayExtend))
+        return 0;
+    GamePoint at = pointOf(path().slots[slotAhead(t)]);
+    GamePoint before = t == 1 ? ball().pos16 : pointOf(path().slots[slotAhead(t - 1)]);
+    *out = {at.x - before.x, at.y - before.y, at.z - before.z};
+    return 2;
+}
+
+int32_t BALL_positionIn(int32_t t, int32_t mayExtend, GamePoint *out, uint32_t *flags)
+{
+    const MatchBall &b = ball();
+    if (t == 0) {
+        *out = b.pos;
+        *flags = b.slotFlags;
+        return 2;
+    }
+    if (t < 0 || !reach(t, mayExtend)) {
+        *out = b.pos;
+        *flags = 0;
+        return 0;
+    }
+    const PathSlot &s = path().slots[slotAhead(t)];
+    *out = wholeOf(pointOf(s));
+    *flags = s.flags;
+    return 2;
+}
+
+int32_t BALL_apexHeightIn(int32_t t, int32_t mayExtend, int32_t *height)
+{
+    GamePoint step;
+    if (!BALL_velocityIn(t, mayExtend, &step))
+        return 0;
+    int32_t y = t == 0 ? ball().pos16.y : path().slots[slotAhead(t)].y;
+    *height = KICK_apexHeight(y, KICK_ticksToApex(step.y));
+    return 2;
+}
+
+int32_t BALL_positionAhead(int32_t t, int32_t mayExtend, GamePoint *out, uint32_t *flags)
+{
+    return BALL_positionIn(cappedAhead(t), mayExtend, out, flags);
+}
+
+int32_t BALL_velocityAhead(int32_t t, int32_t mayExtend, GamePoint *out)
+{
+    return BALL_velocityIn(cappedAhead(t), mayExtend, out);
+}
+
+int32_t BALL_apexHeightAhead(int32_t t, int32_t mayExtend, int32_t *height)
+{
+    return BALL_apexHeightIn(cappedAhead(t), mayExtend, height);
+}
+
+int32_t BALL_nextEventTick(int32_t list, int32_t tick)
+{
+    const BallPath &p = path();
+    const int16_t *entries;
+    int32_t count;
+    switch (list) {
+    case BALL_LIST_120:
+        entries = p.list120, count = p.count120;
+        break;
+    case BALL_LIST_76:
+        entries = p.list76, count = p.count76;
+        break;
+    case BALL_LIST_BOUNCE:
+        entries = p.listBounce, count = p.countBounce;
+        break;
+    case BALL_LIST_APEX:
+        entries = p.listApex, count = p.countApex;
+        break;
+    default:
+        return -1;
+    }
+    for (int32_t i = 0; i < count; i++) {
+        if (entries[i] > tick)
+            return entries[i];
+    }
+    return -1;
+}
+
+int32_t BALL_planeCrossBegin(const GamePoint *point, const GamePoint *normal)
+{
+    Walk &w = g_queries.plane;
+    beginWalk(w);
+    if (!w.active)
+        return 0;
+    w.point = *point;
+    w.normal = *normal;
+    while (std::abs(w.normal.x) > kOne || std::abs(w.normal.y) > kOne || std::abs(w.normal.z) > kOne)
+        w.normal = {w.normal.x / 2, w.normal.y / 2, w.normal.z / 2};
+    w.beforeSide = planeSide(w.before);
+    return 1;
+}
+
+int32_t BALL_planeCrossNext(GamePoint *point, int32_t *ticksAhead, uint32_t *flags, int32_t *positiveSide)
+{
+    Walk &w = g_queries.plane;
+    while (w.active && w.remaining > 0) {
+        int32_t side = planeSide(pointOf(path().slots[w.slot]));
+        bool crossed = w.beforeSide != 0 && side != w.beforeSide;
+        if (crossed) {
+            *point = w.before;
+            *ticksAhead = beforeTicks(w);
+            *flags = beforeFlags(w);
+            *positiveSide = w.beforeSide > 0;
+        }
+        stepWalk(w, side);
+        if (crossed)
+            return 1;
+    }
+    w.active = 0;
+    return 0;
+}
+
+int32_t BALL_heightCrossBegin(int32_t height)
+{
+    Walk &w = g_queries.height;
+    beginWalk(w);
+    w.height = height;
+    w.beforeSide = w.before.y - height;
+    return w.active;
+}
+
+int32_t BALL_heightCrossNext(GamePoint *point, int32_t *ticksAhead, uint32_t *flags)
+{
+    Walk &w = g_queries.height;
+    while (w.active && w.remaining > 0 && w.walked < kHeightWalkLimit) {
+        const PathSlot &s = path().slots[w.slot];
+        int32_t offset = s.y - w.height;
+        int32_t was = w.beforeSide;
+        bool crossed = (was > 0 && offset <= 0) || (was < 0 && offset >= 0);
+        if (crossed) {
+            int32_t ticks = BALL_slotTicksAhead(&path(), w.slot);
+            if (std::abs(was) < std::abs(offset)) {
+                *point = w.before;
+                *ticksAhead = ticks - 1;
+                *flags = beforeFlags(w);
+            } else {
+                *point = pointOf(s);
+                *ticksAhead = ticks;
+                *flags = s.flags;
+            }
+        }
+        stepWalk(w, offset);
+        if (crossed)
+            return *ticksAhead >= 0;
+    }
+    w.active = 0;
+    return 0;
+}

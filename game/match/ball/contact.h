@@ -1,0 +1,9 @@
+// The ball running into players' bodies: asked for every played tick of a
+// loose ball.
+#pragma once
+
+#include <cstdint>
+
+// 1 when a player touched the ball on this tick (it may have been launched
+// again), else 0.
+int32_t BALL_contactTest();

@@ -1,0 +1,338 @@
+// The match's state hash, FNV-1a over 32-bit words. Records are walked field
+// by field (never as raw bytes, which would take padding and addresses in);
+// a player pointer counts as his number 0..21 (-1 none), a team as 0 or 1.
+// A module that adds fields to these records adds them here too.
+#include "game/match/matchhash.h"
+
+#include "game/match/ai.h"
+#include "game/match/ball/ballflight.h"
+#include "game/match/stats.h"
+#include "game/match/team.h"
+#include "game/motion/animactor.h"
+#include "game/motion/animtable.h"
+#include "game/motion/motion.h"
+#include "game/sim/rng.h"
+
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+struct Hasher {
+    uint64_t value = 0xCBF29CE484222325ull;
+    void u32(uint32_t v)
+    {
+        for (int i = 0; i < 4; i++) {
+            value ^= (uint8_t)(v >> (8 * i));
+            value *= 0x100000001B3ull;
+        }
+    }
+    void i32(int32_t v) { u32((uint32_t)v); }
+    void point(const GamePoint &p)
+    {
+        i32(p.x);
+        i32(p.y);
+        i32(p.z);
+    }
+    void words(const int32_t *v, int n)
+    {
+        for (int i = 0; i < n; i++)
+            i32(v[i]);
+    }
+    void bytes(const uint8_t *b, int n)
+    {
+        for (int i = 0; i < n; i++)
+            u32(b[i]);
+    }
+    void player(const MatchPlayer *p) { i32(MATCH_playerIndex(p)); }
+    void team(const MatchTeam *t) { i32(t ? (int32_t)t->index : -1); }
+};
+
+void hashBlock(Hasher &h, const MatchStateBlock &b)
+{
+    for (const AiTimerEntry &e : b.queue.entries) {
+        h.i32(e.delay);
+        h.i32(e.prev);
+        h.i32(e.next);
+    }
+    h.i32(b.queue.count);
+    h.i32(b.queue.freeHead);
+    h.i32(b.queue.activeHead);
+    h.i32(b.queue.carry);
+    const uint32_t clock[] = {b.periodDuration, b.matchSeconds, b.periodSeconds, b.addedTime, b.periodFrames,
+                              b.tickCount, b.frameTicks, b.tickFraction, b.stoppage[0], b.stoppage[1],
+                              b.clockFrames, b.clockFraction, b.tickCountdown, b.refereeWords[0],
+                              b.refereeWords[1], b.thirtyTicks, b.fatigueInterval, b.fatigueCounter,
+                              b.randomCountdown, b.periodKind, b.periodIndex, b.periodFlags};
+    for (uint32_t v : clock)
+        h.u32(v);
+    for (const PeriodEntry &p : b.periods) {
+        h.u32(p.kind);
+        h.u32(p.duration);
+        h.u32(p.flagA);
+        h.u32(p.flagB);
+    }
+    const uint32_t tail[] = {b.phase, b.savedPhase, b.nextPhase, b.previousPhase, b.phaseTick, b.teamOrder,
+                             b.alternatingTeam, b.attackingTeam, b.attackingTeamWord, b.possessionTeam,
+                             b.possessionTicks, b.slowPossessionTicks, b.aiFlags, b.fastForwardSteps};
+    for (uint32_t v : tail)
+        h.u32(v);
+    h.player(b.lastOwner);
+    h.u32(b.ballNote);
+    h.u32(b.ballSerial);
+    h.i32(b.attach);
+    h.words(b.setPieceCursor, 3);
+    for (uint32_t v : b.cursorWords)
+        h.u32(v);
+    h.u32(b.kickoffTeam);
+    h.u32(b.netPauseValue);
+    h.i32(b.chaseTick);
+    h.u32(b.resultKind);
+    h.u32(b.resultTeam);
+    h.player(b.currentPlayer);
+    h.player(b.passMarker);
+    h.u32(b.perTickWord);
+    h.u32(b.fatigueWord);
+    for (uint32_t v : b.challengeWords)
+        h.u32(v);
+    for (uint32_t v : b.possessionWords)
+        h.u32(v);
+    for (uint32_t v : b.teamWords)
+        h.u32(v);
+    h.u32(b.kickoffWord);
+}
+
+void hashTeam(Hasher &h, const MatchTeam &t)
+{
+    h.u32(t.index);
+    h.u32(t.side);
+    h.team(t.opponent);
+    h.bytes(t.sheet, TEAM_SHEET_BYTES);
+    for (const MatchPlayer *p : t.players)
+        h.player(p);
+    h.player(t.chaser);
+    h.u32(t.periodWord);
+    h.player(t.calledPlayer);
+    h.player(t.reserved);
+    h.u32(t.periodWord4);
+    h.player(t.roleWord);
+    h.player(t.challenger);
+    h.player(t.roleWord3);
+    for (const MatchPlayer *p : t.rolePlayers)
+        h.player(p);
+    h.player(t.passReceiver);
+    h.player(t.ballHolder);
+    h.player(t.pendingReceiver);
+    h.player(t.passPartner);
+    h.u32(t.difficulty);
+    h.u32(t.mentality);
+    h.u32(t.formationCode);
+    h.words(t.lineWords, 2);
+    for (const auto &row : t.goalSpots)
+        for (const GamePoint &p : row)
+            h.point(p);
+    h.point(t.goalSpotDeep);
+    h.u32(t.onPitch);
+    h.u32(t.userControllers);
+    h.u32(t.injuryCounters[0]);
+    h.u32(t.injuryCounters[1]);
+    h.u32(t.flags);
+    h.u32(t.allControllersFlagged);
+    h.player(t.goalkeeper);
+    const uint32_t words[] = {t.counters[0], t.counters[1], t.words[0], t.words[1], t.periodExtra[0],
+                              t.periodExtra[1], t.periodBlock[0], t.periodBlock[1], t.periodBlock[2],
+                              t.periodBlock[3], t.periodLast, t.netInput};
+    for (uint32_t v : words)
+        h.u32(v);
+    h.player(t.breakawayRunner);
+    h.player(t.mostAdvanced);
+    h.player(t.lastDefender);
+    h.player(t.shotTaker);
+    h.u32(t.keeperReleased);
+    h.u32(t.keeperLink);
+    h.u32(t.style);
+    for (const auto &row : t.skills)
+        h.bytes(row, TEAM_SKILLS);
+}
+
+// The actor's chain as its place in the motion pool, -1 for none.
+int32_t chainIndex(const MotionState *chain)
+{
+    if (!chain)
+        return -1;
+    int32_t count = MOTION_getStateCount();
+    for (int32_t i = 0; i < count; i++)
+        if (MOTION_getPoolState(i) == chain)
+            return i;
+    return -2;
+}
+
+void hashActor(Hasher &h, const AnimActor *a)
+{
+    if (!a) {
+        h.i32(-1);
+        return;
+    }
+    h.i32(a->entry ? a->entry->id : -1);
+    h.u32(a->chooser ? 1 : 0);
+    h.i32(chainIndex(a->chain));
+    h.u32(a->pose ? 1 : 0);
+    h.i32(a->rate);
+    h.i32(a->nextStart);
+    const int16_t shorts[] = {a->turnStep, a->heightOffset, a->tiredPitch, a->headPitch,
+                              a->lookPitch, a->lookYaw,     a->headYaw,   a->animHeading};
+    for (int16_t v : shorts)
+        h.i32(v);
+    h.u32(a->control);
+    h.words(a->drift, 3);
+    h.i32(a->driftTicks);
+    h.i32(a->speedMultiplier);
+    h.u32(a->multiplierOn);
+    h.words(a->intPosition, 3);
+    h.words(a->position, 3);
+    h.words(a->targetPoint, 3);
+    h.words(a->goToPoint, 3);
+    h.i32(a->activePoint == a->targetPoint ? 0 : a->activePoint == a->goToPoint ? 1 : -1);
+    h.u32(a->goToActive);
+    const int32_t steering[] = {a->dx,          a->dz,          a->distance,   a->pointHeading, a->facing,
+                                a->moveHeading, a->targetHeading, a->column,   a->moveSpeed,    a->velocityX,
+                                a->velocityZ,   a->velocityHeading, a->previousSpeed, a->wantedSpeed,
+                                a->sprintSpeed, a->runSpeed,    a->acceleration};
+    for (int32_t v : steering)
+        h.i32(v);
+    h.u32(a->gaitFlags);
+    const AnimArrivalPlan &p = a->plan;
+    h.u32(p.on);
+    h.words(p.point, 3);
+    const int32_t plan[] = {p.deadline, p.startSpeed, p.endSpeed, p.cleared, p.unused, p.heading, p.distance,
+                            p.accelerateTicks, p.cruiseTicks, p.finalTicks, p.cruiseSpeed, p.phase, p.timer};
+    for (int32_t v : plan)
+        h.i32(v);
+}
+
+void hashPlayer(Hasher &h, const MatchPlayer &p)
+{
+    h.u32(p.slot);
+    h.u32(p.position);
+    h.u32(p.id);
+    h.team(p.team);
+    h.i32(p.profile ? (int32_t)p.profile->squadIndex : -1);
+    h.u32(p.record ? 1 : 0);
+    h.u32(p.squadIndex);
+    h.i32(p.controller ? 1 : 0);
+    h.u32(p.controlWords[0]);
+    h.u32(p.controlWords[1]);
+    h.u32(p.state);
+    hashActor(h, p.actor);
+    h.i32(p.pendingCommand);
+    h.u32(p.playerFlags);
+    h.u32(p.lane);
+    h.u32(p.positionId);
+    h.u32(p.roleClass);
+    h.u32(p.actionCode);
+}
+
+void hashPath(Hasher &h, const BallPath &p)
+{
+    for (const PathSlot &s : p.slots) {
+        h.i32(s.x);
+        h.i32(s.y);
+        h.i32(s.z);
+        h.u32(s.flags);
+    }
+    const int32_t words[] = {p.now, p.last, p.free, p.ahead, (int32_t)p.launchTick, p.tickCount, p.netCountdown,
+                             p.netMode, p.netPart};
+    h.words(words, 9);
+    for (const GamePoint *v : {&p.launchPos, &p.launchVel})
+        h.point(*v);
+    h.i32(p.launchSpin);
+    for (const GamePoint *v : {&p.netEntry, &p.netPrev, &p.vel, &p.cur, &p.prev})
+        h.point(*v);
+    const int32_t abs[] = {p.absX, p.absZ, p.absPrevX, p.absPrevZ, p.spinNow};
+    h.words(abs, 5);
+    const int16_t ticks[] = {p.tickVxTurn,      p.tickVzTurn,   p.tickRest,   p.tickFirstBounce, p.tickOut,
+                             p.tickGoal,        p.tickBoards,   p.tickFrame,  p.tickPenaltyArea, p.tickGoalArea,
+                             p.tickRolling,     p.count120,     p.count76,    p.countBounce,     p.countApex};
+    for (int16_t v : ticks)
+        h.i32(v);
+    for (const int16_t *list : {p.list120, p.list76, p.listBounce, p.listApex})
+        for (int32_t i = 0; i < BALL_PATH_LIST; i++)
+            h.i32(list[i]);
+    h.u32(p.pathFlags);
+}
+
+uint32_t floatBits(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+void hashBall(Hasher &h, const MatchBall &b)
+{
+    h.i32(b.spin);
+    h.i32(b.bounceVector.distance);
+    h.i32(b.bounceVector.dx);
+    h.i32(b.bounceVector.dz);
+    h.point(b.velocity);
+    h.i32(b.speed);
+    h.player(b.lastKicker);
+    const int32_t flight[] = {b.apexHeight, b.firstBounceTick, b.ticksPlayed, b.tick120Down, b.tick76Down};
+    h.words(flight, 5);
+    h.point(b.frameStartPos);
+    h.u32(b.launchCount);
+    hashPath(h, b.path);
+    h.i32(b.trailCount);
+    for (const GamePoint &p : b.trail)
+        h.point(p);
+    for (const GamePoint *p : {&b.pos, &b.prevPos, &b.placedPos, &b.bouncePoint, &b.outPoint, &b.point120,
+                               &b.point76, &b.restartSpot, &b.posSnapshot})
+        h.point(*p);
+    h.player(b.lastKickerBySide[0]);
+    h.player(b.lastKickerBySide[1]);
+    const int32_t words[] = {b.radius,   b.rollAngle, b.rollTurns,  b.travelHeading, b.bounceCount, b.bounceY,
+                             b.bounceXZ, b.rolling,   b.maxSpeedXZ, b.maxSpeedY};
+    h.words(words, 10);
+    h.u32(floatBits(b.airResistanceXZ));
+    h.u32(floatBits(b.airResistanceY));
+    h.u32(floatBits(b.gravityValue));
+    const int32_t drag[] = {b.airDragXZ, b.airDragY, b.gravity};
+    h.words(drag, 3);
+    h.u32(b.slotFlags);
+    h.u32(b.possessionTick);
+    h.i32(b.frameContact);
+    h.i32(b.framePart);
+    for (const GamePoint *p : {&b.pos16, &b.prevPos16, &b.velocitySnapshot})
+        h.point(*p);
+    h.player(b.handHolder);
+    h.point(b.handPoint);
+    h.u32(b.kickMark);
+    h.u32(b.kickIntent);
+    h.u32(b.flags);
+    h.player(b.owner);
+    h.player(b.prevOwner);
+    h.player(b.prevOwner2);
+    const BallModuleState *m = BALL_getModuleState();
+    h.i32(m->rollFactor);
+    h.i32(m->carriedFrames);
+    h.i32(m->interceptionDone);
+    h.u32(m->boundsCallback ? 1 : 0);
+}
+
+} // namespace
+
+uint64_t MATCH_stateHash()
+{
+    Hasher h;
+    hashBlock(h, *AI_getState());
+    hashTeam(h, *MATCH_getTeam(0));
+    hashTeam(h, *MATCH_getTeam(1));
+    for (uint32_t i = 0; i < (uint32_t)MATCH_PLAYERS; i++)
+        hashPlayer(h, *MATCH_getPlayer(i));
+    hashBall(h, *MATCH_getBall());
+    uint32_t rng[6];
+    RNG_getState(rng);
+    for (uint32_t v : rng)
+        h.u32(v);
+    return h.value;
+}

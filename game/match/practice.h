@@ -1,0 +1,7 @@
+// Practice modes as the AI module reads them.
+#pragma once
+
+#include <cstdint>
+
+uint32_t PRACT_getState();
+void PRACT_onPhase(uint32_t phase);

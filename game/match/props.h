@@ -1,0 +1,30 @@
+// The pitch-side props the ball can knock: four corner flags that sway and
+// two loose props by the goals that fly and bounce. Presentation only (floats;
+// not part of the simulation's state).
+#pragma once
+
+#include <cstdint>
+
+struct PropFlag {
+    float position[3];
+    float pushDirection;
+    float swayAngle;
+    float swaySpeed;
+};
+
+struct PropLoose {
+    float start[3];
+    float position[3];
+    float velocity[3];
+    float spinAngle;
+    float heading;
+    float spinSpeed;
+};
+
+void PROPS_init();
+void PROPS_update();
+void PROPS_saveToReplay(void *extra);
+void PROPS_getFlag(int32_t index, float position[3], float *swayAngle, float *swaySpeed);
+const void *PROPS_getNetState();
+const PropFlag *PROPS_flag(int32_t index);
+const PropLoose *PROPS_loose(int32_t index);

@@ -1,0 +1,8 @@
+// Set plays and their runners as the AI module calls them: load at set-up,
+// the per-tick step, stop.
+#pragma once
+
+void SETPLAY_load(const void *setPlayData);
+void SETPLAY_prepareRunners();
+void SETPLAY_tick();
+void SETPLAY_stop();

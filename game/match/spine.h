@@ -1,0 +1,9 @@
+// What the match spine's own files share: the runner's hooks and the play count.
+#pragma once
+
+#include "game/match/match.h"
+
+// The hook after the fixed settings, when one is set.
+void MATCH_runAfterFixedSettings(SettingsRecord *settings);
+void MATCH_countPlay();
+const MatchHooks *MATCH_getHooks();

@@ -1,0 +1,193 @@
+// The match's two team records and their 22 players on the pitch: created
+// at load, initialised at every kick-off reset from the team set-ups, set up
+// for each period; each team's mentality and assistance level, the teams'
+// stamina step, the nearest-player searches and the user-control swaps.
+#pragma once
+
+#include "game/sim/geometry.h"
+
+#include <cstdint>
+
+struct AnimActor;
+struct ControllerRecord;
+struct StatsPlayerRow;
+
+constexpr int32_t MATCH_PLAYERS = 22;
+constexpr int32_t MATCH_TEAM_PLAYERS = 11;
+constexpr int32_t MATCH_SQUAD = 22;
+constexpr int32_t TEAM_SHEET_BYTES = 424;
+constexpr int32_t TEAM_SKILLS = 12;
+// No player to exclude in the searches; no squad player.
+constexpr uint32_t TEAM_NO_ID = 255;
+// The searches' starting distance, written by the distance variants when
+// no player qualifies.
+constexpr int32_t TEAM_FAR = 0x7FFF8000;
+
+// Byte offsets of the team sheet (424 bytes) the match reads.
+enum : int32_t {
+    SHEET_CONVERTED = 2,
+    SHEET_FORMATION_COUNT = 3,
+    SHEET_ACTIVE_SET = 4,
+    SHEET_SETS = 12,
+    SHEET_SET_BYTES = 120,
+    SHEET_TAKERS = 372,
+    // Within a tactic set.
+    SET_DESCRIPTOR = 5,
+    SET_KEEPER_FLAG = 9,
+    SET_ROWS = 10,
+    SET_UNITS = 13,
+    SET_LANES = 20,
+    SET_MENTALITY = 116,
+    LANE_BYTES = 6,
+};
+
+// Team flag word bits.
+enum : uint32_t {
+    TEAMFLAG_PERIOD_CLEARED = 0x1FE | 0x800 | 0x1000, // cleared at every period set-up
+    TEAMFLAG_HOLD_LINE = 0x400,                        // read by the mentality
+};
+
+// Player flag word bits.
+enum : uint32_t {
+    PLAYERFLAG_EXCLUDED = 0x1,  // sent off or otherwise out of play
+    PLAYERFLAG_OFF_PITCH = 0x2,
+    PLAYERFLAG_PLAY = 0x100,
+    PLAYERFLAG_SWAP_CLEARED = 0x20000,
+};
+
+struct MatchPlayer;
+
+struct MatchTeam {
+    uint32_t index; // 0 or 1
+    uint32_t side;  // 0 defends the goal at negative z, 1 at positive z
+    MatchTeam *opponent;
+    uint8_t sheet[TEAM_SHEET_BYTES]; // the set-up's sheet, squad indices once converted
+    MatchPlayer *players[MATCH_TEAM_PLAYERS];
+    MatchPlayer *chaser; // the lead player, who goes for the ball
+    uint32_t periodWord;
+    MatchPlayer *calledPlayer; // has called for the ball
+    MatchPlayer *reserved;     // skipped by the outfield searches
+    uint32_t periodWord4;      // read by the mentality
+    MatchPlayer *roleWord;
+    MatchPlayer *challenger; // challenges the opponents' ball carrier
+    MatchPlayer *roleWord3;
+    MatchPlayer *rolePlayers[3]; // players whose control the team prefers
+    MatchPlayer *passReceiver;
+    // The ball's possession words: who holds it, the receiver a pass is on
+    // its way to, and the partner of the pass being played.
+    MatchPlayer *ballHolder;
+    MatchPlayer *pendingReceiver;
+    MatchPlayer *passPartner;
+    uint32_t difficulty; // assistance level 0..2
+    uint32_t mentality;  // 0..4, 2 normal
+    uint32_t formationCode;
+    int32_t lineWords[2];
+    GamePoint goalSpots[2][5];
+    GamePoint goalSpotDeep;
+    uint32_t onPitch;         // valid entries of players
+    uint32_t userControllers; // players a user controls
+    uint32_t injuryCounters[2];
+    uint32_t flags;
+    uint32_t allControllersFlagged; // 1 unless a bound controller of the team lacks flag 0x20
+    MatchPlayer *goalkeeper;         // the player on lane 0, none without one
+    uint32_t counters[2];            // cleared at every initialisation
+    uint32_t words[2];
+    uint32_t periodExtra[2];         // cleared at every period set-up
+    uint32_t periodBlock[4];
+    uint32_t periodLast;
+    uint32_t netInput;               // cleared at every period set-up
+    MatchPlayer *breakawayRunner;
+    MatchPlayer *mostAdvanced;
+    MatchPlayer *lastDefender;
+    MatchPlayer *shotTaker;
+    uint32_t keeperReleased;
+    uint32_t keeperLink; // the goalkeeper's possession does not count as slow
+    uint32_t style;
+    uint8_t skills[MATCH_SQUAD][TEAM_SKILLS]; // per squad player, each 0..6
+};
+
+struct MatchPlayer {
+    uint32_t slot;     // 0..10 in the team
+    uint32_t position; // role: 0 the goalkeeper
+    uint32_t id;       // compared with exclusion ids (255 excludes nobody)
+    MatchTeam *team;
+    // His statistics row: its first word is his squad index; the stamina
+    // and the injured bit the skill curves read.
+    StatsPlayerRow *profile;
+    const uint8_t *record;     // the squad player's database record
+    const uint8_t *attributes; // his skill row (a row of zeros until seated)
+    uint32_t squadIndex;       // 255 until seated
+    ControllerRecord *controller; // null for a computer player
+    uint32_t controlWords[2];
+    uint32_t state; // group x 128 + index
+    AnimActor *actor;
+    int32_t pendingCommand; // -1 when none
+    uint32_t playerFlags;
+    uint32_t lane;
+    uint32_t positionId;
+    uint32_t roleClass;
+    GamePoint intPosition; // the rounded copy of his actor's position
+    uint8_t actionCode;    // of the kick he is making (3 a shot)
+};
+
+MatchTeam *MATCH_getTeam(uint32_t index);
+// Team 0's eleven (0..10), then team 1's (11..21); null outside.
+MatchPlayer *MATCH_getPlayer(uint32_t number);
+// The player's number 0..21, -1 for none: how a payload or the state hash
+// names a player.
+int32_t MATCH_playerIndex(const MatchPlayer *player);
+// Zeroes both teams and the 22 players and links them (team index,
+// opponent, slots, the zero skill row); the actors are not touched.
+void MATCH_clearRecords();
+
+// The player's rounded position (his actor's 16.16 position rounded to
+// whole units); the origin for a player without an actor.
+const GamePoint *MATCH_getPlayerIntPosition(MatchPlayer *player);
+// The point his actor is heading for.
+GamePoint MATCH_getPlayerActivePoint(MatchPlayer *player);
+
+// Creation at load: one actor per player; 0 as soon as one cannot be made.
+int32_t TEAM_createPlayers(int32_t heapflags);
+void TEAM_destroyPlayers();
+
+void TEAM_init(MatchTeam *team, uint32_t onPitch);
+void TEAM_setupPeriod(MatchTeam *team, uint32_t end, uint32_t phase);
+void TEAM_setAssistance(MatchTeam *team);
+void TEAM_setMentality(MatchTeam *team, int32_t mentality);
+void TEAM_updateMentality(MatchTeam *team);
+void TEAM_updateCondition(MatchTeam *team);
+void TEAM_setRestartState(MatchTeam *team, int32_t skipKeepers, MatchPlayer *except);
+int32_t TEAM_anyPlayFlag(MatchTeam *team);
+void TEAM_setPlayFlag(MatchTeam *team, int32_t on);
+void TEAM_placeGoalSpots(MatchTeam *team);
+// For team 0: whether team 0's end is not 1; for any other value whether
+// team 0's end is not 0.
+int32_t TEAM_attacksPositive(uint32_t team);
+void TEAM_setStateExcept(MatchTeam *team, uint32_t state, uint32_t exceptState, uint32_t exceptId);
+
+// The nearest-player family: slot order, strictly nearer wins, octagonal
+// max + min/2 unless said.
+MatchPlayer *TEAM_nearestOutfieldTo(const GamePoint *point, MatchTeam *team, uint32_t id);
+MatchPlayer *TEAM_nearestTo(const GamePoint *point, MatchTeam *team, uint32_t id, uint32_t allowedId,
+                            int32_t noKeeper);
+MatchPlayer *TEAM_nearestToPoint(const GamePoint *point, MatchTeam *team, uint32_t allowedId, int32_t noKeeper);
+MatchPlayer *TEAM_nearestFallback(const GamePoint *point, MatchTeam *team, uint32_t id);
+MatchPlayer *TEAM_nearestAvailable(const GamePoint *point, MatchTeam *team, uint32_t id, uint32_t unused);
+MatchPlayer *TEAM_nearestToBall(MatchTeam *team, uint32_t id);
+MatchPlayer *TEAM_nearestAlongLength(int32_t z, MatchTeam *team, uint32_t id);
+MatchPlayer *TEAM_nearestWithDistance(const GamePoint *point, MatchTeam *team, uint32_t id, int32_t *distance);
+MatchPlayer *TEAM_nearestAnyWithDistance(const GamePoint *point, MatchTeam *team, uint32_t id, int32_t *distance);
+MatchPlayer *TEAM_nearestByTargetWithDistance(const GamePoint *point, MatchTeam *team, uint32_t id,
+                                              int32_t *distance);
+MatchPlayer *TEAM_nearestByTarget(const GamePoint *point, MatchTeam *team, uint32_t id);
+MatchPlayer *TEAM_nearestStanding(const GamePoint *point, MatchTeam *team, uint32_t id);
+MatchPlayer *TEAM_nearestFacingGoal(MatchTeam *team, uint32_t id);
+MatchPlayer *TEAM_bestReceiver(MatchTeam *team, uint32_t id);
+MatchPlayer *TEAM_pickReceiver(const GamePoint *point, MatchTeam *team, uint32_t id);
+MatchPlayer *TEAM_getGoalkeeper(MatchTeam *team);
+MatchPlayer *TEAM_playerById(MatchTeam *team, uint32_t squadIndex);
+
+// User control.
+void TEAM_swapControl(MatchPlayer *from, MatchPlayer *to);
+int32_t TEAM_takeControlFromMate(MatchPlayer *player, MatchPlayer *excluded, int32_t onlyIdle);
+void TEAM_rebalanceControl(MatchTeam *team);

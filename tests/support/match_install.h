@@ -1,0 +1,53 @@
+// The match's data in an install folder of the test program's own (written
+// once, by the data builder's writers: motions, animate table, tuning file,
+// teams), and a fixture that locates the install there with its own heap,
+// file system and per-user registry, the current folder given back after.
+#pragma once
+
+#include "game/app/install.h"
+#include "platform/registry/registry.h"
+#include "tests/engine/file/file_fixture.h"
+#include "tools/zantdata/aimain_command.h"
+#include "tools/zantdata/anims_command.h"
+#include "tools/zantdata/motions_command.h"
+#include "tools/zantdata/teams_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+inline const std::string &matchInstallFolder()
+{
+    static TempFolder folder;
+    static std::string error = [] {
+        std::string why;
+        const std::string &root = folder.path();
+        if (MOTIONS_writedata(root, &why) && ANIMS_writeInstall(root, &why) && AIMAINW_writeinstall(root, &why) &&
+            TEAMS_writeInstall(root, &why))
+            return std::string();
+        return why.empty() ? std::string("cannot write the match data") : why;
+    }();
+    EXPECT_EQ(error, "");
+    return folder.path();
+}
+
+class MatchInstallTest : public FileSysTest {
+protected:
+    void SetUp() override
+    {
+        FileSysTest::SetUp();
+        cwd_ = std::filesystem::current_path();
+        const std::string &install = matchInstallFolder();
+        ASSERT_TRUE(REGFILE_set("Install Dir", install.c_str()));
+        ASSERT_TRUE(REGFILE_set("Language", "english"));
+        INSTALL_locate();
+    }
+    void TearDown() override
+    {
+        INSTALL_shutdown();
+        std::filesystem::current_path(cwd_);
+        FileSysTest::TearDown();
+    }
+    std::filesystem::path cwd_;
+};

@@ -1,0 +1,17 @@
+# Runs balllab on a script and compares its standard output with the golden
+# file; with EXPECT_ERROR, expects exit code 2 and that text on standard error.
+execute_process(COMMAND ${TOOL} ${ARGS} ${SCRIPT} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(DEFINED EXPECT_ERROR)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "${EXPECT_ERROR}")
+    message(FATAL_ERROR "expected exit code 2 and \"${EXPECT_ERROR}\", got ${rc}: ${err}")
+  endif()
+  return()
+endif()
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "balllab ended with ${rc}: ${err}")
+endif()
+file(READ ${EXPECTED} expected)
+if(NOT out STREQUAL expected)
+  file(WRITE ${ACTUAL} "${out}")
+  message(FATAL_ERROR "the output differs from ${EXPECTED}: see ${ACTUAL}")
+endif()

@@ -1,0 +1,50 @@
+# The headless match as a test: runs zant-match (ZANT_MATCH) and checks what
+# CHECK names. "halves": --seed 5 --halves 2 plays both halves (display clock
+# 2700 and 5400 at their ends) and exits 0. "determinism": one seed and step
+# give one hash, seeds 5 and 133 (the same modulo 128) too, and another seed
+# or step gives another.
+
+function(run_match out)
+  execute_process(COMMAND ${ZANT_MATCH} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "zant-match ${ARGN}: exit code ${rc}\n${text}${err}")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(match_hash out)
+  run_match(text ${ARGN} --json)
+  if(NOT text MATCHES "\"hash\":\"([0-9a-f]+)\"")
+    message(FATAL_ERROR "zant-match ${ARGN}: no hash in\n${text}")
+  endif()
+  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+
+if(CHECK STREQUAL "halves")
+  run_match(text --seed 5 --halves 2)
+  foreach(line "period 0: first half, 120 s, ended at tick 7200, clock 2700"
+               "period 1: second half, 120 s, ended at tick 14400, clock 5400")
+    string(FIND "${text}" "${line}" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "missing \"${line}\" in\n${text}")
+    endif()
+  endforeach()
+elseif(CHECK STREQUAL "determinism")
+  match_hash(a --seed 5 --halves 2 --step 1)
+  match_hash(b --seed 5 --halves 2 --step 1)
+  match_hash(c --seed 133 --halves 2 --step 1)
+  match_hash(d --seed 6 --halves 2 --step 1)
+  match_hash(e --seed 5 --halves 2 --step 2)
+  match_hash(f --seed 5 --halves 2 --step 2)
+  if(NOT a STREQUAL b OR NOT a STREQUAL c)
+    message(FATAL_ERROR "seed 5 twice and seed 133: ${a} ${b} ${c}")
+  endif()
+  if(NOT e STREQUAL f)
+    message(FATAL_ERROR "seed 5 at step 2 twice: ${e} ${f}")
+  endif()
+  if(a STREQUAL d OR a STREQUAL e)
+    message(FATAL_ERROR "seed 6 or step 2 played the same bits as seed 5 at step 1: ${a}")
+  endif()
+else()
+  message(FATAL_ERROR "CHECK is halves or determinism")
+endif()

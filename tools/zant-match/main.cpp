@@ -1,0 +1,138 @@
+// zant-match: plays one match headless and prints it.
+//   zant-match [--seed S] [--ticks N] [--halves MIN] [--teams FILE]
+//              [--step 1|2|3] [--game-mode N] [--print-events] [--hash]
+//              [--hash-every N] [--json]
+// Per period its kind, length, end tick, display clock and score; then the
+// score and the statistics. --json adds the same summary as one JSON object
+// on the last line. Exit code 0 after the match, 1 when it could not be
+// played, 2 for a bad command line.
+#include "tools/zant-match/runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [--teams FILE]\n"
+                     "                  [--step 1|2|3] [--game-mode N] [--print-events] [--hash]\n"
+                     "                  [--hash-every N] [--json]\n"
+                     "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n";
+
+const char *kKindNames[] = {"first half", "second half", "extra time", "penalty shoot-out", "first to N goals"};
+
+int usage(const char *why)
+{
+    if (why)
+        std::fprintf(stderr, "zant-match: %s\n", why);
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+bool number(const char *text, long long low, long long high, long long *out)
+{
+    char *end = nullptr;
+    long long v = std::strtoll(text, &end, 10);
+    if (!*text || *end || v < low || v > high)
+        return false;
+    *out = v;
+    return true;
+}
+
+const char *kindName(uint32_t kind)
+{
+    return kind < 5 ? kKindNames[kind] : "unknown";
+}
+
+uint32_t share(const RunResult &r, int side)
+{
+    uint32_t all = r.sides[0].possessionTicks + r.sides[1].possessionTicks;
+    return all ? (uint32_t)((uint64_t)r.sides[side].possessionTicks * 1000 / all) : 0;
+}
+
+void printText(const RunOptions &o, const RunResult &r, bool hash)
+{
+    for (const RunPeriod &p : r.periods)
+        std::printf("period %u: %s, %u s, ended at tick %u, clock %u (%u:%02u), score %u-%u\n", p.index,
+                    kindName(p.kind), p.duration, p.endTick, p.clock, p.clock / 60, p.clock % 60, p.score[0],
+                    p.score[1]);
+    std::printf("score %u-%u after %u ticks (seed %u)\n", r.score[0], r.score[1], r.ticks, o.seed);
+    std::printf("%-12s %6s %6s\n", "", "home", "away");
+    std::printf("%-12s %6u %6u\n", "goals", r.sides[0].goals, r.sides[1].goals);
+    std::printf("%-12s %5u%% %5u%%\n", "possession", share(r, 0) / 10, share(r, 1) / 10);
+    std::printf("%-12s %6u %6u\n", "fouls", r.sides[0].fouls, r.sides[1].fouls);
+    std::printf("%-12s %6u %6u\n", "cards", r.sides[0].cards, r.sides[1].cards);
+    if (hash)
+        std::printf("hash %016llx\n", (unsigned long long)r.hash);
+}
+
+void printJson(const RunOptions &o, const RunResult &r)
+{
+    std::printf("{\"seed\":%u,\"hash\":\"%016llx\",\"score\":[%u,%u],\"periods\":[", o.seed,
+                (unsigned long long)r.hash, r.score[0], r.score[1]);
+    for (size_t i = 0; i < r.periods.size(); i++) {
+        const RunPeriod &p = r.periods[i];
+        std::printf("%s{\"kind\":%u,\"endTick\":%u,\"clock\":%u,\"score\":[%u,%u]}", i ? "," : "", p.kind, p.endTick,
+                    p.clock, p.score[0], p.score[1]);
+    }
+    std::printf("],\"stats\":[");
+    for (int s = 0; s < 2; s++) {
+        uint32_t permille = share(r, s);
+        std::printf("%s{\"goals\":%u,\"possession\":%u.%u,\"fouls\":%u,\"cards\":%u}", s ? "," : "", r.sides[s].goals,
+                    permille / 10, permille % 10, r.sides[s].fouls, r.sides[s].cards);
+    }
+    std::printf("],\"ticks\":%u,\"wallSeconds\":%.3f}\n", r.ticks, r.wallSeconds);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    RunOptions options;
+    bool hash = false, json = false;
+    for (int i = 1; i < argc; i++) {
+        std::string word = argv[i];
+        bool more = i + 1 < argc;
+        long long v = 0;
+        if (word == "--seed" && more && number(argv[i + 1], 0, 0xFFFFFFFFll, &v)) {
+            options.seed = (uint32_t)v;
+            i++;
+        } else if (word == "--ticks" && more && number(argv[i + 1], 0, 0x7FFFFFFFll, &v)) {
+            options.ticks = v;
+            i++;
+        } else if (word == "--halves" && more && number(argv[i + 1], 1, 45, &v) && RUN_validHalves((int32_t)v)) {
+            options.halves = (int32_t)v;
+            i++;
+        } else if (word == "--teams" && more) {
+            options.teams = argv[++i];
+        } else if (word == "--step" && more && number(argv[i + 1], 1, 3, &v)) {
+            options.step = (uint32_t)v;
+            i++;
+        } else if (word == "--game-mode" && more && number(argv[i + 1], 0, 255, &v)) {
+            options.gameMode = (int32_t)v;
+            i++;
+        } else if (word == "--hash-every" && more && number(argv[i + 1], 1, 0x7FFFFFFFll, &v)) {
+            options.hashEvery = v;
+            i++;
+        } else if (word == "--print-events") {
+            options.printEvents = true;
+        } else if (word == "--hash") {
+            hash = true;
+        } else if (word == "--json") {
+            json = true;
+        } else {
+            return usage(("bad option \"" + word + "\"" + (more ? "" : " or its value is missing")).c_str());
+        }
+    }
+    RunResult result;
+    std::string error;
+    if (!RUN_match(options, &result, &error)) {
+        std::fprintf(stderr, "zant-match: %s\n", error.c_str());
+        return 1;
+    }
+    printText(options, result, hash);
+    if (json)
+        printJson(options, result);
+    std::fflush(stdout);
+    return 0;
+}

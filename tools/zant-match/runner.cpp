@@ -1,0 +1,252 @@
+// The headless match: the engine started as far as a match needs (no timer
+// thread, no sound, SDL's dummy video), the two sides from the teams file,
+// the seed in the gameplay generator, then the spine's prepare, play and
+// unload with the runner's hooks in the frame loop.
+#include "tools/zant-match/runner.h"
+
+#include "engine/debug/abort.h"
+#include "engine/debug/print.h"
+#include "engine/file/filesys.h"
+#include "engine/mem/byteorder.h"
+#include "engine/mem/heap.h"
+#include "engine/thread/thread.h"
+#include "engine/timer/timer.h"
+#include "game/app/app.h"
+#include "game/app/install.h"
+#include "game/comm/netgame.h"
+#include "game/data/teamsetup.h"
+#include "game/match/ai.h"
+#include "game/match/ctrl.h"
+#include "game/match/event.h"
+#include "game/match/match.h"
+#include "game/match/matchhash.h"
+#include "game/match/settings.h"
+#include "game/match/shell.h"
+#include "game/match/stats.h"
+#include "game/sim/rng.h"
+#include "platform/registry/registry.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace {
+
+constexpr int32_t kHeapBytes = 48 << 20;
+constexpr int32_t kHalfMinutes[] = {2, 4, 6, 8, 10, 20, 45};
+
+struct Runner {
+    const RunOptions *options;
+    RunResult *result;
+    uint32_t nextHash;
+    uint32_t lastHashed;
+    std::string userFolder;
+};
+Runner g_run;
+
+void afterFixedSettings(SettingsRecord *settings)
+{
+    int32_t minutes = g_run.options->halves;
+    for (int32_t option = 0; option < (int32_t)(sizeof kHalfMinutes / sizeof kHalfMinutes[0]); option++)
+        if (kHalfMinutes[option] == minutes)
+            SETTINGS_setHalfLength(settings, option);
+}
+
+// Once the ticks have reached the next multiple of N (a step may pass over
+// one), and once more at the end.
+void printHashes(bool atEnd)
+{
+    uint32_t every = (uint32_t)g_run.options->hashEvery;
+    if (every == 0)
+        return;
+    uint32_t ticks = AI_getTickCount();
+    if (ticks < g_run.nextHash && !(atEnd && ticks != g_run.lastHashed))
+        return;
+    std::printf("tick %u hash %016llx\n", ticks, (unsigned long long)MATCH_stateHash());
+    g_run.lastHashed = ticks;
+    g_run.nextHash = (ticks / every + 1) * every;
+}
+
+// The timer thread's work for one frame, done in line: one due tick and
+// one input tick (the timer stands still, so each simulated tick is both).
+void frameStart()
+{
+    printHashes(false);
+    if (g_run.options->ticks >= 0 && (int64_t)AI_getTickCount() >= g_run.options->ticks) {
+        APP_setmode(APP_MODE_QUIT);
+        return;
+    }
+    TIMER_simulatetick();
+}
+
+void afterFrameLoop(uint32_t result)
+{
+    (void)result;
+    const MatchStateBlock *b = AI_getState();
+    const MatchStats *stats = STATS_get();
+    RunPeriod p{b->periodIndex, b->periodKind, b->periodDuration, b->tickCount, MATCH_getDisplayClock(nullptr),
+                {stats->goals[0], stats->goals[1]}};
+    g_run.result->periods.push_back(p);
+}
+
+void printEvent(uint32_t id, const void *payload)
+{
+    std::printf("tick %u event %u", AI_getTickCount(), id);
+    const EventIdInfo *info = EVENT_findIdInfo(id);
+    if (payload && info)
+        for (int32_t i = 0; i < info->size / 4; i++)
+            std::printf(" %d", (int32_t)MEM_getle(static_cast<const uint8_t *>(payload) + 4 * i, 4));
+    std::printf("\n");
+}
+
+bool loadTeams(std::string path, std::string *error)
+{
+    if (path.empty())
+        path = std::string(ZANT_INSTALL_DIR) + "/data/teams.bin";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = "cannot read the teams file " + path;
+        return false;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    char why[200];
+    if (!TEAMSETUP_load(bytes.data(), bytes.size(), 0, 1, why, sizeof why)) {
+        *error = path + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+bool startEngine(std::string *error)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The processor's speed only times the frames shown, which a headless run
+    // never shows: a given value spares the second it takes to measure.
+    setenv("ZANT_CPU_MHZ", "1000", 0);
+    PRINT_init();
+    DBG_init();
+    THREAD_init(0);
+    if (MEM_init(kHeapBytes) <= 0 || FILESYS_init(0, 0, 0) != 1) {
+        *error = "the engine could not start (memory or files)";
+        return false;
+    }
+    if (!std::filesystem::is_directory(ZANT_INSTALL_DIR)) {
+        *error = std::string("no install tree at ") + ZANT_INSTALL_DIR + " (build the project first)";
+        return false;
+    }
+    // A per-user folder of the run's own, whose registry names the built
+    // install tree: the game's own start-up then finds its data there.
+    char user[] = "/tmp/zant-match-XXXXXX";
+    if (!mkdtemp(user)) {
+        *error = "cannot make a per-user folder";
+        return false;
+    }
+    g_run.userFolder = user;
+    setenv("ZANT_USER_DIR", user, 1);
+    if (!REGFILE_set("Install Dir", ZANT_INSTALL_DIR) || !REGFILE_set("Language", "english")) {
+        *error = "cannot write the run's registry file";
+        return false;
+    }
+    INSTALL_locate();
+    NETGAME_control(0, nullptr, 0);
+    CTRL_command(0, nullptr, 0);
+    return true;
+}
+
+void collect(RunResult *result)
+{
+    const MatchStats *stats = STATS_get();
+    for (int t = 0; t < 2; t++) {
+        const StatsTeamBlock &block = stats->teams[t];
+        result->score[t] = stats->goals[t];
+        result->sides[t].goals = stats->goals[t];
+        result->sides[t].possessionTicks = block.possession[0] + block.possession[1] + block.possession[2];
+        result->sides[t].fouls = block.fouls;
+        result->sides[t].cards = block.cards;
+    }
+    result->hash = MATCH_stateHash();
+    result->ticks = AI_getTickCount();
+}
+
+bool play(const RunOptions &options, std::string teams, RunResult *result, std::string *error)
+{
+    if (!loadTeams(teams, error))
+        return false;
+    SETTINGS_selectMatchCopy(0);
+    SETTINGS_setDefaults(SETTINGS_get(), 0);
+    if (options.gameMode >= 0)
+        SETTINGS_setGameMode(SETTINGS_get(), options.gameMode);
+    MatchHooks hooks{};
+    hooks.afterFixedSettings = options.halves > 0 ? afterFixedSettings : nullptr;
+    hooks.frameStart = frameStart;
+    hooks.afterFrameLoop = afterFrameLoop;
+    hooks.stepFrames = options.step;
+    hooks.noInterpolation = 1;
+    MATCH_setHooks(&hooks);
+    if (options.printEvents)
+        EVENT_setTap(printEvent);
+    RNG_seed(options.seed);
+    auto start = std::chrono::steady_clock::now();
+    MATCH_prepare();
+    if (!MATCH_isLoaded()) {
+        *error = "the match did not load";
+        return false;
+    }
+    result->quit = MATCH_play();
+    APP_setmode(APP_MODE_NORMAL); // the quit path of --ticks ends here
+    collect(result);
+    printHashes(true);
+    MATCH_unload();
+    result->wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EVENT_setTap(nullptr);
+    MATCH_setHooks(nullptr);
+    return true;
+}
+
+} // namespace
+
+bool RUN_validHalves(int32_t minutes)
+{
+    for (int32_t m : kHalfMinutes)
+        if (m == minutes)
+            return true;
+    return false;
+}
+
+bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
+{
+    // The teams file named on the command line is read before the engine
+    // changes to the install folder.
+    char here[4096];
+    std::string teams = options.teams;
+    if (!teams.empty() && teams[0] != '/' && getcwd(here, sizeof here))
+        teams = std::string(here) + "/" + teams;
+    g_run = {&options, result, 0, 0xFFFFFFFFu, {}};
+    bool played = RUN_start(error) && play(options, teams, result, error);
+    RUN_finish();
+    return played;
+}
+
+bool RUN_start(std::string *error)
+{
+    return startEngine(error);
+}
+
+bool RUN_loadTeams(const std::string &path, std::string *error)
+{
+    return loadTeams(path, error);
+}
+
+void RUN_finish()
+{
+    if (!g_run.userFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(g_run.userFolder, ignored);
+        g_run.userFolder.clear();
+    }
+}

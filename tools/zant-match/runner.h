@@ -1,0 +1,59 @@
+// The headless match: one match from the install folder's data, stepped by a
+// virtual clock that does the timer thread's work in line (one due tick and
+// one input tick a frame), so it plays as fast as the machine allows and the
+// same seed and step give the same bits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct RunOptions {
+    uint32_t seed = 1000;
+    int64_t ticks = -1;       // stop (the quit path) once this many ticks are played
+    int32_t halves = -1;      // minutes a half, -1 the fixed settings' length
+    std::string teams;        // the teams file, empty: the install folder's
+    uint32_t step = 0;        // frames a step, 0 the AI update rate
+    int32_t gameMode = -1;
+    bool printEvents = false;
+    int64_t hashEvery = 0;
+};
+
+struct RunPeriod {
+    uint32_t index;
+    uint32_t kind;
+    uint32_t duration;
+    uint32_t endTick;
+    uint32_t clock;
+    uint32_t score[2];
+};
+
+struct RunSide {
+    uint32_t goals;
+    uint32_t possessionTicks;
+    uint32_t fouls;
+    uint32_t cards;
+};
+
+struct RunResult {
+    std::vector<RunPeriod> periods;
+    uint32_t score[2] = {0, 0};
+    RunSide sides[2] = {};
+    uint64_t hash = 0;
+    uint32_t ticks = 0;
+    int32_t quit = 0;
+    double wallSeconds = 0;
+};
+
+// The minutes a half may last: 2, 4, 6, 8, 10, 20 or 45.
+bool RUN_validHalves(int32_t minutes);
+// Plays the match; false with the reason when it could not be set up.
+bool RUN_match(const RunOptions &options, RunResult *result, std::string *error);
+
+// The pieces of RUN_match for a program that drives the loaded match itself
+// (the benchmarks): the engine and a per-user folder naming the built
+// install tree; the two sides from a teams file (empty: the install's);
+// and the per-user folder removed.
+bool RUN_start(std::string *error);
+bool RUN_loadTeams(const std::string &path, std::string *error);
+void RUN_finish();
