@@ -32,7 +32,7 @@ void SHAPE_drawtrans(const ShapeHeader *shape, int32_t x, int32_t y)
     const Window *w = WINDOW_current();
     // On 4:4:4:4 windows the colours must go through the converters instead.
     if (SHAPE_bits(shape) == 8 && w->bits == 16 && w->type == SHAPE_TYPE_565) {
-        uint32_t argb[CONV_CLUTENTRIES];
+        uint32_t argb[CONV_CLUTENTRIES] = {}; // entries past a short table: 0
         uint16_t colours[CONV_CLUTENTRIES];
         CONV_worker('P')(colours, getclutptr(shape, argb), CONV_CLUTENTRIES);
         for (int32_t i = 0; i < CONV_CLUTENTRIES; i++)

@@ -192,7 +192,7 @@ void WINDOW_blitkeyed(const ShapeHeader *shape, int32_t x, int32_t y)
     palette[key] = 0;
     RowTable table = g_keyed;
     if (SHAPE_bits(shape) == 8 && w->bits == 16 && w->type == SHAPE_TYPE_565) {
-        uint32_t words[CONV_CLUTENTRIES];
+        uint32_t words[CONV_CLUTENTRIES] = {}; // entries past a short table: 0
         const uint32_t *colours = getclut16aptr(shape, words);
         std::memcpy(g_blit.colours16, colours, sizeof g_blit.colours16);
         table.forced = keyed8to16;

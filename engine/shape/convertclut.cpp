@@ -58,9 +58,11 @@ bool toargb(const ShapeHeader *clut, uint32_t *out)
     }
 }
 
-bool aligned(const void *p, size_t to)
+// A table can be handed back in place only when its readers can take all
+// 256 entries from it as words.
+bool inplace(const ShapeHeader *clut, size_t to)
 {
-    return reinterpret_cast<uintptr_t>(p) % to == 0;
+    return entries(clut) == CONV_CLUTENTRIES && reinterpret_cast<uintptr_t>(SHAPE_pixels(clut)) % to == 0;
 }
 
 } // namespace
@@ -90,7 +92,7 @@ const uint32_t *CONV_clutargb(const ShapeHeader *clut, uint32_t *buffer)
     if (!clut)
         return PAL_global();
     int32_t type = SHAPE_type(clut);
-    if (type == SHAPE_CLUT_8888 && aligned(SHAPE_pixels(clut), 4))
+    if (type == SHAPE_CLUT_8888 && inplace(clut, 4))
         return reinterpret_cast<const uint32_t *>(SHAPE_pixels(clut));
     buffer[255] = 0;
     if (!toargb(clut, buffer))
@@ -108,7 +110,7 @@ const uint16_t *getclut16ptr(const ShapeHeader *shape, uint16_t *buffer)
     int32_t type = SHAPE_type(clut);
     const uint8_t *data = SHAPE_pixels(clut);
     int32_t n = entries(clut);
-    if (type == SHAPE_CLUT_565 && aligned(data, 2))
+    if (type == SHAPE_CLUT_565 && inplace(clut, 2))
         return reinterpret_cast<const uint16_t *>(data);
     buffer[255] = 0;
     uint32_t scratch[CONV_CLUTENTRIES];
@@ -143,7 +145,7 @@ const uint32_t *getclut16aptr(const ShapeHeader *shape, uint32_t *buffer)
         return buffer;
     }
     int32_t type = SHAPE_type(clut);
-    if (type == SHAPE_CLUT_565A && aligned(SHAPE_pixels(clut), 4))
+    if (type == SHAPE_CLUT_565A && inplace(clut, 4))
         return reinterpret_cast<const uint32_t *>(SHAPE_pixels(clut));
     buffer[255] = 0;
     uint32_t scratch[CONV_CLUTENTRIES];

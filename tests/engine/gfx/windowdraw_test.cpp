@@ -332,6 +332,7 @@ TEST_P(RefzPageTest, FillOfAnUnlockedPageIsReadBack)
     page.driverwindow = 2;
     page.pixels = nullptr;
     *WINDOW_current() = page;
+    WINDOW_setclip(0, 0, 640, 480);
     BLINTH_window(2);
     uint32_t value = GetParam() == 16 ? 0x07E0u : 0xFF00FF00u;
     WINDOW_fillrect(5, 6, 4, 3, value);
@@ -369,6 +370,7 @@ TEST(UnlockedPage, FillsAndBlitsPutTheSevenStatesBack)
     page.clipright = 640;
     page.clipbottom = 480;
     *WINDOW_current() = page;
+    WINDOW_setclip(0, 0, 640, 480);
     stub.clearlog();
     WINDOW_fillrect(1, 2, 3, 4, 0xF800);
     std::string expect;

@@ -378,10 +378,17 @@ TEST_F(Palette3, ColourTablesInEachForm)
     argb = getclutptr(t34.get(), buffer.data());
     EXPECT_EQ(argb[1], 0xFFFFFFFFu) << "(63 x 255 + 32) / 63";
 
-    // Tables as the file holds them, when aligned.
-    BuiltShape t42 = makeshape(123, 1, 1, {0}, {FSHW_clut(42, {0x80112233})});
+    // Whole tables as the file holds them, when aligned; a shorter one is
+    // copied, for the readers take 256 entries.
+    BuiltShape t42 = makeshape(123, 1, 1, {0}, {FSHW_clut(42, V32(256, 0x80112233))});
     EXPECT_EQ(getclutptr(t42.get(), buffer.data()), reinterpret_cast<const uint32_t *>(
                                                         SHAPE_pixels(SHAPE_nextblock(t42.get()))));
+    BuiltShape short42 = makeshape(123, 1, 1, {0}, {FSHW_clut(42, {0x80112233})});
+    EXPECT_EQ(getclutptr(short42.get(), buffer.data()), buffer.data());
+    EXPECT_EQ(buffer[0], 0x80112233u);
+    EXPECT_EQ(buffer[255], 0u);
+    BuiltShape t41all = makeshape(123, 1, 1, {0}, {FSHW_clut(41, V32(256, 0xFFFFFFFF))});
+    EXPECT_EQ(getclut16ptr(t41all.get(), nullptr)[255], 0xFFFF) << "in place";
     V16 b16(256, 0x5A5A);
     BuiltShape t41 = makeshape(123, 1, 1, {0}, {FSHW_clut(41, {0xFFFFFFFF})});
     EXPECT_EQ(getclut16ptr(t41.get(), b16.data())[0], 0xFFFF);
@@ -429,8 +436,8 @@ TEST_F(Palette3, CountsAboveTheTableSizeReadAtMost256)
     SHAPE_settype(shape.get(), 123);
     V32 buffer(256);
     V16 b16(256);
-    // The 300-entry table is aligned and handed back; the other forms copy at most 256.
-    EXPECT_EQ(getclutptr(shape.get(), buffer.data())[299 - 44], 0xFF445566u);
+    // The table itself holds enough; the other forms copy 256 of the 300.
+    EXPECT_EQ(getclutptr(shape.get(), buffer.data())[255], 0xFF445566u);
     EXPECT_EQ(getclut16ptr(shape.get(), b16.data())[254], PAL_rgbto565(0xFF445566u));
     EXPECT_EQ(getclut16aptr(shape.get(), buffer.data())[254], 0xFF000000u | PAL_rgbto565(0xFF445566u));
     BuiltShape t36 = makeshape(123, 1, 1, {0}, {FSHW_clut(36, V32(300, 0xFF010203))});
