@@ -8,6 +8,7 @@
 #include "engine/file/resfile.h"
 #include "engine/file/stream.h"
 #include "engine/mem/heap.h"
+#include "engine/shape/shapefile.h"
 #include "game/app/config.h"
 #include "game/audio/codec/lpccodec.h"
 #include "game/audio/codec/xacodec.h"
@@ -22,6 +23,7 @@
 #include "game/data/db/kvdb_table.h"
 #include "game/data/ini.h"
 #include "game/data/teamsetup.h"
+#include "game/match/team/lineup.h"
 #include "game/motion/animtable.h"
 #include "game/motion/motion_data.h"
 #include "tests/game/data/kvdb_sample.h"
@@ -156,6 +158,11 @@ bool streams(const Bytes &seed)
     return ended && chunks > 0 && capturedaborts().empty();
 }
 
+bool checksShape(const Bytes &seed)
+{
+    return SHAPE_checkfile(seed.data(), (int32_t)seed.size()) == 1;
+}
+
 // Every sample the bank holds can be played from its image.
 bool playsBank(const Bytes &seed)
 {
@@ -275,6 +282,15 @@ bool stretches(const Bytes &seed)
     return seed.size() > 3 && SND_stretchcheck(seed.data() + 3, (int32_t)seed.size() - 3) == 0;
 }
 
+// The sheet's tactic sets are all formations of the tables as they stand.
+bool takesSheet(const Bytes &seed)
+{
+    if (seed.size() != (size_t)TEAM_SHEET_BYTES)
+        return false;
+    Bytes sheet = seed;
+    return LINEUP_checkSheet(sheet.data(), "seed") == 0;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -292,6 +308,7 @@ const std::map<std::string, Folder> &folders()
         {"animtable", {readsTable, {"truncated.tbi", "fallback600.tbi"}}},
         {"resfile", {loadsEntry, {}}},
         {"stream", {streams, {"damaged.bin"}}},
+        {"shapefile", {checksShape, {}}},
         {"bank", {playsBank, {"refused.bnk"}}},
         {"kvdbimage", {checksImage, {"farname.dbi"}}},
         {"kvdbstats", {loadsStats, {}}},
@@ -300,6 +317,7 @@ const std::map<std::string, Folder> &folders()
         {"speechsource", {speaks, {}}},
         {"lpc", {vocodes, {}}},
         {"periods", {stretches, {"refused.bin"}}},
+        {"sheet", {takesSheet, {"badrow.bin"}}},
     };
     return table;
 }
