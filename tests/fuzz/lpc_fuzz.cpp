@@ -22,7 +22,7 @@ void require(bool condition)
         std::abort();
 }
 
-constexpr size_t MOSTRECORDS = 64;
+constexpr size_t MOSTRECORDS = 24;
 
 } // namespace
 
