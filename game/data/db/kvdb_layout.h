@@ -186,6 +186,37 @@ constexpr KvdbField TOTEAM = {1, 0, 11};
 constexpr uint32_t NOTEAM = 511;
 } // namespace KvdbTransferField
 
+// Edited squad record (table 6, 88 bytes): the team sheet as stored. The
+// eleven line-up players of tactic set 0, the nine takers and the sixteen
+// left-out players are u16 halves in the orders below (left-out entry 3 has
+// 14 bits of word 0 of its own); sets 1 and 2 keep only their shapes and
+// settings.
+namespace KvdbSquadField {
+constexpr KvdbField TEAM = {0, 0, 11};
+constexpr KvdbField LEFTOUT3 = {0, 11, 14};
+constexpr KvdbField SHEETFLAG = {0, 25, 1};
+constexpr KvdbField OPTION2 = {0, 26, 2};
+constexpr KvdbField OPTION3 = {0, 28, 2};
+constexpr KvdbField OPTION4 = {0, 30, 2};
+constexpr KvdbField OPTION1 = {19, 0, 2};
+// The u16 half h (0 low, 1 high) of word w is half 2w + h.
+constexpr int32_t LINEUP_HALVES[11] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+constexpr int32_t TAKER_HALVES[9] = {13, 14, 15, 16, 17, 18, 19, 20, 21};
+// Left-out entries 0-15; -1 for entry 3, which is LEFTOUT3.
+constexpr int32_t LEFTOUT_HALVES[16] = {22, 23, 24, -1, 26, 27, 28, 29, 25, 30, 31, 32, 33, 34, 35, 36};
+// Per tactic set: defence, midfield and attack shapes, then style, setting1,
+// setting2, setting3 and setting4.
+struct SetFields {
+    KvdbField shapes[3];
+    KvdbField style, setting1, setting2, setting3, setting4;
+};
+constexpr SetFields SETS[3] = {
+    {{{19, 6, 4}, {19, 10, 5}, {19, 15, 5}}, {19, 20, 3}, {19, 23, 2}, {19, 25, 2}, {19, 29, 1}, {19, 27, 2}},
+    {{{20, 4, 4}, {20, 8, 5}, {20, 13, 5}}, {20, 18, 3}, {20, 21, 2}, {20, 23, 2}, {20, 27, 1}, {20, 25, 2}},
+    {{{21, 4, 4}, {21, 8, 5}, {21, 13, 5}}, {21, 18, 3}, {21, 21, 2}, {21, 23, 2}, {21, 27, 1}, {21, 25, 2}},
+};
+} // namespace KvdbSquadField
+
 // Statistics record (statistics table, 16 bytes of u16 words).
 namespace KvdbStatsField {
 constexpr KvdbField TEAM = {0, 0, 14};
