@@ -3,6 +3,7 @@
 #include "game/fe/screens/controller.h"
 #include "game/fe/screens/fevideo.h"
 #include "game/fe/screens/teamsel.h"
+#include "game/fe/screens/tmgmt.h"
 
 namespace {
 
@@ -44,3 +45,5 @@ int32_t CONTROLLER_readPad(int32_t record, void *pad)
     (void)pad;
     return 0;
 }
+
+void TMGMT_clearConfirmFlag() {}

@@ -6,8 +6,8 @@
 #include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
 #include "game/data/db/kvdb_layout.h"
-#include "game/data/db/kvdb_team.h"
 #include "game/data/db/kvdb_transfer.h"
+#include "tests/game/data/kvdb_edits.h"
 #include "tests/game/data/kvdb_fixture.h"
 
 #include <gtest/gtest.h>
@@ -63,31 +63,9 @@ protected:
         attach(kvdbSmallWorld());
     }
 
-    // Records in all four tables: two edited teams, two edited players, two
-    // transfers and three edited squads.
     void fill()
     {
-        for (int32_t team : {1, 3}) {
-            KvdbTeamRecord t;
-            ASSERT_EQ(KVDB_getTeam(&t, team), 1);
-            t.money = 500u + (uint32_t)team;
-            ASSERT_EQ(KVDB_storeTeam(&t, team), 1);
-        }
-        for (int32_t player : {104, 210}) {
-            KvdbPlayerRecord p;
-            ASSERT_EQ(KVDB_getPlayer(&p, player), 1);
-            p.clubNumber = 40;
-            ASSERT_EQ(KVDB_storePlayer(&p, player), 1);
-        }
-        ASSERT_EQ(KVDB_transferPlayer(105, 1, 2), 1);
-        ASSERT_EQ(KVDB_transferPlayer(117, 1, 2), 1);
-        KvdbTable *squads = KVDB_table(KVDB_SQUADS);
-        for (uint32_t team : {1, 2, 3}) {
-            int32_t at = KVDB_insertRecord(squads, team);
-            ASSERT_GE(at, 0);
-            KVDB_putField(KVDB_record(squads, at), KvdbSquadField::TEAM, team);
-            KVDB_putField(KVDB_record(squads, at), KvdbSquadField::OPTION1, team);
-        }
+        ASSERT_TRUE(kvdbFillEdits());
     }
 };
 
