@@ -12,7 +12,11 @@
 //   install DIR [LANGUAGE]               the registry file pointing at DIR
 //   aimain [OUT]                         the match tuning file (default
 //                                        aimain.ini)
+//   bank MANIFEST OUT                    a sample bank from its manifest
 //   teams [SOURCES [OUT]]                the teams file from its text sources
+//   formation [SOURCE [OUT]]             the formation data "formdata.kpr"
+//   formation-table SOURCE OUT           the game's built-in formation tables
+//                                        (C++), a step of the build
 #include "tools/zantdata/commands.h"
 
 #include "engine/file/big.h"
@@ -20,11 +24,13 @@
 #include "engine/mem/heap.h"
 #include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/anims_command.h"
+#include "tools/zantdata/bank_command.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
 #include "tools/zantdata/data_command.h"
 #include "tools/zantdata/db_command.h"
+#include "tools/zantdata/formation_command.h"
 #include "tools/zantdata/install_command.h"
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/pack_writer.h"
@@ -48,8 +54,11 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata data DIR\n"
                                    "       zantdata install DIR [LANGUAGE]\n"
                                    "       zantdata aimain [OUT]\n"
+                                   "       zantdata bank MANIFEST OUT\n"
                                    "       zantdata db OUT\n"
                                    "       zantdata teams [SOURCES [OUT]]\n"
+                                   "       zantdata formation [SOURCE [OUT]]\n"
+                                   "       zantdata formation-table SOURCE OUT\n"
                                    "Every input is a regular file of at most 256 MB.\n";
 
 using Bytes = std::vector<uint8_t>;
@@ -167,8 +176,11 @@ constexpr Command kCommands[] = {
     {"install", ZDINSTALL_run},
     {"motions", MOTIONS_command},
     {"aimain", AIMAIN_command},
+    {"bank", BANK_command},
     {"db", DB_command},
     {"teams", TEAMS_command},
+    {"formation", FORMW_command},
+    {"formation-table", FORMW_tableCommand},
 };
 
 } // namespace

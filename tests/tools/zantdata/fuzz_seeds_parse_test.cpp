@@ -9,6 +9,7 @@
 #include "engine/file/stream.h"
 #include "engine/mem/heap.h"
 #include "game/app/config.h"
+#include "game/audio/snd/sndbank.h"
 #include "game/data/db/kvdb_files.h"
 #include "game/data/db/kvdb_image.h"
 #include "game/data/db/kvdb_list.h"
@@ -17,6 +18,7 @@
 #include "game/data/db/kvdb_table.h"
 #include "game/data/ini.h"
 #include "game/data/teamsetup.h"
+#include "game/match/team/lineup.h"
 #include "game/motion/animtable.h"
 #include "game/motion/motion_data.h"
 #include "tests/game/data/kvdb_sample.h"
@@ -149,6 +151,22 @@ bool streams(const Bytes &seed)
     return ended && chunks > 0 && capturedaborts().empty();
 }
 
+// Every sample the bank holds can be played from its image.
+bool playsBank(const Bytes &seed)
+{
+    SndBankDirectory directory;
+    int32_t size = (int32_t)seed.size();
+    if (!SND_bankdirectory(seed.data(), size, &directory))
+        return false;
+    int32_t present = 0;
+    for (int32_t n = 0; n < directory.count; n++) {
+        if (SND_checksample(seed.data(), size, n))
+            return false;
+        present += SND_samplestart(seed.data(), size, n) != nullptr;
+    }
+    return present > 0;
+}
+
 // The image of the kind its tag names passes the image check.
 bool checksImage(const Bytes &seed)
 {
@@ -190,6 +208,15 @@ bool readsTeams(const Bytes &seed)
     return TEAMS_parse(seed.data(), seed.size(), &file, error, sizeof error) != 0;
 }
 
+// The sheet's tactic sets are all formations of the tables as they stand.
+bool takesSheet(const Bytes &seed)
+{
+    if (seed.size() != (size_t)TEAM_SHEET_BYTES)
+        return false;
+    Bytes sheet = seed;
+    return LINEUP_checkSheet(sheet.data(), "seed") == 0;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -207,9 +234,11 @@ const std::map<std::string, Folder> &folders()
         {"animtable", {readsTable, {"truncated.tbi", "fallback600.tbi"}}},
         {"resfile", {loadsEntry, {}}},
         {"stream", {streams, {"damaged.bin"}}},
+        {"bank", {playsBank, {"refused.bnk"}}},
         {"kvdbimage", {checksImage, {"farname.dbi"}}},
         {"kvdbstats", {loadsStats, {}}},
         {"teams", {readsTeams, {"cut.bin"}}},
+        {"sheet", {takesSheet, {"badrow.bin"}}},
     };
     return table;
 }
