@@ -44,6 +44,7 @@ struct Runner {
     RunResult *result;
     uint32_t nextHash;
     uint32_t lastHashed;
+    size_t nextScenarioLine;
     std::string userFolder;
 };
 Runner g_run;
@@ -76,6 +77,11 @@ void printHashes(bool atEnd)
 void frameStart()
 {
     printHashes(false);
+    const std::vector<ScenarioLine> &scenario = g_run.options->scenario;
+    if (!scenario.empty() && SCEN_runDue(scenario, &g_run.nextScenarioLine) && g_run.options->ticks < 0) {
+        APP_setmode(APP_MODE_QUIT);
+        return;
+    }
     if (g_run.options->ticks >= 0 && (int64_t)AI_getTickCount() >= g_run.options->ticks) {
         APP_setmode(APP_MODE_QUIT);
         return;
@@ -226,7 +232,7 @@ bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
     std::string teams = options.teams;
     if (!teams.empty() && teams[0] != '/' && getcwd(here, sizeof here))
         teams = std::string(here) + "/" + teams;
-    g_run = {&options, result, 0, 0xFFFFFFFFu, {}};
+    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}};
     bool played = RUN_start(error) && play(options, teams, result, error);
     RUN_finish();
     return played;
