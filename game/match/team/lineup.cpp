@@ -38,50 +38,6 @@ uint8_t *activeSet(MatchTeam *team)
     return LINEUP_setOf(team->sheet, team->sheet[SHEET_ACTIVE_SET]);
 }
 
-// The used flags of a set's lanes from a count descriptor: lane 0 with a
-// goalkeeper; a line of n uses its outer pair from 4, its inner pair from 2
-// and its centre lane when n is odd.
-void flagLanes(uint8_t *set, const uint8_t *descriptor)
-{
-    const uint8_t d[4] = {descriptor[0], descriptor[1], descriptor[2], descriptor[3]};
-    LINEUP_laneOf(set, 0)[LANE_USED] = d[0] != 0;
-    for (uint32_t line = 0; line < 3; line++) {
-        uint32_t n = d[1 + line], first = 1 + 5 * line;
-        const bool used[5] = {n >= 4, n >= 2, (n & 1) != 0, n >= 2, n >= 4};
-        for (uint32_t i = 0; i < 5; i++)
-            LINEUP_laneOf(set, first + i)[LANE_USED] = used[i];
-    }
-}
-
-// The k-th used lane takes the k-th of the formation's positions met in the
-// position order, n of them at most.
-void numberSet(uint8_t *set, uint32_t n)
-{
-    uint8_t ids[FORM_MAX_MEMBERS], classes[FORM_MAX_MEMBERS];
-    int32_t count = FORM_listPositions(set + SET_KEEPER_FLAG, ids, classes);
-    uint8_t sequence[FORM_MAX_MEMBERS][2];
-    uint32_t found = 0;
-    for (uint8_t id : LINEUP_positionOrder) {
-        for (int32_t k = 0; k < count && found < n && found < (uint32_t)FORM_MAX_MEMBERS; k++) {
-            if (ids[k] == id) {
-                sequence[found][0] = ids[k];
-                sequence[found][1] = classes[k];
-                found++;
-                break;
-            }
-        }
-    }
-    uint32_t k = 0;
-    for (uint32_t lane = 0; lane < (uint32_t)LINEUP_LANES && k < found; lane++) {
-        uint8_t *entry = LINEUP_laneOf(set, lane);
-        if (!entry[LANE_USED])
-            continue;
-        entry[LANE_POSITION] = sequence[k][0];
-        entry[LANE_CLASS] = sequence[k][1];
-        k++;
-    }
-}
-
 const char *whatIsWrong(const uint8_t *set)
 {
     const uint8_t *rows = set + SET_ROWS;
@@ -117,8 +73,8 @@ void replaceSet(uint8_t *set)
     set[SET_KEEPER_FLAG] = 1;
     std::memcpy(set + SET_ROWS, kFourFourTwoRows, 3);
     FORM_resolveUnits(set + SET_KEEPER_FLAG, set + SET_UNITS);
-    flagLanes(set, kFourFourTwo);
-    numberSet(set, MATCH_TEAM_PLAYERS);
+    LINEUP_flagLanes(set, kFourFourTwo);
+    LINEUP_numberSet(set, MATCH_TEAM_PLAYERS);
     uint32_t k = 0;
     for (uint32_t lane = 0; lane < (uint32_t)LINEUP_LANES; lane++) {
         uint8_t *entry = LINEUP_laneOf(set, lane);
@@ -191,6 +147,50 @@ bool holdsLane(MatchTeam *team, uint32_t squadIndex)
 }
 
 } // namespace
+
+// The used flags of a set's lanes from a count descriptor: lane 0 with a
+// goalkeeper; a line of n uses its outer pair from 4, its inner pair from 2
+// and its centre lane when n is odd.
+void LINEUP_flagLanes(uint8_t *set, const uint8_t *descriptor)
+{
+    const uint8_t d[4] = {descriptor[0], descriptor[1], descriptor[2], descriptor[3]};
+    LINEUP_laneOf(set, 0)[LANE_USED] = d[0] != 0;
+    for (uint32_t line = 0; line < 3; line++) {
+        uint32_t n = d[1 + line], first = 1 + 5 * line;
+        const bool used[5] = {n >= 4, n >= 2, (n & 1) != 0, n >= 2, n >= 4};
+        for (uint32_t i = 0; i < 5; i++)
+            LINEUP_laneOf(set, first + i)[LANE_USED] = used[i];
+    }
+}
+
+// The k-th used lane takes the k-th of the formation's positions met in the
+// position order, n of them at most.
+void LINEUP_numberSet(uint8_t *set, uint32_t n)
+{
+    uint8_t ids[FORM_MAX_MEMBERS], classes[FORM_MAX_MEMBERS];
+    int32_t count = FORM_listPositions(set + SET_KEEPER_FLAG, ids, classes);
+    uint8_t sequence[FORM_MAX_MEMBERS][2];
+    uint32_t found = 0;
+    for (uint8_t id : LINEUP_positionOrder) {
+        for (int32_t k = 0; k < count && found < n && found < (uint32_t)FORM_MAX_MEMBERS; k++) {
+            if (ids[k] == id) {
+                sequence[found][0] = ids[k];
+                sequence[found][1] = classes[k];
+                found++;
+                break;
+            }
+        }
+    }
+    uint32_t k = 0;
+    for (uint32_t lane = 0; lane < (uint32_t)LINEUP_LANES && k < found; lane++) {
+        uint8_t *entry = LINEUP_laneOf(set, lane);
+        if (!entry[LANE_USED])
+            continue;
+        entry[LANE_POSITION] = sequence[k][0];
+        entry[LANE_CLASS] = sequence[k][1];
+        k++;
+    }
+}
 
 uint8_t *LINEUP_setOf(uint8_t *sheet, uint32_t set)
 {
@@ -324,13 +324,13 @@ void LINEUP_setLaneFlags(MatchTeam *team, const uint8_t *descriptor)
 {
     uint8_t d[4];
     std::memcpy(d, descriptor, 4);
-    flagLanes(activeSet(team), d);
+    LINEUP_flagLanes(activeSet(team), d);
     team->sheet[SHEET_FORMATION_COUNT] = (uint8_t)(d[0] + d[1] + d[2] + d[3]);
 }
 
 void LINEUP_numberLanes(uint8_t *sheet, uint32_t set)
 {
-    numberSet(LINEUP_setOf(sheet, set), sheet[SHEET_FORMATION_COUNT]);
+    LINEUP_numberSet(LINEUP_setOf(sheet, set), sheet[SHEET_FORMATION_COUNT]);
 }
 
 void LINEUP_initTeam(MatchTeam *team)

@@ -2,6 +2,8 @@
 // writers and from hand-made bytes for the forms no writer makes. The test
 // fails when a committed seed differs from what this makes;
 // ZANT_WRITE_SEEDS=1 writes them afresh.
+#include "tests/game/data/kvdb_edits.h"
+#include "tests/game/data/kvdb_fixture.h"
 #include "tests/game/data/kvdb_sample.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/motion_writer.h"
@@ -11,7 +13,9 @@
 
 #include "engine/file/big.h"
 #include "engine/mem/byteorder.h"
+#include "game/data/db/kvdb_changes.h"
 #include "game/data/db/kvdb_image.h"
+#include "game/data/db/xchg.h"
 #include "engine/file/pack.h"
 #include "tests/support/heap_zero.h"
 #include "tests/tools/zantdata/teams_source.h"
@@ -197,6 +201,42 @@ TEST_F(FuzzSeeds, KvdbSeedsAreCurrent)
     EXPECT_EQ(KVDB_checkImage(KVDB_IMAGE_NAMES, images["names.dbi"].data(), (int32_t)images["names.dbi"].size()), 1);
     compareOrWrite("kvdbimage", images);
     compareOrWrite("kvdbstats", kvdbStatsSeeds());
+}
+
+// Change blocks of the small world's edits, each behind the byte that tells
+// the runner what it is: the four table blocks, the transfers in bit-plane
+// form, a saves' gathered block and a packed exchange block.
+class FuzzSeedsOfEdits : public KvdbTest {};
+
+TEST_F(FuzzSeedsOfEdits, KvdbChangeSeedsAreCurrent)
+{
+    attach(kvdbSmallWorld());
+    ASSERT_TRUE(kvdbFillEdits());
+    std::map<std::string, Bytes> seeds;
+    const char *names[4] = {"transfers.bin", "squads.bin", "teams.bin", "players.bin"};
+    const int32_t tables[4] = {KVDB_TRANSFERS, KVDB_SQUADS, KVDB_EDITEDTEAMS, KVDB_EDITEDPLAYERS};
+    for (int32_t k = 0; k < 4; k++) {
+        Bytes block(1 + (size_t)KVDB_tableChangesSize(tables[k]), (uint8_t)k);
+        KVDB_writeTableChanges(tables[k], block.data() + 1);
+        seeds[names[k]] = block;
+    }
+    // Two transfer records transposed bit by bit.
+    Bytes planes(seeds["transfers.bin"].size(), 0);
+    std::copy(seeds["transfers.bin"].begin(), seeds["transfers.bin"].begin() + 5, planes.begin());
+    planes[4] |= 0x40;
+    for (int32_t b = 0; b < 64; b++)
+        for (int32_t r = 0; r < 2; r++)
+            if (seeds["transfers.bin"][5 + 8 * r + b / 8] & (0x80 >> (b % 8)))
+                planes[5 + (b * 2 + r) / 8] |= (uint8_t)(0x80 >> ((b * 2 + r) % 8));
+    seeds["planes.bin"] = planes;
+    int32_t length = 0;
+    uint8_t *block = KVDB_buildChanges(KVDB_GATHER_SAVE, KVDB_MASK_ALL, &length);
+    seeds["gathered.bin"] = joined({4}, Bytes(block, block + length));
+    MEM_free(block);
+    block = XCHG_buildExchangeBlock(&length, KVDB_MASK_ALL);
+    seeds["exchange.bin"] = joined({5}, Bytes(block, block + length));
+    MEM_free(block);
+    compareOrWrite("kvdbchanges", seeds);
 }
 
 TEST_F(FuzzSeeds, UnpackSeedsAreCurrentAndUnpack)
