@@ -12,7 +12,6 @@
 //   install DIR [LANGUAGE]               the registry file pointing at DIR
 //   aimain [OUT]                         the match tuning file (default
 //                                        aimain.ini)
-//   teams [SOURCES [OUT]]                the teams file from its text sources
 //   formation [SOURCE [OUT]]             the formation data "formdata.kpr"
 //   formation-table SOURCE OUT           the game's built-in formation tables
 //                                        (C++), a step of the build
@@ -33,7 +32,6 @@
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/pack_writer.h"
 #include "tools/zantdata/padconfig_command.h"
-#include "tools/zantdata/teams_command.h"
 
 #include <cstdio>
 #include <cstring>
@@ -53,7 +51,6 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata install DIR [LANGUAGE]\n"
                                    "       zantdata aimain [OUT]\n"
                                    "       zantdata db OUT\n"
-                                   "       zantdata teams [SOURCES [OUT]]\n"
                                    "       zantdata formation [SOURCE [OUT]]\n"
                                    "       zantdata formation-table SOURCE OUT\n"
                                    "Every input is a regular file of at most 256 MB.\n";
@@ -174,7 +171,6 @@ constexpr Command kCommands[] = {
     {"motions", MOTIONS_command},
     {"aimain", AIMAIN_command},
     {"db", DB_command},
-    {"teams", TEAMS_command},
     {"formation", FORMW_command},
     {"formation-table", FORMW_tableCommand},
 };

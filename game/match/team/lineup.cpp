@@ -7,7 +7,7 @@
 
 #include "engine/debug/print.h"
 #include "engine/mem/byteorder.h"
-#include "game/data/teamsetup.h"
+#include "game/data/db/msetup.h"
 #include "game/match/ai.h"
 #include "game/match/movement.h"
 #include "game/match/settings.h"
@@ -88,11 +88,11 @@ void replaceSet(uint8_t *set)
 // substitute sets, then anyone.
 uint32_t fillMissingLane(MatchTeam *team, uint8_t *set, uint32_t lane)
 {
-    const TeamSetup *setup = LINEUP_setupOf(team);
+    const MatchTeamSetup *setup = LINEUP_setupOf(team);
     uint8_t excluded[MATCH_SQUAD] = {}, positions[MATCH_SQUAD] = {};
     for (uint32_t k = 0; k < setup->squadCount; k++) {
         excluded[k] = (LINEUP_statusOf(team, k) & STATUS_UNAVAILABLE) != 0;
-        positions[k] = setup->squadPlayers[k] ? setup->squadPlayers[k][PLAYERREC_CLASS] : LINEUP_NONE;
+        positions[k] = setup->squadPlayers[k] ? setup->squadPlayers[k]->clubPosition : LINEUP_NONE;
     }
     for (uint32_t other = 0; other < (uint32_t)LINEUP_LANES; other++) {
         const uint8_t *entry = LINEUP_laneOf(set, other);
@@ -217,9 +217,9 @@ uint32_t LINEUP_roleClassOf(uint32_t lane)
     return lane == 0 ? 0 : (lane - 1) / 5 + 1;
 }
 
-const TeamSetup *LINEUP_setupOf(const MatchTeam *team)
+const MatchTeamSetup *LINEUP_setupOf(const MatchTeam *team)
 {
-    return TEAMSETUP_get(team->index);
+    return MSETUP_getSide(team->index);
 }
 
 uint8_t LINEUP_statusOf(const MatchTeam *team, uint32_t squadIndex)
@@ -229,7 +229,7 @@ uint8_t LINEUP_statusOf(const MatchTeam *team, uint32_t squadIndex)
 
 void LINEUP_seatPlayer(MatchTeam *team, uint32_t slot, uint32_t squadIndex)
 {
-    const TeamSetup *setup = LINEUP_setupOf(team);
+    const MatchTeamSetup *setup = LINEUP_setupOf(team);
     if (slot >= (uint32_t)MATCH_TEAM_PLAYERS || squadIndex >= setup->squadCount)
         return;
     MatchPlayer *p = team->players[slot];
@@ -293,12 +293,12 @@ int32_t LINEUP_checkSheet(uint8_t *sheet, const char *caller)
 
 void LINEUP_convertIds(MatchTeam *team)
 {
-    const TeamSetup *setup = LINEUP_setupOf(team);
+    const MatchTeamSetup *setup = LINEUP_setupOf(team);
     if (team->sheet[SHEET_CONVERTED] || setup->squadCount == 0)
         return;
     auto indexOf = [&](uint32_t id) -> uint32_t {
         for (uint32_t k = 0; k < setup->squadCount; k++)
-            if (setup->squadPlayers[k] && MEM_getle(setup->squadPlayers[k] + PLAYERREC_ID, 2) == id)
+            if (setup->squadPlayers[k] && setup->squadPlayers[k]->id == id)
                 return k;
         return LINEUP_NOT_IN_SQUAD;
     };
@@ -339,7 +339,7 @@ void LINEUP_initTeam(MatchTeam *team)
     LINEUP_convertIds(team);
     record->pending = record->requestedCount = 0;
     record->remaining = (uint16_t)SETTINGS_getSubstitutionsAllowed(SETTINGS_get());
-    const TeamSetup *setup = LINEUP_setupOf(team);
+    const MatchTeamSetup *setup = LINEUP_setupOf(team);
     team->goalkeeper = nullptr;
     if (setup->squadCount == 0)
         return;

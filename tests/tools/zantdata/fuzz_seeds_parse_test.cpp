@@ -18,7 +18,6 @@
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/xchg.h"
 #include "game/data/ini.h"
-#include "game/data/teamsetup.h"
 #include "game/motion/animtable.h"
 #include "game/motion/motion_data.h"
 #include "tests/game/data/kvdb_edits.h"
@@ -205,13 +204,6 @@ bool readsChanges(const Bytes &seed)
     return read;
 }
 
-bool readsTeams(const Bytes &seed)
-{
-    static TeamsFile file;
-    char error[200];
-    return TEAMS_parse(seed.data(), seed.size(), &file, error, sizeof error) != 0;
-}
-
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -232,7 +224,6 @@ const std::map<std::string, Folder> &folders()
         {"kvdbimage", {checksImage, {"farname.dbi"}}},
         {"kvdbstats", {loadsStats, {}}},
         {"kvdbchanges", {readsChanges, {}}},
-        {"teams", {readsTeams, {"cut.bin"}}},
     };
     return table;
 }

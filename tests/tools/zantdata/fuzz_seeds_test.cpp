@@ -9,7 +9,6 @@
 #include "tools/zantdata/motion_writer.h"
 #include "tools/zantdata/pack_writer.h"
 #include "tools/zantdata/padconfig_command.h"
-#include "tools/zantdata/teams_command.h"
 
 #include "engine/file/big.h"
 #include "engine/mem/byteorder.h"
@@ -18,7 +17,6 @@
 #include "game/data/db/xchg.h"
 #include "engine/file/pack.h"
 #include "tests/support/heap_zero.h"
-#include "tests/tools/zantdata/teams_source.h"
 
 #include <gtest/gtest.h>
 
@@ -281,20 +279,6 @@ TEST_F(FuzzSeeds, MotionSeedsAreCurrent)
     for (const char *name : {"pair.viv", "face.viv"})
         EXPECT_EQ(BIG_check(seeds[name].data(), seeds[name].size(), seeds[name].size()), 0) << name;
     compareOrWrite("motion", seeds);
-}
-
-// A teams file of two small clubs, and its first bytes alone (the runner
-// seals each seed with a fresh trailer too).
-TEST_F(FuzzSeeds, TeamsSeedsAreCurrent)
-{
-    TeamsFileTeam a{}, b{};
-    std::string error;
-    ASSERT_TRUE(TEAMSW_parse(teamSource(7), "a.txt", &a, &error)) << error;
-    ASSERT_TRUE(TEAMSW_parse(teamSource(8), "b.txt", &b, &error)) << error;
-    std::map<std::string, Bytes> seeds;
-    seeds["two.bin"] = TEAMSW_write({a, b});
-    seeds["cut.bin"] = Bytes(seeds["two.bin"].begin(), seeds["two.bin"].begin() + 90);
-    compareOrWrite("teams", seeds);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // The team shape without a match load: the bare match of match_fixture.h,
 // the formation data of the formation source loaded, and teams seated from
-// team sources through the teams file's set-up, as TEAM_init seats them.
+// side records built in code (test_side.h), as TEAM_init seats them.
 #pragma once
 
-#include "game/data/teamsetup.h"
+#include "game/data/db/msetup.h"
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/settings.h"
@@ -12,9 +12,8 @@
 #include "game/match/team/formation.h"
 #include "game/match/team/lineup.h"
 #include "tests/game/match/match_fixture.h"
-#include "tests/tools/zantdata/teams_source.h"
+#include "tests/game/match/test_side.h"
 #include "tools/zantdata/formation_source.h"
-#include "tools/zantdata/teams_command.h"
 
 #include <gtest/gtest.h>
 
@@ -37,28 +36,25 @@ protected:
     void SetUp() override
     {
         bareMatch();
-        TEAMSETUP_clear();
+        MSETUP_clearSides();
         ASSERT_EQ(FORM_init(formationBlocks().data(), formationBlocks().size()), 1);
         FORM_setCellSize();
         FORM_reset();
     }
     void TearDown() override
     {
-        TEAMSETUP_clear();
+        MSETUP_clearSides();
         selectFrontEnd();
     }
-    // The team seated from a team source (the test club by default), on
+    // The team seated from its description (the test club by default), on
     // the end its index names.
-    MatchTeam *seat(uint32_t side, const std::string &source = teamSource())
+    MatchTeam *seat(uint32_t side, const TestTeam &team = testClub())
     {
-        static TeamsFileTeam team;
-        std::string error;
-        EXPECT_TRUE(TEAMSW_parse(source, "test.txt", &team, &error)) << error;
-        TEAMSETUP_fromTeam(side, &team);
+        installTestSide(side, team);
         STATS_reset();
         MatchTeam *t = MATCH_getTeam(side);
         t->side = side;
-        TEAM_init(t, TEAMSETUP_get(side)->onPitch);
+        TEAM_init(t, MSETUP_getSide(side)->onPitch);
         FORM_orientTeams();
         return t;
     }
