@@ -3,7 +3,7 @@
 // squad player, his lane, position, class, role, formation slot and target.
 #include "tools/zant-match/scenario.h"
 
-#include "game/data/teamsetup.h"
+#include "game/data/db/msetup.h"
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/playerstate.h"

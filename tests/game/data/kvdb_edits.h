@@ -6,6 +6,7 @@
 
 #include "game/data/db/kvdb_layout.h"
 #include "game/data/db/kvdb_player.h"
+#include "game/data/db/kvdb_squad.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/kvdb_team.h"
 #include "game/data/db/kvdb_transfer.h"
@@ -33,13 +34,13 @@ inline bool kvdbFillEdits()
     }
     if (!KVDB_transferPlayer(105, 1, 2) || !KVDB_transferPlayer(117, 1, 2))
         return false;
-    KvdbTable *squads = KVDB_table(KVDB_SQUADS);
-    for (uint32_t team : {1, 2, 3}) {
-        int32_t at = KVDB_insertRecord(squads, team);
-        if (at < 0)
+    for (int32_t team : {1, 2, 3}) {
+        TeamSheet sheet = {};
+        if (!KVDB_getSquad(&sheet, team, 0))
             return false;
-        KVDB_putField(KVDB_record(squads, at), KvdbSquadField::TEAM, team);
-        KVDB_putField(KVDB_record(squads, at), KvdbSquadField::OPTION1, team);
+        sheet.option1 = (uint8_t)team;
+        if (!KVDB_storeSquad(&sheet, team))
+            return false;
     }
     return true;
 }
