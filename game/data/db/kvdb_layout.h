@@ -22,18 +22,33 @@ constexpr uint32_t KVDB_fieldMax(KvdbField field)
     return field.width >= 32 ? 0xFFFFFFFFu : (1u << field.width) - 1;
 }
 
+// A little-endian u32 of a record, unaligned too; read in line, as every
+// expansion of a team or a player reads dozens of them.
+inline uint32_t KVDB_word(const uint8_t *at)
+{
+    return (uint32_t)at[0] | (uint32_t)at[1] << 8 | (uint32_t)at[2] << 16 | (uint32_t)at[3] << 24;
+}
+
+inline void KVDB_putWord(uint8_t *at, uint32_t word)
+{
+    at[0] = (uint8_t)word;
+    at[1] = (uint8_t)(word >> 8);
+    at[2] = (uint8_t)(word >> 16);
+    at[3] = (uint8_t)(word >> 24);
+}
+
 // The value of a field in a record of u32 words (unaligned records too).
 inline uint32_t KVDB_getField(const uint8_t *record, KvdbField field)
 {
-    return (MEM_getle(record + 4 * field.word, 4) >> field.bit) & KVDB_fieldMax(field);
+    return (KVDB_word(record + 4 * field.word) >> field.bit) & KVDB_fieldMax(field);
 }
 
 // Stores the low bits of value into the field, leaving the other bits.
 inline void KVDB_putField(uint8_t *record, KvdbField field, uint32_t value)
 {
     uint8_t *at = record + 4 * field.word;
-    uint32_t word = MEM_getle(at, 4) & ~(KVDB_fieldMax(field) << field.bit);
-    MEM_putle(at, word | ((value & KVDB_fieldMax(field)) << field.bit), 4);
+    uint32_t word = KVDB_word(at) & ~(KVDB_fieldMax(field) << field.bit);
+    KVDB_putWord(at, word | ((value & KVDB_fieldMax(field)) << field.bit));
 }
 
 // The same for records of u16 words (the statistics record).

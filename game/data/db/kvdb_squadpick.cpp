@@ -63,30 +63,33 @@ void exclude(SquadCandidates *c, int32_t pass)
 // if any, the highest selection weight among them, first in squad order.
 SquadCandidate *choose(SquadCandidates *c, uint32_t mask)
 {
-    SquadCandidate *best = nullptr;
-    int32_t fits = 0;
-    bool regulars = false;
+    SquadCandidate *best = nullptr, *bestRegular = nullptr;
     for (int32_t i = 0; i < c->count; i++) {
         SquadCandidate &e = c->entries[i];
-        if (!e.excluded && e.fitPosition < 32 && (mask >> e.fitPosition & 1)) {
-            fits++;
-            regulars = regulars || e.regular;
-        }
-    }
-    for (int32_t i = 0; i < c->count && fits; i++) {
-        SquadCandidate &e = c->entries[i];
-        if (e.excluded || e.fitPosition >= 32 || !(mask >> e.fitPosition & 1) || (regulars && !e.regular))
+        if (e.excluded || e.fitPosition >= 32 || !(mask >> e.fitPosition & 1))
             continue;
         if (!best || e.selectionWeight > best->selectionWeight)
             best = &e;
+        if (e.regular && (!bestRegular || e.selectionWeight > bestRegular->selectionWeight))
+            bestRegular = &e;
     }
-    return best;
+    return bestRegular ? bestRegular : best;
 }
 
-// One pass of stages 0-5; false once no slot is left empty.
+int32_t countChoosable(const SquadCandidates *c)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < c->count; i++)
+        n += c->entries[i].excluded ? 0 : 1;
+    return n;
+}
+
+// One pass of stages 0-5; false once no slot is left empty. A pass ends
+// early once nobody is left to choose.
 bool fillPass(TacticSet *set, SquadCandidates *c)
 {
-    for (int32_t stage = 0; stage < STAGES; stage++) {
+    int32_t choosable = countChoosable(c);
+    for (int32_t stage = 0; stage < STAGES && choosable > 0; stage++) {
         for (uint8_t s : LINEUP_fillOrder) {
             LaneEntry &slot = set->slots[s];
             if (!slot.used || slot.playerId != 0)
@@ -95,6 +98,7 @@ bool fillPass(TacticSet *set, SquadCandidates *c)
                 slot.playerId = e->playerId;
                 e->placed = 1;
                 e->excluded = 1;
+                choosable--;
             }
         }
         if (!emptySlots(set))

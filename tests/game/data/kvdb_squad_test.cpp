@@ -349,15 +349,20 @@ TEST_F(KvdbSquads, ClampingAnEditedSheet)
     EXPECT_EQ(sheet.tacticSets[0].slots[3].playerId != 0, true);
     EXPECT_EQ(KVDB_clampSquad(&sheet, 77), 0);
 
-    struct Counts {
-        uint8_t shapes[3];
-        uint8_t counts[4];
-    };
-    const Counts counts[] = {{{9, 0, 0}, {1, 2, 2, 1}}, {{10, 13, 5}, {1, 1, 1, 3}}, {{8, 12, 2}, {1, 5, 5, 2}}};
-    for (const Counts &c : counts) {
-        TacticSet set = {};
-        SQUAD_setShapes(&set, c.shapes, 1, 0, "test");
-        EXPECT_EQ(Ids(set.lineCounts, set.lineCounts + 4), Ids(c.counts, c.counts + 4));
+    // Every shape's line count, defence shapes 9 and 10 and midfield 13
+    // included.
+    const std::vector<uint8_t> counts[3] = {{3, 3, 4, 4, 4, 5, 5, 5, 5, 2, 1},
+                                            {2, 3, 3, 3, 4, 4, 4, 4, 4, 5, 5, 5, 5, 1},
+                                            {1, 2, 2, 3, 3, 3}};
+    for (uint8_t line = 0; line < 3; line++) {
+        for (uint8_t shape = 0; shape < counts[line].size(); shape++) {
+            uint8_t shapes[3] = {2, 4, 1};
+            shapes[line] = shape;
+            TacticSet set = {};
+            SQUAD_setShapes(&set, shapes, 1, 0, "test");
+            EXPECT_EQ(set.lineCounts[1 + line], counts[line][shape]) << "line " << (int)line << " shape " << (int)shape;
+            EXPECT_EQ(set.lineCounts[0], 1);
+        }
     }
 }
 
