@@ -140,12 +140,19 @@ bool startEngine(std::string *error)
     // The processor's speed only times the frames shown, which a headless run
     // never shows: a given value spares the second it takes to measure.
     setenv("ZANT_CPU_MHZ", "1000", 0);
-    PRINT_init();
-    DBG_init();
-    THREAD_init(0);
-    if (MEM_init(kHeapBytes) <= 0 || FILESYS_init(0, 0, 0) != 1) {
-        *error = "the engine could not start (memory or files)";
-        return false;
+    // The engine starts once a process, as in the game: modules such as the
+    // database keep blocks across matches, which a second MEM_init would
+    // pull from under them.
+    static bool engineUp = false;
+    if (!engineUp) {
+        PRINT_init();
+        DBG_init();
+        THREAD_init(0);
+        if (MEM_init(kHeapBytes) <= 0 || FILESYS_init(0, 0, 0) != 1) {
+            *error = "the engine could not start (memory or files)";
+            return false;
+        }
+        engineUp = true;
     }
     if (!std::filesystem::is_directory(ZANT_INSTALL_DIR)) {
         *error = std::string("no install tree at ") + ZANT_INSTALL_DIR + " (build the project first)";
