@@ -9,7 +9,7 @@
 #include "game/match/controllers.h"
 #include "game/match/event.h"
 #include "game/match/formation.h"
-#include "game/match/movement.h"
+#include "game/match/player/movement.h"
 #include "game/match/race.h"
 #include "game/match/referee.h"
 #include "game/match/scenes.h"

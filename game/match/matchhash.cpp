@@ -100,6 +100,8 @@ void hashBlock(Hasher &h, const MatchStateBlock &b)
     for (uint32_t v : b.teamWords)
         h.u32(v);
     h.u32(b.kickoffWord);
+    h.player(b.restartTaker);
+    h.player(b.takerOfRecord);
 }
 
 void hashTeam(Hasher &h, const MatchTeam &t)
@@ -312,6 +314,7 @@ void hashBall(Hasher &h, const MatchBall &b)
     h.player(b.owner);
     h.player(b.prevOwner);
     h.player(b.prevOwner2);
+    h.u32(b.passInFlight);
     const BallModuleState *m = BALL_getModuleState();
     h.i32(m->rollFactor);
     h.i32(m->carriedFrames);
