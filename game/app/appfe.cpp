@@ -17,7 +17,7 @@
 #include "game/audio/srm.h"
 #include "game/comm/netgame.h"
 #include "game/data/fetm.h"
-#include "game/data/kvdb.h"
+#include "game/data/db/kvdb_table.h"
 #include "game/data/save.h"
 #include "game/fe/fe.h"
 #include "game/fe/fedraw.h"
@@ -65,8 +65,8 @@ void firstEntry()
 
 void loadDatabase()
 {
-    static const int32_t sizes[KVDB_TABLES] = {0, 0, 0, 0, 100, 1000, 3000, 0, 0, 0, 7000};
-    KVDB_init(0, sizes);
+    // Every table takes its default capacity but the player list.
+    KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
     KVDB_clearTables();
     KVDB_resetStats();
     LANG_loadDatabaseFiles(INSTALL_language());

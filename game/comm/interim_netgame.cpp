@@ -1,9 +1,12 @@
-// Interim network game layer: no sessions and no peers. This machine's port
-// record goes straight back as the whole port table (port 0), queued under a
-// lock because the record is sent from the tick timer's thread and fetched
-// on the main thread; every released key then reaches the front end even
-// when several ticks pass between two frames.
+// Interim network game layer: no peers of its own; a session is the
+// scripted one of netpeer.h. This machine's port record goes straight back
+// as the whole port table (port 0), queued under a lock because the record
+// is sent from the tick timer's thread and fetched on the main thread; every
+// released key then reaches the front end even when several ticks pass
+// between two frames.
 #include "game/comm/netgame.h"
+
+#include "game/comm/netpeer.h"
 
 #include "engine/thread/lock.h"
 
@@ -70,7 +73,6 @@ void flush()
 
 int32_t NETGAME_control(int32_t command, void *pointer, int32_t value)
 {
-    (void)value;
     uint8_t *bytes = static_cast<uint8_t *>(pointer);
     switch (command) {
     case 0:
@@ -86,9 +88,26 @@ int32_t NETGAME_control(int32_t command, void *pointer, int32_t value)
         return 0;
     case 27:
         return bytes ? receive(bytes) : 0;
+    case 11:
+        return NETPEER_inSession() ? NETPEER_isHost() : 1;
+    case 13:
+        return NETPEER_inSession();
+    case 15:
+        return NETPEER_inSession() ? NETPEER_machines() : 0;
+    case 33:
+        if (!NETPEER_inSession())
+            return 0;
+        NETPEER_record(pointer, value);
+        return 1;
+    case 34:
+    case 35: {
+        // Nothing waits for more: the script holds every block there will be.
+        int32_t length = NETPEER_inSession() && value > 0 ? NETPEER_take(pointer, value) : 0;
+        return length > 0 ? length : 0;
+    }
     default:
-        // No session: not active (13), no clock held (18), nothing to draw
-        // without an update (21), no game to stop (7).
+        // No clock held (18), nothing to draw without an update (21), no
+        // game to stop (7).
         return 0;
     }
 }

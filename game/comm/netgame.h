@@ -4,9 +4,13 @@
 
 #include <cstdint>
 
-// Commands: 0 start, 1 shut down, 7 stop the network game, 13 whether a
-// network game is active, 18 whether the network holds the game clock, 21
-// whether the front end must draw without an update, 26 (record, 9) send this
-// machine's controller port record, 27 (buffer of 77 bytes) fetch the port
-// table into bytes 5..76 (0 when none arrived).
+// Commands: 0 start, 1 shut down, 7 stop the network game, 11 whether this
+// machine hosts (1 also without a session), 13 whether a network game is
+// active, 15 the number of connected machines, 18 whether the network holds
+// the game clock, 21 whether the front end must draw without an update, 26
+// (record, 9) send this machine's controller port record, 27 (buffer of 77
+// bytes) fetch the port table into bytes 5..76 (0 when none arrived), 33
+// (block, length) send a block reliably to the other machines, 34 and 35
+// (buffer, its size) take the next reliable block: its length, 0 when none
+// came or it was longer than the buffer (it is then dropped).
 int32_t NETGAME_control(int32_t command, void *pointer, int32_t value);

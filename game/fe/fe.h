@@ -21,6 +21,8 @@ int32_t FE_exitCode();
 void FE_setExitCode(int32_t code);
 
 void FE_gotoScreen(const char *name, int remember);
+// 1 while the front end runs as the in-match menus.
+int32_t FE_isInMatch();
 // 1 while screen change requests are queued.
 int32_t FE_requestsPending();
 // Forgets the previous screen's name.

@@ -8,6 +8,10 @@ void FEDRAW_initTextState();
 void FEDRAW_createSurface();
 void FEDRAW_destroySurface();
 void FEDRAW_freeFonts();
+// 1 when the front-end fonts are loaded; unloading and loading a language's fonts.
+int32_t FEDRAW_fontsLoaded();
+void FEDRAW_unloadFonts();
+void FEDRAW_loadLanguageFonts(int language);
 void FEDRAW_setDrawOffset(int32_t x, int32_t y);
 // The box tables of the loading bar and the in-match menus.
 void FEDRAW_initBoxTables();

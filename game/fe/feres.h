@@ -20,6 +20,13 @@ struct FeFileHooks {
 
 constexpr int FERES_HOOKS = 6;
 constexpr int FERES_PATHS = 3;
+// Folders: 0 the art folder, 1 the common folder, 2 the user folder.
+constexpr int FERES_ARTPATH = 0;
+constexpr int FERES_COMMONPATH = 1;
+constexpr int FERES_USERPATH = 2;
+// Load hooks of FERES_loadFile.
+constexpr int FERES_PLAIN = 0;
+constexpr int FERES_UNPACK = 1;
 
 // Permanent heap size and the front-end, art and user paths.
 void FERES_init(int32_t permanentsize, const char *fepath, const char *artpath, const char *userpath);
@@ -33,6 +40,14 @@ FeHook FERES_getHook(int slot);
 void FERES_setFileHooks(const FeFileHooks *hooks);
 const FeFileHooks *FERES_getFileHooks();
 const char *FERES_getPath(int n);
+
+// A block from the front end's memory (bits 8-11 of the flags are not heap
+// flags); null when none has room. FERES_free ignores null.
+void *FERES_alloc(const char *tag, int32_t size, int32_t flags);
+void FERES_free(void *block);
+// The file of that folder, whole, through load hook 0 (plain) or 1
+// (unpacked): a new block, null when the hook fails or is missing.
+void *FERES_loadFile(int folder, const char *name, int32_t flags, int32_t unused, int hook);
 void FERES_setPath(int n, const char *path);
 // The pause menus' archive "pause.big", open while a match runs.
 void FERES_openPauseArchive();

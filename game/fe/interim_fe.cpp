@@ -1,7 +1,9 @@
 // Interim front end: no screens yet. An update counts itself and reads the
 // menu owner's port, so Escape (special key 1, or the Escape key) quits the
 // program, as closing the window does; the frame is a cleared display, so a
-// person sees a window that answers.
+// person sees a window that answers. Texts come from the text file the
+// database made current; the database files load through the database's
+// own loader.
 #include "game/fe/fe.h"
 #include "game/fe/fontman.h"
 #include "game/fe/lang.h"
@@ -9,6 +11,8 @@
 
 #include "engine/str/wstr.h"
 #include "engine/win/graph.h"
+#include "game/data/db/kvdb_files.h"
+#include "game/fe/strtbl.h"
 #include "game/match/ctrl.h"
 #include "game/sim/rng.h"
 
@@ -22,12 +26,17 @@ constexpr int32_t SPECIAL_ESCAPE = 1;
 // reader keeps every press.
 constexpr uint16_t KEY_ESCAPE = 27;
 
+constexpr int32_t LANGUAGES = 14;
+constexpr const char *CODE_NAMES[LANGUAGES] = {"eng", "amr", "fre", "ger", "ita", "spa", "swe",
+                                                "dut", "brp", "grk", "heb", "jap", "kor", "eng"};
+
 struct FeState {
     int initialised = 0;
+    int inmatch = 0;
     int32_t exitcode = 0;
     uint32_t updates = 0;
     FeAudioLevelHook audiolevel = nullptr;
-    char16_t text[64] = {};
+    char16_t text[512] = {};
 };
 FeState g_fe;
 
@@ -41,7 +50,7 @@ void onwindowquit()
 
 void FE_init(int inmatch)
 {
-    (void)inmatch;
+    g_fe.inmatch = inmatch;
     g_fe.initialised = 1;
     g_fe.exitcode = 0;
     GRAPH_setquitcallback(onwindowquit);
@@ -99,6 +108,11 @@ void FE_setAudioLevelHook(FeAudioLevelHook hook)
 
 void FE_readPreferences() {}
 
+int32_t FE_isInMatch()
+{
+    return g_fe.initialised && g_fe.inmatch;
+}
+
 void FE_seedRandom()
 {
     RNG_seed(1000);
@@ -113,6 +127,17 @@ void FM_init(int fonts, int cache, int flag)
 
 const char16_t *LANG_text(int32_t id)
 {
+    int32_t size = 0;
+    const void *table = KVDB_textFile(&size);
+    if (const void *text = table ? STRTBL_get(table, size, id) : nullptr) {
+        // Stored texts may sit at any byte: copied out unit by unit.
+        const uint8_t *units = static_cast<const uint8_t *>(text);
+        int32_t n = 0;
+        for (; n < (int32_t)(sizeof g_fe.text / sizeof g_fe.text[0]) - 1 && (units[2 * n] | units[2 * n + 1]); n++)
+            g_fe.text[n] = (char16_t)(units[2 * n] | (units[2 * n + 1] << 8));
+        g_fe.text[n] = 0;
+        return g_fe.text;
+    }
     char narrow[sizeof g_fe.text / sizeof g_fe.text[0]];
     std::snprintf(narrow, sizeof narrow, "id %d: NO TEXT", (int)id);
     STR_atow(g_fe.text, narrow);
@@ -121,10 +146,24 @@ const char16_t *LANG_text(int32_t id)
 
 void LANG_loadDatabaseFiles(int language)
 {
-    (void)language;
+    KVDB_loadFiles(language);
+    KVDB_setLanguage(language);
 }
 
-void LANG_freeDatabaseFiles() {}
+void LANG_freeDatabaseFiles()
+{
+    KVDB_freeAllFiles();
+}
+
+const char *LANG_codeName(int language)
+{
+    return language >= 0 && language < LANGUAGES ? CODE_NAMES[language] : "";
+}
+
+void LANG_loadKeyTable(int language)
+{
+    (void)language;
+}
 
 FeObject *SCREEN_top()
 {

@@ -1,5 +1,6 @@
 // Interim 2D layer: a front-end frame is the hidden page cleared to one
-// colour and flipped at its end. There are no fonts or off-screen surface yet.
+// colour and flipped at its end. There are no fonts or off-screen surface
+// yet, so none are loaded.
 #include "game/fe/fedraw.h"
 
 #include "engine/blinth/blinth.h"
@@ -40,6 +41,18 @@ void FEDRAW_destroySurface()
 }
 
 void FEDRAW_freeFonts() {}
+
+int32_t FEDRAW_fontsLoaded()
+{
+    return 0;
+}
+
+void FEDRAW_unloadFonts() {}
+
+void FEDRAW_loadLanguageFonts(int language)
+{
+    (void)language;
+}
 
 void FEDRAW_setDrawOffset(int32_t x, int32_t y)
 {

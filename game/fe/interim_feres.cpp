@@ -1,12 +1,17 @@
 // Interim front-end resources: the hook table and the paths the shell hands
-// over, kept for the framework; no packages are loaded yet.
+// over, kept for the framework; no packages are loaded yet and there are no
+// pools of its own: blocks come from the engine's default heap.
 #include "game/fe/feres.h"
+
+#include "engine/mem/heap.h"
 
 #include <cstdio>
 
 namespace {
 
 constexpr int PATH_SIZE = 256;
+// Flag bits that name no heap.
+constexpr int32_t NONHEAP_FLAGS = 0x0F00;
 
 struct FeresState {
     int up = 0;
@@ -17,6 +22,12 @@ struct FeresState {
     char paths[FERES_PATHS][PATH_SIZE] = {};
 };
 FeresState g_feres;
+
+int32_t heapFlags(int32_t flags)
+{
+    flags &= ~NONHEAP_FLAGS;
+    return flags ? flags : MEM_defaultflags;
+}
 
 void setpath(int n, const char *path)
 {
@@ -29,9 +40,9 @@ void FERES_init(int32_t permanentsize, const char *fepath, const char *artpath, 
 {
     (void)permanentsize;
     g_feres.up = 1;
-    setpath(0, fepath);
-    setpath(1, artpath);
-    setpath(2, userpath);
+    setpath(FERES_COMMONPATH, fepath);
+    setpath(FERES_ARTPATH, artpath);
+    setpath(FERES_USERPATH, userpath);
 }
 
 void FERES_shutdown()
@@ -96,4 +107,26 @@ void FERES_closePauseArchive()
 const char *FERES_getPath(int n)
 {
     return n >= 0 && n < FERES_PATHS ? g_feres.paths[n] : "";
+}
+
+void *FERES_alloc(const char *tag, int32_t size, int32_t flags)
+{
+    return MEM_alloc(tag, size, heapFlags(flags));
+}
+
+void FERES_free(void *block)
+{
+    if (block)
+        MEM_free(block);
+}
+
+void *FERES_loadFile(int folder, const char *name, int32_t flags, int32_t unused, int hook)
+{
+    (void)unused;
+    if (folder < 0 || folder >= FERES_PATHS || hook < 0 || hook > 1 || !name)
+        return nullptr;
+    char fullname[2 * PATH_SIZE];
+    std::snprintf(fullname, sizeof fullname, "%s%s", g_feres.paths[folder], name);
+    auto load = g_feres.filehooks.loadfile[hook];
+    return load ? load(fullname, heapFlags(flags)) : nullptr;
 }

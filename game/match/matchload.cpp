@@ -11,7 +11,8 @@
 #include "game/audio/audio.h"
 #include "game/audio/speech.h"
 #include "game/comm/netgame.h"
-#include "game/data/kvdb.h"
+#include "game/data/db/kvdb_files.h"
+#include "game/data/db/kvdb_table.h"
 #include "game/data/teamsetup.h"
 #include "game/fe/fe.h"
 #include "game/fe/fedraw.h"
@@ -38,7 +39,8 @@ constexpr uint32_t kBarCorners[4] = {0xFFAA0000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFAA0
 constexpr int32_t kBarX = 245;
 constexpr int32_t kBarY = 417;
 constexpr int32_t kBarHeight = 14;
-constexpr int32_t kDatabaseSizes[KVDB_TABLES] = {0, 0, 0, 0, 100, 1000, 3000, 0, 0, 0, 7000};
+// Every database table takes its default capacity but the player list.
+constexpr int32_t kPlayerListCapacity = 7000;
 constexpr int32_t kMenuSoundMessage = 1703;
 constexpr int32_t kMenuSoundSlot = 2;
 constexpr int32_t kMenuVolume = 100;
@@ -107,7 +109,7 @@ void MATCH_load()
     FEOBJ_send(WIDGET_soundObject(), kMenuSoundMessage, (intptr_t)MATCH_playMenuSound, kMenuSoundSlot);
     KVDB_freeStats();
     int32_t language = SETTINGS_getLanguage(settings);
-    KVDB_init(0, kDatabaseSizes);
+    KVDB_init(0, 0, 0, 0, 0, 0, 0, kPlayerListCapacity);
     KVDB_clearTables();
     KVDB_resetStats();
     LANG_loadDatabaseFiles(language);

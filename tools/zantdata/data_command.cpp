@@ -6,6 +6,7 @@
 #include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/cli.h"
+#include "tools/zantdata/db_command.h"
 #include "tools/zantdata/loc_writer.h"
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/padconfig_command.h"
@@ -36,6 +37,7 @@ const DataWriter kDataWriters[] = {
     {"motion archive (data\\cmn\\be\\moai.viv)", MOTIONS_writedata},
     {"animate table (data\\cmn\\be\\aiseqs.tbi)", ANIMS_writeInstall},
     {"match tuning (aimain.ini)", AIMAINW_writeinstall},
+    {"database images (data\\cmn\\fe\\kvdb*.dbi)", DB_writeinstall},
     {"teams (data\\teams.bin)", TEAMS_writeInstall},
 };
 

@@ -9,16 +9,24 @@
 #include "engine/file/stream.h"
 #include "engine/mem/heap.h"
 #include "game/app/config.h"
+#include "game/data/db/kvdb_files.h"
+#include "game/data/db/kvdb_image.h"
+#include "game/data/db/kvdb_list.h"
+#include "game/data/db/kvdb_player.h"
+#include "game/data/db/kvdb_stats.h"
+#include "game/data/db/kvdb_table.h"
 #include "game/data/ini.h"
 #include "game/data/teamsetup.h"
 #include "game/motion/animtable.h"
 #include "game/motion/motion_data.h"
+#include "tests/game/data/kvdb_sample.h"
 #include "tests/support/abortcapture.h"
 #include "tests/support/heap_zero.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -141,6 +149,40 @@ bool streams(const Bytes &seed)
     return ended && chunks > 0 && capturedaborts().empty();
 }
 
+// The image of the kind its tag names passes the image check.
+bool checksImage(const Bytes &seed)
+{
+    for (int32_t kind = 0; kind < KVDB_IMAGEKINDS; kind++) {
+        if (seed.size() >= 8 && std::equal(seed.begin(), seed.begin() + 8, KVDB_IMAGETAGS[kind]))
+            return KVDB_checkImage(kind, seed.data(), (int32_t)seed.size()) == 1;
+    }
+    return false;
+}
+
+// The block loads against the small world's team list {2, 1, 3}, as the runner reads it.
+bool loadsStats(const Bytes &seed)
+{
+    KvdbwWorld world = kvdbSmallWorld();
+    Bytes images[KVDB_IMAGEKINDS];
+    std::string error;
+    KVDBW_mainImage(world, &images[0], &error);
+    KVDBW_languageImage(world, "eng", &images[1], &error);
+    KVDBW_nameImage(world, &images[2], &error);
+    KvdbImage attached[KVDB_IMAGEKINDS];
+    for (int32_t k = 0; k < KVDB_IMAGEKINDS; k++)
+        attached[k] = {images[k].data(), (int32_t)images[k].size(), 0};
+    KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
+    KVDB_initStats(0, 0);
+    KVDB_attach(&attached[0], &attached[1], &attached[2]);
+    for (uint16_t team : {2, 1, 3})
+        KVDB_appendId(KVDB_table(KVDB_TEAMLIST), team);
+    bool loaded = KVDB_loadStatsBlock(seed.data(), (int32_t)seed.size()) > 0;
+    KVDB_detach();
+    KVDB_freeTables();
+    KVDB_freeStats();
+    return loaded;
+}
+
 bool readsTeams(const Bytes &seed)
 {
     static TeamsFile file;
@@ -165,6 +207,8 @@ const std::map<std::string, Folder> &folders()
         {"animtable", {readsTable, {"truncated.tbi", "fallback600.tbi"}}},
         {"resfile", {loadsEntry, {}}},
         {"stream", {streams, {"damaged.bin"}}},
+        {"kvdbimage", {checksImage, {"farname.dbi"}}},
+        {"kvdbstats", {loadsStats, {}}},
         {"teams", {readsTeams, {"cut.bin"}}},
     };
     return table;

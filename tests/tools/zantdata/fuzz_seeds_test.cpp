@@ -2,6 +2,7 @@
 // writers and from hand-made bytes for the forms no writer makes. The test
 // fails when a committed seed differs from what this makes;
 // ZANT_WRITE_SEEDS=1 writes them afresh.
+#include "tests/game/data/kvdb_sample.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/motion_writer.h"
 #include "tools/zantdata/pack_writer.h"
@@ -9,6 +10,8 @@
 #include "tools/zantdata/teams_command.h"
 
 #include "engine/file/big.h"
+#include "engine/mem/byteorder.h"
+#include "game/data/db/kvdb_image.h"
 #include "engine/file/pack.h"
 #include "tests/support/heap_zero.h"
 #include "tests/tools/zantdata/teams_source.h"
@@ -150,7 +153,51 @@ void compareOrWrite(const std::string &target, const std::map<std::string, Bytes
     }
 }
 
+// The small world's three images; a main image whose league groups list
+// each other over and over; a language image whose other name lies far
+// away; a statistics block of the small world's team list {2, 1, 3} and
+// one with bits beyond the squads.
+std::map<std::string, Bytes> kvdbImageSeeds()
+{
+    std::map<std::string, Bytes> seeds;
+    std::string error;
+    KvdbwWorld world = kvdbSmallWorld();
+    KVDBW_mainImage(world, &seeds["main.dbi"], &error);
+    KVDBW_languageImage(world, "eng", &seeds["language.dbi"], &error);
+    KVDBW_nameImage(world, &seeds["names.dbi"], &error);
+    world.leagues[1].group = true;
+    world.leagues[1].ids = std::vector<uint16_t>(8, 10);
+    KVDBW_mainImage(world, &seeds["groups.dbi"], &error);
+    Bytes far = seeds["language.dbi"];
+    uint32_t section = MEM_getle(far.data() + 16, 4);
+    uint32_t text = section + MEM_getle(far.data() + section + 8, 4);
+    MEM_putle(far.data() + text, 0x7FFF, 2);
+    seeds["farname.dbi"] = far;
+    return seeds;
+}
+
+std::map<std::string, Bytes> kvdbStatsSeeds()
+{
+    std::map<std::string, Bytes> seeds;
+    // Team 2: player 217 (bit 16); team 1: 105 (bit 4), 118 (bit 17); team 3: none.
+    seeds["block.bin"] = {3, 0, 2, 0, 0, 0, 1, 0, 0, 0xF8, 0xFF, 0, 1, 0, 0x10, 0, 2, 0, 0x2C, 0xA9, 0x12, 0,
+                          1, 0, 0, 0, 3, 0, 0, 0, 0, 0};
+    // Team 2: bit 23, beyond its 17; team 1: none; team 3: all four.
+    seeds["beyond.bin"] = {3, 0, 2, 0, 0, 0, 0x80, 0, 1, 2, 3, 0, 1, 0, 0, 0, 0, 0, 3, 0, 0x0F, 0, 0, 0,
+                           0, 0x80, 5, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0x10, 0};
+    return seeds;
+}
+
 using FuzzSeeds = HeapZeroTest;
+
+TEST_F(FuzzSeeds, KvdbSeedsAreCurrent)
+{
+    std::map<std::string, Bytes> images = kvdbImageSeeds();
+    EXPECT_EQ(KVDB_checkImage(KVDB_IMAGE_MAIN, images["main.dbi"].data(), (int32_t)images["main.dbi"].size()), 1);
+    EXPECT_EQ(KVDB_checkImage(KVDB_IMAGE_NAMES, images["names.dbi"].data(), (int32_t)images["names.dbi"].size()), 1);
+    compareOrWrite("kvdbimage", images);
+    compareOrWrite("kvdbstats", kvdbStatsSeeds());
+}
 
 TEST_F(FuzzSeeds, UnpackSeedsAreCurrentAndUnpack)
 {
