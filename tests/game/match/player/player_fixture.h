@@ -138,6 +138,7 @@ protected:
         return 0;
     }
 
+public:
     MatchPlayer *player(uint32_t team, uint32_t slot) { return MATCH_getTeam(team)->players[slot]; }
     // Standing at (x, z), facing the ball, in free locomotion.
     void place(MatchPlayer *p, int32_t x, int32_t z)
