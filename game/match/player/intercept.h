@@ -32,6 +32,22 @@ struct SaveCandidate {
     GamePoint stand;
 };
 
+// A row with the caller's words set and the search's words cleared.
+constexpr SaveCandidate PLAYER_saveRow(int32_t animation, int32_t inner, int32_t outer, int32_t apexLimit,
+                                       uint32_t apexTest, uint32_t alongTravel, uint32_t onPitch, uint32_t hands,
+                                       uint32_t feet)
+{
+    return {animation, inner, outer, apexLimit, apexTest, alongTravel, onPitch, hands, feet, 0, 0, 0, 0, 0, 0, 0, {}};
+}
+
+// The goalkeeper's gather plan: catch, smother, two blocks and a turn.
+constexpr int32_t PLAYER_GATHER_ROWS = 5;
+constexpr SaveCandidate PLAYER_GATHER_PLAN[PLAYER_GATHER_ROWS] = {
+    PLAYER_saveRow(105, 160, 16000, 16, 1, 1, 1, 1, 0), PLAYER_saveRow(471, 32, 480, 32, 1, 0, 1, 1, 0),
+    PLAYER_saveRow(226, 160, 16000, 1600, 0, 1, 0, 0, 1), PLAYER_saveRow(236, 160, 16000, 1600, 0, 1, 0, 0, 1),
+    PLAYER_saveRow(231, 160, 16000, 32, 1, 1, 0, 0, 1),
+};
+
 // Entry k is 65536 / k (entry 0 is 0).
 void PLAYER_initReciprocals();
 const int32_t *PLAYER_getReciprocals();

@@ -56,8 +56,25 @@ bool feetRowAllowed(const MatchPlayer *p)
     return inWindow(path.tickRest) || still;
 }
 
+// The ball's coming apex at one time, read once for all the rows that ask.
+struct Apex {
+    int32_t t;
+    bool read, known;
+    int32_t height;
+    bool get(int32_t *out)
+    {
+        if (!read) {
+            read = true;
+            known = BALL_apexHeightAhead(t, 0, &height) != 0;
+        }
+        *out = height;
+        return known;
+    }
+};
+
 // Whether the row can be played at time t with the ball at b moving by v.
-bool usableAt(SaveCandidate &r, MatchPlayer *p, MatchPlayer *rival, int32_t t, const GamePoint &b, const GamePoint &v)
+bool usableAt(SaveCandidate &r, MatchPlayer *p, MatchPlayer *rival, int32_t t, const GamePoint &b, const GamePoint &v,
+              Apex &coming)
 {
     if (t < r.contactFrames)
         return false;
@@ -74,7 +91,7 @@ bool usableAt(SaveCandidate &r, MatchPlayer *p, MatchPlayer *rival, int32_t t, c
     }
     if (r.apexTest) {
         int32_t apex = 0;
-        if (!BALL_apexHeightAhead(t, 0, &apex)) {
+        if (!coming.get(&apex)) {
             r.dropped = 1;
             return false;
         }
@@ -131,11 +148,12 @@ int32_t PLAYER_findSaveAnimation(MatchPlayer *p, MatchPlayer *rival, SaveCandida
         if (!BALL_velocityAhead(t, 0, &v))
             return -1;
         bool left = false;
+        Apex coming = {t, false, false, 0};
         for (int32_t i = 0; i < count; i++) {
             SaveCandidate &r = rows[i];
             if (r.dropped)
                 continue;
-            r.usable = usableAt(r, p, rival, t, b, v) ? 1 : 0;
+            r.usable = usableAt(r, p, rival, t, b, v, coming) ? 1 : 0;
             left = left || !r.dropped;
         }
         for (int32_t i = 0; i < count; i++) {

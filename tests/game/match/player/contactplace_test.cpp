@@ -54,14 +54,9 @@ TEST_F(ContactPlace, AFacePointPutsTheStandPointOnTheLineTowardIt)
 TEST_F(ContactPlace, TheSaveSearchAnswersNoneOnceTheRivalWinsEveryRow)
 {
     // The gather plan's rows whose animations have a contact frame.
-    const SaveCandidate plan[5] = {
-        {105, 160, 16000, 16, 1, 1, 1, 1, 0}, {471, 32, 480, 32, 1, 0, 1, 1, 0},
-        {226, 160, 16000, 1600, 0, 1, 0, 0, 1}, {236, 160, 16000, 1600, 0, 1, 0, 0, 1},
-        {231, 160, 16000, 32, 1, 1, 0, 0, 1},
-    };
     std::vector<SaveCandidate> rows;
     int32_t latest = 0;
-    for (const SaveCandidate &r : plan) {
+    for (const SaveCandidate &r : PLAYER_GATHER_PLAN) {
         int32_t d = 0, h = 0, frames = Animate_getRange(r.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h);
         if (frames >= 0)
             rows.push_back(r);
@@ -83,7 +78,7 @@ TEST_F(ContactPlace, TheSaveSearchAnswersNoneOnceTheRivalWinsEveryRow)
         EXPECT_EQ(r.dropped, 1u);
 
     // A row without a contact frame ends the search at once.
-    SaveCandidate none[1] = {{1, 160, 16000, 16, 1, 1, 1, 1, 0}};
+    SaveCandidate none[1] = {PLAYER_saveRow(1, 160, 16000, 16, 1, 1, 1, 1, 0)};
     time = 77;
     EXPECT_EQ(PLAYER_findSaveAnimation(keeper, rival, none, 1, &time, &at, &delay, &stand, &animation), -1);
     EXPECT_EQ(time, 77);
