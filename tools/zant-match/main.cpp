@@ -1,10 +1,12 @@
 // zant-match: plays one match headless and prints it.
 //   zant-match [--seed S] [--ticks N] [--halves MIN] [--teams FILE]
 //              [--step 1|2|3] [--game-mode N] [--print-events] [--hash]
-//              [--hash-every N] [--json]
+//              [--hash-every N] [--json] [--offside 0|1] [--injuries 0|1]
+//              [--fatigue 0|1]
 // Per period its kind, length, end tick, display clock and score; then the
 // score and the statistics. --json adds the same summary as one JSON object
-// on the last line. Exit code 0 after the match, 1 when it could not be
+// on the last line. --offside, --injuries and --fatigue switch those rules
+// in place of the demo's fixed settings. Exit code 0 after the match, 1 when it could not be
 // played, 2 for a bad command line.
 #include "tools/zant-match/runner.h"
 
@@ -16,7 +18,8 @@ namespace {
 
 const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [--teams FILE]\n"
                      "                  [--step 1|2|3] [--game-mode N] [--print-events] [--hash]\n"
-                     "                  [--hash-every N] [--json]\n"
+                     "                  [--hash-every N] [--json] [--offside 0|1] [--injuries 0|1]\n"
+                     "                  [--fatigue 0|1]\n"
                      "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n";
 
 const char *kKindNames[] = {"first half", "second half", "extra time", "penalty shoot-out", "first to N goals"};
@@ -113,6 +116,12 @@ int main(int argc, char **argv)
             i++;
         } else if (word == "--hash-every" && more && number(argv[i + 1], 1, 0x7FFFFFFFll, &v)) {
             options.hashEvery = v;
+            i++;
+        } else if ((word == "--offside" || word == "--injuries" || word == "--fatigue") && more &&
+                   number(argv[i + 1], 0, 1, &v)) {
+            int32_t *rule = word == "--offside" ? &options.offside : word == "--injuries" ? &options.injuries
+                                                                                            : &options.fatigue;
+            *rule = (int32_t)v;
             i++;
         } else if (word == "--print-events") {
             options.printEvents = true;

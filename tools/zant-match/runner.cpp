@@ -50,10 +50,16 @@ Runner g_run;
 
 void afterFixedSettings(SettingsRecord *settings)
 {
-    int32_t minutes = g_run.options->halves;
+    const RunOptions &o = *g_run.options;
     for (int32_t option = 0; option < (int32_t)(sizeof kHalfMinutes / sizeof kHalfMinutes[0]); option++)
-        if (kHalfMinutes[option] == minutes)
+        if (kHalfMinutes[option] == o.halves)
             SETTINGS_setHalfLength(settings, option);
+    if (o.offside >= 0)
+        SETTINGS_setOffside(settings, o.offside);
+    if (o.injuries >= 0)
+        SETTINGS_setInjuries(settings, o.injuries);
+    if (o.fatigue >= 0)
+        SETTINGS_setFatigue(settings, o.fatigue);
 }
 
 // Once the ticks have reached the next multiple of N (a step may pass over
@@ -182,7 +188,8 @@ bool play(const RunOptions &options, std::string teams, RunResult *result, std::
     if (options.gameMode >= 0)
         SETTINGS_setGameMode(SETTINGS_get(), options.gameMode);
     MatchHooks hooks{};
-    hooks.afterFixedSettings = options.halves > 0 ? afterFixedSettings : nullptr;
+    bool overrides = options.halves > 0 || options.offside >= 0 || options.injuries >= 0 || options.fatigue >= 0;
+    hooks.afterFixedSettings = overrides ? afterFixedSettings : nullptr;
     hooks.frameStart = frameStart;
     hooks.afterFrameLoop = afterFrameLoop;
     hooks.stepFrames = options.step;
