@@ -1,10 +1,12 @@
 // Interim line-up: the k-th used lane of the active tactic set seats squad
 // player k in slot k (so slot 0, on lane 0, is the goalkeeper); ids are not
-// converted, takers not picked, partners not built. The team shape work
+// converted, takers not picked, partners not built; a seated player takes
+// his speeds. The team shape work
 // (team sheet and line-up) replaces this file.
 #include "game/match/lineup.h"
 
 #include "game/data/teamsetup.h"
+#include "game/match/player/movement.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
 
@@ -46,6 +48,7 @@ void LINEUP_initTeam(MatchTeam *team)
             p->profile = &rows.rows[slot];
             p->attributes = team->skills[slot];
         }
+        PLAYER_initAnimSpeeds(p);
         slot++;
     }
 }
