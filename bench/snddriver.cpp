@@ -46,7 +46,7 @@ void stoplibrary()
 // segment, so each tick moves both and pushes a new volume.
 void playall(int32_t voices)
 {
-    static const int32_t segment[2] = {0x7FFFFFF0, 0};
+    static const uint8_t segment[8] = {0xF0, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0}; // {0x7FFFFFF0 ticks, level 0}
     SND_lock();
     for (int32_t i = 0; i < voices; i++) {
         int32_t handle;

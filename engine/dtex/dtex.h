@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-// Makes a texture current for the following draws (0: none).
-void DTEX_settexture(intptr_t texture);
+// Makes a texture current for the following draws (0: none); the driver's result.
+int32_t DTEX_settexture(intptr_t texture);
 // Drops every texture from the driver's memory; DTEX_loadvram brings them back.
 void DTEX_releasevram();
 void DTEX_loadvram();

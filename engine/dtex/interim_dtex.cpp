@@ -5,9 +5,9 @@
 
 #include "engine/blinth/blinth.h"
 
-void DTEX_settexture(intptr_t texture)
+int32_t DTEX_settexture(intptr_t texture)
 {
-    BLINTH_settexture((int32_t)texture);
+    return BLINTH_settexture((int32_t)texture);
 }
 
 void DTEX_releasevram()

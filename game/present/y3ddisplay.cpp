@@ -18,8 +18,9 @@
 namespace {
 
 constexpr int32_t SETTLE_TICKS = 50;
-constexpr float VIEW_ZSCALE = 1.0f;
-constexpr float VIEW_ZMIN = 0.0000625f;
+// The clip planes in rhw: near at distance 1, far at 16000.
+constexpr float VIEW_NEARRHW = 1.0f;
+constexpr float VIEW_FARRHW = 0.0000625f;
 constexpr uint32_t FLAGS_ADD = 0x80000000u, FLAGS_ALL = 0x40000000u, FLAGS_VALUE = 0x3FFFFFFFu;
 constexpr uint32_t SOFTWARE_FLAGS = 0x4000003Au, HARDWARE_FLAGS = 0xC0000038u;
 constexpr int32_t PROFILE_SOFTWARE = 0, PROFILE_BOARD = 7;
@@ -166,7 +167,7 @@ void Y3D_setViewport(float x, float y, float width, float height)
         height = dh - y;
     int32_t left = (int32_t)x, top = (int32_t)y, right = (int32_t)(x + width), bottom = (int32_t)(y + height);
     BLINTH_clip(left, top, right, bottom);
-    CLIP_setview(x, y, width, height, VIEW_ZSCALE, VIEW_ZMIN);
+    CLIP_setview(x, y, width, height, VIEW_NEARRHW, VIEW_FARRHW);
     if (software()) {
         CLIP_setvertexformat(0x10001);
         CLIP_setmode(0);

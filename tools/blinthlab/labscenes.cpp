@@ -2,6 +2,7 @@
 #include "tools/blinthlab/labscenes.h"
 
 #include "engine/blinth/blinth.h"
+#include "tools/blinthlab/labclip.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,7 +17,9 @@ BlinthVertex vertex(float x, float y, float z, uint32_t colour)
     return {x, y, z, 1.0f, colour, 0, 0, 0};
 }
 
-void clear(uint32_t colour)
+} // namespace
+
+void LAB_clear(uint32_t colour)
 {
     BLINTH_window(2);
     BLINTH_clip(0, 0, WIDTH, HEIGHT);
@@ -26,6 +29,8 @@ void clear(uint32_t colour)
     BLINTH_clearwindow();
     BLINTH_window(2);
 }
+
+namespace {
 
 // The states every scene starts from: opaque, no culling, no depth test.
 void plainstates()
@@ -56,7 +61,7 @@ uint32_t hue(double turn)
 // A Gouraud fan of twelve colours around a white centre.
 void fan()
 {
-    clear(0xFF202020u);
+    LAB_clear(0xFF202020u);
     constexpr int POINTS = 12;
     std::vector<BlinthVertex> v;
     v.push_back(vertex(320, 240, 0, 0xFFFFFFFFu));
@@ -75,7 +80,7 @@ void fan()
 // Two triangles through each other: each shows in front where its depth is smaller.
 void depth()
 {
-    clear(0xFF000000u);
+    LAB_clear(0xFF000000u);
     BLINTH_setstate(BLINTH_STATE_DEPTH, 1);
     BlinthVertex red[3] = {vertex(80, 80, 0.1f, 0xFFFF0000u), vertex(560, 160, 0.9f, 0xFFFF8080u),
                            vertex(80, 400, 0.1f, 0xFFC00000u)};
@@ -88,7 +93,7 @@ void depth()
 // Half-alpha and opaque quads over stripes.
 void blend()
 {
-    clear(0xFF000000u);
+    LAB_clear(0xFF000000u);
     const uint32_t stripes[4] = {0xFF000000u, 0xFFFFFFFFu, 0xFFFF0000u, 0xFF00FF00u};
     for (int i = 0; i < 8; i++)
         quad(i * 80.0f, 0, 80, 480, stripes[i % 4]);
@@ -114,7 +119,7 @@ void triangle(float x, float y, bool turnright, uint32_t colour)
 // without: both windings (red ones too).
 void cull()
 {
-    clear(0xFF101010u);
+    LAB_clear(0xFF101010u);
     BLINTH_setstate(BLINTH_STATE_CULL, 2);
     for (int i = 0; i < 4; i++)
         triangle(40 + i * 150.0f, 40, i % 2 == 0, i % 2 ? 0xFF00C000u : 0xFFC00000u);
@@ -127,7 +132,7 @@ void cull()
 // on its diagonal and a fan of thin slivers. Every pixel is blended once.
 void seam()
 {
-    clear(0xFF000000u);
+    LAB_clear(0xFF000000u);
     BLINTH_setstate(BLINTH_STATE_BLEND, 2);
     const uint32_t half = 0x80FFFFFFu;
     BlinthVertex a = vertex(40.3f, 40.7f, 0, half), b = vertex(260.6f, 40.2f, 0, half),
@@ -153,7 +158,8 @@ struct Scene {
     const char *name;
     void (*draw)();
 };
-const Scene g_scenes[] = {{"fan", fan}, {"depth", depth}, {"blend", blend}, {"cull", cull}, {"seam", seam}};
+const Scene g_scenes[] = {{"fan", fan},   {"depth", depth},         {"blend", blend},        {"cull", cull},
+                          {"seam", seam}, {"clip", LAB_clipscene}, {"clipline", LAB_cliplinescene}};
 
 } // namespace
 

@@ -12,6 +12,7 @@
 //   install DIR [LANGUAGE]               the registry file pointing at DIR
 //   aimain [OUT]                         the match tuning file (default
 //                                        aimain.ini)
+//   bank MANIFEST OUT                    a sample bank from its manifest
 //   teams [SOURCES [OUT]]                the teams file from its text sources
 #include "tools/zantdata/commands.h"
 
@@ -20,6 +21,7 @@
 #include "engine/mem/heap.h"
 #include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/anims_command.h"
+#include "tools/zantdata/bank_command.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
@@ -48,6 +50,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata data DIR\n"
                                    "       zantdata install DIR [LANGUAGE]\n"
                                    "       zantdata aimain [OUT]\n"
+                                   "       zantdata bank MANIFEST OUT\n"
                                    "       zantdata db OUT\n"
                                    "       zantdata teams [SOURCES [OUT]]\n"
                                    "Every input is a regular file of at most 256 MB.\n";
@@ -167,6 +170,7 @@ constexpr Command kCommands[] = {
     {"install", ZDINSTALL_run},
     {"motions", MOTIONS_command},
     {"aimain", AIMAIN_command},
+    {"bank", BANK_command},
     {"db", DB_command},
     {"teams", TEAMS_command},
 };

@@ -120,6 +120,45 @@ int32_t SND_voicerelease(int32_t handle);
 int32_t SND_voicestop(int32_t handle);
 int32_t SND_stopall();
 
+// What every play request carries. SND_defaultparams fills the defaults.
+struct SoundPlayParams {
+    int32_t sample;    // -1
+    uint8_t bank;      // 0xFF (stream voices)
+    uint8_t note;      // 60: selects the layers and sets the pitch
+    uint8_t velocity;  // 127: selects the layers, scales the gain
+    uint8_t pan;       // 64, centre
+    uint8_t volume;    // 127
+    uint8_t bend;      // 64, none
+    uint8_t send;      // 127
+    uint8_t positional; // nonzero: azimuth and elevation instead of the pan
+    uint16_t pitchmultiplier; // 4.12, 4096
+    uint16_t timestretch;     // 4.12, 4096
+    uint16_t tempo;           // 4.12, 4096 (sequences)
+    uint16_t lowpass;         // Hz, 0xFFFF: none
+    uint16_t highpass;        // Hz, 0: none
+    uint16_t reserved;
+    uint16_t azimuth;  // 0 ahead, 16384 right, 49152 left
+    int16_t elevation; // -16384..16383
+};
+static_assert(sizeof(SoundPlayParams) == 28, "the play parameter block is 28 bytes");
+
+int32_t SND_defaultparams(SoundPlayParams *params);
+// Registers a bank image of bytes the client loaded (and keeps until the
+// bank is unloaded): 8 with its index in *index, or -8 (the directory leaves
+// the image), -9 (the bank table is full), -10; *index gets the code too.
+// A sample that cannot be played from the image is reported and then plays
+// as absent.
+int32_t SND_bankregister(int32_t *index, const void *data, int32_t bytes);
+// Stops the bank's sounds and lets it go; -1 unloads every bank. -8 for a
+// bank not registered or in use.
+int32_t SND_bankunload(int32_t bank);
+// Plays every layer of the sample whose ranges hold the note and velocity:
+// the handle of the sound, -8 for a bad bank or sample, -9 when no layer
+// matches or no voice can be had.
+int32_t SND_playsample(int32_t bank, int32_t sample, SoundPlayParams *params);
+// The bank and sample already in the block.
+int32_t SND_playsampleex(SoundPlayParams *params);
+
 // One turn of the mixer (lock, fill, unlock): what the mixer thread does,
 // for devices on a manual clock, where no thread runs.
 int32_t SND_mixerstep();

@@ -24,7 +24,7 @@ struct SndHwBuffer {
 };
 
 struct SndKeyPair {
-    uint32_t key;
+    uintptr_t key; // a sample header's address
     int32_t entry; // 0: free pair
 };
 
@@ -119,9 +119,9 @@ int32_t SND_hwbuffercreate(const void *data, int32_t length, int32_t loopstart, 
                            uint8_t format);
 void SND_hwbufferrelease(int32_t entry);
 // Keys of the buffers: 0 when no pair is free; look-up gives the entry or 0.
-int32_t SND_keyregister(uint32_t key, int32_t entry);
-void SND_keyunregister(uint32_t key);
-int32_t SND_keylookup(uint32_t key);
+int32_t SND_keyregister(uintptr_t key, int32_t entry);
+void SND_keyunregister(uintptr_t key);
+int32_t SND_keylookup(uintptr_t key);
 
 // Hardware voices' services in a fill: the end poll of static buffers and
 // the feeding of streaming voices.

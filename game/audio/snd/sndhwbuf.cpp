@@ -103,7 +103,7 @@ void SND_hwbufferreleaseall()
         SND_hwbufferrelease(entry);
 }
 
-int32_t SND_keyregister(uint32_t key, int32_t entry)
+int32_t SND_keyregister(uintptr_t key, int32_t entry)
 {
     SndKeyPair *keys = SND_driverrecord()->keys;
     if (!keys || entry < 1 || entry >= SND_HWBUFFERS)
@@ -117,7 +117,7 @@ int32_t SND_keyregister(uint32_t key, int32_t entry)
     return 0;
 }
 
-void SND_keyunregister(uint32_t key)
+void SND_keyunregister(uintptr_t key)
 {
     SndKeyPair *keys = SND_driverrecord()->keys;
     for (int32_t i = 0; keys && i < SND_KEYPAIRS; i++) {
@@ -128,7 +128,7 @@ void SND_keyunregister(uint32_t key)
     }
 }
 
-int32_t SND_keylookup(uint32_t key)
+int32_t SND_keylookup(uintptr_t key)
 {
     const SndKeyPair *keys = SND_driver()->keys;
     for (int32_t i = 0; keys && i < SND_KEYPAIRS; i++)

@@ -16,7 +16,9 @@ struct SndBankEntry {
     const uint8_t *data; // 0: free
     const uint8_t *copy;
     uint8_t usecount;
-    uint8_t clearonunload;
+    uint8_t clearonunload; // unloading clears the samples' directory words
+    int32_t bytes;         // of the image
+    uint8_t *refused;      // a bit per sample that cannot be played; null: none
 };
 
 constexpr int32_t SND_TICKHOOKS = 6;

@@ -3,6 +3,7 @@
 // what changed to its handlers.
 #include "game/audio/snd/sndvoice.h"
 
+#include "engine/mem/byteorder.h"
 #include "game/audio/snd/sndlib.h"
 #include "game/audio/snd/sndpitch.h"
 
@@ -79,8 +80,12 @@ void SND_entersegment(SoundVoice *voice, int32_t segment)
         voice->envstep = 0;
         return;
     }
-    int32_t ticks = voice->envtable[segment * 2];
-    int64_t level = (int64_t)voice->envtable[segment * 2 + 1] * FIXED_ONE;
+    const uint8_t *entry = voice->envtable + segment * 8;
+    int32_t ticks = (int32_t)MEM_getle(entry, 4);
+    // Levels are 0..127; a bank's larger word would overflow the level's
+    // 16.16 steps.
+    int32_t stored = (int32_t)MEM_getle(entry + 4, 4);
+    int64_t level = (int64_t)(stored < 0 ? 0 : stored > 127 ? 127 : stored) * FIXED_ONE;
     if (ticks < 0) {
         voice->envticks = SND_HOLD;
         voice->envstep = 0;

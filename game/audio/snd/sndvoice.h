@@ -59,7 +59,7 @@ struct SoundVoice {
     uint8_t pitchmodindex;
     uint16_t stretch;       // 4.12, 4096 = none
     uint16_t reserved;
-    const int32_t *envtable;      // segments of {ticks, level 0..127}
+    const uint8_t *envtable;      // 8-byte segments {i32 ticks, i32 level 0..127}, little-endian
     const uint8_t *volumecurve;   // 128 bytes, or null
     const int8_t *bendcurve;
     const int8_t *volmodtable;    // gain factors out of 127
@@ -117,7 +117,7 @@ struct SndVoiceStart {
     const void *data[4];    // per channel
     const void *periods[4]; // per channel: time-stretch period tables, or null
     int32_t angleoffset[4]; // per channel
-    uint32_t hwkey;     // the hardware sample buffer's key (0: none)
+    uintptr_t hwkey;    // the hardware sample buffer's key (0: none)
 };
 
 // A handler set as the voice start installs it: the slots, then a set-up

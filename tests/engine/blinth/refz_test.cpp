@@ -39,6 +39,8 @@ std::string suffix(int32_t bits)
 TEST_P(Refz, ScenesMatchTheirGoldens)
 {
     for (const std::string &scene : LAB_scenes()) {
+        if (scene.rfind("clip", 0) == 0)
+            continue; // drawn through the clip pipeline: the clip tests check them
         ASSERT_TRUE(LAB_draw(scene));
         std::string report;
         EXPECT_TRUE(IMAGEIO_golden("refz_" + scene + "_" + suffix(GetParam()), LAB_capture(), 1, 0, &report))

@@ -9,6 +9,7 @@
 #include "engine/file/stream.h"
 #include "engine/mem/heap.h"
 #include "game/app/config.h"
+#include "game/audio/snd/sndbank.h"
 #include "game/data/db/kvdb_files.h"
 #include "game/data/db/kvdb_image.h"
 #include "game/data/db/kvdb_list.h"
@@ -149,6 +150,22 @@ bool streams(const Bytes &seed)
     return ended && chunks > 0 && capturedaborts().empty();
 }
 
+// Every sample the bank holds can be played from its image.
+bool playsBank(const Bytes &seed)
+{
+    SndBankDirectory directory;
+    int32_t size = (int32_t)seed.size();
+    if (!SND_bankdirectory(seed.data(), size, &directory))
+        return false;
+    int32_t present = 0;
+    for (int32_t n = 0; n < directory.count; n++) {
+        if (SND_checksample(seed.data(), size, n))
+            return false;
+        present += SND_samplestart(seed.data(), size, n) != nullptr;
+    }
+    return present > 0;
+}
+
 // The image of the kind its tag names passes the image check.
 bool checksImage(const Bytes &seed)
 {
@@ -207,6 +224,7 @@ const std::map<std::string, Folder> &folders()
         {"animtable", {readsTable, {"truncated.tbi", "fallback600.tbi"}}},
         {"resfile", {loadsEntry, {}}},
         {"stream", {streams, {"damaged.bin"}}},
+        {"bank", {playsBank, {"refused.bnk"}}},
         {"kvdbimage", {checksImage, {"farname.dbi"}}},
         {"kvdbstats", {loadsStats, {}}},
         {"teams", {readsTeams, {"cut.bin"}}},

@@ -2,6 +2,7 @@
 // writers and from hand-made bytes for the forms no writer makes. The test
 // fails when a committed seed differs from what this makes;
 // ZANT_WRITE_SEEDS=1 writes them afresh.
+#include "tools/zantdata/bank_writer.h"
 #include "tests/game/data/kvdb_sample.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/motion_writer.h"
@@ -131,6 +132,64 @@ std::map<std::string, Bytes> motionSeeds()
     return seeds;
 }
 
+// Little banks for the bank runner: a 16-bit layer that sets every table it
+// may point at, an 8-bit stereo loop layered over it, a streamed and an XA
+// header, an empty slot; the short directory layout by hand; and a bank with
+// one sample whose length passes its data.
+Bytes frames(int32_t count, int32_t bytes, int32_t step)
+{
+    Bytes out;
+    for (int32_t i = 0; i < count * bytes; i++)
+        out.push_back((uint8_t)(i * step));
+    return out;
+}
+
+BankLayer tablesLayer()
+{
+    BankLayer l;
+    Bytes envelope = {2, 0, 0, 0, 127, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 60, 0, 0, 0};
+    l.tags = {BANKW_value(1, 1),        BANKW_value(4, 100),     BANKW_value(14, 120),
+              BANKW_value(16, -20),     BANKW_value(17, 30),     BANKW_value(10, 2),
+              BANKW_offset(25, envelope), BANKW_value(9, 2),     BANKW_value(8, 1),
+              BANKW_offset(18, frames(128, 1, 1)), BANKW_offset(23, frames(128, 1, 3)),
+              BANKW_offset(29, {127, 90, 60, 90}), BANKW_value(30, 4), BANKW_value(31, 2),
+              BANKW_offset(32, {64, 70, 58, 64}), BANKW_value(33, 4), BANKW_value(35, 1),
+              BANKW_value(34, 40),      BANKW_value(132, 16000), BANKW_value(133, 64, 4),
+              BANKW_channel(136, 0),    BANKW_value(160, 8)};
+    l.channels = {frames(64, 2, 37)};
+    return l;
+}
+
+std::map<std::string, Bytes> bankSeeds()
+{
+    std::map<std::string, Bytes> seeds;
+    std::string error;
+    BankLayer loop;
+    loop.tags = {BANKW_value(130, 2),  BANKW_value(133, 48, 4), BANKW_value(134, 8), BANKW_value(135, 47),
+                 BANKW_channel(136, 0), BANKW_channel(137, 1),  BANKW_value(160, 9), BANKW_data(20, {1, 2, 3})};
+    loop.channels = {frames(48, 1, 5), frames(48, 1, 11)};
+    BankLayer streamed;
+    streamed.tags = {BANKW_value(160, 8), BANKW_value(37, -1)};
+    BankLayer xa;
+    xa.tags = {BANKW_value(133, 28, 4), BANKW_channel(136, 0)};
+    xa.channels = {frames(15, 1, 9)};
+    std::vector<BankSample> samples(4);
+    samples[0] = {true, false, {tablesLayer()}};
+    samples[2] = {true, true, {loop, tablesLayer()}};
+    samples[3] = {true, false, {streamed, xa}};
+    BANKW_write(samples, &seeds["small.bnk"], &error);
+    BankLayer broken = tablesLayer();
+    broken.tags[19] = BANKW_value(133, 1000, 4);
+    std::vector<BankSample> refused(2);
+    refused[0] = {true, false, {tablesLayer()}};
+    refused[1] = {true, false, {broken}};
+    BANKW_write(refused, &seeds["refused.bnk"], &error);
+    // Layout byte 3: the table at 12; the sample's headers 8 bytes in.
+    seeds["layout.bnk"] = {'Z', 'B', 'N', 'K', 3, 0, 1, 0, 1, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 2, 0xEE, 0xEE,
+                           0xEE, 0xEE, 252, 14, 1, 100, 253, 133, 1, 2, 136, 1, 39, 160, 1, 9, 255, 0x40, 0xC0};
+    return seeds;
+}
+
 Bytes readFile(const std::filesystem::path &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -233,6 +292,11 @@ TEST_F(FuzzSeeds, PadFileSeedsAreCurrent)
     seeds["clamped.txt"] = bytesOf("\"Other pad\" 40 \"PSX\" 0 200 -3 5\n\"gravis gamepad pro usb\" 1 \"N64\" 7 12 11\n");
     seeds["cut.txt"] = bytesOf("\"unterminated 4 \"PSX\" 0 1 2");
     compareOrWrite("padfile", seeds);
+}
+
+TEST_F(FuzzSeeds, BankSeedsAreCurrent)
+{
+    compareOrWrite("bank", bankSeeds());
 }
 
 TEST_F(FuzzSeeds, MotionSeedsAreCurrent)

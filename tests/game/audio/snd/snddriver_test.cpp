@@ -302,8 +302,12 @@ TEST_F(OutputDriver, SampleBuffersNeedASourceForTheirFormat)
               0);
     int16_t data[100] = {};
     int32_t buffers = SNDDEV_memcount();
-    EXPECT_EQ(SND_hwbuffercreate(data, 100, 0, 0, 22050, 7), 0) << "no format decodes yet";
+    EXPECT_EQ(SND_hwbuffercreate(data, 100, 0, 0, 22050, 10), 0) << "no XA source yet";
     EXPECT_EQ(SNDDEV_memcount(), buffers) << "the buffer made for it is released";
+    int32_t pcm = SND_hwbuffercreate(data, 100, 0, 0, 22050, 7);
+    EXPECT_GT(pcm, 0) << "16-bit PCM decodes";
+    EXPECT_EQ(SNDDEV_memcount(), buffers + 1);
+    SND_hwbufferrelease(pcm);
     EXPECT_EQ(SND_hwbuffercreate(data, 100, 50, 100, 22050, 7), 0) << "a loop past the end";
     EXPECT_EQ(SND_keyregister(77, 3), 1);
     EXPECT_EQ(SND_keyregister(78, 4), 1);

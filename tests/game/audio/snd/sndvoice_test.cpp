@@ -1,5 +1,6 @@
 #include "game/audio/snd/sndvoice.h"
 
+#include "engine/mem/byteorder.h"
 #include "tests/game/audio/snd/sndfixture.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +43,11 @@ protected:
     // Two segments of {ticks, level} after a start level of 0.
     void envelope(int32_t handle, const std::vector<int32_t> &table, int8_t release = -1)
     {
-        static std::vector<int32_t> kept;
-        kept = table;
+        // Segments are stored little-endian, as a bank holds them.
+        static std::vector<uint8_t> kept;
+        kept.assign(table.size() * 4, 0);
+        for (size_t i = 0; i < table.size(); i++)
+            MEM_putle(&kept[i * 4], (uint32_t)table[i], 4);
         SND_lock();
         SoundVoice *v = voiceof(handle);
         v->envtable = kept.data();
@@ -208,6 +212,16 @@ TEST_F(Voices, AZeroTickSegmentTakesOneTick)
     EXPECT_EQ(voiceof(h)->envticks, SND_HOLD);
 }
 
+TEST_F(Voices, SegmentLevelsOutsideTheirRangeAreHeldToIt)
+{
+    int32_t h = play();
+    envelope(h, {8, 0x7FFFFFFF, 8, -5, -1, 0});
+    tick(8);
+    EXPECT_EQ(voiceof(h)->envlevel, 127 << 16) << "a word past 127 reaches 127, not an overflow";
+    tick(8);
+    EXPECT_EQ(voiceof(h)->envlevel, 0);
+}
+
 TEST_F(Voices, AReleaseWithoutAReleaseSegmentStopsAtOnce)
 {
     int32_t h = play();
@@ -256,7 +270,7 @@ TEST_F(Voices, ControlsPushOnlyWhatChanged)
     EXPECT_TRUE(callsof(SND_SLOT_PITCH).empty()) << "no bend range";
     voiceof(h)->bendrange = 200;
     SND_voicebend(h, 70);
-    EXPECT_EQ(callsof(SND_SLOT_PITCH).back().a, 4096);
+    EXPECT_EQ(callsof(SND_SLOT_PITCH).back().a, 4128) << "6 steps of a 200-cent range: 18 cents up";
     SND_voicesend(h, 0, 90);
     EXPECT_EQ(voiceof(h)->playsend, 90);
     EXPECT_EQ(callsof(SND_SLOT_SEND).size(), 1u);

@@ -1,0 +1,150 @@
+#include "tools/sndrender/render.h"
+
+#include "tests/support/heap_zero.h"
+#include "tests/support/temp_folder.h"
+#include "tools/sndrender/golden.h"
+#include "tools/sndrender/measure.h"
+#include "tools/zantdata/bank_command.h"
+#include "tools/zantdata/bank_writer.h"
+#include "tools/zantdata/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+std::filesystem::path assets()
+{
+    // This file is tests/tools/sndrender/render_test.cpp.
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "assets";
+}
+
+class Render : public HeapZeroTest {
+protected:
+    WavSound render(RenderJob job)
+    {
+        job.out = folder.file("out.wav");
+        std::string error;
+        EXPECT_TRUE(SNDR_render(job, &error)) << error;
+        std::vector<uint8_t> bytes;
+        WavSound sound;
+        EXPECT_TRUE(ZDCLI_readfile(job.out, &bytes, &error)) << error;
+        EXPECT_TRUE(WAV_decode(bytes, &sound, &error)) << error;
+        return sound;
+    }
+    RenderJob demo(int32_t quality)
+    {
+        RenderJob job;
+        std::string error;
+        EXPECT_TRUE(BANK_buildfile((assets() / "audio/banks/demo.txt").string(), &job.bank, &error)) << error;
+        std::vector<uint8_t> text;
+        EXPECT_TRUE(ZDCLI_readfile((assets() / "audio/banks/demo.script").string(), &text, &error)) << error;
+        EXPECT_TRUE(SNDR_parsescript(std::string(text.begin(), text.end()), "demo.script", &job.script, &error))
+            << error;
+        job.quality = quality;
+        job.seconds = 3.0;
+        return job;
+    }
+    TempFolder folder;
+};
+
+TEST_F(Render, TheDemoBankSoundsAsItsGoldensAtBothQualities)
+{
+    for (int32_t quality : {0, 100}) {
+        WavSound sound = render(demo(quality));
+        ASSERT_EQ(sound.channels.size(), 2u);
+        EXPECT_EQ(sound.channels[0].size(), 66150u) << "three seconds";
+        std::string report;
+        EXPECT_TRUE(SNDR_golden("demo_q" + std::to_string(quality), sound, 1, &report)) << report;
+    }
+}
+
+TEST_F(Render, SixteenBitDataAtItsOwnRateAndFullGainComeOutExactly)
+{
+    // Two channels, each alone on its speaker at gain 1.0.
+    std::vector<std::vector<int16_t>> channels(2, std::vector<int16_t>(6000));
+    for (int32_t i = 0; i < 6000; i++) {
+        channels[0][(size_t)i] = (int16_t)std::lround(20000 * std::sin(i * 0.0627));
+        channels[1][(size_t)i] = (int16_t)((i * 7919) % 60001 - 30000);
+    }
+    BankLayer layer;
+    layer.tags = {BANKW_value(132, 22050), BANKW_value(130, 2), BANKW_value(133, 6000, 4), BANKW_channel(136, 0),
+                  BANKW_channel(137, 1), BANKW_value(160, 8)};
+    for (const std::vector<int16_t> &c : channels) {
+        std::vector<uint8_t> block;
+        for (int16_t v : c) {
+            block.push_back((uint8_t)v);
+            block.push_back((uint8_t)((uint16_t)v >> 8));
+        }
+        layer.channels.push_back(block);
+    }
+    std::vector<BankSample> samples(1);
+    samples[0].present = true;
+    samples[0].layers = {layer};
+    RenderJob job;
+    std::string error;
+    ASSERT_TRUE(BANKW_write(samples, &job.bank, &error)) << error;
+    RenderLine play;
+    SND_defaultparams(&play.params);
+    play.name = "0";
+    job.script = {play};
+    job.seconds = 0.5;
+    WavSound sound = render(job);
+    ASSERT_EQ(sound.channels.size(), 2u);
+    int64_t at = SNDR_onset(sound.channels[1], 1);
+    ASSERT_GE(at, 0);
+    // The left side (the frames' low halves) is channel 0.
+    for (int32_t i = 0; i < 5000; i++) {
+        ASSERT_EQ(sound.channels[0][(size_t)(at + i)], channels[0][(size_t)i]) << i;
+        ASSERT_EQ(sound.channels[1][(size_t)(at + i)], channels[1][(size_t)i]) << i;
+    }
+    std::string report;
+    EXPECT_TRUE(SNDR_golden("pcm_exact", sound, 0, &report)) << report;
+}
+
+TEST_F(Render, ScriptMistakesNameTheirLine)
+{
+    struct Case {
+        const char *text;
+        const char *error;
+    } cases[] = {
+        {"0 play 1\n5 jump x\n", "s:2: unknown step \"jump\""},
+        {"0 play 1 note=200\n", "s:1: note=200 is not 0..127"},
+        {"x play 1\n", "s:1: tick \"x\" is not"},
+        {"# first\n10 play 1\n5 stop 1\n", "s:3: the ticks go back"},
+        {"0 fade a 10\n", "s:1: fade takes a name and 2 values"},
+        {"0 play 1 loud\n", "s:1: unknown play word \"loud\""},
+    };
+    for (const Case &c : cases) {
+        std::vector<RenderLine> lines;
+        std::string error;
+        EXPECT_FALSE(SNDR_parsescript(c.text, "s", &lines, &error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+    std::vector<RenderLine> lines;
+    std::string error;
+    ASSERT_TRUE(SNDR_parsescript("0 play 3 as=crowd pan=10 pitch=8192\n40 fade crowd 20 -1\n", "s", &lines, &error));
+    EXPECT_EQ(lines[0].name, "crowd");
+    EXPECT_EQ(lines[0].params.pan, 10);
+    EXPECT_EQ(lines[0].params.pitchmultiplier, 8192);
+    EXPECT_EQ(lines[1].op, RenderLine::FADE);
+    EXPECT_EQ(lines[1].b, -1);
+}
+
+TEST_F(Render, ABankTheLibraryRefusesIsSaid)
+{
+    RenderJob job;
+    job.bank = {'Z', 'B', 'N', 'K', 4, 0, 0xFF, 0xFF};
+    job.out = folder.file("out.wav");
+    std::string error;
+    EXPECT_FALSE(SNDR_render(job, &error));
+    EXPECT_EQ(error, "the library refuses the bank");
+    job = demo(0);
+    job.out = folder.file("no/such/folder/out.wav");
+    EXPECT_FALSE(SNDR_render(job, &error));
+    EXPECT_EQ(error, "the WAV device cannot open " + job.out);
+}
+
+} // namespace

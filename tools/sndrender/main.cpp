@@ -1,0 +1,121 @@
+// sndrender BANK OUT.wav [--sample N --note K --velocity V --pan P --pitch M
+//   --seconds S] [--script FILE] [--rate R] [--channels 1|2] [--quality Q]
+// plays one sample of a bank, or a scripted mix, into a WAV file for a person
+// to hear. "sndrender --describe FILE.wav" prints levels and frequencies of
+// a WAV file, a quarter second at a time.
+#include "tools/sndrender/measure.h"
+#include "tools/sndrender/render.h"
+#include "tools/zantdata/cli.h"
+
+#include "engine/mem/heap.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int usage()
+{
+    std::fputs("usage: sndrender BANK OUT.wav [--sample N --note K --velocity V --pan P --pitch M --seconds S]\n"
+               "                 [--script FILE] [--rate R] [--channels 1|2] [--quality Q]\n"
+               "       sndrender --describe FILE.wav\n",
+               stderr);
+    return 2;
+}
+
+int failed(const std::string &why)
+{
+    std::fprintf(stderr, "sndrender: %s\n", why.c_str());
+    return 1;
+}
+
+bool number(const char *word, long low, long high, long *out)
+{
+    char *end = nullptr;
+    *out = std::strtol(word, &end, 10);
+    return *word && *end == '\0' && *out >= low && *out <= high;
+}
+
+int describe(const char *path)
+{
+    std::vector<uint8_t> bytes;
+    WavSound sound;
+    std::string error;
+    if (!ZDCLI_readfile(path, &bytes, &error) || !WAV_decode(bytes, &sound, &error))
+        return failed(error);
+    std::fputs(SNDR_describe(sound).c_str(), stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--describe") == 0)
+        return describe(argv[2]);
+    if (argc < 3)
+        return usage();
+    MEM_init(16 << 20);
+    RenderJob job;
+    std::string error;
+    if (!ZDCLI_readfile(argv[1], &job.bank, &error))
+        return failed(error);
+    job.out = argv[2];
+    RenderLine single;
+    single.op = RenderLine::PLAY;
+    single.name = "sample";
+    SND_defaultparams(&single.params);
+    std::string script;
+    bool seconds = false;
+    for (int i = 3; i < argc; i++) {
+        std::string word = argv[i];
+        if (i + 1 == argc)
+            return usage();
+        const char *value = argv[++i];
+        long v;
+        double d;
+        char *end = nullptr;
+        if (word == "--script") {
+            script = value;
+        } else if (word == "--seconds") {
+            d = std::strtod(value, &end);
+            if (*end != '\0' || !(d > 0 && d <= 3600))
+                return usage();
+            job.seconds = d;
+            seconds = true;
+        } else if (word == "--sample" && number(value, 0, 65535, &v)) {
+            single.sample = (int32_t)v;
+        } else if (word == "--note" && number(value, 0, 127, &v)) {
+            single.params.note = (uint8_t)v;
+        } else if (word == "--velocity" && number(value, 0, 127, &v)) {
+            single.params.velocity = (uint8_t)v;
+        } else if (word == "--pan" && number(value, 0, 127, &v)) {
+            single.params.pan = (uint8_t)v;
+        } else if (word == "--pitch" && number(value, 1, 65535, &v)) {
+            single.params.pitchmultiplier = (uint16_t)v;
+        } else if (word == "--rate" && number(value, 11025, 48000, &v)) {
+            job.rate = (int32_t)v;
+        } else if (word == "--channels" && number(value, 1, 2, &v)) {
+            job.channels = (int32_t)v;
+        } else if (word == "--quality" && number(value, 0, 100, &v)) {
+            job.quality = (int32_t)v;
+        } else {
+            return usage();
+        }
+    }
+    if (!script.empty()) {
+        std::vector<uint8_t> text;
+        if (!ZDCLI_readfile(script, &text, &error) ||
+            !SNDR_parsescript(std::string(text.begin(), text.end()), script, &job.script, &error))
+            return failed(error);
+        if (!seconds && !job.script.empty())
+            job.seconds = job.script.back().tick / 100.0 + 2.0;
+    } else {
+        job.script.push_back(single);
+    }
+    if (!SNDR_render(job, &error))
+        return failed(error);
+    return 0;
+}
