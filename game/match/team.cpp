@@ -308,9 +308,14 @@ void TEAM_updateCondition(MatchTeam *team)
 {
     if (AI_getState()->phase != PHASE_IN_PLAY)
         return;
-    for (uint32_t i = 0; i < team->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++)
-        if (PLAYER_updateCondition(team->players[i]))
-            PLAYER_conditionChanged(team->players[i]);
+    for (uint32_t i = 0; i < team->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
+        MatchPlayer *p = team->players[i];
+        // A scripted run holds the player: his condition waits.
+        if (p->flags & PFLAG_HOOK_MODE)
+            continue;
+        if (PLAYER_updateCondition(p))
+            PLAYER_conditionChanged(p);
+    }
 }
 
 void TEAM_setRestartState(MatchTeam *team, int32_t skipKeepers, MatchPlayer *except)
