@@ -34,8 +34,9 @@ TEST_F(Fallen, FallCodesSetTheHurtFlagAndCodeFourInjures)
         EXPECT_EQ((p->flags & PFLAG_HURT) != 0, c.hurt) << c.code;
         EXPECT_EQ(PLAYER_isInjured(p) != 0, c.injured) << c.code;
         EXPECT_EQ(p->state, c.state) << c.code;
-        if (c.state == PS_FALLEN)
+        if (c.state == PS_FALLEN) {
             EXPECT_EQ(p->stateArg, c.code);
+        }
         EXPECT_EQ(team->injuryCounters[0] - counters, c.injured ? 1u : 0u) << c.code;
         EXPECT_EQ(team->injuryCounters[0], team->injuryCounters[1]);
         if (!c.injured) {
