@@ -4,6 +4,8 @@
 // same seed and step give the same bits.
 #pragma once
 
+#include "tools/zant-match/scenario.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@ struct RunOptions {
     int32_t offside = -1;
     int32_t injuries = -1;
     int32_t fatigue = -1;
+    // Run in turn; the match stops after the last (unless ticks says when).
+    std::vector<ScenarioLine> scenario;
 };
 
 struct RunPeriod {

@@ -13,7 +13,7 @@
 
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
-#include "game/match/formation.h"
+#include "game/match/team/formation.h"
 #include "game/match/pitch.h"
 #include "game/match/player/kickrequest.h"
 #include "game/match/player/movement.h"

@@ -26,15 +26,9 @@ constexpr uint32_t kStoppedPhase = 8;
 constexpr uint32_t kMatchStoppedPhase = 15;
 constexpr uint32_t kNoTeam = 2;
 
-struct Incident {
-    uint32_t kind;
-    MatchPlayer *players[2];
-    GamePoint place;
-};
-
 struct RefereeModule {
     RefereeState state;
-    Incident incident;
+    RefereeIncident incident;
 };
 RefereeModule g_ref;
 
@@ -122,7 +116,7 @@ void REF_reset()
 
 void REF_resetForKickoff()
 {
-    g_ref.incident = Incident{};
+    g_ref.incident = {};
     REF_reset();
 }
 
@@ -188,10 +182,10 @@ void REF_decide(uint32_t decision, uint32_t team)
         AI_setPhase(PHASE_IN_PLAY, team);
         return;
     case REFDECISION_INFRINGEMENT:
-        if (g_ref.incident.kind == REFINCIDENT_OFFSIDE && g_ref.incident.players[0]) {
+        if (g_ref.incident.kind == REFINCIDENT_OFFSIDE && g_ref.incident.offender) {
             const GamePoint &at = g_ref.incident.place;
             PRINT_printf(PRINT_GENERAL, "REF_decide - offside: player %d, free kick to team %u at (%d, %d)\n",
-                         MATCH_playerIndex(g_ref.incident.players[0]), team, at.x, at.z);
+                         MATCH_playerIndex(g_ref.incident.offender), team, at.x, at.z);
             return;
         }
         break;
@@ -222,27 +216,31 @@ void REF_stopMatch()
 void REF_recordIncident(uint32_t kind, MatchPlayer *first, MatchPlayer *second, const GamePoint *place,
                         uint32_t outcome, uint32_t force)
 {
-    (void)outcome;
-    (void)force;
-    Incident &i = g_ref.incident;
+    RefereeIncident &i = g_ref.incident;
+    i = RefereeIncident{};
     i.kind = kind;
-    i.players[0] = first;
-    i.players[1] = second;
+    i.offender = first;
+    i.victim = second;
+    i.outcome = outcome;
+    i.force = force;
     if (place && kind == REFINCIDENT_OFFSIDE && first)
         i.place = first->offsidePosition;
     else if (place)
         i.place = *place;
     else if (MatchPlayer *at = second ? second : first)
         i.place = *MATCH_getPlayerIntPosition(at);
-    else
-        i.place = GamePoint{};
     i.place.y = 0;
     PITCH_clampToPitch(&i.place);
 }
 
 MatchPlayer *REF_incidentPlayer(int32_t which)
 {
-    return which == 0 || which == 1 ? g_ref.incident.players[which] : nullptr;
+    return which == 0 ? g_ref.incident.offender : which == 1 ? g_ref.incident.victim : nullptr;
+}
+
+RefereeIncident *REF_getIncident()
+{
+    return &g_ref.incident;
 }
 
 // A shoot-out kick is taken from where the ball was placed.

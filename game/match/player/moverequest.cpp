@@ -8,7 +8,7 @@
 #include "game/match/ball/ball.h"
 #include "game/match/controllers.h"
 #include "game/match/curves.h"
-#include "game/match/formation.h"
+#include "game/match/team/formation.h"
 #include "game/match/pitch.h"
 #include "game/match/player/kickrequest.h"
 #include "game/match/player/playerflags.h"

@@ -7,7 +7,7 @@
 #include "game/comm/netgame.h"
 #include "game/match/ai.h"
 #include "game/match/ctrl.h"
-#include "game/match/formation.h"
+#include "game/match/team/formation.h"
 #include "game/match/pitch.h"
 #include "game/match/player/offside.h"
 #include "game/match/player/playerstate.h"
