@@ -20,10 +20,9 @@ void TEAMAI_refreshWords(MatchTeam *team);
 void TEAMAI_setAttackingSide(MatchPlayer *player, int32_t gained);
 // The team's play-start step for a player when play begins.
 void PLAYER_playStart(MatchPlayer *player);
-// The player the team sends to close down the ball carrier, the one it sent
-// before him (none while nobody presses), and the step team AI runs for a
-// presser.
-MatchPlayer *TEAMAI_presser(const MatchTeam *team);
+// The player the team sent to close down the ball carrier before the one the
+// marking chose (none while nobody presses), and the step team AI runs for
+// a presser.
 MatchPlayer *TEAMAI_previousPresser(const MatchTeam *team);
 void TEAMAI_presserStep(MatchPlayer *player);
 // The team's offside-trap state (0 off) and the icon its trap marks show.

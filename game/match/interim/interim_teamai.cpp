@@ -93,12 +93,6 @@ void PLAYER_playStart(MatchPlayer *player)
     (void)player;
 }
 
-MatchPlayer *TEAMAI_presser(const MatchTeam *team)
-{
-    (void)team;
-    return nullptr;
-}
-
 MatchPlayer *TEAMAI_previousPresser(const MatchTeam *team)
 {
     (void)team;

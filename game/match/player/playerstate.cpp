@@ -13,6 +13,7 @@
 #include "game/match/player/statehandlers.h"
 #include "game/match/race.h"
 #include "game/match/stats.h"
+#include "game/match/team/formation.h"
 #include "game/match/teamai.h"
 #include "game/motion/anim.h"
 #include "game/motion/animsteer.h"
@@ -63,7 +64,7 @@ uint32_t againstOwner(MatchPlayer *p, MatchPlayer *owner)
         return PS_PLAY;
     if (PLAYER_shieldChallenger(team) == p)
         return PS_PRESS_SHIELD;
-    if (TEAMAI_presser(team) == p) {
+    if (FORM_getState()->presser == p) {
         TEAMAI_presserStep(p);
         return PS_CLOSE_DOWN;
     }

@@ -1,6 +1,7 @@
 #include "game/match/player/playerstate.h"
 
 #include "game/match/player/movement.h"
+#include "game/match/team/formation.h"
 #include "tests/game/match/player/player_fixture.h"
 #include "tests/support/abortcapture.h"
 
@@ -171,6 +172,12 @@ TEST_F(PlayerState, TheSelectorFollowsTheOwnerAndThePhase)
     EXPECT_EQ(mate->state, PS_PLAY);
     EXPECT_EQ(receiver->state, PS_RUN_ON);
     EXPECT_EQ(rival->state, PS_STAND); // an opponent not pressing keeps his state
+    FORM_getState()->presser = rival;
+    PLAYER_selectState(rival);
+    EXPECT_EQ(rival->state, PS_CLOSE_DOWN) << "the presser the marking chose closes the carrier down";
+    FORM_getState()->presser = nullptr;
+    PLAYER_selectState(rival);
+    EXPECT_EQ(rival->state, PS_CLOSE_DOWN) << "and keeps at it";
     AI_getState()->phase = 0;
     PLAYER_selectState(rival);
     EXPECT_EQ(rival->state, PS_PLAY);
