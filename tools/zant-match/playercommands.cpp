@@ -45,21 +45,27 @@ double units(int32_t v16)
     return v16 / 65536.0;
 }
 
-// A scripted run: no state handler until the player stands on his point.
-int32_t untilArrived(MatchPlayer *p, uint32_t argument, uint32_t state, PlayerHookOut *out)
+// The scenario's scripted run: no state handler runs for the player, so he
+// stays where the scenario puts or sends him.
+int32_t scripted(MatchPlayer *p, uint32_t argument, uint32_t state, PlayerHookOut *out)
 {
+    (void)p;
     (void)argument;
     (void)state;
-    out->hook = untilArrived;
-    bool there = p->actor && p->actor->distance == 0 && ANIM_getMoveSpeed(p->actor) == 0;
-    return there ? 2 : 3;
+    out->hook = scripted;
+    return 3;
+}
+
+void hold(MatchPlayer *p)
+{
+    PLAYER_clearHook(p);
+    if (!PLAYER_setHookB(p, scripted, 0))
+        PLAYER_setHookA(p, scripted, 0);
 }
 
 void send(MatchPlayer *p, const GamePoint &to, bool asGoTo)
 {
-    PLAYER_clearHook(p);
-    if (!PLAYER_setHookB(p, untilArrived, 0))
-        PLAYER_setHookA(p, untilArrived, 0);
+    hold(p);
     if (asGoTo)
         PLAYER_goTo(p, &to);
     else
@@ -152,6 +158,7 @@ void PCMD_run(const std::string &name, const std::vector<int32_t> &a)
     GamePoint to = a.size() >= 4 ? GamePoint{a[2], 0, a[3]} : GamePoint{};
     if (name == "place") {
         PLAYER_place(p, &to, PLACE_HOLD);
+        hold(p);
     } else if (name == "move" || name == "goto") {
         send(p, to, name == "goto");
     } else if (name == "sprint") {

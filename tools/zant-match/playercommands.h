@@ -13,8 +13,9 @@
 //   pass-from T S X Z  the offside marks of a pass from him to the point
 //   trace T S          from now on, each tick: position, state and step,
 //                      wanted and move speed, fatigue, stamina, flags
-// A sent player is held by a scripted run (no state handler) until he
-// arrives.
+// A placed or sent player is held by a scripted run from then on: his state
+// handler no longer runs, so he stays where he was put or sent. A scenario
+// whose last line is a trace needs --ticks to play on.
 #pragma once
 
 #include <cstddef>

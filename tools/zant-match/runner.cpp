@@ -4,6 +4,8 @@
 // unload with the runner's hooks in the frame loop.
 #include "tools/zant-match/runner.h"
 
+#include "tools/zant-match/playercommands.h"
+
 #include "engine/debug/abort.h"
 #include "engine/debug/print.h"
 #include "engine/file/filesys.h"
@@ -84,6 +86,8 @@ void frameStart()
 {
     printHashes(false);
     const std::vector<ScenarioLine> &scenario = g_run.options->scenario;
+    if (!scenario.empty())
+        PCMD_traceTick();
     if (!scenario.empty() && SCEN_runDue(scenario, &g_run.nextScenarioLine) && g_run.options->ticks < 0) {
         APP_setmode(APP_MODE_QUIT);
         return;
@@ -247,6 +251,7 @@ bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
     if (!teams.empty() && teams[0] != '/' && getcwd(here, sizeof here))
         teams = std::string(here) + "/" + teams;
     g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}};
+    PCMD_reset();
     bool played = RUN_start(error) && play(options, teams, result, error);
     RUN_finish();
     return played;
