@@ -25,7 +25,9 @@ enum : uint32_t {
 
 // AI flag word bits.
 enum : uint32_t {
+    AIFLAG_RESTART_PENDING = 0x2, // from a restart's set-up until play resumes
     AIFLAG_RECOMPUTE_LINES = 0x8,
+    AIFLAG_RESTART_SETUP = 0x20, // while the referee sets a restart up
     AIFLAG_FAST_FORWARD = 0x40,
     AIFLAG_FAST_FORWARD_EVENTS = 0x80,
     AIFLAG_ADD_FRAME = 0x100,
@@ -130,6 +132,12 @@ struct MatchStateBlock {
     uint32_t possessionWords[5];
     uint32_t teamWords[2];
     uint32_t kickoffWord; // set to 120 at every kick-off reset
+    // The set pieces' words: the player taking the restart (who also holds
+    // the ball for it, while he aims), and the taker of record, barred from a
+    // second touch and left out of the searches until another player plays
+    // the ball.
+    MatchPlayer *restartTaker;
+    MatchPlayer *takerOfRecord;
 };
 
 // The data AI_init was given.
@@ -140,15 +148,17 @@ struct AiSetup {
     size_t sequenceSize;
     const void *setPlayData;
     const void *formationData;
+    size_t formationSize;
 };
 
 MatchStateBlock *AI_getState();
 const AiSetup *AI_getSetup();
 
-// 0 when the motion archive or the sequence table is missing (reported;
-// the match cannot be played), else 1.
+// 0 when the motion archive or the sequence table is missing, or the
+// formation data is not one block per formation unit member (reported; the
+// match cannot be played), else 1.
 int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceTable, size_t sequenceSize,
-                const void *setPlayData, const void *formationData, int32_t heapflags);
+                const void *setPlayData, const void *formationData, size_t formationSize, int32_t heapflags);
 void AI_shutdown();
 void AI_resetForKickoff(uint32_t seed);
 void AI_buildPeriodTable(uint32_t index, uint32_t code);

@@ -6,7 +6,7 @@
 
 #include "engine/math/fix.h"
 #include "game/match/ball/ball.h"
-#include "game/match/movement.h"
+#include "game/match/player/search.h"
 #include "game/match/pitch.h"
 
 #include <cstdlib>
@@ -194,6 +194,11 @@ MatchPlayer *TEAM_nearestFacingGoal(MatchTeam *team, uint32_t id)
     s.facing = true;
     s.goalHeading = FIX_atan2(-ball->pos.x, goalZ - ball->pos.z);
     return scan(s, team, nullptr);
+}
+
+uint32_t TEAM_angleWeight(int32_t angle)
+{
+    return kReceiverWeights[(angle < 0 ? 0 : angle > 512 ? 512 : angle) / 16];
 }
 
 MatchPlayer *TEAM_bestReceiver(MatchTeam *team, uint32_t id)

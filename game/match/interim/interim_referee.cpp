@@ -2,8 +2,9 @@
 // clock), the period's end
 // (bit 5, and bit 4 from period index 1 on: a friendly without extra time),
 // the kick-off decision as a dropped ball at the centre spot, goals and outs
-// of a ball in play, and the release list of five. Other decisions (and a
-// shoot-out's kick-off) are printed, not taken. The referee work (clock and periods, decisions and
+// of a ball in play, and the release list of five. An offside is printed
+// with its place; other decisions (and a shoot-out's kick-off) are printed,
+// not taken. The referee work (clock and periods, decisions and
 // restarts) replaces this file.
 #include "game/match/referee.h"
 
@@ -27,7 +28,7 @@ constexpr uint32_t kNoTeam = 2;
 
 struct RefereeModule {
     RefereeState state;
-    MatchPlayer *incident[2];
+    RefereeIncident incident;
 };
 RefereeModule g_ref;
 
@@ -115,7 +116,7 @@ void REF_reset()
 
 void REF_resetForKickoff()
 {
-    g_ref.incident[0] = g_ref.incident[1] = nullptr;
+    g_ref.incident = {};
     REF_reset();
 }
 
@@ -180,6 +181,14 @@ void REF_decide(uint32_t decision, uint32_t team)
         BALL_setPosition(&PITCH_get()->centreSpot, 0, 0);
         AI_setPhase(PHASE_IN_PLAY, team);
         return;
+    case REFDECISION_INFRINGEMENT:
+        if (g_ref.incident.kind == REFINCIDENT_OFFSIDE && g_ref.incident.offender) {
+            const GamePoint &at = g_ref.incident.place;
+            PRINT_printf(PRINT_GENERAL, "REF_decide - offside: player %d, free kick to team %u at (%d, %d)\n",
+                         MATCH_playerIndex(g_ref.incident.offender), team, at.x, at.z);
+            return;
+        }
+        break;
     case REFDECISION_PERIOD_END:
         b->periodFlags |= PERIOD_OVER;
         if (b->periodIndex >= 1)
@@ -204,15 +213,34 @@ void REF_stopMatch()
     b->periodFlags |= PERIOD_OVER;
 }
 
-void REF_recordIncident(MatchPlayer *first, MatchPlayer *second)
+void REF_recordIncident(uint32_t kind, MatchPlayer *first, MatchPlayer *second, const GamePoint *place,
+                        uint32_t outcome, uint32_t force)
 {
-    g_ref.incident[0] = first;
-    g_ref.incident[1] = second;
+    RefereeIncident &i = g_ref.incident;
+    i = RefereeIncident{};
+    i.kind = kind;
+    i.offender = first;
+    i.victim = second;
+    i.outcome = outcome;
+    i.force = force;
+    if (place && kind == REFINCIDENT_OFFSIDE && first)
+        i.place = first->offsidePosition;
+    else if (place)
+        i.place = *place;
+    else if (MatchPlayer *at = second ? second : first)
+        i.place = *MATCH_getPlayerIntPosition(at);
+    i.place.y = 0;
+    PITCH_clampToPitch(&i.place);
 }
 
 MatchPlayer *REF_incidentPlayer(int32_t which)
 {
-    return which == 0 || which == 1 ? g_ref.incident[which] : nullptr;
+    return which == 0 ? g_ref.incident.offender : which == 1 ? g_ref.incident.victim : nullptr;
+}
+
+RefereeIncident *REF_getIncident()
+{
+    return &g_ref.incident;
 }
 
 // A shoot-out kick is taken from where the ball was placed.
