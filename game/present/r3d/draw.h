@@ -28,6 +28,8 @@ uint8_t prepareMesh(RenderMesh *mesh, const Matrix34 *world, uint8_t incoming);
 void drawGroups(RenderMesh *mesh, uint8_t code);
 
 void drawSortedByState(RenderLayer *layer);
+// The records the last layer sorted by state drew from.
+uint32_t stateRecordCount();
 void drawSplit(RenderLayer *layer, float splitDepth);
 
 // What the driver holds for a driver code: the table's value, else the

@@ -71,6 +71,11 @@ void gather(RenderInstance *instance)
 
 } // namespace
 
+uint32_t r3d::stateRecordCount()
+{
+    return (uint32_t)g_records.size();
+}
+
 uint64_t r3d::stateKey(intptr_t texture, uint32_t blend, uint32_t cull)
 {
     return (uint64_t)(blend != 0) << 63 | ((uint64_t)texture >> 2 & HANDLE_BITS) << 1 | (uint64_t)(cull != 0);
