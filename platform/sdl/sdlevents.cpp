@@ -1,6 +1,7 @@
 // SDL events to window messages, and the device state kept beside them.
 #include "platform/sdl/sdlevents.h"
 
+#include "platform/sdl/sdlframe.h"
 #include "platform/sdl/sdlkeys.h"
 #include "platform/sdl/winmsg.h"
 
@@ -15,6 +16,9 @@ namespace {
 struct EventState {
     SDL_Window *window = nullptr;
     std::atomic<uint8_t> keys[256] = {};
+    // Presses the device reads have not seen yet: a key pressed and let go
+    // between two reads still reads as down once.
+    std::atomic<uint8_t> pressed[256] = {};
     // Movement is read by whichever thread samples the devices.
     std::mutex mouselock;
     SdlMouseDelta mouse = {};
@@ -53,8 +57,11 @@ void keyevent(const SDL_KeyboardEvent &key, SdlMessageSink sink)
 {
     int code = SDLKEY_dicode(key.keysym.scancode);
     bool down = key.type == SDL_KEYDOWN;
-    if (code)
+    if (code) {
         g_events.keys[code] = down ? 0x80 : 0;
+        if (down)
+            g_events.pressed[code] = 1;
+    }
     int vkey = SDLKEY_vkey(key.keysym.scancode, (key.keysym.mod & KMOD_NUM) ? 1 : 0);
     if (!code && !vkey)
         return;
@@ -93,7 +100,10 @@ void buttonevent(const SDL_MouseButtonEvent &button, SdlMessageSink sink)
         {WINMSG_MBUTTONDOWN, WINMSG_MBUTTONUP, WINMSG_MBUTTONDBLCLK},
     };
     int form = !down ? 1 : button.clicks == 2 ? 2 : 0;
-    send(sink, windowof(button.windowID), messages[index][form], held, (intptr_t)WINMSG_pack(button.x, button.y));
+    SDL_Window *window = windowof(button.windowID);
+    int x = button.x, y = button.y;
+    SDLFRAME_toframe(window, &x, &y);
+    send(sink, window, messages[index][form], held, (intptr_t)WINMSG_pack(x, y));
 }
 
 void motionevent(const SDL_MouseMotionEvent &motion, SdlMessageSink sink)
@@ -103,8 +113,10 @@ void motionevent(const SDL_MouseMotionEvent &motion, SdlMessageSink sink)
         g_events.mouse.dx += motion.xrel;
         g_events.mouse.dy += motion.yrel;
     }
-    send(sink, windowof(motion.windowID), WINMSG_MOUSEMOVE, heldbuttons(motion.state),
-         (intptr_t)WINMSG_pack(motion.x, motion.y));
+    SDL_Window *window = windowof(motion.windowID);
+    int x = motion.x, y = motion.y;
+    SDLFRAME_toframe(window, &x, &y);
+    send(sink, window, WINMSG_MOUSEMOVE, heldbuttons(motion.state), (intptr_t)WINMSG_pack(x, y));
 }
 
 void wheelevent(const SDL_MouseWheelEvent &wheel, SdlMessageSink sink)
@@ -118,8 +130,9 @@ void wheelevent(const SDL_MouseWheelEvent &wheel, SdlMessageSink sink)
     }
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
-    send(sink, windowof(wheel.windowID), WINMSG_MOUSEWHEEL, WINMSG_pack(0, steps * WINWHEEL_STEP),
-         (intptr_t)WINMSG_pack(x, y));
+    SDL_Window *window = windowof(wheel.windowID);
+    SDLFRAME_toframe(window, &x, &y);
+    send(sink, window, WINMSG_MOUSEWHEEL, WINMSG_pack(0, steps * WINWHEEL_STEP), (intptr_t)WINMSG_pack(x, y));
 }
 
 void windowevent(const SDL_WindowEvent &event, SdlMessageSink sink)
@@ -214,8 +227,12 @@ void SDLEV_setwindow(SDL_Window *window)
 
 void SDLEV_readkeys(uint8_t out[256])
 {
-    for (int code = 0; code < 256; code++)
-        out[code] = g_events.keys[code].load(std::memory_order_relaxed);
+    for (int code = 0; code < 256; code++) {
+        // The held state first: a press after it is latched for the next read.
+        uint8_t held = g_events.keys[code].load();
+        bool tapped = g_events.pressed[code].load(std::memory_order_relaxed) && g_events.pressed[code].exchange(0);
+        out[code] = tapped ? 0x80 : held;
+    }
 }
 
 uint8_t SDLEV_key(int code)
@@ -227,6 +244,8 @@ void SDLEV_clearkeys()
 {
     for (auto &key : g_events.keys)
         key.store(0, std::memory_order_relaxed);
+    for (auto &press : g_events.pressed)
+        press.store(0, std::memory_order_relaxed);
 }
 
 void SDLEV_readmouse(SdlMouseDelta *out)

@@ -8,19 +8,23 @@
 #include "engine/file/resfile.h"
 #include "engine/file/stream.h"
 #include "engine/mem/heap.h"
+#include "engine/shape/shapefile.h"
 #include "game/app/config.h"
 #include "game/audio/snd/sndbank.h"
+#include "game/data/db/kvdb_changes.h"
 #include "game/data/db/kvdb_files.h"
 #include "game/data/db/kvdb_image.h"
 #include "game/data/db/kvdb_list.h"
 #include "game/data/db/kvdb_player.h"
 #include "game/data/db/kvdb_stats.h"
 #include "game/data/db/kvdb_table.h"
+#include "game/data/db/xchg.h"
 #include "game/data/ini.h"
-#include "game/data/teamsetup.h"
+#include "game/match/team/lineup.h"
 #include "game/motion/animtable.h"
 #include "game/motion/motion_data.h"
-#include "tests/game/data/kvdb_sample.h"
+#include "tests/game/data/kvdb_edits.h"
+#include "tests/game/data/kvdb_memory.h"
 #include "tests/support/abortcapture.h"
 #include "tests/support/heap_zero.h"
 #include "tests/support/temp_folder.h"
@@ -150,6 +154,11 @@ bool streams(const Bytes &seed)
     return ended && chunks > 0 && capturedaborts().empty();
 }
 
+bool checksShape(const Bytes &seed)
+{
+    return SHAPE_checkfile(seed.data(), (int32_t)seed.size()) == 1;
+}
+
 // Every sample the bank holds can be played from its image.
 bool playsBank(const Bytes &seed)
 {
@@ -179,18 +188,10 @@ bool checksImage(const Bytes &seed)
 // The block loads against the small world's team list {2, 1, 3}, as the runner reads it.
 bool loadsStats(const Bytes &seed)
 {
-    KvdbwWorld world = kvdbSmallWorld();
-    Bytes images[KVDB_IMAGEKINDS];
-    std::string error;
-    KVDBW_mainImage(world, &images[0], &error);
-    KVDBW_languageImage(world, "eng", &images[1], &error);
-    KVDBW_nameImage(world, &images[2], &error);
-    KvdbImage attached[KVDB_IMAGEKINDS];
-    for (int32_t k = 0; k < KVDB_IMAGEKINDS; k++)
-        attached[k] = {images[k].data(), (int32_t)images[k].size(), 0};
     KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
     KVDB_initStats(0, 0);
-    KVDB_attach(&attached[0], &attached[1], &attached[2]);
+    KvdbMemoryWorld world;
+    world.attach(kvdbSmallWorld());
     for (uint16_t team : {2, 1, 3})
         KVDB_appendId(KVDB_table(KVDB_TEAMLIST), team);
     bool loaded = KVDB_loadStatsBlock(seed.data(), (int32_t)seed.size()) > 0;
@@ -200,11 +201,40 @@ bool loadsStats(const Bytes &seed)
     return loaded;
 }
 
-bool readsTeams(const Bytes &seed)
+// The block after the mode byte is read over the small world with its edits,
+// as the runner reads it.
+bool readsChanges(const Bytes &seed)
 {
-    static TeamsFile file;
-    char error[200];
-    return TEAMS_parse(seed.data(), seed.size(), &file, error, sizeof error) != 0;
+    KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
+    KVDB_initStats(0, 0);
+    KvdbMemoryWorld world;
+    world.attach(kvdbSmallWorld());
+    bool read = false;
+    if (kvdbFillEdits() && !seed.empty()) {
+        const uint8_t *block = seed.data() + 1;
+        int32_t length = (int32_t)seed.size() - 1;
+        const int32_t tables[4] = {KVDB_TRANSFERS, KVDB_SQUADS, KVDB_EDITEDTEAMS, KVDB_EDITEDPLAYERS};
+        uint8_t mode = seed[0] % 6;
+        if (mode < 4)
+            read = KVDB_readTableChanges(tables[mode], block, length) > 0;
+        else if (mode == 4)
+            read = KVDB_applyChanges(KVDB_GATHER_SAVE, block, length, KVDB_MASK_ALL) == KVDB_CHANGES_APPLIED;
+        else
+            read = XCHG_applyExchangeBlock(block, length, KVDB_MASK_ALL) == 1;
+    }
+    KVDB_detach();
+    KVDB_freeTables();
+    KVDB_freeStats();
+    return read;
+}
+
+// The sheet's tactic sets are all formations of the tables as they stand.
+bool takesSheet(const Bytes &seed)
+{
+    if (seed.size() != (size_t)TEAM_SHEET_BYTES)
+        return false;
+    Bytes sheet = seed;
+    return LINEUP_checkSheet(sheet.data(), "seed") == 0;
 }
 
 struct Folder {
@@ -224,10 +254,12 @@ const std::map<std::string, Folder> &folders()
         {"animtable", {readsTable, {"truncated.tbi", "fallback600.tbi"}}},
         {"resfile", {loadsEntry, {}}},
         {"stream", {streams, {"damaged.bin"}}},
+        {"shapefile", {checksShape, {}}},
         {"bank", {playsBank, {"refused.bnk"}}},
         {"kvdbimage", {checksImage, {"farname.dbi"}}},
         {"kvdbstats", {loadsStats, {}}},
-        {"teams", {readsTeams, {"cut.bin"}}},
+        {"sheet", {takesSheet, {"badrow.bin"}}},
+        {"kvdbchanges", {readsChanges, {}}},
     };
     return table;
 }
