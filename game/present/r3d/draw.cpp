@@ -7,7 +7,13 @@
 #include "game/present/r3d/r3dcore.h"
 #include "game/present/r3d/vertex.h"
 
+#include <algorithm>
+
 namespace {
+
+// A trail image's alpha is halved from 0xFF: after 8 images it is 0, and
+// later images add nothing (the count may come from a model file).
+constexpr uint32_t MOST_IMAGES = 9;
 
 uint32_t coreWord(uint32_t n)
 {
@@ -33,7 +39,7 @@ void drawMesh(RenderMesh *mesh, const Matrix34 *world, uint8_t code)
         return;
     morphIfAsked(mesh->record);
     VertexBuffer &buffer = *mesh->buffer->buffer;
-    uint32_t frame = R3D_frameCounter(), images = coreWord(R3D_STATE_TRAILS);
+    uint32_t frame = R3D_frameCounter(), images = std::min(coreWord(R3D_STATE_TRAILS), MOST_IMAGES);
     bool trails = R3D_coreStatef(R3D_STATE_TRAILSTRENGTH) != 0 && images >= 2 && buffer.stamp == frame - 1;
     code = r3d::transformMesh(mesh, world, code, trails);
     if (code == 2)

@@ -35,12 +35,18 @@ int32_t parentOf(const ModelRecordView *model, uint32_t node)
 }
 
 // A file's list as a block: its pairs set in order. Values are 32-bit words,
-// taken as signed as the core's s32 states are.
+// taken as signed as the core's s32 states are. Codes past the tables are
+// never applied, so they are left out: a block holds at most one pair per
+// table word however long the list.
 void copyStates(const ModelStateList &list, RenderStateBlock *block)
 {
     for (uint32_t i = 0; i < list.count; i++) {
         const uint8_t *pair = list.pairs + r3d::STATEPAIR_BYTES * i;
-        R3D_setState(block, r3d::u32(pair), (intptr_t)(int32_t)r3d::u32(pair + 4));
+        uint32_t code = r3d::u32(pair);
+        bool core = code & R3D_CORE;
+        if ((code & ~R3D_CORE) >= (uint32_t)(core ? R3D_CORESTATES : R3D_DRIVERSTATES))
+            continue;
+        R3D_setState(block, code, (intptr_t)(int32_t)r3d::u32(pair + 4));
     }
 }
 

@@ -17,6 +17,8 @@ char lower(char c)
 
 bool r3d::startsWith(const char *name, const char *prefix)
 {
+    if (!prefix)
+        return true;
     for (; *prefix; name++, prefix++) {
         if (lower(*name) != lower(*prefix))
             return false; // also at the end of name, whose NUL matches no prefix character

@@ -196,6 +196,12 @@ TEST_F(R3dDraw, AMovingMeshDrawsTrailImagesFadingByHalves)
     at.m[9] = 2;
     R3D_setNodeMatrix(i, 0, &at);
     EXPECT_EQ(lines(frame(), "drawtrimesh").size(), 2u);
+    // Past 8 halvings the alpha is 0: no more images are drawn.
+    R3D_showTextures(i, "", 1);
+    setDefault(R3D_CORE + R3D_STATE_TRAILS, 1000000);
+    at.m[9] = 3;
+    R3D_setNodeMatrix(i, 0, &at);
+    EXPECT_EQ(lines(frame(), "drawtrimesh").size(), 9u);
 }
 
 TEST_F(R3dDraw, ADepthStepRaisesEachTriangleAndPutsItBack)

@@ -326,6 +326,27 @@ TEST_F(R3dInstances, AMeshNamingANodeTheInstanceLacksIsLeftOut)
     PRINT_shutdown();
 }
 
+// A file's lists become blocks of the codes the tables hold: the others
+// would never be applied.
+TEST_F(R3dInstances, StateListsKeepOnlyTheCodesOfTheTables)
+{
+    scene();
+    RavFile rav = squareFile();
+    rav.meshes[0].groups[0].states = {{500, 1}, {R3D_CORE + 30, 2}, {10, 2}, {R3D_CORE + 14, (uint32_t)-3}};
+    for (uint32_t code = 100; code < 400; code++)
+        rav.meshes[0].states.push_back({code, code});
+    RenderInstance *i = place(open(rav), 0, 0, 10);
+    const RenderMesh *m = i->lods[0].meshes[0];
+    const RenderStateBlock &group = m->groupStates[0];
+    ASSERT_EQ(group.pairs.size(), 3u);
+    EXPECT_EQ(group.coreCount, 1u);
+    EXPECT_EQ(group.pairs[0].code, 14u);
+    EXPECT_EQ(group.pairs[0].value, -3) << "signed, as the core reads s32 states";
+    EXPECT_EQ(group.pairs[1].code, 1u); // the texture index
+    EXPECT_EQ(group.pairs[2].code, 10u);
+    EXPECT_EQ(m->states.pairs.size(), 2u); // the binding's tables alone
+}
+
 TEST_F(R3dInstances, NamesAreMatchedByPrefixIgnoringCase)
 {
     struct Case {
@@ -335,6 +356,11 @@ TEST_F(R3dInstances, NamesAreMatchedByPrefixIgnoringCase)
                  {"Glov_closed", "glov_closed", true}, {"gloves", "glow", false}};
     for (const Case &c : cases)
         EXPECT_EQ(r3d::startsWith(c.name, c.prefix), c.match) << c.name << " / " << c.prefix;
+    // Compared in place: a prefix of any length.
+    std::string name(300, 'a'), prefix = name;
+    EXPECT_TRUE(r3d::startsWith(name.c_str(), prefix.c_str()));
+    prefix.back() = 'b';
+    EXPECT_FALSE(r3d::startsWith(name.c_str(), prefix.c_str()));
 }
 
 } // namespace
