@@ -4,7 +4,9 @@
 // file system and per-user registry, the current folder given back after.
 #pragma once
 
+#include "game/app/appfile.h"
 #include "game/app/install.h"
+#include "game/fe/feres.h"
 #include "platform/registry/registry.h"
 #include "tests/engine/file/file_fixture.h"
 #include "tools/zantdata/aimain_command.h"
@@ -43,6 +45,10 @@ protected:
         ASSERT_TRUE(REGFILE_set("Install Dir", install.c_str()));
         ASSERT_TRUE(REGFILE_set("Language", "english"));
         INSTALL_locate();
+        // The database's files are read through the front end's file hooks
+        // and folders, as the game's start-up sets them.
+        APP_installfilehooks();
+        FERES_init(0, "data\\cmn\\fe\\", "data\\feart\\", "user\\");
     }
     void TearDown() override
     {
