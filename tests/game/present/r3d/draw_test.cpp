@@ -58,6 +58,20 @@ TEST_F(R3dDraw, ModeTwoHandsTheDriverTheIndexedMeshRecord)
     EXPECT_EQ(lines(log, "drawtrimesh").size(), 1u);
 }
 
+// The record's counts are u16: a larger group goes as a plain mesh.
+TEST_F(R3dDraw, AGroupPastTheRecordsCountsIsAPlainMesh)
+{
+    scene(1, 2);
+    RavFile rav = squareFile();
+    rav.meshes[0] = RAVS_strip("long", 4, 0.1f, 10923, 0); // 21846 triangles: 65538 indexes
+    for (RavVertex &v : rav.meshes[0].vertices)
+        v.position = {v.position[0] - 2, v.position[2], 0};
+    place(open(rav), 0, 0, 10);
+    std::string log = frame();
+    EXPECT_TRUE(lines(log, "indexedmesh").empty());
+    EXPECT_EQ(lines(log, "drawtrimesh"), (std::vector<std::string>{"drawtrimesh 21846"}));
+}
+
 // u16 indexes reach the clip pipeline with 2-byte index slots, and the
 // driver is left taking 2-byte indexes afterwards.
 TEST_F(R3dDraw, ModeZeroClipsWithTwoByteIndexSlots)
@@ -82,8 +96,9 @@ TEST_F(R3dDraw, ASplitLayerClearsTheDepthBetweenItsPasses)
     for (const Case &c : cases) {
         scene();
         ModelFile *file = open(squareFile());
+        // Copies have no main drawing: the split draws each instance once.
         for (float z : c.depths)
-            place(file, 0, 0, z);
+            place(file, 0, 0, z, 0, 1, 0);
         R3D_setStatef(&R3D_getLayer(0)->states, R3D_CORE + R3D_STATE_SPLIT, 100 * R3D_projection()->lodScale);
         std::string log = frame();
         size_t at = log.find(clear);
@@ -114,6 +129,10 @@ TEST_F(R3dDraw, ASortedLayerChangesTextureAndBlendOncePerKey)
         R3D_bindTexture(i, "b", &b);
     }
     R3D_setState(&R3D_getLayer(0)->states, R3D_CORE + R3D_STATE_SORTBYSTATE, 1);
+    // A hidden texture's groups are not drawn here either.
+    RenderInstance *hidden = place(file, 0, 2, 10);
+    R3D_bindTexture(hidden, "", &a);
+    R3D_showTextures(hidden, "", 0);
     std::string log = frame();
     std::vector<std::string> seen;
     for (const std::string &l : lines(log, "")) {
