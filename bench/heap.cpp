@@ -1,11 +1,13 @@
 // MEM_alloc and MEM_free under a mixed workload: 10,000 live blocks of mixed
 // sizes in heap 0, one freed and one allocated per step. Items are single
-// operations (a free or an allocation).
+// operations (a free or an allocation). The same workload on the C library's
+// malloc and free stands beside it: the goal is at most twice its time.
 #include "engine/mem/heap.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -74,5 +76,34 @@ void BM_heapMixedNamed(benchmark::State &state)
     runMixed(state, "bench block");
 }
 BENCHMARK(BM_heapMixedNamed);
+
+// The temporary-block flag has no counterpart there; its draw is kept so the
+// sizes come out the same.
+void BM_mallocMixed(benchmark::State &state)
+{
+    Workload work;
+    for (int i = 0; i < kLive; i++) {
+        work.live.push_back(std::malloc((size_t)work.size()));
+        work.flags();
+    }
+    for (int i = 0; i < 100000; i++) {
+        uint32_t pick = work.next() % kLive;
+        std::free(work.live[pick]);
+        work.live[pick] = std::malloc((size_t)work.size());
+        work.flags();
+    }
+    for (auto _ : state) {
+        uint32_t pick = work.next() % kLive;
+        std::free(work.live[pick]);
+        void *data = std::malloc((size_t)work.size());
+        benchmark::DoNotOptimize(data);
+        benchmark::DoNotOptimize(work.flags());
+        work.live[pick] = data;
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+    for (void *data : work.live)
+        std::free(data);
+}
+BENCHMARK(BM_mallocMixed);
 
 } // namespace

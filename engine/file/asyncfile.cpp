@@ -9,6 +9,7 @@
 #include "engine/sys/poll.h"
 #include "engine/sys/sys.h"
 #include "engine/thread/lock.h"
+#include "platform/fs/fileevent.h"
 
 #include <cstring>
 
@@ -34,7 +35,10 @@ struct AsyncRequest {
     uint8_t *start; // the buffer's first byte: the block, or the caller's buffer
     uint8_t owned;  // start is a block this request allocated
     AsyncFileCallback callback;
-    uint32_t pending; // file operation in flight, 0 when none
+    uint8_t busy;     // started and not yet finished
+    uint32_t pending; // file operation in flight (once its id is known), 0 when none
+    uint32_t queued;  // operations queued so far
+    uint32_t begun;   // steps begun so far
     int32_t handle;
     uint32_t position;
     uint32_t remaining; // bytes the buffer still has room for
@@ -48,6 +52,7 @@ struct AsyncState {
     int32_t firstfree = -1;
     int32_t lastfree = -1;
     LockHandle lock = nullptr;
+    FileEvent *stepped = nullptr; // set whenever a request's pending operation changes
     uint32_t counter = 0;
     bool atexitregistered = false;
     // Ids whose callbacks wait for the main thread's poll.
@@ -90,6 +95,7 @@ AsyncRequest *take(Kind kind)
     r->id = g_async.counter | (uint32_t)index;
     r->nextfree = -1;
     r->inuse = 1;
+    r->busy = 1;
     r->kind = kind;
     return r;
 }
@@ -149,8 +155,11 @@ void finish(AsyncRequest *r)
             block = unlinkrecord(r);
         }
         // Last, so that a waiter who sees no operation in flight finds the
-        // record in its final state.
+        // record in its final state; the signal goes under the lock too, so
+        // a shutdown that sees none in flight finds the event no longer used.
         r->pending = 0;
+        r->busy = 0;
+        eventset(g_async.stepped);
     }
     MEM_free(block);
     if (callback)
@@ -169,23 +178,44 @@ const char *who(const AsyncRequest *r)
     return r->kind == Kind::Load ? "ASYNCFILE_load" : r->kind == Kind::LoadAt ? "ASYNCFILE_loadat" : "ASYNCFILE_read";
 }
 
-// Makes opid the request's operation in flight and attaches the next step.
-bool chain(AsyncRequest *r, uint32_t opid, FileOpCallback step)
+// Queues the request's next operation with its step attached (queue does,
+// given the step) and makes it the one in flight. The step can run before
+// the producer has returned, so the id is recorded only while the step has
+// not begun: a late record would name an operation long finished.
+template <typename Queue> bool chain(AsyncRequest *r, Queue queue)
 {
+    uint32_t ticket;
+    {
+        LockHold hold(g_async.lock);
+        ticket = ++r->queued;
+    }
+    uint32_t opid = queue();
     if (!opid)
         return false;
     {
         LockHold hold(g_async.lock);
-        r->pending = opid;
+        if (r->begun < ticket)
+            r->pending = opid;
+        eventset(g_async.stepped);
     }
-    FILESYS_callbackop(opid, step);
     return true;
+}
+
+// First in every step: the request has one operation in flight at a time,
+// so the step begun is that of the latest operation queued.
+AsyncRequest *begin(uintptr_t user)
+{
+    AsyncRequest *r = reinterpret_cast<AsyncRequest *>(user);
+    LockHold hold(g_async.lock);
+    r->begun = r->queued;
+    return r;
 }
 
 void onclose(uint32_t opid, int32_t, uintptr_t user)
 {
+    AsyncRequest *r = begin(user);
     FILESYS_completeop(opid);
-    finish(reinterpret_cast<AsyncRequest *>(user));
+    finish(r);
 }
 
 void closeandfinish(AsyncRequest *r)
@@ -194,7 +224,7 @@ void closeandfinish(AsyncRequest *r)
         finish(r);
         return;
     }
-    if (!chain(r, FILESYS_close(r->handle, kLaterPriority, reinterpret_cast<uintptr_t>(r)), onclose)) {
+    if (!chain(r, [&] { return FILESYS_close(r->handle, kLaterPriority, reinterpret_cast<uintptr_t>(r), onclose); })) {
         DBG_fail(__FILE__, __LINE__, "%s - unable to initiate file close\n", who(r));
         finish(r);
     }
@@ -205,13 +235,15 @@ void onread(uint32_t opid, int32_t status, uintptr_t user);
 bool readnext(AsyncRequest *r)
 {
     uint32_t step = r->remaining < FILE_CHAINSTEP ? r->remaining : FILE_CHAINSTEP;
-    return chain(r, FILESYS_read(r->handle, r->position, r->write, step, kLaterPriority, reinterpret_cast<uintptr_t>(r)),
-                 onread);
+    return chain(r, [&] {
+        return FILESYS_read(r->handle, r->position, r->write, step, kLaterPriority, reinterpret_cast<uintptr_t>(r),
+                            onread);
+    });
 }
 
 void onread(uint32_t opid, int32_t status, uintptr_t user)
 {
-    AsyncRequest *r = reinterpret_cast<AsyncRequest *>(user);
+    AsyncRequest *r = begin(user);
     uint32_t moved = (uint32_t)FILESYS_completeop(opid);
     if (status != 1)
         moved = 0;
@@ -232,7 +264,7 @@ void onread(uint32_t opid, int32_t status, uintptr_t user)
 
 void onsize(uint32_t opid, int32_t status, uintptr_t user)
 {
-    AsyncRequest *r = reinterpret_cast<AsyncRequest *>(user);
+    AsyncRequest *r = begin(user);
     uint32_t size = (uint32_t)FILESYS_completeop(opid);
     if (status != 1 || stopped(r)) {
         closeandfinish(r);
@@ -259,7 +291,7 @@ void onsize(uint32_t opid, int32_t status, uintptr_t user)
 
 void onopen(uint32_t opid, int32_t, uintptr_t user)
 {
-    AsyncRequest *r = reinterpret_cast<AsyncRequest *>(user);
+    AsyncRequest *r = begin(user);
     r->handle = (int32_t)FILESYS_completeop(opid);
     if (!r->handle) {
         r->failed = 1;
@@ -272,7 +304,7 @@ void onopen(uint32_t opid, int32_t, uintptr_t user)
     }
     bool queued;
     if (r->kind == Kind::Load) {
-        queued = chain(r, FILESYS_size(r->handle, kLaterPriority, user), onsize);
+        queued = chain(r, [&] { return FILESYS_size(r->handle, kLaterPriority, user, onsize); });
         if (!queued)
             DBG_fail(__FILE__, __LINE__, "ASYNCFILE_load - unable to initiate file size get\n");
     } else {
@@ -287,13 +319,12 @@ void onopen(uint32_t opid, int32_t, uintptr_t user)
 uint32_t startopen(AsyncRequest *r, const char *name)
 {
     uint32_t id = r->id;
-    uint32_t opid = FILESYS_open(name, FILEOPEN_READ, kFirstPriority, reinterpret_cast<uintptr_t>(r));
-    if (!opid) {
+    uintptr_t user = reinterpret_cast<uintptr_t>(r);
+    if (!chain(r, [&] { return FILESYS_open(name, FILEOPEN_READ, kFirstPriority, user, onopen); })) {
         DBG_fail(__FILE__, __LINE__, "%s - unable to initiate file open\n", who(r));
         freerecord(r);
         return 0;
     }
-    chain(r, opid, onopen);
     return id;
 }
 
@@ -325,7 +356,7 @@ void installcallback(uint32_t id, AsyncFileCallback callback, bool onpoll)
         }
         r->callback = callback;
         r->pollcallback = onpoll;
-        if (!r->pending && !r->stopped) {
+        if (!r->busy && !r->stopped) {
             if (onpoll)
                 queueforpoll(id);
             else
@@ -336,18 +367,29 @@ void installcallback(uint32_t id, AsyncFileCallback callback, bool onpoll)
         callback(id);
 }
 
-// Waits on the request's operation in flight until it has none.
+// Waits until the request has no operation in flight. An operation's end
+// comes before the step that queues the next one: while the step is still
+// to run, the wait is for the step, not another look at once.
 void settle(AsyncRequest *r)
 {
     for (;;) {
+        uint32_t stamp = eventstamp(g_async.stepped);
         uint32_t pending;
         {
             LockHold hold(g_async.lock);
+            if (!r->busy)
+                return;
             pending = r->pending;
         }
-        if (!pending)
-            return;
-        FILESYS_waitop(pending);
+        if (pending)
+            FILESYS_waitop(pending);
+        bool unmoved;
+        {
+            LockHold hold(g_async.lock);
+            unmoved = r->busy && r->pending == pending;
+        }
+        if (unmoved)
+            FILESYS_waitstamp(g_async.stepped, stamp);
     }
 }
 
@@ -369,6 +411,7 @@ void ASYNCFILE_init(int32_t count, int32_t flags)
     if (!g_async.table)
         return;
     g_async.lock = LOCK_create();
+    g_async.stepped = eventcreatemanual();
     g_async.count = count;
     std::memset(g_async.table, 0, (size_t)count * sizeof(AsyncRequest));
     for (int32_t i = 0; i < count; i++)
@@ -408,6 +451,8 @@ void ASYNCFILE_shutdown()
     g_async.count = 0;
     LOCK_delete(g_async.lock);
     g_async.lock = nullptr;
+    eventclose(g_async.stepped);
+    g_async.stepped = nullptr;
 }
 
 uint32_t ASYNCFILE_load(const char *name, int32_t flags)
@@ -465,7 +510,7 @@ int32_t ASYNCFILE_isdone(uint32_t id)
     AsyncRequest *r = findlive(id);
     if (!r)
         return -1;
-    return r->pending ? 0 : 1;
+    return r->busy ? 0 : 1;
 }
 
 int32_t ASYNCFILE_release(uint32_t id, void **data, uint32_t *size)
@@ -509,6 +554,7 @@ int32_t ASYNCFILE_cancel(uint32_t id)
     if (!g_async.lock)
         return -1;
     uint32_t pending;
+    bool busy;
     {
         LockHold hold(g_async.lock);
         AsyncRequest *r = findlive(id);
@@ -516,13 +562,15 @@ int32_t ASYNCFILE_cancel(uint32_t id)
             return -1;
         r->stopped = 1;
         pending = r->pending;
+        busy = r->busy;
     }
-    // An operation in flight frees the request when its chain ends; a
-    // finished, unreleased request has nothing left to free it but this.
-    if (pending)
-        FILESYS_cancelop(pending);
-    else
+    // A running request frees itself when its chain ends (a step between two
+    // operations sees the stop); a finished, unreleased request has nothing
+    // left to free it but this.
+    if (!busy)
         freerecord(find(id));
+    else if (pending)
+        FILESYS_cancelop(pending);
     return 1;
 }
 

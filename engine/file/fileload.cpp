@@ -6,6 +6,7 @@
 #include "engine/debug/abort.h"
 #include "engine/file/big.h"
 #include "engine/file/file.h"
+#include "engine/file/filechain.h"
 #include "engine/mem/heap.h"
 #include "engine/mem/memcopy.h"
 
@@ -48,45 +49,148 @@ intptr_t run(FileAtomicFn worker, Job *job)
     return FILESYS_atomic(worker, FILESYS_device(job->name), FILE_defaultpriority, job);
 }
 
+// The jobs that open a file, do one thing with it and close it run as one
+// chain (filechain.h): the open's completion queues the next operation and
+// so on to the close, with the same operations at the same priorities as
+// the blocking calls, and the caller wakes once. The steps run on the device
+// thread, so a failure there only records its message; the caller reports.
+struct Chain {
+    FileChainStep step; // first: the operations' user word is its address
+    Job *job;
+    int32_t p;
+    int32_t handle;
+    intptr_t result;
+    const char *fault;
+    FileChainFn opened; // what follows a successful open
+    const char *openfault;
+    FileTransfer transfer;
+    FileChainEnd end;
+};
+
+Chain *chainof(FileChainStep *step)
+{
+    return reinterpret_cast<Chain *>(step);
+}
+
+uintptr_t user(Chain *c)
+{
+    return reinterpret_cast<uintptr_t>(&c->step);
+}
+
+void chainclosed(FileChainStep *step, intptr_t)
+{
+    FILECHAIN_end(&chainof(step)->end);
+}
+
+void chainclose(Chain *c)
+{
+    c->step.next = chainclosed;
+    FILECHAIN_follow(&c->step, FILESYS_close(c->handle, c->p - 1, user(c), FILECHAIN_stepdone));
+}
+
+void chainopened(FileChainStep *step, intptr_t handle)
+{
+    Chain *c = chainof(step);
+    c->handle = (int32_t)handle;
+    if (!handle) {
+        c->fault = c->openfault;
+        FILECHAIN_end(&c->end);
+        return;
+    }
+    c->opened(step, handle);
+}
+
+// Runs the chain as the atomic step's work: open, what opened queues, close.
+intptr_t runchain(Job &job, int32_t p, FileChainFn opened, const char *openfault)
+{
+    Chain c{};
+    c.job = &job;
+    c.p = p;
+    c.opened = opened;
+    c.openfault = openfault;
+    if (!FILECHAIN_begin(&c.end))
+        return 0;
+    c.step.next = chainopened;
+    FILECHAIN_follow(&c.step, FILESYS_open(job.name, FILEOPEN_READ, p, user(&c), FILECHAIN_stepdone));
+    FILECHAIN_wait(&c.end);
+    if (c.fault)
+        report(job, c.fault);
+    return c.result;
+}
+
+void sizegot(FileChainStep *step, intptr_t size)
+{
+    Chain *c = chainof(step);
+    c->result = (uint32_t)size;
+    chainclose(c);
+}
+
+void asksize(FileChainStep *step, FileChainFn then)
+{
+    Chain *c = chainof(step);
+    step->next = then;
+    FILECHAIN_follow(step, FILESYS_size(c->handle, c->p - 1, user(c), FILECHAIN_stepdone));
+}
+
+void sizeopened(FileChainStep *step, intptr_t)
+{
+    asksize(step, sizegot);
+}
+
 intptr_t sizeworker(int32_t p, void *argument)
 {
-    Job &job = *static_cast<Job *>(argument);
-    int32_t handle;
-    if (!openjob(job, p, &handle, "FILE_size - unable to open file %s\n"))
-        return 0;
-    uint32_t size = FILE_getsize(handle, p - 1);
-    FILE_close(handle, p - 1);
-    return size;
+    return runchain(*static_cast<Job *>(argument), p, sizeopened, "FILE_size - unable to open file %s\n");
+}
+
+void closeafter(FileTransfer *transfer)
+{
+    chainclose(static_cast<Chain *>(transfer->owner));
+}
+
+void loadsized(FileChainStep *step, intptr_t got)
+{
+    Chain *c = chainof(step);
+    Job &job = *c->job;
+    uint32_t size = (uint32_t)got;
+    void *block = size <= 0x7FFFFFFF ? MEM_alloc(job.name, (int32_t)size, job.flags) : nullptr;
+    if (!block) {
+        c->fault = "FILE_load - unable to reserve memory for file %s\n";
+        chainclose(c);
+        return;
+    }
+    // A short read is no failure: the block holds what was read.
+    c->result = reinterpret_cast<intptr_t>(block);
+    FILECHAIN_transfer(&c->transfer, FILECHAIN_readproducer, c->handle, 0, block, size, c->p - 1, closeafter, c);
+}
+
+void loadopened(FileChainStep *step, intptr_t)
+{
+    asksize(step, loadsized);
 }
 
 intptr_t loadworker(int32_t p, void *argument)
 {
-    Job &job = *static_cast<Job *>(argument);
-    int32_t handle;
-    if (!openjob(job, p, &handle, "FILE_load - unable to open file %s\n"))
-        return 0;
-    uint32_t size = FILE_getsize(handle, p - 1);
-    void *block = size <= 0x7FFFFFFF ? MEM_alloc(job.name, (int32_t)size, job.flags) : nullptr;
-    if (!block) {
-        FILE_close(handle, p - 1);
-        report(job, "FILE_load - unable to reserve memory for file %s\n");
-        return 0;
-    }
-    FILE_read(handle, 0, block, size, p - 1);
-    FILE_close(handle, p - 1);
-    return reinterpret_cast<intptr_t>(block);
+    return runchain(*static_cast<Job *>(argument), p, loadopened, "FILE_load - unable to open file %s\n");
+}
+
+void loadatread(FileTransfer *transfer)
+{
+    Chain *c = static_cast<Chain *>(transfer->owner);
+    c->result = c->transfer.done;
+    chainclose(c);
+}
+
+void loadatopened(FileChainStep *step, intptr_t handle)
+{
+    Chain *c = chainof(step);
+    uint32_t most = c->job->most > 0 ? (uint32_t)c->job->most : 0x7FFFFFFF;
+    FILECHAIN_transfer(&c->transfer, FILECHAIN_readproducer, (int32_t)handle, 0, c->job->buffer, most, c->p - 1,
+                       loadatread, c);
 }
 
 intptr_t loadatworker(int32_t p, void *argument)
 {
-    Job &job = *static_cast<Job *>(argument);
-    int32_t handle;
-    if (!openjob(job, p, &handle, "FILE_loadat - unable to open file %s\n"))
-        return 0;
-    uint32_t most = job.most > 0 ? (uint32_t)job.most : 0x7FFFFFFF;
-    uint32_t got = FILE_read(handle, 0, job.buffer, most, p - 1);
-    FILE_close(handle, p - 1);
-    return got;
+    return runchain(*static_cast<Job *>(argument), p, loadatopened, "FILE_loadat - unable to open file %s\n");
 }
 
 // The fixed header of the archive's kind and the length it claims, checked

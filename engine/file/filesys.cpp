@@ -9,6 +9,7 @@
 #include "engine/thread/thread.h"
 #include "platform/fs/fileevent.h"
 #include "platform/fs/filehandle.h"
+#include "platform/thread/sysspin.h"
 
 #include <atomic>
 #include <cerrno>
@@ -33,6 +34,7 @@ struct FileDevice {
     FileEvent *done; // set after every operation
     uint32_t serial; // the next serial to hand out
     uint32_t level;  // the least urgent priority the thread takes now
+    SysSpin idle;    // the thread's look for new work before it sleeps
 };
 
 struct FileSysState {
@@ -224,16 +226,19 @@ FileOp *nextop(FileDevice &device, bool *blocked)
     return op;
 }
 
-// Looks for new work a little while before the thread sleeps: a chain's
-// next operation or a waiting caller's next call usually comes at once.
-bool spinforwork(FileDevice &device)
+// Waits for work; a chain's next operation or a waiting caller's next call
+// usually comes at once, so the thread looks a moment before it sleeps.
+void waitforwork(FileDevice &device, bool blocked)
 {
-    for (int i = 0; i < 4000; i++) {
-        if (LIST_count(&device.pending) || g_fs.stop.load(std::memory_order_relaxed))
-            return true;
-        __builtin_ia32_pause();
-    }
-    return false;
+    int64_t start;
+    // Held-back work waits for the step's end, which sets the event.
+    if (!blocked && SYS_spinfor(&device.idle, &start, [&] {
+            return LIST_count(&device.pending) != 0 || g_fs.stop.load(std::memory_order_relaxed);
+        }))
+        return;
+    THREAD_eventwait(device.wake);
+    if (!blocked)
+        SYS_spinwaited(&device.idle, start, true);
 }
 
 void releaseop(FileOp *op)
@@ -433,9 +438,7 @@ void FILE_devicethread(void *arg)
         bool blocked;
         FileOp *op = nextop(device, &blocked);
         if (!op) {
-            // Held-back work waits for the step's end, which sets the event.
-            if (blocked || !spinforwork(device))
-                THREAD_eventwait(device.wake);
+            waitforwork(device, blocked);
             continue;
         }
         // A pending operation that is cancelled leaves the pending list, so
@@ -477,7 +480,6 @@ int32_t FILESYS_waitop(uint32_t id)
     if (!id || !devicerunning(id))
         return -3;
     FileDevice &device = deviceof(id);
-    bool main = THREAD_ismain(THREAD_MAIN);
     for (;;) {
         uint32_t stamp = eventstamp(device.done);
         LIST_lock(&device.pending);
@@ -486,15 +488,20 @@ int32_t FILESYS_waitop(uint32_t id)
         LIST_unlock(&device.pending);
         if (where != Where::Current && where != Where::Pending)
             break;
-        if (main) {
-            // The main thread keeps the system poll running while it waits.
-            POLL_system(0);
-            eventwaitsince(device.done, stamp, 1);
-        } else {
-            eventwaitsince(device.done, stamp, -1);
-        }
+        FILESYS_waitstamp(device.done, stamp);
     }
     return FILESYS_status(id);
+}
+
+void FILESYS_waitstamp(FileEvent *event, uint32_t stamp)
+{
+    if (THREAD_ismain(THREAD_MAIN)) {
+        // The main thread keeps the system poll running while it waits.
+        POLL_system(0);
+        eventwaitsince(event, stamp, 1);
+    } else {
+        eventwaitsince(event, stamp, -1);
+    }
 }
 
 intptr_t FILESYS_completeop(uint32_t id)
@@ -684,8 +691,13 @@ intptr_t FILESYS_atomic(FileAtomicFn function, int32_t device, int32_t priority,
     intptr_t result = function(priority, argument);
     LIST_lock(&dev.pending);
     dev.level = level;
+    // Only work the step held back needs the thread woken: anything queued
+    // later wakes it itself, and a needless wake costs a switch each way on
+    // one processor.
+    bool heldback = dev.pending.head != nullptr;
     LIST_unlock(&dev.pending);
-    THREAD_eventset(dev.wake);
+    if (heldback)
+        THREAD_eventset(dev.wake);
     return result;
 }
 

@@ -58,6 +58,7 @@ constexpr int FILESYS_DEVICES = 32;
 constexpr int FILESYS_NAMESIZE = 4096; // a name's bytes with its NUL
 
 struct FileArchive;
+struct FileEvent;
 
 struct FileOp {
     ListNode link;
@@ -86,21 +87,26 @@ void FILESYS_shutdown();
 int32_t FILESYS_isinit();
 
 // Producers: the new operation's id, 0 when none could be made (also for a
-// name too long to hold).
-uint32_t FILESYS_open(const char *name, uint32_t mode, int32_t priority, uintptr_t user);
-uint32_t FILESYS_close(int32_t handle, int32_t priority, uintptr_t user);
+// name too long to hold). A callback given here is attached before the
+// operation is queued, so it runs on the device thread however soon the
+// operation ends (one attached later by FILESYS_callbackop runs on the
+// caller's thread when the operation has already finished).
+uint32_t FILESYS_open(const char *name, uint32_t mode, int32_t priority, uintptr_t user,
+                      FileOpCallback callback = nullptr);
+uint32_t FILESYS_close(int32_t handle, int32_t priority, uintptr_t user, FileOpCallback callback = nullptr);
 uint32_t FILESYS_read(int32_t handle, uint32_t position, void *buffer, uint32_t count, int32_t priority,
-                      uintptr_t user);
+                      uintptr_t user, FileOpCallback callback = nullptr);
 uint32_t FILESYS_write(int32_t handle, uint32_t position, const void *buffer, uint32_t count, int32_t priority,
-                       uintptr_t user);
-uint32_t FILESYS_size(int32_t handle, int32_t priority, uintptr_t user);
-uint32_t FILESYS_setend(int32_t handle, uint32_t position, int32_t priority, uintptr_t user);
-uint32_t FILESYS_exists(const char *name, int32_t priority, uintptr_t user);
-uint32_t FILESYS_delete(const char *name, int32_t priority, uintptr_t user);
-uint32_t FILESYS_marker(int32_t device, int32_t priority, uintptr_t user);
-uint32_t FILESYS_openarchive(const char *name, int32_t priority, uintptr_t user);
+                       uintptr_t user, FileOpCallback callback = nullptr);
+uint32_t FILESYS_size(int32_t handle, int32_t priority, uintptr_t user, FileOpCallback callback = nullptr);
+uint32_t FILESYS_setend(int32_t handle, uint32_t position, int32_t priority, uintptr_t user,
+                        FileOpCallback callback = nullptr);
+uint32_t FILESYS_exists(const char *name, int32_t priority, uintptr_t user, FileOpCallback callback = nullptr);
+uint32_t FILESYS_delete(const char *name, int32_t priority, uintptr_t user, FileOpCallback callback = nullptr);
+uint32_t FILESYS_marker(int32_t device, int32_t priority, uintptr_t user, FileOpCallback callback = nullptr);
+uint32_t FILESYS_openarchive(const char *name, int32_t priority, uintptr_t user, FileOpCallback callback = nullptr);
 // 0 without queuing when no archive has that number.
-uint32_t FILESYS_closearchive(int32_t number, int32_t priority, uintptr_t user);
+uint32_t FILESYS_closearchive(int32_t number, int32_t priority, uintptr_t user, FileOpCallback callback = nullptr);
 
 // 0 queued or running, 1 done, -2 failed, -1 cancelled, -3 unknown id.
 int32_t FILESYS_status(uint32_t id);
@@ -108,6 +114,11 @@ int32_t FILESYS_status(uint32_t id);
 // runs the system poll meanwhile) and returns FILESYS_status; -3 for id 0
 // or a device that was never started.
 int32_t FILESYS_waitop(uint32_t id);
+// One wait of a loop that waits for something a device thread does: returns
+// once the event's stamp has moved past the one taken before the loop last
+// looked (eventstamp), or, on the main thread, after a system poll and at
+// most a millisecond, so that the poll keeps running.
+void FILESYS_waitstamp(FileEvent *event, uint32_t stamp);
 // Takes a finished operation's result and returns it to the pool.
 intptr_t FILESYS_completeop(uint32_t id);
 // Attaches a completion callback (called on the device thread; at once on

@@ -32,28 +32,34 @@ FileOp *handleop(uint32_t type, int32_t handle, int32_t priority, uintptr_t user
     return op;
 }
 
-uint32_t queued(FileOp *op)
+uint32_t queued(FileOp *op, FileOpCallback callback)
 {
-    return op ? FILE_queueop(op) : 0;
+    if (!op)
+        return 0;
+    if (callback) {
+        op->callback = callback;
+        op->flags |= FILEOP_WANTSCALLBACK;
+    }
+    return FILE_queueop(op);
 }
 
 } // namespace
 
-uint32_t FILESYS_open(const char *name, uint32_t mode, int32_t priority, uintptr_t user)
+uint32_t FILESYS_open(const char *name, uint32_t mode, int32_t priority, uintptr_t user, FileOpCallback callback)
 {
     FileOp *op = namedop(FILEOP_OPEN, name, priority, user);
     if (op)
         op->a = mode;
-    return queued(op);
+    return queued(op, callback);
 }
 
-uint32_t FILESYS_close(int32_t handle, int32_t priority, uintptr_t user)
+uint32_t FILESYS_close(int32_t handle, int32_t priority, uintptr_t user, FileOpCallback callback)
 {
-    return queued(handleop(FILEOP_CLOSE, handle, priority, user));
+    return queued(handleop(FILEOP_CLOSE, handle, priority, user), callback);
 }
 
 uint32_t FILESYS_read(int32_t handle, uint32_t position, void *buffer, uint32_t count, int32_t priority,
-                      uintptr_t user)
+                      uintptr_t user, FileOpCallback callback)
 {
     FileOp *op = handleop(FILEOP_READ, handle, priority, user);
     if (op) {
@@ -61,11 +67,11 @@ uint32_t FILESYS_read(int32_t handle, uint32_t position, void *buffer, uint32_t 
         op->b = count;
         op->c = buffer;
     }
-    return queued(op);
+    return queued(op, callback);
 }
 
 uint32_t FILESYS_write(int32_t handle, uint32_t position, const void *buffer, uint32_t count, int32_t priority,
-                       uintptr_t user)
+                       uintptr_t user, FileOpCallback callback)
 {
     FileOp *op = handleop(FILEOP_WRITE, handle, priority, user);
     if (op) {
@@ -73,45 +79,45 @@ uint32_t FILESYS_write(int32_t handle, uint32_t position, const void *buffer, ui
         op->b = count;
         op->c = const_cast<void *>(buffer);
     }
-    return queued(op);
+    return queued(op, callback);
 }
 
-uint32_t FILESYS_size(int32_t handle, int32_t priority, uintptr_t user)
+uint32_t FILESYS_size(int32_t handle, int32_t priority, uintptr_t user, FileOpCallback callback)
 {
-    return queued(handleop(FILEOP_SIZE, handle, priority, user));
+    return queued(handleop(FILEOP_SIZE, handle, priority, user), callback);
 }
 
-uint32_t FILESYS_setend(int32_t handle, uint32_t position, int32_t priority, uintptr_t user)
+uint32_t FILESYS_setend(int32_t handle, uint32_t position, int32_t priority, uintptr_t user, FileOpCallback callback)
 {
     FileOp *op = handleop(FILEOP_SETEND, handle, priority, user);
     if (op)
         op->b = position;
-    return queued(op);
+    return queued(op, callback);
 }
 
-uint32_t FILESYS_exists(const char *name, int32_t priority, uintptr_t user)
+uint32_t FILESYS_exists(const char *name, int32_t priority, uintptr_t user, FileOpCallback callback)
 {
-    return queued(namedop(FILEOP_EXISTS, name, priority, user));
+    return queued(namedop(FILEOP_EXISTS, name, priority, user), callback);
 }
 
-uint32_t FILESYS_delete(const char *name, int32_t priority, uintptr_t user)
+uint32_t FILESYS_delete(const char *name, int32_t priority, uintptr_t user, FileOpCallback callback)
 {
-    return queued(namedop(FILEOP_DELETE, name, priority, user));
+    return queued(namedop(FILEOP_DELETE, name, priority, user), callback);
 }
 
-uint32_t FILESYS_marker(int32_t device, int32_t priority, uintptr_t user)
+uint32_t FILESYS_marker(int32_t device, int32_t priority, uintptr_t user, FileOpCallback callback)
 {
     if (device < 0 || device >= FILESYS_DEVICES)
         return 0;
-    return queued(FILE_allocateop(FILEOP_MARKER, priority, user, device));
+    return queued(FILE_allocateop(FILEOP_MARKER, priority, user, device), callback);
 }
 
-uint32_t FILESYS_openarchive(const char *name, int32_t priority, uintptr_t user)
+uint32_t FILESYS_openarchive(const char *name, int32_t priority, uintptr_t user, FileOpCallback callback)
 {
-    return queued(namedop(FILEOP_OPENARCHIVE, name, priority, user));
+    return queued(namedop(FILEOP_OPENARCHIVE, name, priority, user), callback);
 }
 
-uint32_t FILESYS_closearchive(int32_t number, int32_t priority, uintptr_t user)
+uint32_t FILESYS_closearchive(int32_t number, int32_t priority, uintptr_t user, FileOpCallback callback)
 {
     FileArchive *archive = FILEARCHIVE_find(number);
     if (!archive)
@@ -119,5 +125,5 @@ uint32_t FILESYS_closearchive(int32_t number, int32_t priority, uintptr_t user)
     FileOp *op = FILE_allocateop(FILEOP_CLOSEARCHIVE, priority, user, archive->device);
     if (op)
         op->c = archive;
-    return queued(op);
+    return queued(op, callback);
 }

@@ -1,8 +1,9 @@
 // Type 0x18: 16-bit 5-6-5 pixels in 4x4 blocks of 8 bytes. Header bytes 6-7
 // hold the image width (big-endian, a multiple of 4); the blocks follow from
-// byte 8, a row of width / 4 blocks filling four pixel rows. A block: colours
-// c0 and c1 (little-endian), then one byte per pixel row from the top, four
-// 2-bit indices with the leftmost pixel in the lowest bits.
+// byte 8, a row of width / 4 blocks filling four pixel rows, rows of blocks
+// until the output reaches the unpacked size. A block: colours c0 and c1
+// (little-endian), then one byte per pixel row from the top, four 2-bit
+// indices with the leftmost pixel in the lowest bits.
 #include "engine/file/pack.h"
 
 #include "engine/file/packtypes.h"
@@ -47,16 +48,18 @@ int32_t unpackPixels(const uint8_t *block, size_t length, uint8_t *out, uint32_t
     if (length < kData)
         return PACK_ETRUNCATED;
     uint32_t width = MEM_getbe(block + 6, 2);
-    // Four pixel rows of two bytes per pixel make one row of blocks.
-    uint32_t blockRow = width * 8;
-    if (width == 0 || width % 4 != 0 || size % blockRow != 0)
+    if (width == 0 || width % 4 != 0)
         return PACK_EBADDATA;
-    // 8 bytes of blocks cover 16 pixels, 32 bytes of output.
-    if ((length - kData) < size / 4)
+    // Four pixel rows of two bytes per pixel make one row of blocks; the last
+    // row of blocks may be cut short by the size (any height, any size).
+    uint32_t blockRow = width * 8;
+    uint64_t rows = ((uint64_t)size + blockRow - 1) / blockRow;
+    if ((length - kData) < rows * width * 2) // 8 bytes a block of 4 pixels
         return PACK_ETRUNCATED;
     const uint8_t *in = block + kData;
     uint32_t pitch = width * 2;
     for (uint32_t rowStart = 0; rowStart < size; rowStart += blockRow) {
+        bool whole = size - rowStart >= blockRow;
         for (uint32_t x = 0; x < width; x += 4, in += 8) {
             uint32_t c0 = MEM_getle(in, 2);
             uint32_t c1 = MEM_getle(in + 2, 2);
@@ -68,10 +71,16 @@ int32_t unpackPixels(const uint8_t *block, size_t length, uint8_t *out, uint32_t
                 colours[2] = average(c0, c1);
             }
             for (uint32_t row = 0; row < 4; row++) {
-                uint8_t *line = out + rowStart + row * pitch + x * 2;
+                uint32_t lineAt = rowStart + row * pitch + x * 2;
                 uint32_t indices = in[4 + row];
-                for (uint32_t column = 0; column < 4; column++)
-                    putPixel(line + column * 2, colours[(indices >> (2 * column)) & 3]);
+                for (uint32_t column = 0; column < 4; column++) {
+                    uint16_t colour = colours[(indices >> (2 * column)) & 3];
+                    uint32_t at = lineAt + column * 2;
+                    if (whole || at + 2 <= size)
+                        putPixel(out + at, colour);
+                    else if (at < size)
+                        out[at] = (uint8_t)colour; // the size ends inside this pixel
+                }
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "platform/vm/vm.h"
 
 #include <cstring>
+#include <emmintrin.h>
 
 namespace {
 
@@ -18,32 +19,50 @@ uint32_t chunksFor(uint32_t most)
     return most / (kHalf + 1) * 2 + 2;
 }
 
-void recount(FreeIndex *index, uint32_t k)
+// Offsets and sizes stay below 2^31 (a heap spans at most that), so four at
+// a time are compared as signed words. Searches go without branches on the
+// data, whose comparisons are unpredictable.
+
+// Lanes of four values that are above key, as four bits.
+int above(const uint32_t *values, __m128i key)
 {
-    const FreeChunk *chunk = &index->chunks[k];
-    uint32_t largest = 0;
-    for (uint32_t i = 0; i < index->counts[k]; i++) {
-        if (chunk->sizes[i] > largest)
-            largest = chunk->sizes[i];
-    }
-    index->largests[k] = largest;
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(values));
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(v, key)));
 }
 
-// Searches without branches on the data: the comparisons of a binary search
-// over free-block offsets are unpredictable.
+void recount(FreeIndex *index, uint32_t k)
+{
+    const uint32_t *sizes = index->chunks[k].sizes;
+    uint32_t count = index->counts[k];
+    __m128i most = _mm_setzero_si128();
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sizes + i));
+        __m128i greater = _mm_cmpgt_epi32(v, most);
+        most = _mm_or_si128(_mm_and_si128(greater, v), _mm_andnot_si128(greater, most));
+    }
+    uint32_t lanes[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes), most);
+    uint32_t largest = 0;
+    for (uint32_t lane : lanes)
+        largest = lane > largest ? lane : largest;
+    for (; i < count; i++)
+        largest = sizes[i] > largest ? sizes[i] : largest;
+    index->largests[k] = largest;
+}
 
 // The first of count sorted values at or above the offset.
 uint32_t lowerBound(const uint32_t *values, uint32_t count, uint32_t offset)
 {
-    if (!count)
-        return 0;
-    const uint32_t *base = values;
-    while (count > 1) {
-        uint32_t half = count / 2;
-        base = base[half] < offset ? base + half : base;
-        count -= half;
+    __m128i key = _mm_set1_epi32((int32_t)offset - 1);
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        if (int at = above(values + i, key))
+            return i + (uint32_t)__builtin_ctz((unsigned)at);
     }
-    return (uint32_t)(base - values) + (*base < offset);
+    while (i < count && values[i] < offset)
+        i++;
+    return i;
 }
 
 // The last chunk whose first entry is at or below the offset, else chunk 0.
@@ -128,21 +147,49 @@ bool locate(const FreeIndex *index, uint32_t offset, uint32_t *k, uint32_t *i)
 {
     if (!index->used)
         return false;
+    uint32_t hk = index->hintchunk, hi = index->hintentry;
+    if (hk < index->used && hi < index->counts[hk] && index->chunks[hk].offsets[hi] == offset) {
+        *k = hk;
+        *i = hi;
+        return true;
+    }
     *k = chunkFor(index, offset);
     *i = entryFor(index, *k, offset);
     return *i < index->counts[*k] && index->chunks[*k].offsets[*i] == offset;
 }
 
+// The entry of chunk k that a first-fit walk takes, noted as the hint.
 uint32_t scanChunk(const FreeIndex *index, uint32_t k, uint64_t size, bool fromtop)
 {
     const FreeChunk *chunk = &index->chunks[k];
     uint32_t count = index->counts[k];
-    for (uint32_t m = 0; m < count; m++) {
-        uint32_t i = fromtop ? count - 1 - m : m;
-        if (chunk->sizes[i] >= size)
-            return chunk->offsets[i];
+    uint32_t whole = count & ~3u;
+    __m128i key = _mm_set1_epi32((int32_t)size - 1);
+    uint32_t found = FIDX_NONE;
+    if (!fromtop) {
+        for (uint32_t i = 0; i < whole && found == FIDX_NONE; i += 4) {
+            if (int fits = above(chunk->sizes + i, key))
+                found = i + (uint32_t)__builtin_ctz((unsigned)fits);
+        }
+        for (uint32_t i = whole; i < count && found == FIDX_NONE; i++) {
+            if (chunk->sizes[i] >= size)
+                found = i;
+        }
+    } else {
+        for (uint32_t i = count; i > whole && found == FIDX_NONE; i--) {
+            if (chunk->sizes[i - 1] >= size)
+                found = i - 1;
+        }
+        for (uint32_t i = whole; i > 0 && found == FIDX_NONE; i -= 4) {
+            if (int fits = above(chunk->sizes + i - 4, key))
+                found = i - 4 + 31 - (uint32_t)__builtin_clz((unsigned)fits);
+        }
     }
-    return FIDX_NONE;
+    if (found == FIDX_NONE)
+        return FIDX_NONE;
+    index->hintchunk = k;
+    index->hintentry = found;
+    return chunk->offsets[found];
 }
 
 } // namespace
@@ -246,6 +293,10 @@ void FIDX_change(FreeIndex *index, uint32_t offset, uint32_t newoffset, uint32_t
 
 uint32_t FIDX_firstfit(const FreeIndex *index, uint64_t size, bool fromtop)
 {
+    if (size > 0x7FFFFFFF)
+        return FIDX_NONE;
+    if (size == 0)
+        size = 1;
     for (uint32_t n = 0; n < index->used; n++) {
         uint32_t k = fromtop ? index->used - 1 - n : n;
         if (index->largests[k] >= size)

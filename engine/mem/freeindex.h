@@ -25,6 +25,11 @@ struct FreeIndex {
     uint32_t used = 0;     // chunks in use
     uint32_t capacity = 0; // chunks mapped
     uint32_t entries = 0;  // free blocks held
+    // Where the last search found its entry: the change or removal of that
+    // block that usually follows looks there first (a stale place is only a
+    // miss, checked by its offset).
+    mutable uint32_t hintchunk = 0;
+    mutable uint32_t hintentry = 0;
 };
 
 // Empties the index and makes room for up to most entries; false when the

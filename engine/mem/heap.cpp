@@ -31,6 +31,10 @@ constexpr int32_t kRequestFlags = MEM_HEAPMASK | MEM_HIGH | MEM_LARGEST | MEM_EX
 
 struct HeapState {
     HeapRecord *table[MEM_HEAPS] = {};
+    // The distinct heaps of the table, smallest range first (table order among
+    // equals): where ranges nest, the first that holds an address is its heap.
+    HeapRecord *bysize[MEM_HEAPS] = {};
+    int32_t heaps = 0;
     FreeIndex index[MEM_HEAPS];
     MemOomCallback oom[MEM_HEAPS] = {};
     void *engineBase = nullptr; // the range heap 0 was first made over
@@ -40,6 +44,25 @@ struct HeapState {
     bool exitRegistered = false;
 };
 HeapState g_heap;
+
+// Rebuilds the size order after any change of the table.
+void reorder()
+{
+    g_heap.heaps = 0;
+    for (HeapRecord *heap : g_heap.table) {
+        bool listed = !heap;
+        for (int32_t i = 0; i < g_heap.heaps && !listed; i++)
+            listed = g_heap.bysize[i] == heap;
+        if (listed)
+            continue;
+        int32_t at = g_heap.heaps++;
+        while (at > 0 && g_heap.bysize[at - 1]->span > heap->span) {
+            g_heap.bysize[at] = g_heap.bysize[at - 1];
+            at--;
+        }
+        g_heap.bysize[at] = heap;
+    }
+}
 
 uint64_t roundUp(uint64_t value, uint32_t power)
 {
@@ -300,15 +323,13 @@ HeapRecord *heapContaining(const void *address, size_t length)
     // A heap may lie inside a block of another: the smallest range is the
     // heap whose blocks are there.
     uintptr_t at = (uintptr_t)address;
-    HeapRecord *found = nullptr;
-    for (HeapRecord *heap : g_heap.table) {
-        if (!heap || (found && heap->span >= found->span))
-            continue;
+    for (int32_t i = 0; i < g_heap.heaps; i++) {
+        HeapRecord *heap = g_heap.bysize[i];
         uintptr_t base = (uintptr_t)baseOf(heap);
         if (at >= base && at - base <= heap->span && length <= heap->span - (at - base))
-            found = heap;
+            return heap;
     }
-    return found;
+    return nullptr;
 }
 
 void heapEnter(HeapRecord *heap)
@@ -333,6 +354,7 @@ int32_t MEM_initdefaultheap(void *base, int32_t size)
     if (!free)
         return 0;
     g_heap.table[1] = g_heap.table[0];
+    reorder();
     if (!g_heap.engineBase) {
         g_heap.engineBase = base;
         g_heap.engineSize = size;
@@ -423,6 +445,7 @@ int32_t MEM_createheap(int32_t n, const char *name, void *base, int32_t size, in
         std::memcpy(heap->name, name, strnlen(name, sizeof heap->name));
     g_heap.table[n] = heap;
     g_heap.oom[n] = oomcallback;
+    reorder();
 
     // Sentinel names come from the record's 8 bytes, so they always fit the
     // room the sentinels leave for them.
@@ -457,12 +480,14 @@ int32_t MEM_destroyheap(int32_t n)
     // An alias (heap 1) only leaves the table; the heap it names stays.
     if ((int32_t)(heap->flags & MEM_HEAPMASK) != n) {
         g_heap.table[n] = nullptr;
+        reorder();
         return 1;
     }
     for (HeapRecord *&entry : g_heap.table) {
         if (entry == heap)
             entry = nullptr;
     }
+    reorder();
     g_heap.oom[n] = nullptr;
     LOCK_delete(heap->lock);
     std::memset(heap, 0, sizeof *heap);
@@ -484,6 +509,7 @@ void MEM_resetheaps()
         g_heap.table[n] = nullptr;
         g_heap.oom[n] = nullptr;
     }
+    reorder();
 }
 
 void MEM_freeall(int32_t n)

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -83,14 +84,41 @@ void applyOverride(const char *name, int32_t &flag)
         flag = (int32_t)std::strtol(value, nullptr, 10);
 }
 
-// The clock to snap: the given clock when there is one, else measured with
-// the time-stamp counter or, without one, the counting loop.
+// The clock to snap: the run's one measurement with the time-stamp counter
+// (or the given clock), else the counting loop.
 int64_t measuredHz(const CpuDescription &cpu)
 {
     if (int64_t given = SYS_givenhz())
         return given;
-    return cpu.tsc ? SYS_measuretsc() : SYS_loopspeed();
+    return cpu.tsc ? SYS_clockhz() : SYS_loopspeed();
 }
+
+constexpr int64_t kClockPassNs = 25000000;
+constexpr int kClockPasses = 2;
+
+// The last pass counts: the first one wakes the clocks and the caches.
+int64_t measureclock()
+{
+    if (!CLOCK_hascounter())
+        return 0;
+    int64_t hz = 0;
+    for (int pass = 0; pass < kClockPasses; pass++) {
+        int64_t start = CLOCK_counter();
+        uint64_t cycles = CLOCK_rdtsc();
+        int64_t now = start;
+        while (now - start < kClockPassNs)
+            now = CLOCK_counter();
+        uint64_t elapsed = CLOCK_rdtsc() - cycles;
+        hz = (int64_t)((double)elapsed * 1e9 / (double)(now - start));
+    }
+    return hz;
+}
+
+struct ClockState {
+    std::once_flag measured;
+    int64_t hz = 0;
+};
+ClockState g_clock;
 
 // Nearest whole number, halves to the even neighbour, whatever the current
 // rounding mode: the snapped speed must be the same on every machine.
@@ -176,6 +204,14 @@ int64_t SYS_givenhz()
         return 0;
     double value = std::strtod(mhz, nullptr);
     return value > 0 && value < 1e6 ? std::llround(value * 1e6) : 0;
+}
+
+int64_t SYS_clockhz()
+{
+    if (int64_t given = SYS_givenhz())
+        return given;
+    std::call_once(g_clock.measured, [] { g_clock.hz = measureclock(); });
+    return g_clock.hz;
 }
 
 int64_t SYS_measuretsc()

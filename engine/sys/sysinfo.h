@@ -21,9 +21,10 @@ struct CpuDescription {
     int32_t cyrix;        // "CyrixInstead", or the division test without CPUID
 };
 
-// Detects the processor and measures its clock on the first call; returns the
-// nominal speed in Hz, the stored one on later calls. The environment variable
-// ZANT_CPU_MHZ (a decimal number of MHz) stands in for the measurement.
+// Detects the processor and takes its clock (SYS_clockhz) on the first call;
+// returns the nominal speed in Hz, the stored one on later calls. The
+// environment variable ZANT_CPU_MHZ (a decimal number of MHz) stands in for
+// the measurement.
 int64_t SYS_cpuinfo();
 
 // The description as SYS_cpuinfo left it; read-only after start-up.
@@ -32,6 +33,13 @@ const CpuDescription *SYS_cpudescription();
 // The clock ZANT_CPU_MHZ gives (a decimal number of MHz) in Hz; 0 when it
 // names none, so the clock is measured.
 int64_t SYS_givenhz();
+
+// The processor's clock in Hz as this run measured it: the time-stamp
+// counter against the performance counter over two passes of 25 ms (the
+// second kept), on the first call (a caller meanwhile waits for it), then
+// kept. ZANT_CPU_MHZ stands in for it; 0 without a counter. SYS_cpuinfo and
+// the display module's machine check both take their clock from here.
+int64_t SYS_clockhz();
 
 // Clock in Hz from the time-stamp counter against the performance counter
 // (about one second).

@@ -19,6 +19,7 @@ struct ThreadEntry {
     uint32_t serial; // 0: free
     ThreadHandle handle;
     int threadid;
+    int priority; // the thread's own, whoever set it
 };
 
 // A record's slot when the table was full, and once such a record has been
@@ -116,7 +117,7 @@ void registerthread(ThreadRecord *record, ThreadHandle handle)
                 serial = g_thread.nextserial++;
             record->serial = serial;
             record->slot = i;
-            g_thread.table[i] = {serial, handle, record->threadid};
+            g_thread.table[i] = {serial, handle, record->threadid, record->priority};
             break;
         }
     }
@@ -310,14 +311,48 @@ int THREAD_ismain(ThreadRecord *record)
     return isself(record->threadid);
 }
 
+namespace {
+
+// The table entry of a slot while it holds serial; the caller holds the lock.
+ThreadEntry *entryof(int slot, uint32_t serial)
+{
+    if (slot < 0 || !g_thread.table || slot >= g_thread.tablesize || g_thread.table[slot].serial != serial)
+        return nullptr;
+    return &g_thread.table[slot];
+}
+
+// A listed thread's priority lives in its table entry, so a set through its
+// record and its own set through -1 are one value, read alike by both.
+bool readentry(int slot, uint32_t serial, int *priority)
+{
+    LOCK_enter(g_thread.lock);
+    ThreadEntry *entry = entryof(slot, serial);
+    if (entry)
+        *priority = entry->priority;
+    LOCK_leave(g_thread.lock);
+    return entry != nullptr;
+}
+
+void writeentry(int slot, uint32_t serial, int priority)
+{
+    LOCK_enter(g_thread.lock);
+    if (ThreadEntry *entry = entryof(slot, serial))
+        entry->priority = priority;
+    LOCK_leave(g_thread.lock);
+}
+
+} // namespace
+
 int THREAD_getpriority(ThreadRecord *record)
 {
     ensureinit();
-    if (record == THREAD_MAIN || (record == THREAD_CALLER && isself(g_thread.mainid)))
+    if (record == THREAD_MAIN || (record == THREAD_CALLER && isself(g_thread.mainid)) ||
+        (record != THREAD_CALLER && record->threadid == g_thread.mainid))
         return g_thread.mainpriority;
+    int priority;
     if (record == THREAD_CALLER)
-        return t_priority;
-    return record->priority;
+        return readentry(t_slot, t_serial, &priority) ? priority : t_priority;
+    return readentry(record->slot, record->serial, &priority) ? priority : record->priority;
 }
 
 void THREAD_setpriority(ThreadRecord *record, int priority)
@@ -325,15 +360,20 @@ void THREAD_setpriority(ThreadRecord *record, int priority)
     ensureinit();
     priority = normalpriority(priority);
     int threadid;
-    if (record == THREAD_MAIN || (record == THREAD_CALLER && isself(g_thread.mainid))) {
+    if (record == THREAD_MAIN || (record == THREAD_CALLER && isself(g_thread.mainid)) ||
+        (record != THREAD_CALLER && record->threadid == g_thread.mainid)) {
         threadid = g_thread.mainid;
         g_thread.mainpriority = priority;
+        if (record != THREAD_MAIN && record != THREAD_CALLER)
+            record->priority = priority;
     } else if (record == THREAD_CALLER) {
         threadid = SYS_threadself();
         t_priority = priority;
+        writeentry(t_slot, t_serial, priority);
     } else {
         threadid = record->threadid;
         record->priority = priority;
+        writeentry(record->slot, record->serial, priority);
         if (isself(threadid))
             t_priority = priority;
     }

@@ -43,8 +43,11 @@ struct TimerState {
     std::atomic<int32_t> freeticks{0};
     std::atomic<int32_t> hold{0};
     std::atomic<TimerFn> tickslots[TICKSLOTS] = {};
-    // Passes of the callbacks under way, so a removal can wait them out.
-    std::atomic<int32_t> passes{0};
+    // Runs of each slot's callback in progress, and what a removal that waits
+    // for one to end sleeps on: removers waiting, and ends seen while they wait.
+    std::atomic<int32_t> busy[TICKSLOTS] = {};
+    std::atomic<int32_t> removers{0};
+    std::atomic<int32_t> ends{0};
     std::atomic<int32_t> deadline{0};
     std::atomic<int32_t> mark{0};
     TimerRun *current = nullptr;
@@ -52,23 +55,45 @@ struct TimerState {
 };
 TimerState g_timer;
 
-// Set while this thread runs the tick callbacks.
-thread_local bool t_inpass = false;
+// Set while this thread runs tick callbacks: a removal from inside one must
+// not wait for the run it is part of.
+thread_local bool t_inticks = false;
 
+// A slot is marked busy before it is read, and a removal clears the slot
+// before it looks at the mark (both in one total order), so either the run
+// sees the slot empty or the removal sees the run and waits for it.
 void runticks()
 {
     g_timer.ticks.fetch_add(1);
     g_timer.freeticks.fetch_add(1);
     SYS_wordwake(g_timer.freeticks);
-    // Counted before the slots are read: a removal that misses this pass's
-    // reads sees the count and waits for the pass to end.
-    g_timer.passes.fetch_add(1);
-    t_inpass = true;
-    for (auto &slot : g_timer.tickslots)
-        if (TimerFn function = slot.load())
+    bool outer = !t_inticks;
+    t_inticks = true;
+    for (int i = 0; i < TICKSLOTS; i++) {
+        g_timer.busy[i].fetch_add(1);
+        if (TimerFn function = g_timer.tickslots[i].load())
             function();
-    t_inpass = false;
-    g_timer.passes.fetch_sub(1);
+        g_timer.busy[i].fetch_sub(1);
+        if (g_timer.removers.load() > 0) {
+            g_timer.ends.fetch_add(1);
+            SYS_wordwake(g_timer.ends);
+        }
+    }
+    if (outer)
+        t_inticks = false;
+}
+
+// Waits until no run of slot i's callback is in progress.
+void waitslot(int i)
+{
+    g_timer.removers.fetch_add(1);
+    for (;;) {
+        int32_t seen = g_timer.ends.load();
+        if (g_timer.busy[i].load() == 0)
+            break;
+        SYS_wordwait(g_timer.ends, seen, WAIT_SLICE_MS);
+    }
+    g_timer.removers.fetch_sub(1);
 }
 
 void tickthread(void *argument)
@@ -325,16 +350,10 @@ void TIMER_addtick(TimerFn function)
 
 void TIMER_removetick(TimerFn function)
 {
-    bool removed = false;
-    for (auto &slot : g_timer.tickslots) {
+    for (int i = 0; i < TICKSLOTS; i++) {
         TimerFn present = function;
-        removed = slot.compare_exchange_strong(present, nullptr) || removed;
-    }
-    // A pass that read the slot before it was cleared may still be inside
-    // the function; callbacks are short, so the wait is too.
-    if (removed && !t_inpass) {
-        while (g_timer.passes.load() != 0)
-            std::this_thread::yield();
+        if (g_timer.tickslots[i].compare_exchange_strong(present, nullptr) && !t_inticks)
+            waitslot(i);
     }
 }
 

@@ -60,9 +60,13 @@ void TIMER_release();
 // Tick callbacks run on the tick thread, in slot order, and must be short.
 // Adding one already present, or a ninth, changes nothing.
 void TIMER_addtick(TimerFn function);
-// Once this returns the function neither runs nor will run again (called
-// from a tick callback, only the later ticks are spared): a module may free
-// what its callback reads right after.
+// Once this returns the callback does not run again, and no run of it is
+// still in progress: a removal from any other thread waits for a run that
+// has begun (what the callback uses may be freed right after). A removal
+// from inside a tick callback (on the tick thread, or in
+// TIMER_simulatetick) does not wait, as the run in progress is its own.
+// The timer holds no lock across a callback; a remover must not hold one the
+// callback waits for.
 void TIMER_removetick(TimerFn function);
 
 // Advances the counters and runs the tick callbacks once, as a tick would,

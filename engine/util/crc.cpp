@@ -1,6 +1,9 @@
-// CRC-16, reflected polynomial 0xA001, start 0xFBEA. Sixteen bytes a step
-// through sixteen tables (slicing by 16), with the result of one look-up per byte.
+// CRC-16, reflected polynomial 0xA001, start 0xFBEA: the table routines, and
+// the entry point that picks the carry-less folding where the processor has it.
 #include "engine/util/crc.h"
+
+#include "engine/util/crcvariants.h"
+#include "platform/cpu/cpuid.h"
 
 #include <array>
 
@@ -32,14 +35,30 @@ constexpr Tables makeTables()
 
 constexpr Tables kTables = makeTables();
 
+bool lookclmul()
+{
+    if (!SYS_hascpuid())
+        return false;
+    uint32_t regs[4];
+    SYS_cpuid(0, regs);
+    if (regs[0] < 1)
+        return false;
+    SYS_cpuid(1, regs);
+    return (regs[3] & 2) != 0; // ECX (the fourth word) bit 1
+}
+
 } // namespace
 
-uint32_t CRC_calc16(const void *data, int32_t length)
+uint32_t CRC_bytes16(uint32_t crc, const uint8_t *p, uint32_t length)
 {
-    const uint8_t *p = static_cast<const uint8_t *>(data);
-    uint32_t crc = 0xFBEA;
-    int32_t n = length;
-    for (; n >= kSlices; p += kSlices, n -= kSlices) {
+    for (; length > 0; p++, length--)
+        crc = (crc >> 8) ^ kTables[0][(crc ^ *p) & 0xFF];
+    return crc;
+}
+
+uint32_t CRC_slices16(uint32_t crc, const uint8_t *p, uint32_t length)
+{
+    for (; length >= kSlices; p += kSlices, length -= kSlices) {
         // Only the first two bytes meet the register; the look-ups of the
         // other fourteen do not wait for the previous step.
         uint32_t rest = 0;
@@ -47,7 +66,19 @@ uint32_t CRC_calc16(const void *data, int32_t length)
             rest ^= kTables[kSlices - 1 - j][p[j]];
         crc = rest ^ kTables[kSlices - 1][(crc ^ p[0]) & 0xFF] ^ kTables[kSlices - 2][((crc >> 8) ^ p[1]) & 0xFF];
     }
-    for (; n > 0; p++, n--)
-        crc = (crc >> 8) ^ kTables[0][(crc ^ *p) & 0xFF];
-    return crc;
+    return CRC_bytes16(crc, p, length);
+}
+
+int CRC_hasclmul()
+{
+    static const bool has = lookclmul();
+    return has ? 1 : 0;
+}
+
+uint32_t CRC_calc16(const void *data, int32_t length)
+{
+    if (length <= 0)
+        return 0xFBEA;
+    const uint8_t *p = static_cast<const uint8_t *>(data);
+    return CRC_hasclmul() ? CRC_fold16(0xFBEA, p, (uint32_t)length) : CRC_slices16(0xFBEA, p, (uint32_t)length);
 }

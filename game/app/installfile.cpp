@@ -92,6 +92,11 @@ void *finish(const char *fullname, uint8_t *block, int32_t length, void *destina
     *size = length;
     if (!destination)
         return block;
+    // Into a destination the data must unpack: there is no passing through.
+    if (unpack) {
+        MEM_free(block);
+        return nullptr;
+    }
     bool fits = length <= capacity;
     if (fits)
         std::memcpy(destination, block, (size_t)length);

@@ -77,6 +77,8 @@ int32_t toFixed(float f)
     return (int32_t)scaled;
 }
 
+// A value that does not convert leaves a float, 16.16 or hex variable as it
+// was; the change callback is called all the same, as for any value read.
 void setVariable(const IniVar &var, const char *value)
 {
     float f;
@@ -88,9 +90,8 @@ void setVariable(const IniVar &var, const char *value)
         break;
     }
     case INI_TEXT:
-        if (var.size == 0)
-            return;
-        std::snprintf(static_cast<char *>(var.address), var.size, "%s", value);
+        if (var.size > 0)
+            std::snprintf(static_cast<char *>(var.address), var.size, "%s", value);
         break;
     case INI_BYTE:
         *static_cast<uint8_t *>(var.address) = (uint8_t)decimal(value);
@@ -101,24 +102,21 @@ void setVariable(const IniVar &var, const char *value)
         break;
     }
     case INI_FLOAT:
-        if (std::sscanf(value, "%f", &f) != 1)
-            return;
-        std::memcpy(var.address, &f, sizeof f);
+        if (std::sscanf(value, "%f", &f) == 1)
+            std::memcpy(var.address, &f, sizeof f);
         break;
-    case INI_FIXED: {
-        if (std::sscanf(value, "%f", &f) != 1)
-            return;
-        int32_t v = toFixed(f);
-        std::memcpy(var.address, &v, sizeof v);
+    case INI_FIXED:
+        if (std::sscanf(value, "%f", &f) == 1) {
+            int32_t v = toFixed(f);
+            std::memcpy(var.address, &v, sizeof v);
+        }
         break;
-    }
-    case INI_HEX: {
-        if (std::sscanf(value, "0x%x", &hex) != 1)
-            return;
-        uint32_t v = hex;
-        std::memcpy(var.address, &v, sizeof v);
+    case INI_HEX:
+        if (std::sscanf(value, "0x%x", &hex) == 1) {
+            uint32_t v = hex;
+            std::memcpy(var.address, &v, sizeof v);
+        }
         break;
-    }
     default:
         return; // INI_NONE and unknown types are not read
     }

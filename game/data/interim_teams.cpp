@@ -9,6 +9,8 @@
 #include "engine/mem/heap.h"
 #include "engine/util/crc.h"
 #include "engine/file/fileload.h"
+#include "game/match/team/formation.h"
+#include "game/match/team/lineup.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -109,6 +111,13 @@ const char *checkSet(const TeamsFileSet &set)
         return "a formation of no players or more than eleven";
     if (set.mentality > kMaxMentality)
         return "a mentality above 4";
+    for (uint32_t line = 0; line < 3; line++)
+        if (!FORM_getLine(line, set.rows[line]))
+            return "a line row outside its table";
+    uint8_t formation[4] = {set.keeperFlag, set.rows[0], set.rows[1], set.rows[2]}, counts[4];
+    FORM_lineCounts(formation, counts);
+    if (std::memcmp(counts, set.descriptor, 4) != 0)
+        return "line rows that do not hold its formation";
     return nullptr;
 }
 
@@ -199,8 +208,6 @@ void buildSheet(uint8_t *sheet, const TeamsFileTeam &t)
 {
     std::memset(sheet, 0, TEAM_SHEET_BYTES);
     MEM_putle(sheet, t.id, 2);
-    const uint8_t *d0 = t.sets[0].descriptor;
-    sheet[SHEET_FORMATION_COUNT] = (uint8_t)(d0[0] + d0[1] + d0[2] + d0[3]);
     for (int s = 0; s < TEAMS_SETS; s++) {
         const TeamsFileSet &src = t.sets[s];
         uint8_t *set = sheet + SHEET_SETS + s * SHEET_SET_BYTES;
@@ -208,13 +215,18 @@ void buildSheet(uint8_t *sheet, const TeamsFileTeam &t)
         std::memcpy(set + SET_DESCRIPTOR, src.descriptor, 4);
         set[SET_KEEPER_FLAG] = src.keeperFlag;
         std::memcpy(set + SET_ROWS, src.rows, 3);
-        std::memset(set + SET_UNITS, 255, 6);
+        FORM_resolveUnits(set + SET_KEEPER_FLAG, set + SET_UNITS);
         uint8_t *lanes = set + SET_LANES;
         if (src.descriptor[0])
             lanes[0] = 1;
         markLine(lanes, 1, src.descriptor[1]);
         markLine(lanes, 6, src.descriptor[2]);
         markLine(lanes, 11, src.descriptor[3]);
+        // The lanes carry their formation positions as the club database
+        // writes them; the numbering deals the set's own count.
+        sheet[SHEET_FORMATION_COUNT] = (uint8_t)(src.descriptor[0] + src.descriptor[1] + src.descriptor[2] +
+                                                 src.descriptor[3]);
+        LINEUP_numberLanes(sheet, (uint32_t)s);
         MEM_putle(set + SET_MENTALITY, src.mentality, 4);
         if (s != 0)
             continue;
@@ -224,6 +236,8 @@ void buildSheet(uint8_t *sheet, const TeamsFileTeam &t)
             if (lanes[lane * LANE_BYTES] && k < t.squadSize)
                 MEM_putle(lanes + lane * LANE_BYTES + 4, t.players[k++].id, 2);
     }
+    const uint8_t *d0 = t.sets[0].descriptor;
+    sheet[SHEET_FORMATION_COUNT] = (uint8_t)(d0[0] + d0[1] + d0[2] + d0[3]);
     for (int i = 0; i < TEAMS_TAKERS; i++)
         MEM_putle(sheet + SHEET_TAKERS + 2 * i, t.takers[i], 2);
 }

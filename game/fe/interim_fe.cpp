@@ -1,9 +1,8 @@
 // Interim front end: no screens yet. An update counts itself and reads the
-// menu owner's port, so Escape (special key 1, or the Escape key) quits the
-// program, as closing the window does; the frame is a cleared display, so a
-// person sees a window that answers. Texts come from the text file the
-// database made current; the database files load through the database's
-// own loader.
+// menu owner's port, so Escape (special key 1) quits the program, as closing
+// the window does; the frame is a cleared display, so a person sees a window
+// that answers. Texts come from the text file the database made current; the
+// database files load through the database's own loader.
 #include "game/fe/fe.h"
 #include "game/fe/fontman.h"
 #include "game/fe/lang.h"
@@ -21,10 +20,6 @@
 namespace {
 
 constexpr int32_t SPECIAL_ESCAPE = 1;
-// The Escape key's code in the key word: a tap shorter than an input tick
-// never shows in the held keys the special key is read from, but the key
-// reader keeps every press.
-constexpr uint16_t KEY_ESCAPE = 27;
 
 constexpr int32_t LANGUAGES = 14;
 constexpr const char *CODE_NAMES[LANGUAGES] = {"eng", "amr", "fre", "ger", "ita", "spa", "swe",
@@ -68,8 +63,7 @@ void FE_update()
     g_fe.updates++;
     uint8_t port[CTRL_PORTBYTES] = {};
     CTRL_command(4, port, 0);
-    uint16_t key = (uint16_t)(port[1] | (port[2] << 8));
-    if (CTRL_command(13, nullptr, 0) == SPECIAL_ESCAPE || key == KEY_ESCAPE)
+    if (CTRL_command(13, nullptr, 0) == SPECIAL_ESCAPE)
         FE_setExitCode(1);
 }
 

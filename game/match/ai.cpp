@@ -10,8 +10,8 @@
 #include "game/match/ball/ball.h"
 #include "game/match/controllers.h"
 #include "game/match/event.h"
-#include "game/match/formation.h"
-#include "game/match/lineup.h"
+#include "game/match/team/formation.h"
+#include "game/match/team/lineup.h"
 #include "game/match/paircache.h"
 #include "game/match/pitch.h"
 #include "game/match/playerstate.h"
@@ -117,7 +117,7 @@ const AiSetup *AI_getSetup()
 }
 
 int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceTable, size_t sequenceSize,
-                const void *setPlayData, const void *formationData, int32_t heapflags)
+                const void *setPlayData, const void *formationData, size_t formationSize, int32_t heapflags)
 {
     // Without the motions or their table no player can move: the match cannot
     // be played, and nothing is set up.
@@ -126,7 +126,7 @@ int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceT
                      !motionArchive ? "motion archive \"moai.viv\"" : "animation table \"aiseqs.tbi\"");
         return 0;
     }
-    g_ai.setup = {motionArchive, motionSize, sequenceTable, sequenceSize, setPlayData, formationData};
+    g_ai.setup = {motionArchive, motionSize, sequenceTable, sequenceSize, setPlayData, formationData, formationSize};
     clampSetup(TEAMSETUP_get(0));
     clampSetup(TEAMSETUP_get(1));
     PitchGeometry *pitch = PITCH_get();
@@ -144,7 +144,9 @@ int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceT
     AI_clearTuning();
     AI_loadTuning(AI_TUNING_FILE);
     AI_clearQueue();
-    FORM_init(formationData);
+    // Without the formation blocks no team can take its shape.
+    if (!FORM_init(formationData, formationSize))
+        return 0;
     int32_t setup = ANIM_setupMatch(motionArchive, motionSize, nullptr, 0, sequenceTable, sequenceSize, heapflags);
     if (setup != ANIMATE_OK) {
         PRINT_printf(PRINT_ALERT, "AI_init - the motions and their table were refused (%d)\n", (int)setup);
@@ -243,8 +245,8 @@ void AI_setupPeriod(uint32_t n)
         b.phase = b.savedPhase = kShootoutPhase;
     TEAM_setupPeriod(MATCH_getTeam(0), entry.flagA, b.phase);
     TEAM_setupPeriod(MATCH_getTeam(1), shootout ? entry.flagA : entry.flagA ^ 1u, b.phase);
-    for (uint32_t t = 0; t < 2; t++)
-        LINEUP_periodStep(MATCH_getTeam(t));
+    // The line-up step: each team's blocks turned for the end it now defends.
+    FORM_orientTeams();
     for (uint32_t t = 0; t < 2; t++)
         TEAMAI_refreshWords(MATCH_getTeam(t));
     TACKLE_resetWords();

@@ -130,6 +130,7 @@ struct MatchStateBlock {
     uint32_t possessionWords[5];
     uint32_t teamWords[2];
     uint32_t kickoffWord; // set to 120 at every kick-off reset
+    MatchPlayer *restartTaker; // the player taking the restart, while he aims
 };
 
 // The data AI_init was given.
@@ -140,15 +141,17 @@ struct AiSetup {
     size_t sequenceSize;
     const void *setPlayData;
     const void *formationData;
+    size_t formationSize;
 };
 
 MatchStateBlock *AI_getState();
 const AiSetup *AI_getSetup();
 
-// 0 when the motion archive or the sequence table is missing (reported;
-// the match cannot be played), else 1.
+// 0 when the motion archive or the sequence table is missing, or the
+// formation data is not one block per formation unit member (reported; the
+// match cannot be played), else 1.
 int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceTable, size_t sequenceSize,
-                const void *setPlayData, const void *formationData, int32_t heapflags);
+                const void *setPlayData, const void *formationData, size_t formationSize, int32_t heapflags);
 void AI_shutdown();
 void AI_resetForKickoff(uint32_t seed);
 void AI_buildPeriodTable(uint32_t index, uint32_t code);

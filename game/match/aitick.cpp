@@ -8,7 +8,7 @@
 #include "game/match/ball/ballflight.h"
 #include "game/match/controllers.h"
 #include "game/match/event.h"
-#include "game/match/formation.h"
+#include "game/match/team/formation.h"
 #include "game/match/movement.h"
 #include "game/match/race.h"
 #include "game/match/referee.h"
@@ -200,7 +200,7 @@ void AI_tick(int32_t amount, int32_t clockAmount)
     }
     const MatchBall *ball = MATCH_getBall();
     countPossession(ball);
-    FORM_update(b.phase);
+    FORM_update(b.phase, 0);
     if (!ball->owner && b.phase == PHASE_IN_PLAY && (int32_t)b.tickCount > b.chaseTick)
         RACE_analyse();
     bothTeams(TEAMAI_tick);

@@ -8,6 +8,8 @@
 #include "game/match/ball/ballflight.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
+#include "game/match/team/formation.h"
+#include "game/match/team/lineup.h"
 #include "game/motion/animactor.h"
 #include "game/motion/animtable.h"
 #include "game/motion/motion.h"
@@ -100,6 +102,7 @@ void hashBlock(Hasher &h, const MatchStateBlock &b)
     for (uint32_t v : b.teamWords)
         h.u32(v);
     h.u32(b.kickoffWord);
+    h.player(b.restartTaker);
 }
 
 void hashTeam(Hasher &h, const MatchTeam &t)
@@ -124,6 +127,11 @@ void hashTeam(Hasher &h, const MatchTeam &t)
     h.player(t.ballHolder);
     h.player(t.pendingReceiver);
     h.player(t.passPartner);
+    for (const auto &lane : t.partners)
+        h.bytes(lane, 4);
+    for (const MatchPlayer *p : t.forwardFirst)
+        h.player(p);
+    h.u32(t.forwardCount);
     h.u32(t.difficulty);
     h.u32(t.mentality);
     h.u32(t.formationCode);
@@ -230,6 +238,8 @@ void hashPlayer(Hasher &h, const MatchPlayer &p)
     h.u32(p.positionId);
     h.u32(p.roleClass);
     h.u32(p.actionCode);
+    h.u32(p.formationSlot);
+    h.player(p.markingLink);
 }
 
 void hashPath(Hasher &h, const BallPath &p)
@@ -319,6 +329,47 @@ void hashBall(Hasher &h, const MatchBall &b)
     h.u32(m->boundsCallback ? 1 : 0);
 }
 
+// The team shape and the line-up records.
+void hashShape(Hasher &h, const FormShapeState &s)
+{
+    for (const FormTeamShape &t : s.teams) {
+        for (const auto &block : t.blocks)
+            h.bytes(block, FORM_BLOCK_BYTES);
+        h.u32(t.mirrored);
+        for (const GamePoint &p : t.targets)
+            h.point(p);
+        h.u32(t.formationPlayers);
+        h.u32(t.activeSet);
+    }
+    for (int i = 0; i < 2; i++) {
+        h.point(s.reference[i]);
+        h.point(s.lastReference[i]);
+    }
+    h.player(s.referencePlayer);
+    const uint32_t words[] = {s.possessingTeam, s.possessionTick, s.lastPossessingTeam, s.recomputed};
+    for (uint32_t v : words)
+        h.u32(v);
+    h.i32(s.cellLength);
+    h.i32(s.cellWidth);
+    h.i32(s.lastMarkedTeam);
+    h.player(s.markReferencePlayer);
+    h.u32(s.markTick);
+    h.player(s.presser);
+    h.words(s.markWeights, FORM_SLOTS);
+    for (const MatchPlayer *p : s.marked)
+        h.player(p);
+}
+
+void hashLineup(Hasher &h, const LineupRecord &r)
+{
+    h.bytes(r.current, 11);
+    h.bytes(r.next, 11);
+    h.bytes(r.requested, 11);
+    h.u32(r.pending);
+    h.u32(r.remaining);
+    h.u32(r.requestedCount);
+}
+
 } // namespace
 
 uint64_t MATCH_stateHash()
@@ -330,6 +381,9 @@ uint64_t MATCH_stateHash()
     for (uint32_t i = 0; i < (uint32_t)MATCH_PLAYERS; i++)
         hashPlayer(h, *MATCH_getPlayer(i));
     hashBall(h, *MATCH_getBall());
+    hashShape(h, *FORM_getState());
+    hashLineup(h, *LINEUP_getRecord(MATCH_getTeam(0)));
+    hashLineup(h, *LINEUP_getRecord(MATCH_getTeam(1)));
     uint32_t rng[6];
     RNG_getState(rng);
     for (uint32_t v : rng)

@@ -122,8 +122,9 @@ void MATCH_load()
     MATCH_clearNetPauseBlock();
     bar(27);
     if (!MATCH_initAI()) {
-        // Without the motions and their table no match can be played.
-        DBG_fail(__FILE__, __LINE__, "MATCH_load - the match's motion data did not load\n");
+        // Without the motions and their table, or the formation blocks, no
+        // match can be played (AI_init has said which).
+        DBG_fail(__FILE__, __LINE__, "MATCH_load - the match's motion or formation data did not load\n");
         return;
     }
     bar(33);

@@ -3,6 +3,8 @@
 // countdown the tick runs down, and the ball-relative measures.
 #pragma once
 
+#include "game/sim/geometry.h"
+
 #include <cstdint>
 
 struct MatchPlayer;
@@ -18,3 +20,5 @@ int32_t PLAYER_headingToBall(MatchPlayer *player);
 int32_t PLAYER_getSpeed(MatchPlayer *player);
 // Run when the player takes the ball: calls him offside when he is marked.
 void PLAYER_checkOffside(MatchPlayer *player);
+// The point kept onside for the player.
+void PLAYER_onsidePoint(MatchPlayer *player, const GamePoint *point, GamePoint *out);

@@ -4,6 +4,8 @@
 // assistant referees' entries.
 #pragma once
 
+#include "game/sim/geometry.h"
+
 #include <cstdint>
 
 struct MatchPlayer;
@@ -33,7 +35,22 @@ struct RefereeState {
     uint32_t stepTimer;
 };
 
+// The incident the referee deals with: what happened, the card the
+// judgement gave, and the offender and the other player.
+struct RefereeIncident {
+    uint32_t kind;
+    uint32_t card; // 0 none, 1 yellow, 2 red
+    uint32_t secondYellow;
+    uint32_t inOwnBox;
+    uint32_t outcome;
+    uint32_t force;
+    GamePoint place;
+    MatchPlayer *offender;
+    MatchPlayer *victim;
+};
+
 RefereeState *REF_getState();
+RefereeIncident *REF_getIncident();
 // 1 when the referee (and his actor) exists.
 uint32_t REF_create();
 void REF_destroy();

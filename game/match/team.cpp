@@ -9,8 +9,8 @@
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/curves.h"
-#include "game/match/formation.h"
-#include "game/match/lineup.h"
+#include "game/match/team/formation.h"
+#include "game/match/team/lineup.h"
 #include "game/match/movement.h"
 #include "game/match/pitch.h"
 #include "game/match/playerstate.h"
@@ -157,10 +157,14 @@ void TEAM_init(MatchTeam *team, uint32_t onPitch)
     team->onPitch = onPitch;
     std::memset(team->counters, 0, sizeof team->counters);
     std::memset(team->words, 0, sizeof team->words);
-    if (setup->sheet)
+    if (setup->sheet) {
         std::memcpy(team->sheet, setup->sheet, TEAM_SHEET_BYTES);
-    else
+        // The sheet comes from the database and the user's edits: its rows,
+        // positions and classes index the formation's tables.
+        LINEUP_checkSheet(team->sheet, "TEAM_init");
+    } else {
         std::memset(team->sheet, 0, TEAM_SHEET_BYTES);
+    }
     const GamePoint *entry = entryPoint(team);
     for (int32_t s = 0; s < MATCH_TEAM_PLAYERS; s++) {
         MatchPlayer *p = team->players[s];
@@ -246,7 +250,8 @@ void TEAM_setMentality(MatchTeam *team, int32_t mentality)
     if ((uint32_t)mentality == team->mentality)
         return;
     team->mentality = mentality < 0 || mentality > (int32_t)kMaxMentality ? kNormalMentality : (uint32_t)mentality;
-    FORM_recompute(team);
+    // The partners follow the mentality.
+    LINEUP_buildPartners(team);
 }
 
 void TEAM_updateMentality(MatchTeam *team)

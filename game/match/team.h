@@ -32,6 +32,9 @@ enum : int32_t {
     SHEET_SET_BYTES = 120,
     SHEET_TAKERS = 372,
     // Within a tactic set.
+    SET_LINE_HEIGHT = 0, // 0..4, 2 neutral
+    SET_PRESSING = 1,    // 0..2
+    SET_MARKING = 2,     // 0..3
     SET_DESCRIPTOR = 5,
     SET_KEEPER_FLAG = 9,
     SET_ROWS = 10,
@@ -51,6 +54,7 @@ enum : uint32_t {
 enum : uint32_t {
     PLAYERFLAG_EXCLUDED = 0x1,  // sent off or otherwise out of play
     PLAYERFLAG_OFF_PITCH = 0x2,
+    PLAYERFLAG_IN_WALL = 0x4,   // stands in the defensive wall
     PLAYERFLAG_PLAY = 0x100,
     PLAYERFLAG_SWAP_CLEARED = 0x20000,
 };
@@ -78,6 +82,11 @@ struct MatchTeam {
     MatchPlayer *ballHolder;
     MatchPlayer *pendingReceiver;
     MatchPlayer *passPartner;
+    // The partner slots of each lane's player (255 none) and the players on
+    // the pitch in forward-first lane order.
+    uint8_t partners[16][4];
+    MatchPlayer *forwardFirst[MATCH_TEAM_PLAYERS];
+    uint32_t forwardCount;
     uint32_t difficulty; // assistance level 0..2
     uint32_t mentality;  // 0..4, 2 normal
     uint32_t formationCode;
@@ -126,6 +135,8 @@ struct MatchPlayer {
     uint32_t lane;
     uint32_t positionId;
     uint32_t roleClass;
+    uint32_t formationSlot;   // the slot of his block and target, 255 none
+    MatchPlayer *markingLink; // the opponent he marks
     GamePoint intPosition; // the rounded copy of his actor's position
     uint8_t actionCode;    // of the kick he is making (3 a shot)
 };
@@ -183,6 +194,9 @@ MatchPlayer *TEAM_nearestByTarget(const GamePoint *point, MatchTeam *team, uint3
 MatchPlayer *TEAM_nearestStanding(const GamePoint *point, MatchTeam *team, uint32_t id);
 MatchPlayer *TEAM_nearestFacingGoal(MatchTeam *team, uint32_t id);
 MatchPlayer *TEAM_bestReceiver(MatchTeam *team, uint32_t id);
+// The weight of an angle 0..512 between a heading and the way to the ball,
+// read by the receiver score and the formation's presser.
+uint32_t TEAM_angleWeight(int32_t angle);
 MatchPlayer *TEAM_pickReceiver(const GamePoint *point, MatchTeam *team, uint32_t id);
 MatchPlayer *TEAM_getGoalkeeper(MatchTeam *team);
 MatchPlayer *TEAM_playerById(MatchTeam *team, uint32_t squadIndex);

@@ -196,6 +196,11 @@ MatchPlayer *TEAM_nearestFacingGoal(MatchTeam *team, uint32_t id)
     return scan(s, team, nullptr);
 }
 
+uint32_t TEAM_angleWeight(int32_t angle)
+{
+    return kReceiverWeights[(angle < 0 ? 0 : angle > 512 ? 512 : angle) / 16];
+}
+
 MatchPlayer *TEAM_bestReceiver(MatchTeam *team, uint32_t id)
 {
     const MatchBall *ball = MATCH_getBall();

@@ -31,8 +31,7 @@ constexpr uint32_t kEventBits = MOTION_EVENTA | MOTION_EVENTB | MOTION_LOOPED | 
 constexpr int32_t kHandDrop = 8 * kOne; // the hand is held this far below the body point
 
 // With no table installed every request plays this entry, which has no motion.
-const AnimTableEntry kNoTableEntry = {ANIM_NO_TABLE_ID, ANIM_NO_TABLE_ID, ANIM_NO_TABLE_ID, 0, "", nullptr, 0, 0, 0,
-                                      ANIM_NO_TABLE_ID};
+const AnimTableEntry kNoTableEntry = {ANIM_NO_TABLE_ID, ANIM_NO_TABLE_ID, ANIM_NO_TABLE_ID, 0, "", nullptr, 0, 0, 0};
 
 struct {
     MotionRequest request; // filled and consumed within one start
@@ -257,10 +256,6 @@ void ANIM_play(AnimActor *a, int32_t id, int32_t heading, AnimChooser chooser, i
     std::memset(&r, 0, sizeof r);
     r.entry = e->motion;
     r.flags = (e->flags & ANIM_ENTRY_MIRRORED) ? MOTION_MIRRORED : 0;
-    // A locomotion cycle repeats until the choice changes: played once, the
-    // chain would run out of motion at the cycle's end.
-    if (e->flags & ANIM_ENTRY_LOCOMOTION)
-        r.flags |= MOTION_LOOP;
     r.animId = (uint32_t)index;
     r.owner = a;
     if (ANIM_isHoldingStill(a))
@@ -279,10 +274,15 @@ void ANIM_play(AnimActor *a, int32_t id, int32_t heading, AnimChooser chooser, i
     a->animHeading = (int16_t)heading;
     r.rootOffset[0] = a->position[0];
     r.rootOffset[2] = a->position[2];
-    if (e->flags & ANIM_ENTRY_LOCOMOTION)
+    if (e->flags & ANIM_ENTRY_LOCOMOTION) {
+        // Matched as a request that plays once, over the first key pairs
+        // only; then the cycle repeats until the choice changes (played once,
+        // the chain would run out of motion at the cycle's end).
         MOTION_matchStartTime(&r, a->chain);
-    else
+        r.flags |= MOTION_LOOP;
+    } else {
         r.startTime = a->nextStart >= 1 ? a->nextStart * 256 : ANIM_cbTickFraction() >> 8;
+    }
     a->nextStart = 0;
     if (!r.entry)
         return; // nothing to play without a table
@@ -607,8 +607,11 @@ void ANIM_update(AnimActor *a, int32_t ticks)
             if (n > a->driftTicks)
                 n = a->driftTicks;
             a->driftTicks -= n;
-            int32_t root[3] = {a->chain->rootOffset[0] + a->drift[0] * n, a->chain->rootOffset[1],
-                               a->chain->rootOffset[2] + a->drift[2] * n};
+            // Onto the root as the animation has moved it this step.
+            int32_t root[3];
+            MOTION_getRootPosition(a->chain, root);
+            root[0] += a->drift[0] * n;
+            root[2] += a->drift[2] * n;
             MOTION_setRootOffset(a->chain, root);
         }
         if (!ANIM_isHoldingStill(a)) {

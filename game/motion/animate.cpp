@@ -50,11 +50,6 @@ bool playable(const AnimTableEntry &e)
     return (e.flags & ANIM_ENTRY_ALWAYS) || MOTION_isAvailable(e.motion);
 }
 
-bool resident(const AnimTableEntry &e)
-{
-    return e.motion && MOTION_isAvailable(e.motion);
-}
-
 const MotionDirEntry *motionOf(int32_t index)
 {
     return g_anim.tableInstalled ? g_anim.entries[index].motion : nullptr;
@@ -124,32 +119,12 @@ void computeHeadingOffsets()
     }
 }
 
-// Every id gets the first index down its fallbacks whose motion is resident;
-// false names the first id for which none is.
-bool resolveFallbacks(int32_t *unplayable)
-{
-    for (int32_t id = 0; id < ANIM_TABLE_IDS; id++) {
-        int32_t at = id;
-        for (int32_t steps = 0; !resident(g_anim.entries[at]) && steps < ANIM_TABLE_IDS; steps++)
-            at = g_anim.entries[at].fallback;
-        if (!resident(g_anim.entries[at])) {
-            *unplayable = id;
-            return false;
-        }
-        g_anim.entries[id].playable = (uint16_t)at;
-    }
-    return true;
-}
-
-bool refresh(int32_t *unplayable)
+void refresh()
 {
     rebind();
     limitBlends();
     MOTION_bindDefaultPose(&g_anim.defaultPose);
-    if (!resolveFallbacks(unplayable))
-        return false;
     computeHeadingOffsets();
-    return true;
 }
 
 bool validDynamic(int32_t id, int32_t *set, int32_t *place)
@@ -265,14 +240,7 @@ int32_t Animate_setupMatch(const void *archive1, size_t size1, const void *archi
     g_anim.slots[0] = {archive1, size1};
     g_anim.slots[1] = {archive2, archive2 ? size2 : 0};
     g_anim.installed = 1;
-    int32_t unplayable = -1;
-    if (!refresh(&unplayable)) {
-        PRINT_printf(PRINT_ALERT,
-                     "Animate_setupMatch - animation %d (motion %s) reaches no resident motion down its fallbacks\n",
-                     unplayable, g_anim.entries[unplayable].name);
-        Animate_shutdown();
-        return ANIMATE_EUNPLAYABLE;
-    }
+    refresh();
     return ANIMATE_OK;
 }
 
@@ -280,12 +248,14 @@ int32_t Animate_getIndex(int32_t id)
 {
     if (id < 0 || id >= ANIM_TABLE_IDS) {
         DBG_fail(__FILE__, __LINE__, "Animate_getIndex - animation id %d is not a table id\n", id);
-        return g_anim.installed ? g_anim.entries[1].playable : ANIM_NO_TABLE_ID;
+        id = 1;
     }
     if (!g_anim.installed)
         return ANIM_NO_TABLE_ID;
+    // The fallback as it stands, not looked up again: a fallback that is not
+    // resident either plays as a missing motion until its archive comes.
     const AnimTableEntry &e = g_anim.entries[id];
-    return playable(e) ? id : e.playable;
+    return playable(e) ? id : e.fallback;
 }
 
 const AnimTableEntry *Animate_getEntry(int32_t index)
@@ -357,9 +327,7 @@ int32_t Animate_flushLoads()
     if (MOTION_getMissingCount() != 0)
         return 0;
     g_anim.installed = 1;
-    int32_t unplayable = -1;
-    if (!refresh(&unplayable))
-        PRINT_printf(PRINT_ALERT, "Animate_flushLoads - animation %d reaches no resident motion\n", unplayable);
+    refresh();
     return 1;
 }
 

@@ -30,7 +30,6 @@ constexpr int32_t ANIM_FRAME_END = -97;
 constexpr int32_t ANIMATE_OK = 1;
 constexpr int32_t ANIMATE_EBADTABLE = -1; // the file's layout is refused
 constexpr int32_t ANIMATE_EPOOL = -2;     // no motion pool or directory
-constexpr int32_t ANIMATE_EUNPLAYABLE = -3; // an id's fallbacks end in no resident motion
 
 // A scripted scene's animation: resolved by name at registration.
 struct DynamicAnimRecord {
@@ -42,10 +41,8 @@ struct DynamicAnimRecord {
 // Discards any earlier set-up, installs the table file (its bytes must live
 // until Animate_shutdown), creates the pool of 69 motion states, installs the
 // directory, binds archive 1 (and 2 when given), computes blend limits and
-// heading offsets and resolves every id to a resident motion. Refused with
-// nothing installed and a message on the "alert" channel: a table whose
-// layout ANIMTBL_read refuses, and one in which an id cannot reach a resident
-// motion down its fallbacks.
+// heading offsets. Refused with nothing installed and a message on the
+// "alert" channel: a table whose layout ANIMTBL_read refuses.
 int32_t Animate_setupMatch(const void *archive1, size_t size1, const void *archive2, size_t size2,
                            uint8_t *tableFile, size_t tableSize, int32_t heapflags);
 void Animate_shutdown();
@@ -55,8 +52,9 @@ int32_t Animate_initTables(uint8_t *tableFile, size_t tableSize);
 int32_t Animate_isInstalled();
 
 // The index to play for id: 6 without a table; id when it is always playable
-// or its motion is resident; else the first resident id down its fallbacks.
-// Ids outside 0..524 are misuse.
+// or its motion is resident; else the entry's fallback id, as it stands (it
+// may be missing too: it then plays as a missing motion). Ids outside 0..524
+// are misuse (id 1 stands in).
 int32_t Animate_getIndex(int32_t id);
 // The entry of a table index (null without a table or outside 0..524).
 const AnimTableEntry *Animate_getEntry(int32_t index);

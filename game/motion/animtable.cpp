@@ -61,7 +61,6 @@ int32_t ANIMTBL_read(const uint8_t *file, size_t size, AnimTableEntry *entries, 
         e.lead = (uint16_t)MEM_getle(at + 14, 2);
         e.flags = MEM_getle(at + 16, 4);
         e.motion = nullptr;
-        e.playable = (uint16_t)i;
         if (e.id >= ANIM_TABLE_IDS || e.followUp >= ANIM_TABLE_IDS || e.fallback >= ANIM_TABLE_IDS)
             return refuse(error, errorSize, "entry %d names id %u, follow-up %u, fallback %u (ids end at %d)", i,
                           e.id, e.followUp, e.fallback, ANIM_TABLE_IDS - 1);

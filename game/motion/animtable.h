@@ -38,7 +38,6 @@ struct AnimTableEntry {
     uint16_t blendIn;
     uint16_t lead;
     uint32_t flags;
-    uint16_t playable; // set-up: this id, or the first playable one down its fallbacks
 };
 
 // Checks the file's bytes and fills entries[ANIM_TABLE_IDS] and the directory

@@ -346,27 +346,21 @@ int32_t MOTION_bindArchive(const void *archive, size_t size)
         printRefusal(MOTION_ENOTBIGF, nullptr, 0);
         return MOTION_ENOTBIGF;
     }
-    // Everything this archive would bind is checked before anything is bound.
-    int32_t refusal = 0;
-    walkArchive(bytes, size, [&](const ArchiveEntry &e) {
-        if (refusal || e.name[0] == '!' || !MOTION_findByName(e.name))
-            return;
-        int32_t check = MOTION_checkData(bytes + e.offset, e.size);
-        if (check != MOTION_DATA_OK) {
-            printRefusal(MOTION_EDAMAGED, e.name, check);
-            refusal = MOTION_EDAMAGED;
-        }
-    });
-    if (refusal)
-        return refusal;
     int32_t bound = 0;
     // Names beginning with '!' are face clips, which this module does not play.
+    // A motion whose data cannot be sampled safely stays missing, as a motion
+    // of no archive does; the others bind.
     walkArchive(bytes, size, [&](const ArchiveEntry &e) {
         if (e.name[0] == '!')
             return;
         const MotionDirEntry *entry = MOTION_findByName(e.name);
         if (!entry || !isMissing(entry))
             return;
+        int32_t check = MOTION_checkData(bytes + e.offset, e.size);
+        if (check != MOTION_DATA_OK) {
+            printRefusal(MOTION_EDAMAGED, e.name, check);
+            return;
+        }
         int32_t i = installedIndex(entry);
         m.data[i] = bytes + e.offset;
         m.dataSize[i] = e.size;

@@ -51,11 +51,12 @@ int32_t MOTION_entryHandle(const MotionDirEntry *entry);
 const uint8_t *MOTION_entryData(const MotionDirEntry *entry);
 uint32_t MOTION_entrySize(const MotionDirEntry *entry);
 
-// Archives. MOTION_bindArchive checks the whole "BIGF" archive and every
-// motion it would bind first: a damaged archive is refused whole (nothing
-// bound, a negative code, a message on the "alert" channel). Otherwise each
-// entry of the directory whose data is missing is bound to the archive's data
-// of that name; the result is the number bound. Unbinding marks missing every
+// Archives. MOTION_bindArchive checks the "BIGF" archive first: a damaged one
+// is refused whole (nothing bound, a negative code, a message on the "alert"
+// channel). Otherwise each entry of the directory whose data is missing is
+// bound to the archive's data of that name, once that data passes
+// MOTION_checkData; a damaged motion stays missing (with a message) and the
+// rest bind. The result is the number bound. Unbinding marks missing every
 // entry whose data lies in [start, end), keeping the addresses.
 int32_t MOTION_bindArchive(const void *archive, size_t size);
 void MOTION_unbindArchive(const void *start, const void *end);

@@ -81,9 +81,13 @@ int32_t MOTION_checkData(const uint8_t *data, size_t size)
     if ((info.posMask | info.rotMask) >> MOTION_BONES)
         return MOTION_DATA_CHANNELS;
     int32_t needed = 9 + 3 * std::popcount(info.posMask) + 4 * std::popcount(info.rotMask);
-    if (info.keySize > MOTION_MAXKEYSIZE || info.keySize < needed)
+    if (info.keySize < needed)
         return MOTION_DATA_KEYSIZE;
+    // Delta decoding rebuilds every word of a key in a slot; whole keys give
+    // a slot only the words the pose reads.
     bool delta = !(info.flags & MOTION_WHOLEKEYS) && info.keyCount > 1;
+    if (delta && info.keySize > MOTION_MAXKEYSIZE)
+        return MOTION_DATA_KEYSIZE;
     uint32_t header = (uint32_t)MOTION_HEADERSIZE + (delta ? (uint32_t)info.keySize : 0);
     if ((uint32_t)info.firstKey < header || header > size)
         return MOTION_DATA_SHORT;
@@ -140,6 +144,11 @@ void MOTION_readInfo(const uint8_t *data, uint32_t size, MotionInfo *info)
     info->posMask = MEM_getle(data + 28, 4);
     info->rotMask = MEM_getle(data + 32, 4);
     info->shift = (info->flags & MOTION_HALFRATE) ? 10 : 9;
+    // A key longer than a decode slot makes the motion its first key alone.
+    if (info->keySize > MOTION_KEYWORDS && info->keyCount > 1)
+        info->keyCount = 1;
+    int32_t used = 9 + 3 * std::popcount(info->posMask) + 4 * std::popcount(info->rotMask);
+    info->wordsUsed = used < info->keySize ? used : info->keySize;
 }
 
 bool MOTION_entryInfo(const MotionDirEntry *entry, MotionInfo *info)
@@ -278,9 +287,12 @@ void MOTION_getScaledBodyPoint(const MotionDirEntry *entry, int32_t time, int32_
         out[1] = 0;
 }
 
+// Bit 0 and bits 9-10 stay; the left and right groups swap. No reader takes
+// anything from bits 11-15 of a mirrored key (the renderer reads the hands,
+// bits 3-8), and the mirrored word does not carry them.
 uint32_t MOTION_mirrorKeyFlags(uint32_t flags)
 {
-    uint32_t kept = flags & ~0x1FEu;
+    uint32_t kept = flags & 0x601u;
     uint32_t b1 = (flags >> 1) & 1, b2 = (flags >> 2) & 1;
     uint32_t low = (flags >> 3) & 7, high = (flags >> 6) & 7;
     return kept | (b1 << 2) | (b2 << 1) | (low << 6) | (high << 3);

@@ -28,7 +28,7 @@
 constexpr uint16_t MOTION_HALFRATE = 0x0001;
 constexpr uint16_t MOTION_WHOLEKEYS = 0x8000;
 constexpr int32_t MOTION_HEADERSIZE = 36;
-constexpr int32_t MOTION_MAXKEYSIZE = MOTION_KEYWORDS - 1; // a decoded key must fit its slot
+constexpr int32_t MOTION_MAXKEYSIZE = MOTION_KEYWORDS - 1; // a delta-decoded key must fit its slot
 
 // MOTION_checkData results.
 constexpr int32_t MOTION_DATA_OK = 0;
@@ -54,6 +54,7 @@ struct MotionInfo {
     int32_t eventA, eventB, contact; // frames of 256 units; eventB already less 2
     uint32_t flags;
     int32_t keySize;
+    int32_t wordsUsed; // the last key word a pose reads (at most the key size)
     uint32_t posMask, rotMask;
     int32_t shift; // 9, or 10 for half-rate
 };
@@ -93,6 +94,8 @@ uint32_t MOTION_getKeyFlagsAt(const MotionDirEntry *entry, int32_t time);
 int32_t MOTION_findKeyWithFlags(const MotionDirEntry *entry, uint32_t mask, uint32_t value);
 void MOTION_getScaledBodyPoint(const MotionDirEntry *entry, int32_t time, int32_t mirror, int32_t scale,
                                int32_t out[3]);
+// The key flags of the mirrored pose: bit 1 and bit 2 exchanged, bits 3-5 and
+// bits 6-8 exchanged, bit 0 and bits 9-10 kept; no other bit is carried.
 uint32_t MOTION_mirrorKeyFlags(uint32_t flags);
 
 // Phase matching: the start time of the key pair whose phase words best

@@ -6,10 +6,13 @@
 
 namespace {
 
+// A key stored whole into a slot: every word when it fits (a delta key that
+// follows needs them all), else the words a pose reads.
 void copyWhole(const MotionInfo &info, uint32_t offset, int16_t *out)
 {
     const uint8_t *key = info.data + offset;
-    for (int32_t w = 0; w <= info.keySize; w++)
+    int32_t last = info.keySize <= MOTION_MAXKEYSIZE ? info.keySize : info.wordsUsed;
+    for (int32_t w = 0; w <= last; w++)
         out[w] = (int16_t)MOTION_word(key + 2 * w);
 }
 

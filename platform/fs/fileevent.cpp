@@ -2,6 +2,7 @@
 // signals so that waits need no reset; pages from the host's mapping service.
 #include "platform/fs/fileevent.h"
 
+#include "platform/thread/sysspin.h"
 #include "platform/vm/vm.h"
 
 #include <atomic>
@@ -13,24 +14,43 @@
 struct FileEvent {
     std::mutex guard;
     std::condition_variable changed;
-    bool signalled = false;
+    std::atomic<bool> signalled{false};
     std::atomic<uint32_t> stamp{0};
+    // Threads in a blocking wait; a set with none skips the mutex and the
+    // wake, which is the common case of a device's event after each operation.
+    std::atomic<int32_t> sleepers{0};
+    SysSpin spin;
 };
 
 namespace {
 
-// How long a wait looks at the stamp before it sleeps: most file operations
-// end within a few microseconds, far sooner than a sleeping thread wakes.
-constexpr int kSpins = 4000;
-
-bool spinfor(FileEvent *event, uint32_t stamp)
+// After a change of the stamp: wakes the sleepers, if any. The stamp is
+// changed before the look at the count and the count before a sleeper's look
+// at the stamp (both sequentially consistent), so either the waker sees the
+// sleeper or the sleeper sees the new stamp. The mutex is only passed through,
+// so that a sleeper between its look and its sleep is not missed, and the wake
+// comes after it: a woken thread that preempts the waker finds it free.
+void wakesleepers(FileEvent *event)
 {
-    for (int i = 0; i < kSpins; i++) {
-        if (event->stamp.load(std::memory_order_acquire) != stamp)
-            return true;
-        __builtin_ia32_pause();
-    }
-    return false;
+    if (event->sleepers.load() == 0)
+        return;
+    { std::lock_guard<std::mutex> hold(event->guard); }
+    event->changed.notify_all();
+}
+
+// Sleeps until moved() holds, for at most ms milliseconds (ms < 0: no
+// time-out); whether it holds.
+template <typename Moved> bool sleepuntil(FileEvent *event, int ms, Moved moved)
+{
+    std::unique_lock<std::mutex> hold(event->guard);
+    event->sleepers.fetch_add(1);
+    bool done = true;
+    if (ms < 0)
+        event->changed.wait(hold, moved);
+    else
+        done = event->changed.wait_for(hold, std::chrono::milliseconds(ms), moved);
+    event->sleepers.fetch_sub(1);
+    return done;
 }
 
 } // namespace
@@ -42,30 +62,26 @@ FileEvent *eventcreatemanual()
 
 void eventset(FileEvent *event)
 {
-    std::lock_guard<std::mutex> hold(event->guard);
-    event->signalled = true;
-    event->stamp++;
-    event->changed.notify_all();
+    event->signalled.store(true);
+    event->stamp.fetch_add(1);
+    wakesleepers(event);
 }
 
 void eventreset(FileEvent *event)
 {
-    std::lock_guard<std::mutex> hold(event->guard);
-    event->signalled = false;
+    event->signalled.store(false);
 }
 
 void eventpulse(FileEvent *event)
 {
-    std::lock_guard<std::mutex> hold(event->guard);
-    event->stamp++;
-    event->changed.notify_all();
+    event->stamp.fetch_add(1);
+    wakesleepers(event);
 }
 
 int eventwait(FileEvent *event)
 {
-    std::unique_lock<std::mutex> hold(event->guard);
     uint32_t stamp = event->stamp.load();
-    event->changed.wait(hold, [&] { return event->signalled || event->stamp.load() != stamp; });
+    sleepuntil(event, -1, [&] { return event->signalled.load() || event->stamp.load() != stamp; });
     return 1;
 }
 
@@ -84,15 +100,15 @@ uint32_t eventstamp(FileEvent *event)
 
 int eventwaitsince(FileEvent *event, uint32_t stamp, int ms)
 {
-    if (spinfor(event, stamp))
-        return 1;
-    std::unique_lock<std::mutex> hold(event->guard);
     auto moved = [&] { return event->stamp.load() != stamp; };
-    if (ms < 0) {
-        event->changed.wait(hold, moved);
+    // Most file operations end within microseconds, sooner than a sleeping
+    // thread wakes: look a moment first where the device thread can run.
+    int64_t start;
+    if (SYS_spinfor(&event->spin, &start, moved))
         return 1;
-    }
-    return event->changed.wait_for(hold, std::chrono::milliseconds(ms), moved) ? 1 : 0;
+    bool ended = sleepuntil(event, ms, moved);
+    SYS_spinwaited(&event->spin, start, ended);
+    return ended ? 1 : 0;
 }
 
 void *pagealloc(size_t *size)

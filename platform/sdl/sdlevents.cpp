@@ -15,6 +15,9 @@ namespace {
 struct EventState {
     SDL_Window *window = nullptr;
     std::atomic<uint8_t> keys[256] = {};
+    // Presses the device reads have not seen yet: a key pressed and let go
+    // between two reads still reads as down once.
+    std::atomic<uint8_t> pressed[256] = {};
     // Movement is read by whichever thread samples the devices.
     std::mutex mouselock;
     SdlMouseDelta mouse = {};
@@ -53,8 +56,11 @@ void keyevent(const SDL_KeyboardEvent &key, SdlMessageSink sink)
 {
     int code = SDLKEY_dicode(key.keysym.scancode);
     bool down = key.type == SDL_KEYDOWN;
-    if (code)
+    if (code) {
         g_events.keys[code] = down ? 0x80 : 0;
+        if (down)
+            g_events.pressed[code] = 1;
+    }
     int vkey = SDLKEY_vkey(key.keysym.scancode, (key.keysym.mod & KMOD_NUM) ? 1 : 0);
     if (!code && !vkey)
         return;
@@ -214,8 +220,12 @@ void SDLEV_setwindow(SDL_Window *window)
 
 void SDLEV_readkeys(uint8_t out[256])
 {
-    for (int code = 0; code < 256; code++)
-        out[code] = g_events.keys[code].load(std::memory_order_relaxed);
+    for (int code = 0; code < 256; code++) {
+        // The held state first: a press after it is latched for the next read.
+        uint8_t held = g_events.keys[code].load();
+        bool tapped = g_events.pressed[code].load(std::memory_order_relaxed) && g_events.pressed[code].exchange(0);
+        out[code] = tapped ? 0x80 : held;
+    }
 }
 
 uint8_t SDLEV_key(int code)
@@ -227,6 +237,8 @@ void SDLEV_clearkeys()
 {
     for (auto &key : g_events.keys)
         key.store(0, std::memory_order_relaxed);
+    for (auto &press : g_events.pressed)
+        press.store(0, std::memory_order_relaxed);
 }
 
 void SDLEV_readmouse(SdlMouseDelta *out)

@@ -30,7 +30,10 @@ void SDLEV_setwindow(SDL_Window *window);
 
 // Held keys: 256 bytes by DirectInput scan code, 0x80 while down, kept from
 // the key events the pump has seen. Any thread may read them (the input
-// manager samples on the tick thread).
+// manager samples on the tick thread). SDLEV_readkeys is the device read: a
+// key pressed since the last such read reads as down even when it was let go
+// before it (a tap shorter than the sampling), so every press is seen once.
+// SDLEV_key only looks at the held state.
 void SDLEV_readkeys(uint8_t out[256]);
 uint8_t SDLEV_key(int code);
 // Forgets every held key (the window lost the input focus).

@@ -1,6 +1,6 @@
 // The match's data in an install folder of the test program's own (written
 // once, by the data builder's writers: motions, animate table, tuning file,
-// teams), and a fixture that locates the install there with its own heap,
+// teams, formation data), and a fixture that locates the install there with its own heap,
 // file system and per-user registry, the current folder given back after.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include "tests/engine/file/file_fixture.h"
 #include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/anims_command.h"
+#include "tools/zantdata/formation_command.h"
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/teams_command.h"
 
@@ -24,7 +25,7 @@ inline const std::string &matchInstallFolder()
         std::string why;
         const std::string &root = folder.path();
         if (MOTIONS_writedata(root, &why) && ANIMS_writeInstall(root, &why) && AIMAINW_writeinstall(root, &why) &&
-            TEAMS_writeInstall(root, &why))
+            TEAMS_writeInstall(root, &why) && FORMW_writeInstall(root, &why))
             return std::string();
         return why.empty() ? std::string("cannot write the match data") : why;
     }();

@@ -1,22 +1,26 @@
 // zant-match: plays one match headless and prints it.
 //   zant-match [--seed S] [--ticks N] [--halves MIN] [--teams FILE]
 //              [--step 1|2|3] [--game-mode N] [--print-events] [--hash]
-//              [--hash-every N] [--json]
+//              [--hash-every N] [--json] [--scenario FILE]
 // Per period its kind, length, end tick, display clock and score; then the
 // score and the statistics. --json adds the same summary as one JSON object
-// on the last line. Exit code 0 after the match, 1 when it could not be
-// played, 2 for a bad command line.
+// on the last line. --scenario runs the file's commands at their ticks and
+// prints the team shape after each (scenario.h). Exit code 0 after the
+// match, 1 when it could not be played, 2 for a bad command line or
+// scenario.
 #include "tools/zant-match/runner.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
 
 const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [--teams FILE]\n"
                      "                  [--step 1|2|3] [--game-mode N] [--print-events] [--hash]\n"
-                     "                  [--hash-every N] [--json]\n"
+                     "                  [--hash-every N] [--json] [--scenario FILE]\n"
                      "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n";
 
 const char *kKindNames[] = {"first half", "second half", "extra time", "penalty shoot-out", "first to N goals"};
@@ -114,6 +118,14 @@ int main(int argc, char **argv)
         } else if (word == "--hash-every" && more && number(argv[i + 1], 1, 0x7FFFFFFFll, &v)) {
             options.hashEvery = v;
             i++;
+        } else if (word == "--scenario" && more) {
+            std::string path = argv[++i], error;
+            std::ifstream in(path, std::ios::binary);
+            if (!in)
+                return usage(("cannot read the scenario " + path).c_str());
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!SCEN_parse(text, path, &options.scenario, &error))
+                return usage(error.c_str());
         } else if (word == "--print-events") {
             options.printEvents = true;
         } else if (word == "--hash") {

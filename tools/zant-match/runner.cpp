@@ -44,6 +44,7 @@ struct Runner {
     RunResult *result;
     uint32_t nextHash;
     uint32_t lastHashed;
+    size_t nextScenarioLine;
     std::string userFolder;
 };
 Runner g_run;
@@ -76,6 +77,11 @@ void printHashes(bool atEnd)
 void frameStart()
 {
     printHashes(false);
+    const std::vector<ScenarioLine> &scenario = g_run.options->scenario;
+    if (!scenario.empty() && SCEN_runDue(scenario, &g_run.nextScenarioLine) && g_run.options->ticks < 0) {
+        APP_setmode(APP_MODE_QUIT);
+        return;
+    }
     if (g_run.options->ticks >= 0 && (int64_t)AI_getTickCount() >= g_run.options->ticks) {
         APP_setmode(APP_MODE_QUIT);
         return;
@@ -128,12 +134,19 @@ bool startEngine(std::string *error)
     // The processor's speed only times the frames shown, which a headless run
     // never shows: a given value spares the second it takes to measure.
     setenv("ZANT_CPU_MHZ", "1000", 0);
-    PRINT_init();
-    DBG_init();
-    THREAD_init(0);
-    if (MEM_init(kHeapBytes) <= 0 || FILESYS_init(0, 0, 0) != 1) {
-        *error = "the engine could not start (memory or files)";
-        return false;
+    // The engine starts once a process, as in the game: modules such as the
+    // database keep blocks across matches, which a second MEM_init would
+    // pull from under them.
+    static bool engineUp = false;
+    if (!engineUp) {
+        PRINT_init();
+        DBG_init();
+        THREAD_init(0);
+        if (MEM_init(kHeapBytes) <= 0 || FILESYS_init(0, 0, 0) != 1) {
+            *error = "the engine could not start (memory or files)";
+            return false;
+        }
+        engineUp = true;
     }
     if (!std::filesystem::is_directory(ZANT_INSTALL_DIR)) {
         *error = std::string("no install tree at ") + ZANT_INSTALL_DIR + " (build the project first)";
@@ -226,7 +239,7 @@ bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
     std::string teams = options.teams;
     if (!teams.empty() && teams[0] != '/' && getcwd(here, sizeof here))
         teams = std::string(here) + "/" + teams;
-    g_run = {&options, result, 0, 0xFFFFFFFFu, {}};
+    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}};
     bool played = RUN_start(error) && play(options, teams, result, error);
     RUN_finish();
     return played;

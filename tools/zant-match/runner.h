@@ -4,6 +4,8 @@
 // same seed and step give the same bits.
 #pragma once
 
+#include "tools/zant-match/scenario.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@ struct RunOptions {
     int32_t gameMode = -1;
     bool printEvents = false;
     int64_t hashEvery = 0;
+    // Run in turn; the match stops after the last (unless ticks says when).
+    std::vector<ScenarioLine> scenario;
 };
 
 struct RunPeriod {

@@ -14,6 +14,9 @@
 //                                        aimain.ini)
 //   bank MANIFEST OUT                    a sample bank from its manifest
 //   teams [SOURCES [OUT]]                the teams file from its text sources
+//   formation [SOURCE [OUT]]             the formation data "formdata.kpr"
+//   formation-table SOURCE OUT           the game's built-in formation tables
+//                                        (C++), a step of the build
 #include "tools/zantdata/commands.h"
 
 #include "engine/file/big.h"
@@ -27,6 +30,7 @@
 #include "tools/zantdata/crc_trailer.h"
 #include "tools/zantdata/data_command.h"
 #include "tools/zantdata/db_command.h"
+#include "tools/zantdata/formation_command.h"
 #include "tools/zantdata/install_command.h"
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/pack_writer.h"
@@ -53,6 +57,8 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata bank MANIFEST OUT\n"
                                    "       zantdata db OUT\n"
                                    "       zantdata teams [SOURCES [OUT]]\n"
+                                   "       zantdata formation [SOURCE [OUT]]\n"
+                                   "       zantdata formation-table SOURCE OUT\n"
                                    "Every input is a regular file of at most 256 MB.\n";
 
 using Bytes = std::vector<uint8_t>;
@@ -173,6 +179,8 @@ constexpr Command kCommands[] = {
     {"bank", BANK_command},
     {"db", DB_command},
     {"teams", TEAMS_command},
+    {"formation", FORMW_command},
+    {"formation-table", FORMW_tableCommand},
 };
 
 } // namespace

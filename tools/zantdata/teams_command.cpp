@@ -6,6 +6,8 @@
 #include "tools/zantdata/byte_writer.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
+#include "tools/zantdata/formation_source.h"
+#include "tools/zantdata/source_reader.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,38 +47,12 @@ Line split(const std::string &text)
     return line;
 }
 
-// A whole number from low to high, or false.
 bool number(const std::string &word, long low, long high, long *out)
 {
-    if (word.empty())
-        return false;
-    char *end = nullptr;
-    long v = std::strtol(word.c_str(), &end, 10);
-    if (*end != 0 || v < low || v > high)
-        return false;
-    *out = v;
-    return true;
+    return SRCR_number(word, low, high, out);
 }
 
-struct Reader {
-    std::string file;
-    int line = 0;
-    std::string *error;
-    bool fail(const std::string &why)
-    {
-        *error = file + ":" + std::to_string(line) + ": " + why;
-        return false;
-    }
-    // words[at] is the keyword, words[at + 1] its value in low..high.
-    bool field(const Line &l, size_t at, const char *keyword, long low, long high, long *out)
-    {
-        if (at + 1 >= l.words.size() || l.words[at] != keyword)
-            return fail(std::string("expected \"") + keyword + " N\"");
-        if (!number(l.words[at + 1], low, high, out))
-            return fail(std::string(keyword) + " must be from " + std::to_string(low) + " to " + std::to_string(high));
-        return true;
-    }
-};
+using Reader = SourceReader;
 
 bool readDescriptor(Reader &r, const std::string &word, uint8_t out[4])
 {
@@ -98,6 +74,38 @@ bool readDescriptor(Reader &r, const std::string &word, uint8_t out[4])
     return true;
 }
 
+// The formation source's line tables, read once.
+const FormSource *lineTables(std::string *why)
+{
+    static FormSource source;
+    static std::string error;
+    static bool read = FORMSRC_readDefault(&source, &error);
+    *why = error;
+    return read ? &source : nullptr;
+}
+
+// The players the set's line rows hold must be its descriptor's.
+bool rowsAgree(Reader &r, const TeamsFileSet &s)
+{
+    std::string why;
+    const FormSource *tables = lineTables(&why);
+    if (!tables)
+        return r.fail("the formation source cannot be read: " + why);
+    const char *const names[3] = {"defence", "midfield", "attack"};
+    if ((s.keeperFlag == 1 ? 1 : 0) != s.descriptor[0])
+        return r.fail("the keeper flag disagrees with the formation's goalkeepers");
+    for (int line = 0; line < 3; line++) {
+        const std::vector<FormSourceLine> &rows = tables->lines[line];
+        if (s.rows[line] >= rows.size())
+            return r.fail(std::string("there is no ") + names[line] + " row " + std::to_string(s.rows[line]));
+        if (rows[s.rows[line]].count != s.descriptor[1 + line])
+            return r.fail(std::string(names[line]) + " row " + std::to_string(s.rows[line]) + " holds " +
+                          std::to_string(rows[s.rows[line]].count) + " players, the formation says " +
+                          std::to_string(s.descriptor[1 + line]));
+    }
+    return true;
+}
+
 bool readTactics(Reader &r, const Line &l, TeamsFileTeam *team, bool seen[3])
 {
     long set = 0, flag = 0, mentality = 0, v = 0;
@@ -109,7 +117,7 @@ bool readTactics(Reader &r, const Line &l, TeamsFileTeam *team, bool seen[3])
         return r.fail("tactic set " + std::to_string(set) + " given twice");
     seen[set] = true;
     TeamsFileSet &s = team->sets[set];
-    if (!readDescriptor(r, l.words[2], s.descriptor) || !r.field(l, 3, "keeper", 0, 255, &flag))
+    if (!readDescriptor(r, l.words[2], s.descriptor) || !r.field(l.words, 3, "keeper", 0, 255, &flag))
         return false;
     s.keeperFlag = (uint8_t)flag;
     if (l.words[5] != "rows")
@@ -119,9 +127,11 @@ bool readTactics(Reader &r, const Line &l, TeamsFileTeam *team, bool seen[3])
             return r.fail("a line row is from 0 to 255");
         s.rows[i] = (uint8_t)v;
     }
-    if (!r.field(l, 9, "mentality", 0, 4, &mentality))
+    if (!r.field(l.words, 9, "mentality", 0, 4, &mentality))
         return false;
     s.mentality = (uint8_t)mentality;
+    if (!rowsAgree(r, s))
+        return false;
     if (l.words[11] != "settings")
         return r.fail("expected \"settings S1 S2 S3 S4 S5\"");
     for (int i = 0; i < 5; i++) {
@@ -147,16 +157,16 @@ bool readPlayer(Reader &r, const Line &l, TeamsFileTeam *team)
     for (int k = 0; k < team->squadSize; k++)
         if (team->players[k].id == p.id)
             return r.fail("player " + std::to_string(v) + " is in the squad twice");
-    if (!r.field(l, 2, "class", 0, 18, &v))
+    if (!r.field(l.words, 2, "class", 0, 18, &v))
         return false;
     p.positionClass = (uint8_t)v;
-    if (!r.field(l, 4, "rating", 0, 255, &v))
+    if (!r.field(l.words, 4, "rating", 0, 255, &v))
         return false;
     p.rating = (uint8_t)v;
-    if (!r.field(l, 6, "profile", 0, 255, &v))
+    if (!r.field(l.words, 6, "profile", 0, 255, &v))
         return false;
     p.profile = (uint8_t)v;
-    if (!r.field(l, 8, "scene", 0, 65535, &v))
+    if (!r.field(l.words, 8, "scene", 0, 65535, &v))
         return false;
     p.sceneWord = (uint16_t)v;
     if (l.words[10] != "skills")

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -24,12 +25,14 @@ constexpr uint8_t SPECIAL_ESCAPE = 1;
 constexpr int RECEIVE_BUFFER = 5 + CTRL_PORTS * CTRL_PORTBYTES;
 
 // The tick timer's thread samples the devices while the main thread opens
-// and closes the manager; a tick already running when its callback is
-// removed can still arrive after the close, so the lock lives as long as the
-// program and the close clears the devices under it.
+// and closes the manager. A sampling pass marks itself inside before it
+// looks whether the manager is open, and a close marks it shut before it
+// waits for the passes inside to leave (one total order for both), so the
+// close can take the lock with it.
 struct ManagerState {
     std::atomic<bool> initialised{false};
-    LockHandle lock = nullptr;
+    std::atomic<LockHandle> lock{nullptr};
+    std::atomic<int> inside{0};
     InputDevice devices[CTRL_MAXDEVICES];
     int count = 0;
     bool directionsallowed = false;
@@ -128,32 +131,49 @@ bool sampleAll(PadSample *sample, bool directions, bool buttons)
     return mouse;
 }
 
+// Runs pass(sample) under the lock while the manager is open; false when
+// it is shut.
+template <typename Pass> bool sampling(Pass pass)
+{
+    g_manager.inside.fetch_add(1);
+    bool open = g_manager.initialised.load();
+    if (open) {
+        LockHold hold(g_manager.lock.load());
+        open = g_manager.initialised.load();
+        if (open) {
+            PadSample sample{};
+            pass(sample);
+        }
+    }
+    g_manager.inside.fetch_sub(1);
+    return open;
+}
+
 // Menus: no directions, button 8 only.
 void packMenus(uint8_t *record)
 {
-    if (!g_manager.initialised.load())
-        return;
-    LockHold hold(g_manager.lock);
-    if (!g_manager.initialised.load())
-        return;
-    PadSample sample{};
-    bool mouse = sampleAll(&sample, false, false);
-    fillKeys(record, sample);
-    if (mouse)
-        putU32(record + 3, sample.mouse);
+    sampling([record](PadSample &sample) {
+        bool mouse = sampleAll(&sample, false, false);
+        fillKeys(record, sample);
+        if (mouse)
+            putU32(record + 3, sample.mouse);
+    });
 }
 
 // Controller select and match: the special key alone until devices can be bound.
 void packSpecialKey(uint8_t *record, bool directions, bool buttons)
 {
-    if (!g_manager.initialised.load())
-        return;
-    LockHold hold(g_manager.lock);
-    if (!g_manager.initialised.load())
-        return;
-    PadSample sample{};
-    sampleAll(&sample, directions, buttons);
-    record[0] = (uint8_t)(sample.specialkey & 0x3F);
+    sampling([=](PadSample &sample) {
+        sampleAll(&sample, directions, buttons);
+        record[0] = (uint8_t)(sample.specialkey & 0x3F);
+    });
+}
+
+LockHandle managerlock()
+{
+    if (!g_manager.lock.load())
+        g_manager.lock.store(LOCK_create());
+    return g_manager.lock.load();
 }
 
 int32_t tick()
@@ -261,9 +281,7 @@ void CTRL_initDevices()
 {
     if (g_manager.initialised.load())
         return;
-    if (!g_manager.lock)
-        g_manager.lock = LOCK_create();
-    LockHold hold(g_manager.lock);
+    LockHold hold(managerlock());
     for (InputDevice &device : g_manager.devices)
         device = InputDevice{};
     g_manager.count = 0;
@@ -276,16 +294,21 @@ void CTRL_shutdownDevices()
 {
     if (!g_manager.initialised.load())
         return;
-    LockHold hold(g_manager.lock);
-    g_manager.initialised.store(false);
-    g_manager.count = 0;
+    {
+        LockHold hold(g_manager.lock.load());
+        g_manager.initialised.store(false);
+        g_manager.count = 0;
+    }
+    // Passes are short: a pass inside has seen the manager open and is on
+    // its way out.
+    while (g_manager.inside.load() > 0)
+        std::this_thread::yield();
+    LOCK_delete(g_manager.lock.exchange(nullptr));
 }
 
 void CTRL_registerDevice(int kind, int padid, int index, CtrlReader reader, const uint8_t *map)
 {
-    if (!g_manager.lock)
-        g_manager.lock = LOCK_create();
-    LockHold hold(g_manager.lock);
+    LockHold hold(managerlock());
     if (g_manager.count >= CTRL_MAXDEVICES)
         return;
     InputDevice &device = g_manager.devices[g_manager.count];

@@ -1,7 +1,8 @@
 // Interim movement: players do not move, so the speeds for their team's
 // level are not set and the countdown is only kept; the ball-relative
-// measures read the actors where they stand; nobody is marked offside. The player core work
-// (movement and steering) replaces this file.
+// measures read the actors where they stand; nobody is marked offside and
+// every point counts as onside. The player core work (movement and
+// steering) replaces this file.
 #include "game/match/movement.h"
 
 #include "engine/math/fix.h"
@@ -47,4 +48,10 @@ int32_t PLAYER_getSpeed(MatchPlayer *player)
 void PLAYER_checkOffside(MatchPlayer *player)
 {
     (void)player;
+}
+
+void PLAYER_onsidePoint(MatchPlayer *player, const GamePoint *point, GamePoint *out)
+{
+    (void)player;
+    *out = *point;
 }

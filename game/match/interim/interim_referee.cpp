@@ -27,7 +27,7 @@ constexpr uint32_t kNoTeam = 2;
 
 struct RefereeModule {
     RefereeState state;
-    MatchPlayer *incident[2];
+    RefereeIncident incident;
 };
 RefereeModule g_ref;
 
@@ -115,7 +115,7 @@ void REF_reset()
 
 void REF_resetForKickoff()
 {
-    g_ref.incident[0] = g_ref.incident[1] = nullptr;
+    g_ref.incident = {};
     REF_reset();
 }
 
@@ -206,13 +206,19 @@ void REF_stopMatch()
 
 void REF_recordIncident(MatchPlayer *first, MatchPlayer *second)
 {
-    g_ref.incident[0] = first;
-    g_ref.incident[1] = second;
+    g_ref.incident = {};
+    g_ref.incident.offender = first;
+    g_ref.incident.victim = second;
 }
 
 MatchPlayer *REF_incidentPlayer(int32_t which)
 {
-    return which == 0 || which == 1 ? g_ref.incident[which] : nullptr;
+    return which == 0 ? g_ref.incident.offender : which == 1 ? g_ref.incident.victim : nullptr;
+}
+
+RefereeIncident *REF_getIncident()
+{
+    return &g_ref.incident;
 }
 
 // A shoot-out kick is taken from where the ball was placed.

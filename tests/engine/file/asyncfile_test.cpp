@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <atomic>
 #include <fstream>
 #include <string>
@@ -98,6 +100,23 @@ TEST_F(AsyncFileTest, AFullLastStepAsksForOneMoreRead)
         EXPECT_EQ(size, c.size);
         EXPECT_EQ(opssince(), c.ops) << c.size;
         EXPECT_NE(block, nullptr);
+        MEM_free(block);
+    }
+}
+
+TEST_F(AsyncFileTest, AReleaseRightAfterTheStartWaitsForTheWholeChain)
+{
+    // The release may come while a step runs between two operations, before
+    // the next is queued: the request is not done then.
+    Bytes data = pattern(16385);
+    std::string path = folder.write("race.dat", data);
+    for (int round = 0; round < 100; round++) {
+        uint32_t id = ASYNCFILE_load(path.c_str(), 0);
+        void *block = nullptr;
+        uint32_t size = 0;
+        ASSERT_EQ(ASYNCFILE_release(id, &block, &size), 1) << round;
+        ASSERT_EQ(size, data.size()) << round;
+        EXPECT_EQ(std::memcmp(block, data.data(), data.size()), 0);
         MEM_free(block);
     }
 }

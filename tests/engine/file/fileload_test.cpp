@@ -80,6 +80,22 @@ TEST_F(FileLoadTest, MissingFilesAreQuietOnlyInTheTryForms)
     EXPECT_EQ(FILE_exists(path.c_str()), 0);
 }
 
+TEST_F(FileLoadTest, AFileTooBigForTheHeapIsReportedAndClosed)
+{
+    std::string path = folder.write("huge.dat", pattern(9 << 20)); // the heap holds 8 MB
+    EXPECT_EQ(FILE_tryload(path.c_str(), 0), nullptr);
+    EXPECT_TRUE(capturedaborts().empty());
+    EXPECT_EQ(FILE_load(path.c_str(), 0), nullptr);
+    ASSERT_EQ(capturedaborts().size(), 1u);
+    EXPECT_EQ(capturedaborts()[0], "FILE_load - unable to reserve memory for file " + path + "\n");
+    EXPECT_TRUE(steps(0).empty()); // nothing was read
+    // Both loads closed their file: the first handle is free again.
+    int32_t handle;
+    ASSERT_EQ(FILE_open(path.c_str(), FILEOPEN_READ, 100, &handle), 1);
+    EXPECT_EQ(handle, -1);
+    FILE_close(handle, 100);
+}
+
 TEST_F(FileLoadTest, NamesIgnoreCaseAndTakeBackslashes)
 {
     std::filesystem::create_directories(folder.file("Data/Cmn"));

@@ -3,10 +3,12 @@
 #include "engine/file/file.h"
 #include "engine/file/fileload.h"
 #include "engine/mem/heap.h"
+#include "engine/thread/thread.h"
 #include "tests/engine/file/file_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -165,6 +167,29 @@ TEST_F(FileSysDeviceTest, CancellingAPendingReadCallsBackWithMinusOne)
     ASSERT_EQ(g_order.size(), 1u);
     EXPECT_EQ(g_order[0], 7u);
     EXPECT_EQ(g_statuses[0], -1);
+}
+
+TEST_F(FileSysDeviceTest, ACallbackGivenWithTheOperationRunsOnTheDeviceThread)
+{
+    // However soon the device ends it: the callback is attached before the
+    // operation is queued, not by the caller afterwards.
+    static std::atomic<int> onmain;
+    static std::atomic<uintptr_t> seen;
+    for (int i = 0; i < 50; i++) {
+        onmain.store(-1);
+        uint32_t id = FILESYS_marker(0, 100, 40 + i, [](uint32_t, int32_t status, uintptr_t user) {
+            onmain.store(THREAD_ismain(THREAD_MAIN));
+            seen.store(status == 1 ? user : 0);
+        });
+        ASSERT_NE(id, 0u);
+        EXPECT_EQ(FILESYS_waitop(id), 1);
+        // The callback follows the operation's move to the completed list.
+        for (int wait = 0; wait < 5000 && onmain.load() == -1; wait++)
+            THREAD_sleep(1);
+        FILESYS_completeop(id);
+        EXPECT_EQ(onmain.load(), 0);
+        EXPECT_EQ(seen.load(), 40u + i);
+    }
 }
 
 TEST_F(FileSysDeviceTest, UnknownIdsAndBadArguments)

@@ -270,13 +270,33 @@ TEST_F(PackTest, PixelBlocksHandMade)
     EXPECT_EQ(pixels(out)[3], 0x0000);
 }
 
+TEST_F(PackTest, AnImageWhoseHeightIsNoMultipleOfFourKeepsTheRowsThatFit)
+{
+    // A 4 x 6 image: two block rows, of which the second gives two pixel rows.
+    // Block A is all c0 (0x1111), block B rows 0-1 c0 (0x2222), rows 2-3 c1.
+    Bytes blocks = {0x11, 0x11, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                    0x22, 0x22, 0x33, 0x33, 0x00, 0x00, 0x55, 0x55};
+    Bytes out;
+    ASSERT_EQ(unpack(pixelBlock(4, 48, blocks), out, 48), 48); // nothing written past 48
+    std::vector<uint16_t> got = pixels(out);
+    ASSERT_EQ(got.size(), 24u);
+    for (int i = 0; i < 16; i++)
+        EXPECT_EQ(got[i], 0x1111) << i;
+    for (int i = 16; i < 24; i++)
+        EXPECT_EQ(got[i], 0x2222) << i;
+    // A size that ends inside a pixel gets that pixel's low byte.
+    ASSERT_EQ(unpack(pixelBlock(4, 35, blocks), out, 35), 35);
+    EXPECT_EQ(out[32], 0x22);
+    EXPECT_EQ(out[34], 0x22);
+}
+
 TEST_F(PackTest, PixelBlocksBadWidthsAreRefused)
 {
     Bytes block8(8, 0);
     expectRefused({
         {"width 0", pixelBlock(0, 32, block8), 64, PACK_EBADDATA},
         {"width not a multiple of 4", pixelBlock(6, 48, concat(block8, block8)), 64, PACK_EBADDATA},
-        {"size not whole block rows", pixelBlock(4, 40, concat(block8, block8)), 64, PACK_EBADDATA},
+        {"the last block row missing", pixelBlock(4, 40, block8), 64, PACK_ETRUNCATED},
         {"blocks cut short", pixelBlock(8, 64, block8), 64, PACK_ETRUNCATED},
         {"width field cut short", header(0x18, 32), 64, PACK_ETRUNCATED},
         {"long form", concat({0x19, 0xFB, 0, 0, 0, 0, 0, 32}, block8), 64, PACK_EBADDATA},

@@ -110,6 +110,55 @@ TEST(Thread, PrioritiesAreRecordedOnTheEngineScale)
     }
 }
 
+// A thread that reads its own priority, then sets it, each when told.
+struct Self {
+    EventHandle ask = THREAD_eventcreate();
+    EventHandle answered = THREAD_eventcreate();
+    std::atomic<int> seen{-9};
+    std::atomic<int> set{-9}; // what to set next (-9: nothing)
+    std::atomic<bool> stop{false};
+    ~Self()
+    {
+        THREAD_eventclose(ask);
+        THREAD_eventclose(answered);
+    }
+};
+
+void selfpriority(void *argument)
+{
+    Self *self = static_cast<Self *>(argument);
+    for (;;) {
+        THREAD_eventwait(self->ask);
+        if (self->stop.load())
+            return;
+        if (int set = self->set.exchange(-9); set != -9)
+            THREAD_setpriority(THREAD_CALLER, set);
+        self->seen.store(THREAD_getpriority(THREAD_CALLER));
+        THREAD_eventset(self->answered);
+    }
+}
+
+TEST(Thread, APrioritySetThroughTheRecordIsWhatTheThreadReadsForItself)
+{
+    Self self;
+    ThreadRecord record{};
+    ASSERT_NE(THREAD_createarg(selfpriority, &self, 0, 1, 0, &record), nullptr);
+    auto ask = [&] {
+        THREAD_eventset(self.ask);
+        THREAD_eventwait(self.answered);
+        return self.seen.load();
+    };
+    EXPECT_EQ(ask(), 1);
+    THREAD_setpriority(&record, -2);
+    EXPECT_EQ(ask(), -2) << "set by the record, read by the thread";
+    self.set.store(2);
+    EXPECT_EQ(ask(), 2);
+    EXPECT_EQ(THREAD_getpriority(&record), 2) << "set by the thread, read through the record";
+    self.stop.store(true);
+    THREAD_eventset(self.ask);
+    EXPECT_EQ(THREAD_waitend(&record, 0), 1);
+}
+
 TEST(Thread, KillEndsTheCallingThread)
 {
     static std::atomic<int> after;

@@ -179,9 +179,58 @@ TEST_F(TimerTest, RemovalWaitsForACallbackInFlight)
     ticker.join();
 }
 
-// Removing a callback from inside a tick spares the later ticks and does
-// not wait for itself.
-TEST_F(TimerTest, ACallbackRemovesItselfWithoutWaiting)
+// What a tick callback works on, freed by whoever removed the callback.
+struct TickBox {
+    std::atomic<int> alive{1};
+    std::atomic<int> runs{0};
+};
+std::atomic<TickBox *> g_boxes[4];
+std::atomic<int> g_deadseen{0};
+
+template <int N> void boxtick()
+{
+    TickBox *box = g_boxes[N].load();
+    if (!box)
+        return;
+    // Long enough for a removal to meet a run in progress.
+    for (int spin = 0; spin < 2000; spin++)
+        if (box->alive.load() != 1)
+            g_deadseen.fetch_add(1);
+    box->runs.fetch_add(1);
+}
+
+TEST_F(TimerTest, ARemovedCallbackIsNotRunningWhenTheRemovalReturns)
+{
+    // Four threads add and remove their callbacks while ticks run at 1000 a
+    // second; each frees what its callback uses as soon as the removal
+    // returns, so a run still in progress would touch freed memory.
+    static const TimerFn ticks[4] = {boxtick<0>, boxtick<1>, boxtick<2>, boxtick<3>};
+    g_deadseen.store(0);
+    ASSERT_EQ(TIMER_init(1000), 1000);
+    std::atomic<int> runs{0};
+    std::vector<std::thread> threads;
+    for (int n = 0; n < 4; n++) {
+        threads.emplace_back([n, &runs] {
+            for (int round = 0; round < 150; round++) {
+                TickBox *box = new TickBox;
+                g_boxes[n].store(box);
+                TIMER_addtick(ticks[n]);
+                THREAD_sleep(round % 3);
+                TIMER_removetick(ticks[n]);
+                g_boxes[n].store(nullptr);
+                box->alive.store(0);
+                runs.fetch_add(box->runs.load());
+                delete box;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(g_deadseen.load(), 0);
+    EXPECT_GT(runs.load(), 0);
+}
+
+TEST_F(TimerTest, ACallbackMayRemoveItselfWithoutWaitingForItself)
 {
     static std::atomic<int> calls;
     calls.store(0);
@@ -189,10 +238,23 @@ TEST_F(TimerTest, ACallbackRemovesItselfWithoutWaiting)
         calls.fetch_add(1);
         TIMER_removetick(self);
     };
+    static TimerFn other = [] {};
+    // On the tick thread, and in a simulated tick on this thread: neither
+    // waits for the run it is in.
     TIMER_addtick(self);
     TIMER_simulatetick();
     TIMER_simulatetick();
     EXPECT_EQ(calls.load(), 1);
+    TIMER_addtick(self);
+    TIMER_addtick(other);
+    ASSERT_EQ(TIMER_init(500), 500);
+    for (int wait = 0; wait < 500 && calls.load() < 2; wait++)
+        TIMER_wait(1);
+    int32_t after = TIMER_ticks();
+    TIMER_wait(3);
+    EXPECT_EQ(calls.load(), 2);
+    EXPECT_GE(TIMER_ticks(), after + 3) << "the tick thread went on after the removal";
+    TIMER_removetick(other);
 }
 
 std::vector<int> g_order;

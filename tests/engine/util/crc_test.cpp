@@ -1,5 +1,7 @@
 #include "engine/util/crc.h"
 
+#include "engine/util/crcvariants.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -66,4 +68,37 @@ TEST(Crc16, UpperHalfIsZero)
 {
     std::vector<uint8_t> data(4096, 0xFF);
     EXPECT_EQ(CRC_calc16(data.data(), (int32_t)data.size()) >> 16, 0u);
+}
+
+TEST(Crc16, EveryRoutineMatchesTheByteWiseOneAtEveryLengthAndAlignment)
+{
+    std::mt19937 random(7);
+    std::vector<uint8_t> data(4096 + 64);
+    for (auto &byte : data)
+        byte = (uint8_t)random();
+    for (const CrcVariant &variant : CRC_variants) {
+        if (variant.usable && !variant.usable())
+            continue;
+        auto check = [&](int offset, uint32_t length, uint32_t start) {
+            ASSERT_EQ(variant.crc(start, data.data() + offset, length), CRC_bytes16(start, data.data() + offset, length))
+                << variant.name << " offset " << offset << " length " << length << " start " << start;
+        };
+        for (int offset = 0; offset < 64; offset++) {
+            for (uint32_t length = 0; length <= 160; length++)
+                check(offset, length, 0xFBEA);
+            for (int trial = 0; trial < 40; trial++)
+                check(offset, (uint32_t)(random() % 4097), (uint32_t)(random() & 0xFFFF));
+        }
+        check(0, 4096, 0xFBEA);
+        check(63, 4096, 0);
+    }
+}
+
+TEST(Crc16, TheEntryPointTakesAFastRoutineAndStillMatchesTheDefinition)
+{
+    std::vector<uint8_t> data(100000);
+    for (size_t i = 0; i < data.size(); i++)
+        data[i] = (uint8_t)(i * 131 + (i >> 7));
+    EXPECT_EQ(CRC_calc16(data.data(), (int32_t)data.size()), bitwiseCrc(data.data(), (int32_t)data.size()));
+    EXPECT_EQ(CRC_calc16(data.data() + 1, 4095), bitwiseCrc(data.data() + 1, 4095));
 }

@@ -42,6 +42,7 @@ protected:
         MOUSE_init();
         GRAPH_pump(); // what SDL says of the new window
         KEY_flush();
+        KEY_getstate(6); // takes the presses earlier tests left unread
     }
     void TearDown() override
     {

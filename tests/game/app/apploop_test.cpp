@@ -110,27 +110,6 @@ TEST_F(MainLoop, EscapeQuitsTheProgramAndSkipsTheMatch)
     EXPECT_EQ(count("APP_feexit"), 1);
 }
 
-// A tap too short to be seen held still reaches the key reader: its key
-// word quits as well.
-std::atomic<uint16_t> g_tapkey{0};
-void tapreader(InputDevice *, PadSample *sample)
-{
-    sample->updated = 1;
-    sample->key = g_tapkey.exchange(0);
-}
-
-TEST_F(MainLoop, EscapeKeyWordQuitsTheProgram)
-{
-    CTRL_registerDevice(1, 1, 0, tapreader, nullptr);
-    int turns = 0;
-    g_watch = [&](const std::string &step) {
-        if (step == "feloop turn" && ++turns == 2)
-            g_tapkey.store(27);
-    };
-    APP_turn();
-    EXPECT_EQ(APP_quitflag(), 1);
-}
-
 TEST_F(MainLoop, ClosingTheWindowQuitsTheProgram)
 {
     uint32_t matches = MATCH_playCount();

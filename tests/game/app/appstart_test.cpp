@@ -243,6 +243,25 @@ TEST_F(AppStart, EndsOnEscapeFromTheKeyboard)
     EXPECT_EXIT(runprogram(pressescape), ::testing::ExitedWithCode(0), "APP: first front-end frame\n.*APP: DRV_shutdown\n");
 }
 
+// Escape pressed and let go at once, as a quick finger or a scripted tap
+// does: both events come within one input tick, and the press still counts.
+int g_turnsafter = 0;
+void tapescape(const char *step)
+{
+    if (std::strcmp(step, "first front-end frame") == 0) {
+        sdlpush(sdlkey(SDL_SCANCODE_ESCAPE, true, 0, GRAPH_window()));
+        sdlpush(sdlkey(SDL_SCANCODE_ESCAPE, false, 0, GRAPH_window()));
+    } else if (std::strcmp(step, "feloop turn") == 0 && ++g_turnsafter > 1000) {
+        _exit(3); // seconds on, the tap was lost
+    }
+}
+
+TEST_F(AppStart, EndsOnAQuickEscapeTap)
+{
+    writeregistry(true);
+    EXPECT_EXIT(runprogram(tapescape), ::testing::ExitedWithCode(0), "APP: first front-end frame\n.*APP: DRV_shutdown\n");
+}
+
 // The default driver's library is not installed: the box of message kind 0,
 // with the path on standard error, before anything else starts.
 TEST_F(AppStart, MissingDriverLibraryEndsWithMessageKindZeroAndItsPath)

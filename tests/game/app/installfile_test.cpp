@@ -114,7 +114,9 @@ TEST_F(InstallFileTest, UnpackingAndCopyingRespectTheDestination)
     Bytes copied(3000);
     EXPECT_EQ(copied.data(), INSTALL_loadfile("plain.dat", copied.data(), 3000, 0, 0, 0));
     EXPECT_EQ(text, copied);
-    EXPECT_EQ(copied.data(), INSTALL_loadfile("plain.dat", copied.data(), 3000, 0, 0, 1)) << "not packed: copied";
+    Bytes untouched(3000, 7);
+    EXPECT_EQ(nullptr, INSTALL_loadfile("plain.dat", untouched.data(), 3000, 0, 0, 1)) << "not packed: nothing to unpack";
+    EXPECT_EQ(Bytes(3000, 7), untouched);
     EXPECT_EQ(nullptr, INSTALL_loadfile("plain.dat", copied.data(), 100, 0, 0, 0));
 }
 

@@ -20,6 +20,7 @@ struct Vars {
     uint32_t mask = 0;
     int32_t hidden = 7;
     int changes = 0;
+    int numberchanges = 0; // of ratio, fixed and mask
 };
 
 Vars vars;
@@ -29,14 +30,19 @@ void changed(void *)
     vars.changes++;
 }
 
+void numberchanged(void *)
+{
+    vars.numberchanges++;
+}
+
 const IniVar kTable[] = {
     {"speed", INI_INT, &vars.speed, changed, 0},
     {"Title", INI_TEXT, vars.title, nullptr, sizeof vars.title},
     {"letter", INI_BYTE, &vars.letter, nullptr, 0},
     {"count", INI_SHORT, &vars.count, nullptr, 0},
-    {"ratio", INI_FLOAT, &vars.ratio, nullptr, 0},
-    {"fixed", INI_FIXED, &vars.fixed, nullptr, 0},
-    {"mask", INI_HEX, &vars.mask, nullptr, 0},
+    {"ratio", INI_FLOAT, &vars.ratio, numberchanged, 0},
+    {"fixed", INI_FIXED, &vars.fixed, numberchanged, 0},
+    {"mask", INI_HEX, &vars.mask, numberchanged, 0},
     {"hidden", INI_NONE, &vars.hidden, nullptr, 0},
     {nullptr, INI_END, nullptr, nullptr, 0},
 };
@@ -129,6 +135,7 @@ TEST_F(IniTest, ApplySetsEachTypeAndCallsTheChangeFunction)
     EXPECT_EQ(vars.fixed, 98304);
     EXPECT_EQ(vars.mask, 0xBEEFu);
     EXPECT_EQ(vars.hidden, 7);
+    EXPECT_EQ(vars.numberchanges, 3);
 }
 
 TEST_F(IniTest, ValuesThatDoNotConvert)
@@ -139,6 +146,7 @@ TEST_F(IniTest, ValuesThatDoNotConvert)
     EXPECT_EQ(vars.letter, 0);    // a letter is no number
     EXPECT_EQ(vars.fixed, -180224);
     EXPECT_EQ(vars.speed, 42);
+    EXPECT_EQ(vars.numberchanges, 4) << "called after each line, converted or not";
     apply("fixed = 1e30\n");
     EXPECT_EQ(vars.fixed, INT32_MAX); // saturates instead of an undefined conversion
 }

@@ -14,7 +14,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // A teams file made by hand, byte by byte: one team (id 42, formation 3,
-// 16 players, name "A"), tactic set 0 a 1-4-4-2 of mentality 3, player k
+// 16 players, name "A"), tactic set 0 a 1-4-4-2 (rows 2, 4, 1) of mentality 3, player k
 // with id 500 + k, class k, skills k % 7 (the first) and 6, player 5 injured.
 constexpr size_t kTeamAt = 8;
 constexpr size_t kSetsAt = kTeamAt + 6;
@@ -36,9 +36,9 @@ Bytes handMade()
     Bytes b = {'Z', 'T', 'M', 'S', 1, 0, 1, 0};
     b.insert(b.end(), {42, 0, 3, 16, 1, 'A'});
     const uint8_t sets[3][14] = {
-        {1, 4, 4, 2, 1, 10, 11, 12, 3, 1, 2, 3, 4, 5},
-        {1, 3, 5, 2, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0},
-        {0, 5, 4, 1, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0},
+        {1, 4, 4, 2, 1, 2, 4, 1, 3, 1, 2, 3, 4, 5},
+        {1, 3, 5, 2, 1, 1, 9, 2, 2, 0, 0, 0, 0, 0},
+        {0, 5, 4, 1, 0, 5, 4, 0, 4, 0, 0, 0, 0, 0},
     };
     for (const auto &set : sets)
         b.insert(b.end(), set, set + 14);
@@ -91,7 +91,18 @@ TEST(TeamsFile, AHandMadeFileBuildsTheRecordsTheMatchReads)
     for (int unused : {3, 8, 11, 13, 15})
         EXPECT_EQ(set[SET_LANES + unused * LANE_BYTES], 0) << unused;
     EXPECT_EQ(set[SET_DESCRIPTOR + 1], 4);
-    EXPECT_EQ(set[SET_ROWS + 2], 12);
+    EXPECT_EQ(set[SET_ROWS + 2], 1);
+    // The lanes carry the formation's positions, dealt in the position order:
+    // the back four of unit 6, the midfield of unit 23, the forwards of 33.
+    const int positions[11][2] = {{0, 0},   {6, 3},   {4, 4},   {3, 4},   {5, 5}, {19, 10},
+                                  {17, 11}, {16, 11}, {18, 12}, {33, 15}, {32, 17}};
+    for (int k = 0; k < 11; k++) {
+        const uint8_t *lane = set + SET_LANES + used[k] * LANE_BYTES;
+        EXPECT_EQ(lane[1], positions[k][0]) << used[k];
+        EXPECT_EQ(lane[2], positions[k][1]) << used[k];
+    }
+    EXPECT_EQ(set[SET_UNITS], 6);
+    EXPECT_EQ(set[SET_UNITS + 3], 255);
     EXPECT_EQ(set[0], 1); // the first settings byte
     EXPECT_EQ(MEM_getle(set + SET_MENTALITY, 4), 3u);
     EXPECT_EQ(MEM_getle(sheet + SHEET_TAKERS + 2 * 8, 2), 508u);
@@ -144,6 +155,8 @@ TEST(TeamsFile, BadBytesAreRefusedWithTheReason)
         {"a name byte", changed(kTeamAt + 5, 7), "0x07"},
         {"two goalkeepers", changed(kSetsAt, 2), "tactic set 0"},
         {"mentality 5", changed(kSetsAt + 14 + 8, 5), "tactic set 1"},
+        {"rows of another formation", changed(kSetsAt + 14 + 6, 4), "tactic set 1 has line rows"},
+        {"a row outside its table", changed(kSetsAt + 2 * 14 + 7, 6), "tactic set 2 has a line row outside"},
         {"class 19", changed(kPlayersAt + 2, 19), "player 0"},
         {"skill 7", changed(kPlayersAt + 20 * 3 + 19, 7), "player 3"},
         {"injured 2", changed(kPlayersAt + 5, 2), "injury"},

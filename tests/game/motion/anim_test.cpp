@@ -5,6 +5,7 @@
 #include "game/motion/animplan.h"
 #include "game/motion/animsteer.h"
 #include "game/motion/motion.h"
+#include "game/motion/motion_chain.h"
 #include "tests/game/motion/anim_fixture.h"
 #include "tests/support/abortcapture.h"
 #include "tests/support/heap_zero.h"
@@ -18,6 +19,8 @@ using namespace animfixture;
 constexpr int32_t kOne = 65536;
 constexpr int32_t kKick = 100;
 constexpr int32_t kTap = 101; // only an event B: the hand never carries
+constexpr int32_t kStride = 102; // an action with the walk's root motion
+constexpr int32_t kLost = 103;   // its motion and its fallback's are in no archive
 
 struct Counts {
     int contacts = 0;
@@ -50,13 +53,21 @@ protected:
         kickRow.lead = 4;
         tapRow.motion = "TAP";
         tapRow.flags = ANIM_ENTRY_START;
-        std::vector<std::pair<int, Row>> rows = {{1, standRow}, {kKick, kickRow}, {kTap, tapRow}};
+        Row strideRow;
+        strideRow.motion = "WALK";
+        Row lostRow, lostFallbackRow;
+        lostRow.motion = lostFallbackRow.motion = "GONE";
+        lostRow.fallback = kLost + 1;
+        lostFallbackRow.lead = 0; // played at least until it ends
+        std::vector<std::pair<int, Row>> rows = {{1, standRow},         {kKick, kickRow},
+                                                 {kTap, tapRow},        {kStride, strideRow},
+                                                 {kLost, lostRow},      {kLost + 1, lostFallbackRow}};
         for (int id = 6; id <= 56; id++)
             rows.push_back({id, walkRow});
         Row waitRow;
         waitRow.flags = ANIM_ENTRY_LOCOMOTION;
         rows.push_back({385, waitRow});
-        table_ = table(rows, {"AAAAAA", "STAND", "WALK", "KICK", "TAP"});
+        table_ = table(rows, {"AAAAAA", "STAND", "WALK", "KICK", "TAP", "GONE"});
         ASSERT_EQ(ANIM_setupMatch(archive_.data(), archive_.size(), nullptr, 0, table_.data(), table_.size(), 0),
                   ANIMATE_OK);
         ANIM_initTables();
@@ -226,6 +237,52 @@ TEST_F(AnimController, DriftMovesAnActingActorOnly)
     EXPECT_EQ(ANIM_getPosition(actor_)[0], 30 * kOne);
     EXPECT_EQ(ANIM_getPosition(actor_)[2], -20 * kOne);
     EXPECT_EQ(actor_->driftTicks, 0);
+}
+
+TEST_F(AnimController, DriftAddsToTheAnimationsOwnRootMotion)
+{
+    // The stride moves 1.0 a tick along z by itself; the drift adds 2.0 a
+    // tick along x for four ticks.
+    ANIM_play(actor_, kStride, 0, nullptr, 2, 0);
+    ASSERT_TRUE(ANIM_isActing(actor_));
+    ASSERT_EQ(ANIM_setDrift(actor_, 8, 0, 4), 1);
+    tick(4);
+    EXPECT_EQ(ANIM_getPosition(actor_)[0], 8 * kOne);
+    EXPECT_EQ(ANIM_getPosition(actor_)[2], 4 * kOne);
+    tick(2);
+    EXPECT_EQ(ANIM_getPosition(actor_)[0], 8 * kOne) << "the drift is spent";
+    EXPECT_EQ(ANIM_getPosition(actor_)[2], 6 * kOne);
+}
+
+TEST_F(AnimController, AFallbackThatIsMissingTooPlaysAsAMissingMotion)
+{
+    ASSERT_EQ(Animate_getIndex(kLost), kLost + 1);
+    ANIM_play(actor_, kLost, 0, nullptr, 2, 0);
+    EXPECT_EQ(ANIM_getAnimId(actor_), kLost + 1);
+    EXPECT_EQ(MOTION_getMissingCount(), 1) << "one live state plays a missing motion";
+    const int32_t before[3] = {ANIM_getPosition(actor_)[0], 0, ANIM_getPosition(actor_)[2]};
+    tick(30);
+    EXPECT_EQ(ANIM_getPosition(actor_)[0], before[0]) << "a missing motion moves nobody";
+    EXPECT_EQ(ANIM_getPosition(actor_)[2], before[2]);
+    EXPECT_EQ(ANIM_getAnimId(actor_), 1) << "it ends in its follow-up";
+    EXPECT_EQ(MOTION_getMissingCount(), 0);
+}
+
+TEST_F(AnimController, LocomotionLoopsButItsPhaseMatchLooksAtSixKeyPairs)
+{
+    // Every clip's phase word is 64 a key, so the playing walk at key 10
+    // matches key 10 of the next walk best; the match looks at the first six
+    // key pairs only and takes the nearest of them, key 5.
+    ANIM_play(actor_, 6, 0, nullptr, 2, 0);
+    ASSERT_TRUE(ANIM_getMotion(actor_)->flags & MOTION_LOOP) << "a locomotion cycle repeats";
+    for (int i = 0; i < 20; i++) {
+        MOTION_advanceClock(256);
+        MOTION_advanceChain(&actor_->chain);
+    }
+    ASSERT_EQ(ANIM_getMotion(actor_)->time, 10 * 512);
+    ANIM_play(actor_, 7, 0, nullptr, 2, 0);
+    EXPECT_EQ(ANIM_getMotion(actor_)->time, 5 * 512);
+    EXPECT_TRUE(ANIM_getMotion(actor_)->flags & MOTION_LOOP);
 }
 
 TEST_F(AnimController, TirednessLowersTheRunningHead)

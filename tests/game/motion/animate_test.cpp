@@ -104,14 +104,14 @@ TEST_F(AnimateTable, HeadingOffsetsTurnTheDisplacementOntoTheRequest)
     EXPECT_EQ(Animate_getHeadingAt(20, ANIM_FRAME_EVENT_B), 1024);
 }
 
-TEST_F(AnimateTable, AFallbackIsFollowedToAResidentMotion)
+TEST_F(AnimateTable, AFallbackIsUsedAsItStands)
 {
     // GONE is listed in the directory but no archive holds it; 30 falls back
-    // on 31, which is just as absent and falls back on 10.
+    // on 31, which is just as absent and falls back on 10: 30 plays 31.
     ASSERT_EQ(setUp({{10, row("TWENTY", 8, 4)}, {30, row("GONE", 8, 4, 31)}, {31, row("GONE", 8, 4, 10)}}),
               ANIMATE_OK);
     EXPECT_EQ(Animate_getIndex(31), 10);
-    EXPECT_EQ(Animate_getIndex(30), 10) << "never the absent fallback 31";
+    EXPECT_EQ(Animate_getIndex(30), 31) << "not looked up again";
     EXPECT_EQ(Animate_getIndex(10), 10);
 }
 
@@ -129,20 +129,30 @@ TEST_F(AnimateTable, FlushingTheSecondArchiveFallsBackAgain)
     EXPECT_EQ(Animate_getIndex(30), 10) << "its fallback once the archive is gone";
 }
 
-TEST_F(AnimateTable, TablesThatCannotBePlayedAreRefused)
+TEST_F(AnimateTable, FallbacksEndingInMissingMotionsInstallAndTheirQueriesAnswer)
 {
     struct Case {
         const char *what;
         std::vector<std::pair<int, Row>> rows;
+        int32_t plays;
     };
     const Case cases[] = {
-        {"fallbacks that loop through absent motions", {{30, row("GONE", 8, 4, 31)}, {31, row("GONE", 8, 4, 30)}}},
-        {"an always-playable row whose motion is absent", {{30, row("GONE", 8, 4, 30, ANIM_ENTRY_ALWAYS)}}},
-        {"a fallback chain ending on itself", {{30, row("GONE", 8, 4, 30)}}},
+        {"fallbacks that loop through absent motions", {{30, row("GONE", 8, 4, 31)}, {31, row("GONE", 8, 4, 30)}}, 31},
+        {"an always-playable row whose motion is absent", {{30, row("GONE", 8, 4, 31, ANIM_ENTRY_ALWAYS)}}, 30},
+        {"a fallback chain ending on itself", {{30, row("GONE", 8, 4, 30)}}, 30},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(setUp(c.rows), ANIMATE_EUNPLAYABLE) << c.what;
-        EXPECT_EQ(Animate_getIndex(30), ANIM_NO_TABLE_ID) << c.what << ": nothing stays installed";
+        ASSERT_EQ(setUp(c.rows), ANIMATE_OK) << c.what;
+        EXPECT_EQ(Animate_getIndex(30), c.plays) << c.what;
+        int32_t distance = 7, heading = 7;
+        EXPECT_EQ(Animate_getRange(30, 0, ANIM_FRAME_END, 0, 0, &distance, &heading), -1) << c.what;
+        EXPECT_EQ(Animate_getHeadingAt(30, 0), 1024) << c.what;
+        EXPECT_EQ(Animate_getHeightAt(30, 0, 1), -1) << c.what;
+        EXPECT_EQ(Animate_getLength(30), 0) << c.what;
+        EXPECT_EQ(Animate_getSpeed(30), 0) << c.what;
+        EXPECT_EQ(Animate_getFirstFrame(30), -1) << c.what;
+        EXPECT_EQ(Animate_getContactFrame(30), -1) << c.what;
+        EXPECT_EQ(Animate_getIndex(10), 10) << c.what << ": the rest of the table plays";
     }
 }
 

@@ -181,6 +181,8 @@ TEST(MotionKeyFlags, MirroringExchangesTheLeftAndRightBits)
     EXPECT_EQ(MOTION_mirrorKeyFlags(0x002), 0x004u);
     EXPECT_EQ(MOTION_mirrorKeyFlags(0x008 | 0x020), 0x040u | 0x100u);
     EXPECT_EQ(MOTION_mirrorKeyFlags(0x601), 0x601u);
+    EXPECT_EQ(MOTION_mirrorKeyFlags(0xF800 | 0x601 | 0x002), 0x601u | 0x004u) << "bits 11-15 are not carried";
+    EXPECT_EQ(MOTION_mirrorKeyFlags(MOTION_mirrorKeyFlags(0x7FF)), 0x7FFu);
 }
 
 TEST(MotionPose, RenormalisationRestoresUnitLength)

@@ -4,8 +4,11 @@
 
 #include "game/motion/motion_data.h"
 #include "game/motion/motion_hash.h"
+#include "game/motion/motion_keys.h"
+#include "game/motion/motion_pose.h"
 #include "tests/game/motion/motion_fixture.h"
 
+#include <cstring>
 #include <set>
 
 namespace {
@@ -114,17 +117,18 @@ TEST_F(MotionTest, VersionTextEndsInTenBlanks)
     EXPECT_STREQ(MOTION_getVersion(), "$ZANTVER$MOTIONV1-3-8          ");
 }
 
-// Damaged motion data: each case a clear refusal, nothing bound.
+// Damaged motion data: each case a clear refusal of that motion, which
+// stays missing, while the rest of its archive binds.
 struct Damage {
     const char *what;
     std::function<void(std::vector<uint8_t> &)> apply;
     int32_t code;
 };
 
-TEST_F(MotionTest, DamagedMotionDataRefusesTheWholeArchive)
+TEST_F(MotionTest, ADamagedMotionStaysMissingAndTheRestOfItsArchiveBinds)
 {
     const Damage cases[] = {
-        {"key size 256", [](std::vector<uint8_t> &b) { b[16] = 0; b[17] = 1; }, MOTION_DATA_KEYSIZE},
+        {"key size 256 with delta keys", [](std::vector<uint8_t> &b) { b[16] = 0; b[17] = 1; }, MOTION_DATA_KEYSIZE},
         {"key size below the masks", [](std::vector<uint8_t> &b) { b[16] = 12; }, MOTION_DATA_KEYSIZE},
         {"delta width 17", [](std::vector<uint8_t> &b) { b[45] = 17; }, MOTION_DATA_WIDTH},
         {"key length 0", [](std::vector<uint8_t> &b) { b[b[2]] = 0; b[b[2] + 1] = 0; }, MOTION_DATA_KEYLENGTH},
@@ -138,10 +142,59 @@ TEST_F(MotionTest, DamagedMotionDataRefusesTheWholeArchive)
         std::vector<uint8_t> bad = smallClip();
         d.apply(bad);
         EXPECT_EQ(MOTION_checkData(bad.data(), bad.size()), d.code) << d.what;
-        EXPECT_EQ(install({{"GOOD", smallClip()}, {"BAD", bad}}), MOTION_EDAMAGED) << d.what;
-        EXPECT_EQ(MOTION_isAvailable(entry("GOOD")), 0) << d.what;
+        EXPECT_EQ(install({{"GOOD", smallClip()}, {"BAD", bad}}), 1) << d.what;
+        EXPECT_EQ(MOTION_isAvailable(entry("GOOD")), 1) << d.what;
+        EXPECT_EQ(MOTION_isAvailable(entry("BAD")), 0) << d.what;
         EXPECT_EQ(MOTION_entryData(entry("BAD")), nullptr) << d.what;
     }
+}
+
+// The clip with whole keys padded to keysize words after the length word.
+std::vector<uint8_t> longKeys(MotionClipWords clip, int32_t keysize)
+{
+    clip.wholeKeys = true;
+    std::vector<uint8_t> bytes = encodeClip(clip);
+    uint32_t first = bytes[2] | bytes[3] << 8;
+    std::vector<uint8_t> out(bytes.begin(), bytes.begin() + first);
+    out[16] = (uint8_t)keysize;
+    out[17] = (uint8_t)(keysize >> 8);
+    uint32_t at = first;
+    for (size_t n = 0; n < clip.keys.size(); n++) {
+        uint32_t length = bytes[at] | bytes[at + 1] << 8;
+        std::vector<uint8_t> key(bytes.begin() + at, bytes.begin() + at + length);
+        key.resize((size_t)(keysize + 1) * 2, 0);
+        key[0] = (uint8_t)key.size();
+        key[1] = (uint8_t)(key.size() >> 8);
+        out.insert(out.end(), key.begin(), key.end());
+        at += length;
+    }
+    return out;
+}
+
+// A key longer than a decode slot makes the motion its first key alone:
+// whole keys of any size sample, only the delta path needs a slot per word.
+TEST_F(MotionTest, AKeySizeAbove256MakesASingleKeyMotion)
+{
+    MotionClipWords clip = makeClip(3, 1, 1, [](int32_t n, int32_t k) { return k >= 13 ? (k == 16 ? 16384 : 0) : n * 100 + k; });
+    std::vector<uint8_t> whole = encodeClip(clip);
+    // Key size 300: the header says so and every key is that long (words
+    // past the channels are padding).
+    std::vector<uint8_t> longkeys = longKeys(clip, 300);
+    ASSERT_EQ(MOTION_checkData(longkeys.data(), longkeys.size()), MOTION_DATA_OK);
+    ASSERT_EQ(install({{"LONG", longkeys}, {"SHORT", whole}}), 2);
+    EXPECT_EQ(MOTION_getLength(entry("LONG")), 0) << "one key";
+    int32_t rootlong[3], rootshort[3];
+    MOTION_sampleRootTrack(entry("LONG"), 1024, 0, rootlong);
+    MOTION_sampleRootTrack(entry("SHORT"), 0, 0, rootshort);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(rootlong[i], rootshort[i]) << "the first key, whatever the time";
+    PoseBuffer poselong{}, poseshort{};
+    KeyCache cachelong, cacheshort;
+    MOTION_clearCache(&cachelong);
+    MOTION_clearCache(&cacheshort);
+    MOTION_samplePose(entry("LONG"), 1024, 0, 0, &poselong, &cachelong);
+    MOTION_samplePose(entry("SHORT"), 0, 0, 0, &poseshort, &cacheshort);
+    EXPECT_EQ(std::memcmp(&poselong, &poseshort, sizeof poselong), 0);
 }
 
 TEST_F(MotionTest, AnArchiveWithADamagedDirectoryIsRefused)

@@ -53,6 +53,35 @@ TEST(SdlEvents, KeyDownCarriesScanCodeExtendedFlagAndRepeatCount)
     EXPECT_EQ(SDLEV_key(72), 0);
 }
 
+TEST(SdlEvents, APressLetGoBeforeTheNextReadReadsAsDownOnce)
+{
+    SDLEV_clearkeys();
+    uint8_t keys[256];
+    // Tapped between two reads: down in the next read only.
+    translate(sdlkey(SDL_SCANCODE_ESCAPE, true));
+    translate(sdlkey(SDL_SCANCODE_ESCAPE, false));
+    EXPECT_EQ(SDLEV_key(1), 0) << "the held state shows it let go";
+    SDLEV_readkeys(keys);
+    EXPECT_EQ(keys[1], 0x80);
+    SDLEV_readkeys(keys);
+    EXPECT_EQ(keys[1], 0);
+    // Held across reads: down in every read, up once let go.
+    translate(sdlkey(SDL_SCANCODE_SPACE, true));
+    for (int read = 0; read < 3; read++) {
+        SDLEV_readkeys(keys);
+        EXPECT_EQ(keys[57], 0x80) << read;
+    }
+    translate(sdlkey(SDL_SCANCODE_SPACE, false));
+    SDLEV_readkeys(keys);
+    EXPECT_EQ(keys[57], 0);
+    // Focus lost: a press not yet read is forgotten too.
+    translate(sdlkey(SDL_SCANCODE_A, true));
+    translate(sdlkey(SDL_SCANCODE_A, false));
+    SDLEV_clearkeys();
+    SDLEV_readkeys(keys);
+    EXPECT_EQ(keys[30], 0);
+}
+
 TEST(SdlEvents, KeysWithAltHeldAreSystemKeys)
 {
     auto tab = translate(sdlkey(SDL_SCANCODE_TAB, true, KMOD_LALT));

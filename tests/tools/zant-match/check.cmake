@@ -2,7 +2,10 @@
 # CHECK names. "halves": --seed 5 --halves 2 plays both halves (display clock
 # 2700 and 5400 at their ends) and exits 0. "determinism": one seed and step
 # give one hash, seeds 5 and 133 (the same modulo 128) too, and another seed
-# or step gives another.
+# or step gives another. "scenario": the shapes scenario (SCENARIO) prints a
+# 4-4-2 and a 3-5-2 for the ball on both penalty spots and the centre, and a
+# sending-off shrinks all three of the team's tactic sets; a bad scenario line
+# is refused with its file and line.
 
 function(run_match out)
   execute_process(COMMAND ${ZANT_MATCH} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
@@ -45,6 +48,24 @@ elseif(CHECK STREQUAL "determinism")
   if(a STREQUAL d OR a STREQUAL e)
     message(FATAL_ERROR "seed 6 or step 2 played the same bits as seed 5 at step 1: ${a}")
   endif()
+elseif(CHECK STREQUAL "scenario")
+  run_match(text --scenario ${SCENARIO})
+  foreach(line "tick 1: shape 0 2256 0\nteam 0, side 1: tactic set 0 of 1-4-4-2"
+               "team 1, side 0: tactic set 1 of 1-4-4-2 1-3-5-2 1-4-5-1, 11 on the pitch"
+               "tick 1: shape 0 -2256 1" "tick 1: shape 0 0\n"
+               "tick 5: sendoff 0 6\nteam 0, side 1: tactic set 0 of 1-4-3-2 1-4-3-2 1-4-3-2, 10 on the pitch"
+               "    10     6  off")
+    string(FIND "${text}" "${line}" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "missing \"${line}\" in\n${text}")
+    endif()
+  endforeach()
+  file(WRITE ${BAD_SCENARIO} "# a bad line\nat 0 shape 0 0\nat 0 sendoff 2 1\n")
+  execute_process(COMMAND ${ZANT_MATCH} --scenario ${BAD_SCENARIO} RESULT_VARIABLE rc ERROR_VARIABLE err
+                  OUTPUT_QUIET)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "${BAD_SCENARIO}:3: a team is 0 or 1")
+    message(FATAL_ERROR "the bad scenario gave ${rc}: ${err}")
+  endif()
 else()
-  message(FATAL_ERROR "CHECK is halves or determinism")
+  message(FATAL_ERROR "CHECK is halves, determinism or scenario")
 endif()

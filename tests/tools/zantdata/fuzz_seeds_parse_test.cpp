@@ -18,6 +18,7 @@
 #include "game/data/db/kvdb_table.h"
 #include "game/data/ini.h"
 #include "game/data/teamsetup.h"
+#include "game/match/team/lineup.h"
 #include "game/motion/animtable.h"
 #include "game/motion/motion_data.h"
 #include "tests/game/data/kvdb_sample.h"
@@ -207,6 +208,15 @@ bool readsTeams(const Bytes &seed)
     return TEAMS_parse(seed.data(), seed.size(), &file, error, sizeof error) != 0;
 }
 
+// The sheet's tactic sets are all formations of the tables as they stand.
+bool takesSheet(const Bytes &seed)
+{
+    if (seed.size() != (size_t)TEAM_SHEET_BYTES)
+        return false;
+    Bytes sheet = seed;
+    return LINEUP_checkSheet(sheet.data(), "seed") == 0;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -228,6 +238,7 @@ const std::map<std::string, Folder> &folders()
         {"kvdbimage", {checksImage, {"farname.dbi"}}},
         {"kvdbstats", {loadsStats, {}}},
         {"teams", {readsTeams, {"cut.bin"}}},
+        {"sheet", {takesSheet, {"badrow.bin"}}},
     };
     return table;
 }

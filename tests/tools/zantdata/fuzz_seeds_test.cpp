@@ -14,6 +14,7 @@
 #include "engine/mem/byteorder.h"
 #include "game/data/db/kvdb_image.h"
 #include "engine/file/pack.h"
+#include "game/data/teamsetup.h"
 #include "tests/support/heap_zero.h"
 #include "tests/tools/zantdata/teams_source.h"
 
@@ -319,6 +320,28 @@ TEST_F(FuzzSeeds, TeamsSeedsAreCurrent)
     seeds["two.bin"] = TEAMSW_write({a, b});
     seeds["cut.bin"] = Bytes(seeds["two.bin"].begin(), seeds["two.bin"].begin() + 90);
     compareOrWrite("teams", seeds);
+}
+
+// The test club's sheet as the fixture compiler builds it, the same with a
+// line row outside its table, and another club's with flexible lines.
+TEST_F(FuzzSeeds, SheetSeedsAreCurrent)
+{
+    static TeamsFileTeam team;
+    std::string error;
+    ASSERT_TRUE(TEAMSW_parse(teamSource(7), "a.txt", &team, &error)) << error;
+    TEAMSETUP_fromTeam(0, &team);
+    std::map<std::string, Bytes> seeds;
+    const uint8_t *sheet = TEAMSETUP_get(0)->sheet;
+    seeds["club.bin"] = Bytes(sheet, sheet + TEAM_SHEET_BYTES);
+    seeds["badrow.bin"] = seeds["club.bin"];
+    seeds["badrow.bin"][SHEET_SETS + SET_ROWS] = 40;
+    std::string flexible = teamSource(8);
+    flexible.replace(flexible.find("rows 2 4 1"), 10, "rows 4 7 1");
+    ASSERT_TRUE(TEAMSW_parse(flexible, "b.txt", &team, &error)) << error;
+    TEAMSETUP_fromTeam(0, &team);
+    seeds["flexible.bin"] = Bytes(sheet, sheet + TEAM_SHEET_BYTES);
+    TEAMSETUP_clear();
+    compareOrWrite("sheet", seeds);
 }
 
 } // namespace

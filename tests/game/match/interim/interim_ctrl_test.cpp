@@ -146,9 +146,9 @@ void idlereader(InputDevice *, PadSample *sample)
 
 } // namespace
 
-// The input tick runs on the timer's thread and can still be running after
-// its callback was removed, while the main thread closes and reopens the
-// device manager: the tick must find either a whole manager or none.
+// The input tick runs on another thread while the main thread closes and
+// reopens the device manager, which frees its lock at each close: the tick
+// must find either a whole manager or none.
 TEST_F(InterimCtrl, TickOnAnotherThreadSurvivesCloseAndReopen)
 {
     std::atomic<bool> stop{false};
