@@ -1,7 +1,8 @@
 // Interim controller records: twenty records that AI_assignController binds
 // and the team records hand between players; they are never polled into
 // commands, and any input shows in the port table the manager received. No
-// gesture fires the power meter; a latched charge serves the kick.
+// gesture fires the power meter, which never runs; a latched charge serves
+// the kick.
 // The user control work (controller records) replaces this file.
 #include "game/match/controllers.h"
 
@@ -89,5 +90,12 @@ int32_t CTRL_anyInput()
     for (uint8_t byte : port)
         if (byte)
             return 1;
+    return 0;
+}
+
+int32_t CTRL_getPowerBar(uint32_t team, int32_t *charge)
+{
+    (void)team;
+    *charge = 0;
     return 0;
 }
