@@ -91,6 +91,8 @@ int32_t DECIDE_throughBall(MatchPlayer *player);
 void DECIDE_passToReceiver(MatchPlayer *player);
 void DECIDE_dribbleAway(MatchPlayer *player, MatchPlayer *challenger, int32_t distance, int32_t challengerHeading,
                         int32_t outnumbered, GameDeltaHeading *out);
+// A dribble heading into a nearby touchline or goal line turned along it.
+int32_t DECIDE_steerOffLines(MatchPlayer *player, int32_t heading);
 // An animation id, -1 for none.
 int32_t DECIDE_pickSkillMove(MatchPlayer *player, MatchPlayer *challenger, int32_t distance, int32_t targetAngle,
                              int32_t challengerFacing);

@@ -160,22 +160,29 @@ void DECIDE_dribbleAway(MatchPlayer *player, MatchPlayer *challenger, int32_t di
         player->skillMove = (uint16_t)move;
     } else {
         int32_t before = heading;
-        bool nearTouch = std::abs(p.x) > g.halfWidth - kEdge, nearGoal = std::abs(p.z) > g.halfLength - kEdge;
-        if (nearTouch && !nearGoal) {
-            GameDeltaHeading v;
-            FX_polarToVector(kStep, FX_wrapHeading(heading), &v);
-            if ((v.dx > 0) == (p.x > 0) && v.dx != 0)
-                heading = nearerTo(heading, 0, 512);
-        } else if (nearGoal && ((!inOwnHalf(t, p.z) && std::abs(p.x) <= kGoalHalfWidth) || inOwnHalf(t, p.z))) {
-            GameDeltaHeading v;
-            FX_polarToVector(kStep, FX_wrapHeading(heading), &v);
-            if ((v.dz > 0) == (p.z > 0) && v.dz != 0)
-                heading = nearerTo(heading, 256, -256);
-        }
+        heading = DECIDE_steerOffLines(player, heading);
         if (heading != before && fold(heading - h) >= 172 && fold(heading - travel(player)) <= 85 && player->actor)
             PLAYER_setRunSpeed(player, ANIM_getRunSpeed(player->actor));
     }
     FX_polarToVector(kStep, FX_wrapHeading(heading), out);
+}
+
+int32_t DECIDE_steerOffLines(MatchPlayer *player, int32_t heading)
+{
+    const MatchTeam *t = player->team;
+    const GamePoint &p = at(player);
+    const PitchGeometry &g = pitch();
+    heading = FX_wrapHeading(heading);
+    int32_t s = FIX_sin(heading), c = FIX_cos(heading);
+    bool nearTouch = std::abs(p.x) > g.halfWidth - kEdge, nearGoal = std::abs(p.z) > g.halfLength - kEdge;
+    if (nearTouch && !nearGoal) {
+        if (s != 0 && (s > 0) == (p.x > 0))
+            return nearerTo(heading, 0, 512);
+    } else if (nearGoal && (inOwnHalf(t, p.z) || std::abs(p.x) <= kGoalHalfWidth)) {
+        if (c != 0 && (c > 0) == (p.z > 0))
+            return nearerTo(heading, 256, -256);
+    }
+    return heading;
 }
 
 int32_t DECIDE_forwardCone(MatchPlayer *player, GameDeltaHeading *out, int32_t *total)

@@ -201,6 +201,10 @@ void PLAYER_firstTimeContest(MatchPlayer *p)
     if (!mine || !theirs || AI_getBallNote() != 0)
         return;
     AI_setBallNote(1);
-    MatchPlayer *winner = (int32_t)(RNG_next() % 100) < PLAYER_getContestChance(p, c) ? p : c;
-    PLAYER_checkBodyContacts(winner, 1);
+    PLAYER_checkBodyContacts(PLAYER_firstTimeWinner(p, c), 1);
+}
+
+MatchPlayer *PLAYER_firstTimeWinner(MatchPlayer *p, MatchPlayer *c)
+{
+    return (int32_t)(RNG_next() % 100) < PLAYER_getContestChance(p, c) ? p : c;
 }

@@ -446,6 +446,7 @@ int32_t PLAYER_planKick(MatchPlayer *player, const GameDeltaHeading *vector, uin
     if (kickClass == KICKCLASS_SHOT && style == KICKSTYLE_SHOT && inOwnHalf(player) && k.phase != kPhasePenalty &&
         k.phase != kPhaseShootout)
         style = KICKSTYLE_LOFTED;
+    r->style = (uint8_t)style;
     if (style == KICKSTYLE_KEEP) {
         r->contactFrame = -1;
         r->contactDistance = 0;
@@ -549,9 +550,9 @@ int32_t PLAYER_hasKickRequest(const MatchPlayer *player)
     return (player->kickRequest.flags & KICKREQ_FILLED) != 0;
 }
 
-int32_t PLAYER_kickExecuting(const MatchPlayer *player, uint32_t *kickClass)
+int32_t PLAYER_kickExecuting(const MatchPlayer *player, uint32_t *style)
 {
-    *kickClass = player->kickRequest.kickClass;
+    *style = player->kickRequest.style;
     return (player->kickRequest.flags & KICKREQ_EXECUTING) != 0;
 }
 

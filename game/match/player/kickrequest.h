@@ -84,6 +84,7 @@ struct KickRequest {
     int32_t flightSerial;       // the ball's launchCount a first-time kick was planned on
     uint8_t kickClass;
     uint8_t turn;               // bucket 0..3, 4 for the fixed animations
+    uint8_t style;              // the animation style it was planned with
     uint32_t flags;             // KICKREQ_*
 };
 
@@ -109,11 +110,13 @@ int32_t PLAYER_isWideTurn(int32_t a, int32_t b);
 void PLAYER_crossSide(MatchPlayer *player, KickRequest *request, uint32_t style);
 // Run at the end of every step of the kick and first-time states.
 void PLAYER_firstTimeContest(MatchPlayer *player);
+// The contest's draw: the winner of the two first-time kickers.
+MatchPlayer *PLAYER_firstTimeWinner(MatchPlayer *player, MatchPlayer *chaser);
 
 // The player core's questions.
 int32_t PLAYER_hasKickRequest(const MatchPlayer *player);
-// 1 while the request executes, with its kick class.
-int32_t PLAYER_kickExecuting(const MatchPlayer *player, uint32_t *kickClass);
+// 1 while the request executes, with its animation style.
+int32_t PLAYER_kickExecuting(const MatchPlayer *player, uint32_t *style);
 // Where the request aims (whole units).
 void PLAYER_kickTarget(const MatchPlayer *player, GamePoint *out);
 // The kick target choice's kind of the pending request and its receiver; -1 none.
