@@ -14,7 +14,8 @@
 #include "game/match/team/lineup.h"
 #include "game/match/paircache.h"
 #include "game/match/pitch.h"
-#include "game/match/playerstate.h"
+#include "game/match/player/movement.h"
+#include "game/match/player/playerstate.h"
 #include "game/match/practice.h"
 #include "game/match/referee.h"
 #include "game/match/scenes.h"
@@ -152,7 +153,8 @@ int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceT
         PRINT_printf(PRINT_ALERT, "AI_init - the motions and their table were refused (%d)\n", (int)setup);
         return 0;
     }
-    ANIM_setCallbacks(nullptr, BALL_followHand, cbTickFraction, cbFrameTicks, nullptr, cbTickCount, nullptr);
+    ANIM_setCallbacks(PLAYER_getActionFlags, BALL_followHand, cbTickFraction, cbFrameTicks, PLAYER_isHolderActor,
+                      cbTickCount, PLAYER_onContactFrame);
     CTRL_initAll();
     TACKLE_initMatch();
     PLAYER_initModule();
@@ -394,7 +396,7 @@ void AI_forceCard(uint32_t team, uint32_t slot)
     if (slot >= (uint32_t)MATCH_TEAM_PLAYERS)
         return;
     MatchPlayer *player = MATCH_getTeam(team)->players[slot];
-    REF_recordIncident(player, nullptr);
+    REF_recordIncident(0, player, nullptr, nullptr, 0, 0);
     REF_decide(REFDECISION_CARD, team & 1);
     STATS_addCard(team & 1, STATS_slotOf(player), 1, (uint16_t)MATCH_getDisplayClock(nullptr));
     STATS_markCard(team & 1, STATS_slotOf(player), 2);

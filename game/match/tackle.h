@@ -1,5 +1,8 @@
-// Tackles and challenges as the AI module resets them.
+// Tackles and challenges as the AI module resets them and the player states
+// ask about them; the goalkeeper's handling rule.
 #pragma once
+
+#include "game/sim/geometry.h"
 
 #include <cstdint>
 
@@ -16,3 +19,13 @@ int32_t TACKLE_isChallengeKind0(const MatchPlayer *player);
 int32_t TACKLE_isChallengeKind1Pending(const MatchPlayer *player);
 // Bit 0 of the team's goalkeeper handling word 1.
 void KEEPER_setFlag0(MatchTeam *team, uint32_t value);
+// The kind of the challenge waiting to start for the player, and of the one
+// he is making; 0 for none.
+uint32_t TACKLE_pendingKind(const MatchPlayer *player);
+uint32_t TACKLE_runningKind(const MatchPlayer *player);
+// A user-controlled player's control moves to the team-mate best placed for
+// the next touch.
+void PLAYER_giveControlToBest(MatchPlayer *player);
+// Whether the goalkeeper may handle the ball now, and at a point.
+int32_t KEEPER_mayHandle(const MatchPlayer *keeper);
+int32_t KEEPER_mayHandleAt(const MatchPlayer *keeper, const GamePoint *point);

@@ -11,11 +11,13 @@
 #include "game/match/curves.h"
 #include "game/match/team/formation.h"
 #include "game/match/team/lineup.h"
-#include "game/match/movement.h"
 #include "game/match/pitch.h"
-#include "game/match/playerstate.h"
+#include "game/match/player/kickrequest.h"
+#include "game/match/player/movement.h"
+#include "game/match/player/playerflags.h"
+#include "game/match/player/playerstate.h"
+#include "game/match/player/stamina.h"
 #include "game/match/settings.h"
-#include "game/match/stamina.h"
 #include "game/match/stats.h"
 #include "game/motion/anim.h"
 #include "game/motion/animsteer.h"
@@ -36,9 +38,11 @@ struct TeamRecords {
     MatchTeam teams[2];
     MatchPlayer players[MATCH_PLAYERS];
     uint32_t sharedNetInput;
+    // Each player's row until he is seated: his own, so nothing written to
+    // one player's attributes reaches another's.
+    uint8_t unseatedSkills[MATCH_PLAYERS][TEAM_SKILLS];
 };
 TeamRecords g_records;
-const uint8_t kZeroSkills[TEAM_SKILLS] = {};
 
 // Only on zeroed records: at first use and after MATCH_clearRecords.
 void link()
@@ -54,9 +58,10 @@ void link()
         MatchPlayer &p = g_records.players[i];
         p.team = &g_records.teams[i / MATCH_TEAM_PLAYERS];
         p.slot = (uint32_t)(i % MATCH_TEAM_PLAYERS);
-        p.attributes = kZeroSkills;
+        p.attributes = g_records.unseatedSkills[i];
         p.squadIndex = TEAM_NO_ID;
         p.pendingCommand = -1;
+        PLAYER_initKickRequest(&p.kickRequest, &p);
     }
 }
 
@@ -175,7 +180,7 @@ void TEAM_init(MatchTeam *team, uint32_t onPitch)
         if (p->actor)
             ANIM_resetActor(p->actor, 1, asArray(entry));
         PLAYER_place(p, entry, PLACE_ENTRY);
-        PLAYER_setState(p, PLAYERSTATE_KICKOFF, 0, 0, 0, 0);
+        PLAYER_setState(p, PS_PLAY, 0, 0, 0, 0);
     }
     uint32_t code = setup->teamRecord ? setup->teamRecord[TEAMREC_FORMATION] : 0;
     team->formationCode = LINEUP_formationCode(code);
@@ -309,9 +314,14 @@ void TEAM_updateCondition(MatchTeam *team)
 {
     if (AI_getState()->phase != PHASE_IN_PLAY)
         return;
-    for (uint32_t i = 0; i < team->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++)
-        if (PLAYER_updateCondition(team->players[i]))
-            PLAYER_conditionChanged(team->players[i]);
+    for (uint32_t i = 0; i < team->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
+        MatchPlayer *p = team->players[i];
+        // A scripted run holds the player: his condition waits.
+        if (p->flags & PFLAG_HOOK_MODE)
+            continue;
+        if (PLAYER_updateCondition(p))
+            PLAYER_conditionChanged(p);
+    }
 }
 
 void TEAM_setRestartState(MatchTeam *team, int32_t skipKeepers, MatchPlayer *except)
@@ -320,7 +330,7 @@ void TEAM_setRestartState(MatchTeam *team, int32_t skipKeepers, MatchPlayer *exc
         MatchPlayer *p = team->players[i];
         if (p == except || (skipKeepers && p->position == 0))
             continue;
-        PLAYER_setState(p, PLAYERSTATE_FALLEN, 0, 0, PLAYER_getFallTime(p), 0);
+        PLAYER_setState(p, PS_KNOCKED_DOWN, 0, 0, (uint32_t)PLAYER_getFallTime(p), 0);
     }
 }
 
@@ -377,7 +387,7 @@ void TEAM_setStateExcept(MatchTeam *team, uint32_t state, uint32_t exceptState, 
         if (p->state == exceptState || p->id == exceptId)
             continue;
         if (PLAYER_hasKickRequest(p))
-            PLAYER_clearKickRequest(p);
+            PLAYER_clearKickRequest(&p->kickRequest);
         PLAYER_setState(p, state, 0, 0, 0, 0);
     }
 }

@@ -4,6 +4,8 @@
 // unload with the runner's hooks in the frame loop.
 #include "tools/zant-match/runner.h"
 
+#include "tools/zant-match/playercommands.h"
+
 #include "engine/debug/abort.h"
 #include "engine/debug/print.h"
 #include "engine/file/filesys.h"
@@ -51,10 +53,16 @@ Runner g_run;
 
 void afterFixedSettings(SettingsRecord *settings)
 {
-    int32_t minutes = g_run.options->halves;
+    const RunOptions &o = *g_run.options;
     for (int32_t option = 0; option < (int32_t)(sizeof kHalfMinutes / sizeof kHalfMinutes[0]); option++)
-        if (kHalfMinutes[option] == minutes)
+        if (kHalfMinutes[option] == o.halves)
             SETTINGS_setHalfLength(settings, option);
+    if (o.offside >= 0)
+        SETTINGS_setOffside(settings, o.offside);
+    if (o.injuries >= 0)
+        SETTINGS_setInjuries(settings, o.injuries);
+    if (o.fatigue >= 0)
+        SETTINGS_setFatigue(settings, o.fatigue);
 }
 
 // Once the ticks have reached the next multiple of N (a step may pass over
@@ -78,6 +86,8 @@ void frameStart()
 {
     printHashes(false);
     const std::vector<ScenarioLine> &scenario = g_run.options->scenario;
+    if (!scenario.empty())
+        PCMD_traceTick();
     if (!scenario.empty() && SCEN_runDue(scenario, &g_run.nextScenarioLine) && g_run.options->ticks < 0) {
         APP_setmode(APP_MODE_QUIT);
         return;
@@ -195,7 +205,8 @@ bool play(const RunOptions &options, std::string teams, RunResult *result, std::
     if (options.gameMode >= 0)
         SETTINGS_setGameMode(SETTINGS_get(), options.gameMode);
     MatchHooks hooks{};
-    hooks.afterFixedSettings = options.halves > 0 ? afterFixedSettings : nullptr;
+    bool overrides = options.halves > 0 || options.offside >= 0 || options.injuries >= 0 || options.fatigue >= 0;
+    hooks.afterFixedSettings = overrides ? afterFixedSettings : nullptr;
     hooks.frameStart = frameStart;
     hooks.afterFrameLoop = afterFrameLoop;
     hooks.stepFrames = options.step;
@@ -240,6 +251,7 @@ bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
     if (!teams.empty() && teams[0] != '/' && getcwd(here, sizeof here))
         teams = std::string(here) + "/" + teams;
     g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}};
+    PCMD_reset();
     bool played = RUN_start(error) && play(options, teams, result, error);
     RUN_finish();
     return played;

@@ -19,6 +19,10 @@ struct RunOptions {
     int32_t gameMode = -1;
     bool printEvents = false;
     int64_t hashEvery = 0;
+    // 0 or 1 in place of the demo's fixed settings, -1 keeps them.
+    int32_t offside = -1;
+    int32_t injuries = -1;
+    int32_t fatigue = -1;
     // Run in turn; the match stops after the last (unless ticks says when).
     std::vector<ScenarioLine> scenario;
 };

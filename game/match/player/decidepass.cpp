@@ -7,7 +7,7 @@
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/curves.h"
-#include "game/match/movement.h"
+#include "game/match/player/search.h"
 #include "game/match/player/decideterms.h"
 #include "game/sim/draws.h"
 

@@ -9,7 +9,7 @@
 #include "engine/mem/byteorder.h"
 #include "game/data/teamsetup.h"
 #include "game/match/ai.h"
-#include "game/match/movement.h"
+#include "game/match/player/movement.h"
 #include "game/match/settings.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"

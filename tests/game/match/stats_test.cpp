@@ -145,7 +145,7 @@ TEST_F(StatsTest, TheDisciplineListKeepsTheLatestTwenty)
 
 TEST_F(StatsTest, FoulsAndInfringementsCountThroughTheIncident)
 {
-    REF_recordIncident(defender, scorer);
+    REF_recordIncident(0, defender, scorer, nullptr, 0, 0);
     STATS_recordFoul();
     STATS_recordInfringement();
     EXPECT_EQ(stats.teams[1].rows[2].foulsCommitted, 1u);
@@ -153,7 +153,7 @@ TEST_F(StatsTest, FoulsAndInfringementsCountThroughTheIncident)
     EXPECT_EQ(stats.teams[1].fouls, 1u);
     EXPECT_EQ(stats.teams[1].rows[2].infringements, 1u);
     EXPECT_EQ(stats.teams[1].counter2, 1u);
-    REF_recordIncident(defender, nullptr);
+    REF_recordIncident(0, defender, nullptr, nullptr, 0, 0);
     STATS_recordFoul(); // a foul needs both players
     EXPECT_EQ(stats.teams[1].fouls, 1u);
 }

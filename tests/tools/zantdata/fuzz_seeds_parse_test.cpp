@@ -8,6 +8,7 @@
 #include "engine/file/resfile.h"
 #include "engine/file/stream.h"
 #include "engine/mem/heap.h"
+#include "engine/shape/shapefile.h"
 #include "game/app/config.h"
 #include "game/audio/snd/sndbank.h"
 #include "game/data/db/kvdb_files.h"
@@ -151,6 +152,11 @@ bool streams(const Bytes &seed)
     return ended && chunks > 0 && capturedaborts().empty();
 }
 
+bool checksShape(const Bytes &seed)
+{
+    return SHAPE_checkfile(seed.data(), (int32_t)seed.size()) == 1;
+}
+
 // Every sample the bank holds can be played from its image.
 bool playsBank(const Bytes &seed)
 {
@@ -234,6 +240,7 @@ const std::map<std::string, Folder> &folders()
         {"animtable", {readsTable, {"truncated.tbi", "fallback600.tbi"}}},
         {"resfile", {loadsEntry, {}}},
         {"stream", {streams, {"damaged.bin"}}},
+        {"shapefile", {checksShape, {}}},
         {"bank", {playsBank, {"refused.bnk"}}},
         {"kvdbimage", {checksImage, {"farname.dbi"}}},
         {"kvdbstats", {loadsStats, {}}},

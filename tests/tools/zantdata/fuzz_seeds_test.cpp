@@ -5,6 +5,7 @@
 #include "tools/zantdata/bank_writer.h"
 #include "tests/game/data/kvdb_sample.h"
 #include "tools/zantdata/big_writer.h"
+#include "tools/zantdata/fsh_writer.h"
 #include "tools/zantdata/motion_writer.h"
 #include "tools/zantdata/pack_writer.h"
 #include "tools/zantdata/padconfig_command.h"
@@ -14,6 +15,7 @@
 #include "engine/mem/byteorder.h"
 #include "game/data/db/kvdb_image.h"
 #include "engine/file/pack.h"
+#include "engine/shape/shapefile.h"
 #include "game/data/teamsetup.h"
 #include "tests/support/heap_zero.h"
 #include "tests/tools/zantdata/teams_source.h"
@@ -130,6 +132,41 @@ std::map<std::string, Bytes> motionSeeds()
     seeds["whole.mot"] = whole;
     BIGW_write(2, {{"AAAAAA", reference}, {"RUN", delta}}, &seeds["pair.viv"], &error);
     BIGW_write(2, {{"RUN", whole}, {"!FACE", bytesOf("face")}}, &seeds["face.viv"], &error);
+    return seeds;
+}
+
+// Shapes of several types with colour tables of each kind and the two data
+// blocks; a packed shape; duplicate and short names under "SHPS".
+std::map<std::string, Bytes> shapeSeeds()
+{
+    std::map<std::string, Bytes> seeds;
+    auto shape = [](const char *name, int32_t type, int32_t w, int32_t h, std::vector<FshBlock> blocks = {},
+                    bool packed = false) {
+        std::vector<uint32_t> colours((size_t)w * h);
+        for (size_t i = 0; i < colours.size(); i++)
+            colours[i] = 0xFF000000u | (uint32_t)(i * 0x2F1D3B);
+        FshShape s;
+        s.name = name;
+        s.type = type;
+        s.width = w;
+        s.height = h;
+        s.pixels = FSHW_pixels(type, w, h, colours);
+        s.blocks = std::move(blocks);
+        s.packed = packed;
+        return s;
+    };
+    const std::vector<uint32_t> four = {0xFF000000, 0x80FF0000, 0xFF00FF00, 0x000000FF};
+    std::string error;
+    FSHW_write("SHPI", "SEED",
+               {shape("ix8a", 123, 5, 3, {FSHW_clut(36, four)}), shape("ix4b", 122, 7, 2, {FSHW_clut(41, four)}),
+                shape("c565", 120, 3, 3, {FSHW_clut(35, four), FSHW_clut(45, four)}),
+                shape("argb", 125, 2, 2, {{111, 0, 0, {1, 2, 3, 4}}, FSHW_clut(42, four), {124, 0, 0, {5, 6}}}),
+                shape("c34x", 123, 2, 1, {FSHW_clut(34, four), FSHW_clut(44, four), FSHW_clut(46, four)})},
+               &seeds["tables.fsh"], &error);
+    FSHW_write("SHPI", "SEED", {shape("pack", 123, 32, 4, {FSHW_clut(42, four)}, true), shape("plain", 127, 3, 1)},
+               &seeds["packed.fsh"], &error);
+    FSHW_write("SHPS", "SEED", {shape("same", 123, 1, 1), shape("ab", 120, 1, 1), shape("same", 109, 2, 1)},
+               &seeds["names.fsh"], &error);
     return seeds;
 }
 
@@ -293,6 +330,14 @@ TEST_F(FuzzSeeds, PadFileSeedsAreCurrent)
     seeds["clamped.txt"] = bytesOf("\"Other pad\" 40 \"PSX\" 0 200 -3 5\n\"gravis gamepad pro usb\" 1 \"N64\" 7 12 11\n");
     seeds["cut.txt"] = bytesOf("\"unterminated 4 \"PSX\" 0 1 2");
     compareOrWrite("padfile", seeds);
+}
+
+TEST_F(FuzzSeeds, ShapeFileSeedsAreCurrentAndPassTheCheck)
+{
+    std::map<std::string, Bytes> seeds = shapeSeeds();
+    for (const auto &[name, bytes] : seeds)
+        EXPECT_EQ(SHAPE_checkfile(bytes.data(), (int32_t)bytes.size()), 1) << name;
+    compareOrWrite("shapefile", seeds);
 }
 
 TEST_F(FuzzSeeds, BankSeedsAreCurrent)

@@ -133,19 +133,29 @@ TEST_F(Decide, TheShotDistanceScoreFollowsMentality)
 
 TEST_F(Decide, TheTurnSafetyHoldsForFastOpponentsAtWideTurns)
 {
+    // He faces +z with an opponent 200 behind him running at 12.0.
     MatchPlayer *p = carrier(0, 0, 0), *o = player(1, 5);
-    place(o, 0, -300);
-    o->actor->moveSpeed = 12 * 65536; // the product outgrows 32 bits
-    o->actor->moveHeading = 0;
-    o->actor->facing = 0;
+    place(o, 0, -200);
+    o->actor->moveSpeed = 12 * 65536;
+    o->actor->distance = 0;
     struct Case {
+        int32_t running; // the opponent's travel heading
         int32_t heading;
         int32_t safe;
     };
-    // Turning away from him is safe; toward him at speed it is not.
-    const Case cases[] = {{0, 1}, {100, 1}, {512, 0}, {450, 0}};
-    for (const Case &c : cases)
-        EXPECT_EQ(DECIDE_turnIsSafe(p, o, c.heading), c.safe) << c.heading;
+    const Case cases[] = {
+        {512, 0, 1},   // no turn
+        {512, 512, 0}, // the whole turn back toward him: a reach of 240
+        {512, 300, 1}, // away from him by 212
+        // A reach whose product outgrows 32 bits (off by 100 at a turn of
+        // 512): negative, so safe; a 32-bit product wrapped to 688.
+        {412, 512, 1},
+    };
+    for (const Case &c : cases) {
+        o->actor->moveHeading = c.running;
+        o->actor->facing = c.running;
+        EXPECT_EQ(DECIDE_turnIsSafe(p, o, c.heading), c.safe) << c.running << " " << c.heading;
+    }
     EXPECT_EQ(DECIDE_turnIsSafe(p, nullptr, 512), 0);
 }
 
@@ -168,7 +178,7 @@ TEST_F(Decide, DifficultyZeroRaisesThePassThresholds)
     // No challenger and no shot from here: rule 3.7 passes forward when the
     // best forward option is good (88, 108 at difficulty 0), else dribbles.
     MatchPlayer *p = carrier(0, -1400);
-    place(player(0, 8), 300, -300);
+    place(player(0, 8), 0, 300);
     PassOption options[MATCH_TEAM_PLAYERS];
     PassBest best;
     DECIDE_evaluatePasses(p, options, &best, 3);
@@ -234,36 +244,54 @@ TEST_F(Decide, ATouchlineTurnsADribblerAlongItTheSameOnBothSides)
 
 TEST_F(Decide, ACalledPlayerGetsThePassAboveSafetyFifty)
 {
-    MatchPlayer *p = carrier(0, -1200, 0);
+    MatchPlayer *p = carrier(0, -1400, 0);
     MatchPlayer *called = player(0, 7), *better = player(0, 8);
-    place(called, -700, -600);
-    place(better, 0, 0);
+    place(called, -1200, 900);
+    place(better, 0, -300);
     MatchTeam *t = p->team;
     PassOption options[MATCH_TEAM_PLAYERS];
     PassBest best;
     DECIDE_evaluatePasses(p, options, &best, 3);
     ASSERT_GT(options[7].safety, 50);
+    ASSERT_GT(options[8].total, options[7].total);
     t->calledPlayer = called;
-    // No challenger: rule 3.7 passes to the best, and the call redirects it.
-    DECIDE_onBall(p);
+    // After 30 ticks on the ball a call no longer turns him to the caller;
+    // rule 3.7 passes to the best, and the call takes the pass.
+    AI_getState()->possessionTicks = 100;
+    EXPECT_EQ(DECIDE_onBall(p), 1);
     const DecideReport *r = DECIDE_lastReport();
-    if (r->outcome == DECIDE_OUT_PASS)
-        EXPECT_EQ(r->receiver, called);
-    EXPECT_EQ(t->calledPlayer, called) << "a computer team's caller keeps his call";
+    EXPECT_EQ(r->outcome, DECIDE_OUT_PASS);
+    EXPECT_EQ(r->receiver, called);
+    EXPECT_EQ(t->passReceiver, called);
+    // At 50 the best keeps it.
+    place(called, 0, 1500);
+    DECIDE_evaluatePasses(p, options, &best, 3);
+    ASSERT_EQ(options[7].safety, 50);
+    t->calledPlayer = called;
+    DECIDE_onBall(p);
+    EXPECT_EQ(DECIDE_lastReport()->receiver, better);
 }
 
 TEST_F(Decide, ACarrierFacingHisOwnGoalAfterTheDribbleLimitPassesAtOnce)
 {
     MatchPlayer *p = carrier(0, -400, 512); // facing his own goal
     MatchPlayer *c = player(1, 5), *mate = player(0, 8);
-    place(c, 0, -1100);
+    place(c, 0, -650);          // closing him down from in front
+    place(player(1, 6), 0, 1500); // in the way forward: the dribble limit is not raised
     place(mate, -900, -300);
     p->team->opponent->challenger = c;
+    p->team->difficulty = 1; // a dribble limit of 3000 here
     c->actor->facing = 0;
-    AI_getState()->possessionTicks = 7000; // beyond any dribble limit
+    AI_getState()->possessionTicks = 3100;
     EXPECT_EQ(DECIDE_onBall(p), 1);
     EXPECT_STREQ(DECIDE_lastReport()->rule, "5.3");
     EXPECT_EQ(DECIDE_lastReport()->outcome, DECIDE_OUT_PASS);
+    EXPECT_EQ(p->state, PS_KICK);
+    // Within the limit he holds on.
+    carrier(0, -400, 512);
+    AI_getState()->possessionTicks = 100;
+    DECIDE_onBall(p);
+    EXPECT_STRNE(DECIDE_lastReport()->rule, "5.3");
 }
 
 TEST_F(Decide, TheKickClassTableBySrengthHeightAndTurn)

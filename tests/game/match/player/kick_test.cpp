@@ -77,10 +77,12 @@ TEST_F(KickRequestTest, AShotFromTheOwnHalfInOpenPlayIsPlayedWithALoftedPassAnim
 
 TEST_F(KickRequestTest, PlanningFindsTheContactFrameAndTheBallsPlaceThen)
 {
-    MatchPlayer *p = kicker(0, 0, 0, 0);
+    // A turn of 20 to the positive side: the side bit clear.
+    MatchPlayer *p = kicker(0, 0, -20, 0);
     plan(p, 0, 600, KICKCLASS_PASS, KICKSTYLE_GROUND);
     const KickRequest &r = p->kickRequest;
     EXPECT_EQ(r.animation, 141);
+    EXPECT_FALSE(r.flags & KICKREQ_SIDE);
     EXPECT_GT(r.contactFrame, 0);
     EXPECT_GT(r.contactDistance, 0);
     EXPECT_TRUE(r.flags & KICKREQ_FILLED);
@@ -112,7 +114,9 @@ TEST_F(KickRequestTest, EveryKickAnimationResolvesWithAContactFrame)
         int32_t distance = 0, heading = 0;
         EXPECT_GT(Animate_getRange(id, 0, ANIM_FRAME_CONTACT, 0, 1, &distance, &heading), 0) << id;
         EXPECT_GT(distance, 0) << id;
-        EXPECT_LE(Animate_getHeightAt(id, ANIM_FRAME_CONTACT, 1), 24) << id;
+        bool volley = id == 70 || id == 71 || id == 72 || id == 73 || id == 137 || id == 138;
+        if (!volley)
+            EXPECT_LE(Animate_getHeightAt(id, ANIM_FRAME_CONTACT, 1), 24) << id;
     }
 }
 
@@ -137,12 +141,9 @@ TEST_F(KickPerformTest, ASpinlessLoftedPassNearATouchlineGetsLittleSpin)
         FX_polarToVector(1200, 0, &v);
         PLAYER_planKick(p, &v, KICKOP_TOWARD, 0, nullptr, 200, 0, 0, KICKCLASS_LOFTED, KICKSTYLE_LOFTED);
         ready(p);
-        // The body point lies where the animation puts it: move the ball onto it.
-        int32_t root[3];
-        ANIM_getRootPoint(p->actor, root);
-        GamePoint b = {root[0], 0, root[2]};
+        p->kickRequest.contactFrame = -1; // no reach test: the ball stays 100 off the line
+        GamePoint b = {g->halfWidth - 100, 0, 0};
         BALL_setPosition(&b, 0, 0);
-        BALL_take(p, 1);
         ASSERT_EQ(PLAYER_performKick(&p->kickRequest), 1);
         EXPECT_LE(std::abs(MATCH_getBall()->spin), 2500) << seed;
         EXPECT_NE(MATCH_getBall()->spin, 0) << seed;
@@ -174,8 +175,9 @@ TEST_F(KickPerformTest, TheBallMustBeWithinReachOfTheRootPoint)
         BALL_setPosition(&b, 0, 0);
         MATCH_getBall()->owner = p;
         EXPECT_EQ(PLAYER_performKick(&p->kickRequest), c.kicked) << c.dx << "," << c.dz << " up " << c.height;
-        if (!c.kicked)
+        if (!c.kicked) {
             EXPECT_FALSE(p->kickRequest.flags & (KICKREQ_EXECUTING | KICKREQ_FILLED));
+        }
     }
 }
 
