@@ -1,9 +1,9 @@
 // Interim dribble: a computer carrier decides on the ball every step and,
 // while he keeps the ball, runs along the dribble vector with the ball held
-// 32 ahead of him; no touches, no special animations, no shielding. A user
-// carrier, a carrier who lost the ball, or play stopped returns to the
-// default state. The team AI work (dribble, shield and special moves)
-// replaces this file.
+// 32 ahead of him, facing along it; no touches, no special animations, no
+// shielding. A user carrier, a carrier who lost the ball, or play stopped
+// returns to the default state. The team AI work (dribble, shield and
+// special moves) replaces this file.
 #include "game/match/player/statehandlers.h"
 
 #include "game/match/ai.h"
@@ -42,6 +42,8 @@ void PLAYER_handleDribble(MatchPlayer *p)
     target.y = 0;
     PITCH_clampToPitch(&target);
     PLAYER_moveTo(p, &target);
+    if (p->actor)
+        ANIM_setTargetHeading(p->actor, heading);
     GamePoint at;
     FX_offsetPolar(&pos, kAhead, heading, &at);
     at.y = 0;
