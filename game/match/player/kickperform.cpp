@@ -142,6 +142,7 @@ int32_t PLAYER_performKick(KickRequest *r)
     }
     p->actionCode = r->kickClass;
     runOperation(p, r, spin);
+    ball->passInFlight = r->receiver != nullptr;
     if (MatchPlayer *receiver = r->receiver) {
         t->passReceiver = receiver;
         t->pendingReceiver = receiver;

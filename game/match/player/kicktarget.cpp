@@ -233,6 +233,8 @@ void widen(const MatchPlayer *k, const GamePoint &from, int32_t point, GamePoint
 
 void KICK_initAimPoints()
 {
+    g_kt.shotNote = KICK_SHOT_ALLOWED;
+    g_kt.setPieceReceiver = nullptr;
     const PitchGeometry &g = pitch();
     int32_t half = g.goalWidth / 2;
     const int32_t xs[3] = {32 - half, 0, half - 32};
@@ -260,6 +262,11 @@ int32_t KICK_getShotNote()
 void KICK_setSetPieceReceiver(MatchPlayer *receiver)
 {
     g_kt.setPieceReceiver = receiver;
+}
+
+MatchPlayer *KICK_getSetPieceReceiver()
+{
+    return g_kt.setPieceReceiver;
 }
 
 void KICK_aimPenalty(MatchPlayer *k, GameDelta *vector, int32_t *peak, int32_t *height)

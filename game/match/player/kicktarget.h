@@ -50,3 +50,4 @@ MatchPlayer *KICK_chooseReceiver(MatchPlayer *kicker, GameDelta *vector, int32_t
 int32_t KICK_getShotNote();
 // The set-piece receiver that set-piece aiming chose.
 void KICK_setSetPieceReceiver(MatchPlayer *receiver);
+MatchPlayer *KICK_getSetPieceReceiver();
