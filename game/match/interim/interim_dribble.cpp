@@ -49,5 +49,5 @@ void PLAYER_handleDribble(MatchPlayer *p)
     at.y = 0;
     PITCH_clampToPitch(&at);
     BALL_setPosition(&at, 0, 0);
-    BALL_setAtFeet(1);
+    BALL_setAtFeet(0);
 }
