@@ -2,18 +2,6 @@
 # CHECK names. "halves": --seed 5 --halves 2 plays both halves (display clock
 # 2700 and 5400 at their ends) and exits 0. "determinism": one seed and step
 # give one hash, seeds 5 and 133 (the same modulo 128) too, and another seed
-<<<<<<< HEAD
-# or step gives another. "scenario": the shapes scenario (SCENARIO) prints a
-# 4-4-2 and a 3-5-2 for the ball on both penalty spots and the centre, and a
-# sending-off shrinks all three of the team's tactic sets; a bad scenario line
-# is refused with its file and line. "players": the players scenario
-# (PLAYERS_SCENARIO): a runner keeps out of a standing player's circle and
-# stops on his target, falls, knock-downs, impacts and offside marks show,
-# and a bad player command is refused. "kicks": the kicks scenario
-# (KICKS_SCENARIO): a shot taker scores, a pass and a clearance reach their
-# targets, a decision prints its rule and options, and a bad team word is
-# refused.
-=======
 # or step gives another. "scenario": the shapes scenario (SCENARIO) with the
 # database's teams 7 and 1 prints a 4-4-2 and a 5-4-1 for the ball on both
 # penalty spots and the centre, and a sending-off shrinks all three of the
@@ -21,7 +9,9 @@
 # "players": the players scenario (PLAYERS_SCENARIO): a runner keeps out of a
 # standing player's circle and stops on his target, falls, knock-downs,
 # impacts and offside marks show, and a bad player command is refused.
->>>>>>> main
+# "kicks": the kicks scenario (KICKS_SCENARIO): a shot taker scores, a pass
+# and a clearance reach their targets, a decision prints its rule and
+# options, and a bad team word is refused.
 
 function(run_match out)
   execute_process(COMMAND ${ZANT_MATCH} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)

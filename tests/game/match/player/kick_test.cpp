@@ -115,8 +115,9 @@ TEST_F(KickRequestTest, EveryKickAnimationResolvesWithAContactFrame)
         EXPECT_GT(Animate_getRange(id, 0, ANIM_FRAME_CONTACT, 0, 1, &distance, &heading), 0) << id;
         EXPECT_GT(distance, 0) << id;
         bool volley = id == 70 || id == 71 || id == 72 || id == 73 || id == 137 || id == 138;
-        if (!volley)
+        if (!volley) {
             EXPECT_LE(Animate_getHeightAt(id, ANIM_FRAME_CONTACT, 1), 24) << id;
+        }
     }
 }
 
