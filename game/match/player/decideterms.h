@@ -1,7 +1,7 @@
-// The terms the on-ball scoring and rules share: where a point lies for a
-// team (its halves, thirds, quarters and boxes, measured toward the goal it
-// attacks), the folded angle, the players' positions and headings, and the
-// tuning tables by mentality and by team style.
+// The terms the on-ball scoring and rules and the kicks share: where a point
+// lies for a team (its halves, thirds, quarters and boxes, measured toward
+// the goal it attacks), the folded angle, the players' positions and
+// headings, and the tuning tables by mentality and by team style.
 #pragma once
 
 #include "game/match/pitch.h"

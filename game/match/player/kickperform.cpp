@@ -13,6 +13,7 @@
 #include "game/match/event.h"
 #include "game/match/pitch.h"
 #include "game/match/player/decide.h"
+#include "game/match/player/decideterms.h"
 #include "game/match/player/kicktarget.h"
 #include "game/match/player/playerflags.h"
 #include "game/match/player/playerstate.h"
@@ -25,6 +26,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+using decide::fold;
+
 namespace {
 
 constexpr uint32_t kPhaseSignalling = 11;
@@ -36,11 +39,6 @@ constexpr int32_t kStraightShot = 57;
 void drop(KickRequest *r)
 {
     PLAYER_clearKickRequest(r);
-}
-
-int32_t fold(int32_t a)
-{
-    return std::abs(FX_wrapHeading(a));
 }
 
 bool withinReach(MatchPlayer *p, const KickRequest *r)

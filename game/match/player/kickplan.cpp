@@ -9,6 +9,7 @@
 #include "game/match/ball/ballflight.h"
 #include "game/match/event.h"
 #include "game/match/pitch.h"
+#include "game/match/player/decideterms.h"
 #include "game/match/player/kicktarget.h"
 #include "game/match/player/search.h"
 #include "game/match/settings.h"
@@ -87,19 +88,10 @@ const Pair &pairOf(const PairTable &t, const Planning &k, bool moving)
     return t[k.bucket > 3 ? 3 : k.bucket][moving ? 1 : 0][k.side ? 1 : 0];
 }
 
-int32_t attackedHeading(const MatchTeam *t)
-{
-    return t->side == 1 ? 512 : 0;
-}
 
-bool inOwnHalf(MatchPlayer *p)
+bool inOwnHalf(const MatchPlayer *p)
 {
-    return (MATCH_getPlayerIntPosition(p)->z >= 0) == (p->team->side == 1);
-}
-
-int32_t facingOf(const MatchPlayer *p)
-{
-    return p->actor ? ANIM_getFacing(p->actor) : 0;
+    return decide::inOwnHalf(p->team, decide::at(p).z);
 }
 
 void styleGround(Planning &k)
@@ -108,7 +100,7 @@ void styleGround(Planning &k)
         k.animation = bySide(k, 470, 469);
     } else if (k.phase == kPhaseCorner) {
         k.animation = 413;
-        k.play = facingOf(k.p);
+        k.play = decide::facing(k.p);
     } else if (k.phase == PHASE_IN_PLAY) {
         if (k.moving && k.bucket == 2 && k.length < 432) {
             k.animation = coin() ? bySide(k, 423, 424) : bySide(k, 416, 415);
@@ -125,7 +117,7 @@ void styleGround(Planning &k)
         }
     } else {
         k.animation = 144;
-        k.play = attackedHeading(k.p->team);
+        k.play = decide::forwardHeading(k.p->team);
     }
 }
 
@@ -139,7 +131,7 @@ void styleLofted(Planning &k)
     }
     if (k.phase == kPhaseGoalKick && k.p->position == 0) {
         k.animation = k.length < 961 ? 144 : 136;
-        k.play = attackedHeading(k.p->team);
+        k.play = decide::forwardHeading(k.p->team);
     } else if (k.phase == kPhaseCorner) {
         k.animation = (ball->pos.x < 0) == (ball->pos.z < 0) ? 427 : 428;
     } else {
@@ -148,7 +140,7 @@ void styleLofted(Planning &k)
             k.animation = middle ? bySide(k, 139, 140) : bySide(k, 439, 440);
         else
             k.animation = middle ? bySide(k, 127, 128) : bySide(k, 143, 144);
-        k.play = facingOf(k.p);
+        k.play = decide::facing(k.p);
     }
     if (k.p->actor)
         ANIM_setNextStartTime(k.p->actor, 0);
@@ -457,7 +449,7 @@ int32_t PLAYER_planKick(MatchPlayer *player, const GameDeltaHeading *vector, uin
         r->kickHeading = (uint16_t)FX_wrapHeading(k.heading);
         return 1;
     }
-    int32_t from = style == KICKSTYLE_VOLLEY ? PLAYER_headingToBall(player) : facingOf(player);
+    int32_t from = style == KICKSTYLE_VOLLEY ? PLAYER_headingToBall(player) : decide::facing(player);
     k.turn = FX_wrapHeading(k.heading - from);
     k.side = k.turn <= 0;
     int32_t a = std::abs(k.turn);

@@ -86,8 +86,10 @@ void walkToBall(MatchPlayer *p)
     PLAYER_goTo(p, &b);
 }
 
-// The common exits of the approach steps; true when the state was left.
-bool leftApproach(MatchPlayer *p)
+// The common exits of the approach steps: the ball gone away, screened by
+// the opponents' chaser, or another owner (the kick dropped); true when the
+// approach ends.
+bool approachEnds(MatchPlayer *p)
 {
     MatchPlayer *chaser = p->team->opponent->chaser;
     if (PLAYER_isBallMovingAway(p) && ballDistance(p) > 128) {
@@ -98,13 +100,13 @@ bool leftApproach(MatchPlayer *p)
         PLAYER_setState(p, PS_KNOCKED_DOWN, 0, 0, (uint32_t)PLAYER_getFallTime(p), 0);
         return true;
     }
-    return false;
-}
-
-bool otherOwner(MatchPlayer *p)
-{
     MatchPlayer *owner = MATCH_getBall()->owner;
-    return owner && owner != p;
+    if (owner && owner != p) {
+        PLAYER_clearKickRequest(&p->kickRequest);
+        toStep(p, STEP_AFTER);
+        return true;
+    }
+    return false;
 }
 
 void startAndWait(MatchPlayer *p, int32_t driftX, int32_t driftZ)
@@ -121,13 +123,8 @@ void startAndWait(MatchPlayer *p, int32_t driftX, int32_t driftZ)
 
 void stepStill(MatchPlayer *p)
 {
-    if (leftApproach(p))
+    if (approachEnds(p))
         return;
-    if (otherOwner(p)) {
-        PLAYER_clearKickRequest(&p->kickRequest);
-        toStep(p, STEP_AFTER);
-        return;
-    }
     turnToKick(p);
     int32_t dx = 0, dz = 0;
     if (p->actor) {
@@ -142,13 +139,8 @@ void stepStill(MatchPlayer *p)
 void stepOpen(MatchPlayer *p)
 {
     turnToKick(p);
-    if (leftApproach(p))
+    if (approachEnds(p))
         return;
-    if (otherOwner(p)) {
-        PLAYER_clearKickRequest(&p->kickRequest);
-        toStep(p, STEP_AFTER);
-        return;
-    }
     MatchBall *ball = MATCH_getBall();
     KickRequest &r = p->kickRequest;
     int32_t d = ballDistance(p);

@@ -12,6 +12,7 @@
 #include "game/match/event.h"
 #include "game/match/kickaim.h"
 #include "game/match/pitch.h"
+#include "game/match/player/decideterms.h"
 #include "game/match/player/kickrequest.h"
 #include "game/match/player/playerstate.h"
 #include "game/match/player/search.h"
@@ -22,6 +23,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+
+using decide::at;
+using decide::attackedLine;
+using decide::fold;
+using decide::headingTo;
+using decide::pitch;
 
 namespace {
 
@@ -55,46 +62,15 @@ struct KindRow {
     int32_t peakBase, peakDivisor;
 };
 
-const PitchGeometry &pitch()
-{
-    return *PITCH_get();
-}
-
-const GamePoint &at(const MatchPlayer *p)
-{
-    return *MATCH_getPlayerIntPosition(const_cast<MatchPlayer *>(p));
-}
-
-int32_t fold(int32_t a)
-{
-    return std::abs(FX_wrapHeading(a));
-}
-
-int32_t headingTo(const GamePoint &a, const GamePoint &b)
-{
-    GameDeltaHeading d;
-    return FX_deltaHeading(&a, &b, &d);
-}
-
-int32_t facingOf(const MatchPlayer *p)
-{
-    return p->actor ? ANIM_getFacing(p->actor) : 0;
-}
-
+// His attacking third and his own half by where he stands.
 bool inAttackingThird(const MatchPlayer *p)
 {
-    int32_t z = at(p).z;
-    return p->team->side == 1 ? z < pitch().thirdLines[0] : z > pitch().thirdLines[1];
+    return decide::inAttackingThird(p->team, at(p).z);
 }
 
 bool inOwnHalf(const MatchPlayer *p)
 {
-    return (at(p).z >= 0) == (p->team->side == 1);
-}
-
-int32_t attackedLine(const MatchTeam *t)
-{
-    return t->side == 1 ? -pitch().halfLength : pitch().halfLength;
+    return decide::inOwnHalf(p->team, at(p).z);
 }
 
 bool nearBall(const MatchPlayer *p)
@@ -337,7 +313,7 @@ void KICK_clearance(MatchPlayer *k, GameDelta *vector, int32_t *peak, int32_t *h
 
 MatchPlayer *KICK_findReceiver(MatchPlayer *k, int32_t mode, int32_t *heading, int32_t targetLength)
 {
-    int32_t h = facingOf(k);
+    int32_t h = decide::facing(k);
     if (k->controller) {
         int32_t setPiece = 0;
         if (g_kt.deferred && k->aimHeading != KICK_NO_AIM)
@@ -443,7 +419,7 @@ MatchPlayer *KICK_chooseReceiver(MatchPlayer *k, GameDelta *vector, int32_t m, i
     if (!k->controller && t->forcedReceiver && t->forcedReceiver != forced)
         return nullptr;
     const MatchBall *ball = MATCH_getBall();
-    int32_t aim = facingOf(k);
+    int32_t aim = decide::facing(k);
     MatchPlayer *r = forced;
     if (!r) {
         r = KICK_findReceiver(k, m, &aim, 0);
@@ -504,7 +480,7 @@ void KICK_prepare(MatchPlayer *k, int32_t kind, int32_t h)
         receiver = k;
         height = 96;
         GamePoint d;
-        FX_polarDelta(48, facingOf(k), &d);
+        FX_polarDelta(48, decide::facing(k), &d);
         setVector(&v, d.x, d.z);
         break;
     }
