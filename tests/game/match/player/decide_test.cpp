@@ -69,6 +69,15 @@ TEST_F(Decide, ALongPassIsLofted)
     FX_deltaOctHeading(MATCH_getPlayerIntPosition(p), &point, &delta);
     DECIDE_passSafety(p, mate, &point, &delta, &loft);
     EXPECT_EQ(loft, 0);
+    // At the kick-off a pass reaches 1200 at most.
+    place(mate, 0, point.z);
+    EXPECT_GT(DECIDE_passSafety(p, mate, &point, &delta, &loft), 0);
+    AI_getState()->phase = 0;
+    EXPECT_EQ(DECIDE_passSafety(p, mate, &point, &delta, &loft), 0);
+    point.z = -1500 + 1200;
+    FX_deltaOctHeading(MATCH_getPlayerIntPosition(p), &point, &delta);
+    place(mate, 0, point.z);
+    EXPECT_GT(DECIDE_passSafety(p, mate, &point, &delta, &loft), 0);
 }
 
 TEST_F(Decide, LoftedSafetyFallsAsTheOpponentGetsThereFirst)

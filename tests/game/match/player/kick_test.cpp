@@ -1,5 +1,8 @@
 #include "game/match/player/kickrequest.h"
 
+#include "game/match/ball/kick.h"
+#include "game/match/player/search.h"
+
 #include "engine/debug/print.h"
 #include "game/match/curves.h"
 #include "game/match/player/statehandlers.h"
@@ -179,6 +182,26 @@ TEST_F(KickPerformTest, TheBallMustBeWithinReachOfTheRootPoint)
         if (!c.kicked) {
             EXPECT_FALSE(p->kickRequest.flags & (KICKREQ_EXECUTING | KICKREQ_FILLED));
         }
+    }
+}
+
+TEST_F(KickPerformTest, ACrossOfABallRollingAwayReachesOnly32)
+{
+    for (uint8_t kickClass : {KICKCLASS_CROSS, KICKCLASS_PASS}) {
+        MatchPlayer *p = kicker(0, 0, 0, 0);
+        GameDeltaHeading v;
+        FX_polarToVector(900, 0, &v);
+        PLAYER_planKick(p, &v, KICKOP_TOWARD, 0, nullptr, 0, 0, 0, kickClass, KICKSTYLE_GROUND);
+        ready(p);
+        int32_t root[3];
+        ANIM_getRootPoint(p->actor, root);
+        GamePoint b = {root[0], 0, root[2] + 40};
+        BALL_setPosition(&b, 0, 0);
+        GamePoint away = {root[0], 0, root[2] + 600};
+        KICK_passGround(nullptr, &away, 60, 0);
+        MATCH_getBall()->owner = p;
+        ASSERT_TRUE(PLAYER_isBallMovingAway(p));
+        EXPECT_EQ(PLAYER_performKick(&p->kickRequest), kickClass == KICKCLASS_PASS) << (int)kickClass;
     }
 }
 
