@@ -33,7 +33,9 @@ enum : uint32_t {
     AIFLAG_ADD_FRAME = 0x100,
     AIFLAG_FROZEN = 0x800,
     AIFLAG_PLAYERS_HELD = 0x80000,
-    AIFLAG_PLAY_START = 0x100000,
+    AIFLAG_PLAY_START = 0x100000, // cleared when play starts: a wall stands for the free kick
+    AIFLAG_WALL_FORMED = 0x100000,
+    AIFLAG_BALL_POSITIVE_X = 0x200000, // the free kick's ball lay at x > 0
 };
 
 // Period kinds.
@@ -138,6 +140,10 @@ struct MatchStateBlock {
     // the ball.
     MatchPlayer *restartTaker;
     MatchPlayer *takerOfRecord;
+    // Team AI's: a note of the restart, and the free kick's wall (its middle
+    // and both ends).
+    uint32_t restartNote;
+    GamePoint wall[3];
 };
 
 // The data AI_init was given.

@@ -248,3 +248,10 @@ void REF_setRestartSpot(uint32_t kind)
 {
     (void)kind;
 }
+
+// No shoot-out order is kept yet.
+MatchPlayer *REF_shootoutKicker(MatchTeam *team)
+{
+    (void)team;
+    return nullptr;
+}
