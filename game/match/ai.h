@@ -27,6 +27,7 @@ enum : uint32_t {
 enum : uint32_t {
     AIFLAG_RESTART_PENDING = 0x2, // from a restart's set-up until play resumes
     AIFLAG_RECOMPUTE_LINES = 0x8,
+    AIFLAG_SKILL_SUCCEEDED = 0x8000, // the last special move came off
     AIFLAG_RESTART_SETUP = 0x20, // while the referee sets a restart up
     AIFLAG_FAST_FORWARD = 0x40,
     AIFLAG_FAST_FORWARD_EVENTS = 0x80,
@@ -144,6 +145,8 @@ struct MatchStateBlock {
     // and both ends).
     uint32_t restartNote;
     GamePoint wall[3];
+    // Special moves tried in the present possession.
+    uint32_t skillAttempts;
 };
 
 // The data AI_init was given.

@@ -4,6 +4,7 @@
 // stamina step, the nearest-player searches and the user-control swaps.
 #pragma once
 
+#include "game/match/player/kickrequest.h"
 #include "game/sim/geometry.h"
 
 #include <cstdint>
@@ -68,6 +69,26 @@ enum : uint32_t {
 };
 
 struct MatchPlayer;
+
+// The plan of a player racing for a loose ball: when and where he meets it,
+// for which flight, the approach animation timed to it (start tick, headings,
+// stand point), the speed of the approach, the chooser and step program, and
+// whether the wake-up is set and how often it was planned again.
+struct RacePlan {
+    int32_t arrival;
+    uint32_t flight;
+    GamePoint point;
+    int32_t animation;
+    int32_t startTick;
+    int32_t plannedHeading;
+    int32_t headingOffset;
+    GamePoint stand;
+    int32_t speed; // 16.16
+    int32_t chooser; // 0 A, 1 B, -1 none
+    int32_t program; // 0 generic, 1 shot, 2 slow
+    int32_t timed;
+    int32_t replans;
+};
 
 // A player state's handler, run once a simulation step.
 using PlayerStateHandler = void (*)(MatchPlayer *player);
@@ -168,6 +189,10 @@ struct MatchTeam {
     uint32_t pressers;
     uint32_t pressSlot;
     uint32_t trapHold;
+    // Set by the joypad commands: the kick kind of a pass held for the
+    // called player (0 none) and the mode of the shot commands.
+    int32_t pendingPassKind;
+    uint32_t shotMode;
 };
 
 struct MatchPlayer {
@@ -211,6 +236,7 @@ struct MatchPlayer {
     uint32_t contestPending;
     uint32_t contestTag;
     uint16_t skillMove;  // animation id of a pending special move, 0xFFFF none
+    int16_t skillHeading; // the heading the move is made along
     uint32_t injuryTick; // match tick an injury stamps, plus 300
     uint32_t injuryWord;
     // Movement: sprint and its fatigue, the user's steer offset, the
@@ -246,6 +272,16 @@ struct MatchPlayer {
     uint32_t injuryHandled;
     // The depth (z) a closing-down player keeps.
     int32_t holdLine;
+    KickRequest kickRequest;
+    int32_t missedFlight; // a flight he failed to reach in a kick, -1 none
+    uint32_t shieldedCount;
+    // The states' scratch words: the ball event tick and point a reception
+    // keeps, the planned meeting tick of a high ball, the race's plan.
+    int32_t receptionTick;
+    GamePoint receptionPoint;
+    int32_t meetingTick;
+    RacePlan racePlan;
+    uint32_t gaveUp[2]; // marked when a first-time kick is given up
 };
 
 MatchTeam *MATCH_getTeam(uint32_t index);
