@@ -193,18 +193,27 @@ void BM_findSaveAnimation(benchmark::State &state)
     GamePoint ball = {0, 0, -1900};
     BALL_setPosition(&ball, 0, 0);
     BALL_step();
+    // The plan's five rows; an animation of the shipped motions without a
+    // contact frame (which would end the search at once) stands in by the
+    // first one that has one.
+    int32_t stand = -1;
+    for (const SaveCandidate &r : PLAYER_GATHER_PLAN) {
+        int32_t d, h;
+        if (stand < 0 && Animate_getRange(r.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h) >= 0)
+            stand = r.animation;
+    }
     std::vector<SaveCandidate> rows;
     for (const SaveCandidate &r : PLAYER_GATHER_PLAN) {
         int32_t d, h;
-        if (Animate_getRange(r.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h) >= 0)
-            rows.push_back(PLAYER_saveRow(r.animation, r.innerMargin, r.outerMargin, 1600, 1, r.alongTravel, 1, 1, 0));
+        int32_t id = Animate_getRange(r.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h) >= 0 ? r.animation : stand;
+        rows.push_back(PLAYER_saveRow(id, r.innerMargin, r.outerMargin, 1600, 1, r.alongTravel, 1, 1, 0));
     }
     int32_t time = 0, delay = 0, animation = 0, found = 0;
-    GamePoint at, stand;
+    GamePoint at, standPoint;
     for (auto _ : state) {
         std::vector<SaveCandidate> work = rows;
         found = PLAYER_findSaveAnimation(player, player, work.data(), (int32_t)work.size(), &time, &at, &delay,
-                                         &stand, &animation);
+                                         &standPoint, &animation);
         benchmark::DoNotOptimize(found);
     }
     if (found != -1 || time != 960)

@@ -18,7 +18,7 @@
 #include <type_traits>
 
 // Bumped whenever a record or an entry's form below changes.
-constexpr uint32_t BLINTH_APIVERSION = 1;
+constexpr uint32_t BLINTH_APIVERSION = 2;
 
 // The 32-byte vertex of every draw entry.
 struct BlinthVertex {
@@ -102,6 +102,21 @@ struct BlinthIndexedMesh {
 // the get-handler service gave it and hands it back.
 using BlinthHandler = void (*)();
 
+// Where the driver shows its frame (framewidth x frameheight pixels) in the
+// game window: the rectangle at (x, y) of width x height, in the window's
+// coordinates. Reported with the notify service whenever it changes, so
+// the host can map mouse positions onto the frame.
+struct BlinthPresentation {
+    int32_t x, y, width, height;
+    int32_t framewidth, frameheight;
+};
+
+// Codes of the notify service.
+enum : int32_t {
+    BLINTH_NOTIFY_WINDOWCHANGED = 2, // the window changed (repaint)
+    BLINTH_NOTIFY_PRESENTATION = 3,  // value: const BlinthPresentation *, or 0 when nothing is shown
+};
+
 // The host's services, handed to the driver with render state 19 before
 // BLINTH_init. Any of the driver's threads may call them.
 struct BlinthServices {
@@ -112,7 +127,7 @@ struct BlinthServices {
     int32_t (*directdraw)(void *object);                       // 4: none here; answers non-zero
     void (*lockdisplay)(int32_t on);                           // 5: the graphics lock and its mark
     void (*report)(int32_t kind, const char *text);            // 6: 0 fatal, 2 "general", else "file"
-    void (*notify)(int32_t code, intptr_t value);              // 7: code 2: the window changed
+    void (*notify)(int32_t code, intptr_t value);              // 7: BLINTH_NOTIFY_*
 };
 
 // The host's callback registered with render state 39 (code 58: the

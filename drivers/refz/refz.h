@@ -39,6 +39,7 @@ struct Presenter {
     int32_t texturewidth = 0;
     int32_t textureheight = 0;
     int32_t textureformat = 0;
+    BlinthPresentation reported = {}; // what the host was last told (all 0: nothing)
 };
 
 struct Driver {

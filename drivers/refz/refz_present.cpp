@@ -1,10 +1,13 @@
 // refz's presentation: after each page flip the front page goes to the game
 // window through an SDL renderer and a streaming texture, letterboxed to 4:3
-// in whatever size the window has (a desktop full-screen window included).
-// Without a game window the pages simply stay in memory.
+// in whatever size the window has (a desktop full-screen window included),
+// and the host is told where the page is shown so its mouse lines up with
+// it. Without a game window the pages simply stay in memory.
 #include "drivers/refz/refz.h"
 
 #include <SDL.h>
+
+#include <cstring>
 
 namespace refz {
 
@@ -63,6 +66,32 @@ SDL_Rect letterbox(SDL_Renderer *renderer)
     return r;
 }
 
+void tellhost(const BlinthPresentation &where)
+{
+    Driver &d = driver();
+    if (std::memcmp(&where, &d.present.reported, sizeof where) == 0)
+        return;
+    d.present.reported = where;
+    const auto *services = reinterpret_cast<const BlinthServices *>(d.states[BLINTH_STATE_SERVICES]);
+    if (services && services->notify) {
+        bool shown = where.width > 0;
+        services->notify(BLINTH_NOTIFY_PRESENTATION, shown ? reinterpret_cast<intptr_t>(&d.present.reported) : 0);
+    }
+}
+
+// The letterbox in the window's coordinates, which the renderer's output
+// pixels need not be (a high-density display).
+BlinthPresentation inwindow(const SDL_Rect &r, const Page &p)
+{
+    Presenter &out = driver().present;
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(out.renderer, &ow, &oh);
+    SDL_GetWindowSize(out.window, &ww, &wh);
+    if (ow <= 0 || oh <= 0 || ww <= 0 || wh <= 0)
+        return {};
+    return {r.x * ww / ow, r.y * wh / oh, r.w * ww / ow, r.h * wh / oh, p.width, p.height};
+}
+
 } // namespace
 
 void presentfront()
@@ -77,10 +106,12 @@ void presentfront()
     SDL_Rect where = letterbox(d.present.renderer);
     SDL_RenderCopy(d.present.renderer, d.present.texture, nullptr, &where);
     SDL_RenderPresent(d.present.renderer);
+    tellhost(inwindow(where, *front));
 }
 
 void presentclose()
 {
+    tellhost({});
     Presenter &p = driver().present;
     if (p.texture)
         SDL_DestroyTexture(p.texture);

@@ -1,13 +1,12 @@
 // The driver slots and the active entry table, loading and freeing driver
-// libraries (dlopen by path: relative names are looked up below the install
-// folder, never along the system's library path), and the entry wrappers.
+// libraries (by path: relative names are looked up below the install folder,
+// never along the system's library path), and the entry wrappers.
 #include "engine/blinth/blinth.h"
 
 #include "engine/debug/abort.h"
 #include "engine/debug/print.h"
+#include "engine/sys/library.h"
 #include "engine/sys/sys.h"
-#include "platform/fs/filedrive.h"
-#include "platform/fs/fspath.h"
 
 #include <dlfcn.h>
 
@@ -71,37 +70,13 @@ bool compose(char *out, const char *name, const char *suffix)
     return n >= 0 && (size_t)n < NAME_SIZE;
 }
 
-bool hasextension(const char *name)
-{
-    const char *slash = std::strrchr(name, '/');
-    const char *back = std::strrchr(name, '\\');
-    const char *base = slash && (!back || slash > back) ? slash + 1 : back ? back + 1 : name;
-    return std::strchr(base, '.') != nullptr;
-}
-
-// dlopen by a path only: a relative name is found below the current folder
-// (the install folder once it is known) in any letter case.
-void *openlibrary(const char *name)
-{
-    char full[NAME_SIZE + 8];
-    if (!compose(full, name, hasextension(name) ? "" : ".so"))
-        return nullptr;
-    char resolved[NAME_SIZE * 2];
-    if (!FSPATH_resolve(full, resolved, sizeof resolved, 0))
-        return nullptr;
-    char absolute[NAME_SIZE * 2];
-    if (!fullpathname(resolved, absolute, sizeof absolute))
-        return nullptr;
-    return dlopen(absolute, RTLD_NOW | RTLD_LOCAL);
-}
-
 void resolve(void *module)
 {
     Slot &a = g_host.active;
     a.module = module;
     for (BlinthProc &w : a.word)
         w = nullptr;
-#define BLINTH_RESOLVE(index, name, form, required) a.word[index] = reinterpret_cast<BlinthProc>(dlsym(module, #name));
+#define BLINTH_RESOLVE(index, name, form, required) a.word[index] = reinterpret_cast<BlinthProc>(SYS_librarysymbol(module, #name));
     BLINTH_ENTRIES(BLINTH_RESOLVE)
 #undef BLINTH_RESOLVE
     a.word[22] = a.word[23] = a.word[WORD_SETSTATE];
@@ -169,9 +144,9 @@ int32_t BLINTH_opendll(const char *name)
     }
     dlerror();
     errno = 0;
-    void *module = openlibrary(copy);
+    void *module = SYS_openlibrary(copy);
     if (!module && compose(retry, copy, "z"))
-        module = openlibrary(retry);
+        module = SYS_openlibrary(retry);
     if (!module) {
         loadfailed(copy);
         return 0;
@@ -181,7 +156,7 @@ int32_t BLINTH_opendll(const char *name)
     // A library built against another form of the interface would read our
     // records wrongly: it is no driver of ours.
     if (!info || info->apiversion != BLINTH_APIVERSION) {
-        dlclose(module);
+        SYS_closelibrary(module);
         resolve(nullptr);
         DBG_fail(SITE, __LINE__, "BLINTH_opendll - not a BLINTH DLL");
         return 0;
@@ -205,7 +180,7 @@ void BLINTH_closedll()
 {
     int32_t current = g_host.current;
     if (g_host.active.module)
-        dlclose(g_host.active.module);
+        SYS_closelibrary(g_host.active.module);
     g_host.active.module = nullptr;
     BLINTH_selecttable(0);
     BLINTH_savetable(current);

@@ -1,7 +1,7 @@
 // The services the host hands to a driver (render state 19): the system
 // poll, the game window and its message handlers, the display lock, reports
-// and the window-change notice. There is no DirectDraw here, so its service
-// only answers that it did nothing.
+// and the window-change and presentation notices. There is no DirectDraw
+// here, so its service only answers that it did nothing.
 #include "engine/blinth/blinth.h"
 
 #include "engine/debug/abort.h"
@@ -10,12 +10,12 @@
 #include "engine/sys/poll.h"
 #include "engine/win/graph.h"
 #include "engine/win/msgtable.h"
+#include "platform/sdl/sdlframe.h"
 
 namespace {
 
 constexpr int32_t REPORT_FATAL = 0;
 constexpr int32_t REPORT_GENERAL = 2;
-constexpr int32_t NOTIFY_WINDOWCHANGED = 2;
 
 int32_t poll()
 {
@@ -58,10 +58,18 @@ void report(int32_t kind, const char *text)
         PRINT_printf(kind == REPORT_GENERAL ? PRINT_GENERAL : PRINT_FILE, "%s", text);
 }
 
-void notify(int32_t code, intptr_t)
+// A presentation maps the host's mouse positions onto the frame shown.
+void notify(int32_t code, intptr_t value)
 {
-    if (code == NOTIFY_WINDOWCHANGED)
+    if (code == BLINTH_NOTIFY_WINDOWCHANGED) {
         GRAPH_repaint();
+    } else if (code == BLINTH_NOTIFY_PRESENTATION) {
+        const auto *p = reinterpret_cast<const BlinthPresentation *>(value);
+        if (p)
+            SDLFRAME_set(GRAPH_window(), p->x, p->y, p->width, p->height, p->framewidth, p->frameheight);
+        else
+            SDLFRAME_clear();
+    }
 }
 
 const BlinthServices g_services = {poll, window, sethandler, gethandler, directdraw, lockdisplay, report, notify};

@@ -12,6 +12,7 @@
 #include "engine/input/mouse.h"
 #include "engine/sys/sys.h"
 #include "engine/thread/thread.h"
+#include "engine/win/graph.h"
 
 #include <atomic>
 #include <cstdio>
@@ -240,6 +241,7 @@ int32_t DISPLAY_setvideomode(int32_t width, int32_t height, int32_t depth, int32
             const Window *shown = WINDOW_displayrecord();
             g_display.currentmode = mode;
             DISPLAY_setsize(shown->width, shown->height, shown->bits);
+            GRAPH_state()->bitsperpixel = shown->bits;
             g_display.pages = pages;
             g_display.zbuffer = zcode ? zbuffer : 0;
         }

@@ -34,14 +34,10 @@ struct WindowModule {
     Window hidden = pagerecord(2);
     BlinthLockInfo *lock = nullptr;
     Window *fallback = nullptr;
-    float clip[4] = {};
+    float clip[4] = {0, 0, 640, 480};
 };
 WindowModule g_win;
 
-uint8_t storagebits(int32_t bits)
-{
-    return (uint8_t)(bits == 15 ? 16 : bits);
-}
 
 uint8_t shiftof(int32_t storage)
 {
@@ -125,7 +121,7 @@ int32_t WINDOW_set(Window *record)
         record->height = lock->height;
         record->type = (uint8_t)TEXTURE_shapetype(lock->format);
         record->bits = (uint8_t)SHAPE_typebits(record->type);
-        record->storagebits = storagebits(record->bits);
+        record->storagebits = (uint8_t)SHAPE_storagebits(record->type);
         record->shift = shiftof(record->storagebits);
         storeclip(*record, 0, 0, lock->width, lock->height);
         record->pitch = lock->pitch;
@@ -161,7 +157,7 @@ Window *WINDOW_createin(int32_t width, int32_t height, int32_t depth, int32_t he
     if (!type)
         return nullptr;
     int32_t bits = SHAPE_typebits(type);
-    int32_t storage = storagebits(bits);
+    int32_t storage = SHAPE_storagebits(type);
     int32_t pitch = (((storage * width + 7) & ~7) / storage * storage) / 8;
     char name[48];
     std::snprintf(name, sizeof name, "%dx%dx%d", (int)width, (int)height, (int)depth);
@@ -173,9 +169,7 @@ Window *WINDOW_createin(int32_t width, int32_t height, int32_t depth, int32_t he
     auto *shape = reinterpret_cast<ShapeHeader *>(block + sizeof(Window));
     std::memset(w, 0, sizeof *w);
     std::memset(shape, 0, sizeof *shape);
-    shape->type = (uint8_t)type;
-    shape->width = (int16_t)width;
-    shape->height = (int16_t)height;
+    SHAPE_setfields(shape, {type, 0, width, height, 0, 0, 0});
     w->tag = WINDOW_TAG;
     w->width = width;
     w->height = height;
@@ -221,6 +215,37 @@ void WINDOW_setclip(int32_t left, int32_t top, int32_t right, int32_t bottom)
     g_win.clip[1] = (float)w.cliptop;
     g_win.clip[2] = (float)w.clipright;
     g_win.clip[3] = (float)w.clipbottom;
+}
+
+void WINDOW_resetclip()
+{
+    WINDOW_setclip(0, 0, g_win.current.width, g_win.current.height);
+}
+
+void WINDOW_setcliprect(Window *record, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    auto clamp = [](int32_t v, int32_t hi) { return v < 0 ? 0 : v > hi ? hi : v; };
+    storeclip(*record, clamp(left, record->width), clamp(top, record->height), clamp(right, record->width),
+              clamp(bottom, record->height));
+}
+
+void WINDOW_save(Window buffer[2])
+{
+    buffer[0] = g_win.current;
+    buffer[1] = g_win.display;
+}
+
+void WINDOW_restore(Window buffer[2])
+{
+    WINDOW_release();
+    g_win.display = buffer[1];
+    uint8_t id = buffer[0].driverwindow;
+    if (id >= 1 && id < NO_DRIVERWINDOW && !buffer[0].pixels) {
+        g_win.current = buffer[0];
+        BLINTH_window(id);
+        return;
+    }
+    WINDOW_set(&buffer[0]);
 }
 
 const float *WINDOW_clipfloats()

@@ -53,8 +53,19 @@ void WINDOW_free(Window *window);
 // Clip of the current window, each edge clamped to its size (the display's
 // when it has none); left > right is kept as given.
 void WINDOW_setclip(int32_t left, int32_t top, int32_t right, int32_t bottom);
-// The float copies of the clip (left, top, right, bottom) the polygon clipper reads.
+// The clip of the whole current window.
+void WINDOW_resetclip();
+// Clip of the record alone, each edge clamped to the record's own size.
+void WINDOW_setcliprect(Window *record, int32_t left, int32_t top, int32_t right, int32_t bottom);
+// The float copies of the clip (left, top, right, bottom) the polygon
+// clipper and the 2-D primitives read (0, 0, 640, 480 until first set).
 const float *WINDOW_clipfloats();
+
+// The current record, then the display record, into buffer; and both put
+// back, an unlocked driver window reselected through the driver, any other
+// made current again.
+void WINDOW_save(Window buffer[2]);
+void WINDOW_restore(Window buffer[2]);
 
 // The driver window id of the current record.
 int32_t WINDOW_currentid();

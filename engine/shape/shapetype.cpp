@@ -1,22 +1,37 @@
-// Shape type codes: the storage-bits table and the two mappings onto it.
+// Shape type codes: one table row per code that has any property, and the
+// mappings onto it.
 #include "engine/shape/shapetype.h"
+
+#include "engine/mem/byteorder.h"
 
 namespace {
 
-// Bits per pixel by type code with bit 7 cleared; 0 where the code is no
-// shape type. Colour-table block types have bits too.
-constexpr int32_t typebits(int32_t code)
+struct TypeInfo {
+    uint8_t code;
+    uint8_t bits;
+    uint8_t texture;    // texture type, 0 none
+    int8_t convformat;  // -1 none
+};
+
+// Codes not listed have 0 bits and no texture type or conversion format.
+constexpr TypeInfo g_types[] = {
+    {121, 1, 0, -1},  {122, 4, 1, 0},   {123, 8, 2, 1},   {126, 15, 3, 2},  {120, 16, 4, 3},
+    {127, 24, 5, 4},  {125, 32, 6, 5},  {109, 16, 7, 6},  {66, 15, 3, 7},   {64, 4, 1, 0},
+    {65, 8, 2, 1},    {67, 24, 5, 4},   {1, 4, 1, 0},     {2, 8, 2, 1},     {3, 15, 3, 2},
+    {4, 24, 5, 4},    {5, 32, 6, 5},    {6, 16, 0, -1},   {32, 15, 6, -1},  {33, 32, 4, -1},
+    {68, 1, 0, -1},
+    // Colour-table blocks.
+    {34, 24, 0, -1},  {35, 0, 2, -1},   {36, 24, 0, -1},  {41, 16, 2, -1},  {42, 32, 4, -1},
+    {44, 32, 0, -1},  {45, 15, 1, -1},  {46, 32, 0, -1},
+};
+
+const TypeInfo *info(int32_t code)
 {
-    switch (code) {
-    case 1: case 64: case 122: return 4;
-    case 2: case 65: case 123: return 8;
-    case 3: case 45: case 66: case 126: case 32: return 15;
-    case 6: case 41: case 109: case 120: return 16;
-    case 4: case 34: case 36: case 67: case 127: return 24;
-    case 5: case 33: case 42: case 44: case 46: case 125: return 32;
-    case 68: case 121: return 1;
-    default: return 0;
+    for (const TypeInfo &t : g_types) {
+        if (t.code == code)
+            return &t;
     }
+    return nullptr;
 }
 
 struct DepthType {
@@ -31,16 +46,45 @@ constexpr DepthType g_depths[] = {
 // Texture types 0..13 to type codes.
 constexpr int32_t g_textures[] = {0, 122, 123, 126, 120, 127, 125, 109, 0, 0, 0, 126, 248, 253};
 
+// Packed shapes whose first two data bytes mark a compressed texture.
+struct Compressed {
+    uint8_t code;
+    uint8_t first, second;
+    uint8_t texture;
+};
+constexpr Compressed g_compressed[] = {
+    {131, 0x18, 0xFB, 12}, {131, 'G', 'M', 14},    {132, 'G', 'M', 15},
+    {248, 0x18, 0xFB, 12}, {248, 0x1A, 0xFB, 13}, {253, 0x1A, 0xFB, 13},
+};
+
+constexpr int32_t LAST_TEXTURECODE = 253;
+
 } // namespace
 
 int32_t SHAPE_typebits(int32_t type)
 {
-    return typebits(type & 0x7F);
+    const TypeInfo *t = info(type & 0x7F);
+    return t ? t->bits : 0;
+}
+
+int32_t SHAPE_storagebits(int32_t type)
+{
+    int32_t bits = SHAPE_typebits(type);
+    return bits == 15 ? 16 : bits;
 }
 
 int32_t SHAPE_bits(const ShapeHeader *header)
 {
-    return header ? SHAPE_typebits(header->type) : 0;
+    return header ? SHAPE_typebits(SHAPE_type(header)) : 0;
+}
+
+int32_t SHAPE_stride(const ShapeHeader *header)
+{
+    int32_t type = SHAPE_type(header);
+    int32_t width = SHAPE_width(header);
+    if (type == SHAPE_TYPE_8)
+        return width;
+    return (SHAPE_storagebits(type) * width + 7) / 8;
 }
 
 int32_t SHAPE_typefordepth(int32_t depth)
@@ -56,4 +100,32 @@ int32_t TEXTURE_shapetype(int32_t texturetype)
 {
     int32_t t = texturetype & 0x7FFFFFFF;
     return t >= 0 && t < (int32_t)(sizeof g_textures / sizeof g_textures[0]) ? g_textures[t] : 0;
+}
+
+uint32_t SHAPE_texturetype(const ShapeHeader *header)
+{
+    if (!header)
+        return 0;
+    int32_t code = SHAPE_type(header);
+    if (code == 0 || code > LAST_TEXTURECODE)
+        return 0;
+    uint32_t texture = 0;
+    if (code & 0x80) {
+        const uint8_t *data = SHAPE_pixels(header);
+        for (const Compressed &c : g_compressed) {
+            if (c.code == code && data[0] == c.first && data[1] == c.second)
+                texture = c.texture;
+        }
+    } else if (const TypeInfo *t = info(code)) {
+        texture = t->texture;
+    }
+    if (SHAPE_position(header) & SHAPE_TEXTUREFLAG)
+        texture |= 0x80000000u;
+    return texture;
+}
+
+int32_t SHAPE_convformat(int32_t type)
+{
+    const TypeInfo *t = info(type);
+    return t ? t->convformat : -1;
 }

@@ -23,6 +23,15 @@ struct WindowState {
     std::atomic<int> active;          // from the application-activation message
     int lastscan;             // scan code of the last key pressed
     int fixedx, fixedy, usefixed;
+    // The display's palette side: bits per pixel of the video mode, the
+    // palette entries as 0x00BBGGRR, the range changed since the display
+    // last took them (none: low above high), and whether drawing surfaces
+    // must be let go while entries are written.
+    int bitsperpixel;
+    uint32_t palette[256];
+    int16_t palettelow = 256;
+    int16_t palettehigh = -1;
+    int releasewindows;
 };
 
 // Private message that asks the pump to destroy the window.

@@ -5,7 +5,7 @@
 
 #include "engine/debug/print.h"
 #include "game/audio/maud.h"
-#include "game/data/teamsetup.h"
+#include "game/data/db/msetup.h"
 #include "game/match/aituning.h"
 #include "game/match/ball/ball.h"
 #include "game/match/controllers.h"
@@ -61,7 +61,7 @@ void clearTail()
     g_ai.block.attach = ATTACH_BALL;
 }
 
-void clampSetup(TeamSetup *setup)
+void clampSetup(MatchTeamSetup *setup)
 {
     if (setup->style > 2)
         setup->style = 2;
@@ -129,8 +129,8 @@ int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceT
         return 0;
     }
     g_ai.setup = {motionArchive, motionSize, sequenceTable, sequenceSize, setPlayData, formationData, formationSize};
-    clampSetup(TEAMSETUP_get(0));
-    clampSetup(TEAMSETUP_get(1));
+    clampSetup(MSETUP_getSide(0));
+    clampSetup(MSETUP_getSide(1));
     PitchGeometry *pitch = PITCH_get();
     std::memset(pitch, 0, sizeof *pitch);
     pitch->entryFlag = 1;
@@ -198,7 +198,7 @@ void AI_resetForKickoff(uint32_t seed)
     MOTION_resetPool();
     STATS_reset();
     for (uint32_t t = 0; t < 2; t++)
-        TEAM_init(MATCH_getTeam(t), TEAMSETUP_get(t)->onPitch);
+        TEAM_init(MATCH_getTeam(t), MSETUP_getSide(t)->onPitch);
     FORM_setCellSize();
     FORM_reset();
     FORM_orientTeams();

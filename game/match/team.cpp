@@ -5,7 +5,7 @@
 #include "game/match/team.h"
 
 #include "engine/mem/byteorder.h"
-#include "game/data/teamsetup.h"
+#include "game/data/db/msetup.h"
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/curves.h"
@@ -27,8 +27,8 @@
 
 namespace {
 
-// Source bytes of the squad record for skill row entries 0..11.
-constexpr int32_t kSkillSource[TEAM_SKILLS] = {38, 39, 37, 35, 34, 32, 33, 40, 36, 43, 42, 41};
+// The attributes (a1 is 0) behind skill row entries 0..11.
+constexpr int32_t kSkillSource[TEAM_SKILLS] = {6, 7, 5, 3, 2, 0, 1, 8, 4, 11, 10, 9};
 constexpr uint8_t kMaxSkill = 6;
 constexpr uint32_t kNormalMentality = 2;
 constexpr uint32_t kMaxMentality = 4;
@@ -156,7 +156,7 @@ void TEAM_destroyPlayers()
 
 void TEAM_init(MatchTeam *team, uint32_t onPitch)
 {
-    const TeamSetup *setup = TEAMSETUP_get(team->index);
+    const MatchTeamSetup *setup = MSETUP_getSide(team->index);
     team->opponent = &g_records.teams[team->index ^ 1];
     team->onPitch = onPitch;
     std::memset(team->counters, 0, sizeof team->counters);
@@ -181,7 +181,7 @@ void TEAM_init(MatchTeam *team, uint32_t onPitch)
         PLAYER_place(p, entry, PLACE_ENTRY);
         PLAYER_setState(p, PS_PLAY, 0, 0, 0, 0);
     }
-    uint32_t code = setup->teamRecord ? setup->teamRecord[TEAMREC_FORMATION] : 0;
+    uint32_t code = setup->teamRecord ? setup->teamRecord->formationFamily : 0;
     team->formationCode = LINEUP_formationCode(code);
     team->sheet[SHEET_ACTIVE_SET] = 0;
     // The sheet's mentality is set 0's, the sheet's 33rd word.
@@ -189,9 +189,9 @@ void TEAM_init(MatchTeam *team, uint32_t onPitch)
     if ((uint32_t)sheetMentality != team->mentality)
         TEAM_setMentality(team, sheetMentality);
     for (uint32_t k = 0; k < (uint32_t)MATCH_SQUAD; k++) {
-        const uint8_t *record = k < setup->squadCount ? setup->squadPlayers[k] : nullptr;
+        const KvdbPlayerRecord *record = k < setup->squadCount ? setup->squadPlayers[k] : nullptr;
         for (int32_t i = 0; i < TEAM_SKILLS; i++) {
-            uint8_t v = record ? record[kSkillSource[i]] : 0;
+            uint8_t v = record ? record->attributes[kSkillSource[i]] : 0;
             team->skills[k][i] = v > kMaxSkill ? kMaxSkill : v;
         }
     }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 struct AnimActor;
+struct KvdbPlayerRecord;
 struct ControllerRecord;
 struct StatsPlayerRow;
 
@@ -203,7 +204,7 @@ struct MatchPlayer {
     // His statistics row: its first word is his squad index; the stamina
     // and the injured bit the skill curves read.
     StatsPlayerRow *profile;
-    const uint8_t *record;     // the squad player's database record
+    const KvdbPlayerRecord *record; // the squad player's database record
     uint8_t *attributes;       // his skill row (a row of zeros until seated)
     uint32_t squadIndex;       // 255 until seated
     ControllerRecord *controller; // null for a computer player

@@ -1,6 +1,7 @@
 // SDL events to window messages, and the device state kept beside them.
 #include "platform/sdl/sdlevents.h"
 
+#include "platform/sdl/sdlframe.h"
 #include "platform/sdl/sdlkeys.h"
 #include "platform/sdl/winmsg.h"
 
@@ -99,7 +100,10 @@ void buttonevent(const SDL_MouseButtonEvent &button, SdlMessageSink sink)
         {WINMSG_MBUTTONDOWN, WINMSG_MBUTTONUP, WINMSG_MBUTTONDBLCLK},
     };
     int form = !down ? 1 : button.clicks == 2 ? 2 : 0;
-    send(sink, windowof(button.windowID), messages[index][form], held, (intptr_t)WINMSG_pack(button.x, button.y));
+    SDL_Window *window = windowof(button.windowID);
+    int x = button.x, y = button.y;
+    SDLFRAME_toframe(window, &x, &y);
+    send(sink, window, messages[index][form], held, (intptr_t)WINMSG_pack(x, y));
 }
 
 void motionevent(const SDL_MouseMotionEvent &motion, SdlMessageSink sink)
@@ -109,8 +113,10 @@ void motionevent(const SDL_MouseMotionEvent &motion, SdlMessageSink sink)
         g_events.mouse.dx += motion.xrel;
         g_events.mouse.dy += motion.yrel;
     }
-    send(sink, windowof(motion.windowID), WINMSG_MOUSEMOVE, heldbuttons(motion.state),
-         (intptr_t)WINMSG_pack(motion.x, motion.y));
+    SDL_Window *window = windowof(motion.windowID);
+    int x = motion.x, y = motion.y;
+    SDLFRAME_toframe(window, &x, &y);
+    send(sink, window, WINMSG_MOUSEMOVE, heldbuttons(motion.state), (intptr_t)WINMSG_pack(x, y));
 }
 
 void wheelevent(const SDL_MouseWheelEvent &wheel, SdlMessageSink sink)
@@ -124,8 +130,9 @@ void wheelevent(const SDL_MouseWheelEvent &wheel, SdlMessageSink sink)
     }
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
-    send(sink, windowof(wheel.windowID), WINMSG_MOUSEWHEEL, WINMSG_pack(0, steps * WINWHEEL_STEP),
-         (intptr_t)WINMSG_pack(x, y));
+    SDL_Window *window = windowof(wheel.windowID);
+    SDLFRAME_toframe(window, &x, &y);
+    send(sink, window, WINMSG_MOUSEWHEEL, WINMSG_pack(0, steps * WINWHEEL_STEP), (intptr_t)WINMSG_pack(x, y));
 }
 
 void windowevent(const SDL_WindowEvent &event, SdlMessageSink sink)

@@ -2,6 +2,8 @@
 // cursor, placement and screen saver.
 #include "platform/sdl/sdlvideo.h"
 
+#include "platform/sdl/sdlframe.h"
+
 #include <SDL.h>
 
 namespace {
@@ -54,6 +56,7 @@ SDL_Window *SDLVID_create(const char *title, int width, int height, int fullscre
 
 void SDLVID_destroy(SDL_Window *window)
 {
+    SDLFRAME_forget(window);
     if (usable(window))
         SDL_DestroyWindow(window);
 }
@@ -126,16 +129,21 @@ void SDLVID_showcursor(int on)
 
 void SDLVID_warpmouse(SDL_Window *window, int x, int y)
 {
-    if (usable(window))
-        SDL_WarpMouseInWindow(window, x, y);
+    if (!usable(window))
+        return;
+    SDLFRAME_towindow(window, &x, &y);
+    SDL_WarpMouseInWindow(window, x, y);
 }
 
 void SDLVID_cursorpos(int *x, int *y)
 {
     *x = 0;
     *y = 0;
-    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetMouseFocus())
-        SDL_GetMouseState(x, y);
+    SDL_Window *focus = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetMouseFocus() : nullptr;
+    if (!focus)
+        return;
+    SDL_GetMouseState(x, y);
+    SDLFRAME_toframe(focus, x, y);
 }
 
 int SDLVID_screensaver()

@@ -33,10 +33,11 @@ int SDLVID_isminimised(SDL_Window *window);
 
 // The cursor shape on (1) or off; a no-op while video is down.
 void SDLVID_showcursor(int on);
-// Moves the cursor to client coordinates of the window.
+// Moves the cursor to client coordinates of the window (pixels of the frame
+// the window shows, when a driver presents one: sdlframe.h).
 void SDLVID_warpmouse(SDL_Window *window, int x, int y);
-// The cursor's client position over the window with the input focus; 0, 0
-// when there is none.
+// The cursor's client position (in the same coordinates) over the window
+// with the input focus; 0, 0 when there is none.
 void SDLVID_cursorpos(int *x, int *y);
 
 // The screen saver: 1 while the system may start it.

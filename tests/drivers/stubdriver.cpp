@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 struct StubControl {
@@ -191,9 +192,13 @@ int32_t BLINTH_writerect(int32_t x, int32_t y, int32_t w, int32_t h, const void 
     return 1;
 }
 
-int32_t BLINTH_drawquad(const BlinthVertex *, const BlinthVertex *, const BlinthVertex *, const BlinthVertex *)
+// Each corner as x,y u,v, then the first corner's colour.
+int32_t BLINTH_drawquad(const BlinthVertex *a, const BlinthVertex *b, const BlinthVertex *c, const BlinthVertex *d)
 {
-    logcall("drawquad\n");
+    logcall("drawquad");
+    for (const BlinthVertex *v : {a, b, c, d})
+        logcall(" %g,%g %g,%g", v->x, v->y, v->u, v->v);
+    logcall(" %08x\n", a->colour);
     return 1;
 }
 int32_t BLINTH_drawquadmesh(int32_t n, const BlinthVertex *, const void *) { logcall("drawquadmesh %d\n", n); return 1; }

@@ -1,5 +1,5 @@
 // zant-match: plays one match headless and prints it.
-//   zant-match [--seed S] [--ticks N] [--halves MIN] [--teams FILE]
+//   zant-match [--seed S] [--ticks N] [--halves MIN] [--home ID] [--away ID]
 //              [--step 1|2|3] [--game-mode N] [--print-events] [--hash]
 //              [--hash-every N] [--json] [--offside 0|1] [--injuries 0|1]
 //              [--fatigue 0|1] [--scenario FILE]
@@ -20,11 +20,12 @@
 
 namespace {
 
-const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [--teams FILE]\n"
+const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [--home ID] [--away ID]\n"
                      "                  [--step 1|2|3] [--game-mode N] [--print-events] [--hash]\n"
                      "                  [--hash-every N] [--json] [--offside 0|1] [--injuries 0|1]\n"
                      "                  [--fatigue 0|1] [--scenario FILE]\n"
-                     "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n";
+                     "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n"
+                     "  --home ID, --away ID: the database's teams (default 11 and 1)\n";
 
 const char *kKindNames[] = {"first half", "second half", "extra time", "penalty shoot-out", "first to N goals"};
 
@@ -110,8 +111,9 @@ int main(int argc, char **argv)
         } else if (word == "--halves" && more && number(argv[i + 1], 1, 45, &v) && RUN_validHalves((int32_t)v)) {
             options.halves = (int32_t)v;
             i++;
-        } else if (word == "--teams" && more) {
-            options.teams = argv[++i];
+        } else if ((word == "--home" || word == "--away") && more && number(argv[i + 1], 1, 0xFFFF, &v)) {
+            (word == "--home" ? options.home : options.away) = (int32_t)v;
+            i++;
         } else if (word == "--step" && more && number(argv[i + 1], 1, 3, &v)) {
             options.step = (uint32_t)v;
             i++;

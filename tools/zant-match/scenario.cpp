@@ -5,7 +5,7 @@
 
 #include "tools/zant-match/playercommands.h"
 
-#include "game/data/teamsetup.h"
+#include "game/data/db/msetup.h"
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/player/movement.h"

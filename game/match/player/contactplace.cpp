@@ -42,23 +42,33 @@ void PLAYER_contactStand(MatchPlayer *p, int32_t id, const GamePoint *target, in
     PLAYER_contactStandAt(p, distance, heading, h0, target, dx, dz, facePoint, out);
 }
 
-void PLAYER_contactStandAt(MatchPlayer *p, int32_t distance, int32_t displacementHeading, int32_t startHeading,
-                           const GamePoint *target, int32_t dx, int32_t dz, const GamePoint *facePoint,
-                           GamePoint *out)
+int32_t PLAYER_contactFaceHeading(MatchPlayer *p, const GamePoint *target, int32_t dx, int32_t dz,
+                                  const GamePoint *facePoint)
 {
-    int32_t f;
     if (facePoint)
-        f = headingOr(*target, *facePoint, 0);
-    else if (dx || dz)
-        f = FIX_atan2(dx, dz);
-    else
-        f = headingOr(*target, PITCH_get()->goalCentres[p->team->side & 1], 0);
-    int32_t h = facePoint ? 0 : FX_wrapHeading(displacementHeading - startHeading);
+        return headingOr(*target, *facePoint, 0);
+    if (dx || dz)
+        return FIX_atan2(dx, dz);
+    return headingOr(*target, PITCH_get()->goalCentres[p->team->side & 1], 0);
+}
+
+void PLAYER_contactStandFrom(int32_t f, uint32_t hasFacePoint, int32_t distance, int32_t displacementHeading,
+                             int32_t startHeading, const GamePoint *target, GamePoint *out)
+{
+    int32_t h = hasFacePoint ? 0 : FX_wrapHeading(displacementHeading - startHeading);
     h += 512 + f;
     if (SETTINGS_getContactTurn(SETTINGS_get()))
         h += 512;
     FX_offsetPolarBack(target, distance, FX_wrapHeading(h), out);
     out->y = 0;
+}
+
+void PLAYER_contactStandAt(MatchPlayer *p, int32_t distance, int32_t displacementHeading, int32_t startHeading,
+                           const GamePoint *target, int32_t dx, int32_t dz, const GamePoint *facePoint,
+                           GamePoint *out)
+{
+    int32_t f = PLAYER_contactFaceHeading(p, target, dx, dz, facePoint);
+    PLAYER_contactStandFrom(f, facePoint != nullptr, distance, displacementHeading, startHeading, target, out);
 }
 
 int32_t PLAYER_animEndPoint(int32_t id, const GamePoint *start, const GamePoint *aim, int32_t offsetX, int32_t offsetZ,

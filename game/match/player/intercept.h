@@ -61,6 +61,14 @@ void PLAYER_contactStand(MatchPlayer *player, int32_t animation, const GamePoint
 void PLAYER_contactStandAt(MatchPlayer *player, int32_t distance, int32_t displacementHeading, int32_t startHeading,
                            const GamePoint *target, int32_t dx, int32_t dz, const GamePoint *facePoint,
                            GamePoint *out);
+// The two halves of PLAYER_contactStandAt: the face heading F (from the
+// target to the face point, the direction, or the target to the player's own
+// goal), and the stand point for it.
+int32_t PLAYER_contactFaceHeading(MatchPlayer *player, const GamePoint *target, int32_t dx, int32_t dz,
+                                  const GamePoint *facePoint);
+void PLAYER_contactStandFrom(int32_t faceHeading, uint32_t hasFacePoint, int32_t distance,
+                             int32_t displacementHeading, int32_t startHeading, const GamePoint *target,
+                             GamePoint *out);
 int32_t PLAYER_animEndPoint(int32_t animation, const GamePoint *start, const GamePoint *aim, int32_t offsetX,
                             int32_t offsetZ, GamePoint *out);
 // The index of the first usable row at the earliest time, -1 for none; the

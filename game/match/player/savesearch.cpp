@@ -56,32 +56,57 @@ bool feetRowAllowed(const MatchPlayer *p)
     return inWindow(path.tickRest) || still;
 }
 
-// The ball's coming apex at one time, read once for all the rows that ask.
-struct Apex {
+// What every row asks of one time, read once: the ball's coming apex and
+// the two face headings a stand point can take.
+struct AtTime {
     int32_t t;
-    bool read, known;
-    int32_t height;
-    bool get(int32_t *out)
+    GamePoint ball, velocity;
+    bool apexRead, apexKnown;
+    int32_t apex;
+    bool travelRead, towardRead;
+    int32_t travel, toward;
+
+    bool apexHeight(int32_t *out)
     {
-        if (!read) {
-            read = true;
-            known = BALL_apexHeightAhead(t, 0, &height) != 0;
+        if (!apexRead) {
+            apexRead = true;
+            apexKnown = BALL_apexHeightAhead(t, 0, &apex) != 0;
         }
-        *out = height;
-        return known;
+        *out = apex;
+        return apexKnown;
+    }
+    // Facing against the ball's travel, or standing on the line to the ball.
+    int32_t face(MatchPlayer *p, const GamePoint &pos, bool alongTravel)
+    {
+        if (alongTravel) {
+            if (!travelRead)
+                travel = PLAYER_contactFaceHeading(p, &ball, velocity.x, velocity.z, nullptr), travelRead = true;
+            return travel;
+        }
+        if (!towardRead)
+            toward = PLAYER_contactFaceHeading(p, &ball, velocity.x, velocity.z, &pos), towardRead = true;
+        return toward;
     }
 };
 
-// Whether the row can be played at time t with the ball at b moving by v.
-bool usableAt(SaveCandidate &r, MatchPlayer *p, MatchPlayer *rival, int32_t t, const GamePoint &b, const GamePoint &v,
-              Apex &coming)
+// The searching player and his rival, where they stand for the whole search.
+struct Searchers {
+    MatchPlayer *player, *rival;
+    GamePoint at, rivalAt;
+    bool keeper;
+};
+
+// Whether the row can be played at this time.
+bool usableAt(SaveCandidate &r, const Searchers &s, AtTime &now)
 {
+    int32_t t = now.t;
+    const GamePoint &b = now.ball;
     if (t < r.contactFrames)
         return false;
-    if (rival != p && rival->actor) {
-        const GamePoint &rp = *MATCH_getPlayerIntPosition(rival);
+    if (s.rival != s.player && s.rival->actor) {
+        const GamePoint &rp = s.rivalAt;
         int64_t d2 = square(b.x - rp.x) + square(b.z - rp.z);
-        int32_t reach = ANIM_reachAtSprint(rival->actor, FIX_atan2(b.x - rp.x, b.z - rp.z), t, 1, 1);
+        int32_t reach = ANIM_reachAtSprint(s.rival->actor, FIX_atan2(b.x - rp.x, b.z - rp.z), t, 1, 1);
         if (d2 < square((int64_t)r.innerMargin + reach)) {
             r.dropped = 1;
             return false;
@@ -91,7 +116,7 @@ bool usableAt(SaveCandidate &r, MatchPlayer *p, MatchPlayer *rival, int32_t t, c
     }
     if (r.apexTest) {
         int32_t apex = 0;
-        if (!coming.get(&apex)) {
+        if (!now.apexHeight(&apex)) {
             r.dropped = 1;
             return false;
         }
@@ -100,22 +125,22 @@ bool usableAt(SaveCandidate &r, MatchPlayer *p, MatchPlayer *rival, int32_t t, c
     }
     if (std::abs(b.y - r.contactHeight) > kHeightSlack)
         return false;
-    bool keeper = p->position == 0;
-    if (!PITCH_inOwnPenaltyArea(p->team->side, &b) && r.feet && keeper && KEEPER_mayHandle(p) &&
+    MatchPlayer *p = s.player;
+    if (!PITCH_inOwnPenaltyArea(p->team->side, &b) && r.feet && s.keeper && KEEPER_mayHandle(p) &&
         !feetRowAllowed(p))
         return false;
-    const GamePoint pos = *MATCH_getPlayerIntPosition(p);
-    PLAYER_contactStandAt(p, r.contactDistance, r.contactHeading, r.startHeading, &b, v.x, v.z,
-                          r.alongTravel == 1 ? nullptr : &pos, &r.stand);
-    int32_t dx = r.stand.x - pos.x, dz = r.stand.z - pos.z;
+    bool along = r.alongTravel == 1;
+    PLAYER_contactStandFrom(now.face(p, s.at, along), along ? 0 : 1, r.contactDistance, r.contactHeading,
+                            r.startHeading, &b, &r.stand);
+    int32_t dx = r.stand.x - s.at.x, dz = r.stand.z - s.at.z;
     int32_t reach = p->actor ? ANIM_reachAtSprint(p->actor, FIX_atan2(dx, dz), t - r.contactFrames, 1, 1) : 0;
     if ((uint64_t)square(reach) < (uint64_t)(square(dx) + square(dz)))
         return false;
     if (r.onPitch && !PITCH_onPitch(&r.stand))
         return false;
     if (r.hands)
-        return keeper && KEEPER_mayHandleAt(p, &b);
-    if (r.feet && keeper && KEEPER_mayHandleAt(p, &b))
+        return s.keeper && KEEPER_mayHandleAt(p, &b);
+    if (r.feet && s.keeper && KEEPER_mayHandleAt(p, &b))
         return false;
     return true;
 }
@@ -136,24 +161,24 @@ int32_t PLAYER_findSaveAnimation(MatchPlayer *p, MatchPlayer *rival, SaveCandida
         if (r.contactFrames == -1)
             return -1;
     }
+    Searchers who = {p, rival, *MATCH_getPlayerIntPosition(p), *MATCH_getPlayerIntPosition(rival), p->position == 0};
     for (int32_t t = kStep; t <= kLast; t += kStep) {
         *time = t;
-        GamePoint b;
+        AtTime now = {};
+        now.t = t;
         uint32_t flags;
-        if (!BALL_positionAhead(t, 0, &b, &flags))
+        if (!BALL_positionAhead(t, 0, &now.ball, &flags))
             return -1;
-        if (b.y >= kReachHeight)
+        if (now.ball.y >= kReachHeight)
             continue;
-        GamePoint v;
-        if (!BALL_velocityAhead(t, 0, &v))
+        if (!BALL_velocityAhead(t, 0, &now.velocity))
             return -1;
         bool left = false;
-        Apex coming = {t, false, false, 0};
         for (int32_t i = 0; i < count; i++) {
             SaveCandidate &r = rows[i];
             if (r.dropped)
                 continue;
-            r.usable = usableAt(r, p, rival, t, b, v, coming) ? 1 : 0;
+            r.usable = usableAt(r, who, now) ? 1 : 0;
             left = left || !r.dropped;
         }
         for (int32_t i = 0; i < count; i++) {
@@ -163,7 +188,7 @@ int32_t PLAYER_findSaveAnimation(MatchPlayer *p, MatchPlayer *rival, SaveCandida
             *startDelay = t - r.contactFrames;
             *stand = r.stand;
             *animation = r.animation;
-            *ballPoint = b;
+            *ballPoint = now.ball;
             return i;
         }
         if (!left)

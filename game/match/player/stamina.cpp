@@ -3,6 +3,7 @@
 // goalkeeper's never), and a player who runs out counts as injured.
 #include "game/match/player/stamina.h"
 
+#include "game/data/db/kvdb_player.h"
 #include "game/match/ai.h"
 #include "game/match/player/movement.h"
 #include "game/match/player/playerstate.h"
@@ -22,13 +23,13 @@ constexpr int32_t kMaxSkill = 6;
 constexpr int32_t kMaxPenalty = 3;
 constexpr int32_t kWeights[8] = {0, 100, 0, 0, 0, 100, 100, 0};
 
-// The tired attributes and the bytes of the squad record their base values
-// come from.
+// The tired attributes and the squad record's attributes (bytes 39, 32 and
+// 33 of the record) their base values come from.
 struct Tired {
     int32_t attribute;
-    int32_t recordByte;
+    int32_t recordAttribute;
 };
-constexpr Tired kTired[3] = {{1, 39}, {5, 32}, {6, 33}};
+constexpr Tired kTired[3] = {{1, 7}, {5, 0}, {6, 1}};
 
 // A loss over a match (16.16 points) spread over its two periods' ticks.
 int32_t perTick(int32_t loss, int32_t seconds)
@@ -84,7 +85,8 @@ int32_t PLAYER_updateCondition(MatchPlayer *p)
         int32_t penalty = PLAYER_getStaminaPenalty(t.attribute, p);
         if (!penalty || !p->record)
             continue;
-        int32_t base = p->record[t.recordByte] > kMaxSkill ? kMaxSkill : p->record[t.recordByte];
+        int32_t stored = p->record->attributes[t.recordAttribute];
+        int32_t base = stored > kMaxSkill ? kMaxSkill : stored;
         int32_t v = base - penalty;
         p->attributes[t.attribute] = (uint8_t)(v < 0 ? 0 : v);
     }

@@ -232,7 +232,8 @@ TEST_F(ClipDriver, QuadMeshesDrawWholeQuadsAtOnceAndBatchTheirHalves)
     std::vector<uint32_t> index = {q[0], q[1], q[2], q[3], q[0], q[1], q[2], out};
     CLIP_drawquadmesh(2, m.vertices.data(), index.data(), m.codes.data());
     // The clipped half is a quad (two triangles), drawn before the waiting one.
-    EXPECT_EQ(stub_.log(), "drawquad\n" + meshcall("drawtrimesh", 2) + meshcall("drawtrimesh", 1));
+    EXPECT_EQ(stub_.log(), std::string("drawquad 10,10 0,0 50,10 0,0 50,50 0,0 10,50 0,0 ffffffff\n") +
+                               meshcall("drawtrimesh", 2) + meshcall("drawtrimesh", 1));
 
     stub_.clearlog();
     CLIP_drawquadmesh4(2, m.vertices.data(), index.data(), m.codes.data());
@@ -252,7 +253,7 @@ TEST_F(ClipDriver, ReplacementsGetTheSameArgumentsAndNothingElse)
     std::vector<uint32_t> index = {q[0], q[1], q[2], q[2], q[3], q[0]};
     CLIP_drawtrimesh(2, m.vertices.data(), index.data(), m.codes.data());
     CLIP_drawquad(&m.vertices[0], &m.vertices[1], &m.vertices[2], &m.vertices[3]);
-    EXPECT_EQ(stub_.log(), "drawquad\n");
+    EXPECT_EQ(stub_.log(), "drawquad 10,10 0,0 50,10 0,0 50,50 0,0 10,50 0,0 ffffffff\n");
     ASSERT_EQ(clipcalls().size(), 1u);
     EXPECT_EQ(clipcalls()[0].base, m.vertices.data());
     EXPECT_EQ(clipcalls()[0].indexes, index);

@@ -4,9 +4,13 @@
 #include "engine/gfx/display.h"
 
 #include "engine/blinth/blinth.h"
+#include "engine/blinth/blinthstart.h"
 #include "engine/debug/abort.h"
 #include "engine/gfx/displayprofile.h"
 #include "engine/gfx/window.h"
+#include "engine/input/mouse.h"
+#include "platform/sdl/sdlframe.h"
+#include "platform/sdl/sdlvideo.h"
 #include "engine/win/graph.h"
 #include "platform/sdl/winmsg.h"
 #include "tests/support/abortcapture.h"
@@ -102,6 +106,43 @@ TEST_F(Display, VideoModeIsSetThroughTheDriverAndTheDisplaySizeFollows)
     EXPECT_EQ(stub.log(), "setstate 37 0\nrestore\n");
     EXPECT_EQ(DISPLAY_currentmode(), 0);
     EXPECT_EQ(GRAPH_window(), nullptr);
+}
+
+// A window larger than the frame, as a full-screen one on a larger desktop:
+// refz letterboxes the page and the mouse reads and places its position in
+// the page's pixels.
+TEST_F(Display, TheMouseLinesUpWithTheLetterboxedFrame)
+{
+    ASSERT_EQ(openrefz(), 1);
+    DISPLAY_setsize(1600, 960, 16);
+    ASSERT_EQ(BLINTH_start(1), 1);
+    ASSERT_EQ(BLINTH_setvideomode(1, 2, 1), 1) << "640 x 480 x 16";
+    BLINTH_pageflip();
+    SDL_Window *window = static_cast<SDL_Window *>(GRAPH_window());
+    int x = 800, y = 480;
+    SDLFRAME_toframe(window, &x, &y);
+    EXPECT_EQ(x, 320) << "the page fills 1280 x 960 from x = 160";
+    EXPECT_EQ(y, 240);
+
+    ASSERT_EQ(MOUSE_init(), 1);
+    MOUSE_setarea(0, 0, 0, 640, 480, 100);
+    MOUSE_setpos(320, 240);
+    int wx = 0, wy = 0;
+    SDL_GetMouseState(&wx, &wy);
+    EXPECT_EQ(wx, 801) << "placed in the middle of the page pixel's 2 x 2 points";
+    EXPECT_EQ(wy, 481);
+    // A move into the right-hand bar stops at the page's edge.
+    sdlpush(sdlmotion(1500, 959, 0, 0, window));
+    GRAPH_pump();
+    int buttons = 0;
+    MOUSE_getpos(&buttons, &x, &y);
+    EXPECT_EQ(x, 640);
+    EXPECT_EQ(y, 479);
+    MOUSE_shutdown();
+    BLINTH_restore();
+    x = 800;
+    SDLFRAME_toframe(window, &x, &y);
+    EXPECT_EQ(x, 800) << "nothing shown: the presentation is forgotten";
 }
 
 // No driver loaded: the one opened last comes back, and the close lets it go.

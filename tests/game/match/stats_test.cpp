@@ -1,7 +1,7 @@
 #include "game/match/stats.h"
 
 #include "engine/mem/byteorder.h"
-#include "game/data/teamsetup.h"
+#include "game/data/db/msetup.h"
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/event.h"
@@ -22,10 +22,10 @@ protected:
     void SetUp() override
     {
         bareMatch();
-        TEAMSETUP_clear();
+        MSETUP_clearSides();
         for (uint32_t t = 0; t < 2; t++) {
-            TEAMSETUP_get(t)->squadCount = 16;
-            TEAMSETUP_get(t)->onPitch = 11;
+            MSETUP_getSide(t)->squadCount = 16;
+            MSETUP_getSide(t)->onPitch = 11;
         }
         STATS_reset();
         STATS_resetFacts();
@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        TEAMSETUP_clear();
+        MSETUP_clearSides();
         selectFrontEnd();
     }
     TestPlayers players;

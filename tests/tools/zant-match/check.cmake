@@ -2,13 +2,13 @@
 # CHECK names. "halves": --seed 5 --halves 2 plays both halves (display clock
 # 2700 and 5400 at their ends) and exits 0. "determinism": one seed and step
 # give one hash, seeds 5 and 133 (the same modulo 128) too, and another seed
-# or step gives another. "scenario": the shapes scenario (SCENARIO) prints a
-# 4-4-2 and a 3-5-2 for the ball on both penalty spots and the centre, and a
-# sending-off shrinks all three of the team's tactic sets; a bad scenario line
-# is refused with its file and line. "players": the players scenario
-# (PLAYERS_SCENARIO): a runner keeps out of a standing player's circle and
-# stops on his target, falls, knock-downs, impacts and offside marks show,
-# and a bad player command is refused.
+# or step gives another. "scenario": the shapes scenario (SCENARIO) with the
+# database's teams 7 and 1 prints a 4-4-2 and a 5-4-1 for the ball on both
+# penalty spots and the centre, and a sending-off shrinks all three of the
+# team's tactic sets; a bad scenario line is refused with its file and line.
+# "players": the players scenario (PLAYERS_SCENARIO): a runner keeps out of a
+# standing player's circle and stops on his target, falls, knock-downs,
+# impacts and offside marks show, and a bad player command is refused.
 
 function(run_match out)
   execute_process(COMMAND ${ZANT_MATCH} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
@@ -52,12 +52,12 @@ elseif(CHECK STREQUAL "determinism")
     message(FATAL_ERROR "seed 6 or step 2 played the same bits as seed 5 at step 1: ${a}")
   endif()
 elseif(CHECK STREQUAL "scenario")
-  run_match(text --scenario ${SCENARIO})
+  run_match(text --home 7 --away 1 --scenario ${SCENARIO})
   foreach(line "tick 1: shape 0 2256 0\nteam 0, side 1: tactic set 0 of 1-4-4-2"
-               "team 1, side 0: tactic set 1 of 1-4-4-2 1-3-5-2 1-4-5-1, 11 on the pitch"
+               "team 1, side 0: tactic set 1 of 1-3-4-3 1-5-4-1 1-3-4-3, 11 on the pitch"
                "tick 1: shape 0 -2256 1" "tick 1: shape 0 0\n"
-               "tick 5: sendoff 0 6\nteam 0, side 1: tactic set 0 of 1-4-3-2 1-4-3-2 1-4-3-2, 10 on the pitch"
-               "    10     6  off")
+               "tick 5: sendoff 0 6\nteam 0, side 1: tactic set 0 of 1-4-3-2 1-5-3-1 1-3-4-2, 10 on the pitch"
+               "    10     7  off")
     string(FIND "${text}" "${line}" at)
     if(at LESS 0)
       message(FATAL_ERROR "missing \"${line}\" in\n${text}")

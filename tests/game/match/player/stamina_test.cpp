@@ -1,5 +1,6 @@
 #include "game/match/player/stamina.h"
 
+#include "game/data/db/kvdb_player.h"
 #include "tests/game/match/player/player_fixture.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,11 @@ protected:
     void SetUp() override
     {
         PlayerTest::SetUp();
-        std::memset(record, 5, sizeof record);
+        std::memset(record.attributes, 5, sizeof record.attributes);
         for (int32_t i = 0; i < MATCH_PLAYERS; i++)
-            MATCH_getPlayer((uint32_t)i)->record = record;
+            MATCH_getPlayer((uint32_t)i)->record = &record;
     }
-    uint8_t record[64] = {};
+    KvdbPlayerRecord record = {};
 };
 
 TEST_F(Stamina, TheDropFollowsTheClockTheSprintAndTheStaminaAttribute)
