@@ -7,6 +7,7 @@
 #include "game/match/ai.h"
 #include "game/match/ball/ballflight.h"
 #include "game/match/player/movement.h"
+#include "game/match/player/kicktarget.h"
 #include "game/match/player/playerstate.h"
 #include "game/match/race.h"
 #include "game/match/stats.h"
@@ -177,13 +178,16 @@ void hashTeam(Hasher &h, const MatchTeam &t)
     h.i32(t.secondTimer);
     for (const MatchPlayer *p : t.receivers)
         h.player(p);
-    const uint32_t counts[] = {t.behindBall, t.freeBehind, t.aheadOfBall, t.markingLinks};
+    const uint32_t counts[] = {t.playersBehindBall, t.freeBehind, t.playersAheadOfBall, t.markingLinks};
     for (uint32_t v : counts)
         h.u32(v);
     h.player(t.designatedPartner);
     h.u32(t.defenderAllowance);
     h.u32(t.midfielderAllowance);
     h.u32(t.supportToggle);
+    for (const MatchPlayer *r : t.runners)
+        h.player(r);
+    h.player(t.forcedReceiver);
     h.u32(t.trapState);
     h.u32(t.trapTimer);
     h.i32(t.trapLine);
@@ -193,6 +197,25 @@ void hashTeam(Hasher &h, const MatchTeam &t)
     h.u32(t.pressers);
     h.u32(t.pressSlot);
     h.u32(t.trapHold);
+    h.i32(t.pendingPassKind);
+    h.u32(t.shotMode);
+}
+
+void hashKickRequest(Hasher &h, const KickRequest &r)
+{
+    h.player(r.player);
+    h.player(r.receiver);
+    const int32_t vector[] = {r.vector.distance, r.vector.dx, r.vector.dz, r.vector.heading};
+    h.words(vector, 4);
+    h.u32(r.operation);
+    h.u32(r.hasTarget);
+    h.point(r.target);
+    const int32_t words[] = {r.power,          r.early,         r.spin,          r.kickKind,
+                             r.animation,      r.contactDistance, r.contactHeading, r.kickHeading,
+                             r.animHeading,    r.contactFrame,  r.startTick,     r.contactTick,
+                             r.flightSerial,   r.kickClass,     r.turn,          r.style};
+    h.words(words, 16);
+    h.u32(r.flags);
 }
 
 // The actor's chain as its place in the motion pool, -1 for none.
@@ -320,6 +343,26 @@ void hashPlayer(Hasher &h, const MatchPlayer &p)
     h.i32(p.holdLine);
     h.u32(p.formationSlot);
     h.player(p.markingLink);
+    hashKickRequest(h, p.kickRequest);
+    h.i32(p.missedFlight);
+    h.i32(p.aimHeading);
+    h.i32(p.crossFactor);
+    h.u32(p.lobFlag);
+    h.u32(p.shieldedCount);
+    h.i32(p.receptionTick);
+    h.point(p.receptionPoint);
+    h.i32(p.meetingTick);
+    const RacePlan &r = p.racePlan;
+    h.i32(r.arrival);
+    h.u32(r.flight);
+    h.point(r.point);
+    const int32_t plan[] = {r.animation, r.startTick, r.plannedHeading, r.headingOffset};
+    h.words(plan, 4);
+    h.point(r.stand);
+    const int32_t approach[] = {r.speed, r.chooser, r.program, r.timed, r.replans};
+    h.words(approach, 5);
+    h.u32(p.gaveUp[0]);
+    h.u32(p.gaveUp[1]);
 }
 
 // The movement module's words beside the records.
@@ -340,6 +383,13 @@ void hashMovement(Hasher &h)
     const DribbleState *d = PLAYER_getDribbleState();
     const int32_t words[] = {d->length, d->dx, d->dz, d->heading, d->counters[0], d->counters[1]};
     h.words(words, 6);
+}
+
+// The kick target choice's notes kept between kicks.
+void hashKickNotes(Hasher &h)
+{
+    h.i32(KICK_getShotNote());
+    h.player(KICK_getSetPieceReceiver());
 }
 
 void hashPath(Hasher &h, const BallPath &p)
@@ -486,6 +536,7 @@ uint64_t MATCH_stateHash()
     hashLineup(h, *LINEUP_getRecord(MATCH_getTeam(0)));
     hashLineup(h, *LINEUP_getRecord(MATCH_getTeam(1)));
     hashMovement(h);
+    hashKickNotes(h);
     hashRace(h);
     uint32_t rng[6];
     RNG_getState(rng);

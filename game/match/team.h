@@ -173,11 +173,15 @@ struct MatchTeam {
     int32_t timedFlagTicks;
     int32_t secondTimer;
     MatchPlayer *receivers[3];
-    uint32_t behindBall, freeBehind, aheadOfBall;
+    uint32_t playersBehindBall, freeBehind, playersAheadOfBall;
     uint32_t markingLinks;
     MatchPlayer *designatedPartner;
     uint32_t defenderAllowance, midfielderAllowance;
     uint32_t supportToggle;
+    // The players of the three run slots who may get a through ball; the
+    // receiver team AI makes every pass go to.
+    MatchPlayer *runners[3];
+    MatchPlayer *forcedReceiver;
     // The offside trap and press: state (0 off, 1 trap, 4 press), its
     // ticks, the line (z), step-up orders given, the pressed opponent, the
     // presser to release, the pressers, the target slot, the hold flag.
@@ -273,8 +277,14 @@ struct MatchPlayer {
     uint32_t injuryHandled;
     // The depth (z) a closing-down player keeps.
     int32_t holdLine;
+    // The kick: his request, the flight he failed to reach in a kick (-1
+    // none), his stored aim heading (-99999 none), the cross factor the cross
+    // command sets (16.16) and the lob flag of a planned pass.
     KickRequest kickRequest;
-    int32_t missedFlight; // a flight he failed to reach in a kick, -1 none
+    int32_t missedFlight;
+    int32_t aimHeading;
+    int32_t crossFactor;
+    uint32_t lobFlag;
     uint32_t shieldedCount;
     // The states' scratch words: the ball event tick and point a reception
     // keeps, the planned meeting tick of a high ball, the race's plan.

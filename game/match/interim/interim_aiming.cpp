@@ -1,5 +1,5 @@
-// Interim set-piece aiming: no cursor to move, nobody aiming. The set pieces
-// work (set-piece aiming) replaces this file.
+// Interim set-piece aiming: no cursor to move, nobody aiming, no manual aim
+// kept. The set pieces work (set-piece aiming) replaces this file.
 #include "game/match/aiming.h"
 
 #include "engine/math/fix.h"

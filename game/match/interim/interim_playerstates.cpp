@@ -1,6 +1,5 @@
 // Interim state handlers: the states whose behaviour belongs to work not
-// built yet. The kick state clears the kick request (the kicks work: kick
-// request and kick state). The challenge and the set-piece states return to
+// built yet. The challenge and the set-piece states return to
 // the default state (the duels work: tackles; the set pieces work: set-piece
 // takers). The goalkeeper in 512 keeps to his goal line between the ball and
 // the goal's centre, and his other states return to 512 (the goalkeeper
@@ -11,7 +10,6 @@
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/pitch.h"
-#include "game/match/player/kickrequest.h"
 #include "game/match/player/movement.h"
 #include "game/match/player/playerstate.h"
 #include "game/motion/animsteer.h"
@@ -44,12 +42,6 @@ void PLAYER_handleKeeperPosition(MatchPlayer *p)
 
 void PLAYER_handleKeeper(MatchPlayer *p)
 {
-    PLAYER_setDefaultState(p);
-}
-
-void PLAYER_handleKick(MatchPlayer *p)
-{
-    PLAYER_clearKickRequest(p);
     PLAYER_setDefaultState(p);
 }
 

@@ -296,7 +296,7 @@ void PLAYER_handleChase(MatchPlayer *p)
     bool hold = false;
     switch (p->stateStep) {
     case 0:
-        if (computerTeam(p) && DECIDE_shouldRunOnto(p) && groundAhead) {
+        if (computerTeam(p) && DECIDE_shouldRunOnto(p, p->team->opponent->chaser) && groundAhead) {
             target = {ground->x, 0, ground->z};
             setStep(p, 2);
         } else if (b->pos.y < kLowBall || !volleyAhead) {

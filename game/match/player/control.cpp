@@ -14,6 +14,7 @@
 #include "game/match/pitch.h"
 #include "game/match/player/intercept.h"
 #include "game/match/player/kickrequest.h"
+#include "game/match/player/kicktarget.h"
 #include "game/match/player/movement.h"
 #include "game/match/player/offball.h"
 #include "game/match/player/playerflags.h"
@@ -195,7 +196,7 @@ bool userHolds(const MatchPlayer *p)
 // the player goes back to his standing state.
 void armOrDefault(MatchPlayer *p)
 {
-    PLAYER_clearKickRequest(p);
+    PLAYER_clearKickRequest(&p->kickRequest);
     PLAYER_setDefaultState(p);
 }
 
@@ -518,14 +519,14 @@ void PLAYER_handleMeetAerial(MatchPlayer *p)
             return;
         }
         if (computerKick) {
-            GameDelta vector = {r.vector[0], r.vector[1], r.vector[2]};
+            GameDeltaHeading vector = r.vector;
             GamePoint target = r.target;
             if (r.hasTarget)
-                PLAYER_requestKick(p, &vector, &target, r.power, r.target.y, r.spin, 3, 2);
+                PLAYER_requestKick(&r, &vector, &target, r.power, r.target.y, r.spin, 3, 2);
             else if (r.power)
-                PLAYER_requestKick(p, &vector, nullptr, r.power, r.target.y, r.spin, 1, 1);
+                PLAYER_requestKick(&r, &vector, nullptr, r.power, r.target.y, r.spin, 1, 1);
             else
-                PLAYER_requestKick(p, &vector, nullptr, r.power, r.target.y, r.spin, 2, 0);
+                PLAYER_requestKick(&r, &vector, nullptr, r.power, r.target.y, r.spin, 2, 0);
         } else if (command > 0) {
             int32_t kind = command == 9 ? 5 : command == 10 || command == 11 ? 4 : command == 12 ? 6 : command;
             KICK_prepare(p, kind, 0);
@@ -570,7 +571,7 @@ void PLAYER_handleMeetAerial(MatchPlayer *p)
             int32_t rival = oct(at(near), *meet);
             if ((near->state == PS_FIRST_TIME || near->state == PS_BODY_CONTROL) && rival <= kRivalNear &&
                 rival < oct(at(p), *meet)) {
-                PLAYER_clearKickRequest(p);
+                PLAYER_clearKickRequest(&p->kickRequest);
                 PLAYER_setDefaultState(p);
                 return;
             }
@@ -598,7 +599,7 @@ void PLAYER_handleMeetAerial(MatchPlayer *p)
             PLAYER_setState(p, PS_KICK, 1, 0, 0, 0);
             return;
         }
-        PLAYER_clearKickRequest(p);
+        PLAYER_clearKickRequest(&p->kickRequest);
         PLAYER_setDefaultState(p);
         return;
     }

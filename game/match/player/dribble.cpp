@@ -14,6 +14,7 @@
 #include "game/match/player/intercept.h"
 #include "game/match/player/jostle.h"
 #include "game/match/player/kickrequest.h"
+#include "game/match/player/kicktarget.h"
 #include "game/match/player/movement.h"
 #include "game/match/player/offball.h"
 #include "game/match/player/playerflags.h"

@@ -11,6 +11,7 @@
 #include "game/match/pitch.h"
 #include "game/match/player/chase.h"
 #include "game/match/player/kickrequest.h"
+#include "game/match/player/kicktarget.h"
 #include "game/match/player/movement.h"
 #include "game/match/player/offball.h"
 #include "game/match/player/playerflags.h"
@@ -294,15 +295,15 @@ int32_t shotCode(MatchPlayer *p, RacePlan &plan, int32_t code)
         place(plan);
         return 0;
     case 8:
-        PLAYER_startKickAnim(p);
+        PLAYER_startKickAnim(&p->kickRequest);
         return 0;
     case 12:
     case 13:
         return 0;
     case 14:
-        return (r.flags & KICKFLAG_EXECUTING) && !(r.flags & KICKFLAG_PERFORMED) ? 1 : 0;
+        return (r.flags & KICKREQ_EXECUTING) && !(r.flags & KICKREQ_PERFORMED) ? 1 : 0;
     case 15:
-        if (r.flags & KICKFLAG_PERFORMED) {
+        if (r.flags & KICKREQ_PERFORMED) {
             p->team->shotTaker = nullptr;
             p->team->calledPlayer = nullptr;
             PLAYER_setState(p, PS_KNOCKED_DOWN, 0, 0, kDownTicks, 0);

@@ -13,6 +13,7 @@
 #include "game/match/player/decide.h"
 #include "game/match/player/intercept.h"
 #include "game/match/player/kickrequest.h"
+#include "game/match/player/kicktarget.h"
 #include "game/match/player/movement.h"
 #include "game/match/player/offball.h"
 #include "game/match/player/playerflags.h"
@@ -139,7 +140,7 @@ void planVolley(MatchPlayer *p, const GamePoint &meeting)
     int32_t dist = 0, hd = 0;
     int32_t frames = Animate_getRange(anim, 0, ANIM_FRAME_CONTACT, 0, 1, &dist, &hd);
     int32_t play = FIX_atan2(-meeting.x, attackedGoalZ(p) - meeting.z);
-    PLAYER_setKickAnim(p, anim, frames, dist, play, play + Animate_getHeadingAt(anim, 0));
+    PLAYER_setKickAnim(&p->kickRequest, anim, frames, dist, play, play + Animate_getHeadingAt(anim, 0));
     KickRequest &r = p->kickRequest;
     r.contactHeading = FX_wrapHeading(hd + play);
     r.kickClass = kVolleyClass;
@@ -168,9 +169,9 @@ void volleyKick(MatchPlayer *p)
         h = facing - kVolleyTurn;
     GamePoint v;
     FX_polarDelta(kVolleyVector, h, &v);
-    GameDelta vector = {kVolleyVector, v.x, v.z};
+    GameDeltaHeading vector = {kVolleyVector, v.x, v.z, FX_wrapHeading(h)};
     raisePlayer(64, p);
-    PLAYER_requestKick(p, &vector, nullptr, b->pos.y + (int32_t)(RNG_next() & 63), -1, 0, kVolleyClass,
+    PLAYER_requestKick(&p->kickRequest, &vector, nullptr, b->pos.y + (int32_t)(RNG_next() & 63), -1, 0, kVolleyClass,
                        kVolleyStyle);
     PLAYER_setState(p, PS_KICK, 1, 0, 0, 0);
 }
@@ -379,7 +380,7 @@ void PLAYER_handleFirstTime(MatchPlayer *p)
     if (b->handHolder == p)
         b->handHolder = nullptr;
     if (PLAYER_isKeeperBarredInArea(p) || !loosePlay()) {
-        PLAYER_clearKickRequest(p);
+        PLAYER_clearKickRequest(&p->kickRequest);
         PLAYER_setDefaultState(p);
         return;
     }
@@ -451,7 +452,7 @@ void PLAYER_handleFirstTime(MatchPlayer *p)
     if (p->actor)
         ANIM_setTargetHeading(p->actor, FX_wrapHeading(r.kickHeading));
     if (b->owner || B().phase != PHASE_IN_PLAY) {
-        PLAYER_clearKickRequest(p);
+        PLAYER_clearKickRequest(&p->kickRequest);
         PLAYER_setDefaultState(p);
         return;
     }
@@ -464,7 +465,7 @@ void PLAYER_handleFirstTime(MatchPlayer *p)
             PLAYER_setState(p, PS_KICK, 1, 0, 0, 0);
             return;
         }
-        PLAYER_clearKickRequest(p);
+        PLAYER_clearKickRequest(&p->kickRequest);
         PLAYER_setDefaultState(p);
         return;
     }

@@ -120,7 +120,7 @@ int32_t loose(MatchTeam *t)
 
 bool TEAMAI_freeRun(MatchPlayer *p)
 {
-    GamePoint out;
+    GameDeltaHeading out;
     return DECIDE_breakaway(p, &out) != 0;
 }
 
@@ -164,7 +164,7 @@ int32_t TEAMAI_hasAdvantage(MatchTeam *t)
     const GamePoint *at = MATCH_getPlayerIntPosition(o);
     if (TEAMAI_along(t, at->z) > 0 && (t->breakawayRunner || (t->flags & TEAMFLAG_HOLD_LINE) || PITCH_inPenaltyArea(at)))
         return 1;
-    int32_t m = (int32_t)t->aheadOfBall - (int32_t)t->opponent->behindBall;
+    int32_t m = (int32_t)t->playersAheadOfBall - (int32_t)t->opponent->playersBehindBall;
     if (lastQuarter && m < -2)
         return 0;
     return TEAMAI_inAttackingThird(t, at->z) && m >= 2 ? 1 : 0;

@@ -58,7 +58,7 @@ void give(MatchPlayer *p, uint32_t state, uint32_t arg = 0, uint32_t arg2 = 0)
     if (!p || p->state == kUntouchable || p->id == kUntouchable)
         return;
     if (PLAYER_hasKickRequest(p))
-        PLAYER_clearKickRequest(p);
+        PLAYER_clearKickRequest(&p->kickRequest);
     PLAYER_setState(p, state, 0, 0, arg, arg2);
 }
 

@@ -145,7 +145,7 @@ void TEAMAI_supportRuns(MatchTeam *team)
 
 void TEAMAI_countAroundBall(MatchTeam *team)
 {
-    team->behindBall = team->freeBehind = team->aheadOfBall = 0;
+    team->playersBehindBall = team->freeBehind = team->playersAheadOfBall = 0;
     int32_t ball = TEAMAI_along(team, MATCH_getBall()->pos.z);
     for (uint32_t i = 0; i < TEAMAI_count(team); i++) {
         MatchPlayer *p = team->players[i];
@@ -153,11 +153,11 @@ void TEAMAI_countAroundBall(MatchTeam *team)
             continue;
         int32_t along = TEAMAI_along(team, MATCH_getPlayerIntPosition(p)->z);
         if (along < ball - kBehind) {
-            team->behindBall++;
+            team->playersBehindBall++;
             if (p->roleClass == kClassDefender && !p->markingLink && p != team->ballPlayer)
                 team->freeBehind++;
         } else if (along > ball + kAhead) {
-            team->aheadOfBall++;
+            team->playersAheadOfBall++;
         }
     }
 }
