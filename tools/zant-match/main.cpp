@@ -58,6 +58,14 @@ uint32_t share(const RunResult &r, int side)
     return all ? (uint32_t)((uint64_t)r.sides[side].possessionTicks * 1000 / all) : 0;
 }
 
+// A team's possession in one third of the pitch, per mille of the team's own.
+uint32_t thirdShare(const RunSide &side, int third)
+{
+    return side.possessionTicks
+               ? (uint32_t)((uint64_t)side.possessionThirds[third] * 1000 / side.possessionTicks)
+               : 0;
+}
+
 void printText(const RunOptions &o, const RunResult &r, bool hash)
 {
     for (const RunPeriod &p : r.periods)
@@ -68,6 +76,14 @@ void printText(const RunOptions &o, const RunResult &r, bool hash)
     std::printf("%-12s %6s %6s\n", "", "home", "away");
     std::printf("%-12s %6u %6u\n", "goals", r.sides[0].goals, r.sides[1].goals);
     std::printf("%-12s %5u%% %5u%%\n", "possession", share(r, 0) / 10, share(r, 1) / 10);
+    const char *thirds[3] = {"  third -z", "  middle", "  third +z"};
+    for (int third = 0; third < 3; third++)
+        std::printf("%-12s %5u%% %5u%%\n", thirds[third], thirdShare(r.sides[0], third) / 10,
+                    thirdShare(r.sides[1], third) / 10);
+    std::printf("%-12s %6u %6u\n", "won the ball", r.sides[0].possessionChanges, r.sides[1].possessionChanges);
+    std::printf("%-12s %3u/%-2u %3u/%-2u\n", "passes", r.sides[0].passesCompleted, r.sides[0].passesTried,
+                r.sides[1].passesCompleted, r.sides[1].passesTried);
+    std::printf("%-12s %6u %6u\n", "shots", r.sides[0].shots, r.sides[1].shots);
     std::printf("%-12s %6u %6u\n", "fouls", r.sides[0].fouls, r.sides[1].fouls);
     std::printf("%-12s %6u %6u\n", "cards", r.sides[0].cards, r.sides[1].cards);
     if (hash)
@@ -86,8 +102,15 @@ void printJson(const RunOptions &o, const RunResult &r)
     std::printf("],\"stats\":[");
     for (int s = 0; s < 2; s++) {
         uint32_t permille = share(r, s);
-        std::printf("%s{\"goals\":%u,\"possession\":%u.%u,\"fouls\":%u,\"cards\":%u}", s ? "," : "", r.sides[s].goals,
-                    permille / 10, permille % 10, r.sides[s].fouls, r.sides[s].cards);
+        const RunSide &side = r.sides[s];
+        std::printf("%s{\"goals\":%u,\"possession\":%u.%u,\"fouls\":%u,\"cards\":%u", s ? "," : "", side.goals,
+                    permille / 10, permille % 10, side.fouls, side.cards);
+        std::printf(",\"possessionThirds\":[");
+        for (int third = 0; third < 3; third++)
+            std::printf("%s%u.%u", third ? "," : "", thirdShare(side, third) / 10, thirdShare(side, third) % 10);
+        std::printf("],\"possessionChanges\":%u", side.possessionChanges);
+        std::printf(",\"shots\":%u,\"passesTried\":%u,\"passesCompleted\":%u}", side.shots, side.passesTried,
+                    side.passesCompleted);
     }
     std::printf("],\"ticks\":%u,\"wallSeconds\":%.3f}\n", r.ticks, r.wallSeconds);
 }

@@ -6,6 +6,7 @@
 
 #include "tools/zant-match/kickcommands.h"
 #include "tools/zant-match/playercommands.h"
+#include "tools/zant-match/playlog.h"
 
 #include "engine/debug/abort.h"
 #include "engine/debug/print.h"
@@ -90,6 +91,7 @@ void printHashes(bool atEnd)
 // one input tick (the timer stands still, so each simulated tick is both).
 void frameStart()
 {
+    PLAYLOG_frame();
     printHashes(false);
     const std::vector<ScenarioLine> &scenario = g_run.options->scenario;
     if (!scenario.empty())
@@ -117,6 +119,9 @@ void afterFrameLoop(uint32_t result)
 
 void printEvent(uint32_t id, const void *payload)
 {
+    PLAYLOG_onEvent(id, payload);
+    if (!g_run.options->printEvents)
+        return;
     std::printf("tick %u event %u", AI_getTickCount(), id);
     const EventIdInfo *info = EVENT_findIdInfo(id);
     if (payload && info)
@@ -193,14 +198,23 @@ bool startEngine(std::string *error)
 
 void collect(RunResult *result)
 {
+    PLAYLOG_frame();
     const MatchStats *stats = STATS_get();
-    for (int t = 0; t < 2; t++) {
+    for (uint32_t t = 0; t < 2; t++) {
         const StatsTeamBlock &block = stats->teams[t];
+        RunSide &side = result->sides[t];
         result->score[t] = stats->goals[t];
-        result->sides[t].goals = stats->goals[t];
-        result->sides[t].possessionTicks = block.possession[0] + block.possession[1] + block.possession[2];
-        result->sides[t].fouls = block.fouls;
-        result->sides[t].cards = block.cards;
+        side.goals = stats->goals[t];
+        side.possessionTicks = block.possession[0] + block.possession[1] + block.possession[2];
+        for (int third = 0; third < 3; third++)
+            side.possessionThirds[third] = block.possession[third];
+        side.fouls = block.fouls;
+        side.cards = block.cards;
+        const PlayCounts *play = PLAYLOG_counts(t);
+        side.passesTried = play->passesTried;
+        side.passesCompleted = play->passesCompleted;
+        side.shots = play->shots;
+        side.possessionChanges = play->possessionChanges;
     }
     result->hash = MATCH_stateHash();
     result->ticks = AI_getTickCount();
@@ -222,11 +236,11 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     hooks.stepFrames = options.step;
     hooks.noInterpolation = 1;
     MATCH_setHooks(&hooks);
-    if (options.printEvents)
-        EVENT_setTap(printEvent);
+    EVENT_setTap(printEvent);
     RNG_seed(options.seed);
     auto start = std::chrono::steady_clock::now();
     MATCH_prepare();
+    PLAYLOG_reset(options.printEvents);
     if (!MATCH_isLoaded()) {
         *error = "the match did not load";
         return false;

@@ -40,8 +40,13 @@ struct RunPeriod {
 struct RunSide {
     uint32_t goals;
     uint32_t possessionTicks;
+    uint32_t possessionThirds[3]; // the pitch's third at -z, the middle, the third at +z
     uint32_t fouls;
     uint32_t cards;
+    uint32_t passesTried;
+    uint32_t passesCompleted;
+    uint32_t shots;
+    uint32_t possessionChanges;
 };
 
 struct RunResult {

@@ -9,9 +9,10 @@
 # "players": the players scenario (PLAYERS_SCENARIO): a runner keeps out of a
 # standing player's circle and stops on his target, falls, knock-downs,
 # impacts and offside marks show, and a bad player command is refused.
-# "kicks": the kicks scenario (KICKS_SCENARIO): a shot taker scores, a pass
+# "kicks": the kicks scenario (KICKS_SCENARIO): a shot taker shoots on target, a pass
 # and a clearance reach their targets, a decision prints its rule and
-# options, and a bad team word is refused.
+# options, and a bad team word is refused. "openplay": whole matches of a few
+# seeds change possession, complete passes and shoot, each the same twice.
 
 function(run_match out)
   execute_process(COMMAND ${ZANT_MATCH} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
@@ -112,7 +113,7 @@ elseif(CHECK STREQUAL "players")
   endif()
 elseif(CHECK STREQUAL "kicks")
   run_match(text --ticks 1800 --scenario ${KICKS_SCENARIO})
-  foreach(line "event 72, team 0 slot 9 kicks: class 3" "score 1-0 after 1800 ticks"
+  foreach(line "event 72, team 0 slot 9 kicks: class 3"
                "event 72, team 1 slot 9 kicks: class 2"
                "kick 0 7 19\n  request: animation " "event 72, team 0 slot 7 kicks: class 3"
                "decide 1 10\n" "  passes: slot class target" "  shots: aim x")
@@ -121,9 +122,21 @@ elseif(CHECK STREQUAL "kicks")
       message(FATAL_ERROR "missing \"${line}\" in\n${text}")
     endif()
   endforeach()
-  # Every kick's flight comes within 48 of its target; the clearance lands
-  # 1920 toward the halfway line.
-  string(REGEX MATCHALL "kicks: [^\n]*, ([0-9]+) from the target" kicks "${text}")
+  # The shot aims inside the goal mouth (the interim goalkeeper may still be
+  # in its way).
+  if(NOT text MATCHES "team 0 slot 9 kicks: class 3, [^\n]*target \\((-?[0-9]+), ([0-9]+), -2832\\)")
+    message(FATAL_ERROR "the shot aims at no point of the goal line:\n${text}")
+  endif()
+  set(x ${CMAKE_MATCH_1})
+  set(y ${CMAKE_MATCH_2})
+  if(x GREATER 201 OR x LESS -201 OR y GREATER 134)
+    message(FATAL_ERROR "the shot aims outside the goal mouth at (${x}, ${y})")
+  endif()
+  # Every kick of the scenario's kickers comes within 48 of its target (the
+  # others play on in open play); the clearance lands 1920 toward the halfway
+  # line.
+  string(REGEX MATCHALL "team (0 slot 9|1 slot 9|0 slot 7) kicks: [^\n]*, ([0-9]+) from the target" kicks
+         "${text}")
   list(LENGTH kicks count)
   if(count LESS 3)
     message(FATAL_ERROR "only ${count} kicks in\n${text}")
@@ -146,6 +159,35 @@ elseif(CHECK STREQUAL "kicks")
   if(NOT rc EQUAL 2 OR NOT err MATCHES "${BAD_SCENARIO}:2: \"captain\" is not a word \"set\" takes")
     message(FATAL_ERROR "the bad scenario gave ${rc}: ${err}")
   endif()
+elseif(CHECK STREQUAL "openplay")
+  # A few seeds of whole matches: each shows the ball changing hands,
+  # completed passes by both teams and a shot, and plays the same bits twice.
+  foreach(seed 0 7 19)
+    run_match(a --seed ${seed} --halves 4 --json)
+    run_match(b --seed ${seed} --halves 4 --json)
+    string(REGEX MATCH "{\"seed\"[^\n]*}" a "${a}")
+    string(REGEX MATCH "{\"seed\"[^\n]*}" b "${b}")
+    string(JSON hashA GET "${a}" hash)
+    string(JSON hashB GET "${b}" hash)
+    if(NOT hashA STREQUAL hashB)
+      message(FATAL_ERROR "seed ${seed} played twice gave ${hashA} and ${hashB}")
+    endif()
+    set(changes 0)
+    set(shots 0)
+    foreach(side 0 1)
+      string(JSON won GET "${a}" stats ${side} possessionChanges)
+      string(JSON completed GET "${a}" stats ${side} passesCompleted)
+      string(JSON shot GET "${a}" stats ${side} shots)
+      math(EXPR changes "${changes} + ${won}")
+      math(EXPR shots "${shots} + ${shot}")
+      if(completed LESS 1)
+        message(FATAL_ERROR "seed ${seed}: team ${side} completed no pass\n${a}")
+      endif()
+    endforeach()
+    if(changes LESS 1 OR shots LESS 1)
+      message(FATAL_ERROR "seed ${seed}: ${changes} changes of possession, ${shots} shots\n${a}")
+    endif()
+  endforeach()
 else()
-  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players or kicks")
+  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks or openplay")
 endif()
