@@ -84,6 +84,7 @@ void printText(const RunOptions &o, const RunResult &r, bool hash)
     std::printf("%-12s %3u/%-2u %3u/%-2u\n", "passes", r.sides[0].passesCompleted, r.sides[0].passesTried,
                 r.sides[1].passesCompleted, r.sides[1].passesTried);
     std::printf("%-12s %6u %6u\n", "shots", r.sides[0].shots, r.sides[1].shots);
+    std::printf("farthest outside the lines after the walk-on: %d\n", r.farthestOutside);
     std::printf("%-12s %6u %6u\n", "fouls", r.sides[0].fouls, r.sides[1].fouls);
     std::printf("%-12s %6u %6u\n", "cards", r.sides[0].cards, r.sides[1].cards);
     if (hash)
@@ -112,7 +113,8 @@ void printJson(const RunOptions &o, const RunResult &r)
         std::printf(",\"shots\":%u,\"passesTried\":%u,\"passesCompleted\":%u}", side.shots, side.passesTried,
                     side.passesCompleted);
     }
-    std::printf("],\"ticks\":%u,\"wallSeconds\":%.3f}\n", r.ticks, r.wallSeconds);
+    std::printf("],\"farthestOutside\":%d,\"ticks\":%u,\"wallSeconds\":%.3f}\n", r.farthestOutside, r.ticks,
+                r.wallSeconds);
 }
 
 } // namespace

@@ -7,11 +7,13 @@
 #include "engine/mem/byteorder.h"
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
+#include "game/match/pitch.h"
 #include "game/match/player/kickrequest.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -19,6 +21,7 @@ constexpr uint32_t kEventTake = 51;
 constexpr uint32_t kEventKick = 72;
 constexpr int32_t kVolleyClass = 15;
 constexpr uint32_t kNobody = 2;
+constexpr uint32_t kWalkOnFrames = 600;
 
 struct PlayLog {
     bool print;
@@ -28,6 +31,8 @@ struct PlayLog {
     const MatchPlayer *receiver;
     uint32_t goals;
     GamePoint outPoint;
+    uint32_t period, periodFrames;
+    int32_t farthestOutside;
 };
 PlayLog g_log;
 
@@ -105,6 +110,25 @@ bool samePoint(const GamePoint &a, const GamePoint &b)
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
+void measureOutside()
+{
+    uint32_t period = AI_getState()->periodIndex;
+    if (period != g_log.period) {
+        g_log.period = period;
+        g_log.periodFrames = 0;
+    }
+    if (++g_log.periodFrames <= kWalkOnFrames)
+        return;
+    const PitchGeometry *pitch = PITCH_get();
+    for (uint32_t n = 0; n < (uint32_t)MATCH_PLAYERS; n++) {
+        const GamePoint *at = MATCH_getPlayerIntPosition(MATCH_getPlayer(n));
+        int32_t x = std::abs(at->x) - pitch->halfWidth, z = std::abs(at->z) - pitch->halfLength;
+        int32_t outside = x > z ? x : z;
+        if (outside > g_log.farthestOutside)
+            g_log.farthestOutside = outside;
+    }
+}
+
 } // namespace
 
 void PLAYLOG_reset(bool print)
@@ -113,6 +137,7 @@ void PLAYLOG_reset(bool print)
     g_log.print = print;
     g_log.possession = kNobody;
     g_log.outPoint = MATCH_getBall()->outPoint;
+    g_log.period = AI_getState()->periodIndex;
 }
 
 void PLAYLOG_onEvent(uint32_t id, const void *payload)
@@ -130,6 +155,7 @@ void PLAYLOG_onEvent(uint32_t id, const void *payload)
 
 void PLAYLOG_frame()
 {
+    measureOutside();
     const MatchStats *stats = STATS_get();
     const MatchBall *ball = MATCH_getBall();
     uint32_t goals = stats->goals[0] + stats->goals[1];
@@ -152,4 +178,9 @@ void PLAYLOG_frame()
 const PlayCounts *PLAYLOG_counts(uint32_t team)
 {
     return &g_log.counts[team & 1];
+}
+
+int32_t PLAYLOG_farthestOutside()
+{
+    return g_log.farthestOutside;
 }

@@ -18,6 +18,10 @@ struct PlayCounts {
 void PLAYLOG_reset(bool print);
 // The event tap's view of one event.
 void PLAYLOG_onEvent(uint32_t id, const void *payload);
-// Before each frame: goals and outs since the last one.
+// Before each frame: goals and outs since the last one, and how far outside
+// the lines the players stand.
 void PLAYLOG_frame();
 const PlayCounts *PLAYLOG_counts(uint32_t team);
+// The farthest any player stood outside the lines after the first 600
+// frames of a period (the walk on from the entry points); 0 never outside.
+int32_t PLAYLOG_farthestOutside();

@@ -41,6 +41,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <time.h>
 
 namespace {
 
@@ -55,6 +56,8 @@ struct Runner {
     uint32_t lastHashed;
     size_t nextScenarioLine;
     std::string userFolder;
+    double frameStarted; // the thread's processor seconds when the last frame began
+    bool timing; // a frame has started since the match began
 };
 Runner g_run;
 
@@ -89,8 +92,29 @@ void printHashes(bool atEnd)
 
 // The timer thread's work for one frame, done in line: one due tick and
 // one input tick (the timer stands still, so each simulated tick is both).
+// The processor time since the last frame began, when it is the longest
+// yet (the thread's own time: another program's turn on a shared machine
+// does not count).
+void timeFrame()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    double now = (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+    if (g_run.timing) {
+        double seconds = now - g_run.frameStarted;
+        if (seconds > g_run.result->slowestFrameSeconds) {
+            g_run.result->slowestFrameSeconds = seconds;
+            g_run.result->slowestFrameTick = AI_getTickCount();
+        }
+    }
+    g_run.frameStarted = now;
+    g_run.timing = true;
+}
+
 void frameStart()
 {
+    if (g_run.options->timeFrames)
+        timeFrame();
     PLAYLOG_frame();
     printHashes(false);
     const std::vector<ScenarioLine> &scenario = g_run.options->scenario;
@@ -110,6 +134,7 @@ void frameStart()
 void afterFrameLoop(uint32_t result)
 {
     (void)result;
+    g_run.timing = false; // the period's set-up is not a frame
     const MatchStateBlock *b = AI_getState();
     const MatchStats *stats = STATS_get();
     RunPeriod p{b->periodIndex, b->periodKind, b->periodDuration, b->tickCount, MATCH_getDisplayClock(nullptr),
@@ -218,6 +243,7 @@ void collect(RunResult *result)
     }
     result->hash = MATCH_stateHash();
     result->ticks = AI_getTickCount();
+    result->farthestOutside = PLAYLOG_farthestOutside();
 }
 
 bool play(const RunOptions &options, RunResult *result, std::string *error)
@@ -268,7 +294,7 @@ bool RUN_validHalves(int32_t minutes)
 
 bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
 {
-    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}};
+    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false};
     PCMD_reset();
     KCMD_reset();
     bool played = RUN_start(error) && play(options, result, error);

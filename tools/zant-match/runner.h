@@ -24,6 +24,8 @@ struct RunOptions {
     int32_t offside = -1;
     int32_t injuries = -1;
     int32_t fatigue = -1;
+    // Time every frame in processor time (the slowest one is reported).
+    bool timeFrames = false;
     // Run in turn; the match stops after the last (unless ticks says when).
     std::vector<ScenarioLine> scenario;
 };
@@ -55,8 +57,12 @@ struct RunResult {
     RunSide sides[2] = {};
     uint64_t hash = 0;
     uint32_t ticks = 0;
+    int32_t farthestOutside = 0; // outside the lines after each period's walk-on
     int32_t quit = 0;
     double wallSeconds = 0;
+    // With timeFrames: the longest frame and the tick it ended on.
+    double slowestFrameSeconds = 0;
+    uint32_t slowestFrameTick = 0;
 };
 
 // The minutes a half may last: 2, 4, 6, 8, 10, 20 or 45.
