@@ -2,15 +2,21 @@
 //   zant-match [--seed S] [--ticks N] [--halves MIN] [--home ID] [--away ID]
 //              [--step 1|2|3] [--game-mode N] [--print-events] [--hash]
 //              [--hash-every N] [--json] [--offside 0|1] [--injuries 0|1]
-//              [--fatigue 0|1] [--scenario FILE]
+//              [--fatigue 0|1] [--scenario FILE] [--trace T S]...
 // Per period its kind, length, end tick, display clock and score; then the
-// score and the statistics. --json adds the same summary as one JSON object
-// on the last line. --offside, --injuries and --fatigue switch those rules
+// score and the statistics (possession, also by thirds of the pitch, balls
+// won, passes completed of those tried, shots). --print-events prints every
+// event and, as it happens, the play: possession changes, passes with their
+// kicker, receiver and outcome, shots, goals and balls out. --trace prints
+// the player's position, state and step every tick. --json adds the same
+// summary as one JSON object on the last line. --offside, --injuries and --fatigue switch those rules
 // in place of the demo's fixed settings. --scenario runs the file's commands
 // at their ticks (scenario.h, playercommands.h). Exit code 0 after the
 // match, 1 when it could not be played, 2 for a bad command line or
 // scenario.
 #include "tools/zant-match/runner.h"
+
+#include "game/match/team.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,9 +29,10 @@ namespace {
 const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [--home ID] [--away ID]\n"
                      "                  [--step 1|2|3] [--game-mode N] [--print-events] [--hash]\n"
                      "                  [--hash-every N] [--json] [--offside 0|1] [--injuries 0|1]\n"
-                     "                  [--fatigue 0|1] [--scenario FILE]\n"
+                     "                  [--fatigue 0|1] [--scenario FILE] [--trace T S]...\n"
                      "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n"
-                     "  --home ID, --away ID: the database's teams (default 11 and 1)\n";
+                     "  --home ID, --away ID: the database's teams (default 11 and 1)\n"
+                     "  --trace T S: team 0 or 1, slot 0 to 10\n";
 
 const char *kKindNames[] = {"first half", "second half", "extra time", "penalty shoot-out", "first to N goals"};
 
@@ -162,6 +169,12 @@ int main(int argc, char **argv)
             std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             if (!SCEN_parse(text, path, &options.scenario, &error))
                 return usage(error.c_str());
+        } else if (word == "--trace" && i + 2 < argc && number(argv[i + 1], 0, 1, &v)) {
+            long long slot = 0;
+            if (!number(argv[i + 2], 0, MATCH_TEAM_PLAYERS - 1, &slot))
+                return usage("--trace takes a team 0 or 1 and a slot 0 to 10");
+            options.traces.emplace_back((uint32_t)v, (uint32_t)slot);
+            i += 2;
         } else if (word == "--print-events") {
             options.printEvents = true;
         } else if (word == "--hash") {

@@ -118,7 +118,7 @@ void frameStart()
     PLAYLOG_frame();
     printHashes(false);
     const std::vector<ScenarioLine> &scenario = g_run.options->scenario;
-    if (!scenario.empty())
+    if (!scenario.empty() || !g_run.options->traces.empty())
         PCMD_traceTick();
     if (!scenario.empty() && SCEN_runDue(scenario, &g_run.nextScenarioLine) && g_run.options->ticks < 0) {
         APP_setmode(APP_MODE_QUIT);
@@ -297,6 +297,8 @@ bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
     g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false};
     PCMD_reset();
     KCMD_reset();
+    for (const auto &t : options.traces)
+        PCMD_trace(t.first, t.second);
     bool played = RUN_start(error) && play(options, result, error);
     RUN_finish();
     return played;

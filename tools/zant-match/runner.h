@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct RunOptions {
@@ -24,6 +25,8 @@ struct RunOptions {
     int32_t offside = -1;
     int32_t injuries = -1;
     int32_t fatigue = -1;
+    // Players (team, slot) traced every tick from the start.
+    std::vector<std::pair<uint32_t, uint32_t>> traces;
     // Time every frame in processor time (the slowest one is reported).
     bool timeFrames = false;
     // Run in turn; the match stops after the last (unless ticks says when).

@@ -12,7 +12,8 @@
 # "kicks": the kicks scenario (KICKS_SCENARIO): a shot taker shoots on target, a pass
 # and a clearance reach their targets, a decision prints its rule and
 # options, and a bad team word is refused. "openplay": whole matches of a few
-# seeds change possession, complete passes and shoot, each the same twice.
+# seeds change possession, complete passes and shoot, each the same twice;
+# --trace prints a player every tick and refuses a slot that is not one.
 
 function(run_match out)
   execute_process(COMMAND ${ZANT_MATCH} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
@@ -188,6 +189,15 @@ elseif(CHECK STREQUAL "openplay")
       message(FATAL_ERROR "seed ${seed}: ${changes} changes of possession, ${shots} shots\n${a}")
     endif()
   endforeach()
+  # A traced player's state every tick; a player who is not one is refused.
+  run_match(t --ticks 50 --trace 1 9)
+  if(NOT t MATCHES "trace 50: team 1 slot 9 at \\([-0-9]+, [-0-9]+\\) state [0-9]+ step ")
+    message(FATAL_ERROR "no trace of team 1 slot 9 at tick 50 in\n${t}")
+  endif()
+  execute_process(COMMAND ${ZANT_MATCH} --trace 1 11 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "--trace takes a team 0 or 1 and a slot 0 to 10")
+    message(FATAL_ERROR "--trace 1 11 gave ${rc}: ${err}")
+  endif()
 else()
   message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks or openplay")
 endif()
