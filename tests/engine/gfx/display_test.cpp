@@ -245,7 +245,8 @@ TEST_F(Display, FocusLossSuspendsOnceAndTheReturnResumes)
     DISPLAY_checkactive();
     EXPECT_EQ(DISPLAY_issuspended(), 1);
     EXPECT_EQ(g_hooks, (std::vector<std::string>{"pause", "mute"}));
-    EXPECT_EQ(stub.log(), "getstate 58\nflushwindow\nsetstate 108 1\nsetstate 112 0\ntreset\n");
+    // No dynamic textures were loaded, so there is no video memory to give back.
+    EXPECT_EQ(stub.log(), "getstate 58\nflushwindow\nsetstate 108 1\nsetstate 112 0\n");
 
     g_hooks.clear();
     stub.clearlog();
