@@ -2,7 +2,7 @@
 // under 5 us), the worst marking pass, with five threats whose defenders all
 // rank alike (goal: under 20 us), and its assignment search alone on a
 // table that fills the heap.
-#include "game/data/teamsetup.h"
+#include "game/data/db/msetup.h"
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/pitch.h"
@@ -12,9 +12,8 @@
 #include "game/match/team/formation.h"
 #include "game/match/team/formshape.h"
 #include "game/motion/animactor.h"
-#include "tools/zantdata/cli.h"
 #include "tests/game/match/team/shape_setup.h"
-#include "tools/zantdata/teams_command.h"
+#include "tests/game/match/test_side.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,24 +32,14 @@ void place(MatchPlayer *p, int32_t x, int32_t z)
     p->actor->position[2] = z * 65536;
 }
 
-// Two clubs of the install seated on a bare match (no load): Harbour at
-// the negative-z end, Northgate at the other.
+// The tests' club (a 4-4-2) seated on a bare match (no load) at both ends.
 bool setUp()
 {
     static bool ok = [] {
-        std::string error;
         if (!shapeOnBareMatch(g_actors))
             return false;
-        const char *clubs[2] = {"harbour", "northgate"};
-        static TeamsFileTeam teams[2];
-        for (uint32_t t = 0; t < 2; t++) {
-            std::vector<uint8_t> text;
-            std::string path = std::string(ZANT_ASSETS_DIR) + "/teams/" + clubs[t] + ".txt";
-            if (!ZDCLI_readfile(path, &text, &error) ||
-                !TEAMSW_parse(std::string(text.begin(), text.end()), path, &teams[t], &error))
-                return false;
-            TEAMSETUP_fromTeam(t, &teams[t]);
-        }
+        installTestSide(0, testClub(7));
+        installTestSide(1, testClub(8));
         STATS_reset();
         for (uint32_t t = 0; t < 2; t++) {
             MatchTeam *team = MATCH_getTeam(t);

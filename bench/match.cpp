@@ -20,7 +20,7 @@ bool started()
 {
     static bool ok = [] {
         std::string error;
-        if (RUN_start(&error) && RUN_loadTeams("", &error))
+        if (RUN_start(&error) && RUN_buildSides(11, 1, &error))
             return true;
         std::fprintf(stderr, "bench_match: %s\n", error.c_str());
         return false;

@@ -94,6 +94,9 @@ int32_t NETGAME_control(int32_t command, void *pointer, int32_t value)
         return NETPEER_inSession();
     case 15:
         return NETPEER_inSession() ? NETPEER_machines() : 0;
+    case 23:
+        // The script's machines are always there: the barrier passes at once.
+        return NETPEER_inSession();
     case 33:
         if (!NETPEER_inSession())
             return 0;

@@ -7,7 +7,8 @@
 // Commands: 0 start, 1 shut down, 7 stop the network game, 11 whether this
 // machine hosts (1 also without a session), 13 whether a network game is
 // active, 15 the number of connected machines, 18 whether the network holds
-// the game clock, 21 whether the front end must draw without an update, 26
+// the game clock, 21 whether the front end must draw without an update, 23
+// the synchronisation barrier (returns once every machine reached it), 26
 // (record, 9) send this machine's controller port record, 27 (buffer of 77
 // bytes) fetch the port table into bytes 5..76 (0 when none arrived), 33
 // (block, length) send a block reliably to the other machines, 34 and 35

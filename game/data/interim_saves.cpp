@@ -28,6 +28,13 @@ void SAVE_shutdown()
 
 void SAVE_loadSettings() {}
 
+int SAVE_isApplyRequested()
+{
+    return 0;
+}
+
+void SAVE_applySettings() {}
+
 void FETM_initCup(int loaded)
 {
     (void)loaded;

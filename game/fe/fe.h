@@ -28,6 +28,8 @@ int32_t FE_requestsPending();
 // Forgets the previous screen's name.
 void FE_clearPreviousScreen();
 void FE_setAudioLevelHook(FeAudioLevelHook hook);
+// Hands the settings' volumes to the audio layer.
+void FE_applyAudioSettings();
 void FE_readPreferences();
 // Seeds the gameplay random generator with the front end's start-up seed, 1000.
 void FE_seedRandom();

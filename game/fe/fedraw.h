@@ -20,6 +20,8 @@ void FEDRAW_initBoxTables();
 void FEDRAW_progressBar(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t corners[4]);
 // The widest bar drawn since start-up (what a headless run can look at).
 int32_t FEDRAW_lastBarWidth();
+// The width of a text in the current font.
+int32_t FEDRAW_measureText(const char16_t *text);
 // The vertical offset of the 640x480 layout on the display.
 int32_t FEDRAW_screenYOffset();
 

@@ -193,3 +193,12 @@ FeObject *WIDGET_soundObject()
 {
     return nullptr;
 }
+
+FeObject *FEOBJ_findChild(FeObject *parent, uint32_t id)
+{
+    (void)parent;
+    (void)id;
+    return nullptr;
+}
+
+void FE_applyAudioSettings() {}

@@ -99,3 +99,12 @@ uint32_t FEDRAW_frameCount()
 {
     return g_fedraw.frames;
 }
+
+int32_t FEDRAW_measureText(const char16_t *text)
+{
+    // No fonts yet: every code unit is 8 units wide.
+    int32_t units = 0;
+    while (text && text[units])
+        units++;
+    return 8 * units;
+}

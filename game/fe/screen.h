@@ -13,5 +13,7 @@ void SCREEN_redrawAll();
 uint32_t SCREEN_redrawCount();
 // Sends a message to an object; a null object answers 0.
 int32_t FEOBJ_send(FeObject *object, int32_t message, intptr_t a, intptr_t b);
+// The child of parent with the four-character id, or null.
+FeObject *FEOBJ_findChild(FeObject *parent, uint32_t id);
 // The overlay screen's sound object (message 1703 gives it its sound hooks).
 FeObject *WIDGET_soundObject();

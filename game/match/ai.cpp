@@ -5,7 +5,7 @@
 
 #include "engine/debug/print.h"
 #include "game/audio/maud.h"
-#include "game/data/teamsetup.h"
+#include "game/data/db/msetup.h"
 #include "game/match/aituning.h"
 #include "game/match/ball/ball.h"
 #include "game/match/controllers.h"
@@ -14,7 +14,8 @@
 #include "game/match/team/lineup.h"
 #include "game/match/paircache.h"
 #include "game/match/pitch.h"
-#include "game/match/playerstate.h"
+#include "game/match/player/movement.h"
+#include "game/match/player/playerstate.h"
 #include "game/match/practice.h"
 #include "game/match/referee.h"
 #include "game/match/scenes.h"
@@ -59,7 +60,7 @@ void clearTail()
     g_ai.block.attach = ATTACH_BALL;
 }
 
-void clampSetup(TeamSetup *setup)
+void clampSetup(MatchTeamSetup *setup)
 {
     if (setup->style > 2)
         setup->style = 2;
@@ -127,8 +128,8 @@ int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceT
         return 0;
     }
     g_ai.setup = {motionArchive, motionSize, sequenceTable, sequenceSize, setPlayData, formationData, formationSize};
-    clampSetup(TEAMSETUP_get(0));
-    clampSetup(TEAMSETUP_get(1));
+    clampSetup(MSETUP_getSide(0));
+    clampSetup(MSETUP_getSide(1));
     PitchGeometry *pitch = PITCH_get();
     std::memset(pitch, 0, sizeof *pitch);
     pitch->entryFlag = 1;
@@ -152,7 +153,8 @@ int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceT
         PRINT_printf(PRINT_ALERT, "AI_init - the motions and their table were refused (%d)\n", (int)setup);
         return 0;
     }
-    ANIM_setCallbacks(nullptr, BALL_followHand, cbTickFraction, cbFrameTicks, nullptr, cbTickCount, nullptr);
+    ANIM_setCallbacks(PLAYER_getActionFlags, BALL_followHand, cbTickFraction, cbFrameTicks, PLAYER_isHolderActor,
+                      cbTickCount, PLAYER_onContactFrame);
     CTRL_initAll();
     TACKLE_initMatch();
     PLAYER_initModule();
@@ -195,7 +197,7 @@ void AI_resetForKickoff(uint32_t seed)
     MOTION_resetPool();
     STATS_reset();
     for (uint32_t t = 0; t < 2; t++)
-        TEAM_init(MATCH_getTeam(t), TEAMSETUP_get(t)->onPitch);
+        TEAM_init(MATCH_getTeam(t), MSETUP_getSide(t)->onPitch);
     FORM_setCellSize();
     FORM_reset();
     FORM_orientTeams();
@@ -394,7 +396,7 @@ void AI_forceCard(uint32_t team, uint32_t slot)
     if (slot >= (uint32_t)MATCH_TEAM_PLAYERS)
         return;
     MatchPlayer *player = MATCH_getTeam(team)->players[slot];
-    REF_recordIncident(player, nullptr);
+    REF_recordIncident(0, player, nullptr, nullptr, 0, 0);
     REF_decide(REFDECISION_CARD, team & 1);
     STATS_addCard(team & 1, STATS_slotOf(player), 1, (uint16_t)MATCH_getDisplayClock(nullptr));
     STATS_markCard(team & 1, STATS_slotOf(player), 2);

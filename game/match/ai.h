@@ -25,7 +25,9 @@ enum : uint32_t {
 
 // AI flag word bits.
 enum : uint32_t {
+    AIFLAG_RESTART_PENDING = 0x2, // from a restart's set-up until play resumes
     AIFLAG_RECOMPUTE_LINES = 0x8,
+    AIFLAG_RESTART_SETUP = 0x20, // while the referee sets a restart up
     AIFLAG_FAST_FORWARD = 0x40,
     AIFLAG_FAST_FORWARD_EVENTS = 0x80,
     AIFLAG_ADD_FRAME = 0x100,
@@ -130,7 +132,12 @@ struct MatchStateBlock {
     uint32_t possessionWords[5];
     uint32_t teamWords[2];
     uint32_t kickoffWord; // set to 120 at every kick-off reset
-    MatchPlayer *restartTaker; // the player taking the restart, while he aims
+    // The set pieces' words: the player taking the restart (who also holds
+    // the ball for it, while he aims), and the taker of record, barred from a
+    // second touch and left out of the searches until another player plays
+    // the ball.
+    MatchPlayer *restartTaker;
+    MatchPlayer *takerOfRecord;
 };
 
 // The data AI_init was given.

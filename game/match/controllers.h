@@ -19,6 +19,12 @@ enum : uint32_t {
 };
 
 struct ControllerRecord {
+    uint32_t number; // 0..19
+    uint32_t direction; // 0 none, 1..8 clockwise from up
+    int32_t stepX, stepZ; // -1, 0 or 1 for the direction
+    int32_t stickMagnitude; // 16.16, 0 in the dead zone
+    int16_t stickHeading;
+    uint32_t analog; // the pad reports a stick
     uint32_t flags;
     uint32_t scheme;
     MatchPlayer *player;
@@ -41,3 +47,5 @@ int32_t CTRL_recentPower(const MatchPlayer *player, int32_t *charge);
 void CTRL_clearPowerPlayer(uint32_t team);
 // The charge a power gesture fired for the player, latched for his kick.
 void CTRL_latchPower(MatchPlayer *player, int32_t charge);
+// Force feedback of a kind and strength from a heading relative to the player.
+void CTRL_feedback(ControllerRecord *record, int32_t kind, int32_t heading, int32_t strength);

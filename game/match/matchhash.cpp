@@ -6,6 +6,8 @@
 
 #include "game/match/ai.h"
 #include "game/match/ball/ballflight.h"
+#include "game/match/player/movement.h"
+#include "game/match/player/playerstate.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
 #include "game/match/team/formation.h"
@@ -103,6 +105,7 @@ void hashBlock(Hasher &h, const MatchStateBlock &b)
         h.u32(v);
     h.u32(b.kickoffWord);
     h.player(b.restartTaker);
+    h.player(b.takerOfRecord);
 }
 
 void hashTeam(Hasher &h, const MatchTeam &t)
@@ -218,6 +221,19 @@ void hashActor(Hasher &h, const AnimActor *a)
         h.i32(v);
 }
 
+// The handler as the state whose row holds it (handlers shared by several
+// rows count as the first); -1 for none.
+int32_t stateHandlerOf(const MatchPlayer &p)
+{
+    if (!p.stateHandler)
+        return -1;
+    for (uint32_t g = 0; g < PLAYERSTATE_GROUPS; g++)
+        for (uint32_t i = 0; i < PLAYER_stateRowCount(g); i++)
+            if (PLAYER_stateRow(g * 128 + i)->handler == p.stateHandler)
+                return (int32_t)(g * 128 + i);
+    return -2;
+}
+
 void hashPlayer(Hasher &h, const MatchPlayer &p)
 {
     h.u32(p.slot);
@@ -238,8 +254,46 @@ void hashPlayer(Hasher &h, const MatchPlayer &p)
     h.u32(p.positionId);
     h.u32(p.roleClass);
     h.u32(p.actionCode);
+    const uint32_t state[] = {p.prevState, p.stateWork, p.stateStep, p.stateTicks, p.stateArg, p.stateArg2};
+    for (uint32_t v : state)
+        h.u32(v);
+    h.i32(stateHandlerOf(p));
+    h.i32(p.downTicks);
+    h.u32(p.flags);
+    h.u32(p.contestKind);
+    h.u32(p.contestPending);
+    h.u32(p.contestTag);
+    h.u32(p.skillMove);
+    h.u32(p.injuryTick);
+    h.u32(p.injuryWord);
+    const int32_t sprint[] = {p.sprintFatigue, (int32_t)p.sprintTicks, p.sprintBoost, (int32_t)p.exhausted,
+                              p.sprintTapGauge, p.steer[0], p.steer[1]};
+    h.words(sprint, 7);
+    h.u32(p.hookB ? 1 : 0);
+    h.u32(p.hookA ? 1 : 0);
+    h.u32(p.hookArgument);
+    h.u32(p.formationSpot);
+    h.i32(p.chaseSpeed);
+    h.i32(p.markWord);
+    for (uint32_t v : p.indicators)
+        h.u32(v);
+    h.u32(p.indicatorCount);
+    h.u32(p.lineRole);
+    h.u32(p.lineRole2);
+    h.u32(p.contactBlockTick);
+    h.i32(p.offsideAmount);
+    h.point(p.offsidePosition);
     h.u32(p.formationSlot);
     h.player(p.markingLink);
+}
+
+// The movement module's words beside the records.
+void hashMovement(Hasher &h)
+{
+    h.i32(*MOVE_getCountdown());
+    const DribbleState *d = PLAYER_getDribbleState();
+    const int32_t words[] = {d->length, d->dx, d->dz, d->heading, d->counters[0], d->counters[1]};
+    h.words(words, 6);
 }
 
 void hashPath(Hasher &h, const BallPath &p)
@@ -322,6 +376,7 @@ void hashBall(Hasher &h, const MatchBall &b)
     h.player(b.owner);
     h.player(b.prevOwner);
     h.player(b.prevOwner2);
+    h.u32(b.passInFlight);
     const BallModuleState *m = BALL_getModuleState();
     h.i32(m->rollFactor);
     h.i32(m->carriedFrames);
@@ -384,6 +439,7 @@ uint64_t MATCH_stateHash()
     hashShape(h, *FORM_getState());
     hashLineup(h, *LINEUP_getRecord(MATCH_getTeam(0)));
     hashLineup(h, *LINEUP_getRecord(MATCH_getTeam(1)));
+    hashMovement(h);
     uint32_t rng[6];
     RNG_getState(rng);
     for (uint32_t v : rng)

@@ -13,13 +13,14 @@
 #include "game/comm/netgame.h"
 #include "game/data/db/kvdb_files.h"
 #include "game/data/db/kvdb_table.h"
-#include "game/data/teamsetup.h"
+#include "game/data/db/msetup.h"
 #include "game/fe/fe.h"
 #include "game/fe/fedraw.h"
 #include "game/fe/feres.h"
 #include "game/fe/fontman.h"
 #include "game/fe/lang.h"
 #include "game/fe/screen.h"
+#include "game/fe/screens/teamsel.h"
 #include "game/match/event.h"
 #include "game/match/matchtime.h"
 #include "game/match/props.h"
@@ -113,10 +114,10 @@ void MATCH_load()
     KVDB_clearTables();
     KVDB_resetStats();
     LANG_loadDatabaseFiles(language);
-    // Until the front end's team selection fills the set-ups, a match
-    // without them plays the install's first two clubs.
-    if (!TEAMSETUP_get(0)->sheet && !TEAMSETUP_get(1)->sheet)
-        TEAMSETUP_loadDefault();
+    // Until the front end's team selection builds the sides, it builds them
+    // here from the database just loaded.
+    if (!MSETUP_getSide(0)->sheet && !MSETUP_getSide(1)->sheet)
+        TEAMSEL_buildMatchSides();
     bar(22);
     EVENT_registerMatchListeners();
     MATCH_clearNetPauseBlock();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+struct AnimActor;
 struct MatchPlayer;
 
 constexpr int32_t REF_RELEASES = 5;
@@ -16,10 +17,12 @@ constexpr int32_t REF_RELEASES = 5;
 enum : uint32_t {
     REFDECISION_KICKOFF = 0,
     REFDECISION_FOUL = 7,
-    REFDECISION_INFRINGEMENT = 8,
+    REFDECISION_INFRINGEMENT = 8, // offside
     REFDECISION_PERIOD_END = 9,
     REFDECISION_CARD = 18,
 };
+
+constexpr uint32_t REFINCIDENT_OFFSIDE = 7;
 
 struct RefereeState {
     uint32_t mode; // 0 normal match, 1 practice, 2 penalty shoot-out
@@ -33,6 +36,7 @@ struct RefereeState {
     uint32_t releaseCount;
     uint32_t releaseValues[REF_RELEASES];
     uint32_t stepTimer;
+    AnimActor *actor; // none while the referee is not on the pitch
 };
 
 // The incident the referee deals with: what happened, the card the
@@ -63,8 +67,11 @@ void REF_runClock(uint32_t frames);
 int32_t REF_queueRequest(uint32_t frames);
 void REF_decide(uint32_t decision, uint32_t team);
 void REF_stopMatch();
-// The incident record of a foul or card: the offender and the other player.
-void REF_recordIncident(MatchPlayer *first, MatchPlayer *second);
+// The incident of a foul, card or offside: its kind (7 offside), the
+// offender and the other player, and where (null: where they stand; for an
+// offside, the offender's place at the pass).
+void REF_recordIncident(uint32_t kind, MatchPlayer *first, MatchPlayer *second, const GamePoint *place,
+                        uint32_t outcome, uint32_t force);
 MatchPlayer *REF_incidentPlayer(int32_t which);
 
 // Assistant referees.

@@ -2,7 +2,7 @@
 // counters and its squad's rows, written by the referee and the AI tick.
 #include "game/match/stats.h"
 
-#include "game/data/teamsetup.h"
+#include "game/data/db/msetup.h"
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/pitch.h"
@@ -34,7 +34,7 @@ StatsPlayerRow *rowOf(const MatchPlayer *player)
 
 uint32_t squadCount(uint32_t team)
 {
-    uint32_t n = TEAMSETUP_get(team)->squadCount;
+    uint32_t n = MSETUP_getSide(team)->squadCount;
     return n > (uint32_t)MATCH_SQUAD ? (uint32_t)MATCH_SQUAD : n;
 }
 
@@ -77,17 +77,17 @@ void STATS_reset()
 void STATS_initPlayerRows(uint32_t team, int32_t full)
 {
     team &= 1;
-    const TeamSetup *setup = TEAMSETUP_get(team);
+    const MatchTeamSetup *setup = MSETUP_getSide(team);
     for (uint32_t k = 0; k < squadCount(team); k++) {
         StatsPlayerRow &row = g_stats.teams[team].rows[k];
-        const uint8_t *record = setup->squadPlayers[k];
-        row.profile = record ? record[PLAYERREC_PROFILE] : 0;
+        const KvdbPlayerRecord *record = setup->squadPlayers[k];
+        row.profile = record ? record->pinfo4 : 0;
         if (!full)
             continue;
         row.stamina = kFreshStamina;
         // The status record says injured; nothing marks a player unavailable yet.
-        const uint8_t *status = setup->squadStatus[k];
-        bool injured = status && status[STATUSREC_INJURY] != 0;
+        const KvdbStatsRecord *status = setup->squadStatus[k];
+        bool injured = status && status->injury != 0;
         row.status = (uint8_t)((row.status & ~(STATUS_INJURED | STATUS_UNAVAILABLE)) | (injured ? STATUS_INJURED : 0));
     }
     if (full)

@@ -52,6 +52,7 @@ struct StatsPlayerRow {
     uint16_t stamina; // the condition, 100 at the start
     uint8_t profile;  // the squad record's profile byte
     uint8_t status;
+    uint8_t condition; // after the status byte; an injury clears it
 };
 
 struct StatsTeamBlock {

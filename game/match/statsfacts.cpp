@@ -5,7 +5,7 @@
 #include "game/match/stats.h"
 
 #include "engine/mem/byteorder.h"
-#include "game/data/teamsetup.h"
+#include "game/data/db/msetup.h"
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/event.h"
@@ -79,7 +79,7 @@ int32_t margin(const MatchPlayer *a, const MatchPlayer *b)
 
 bool hasRecord(uint32_t team, uint32_t slot)
 {
-    return slot < TEAMSETUP_get(team)->squadCount;
+    return slot < MSETUP_getSide(team)->squadCount;
 }
 
 // The highest of value over the rows that qualify; a later equal one wins.

@@ -1,5 +1,10 @@
-// Tackles and challenges as the AI module resets them.
+// Tackles and challenges as the AI module resets them and the player states
+// ask about them; the goalkeeper's handling rule.
 #pragma once
+
+#include "game/sim/geometry.h"
+
+#include <cstdint>
 
 struct MatchPlayer;
 
@@ -7,3 +12,13 @@ void TACKLE_initMatch();
 void TACKLE_resetWords();
 // Run by the ball whenever a goalkeeper stops owning the ball.
 void KEEPER_onRelease(MatchPlayer *keeper);
+// The kind of the challenge waiting to start for the player, and of the one
+// he is making; 0 for none.
+uint32_t TACKLE_pendingKind(const MatchPlayer *player);
+uint32_t TACKLE_runningKind(const MatchPlayer *player);
+// A user-controlled player's control moves to the team-mate best placed for
+// the next touch.
+void PLAYER_giveControlToBest(MatchPlayer *player);
+// Whether the goalkeeper may handle the ball now, and at a point.
+int32_t KEEPER_mayHandle(const MatchPlayer *keeper);
+int32_t KEEPER_mayHandleAt(const MatchPlayer *keeper, const GamePoint *point);

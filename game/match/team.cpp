@@ -5,17 +5,19 @@
 #include "game/match/team.h"
 
 #include "engine/mem/byteorder.h"
-#include "game/data/teamsetup.h"
+#include "game/data/db/msetup.h"
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/curves.h"
 #include "game/match/team/formation.h"
 #include "game/match/team/lineup.h"
-#include "game/match/movement.h"
 #include "game/match/pitch.h"
-#include "game/match/playerstate.h"
+#include "game/match/player/kickrequest.h"
+#include "game/match/player/movement.h"
+#include "game/match/player/playerflags.h"
+#include "game/match/player/playerstate.h"
+#include "game/match/player/stamina.h"
 #include "game/match/settings.h"
-#include "game/match/stamina.h"
 #include "game/match/stats.h"
 #include "game/motion/anim.h"
 #include "game/motion/animsteer.h"
@@ -25,8 +27,8 @@
 
 namespace {
 
-// Source bytes of the squad record for skill row entries 0..11.
-constexpr int32_t kSkillSource[TEAM_SKILLS] = {38, 39, 37, 35, 34, 32, 33, 40, 36, 43, 42, 41};
+// The attributes (a1 is 0) behind skill row entries 0..11.
+constexpr int32_t kSkillSource[TEAM_SKILLS] = {6, 7, 5, 3, 2, 0, 1, 8, 4, 11, 10, 9};
 constexpr uint8_t kMaxSkill = 6;
 constexpr uint32_t kNormalMentality = 2;
 constexpr uint32_t kMaxMentality = 4;
@@ -36,9 +38,11 @@ struct TeamRecords {
     MatchTeam teams[2];
     MatchPlayer players[MATCH_PLAYERS];
     uint32_t sharedNetInput;
+    // Each player's row until he is seated: his own, so nothing written to
+    // one player's attributes reaches another's.
+    uint8_t unseatedSkills[MATCH_PLAYERS][TEAM_SKILLS];
 };
 TeamRecords g_records;
-const uint8_t kZeroSkills[TEAM_SKILLS] = {};
 
 // Only on zeroed records: at first use and after MATCH_clearRecords.
 void link()
@@ -54,7 +58,7 @@ void link()
         MatchPlayer &p = g_records.players[i];
         p.team = &g_records.teams[i / MATCH_TEAM_PLAYERS];
         p.slot = (uint32_t)(i % MATCH_TEAM_PLAYERS);
-        p.attributes = kZeroSkills;
+        p.attributes = g_records.unseatedSkills[i];
         p.squadIndex = TEAM_NO_ID;
         p.pendingCommand = -1;
     }
@@ -152,7 +156,7 @@ void TEAM_destroyPlayers()
 
 void TEAM_init(MatchTeam *team, uint32_t onPitch)
 {
-    const TeamSetup *setup = TEAMSETUP_get(team->index);
+    const MatchTeamSetup *setup = MSETUP_getSide(team->index);
     team->opponent = &g_records.teams[team->index ^ 1];
     team->onPitch = onPitch;
     std::memset(team->counters, 0, sizeof team->counters);
@@ -175,9 +179,9 @@ void TEAM_init(MatchTeam *team, uint32_t onPitch)
         if (p->actor)
             ANIM_resetActor(p->actor, 1, asArray(entry));
         PLAYER_place(p, entry, PLACE_ENTRY);
-        PLAYER_setState(p, PLAYERSTATE_KICKOFF, 0, 0, 0, 0);
+        PLAYER_setState(p, PS_PLAY, 0, 0, 0, 0);
     }
-    uint32_t code = setup->teamRecord ? setup->teamRecord[TEAMREC_FORMATION] : 0;
+    uint32_t code = setup->teamRecord ? setup->teamRecord->formationFamily : 0;
     team->formationCode = LINEUP_formationCode(code);
     team->sheet[SHEET_ACTIVE_SET] = 0;
     // The sheet's mentality is set 0's, the sheet's 33rd word.
@@ -185,9 +189,9 @@ void TEAM_init(MatchTeam *team, uint32_t onPitch)
     if ((uint32_t)sheetMentality != team->mentality)
         TEAM_setMentality(team, sheetMentality);
     for (uint32_t k = 0; k < (uint32_t)MATCH_SQUAD; k++) {
-        const uint8_t *record = k < setup->squadCount ? setup->squadPlayers[k] : nullptr;
+        const KvdbPlayerRecord *record = k < setup->squadCount ? setup->squadPlayers[k] : nullptr;
         for (int32_t i = 0; i < TEAM_SKILLS; i++) {
-            uint8_t v = record ? record[kSkillSource[i]] : 0;
+            uint8_t v = record ? record->attributes[kSkillSource[i]] : 0;
             team->skills[k][i] = v > kMaxSkill ? kMaxSkill : v;
         }
     }
@@ -309,9 +313,14 @@ void TEAM_updateCondition(MatchTeam *team)
 {
     if (AI_getState()->phase != PHASE_IN_PLAY)
         return;
-    for (uint32_t i = 0; i < team->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++)
-        if (PLAYER_updateCondition(team->players[i]))
-            PLAYER_conditionChanged(team->players[i]);
+    for (uint32_t i = 0; i < team->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
+        MatchPlayer *p = team->players[i];
+        // A scripted run holds the player: his condition waits.
+        if (p->flags & PFLAG_HOOK_MODE)
+            continue;
+        if (PLAYER_updateCondition(p))
+            PLAYER_conditionChanged(p);
+    }
 }
 
 void TEAM_setRestartState(MatchTeam *team, int32_t skipKeepers, MatchPlayer *except)
@@ -320,7 +329,7 @@ void TEAM_setRestartState(MatchTeam *team, int32_t skipKeepers, MatchPlayer *exc
         MatchPlayer *p = team->players[i];
         if (p == except || (skipKeepers && p->position == 0))
             continue;
-        PLAYER_setState(p, PLAYERSTATE_FALLEN, 0, 0, PLAYER_getFallTime(p), 0);
+        PLAYER_setState(p, PS_KNOCKED_DOWN, 0, 0, (uint32_t)PLAYER_getFallTime(p), 0);
     }
 }
 

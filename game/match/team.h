@@ -9,6 +9,7 @@
 #include <cstdint>
 
 struct AnimActor;
+struct KvdbPlayerRecord;
 struct ControllerRecord;
 struct StatsPlayerRow;
 
@@ -60,6 +61,20 @@ enum : uint32_t {
 };
 
 struct MatchPlayer;
+
+// A player state's handler, run once a simulation step.
+using PlayerStateHandler = void (*)(MatchPlayer *player);
+
+// A movement hook (a scripted run holding the player): called with the
+// player, its argument and his state; it may hand on a hook and argument.
+struct PlayerHookOut;
+using PlayerMoveHook = int32_t (*)(MatchPlayer *player, uint32_t argument, uint32_t state, PlayerHookOut *out);
+struct PlayerHookOut {
+    PlayerMoveHook hook;
+    uint32_t argument;
+};
+
+constexpr int32_t PLAYER_INDICATORS = 10;
 
 struct MatchTeam {
     uint32_t index; // 0 or 1
@@ -123,8 +138,8 @@ struct MatchPlayer {
     // His statistics row: its first word is his squad index; the stamina
     // and the injured bit the skill curves read.
     StatsPlayerRow *profile;
-    const uint8_t *record;     // the squad player's database record
-    const uint8_t *attributes; // his skill row (a row of zeros until seated)
+    const KvdbPlayerRecord *record; // the squad player's database record
+    uint8_t *attributes;       // his skill row (a row of zeros until seated)
     uint32_t squadIndex;       // 255 until seated
     ControllerRecord *controller; // null for a computer player
     uint32_t controlWords[2];
@@ -139,6 +154,47 @@ struct MatchPlayer {
     MatchPlayer *markingLink; // the opponent he marks
     GamePoint intPosition; // the rounded copy of his actor's position
     uint8_t actionCode;    // of the kick he is making (3 a shot)
+    // The state machine: the state before the last change, the handler's
+    // scratch word, step and ticks in the step, the change's arguments.
+    uint32_t prevState;
+    uint32_t stateWork;
+    uint32_t stateStep;
+    uint32_t stateTicks;
+    uint32_t stateArg;
+    uint32_t stateArg2;
+    PlayerStateHandler stateHandler;
+    int32_t downTicks; // ticks a knocked-down player still stays down
+    uint32_t flags;    // PFLAG_* (playerflags.h)
+    // A contest alert an opponent posts on him: kind, pending, tag (top 3
+    // bits) and value.
+    uint32_t contestKind;
+    uint32_t contestPending;
+    uint32_t contestTag;
+    uint16_t skillMove;  // animation id of a pending special move, 0xFFFF none
+    uint32_t injuryTick; // match tick an injury stamps, plus 300
+    uint32_t injuryWord;
+    // Movement: sprint and its fatigue, the user's steer offset, the
+    // movement hook, the spot of the last placing and the chase speed.
+    int32_t sprintFatigue; // 0..about 4000
+    uint32_t sprintTicks;  // ticks sprinted since the last condition update
+    int32_t sprintBoost;   // ticks of sprint left
+    uint32_t exhausted;
+    int32_t sprintTapGauge;
+    int32_t steer[2]; // x, z: at most 192 either way
+    PlayerMoveHook hookB;
+    PlayerMoveHook hookA;
+    uint32_t hookArgument;
+    uint32_t formationSpot;
+    int32_t chaseSpeed; // 16.16
+    int32_t markWord;   // shown over him; -1 none
+    uint32_t indicators[PLAYER_INDICATORS];
+    uint32_t indicatorCount;
+    uint32_t lineRole;  // compared by the far-from-play test
+    uint32_t lineRole2; // compared by the off-ball speed
+    uint32_t contactBlockTick; // his ball contact is blocked until this tick
+    // How far beyond the offside line he stood at the last pass, and where.
+    int32_t offsideAmount;
+    GamePoint offsidePosition;
 };
 
 MatchTeam *MATCH_getTeam(uint32_t index);

@@ -18,3 +18,13 @@ void TEAMAI_cancelOffsideTrap(MatchTeam *team);
 void TEAMAI_refreshWords(MatchTeam *team);
 // The teams' attacking flags when a player gains (1) or loses (0) the ball.
 void TEAMAI_setAttackingSide(MatchPlayer *player, int32_t gained);
+// The team's play-start step for a player when play begins.
+void PLAYER_playStart(MatchPlayer *player);
+// The player the team sent to close down the ball carrier before the one the
+// marking chose (none while nobody presses), and the step team AI runs for
+// a presser.
+MatchPlayer *TEAMAI_previousPresser(const MatchTeam *team);
+void TEAMAI_presserStep(MatchPlayer *player);
+// The team's offside-trap state (0 off) and the icon its trap marks show.
+uint32_t TEAMAI_trapState(const MatchTeam *team);
+uint32_t TEAMAI_trapIcon(const MatchTeam *team);

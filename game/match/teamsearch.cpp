@@ -6,7 +6,7 @@
 
 #include "engine/math/fix.h"
 #include "game/match/ball/ball.h"
-#include "game/match/movement.h"
+#include "game/match/player/search.h"
 #include "game/match/pitch.h"
 
 #include <cstdlib>

@@ -11,7 +11,7 @@
 #include "game/data/db/kvdb_player.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/kvdb_team.h"
-#include "tests/game/data/kvdb_sample.h"
+#include "tests/game/data/kvdb_memory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,8 +28,7 @@ void require(bool condition)
         std::abort();
 }
 
-Bytes g_images[KVDB_IMAGEKINDS];
-KvdbImage g_attached[KVDB_IMAGEKINDS];
+KvdbMemoryWorld g_world;
 
 void setUp()
 {
@@ -40,14 +39,7 @@ void setUp()
     MEM_init(16 << 20);
     KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
     KVDB_initStats(0, 0);
-    std::string error;
-    KvdbwWorld world = kvdbSmallWorld();
-    KVDBW_mainImage(world, &g_images[0], &error);
-    KVDBW_languageImage(world, "eng", &g_images[1], &error);
-    KVDBW_nameImage(world, &g_images[2], &error);
-    for (int32_t k = 0; k < KVDB_IMAGEKINDS; k++)
-        g_attached[k] = {g_images[k].data(), (int32_t)g_images[k].size(), 0};
-    KVDB_attach(&g_attached[0], &g_attached[1], &g_attached[2]);
+    g_world.attach(kvdbSmallWorld());
     KvdbTable *list = KVDB_table(KVDB_TEAMLIST);
     for (uint16_t team : {2, 1, 3})
         KVDB_appendId(list, team);

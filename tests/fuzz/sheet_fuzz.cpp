@@ -4,7 +4,7 @@
 // player, re-seated, and its shape made. Whatever the bytes, every tactic set
 // afterwards is a formation of the tables and every player's lane, slot and
 // squad index are in range.
-#include "game/data/teamsetup.h"
+#include "game/data/db/msetup.h"
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/pitch.h"
@@ -15,8 +15,7 @@
 #include "game/match/team/lineup.h"
 #include "game/motion/animactor.h"
 #include "tests/game/match/team/shape_setup.h"
-#include "tests/tools/zantdata/teams_source.h"
-#include "tools/zantdata/teams_command.h"
+#include "tests/game/match/test_side.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,12 +36,9 @@ AnimActor g_actors[MATCH_PLAYERS];
 void setUp()
 {
     static bool done = [] {
-        static TeamsFileTeam team;
-        std::string error;
         require(shapeOnBareMatch(g_actors));
-        require(TEAMSW_parse(teamSource(), "club.txt", &team, &error));
-        TEAMSETUP_fromTeam(0, &team);
-        TEAMSETUP_fromTeam(1, &team);
+        installTestSide(0, testClub());
+        installTestSide(1, testClub());
         return true;
     }();
     (void)done;
@@ -66,7 +62,7 @@ void checkSets(const MatchTeam *team)
 
 void checkPlayers(const MatchTeam *team)
 {
-    uint32_t squad = TEAMSETUP_get(team->index)->squadCount;
+    uint32_t squad = MSETUP_getSide(team->index)->squadCount;
     for (uint32_t i = 0; i < team->onPitch; i++) {
         const MatchPlayer *p = team->players[i];
         require(p->lane < (uint32_t)LINEUP_LANES);
@@ -80,7 +76,7 @@ void checkPlayers(const MatchTeam *team)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     setUp();
-    uint8_t *sheet = TEAMSETUP_get(0)->sheet;
+    uint8_t *sheet = reinterpret_cast<uint8_t *>(MSETUP_getSide(0)->sheet);
     std::memset(sheet, 0, TEAM_SHEET_BYTES);
     std::memcpy(sheet, data, size < (size_t)TEAM_SHEET_BYTES ? size : (size_t)TEAM_SHEET_BYTES);
     uint8_t tail[2] = {size > 0 ? data[size - 1] : (uint8_t)0, size > 1 ? data[size - 2] : (uint8_t)0};

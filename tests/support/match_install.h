@@ -1,17 +1,19 @@
 // The match's data in an install folder of the test program's own (written
 // once, by the data builder's writers: motions, animate table, tuning file,
-// teams, formation data), and a fixture that locates the install there with its own heap,
+// database, formation data), and a fixture that locates the install there with its own heap,
 // file system and per-user registry, the current folder given back after.
 #pragma once
 
+#include "game/app/appfile.h"
 #include "game/app/install.h"
+#include "game/fe/feres.h"
 #include "platform/registry/registry.h"
 #include "tests/engine/file/file_fixture.h"
 #include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/formation_command.h"
 #include "tools/zantdata/motions_command.h"
-#include "tools/zantdata/teams_command.h"
+#include "tools/zantdata/db_command.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +27,7 @@ inline const std::string &matchInstallFolder()
         std::string why;
         const std::string &root = folder.path();
         if (MOTIONS_writedata(root, &why) && ANIMS_writeInstall(root, &why) && AIMAINW_writeinstall(root, &why) &&
-            TEAMS_writeInstall(root, &why) && FORMW_writeInstall(root, &why))
+            DB_writeinstall(root, &why) && FORMW_writeInstall(root, &why))
             return std::string();
         return why.empty() ? std::string("cannot write the match data") : why;
     }();
@@ -43,6 +45,10 @@ protected:
         ASSERT_TRUE(REGFILE_set("Install Dir", install.c_str()));
         ASSERT_TRUE(REGFILE_set("Language", "english"));
         INSTALL_locate();
+        // The database's files are read through the front end's file hooks
+        // and folders, as the game's start-up sets them.
+        APP_installfilehooks();
+        FERES_init(0, "data\\cmn\\fe\\", "data\\feart\\", "user\\");
     }
     void TearDown() override
     {

@@ -1,8 +1,10 @@
-// kvdbdump [--data DIR] [--lang N] leagues | league ID | team ID | player ID:
+// kvdbdump [--data DIR] [--lang N] leagues | league ID | team ID | player ID
+//          | squad ID | side ID:
 // loads the database of the install folder DIR (default: the build's
 // install tree) in language N (default 0) through the game's own loader
 // and prints what the game reads: every league, one league's list, a team
-// with its squad, or a player.
+// with its squad, a player, a team's sheet, or the match's side record of
+// a team.
 #include "engine/file/filesys.h"
 #include "engine/mem/heap.h"
 #include "game/app/appfile.h"
@@ -11,9 +13,11 @@
 #include "game/data/db/kvdb_image.h"
 #include "game/data/db/kvdb_league.h"
 #include "game/data/db/kvdb_player.h"
+#include "game/data/db/kvdb_squad.h"
 #include "game/data/db/kvdb_stats.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/kvdb_team.h"
+#include "game/data/db/msetup.h"
 #include "game/fe/feres.h"
 #include "game/fe/lang.h"
 #include "platform/registry/registry.h"
@@ -32,7 +36,8 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: kvdbdump [--data DIR] [--lang N] leagues | league ID | team ID | player ID\n", stderr);
+    std::fputs("usage: kvdbdump [--data DIR] [--lang N] leagues | league ID | team ID | player ID | squad ID | side ID\n",
+               stderr);
     return 2;
 }
 
@@ -173,6 +178,68 @@ int printPlayer(int32_t id)
     return 0;
 }
 
+std::string playerName(uint16_t id)
+{
+    KvdbPlayerRecord p;
+    return id == 0 ? "-" : KVDB_getPlayer(&p, id) ? text(p.name) : "(" + std::to_string(id) + ")";
+}
+
+std::string idList(const uint16_t *ids, int32_t n)
+{
+    std::string out;
+    for (int32_t i = 0; i < n; i++)
+        out += (i ? " " : "") + std::to_string(ids[i]);
+    return out;
+}
+
+int printSquad(int32_t id)
+{
+    TeamSheet sheet = {};
+    if (!KVDB_getSquad(&sheet, id, 0))
+        return fail("no team " + std::to_string(id));
+    std::printf("sheet of team %d: line-up %d, active set %d, flag %d, options %d %d %d %d\n", sheet.teamId,
+                sheet.lineupSize, sheet.activeSet, sheet.sheetFlag, sheet.option1, sheet.option2, sheet.option3,
+                sheet.option4);
+    for (int32_t s = 0; s < SHEET_SETCOUNT; s++) {
+        const TacticSet &set = sheet.tacticSets[s];
+        std::printf("set %d: %d-%d-%d-%d, shapes %d %d %d, units %d %d %d %d %d %d, style %d, settings %d %d %d %d, "
+                    "mentality %u\n",
+                    s, set.lineCounts[0], set.lineCounts[1], set.lineCounts[2], set.lineCounts[3], set.lineShapes[0],
+                    set.lineShapes[1], set.lineShapes[2], set.units[0], set.units[1], set.units[2], set.units[3],
+                    set.units[4], set.units[5], set.style, set.setting1, set.setting2, set.setting3, set.setting4,
+                    set.mentality);
+        for (int32_t k = 0; k < SHEET_SLOTS; k++) {
+            const LaneEntry &slot = set.slots[k];
+            if (slot.used)
+                std::printf("  slot %2d  spot %2d  position %2d  %5d  %s\n", k, slot.spot, slot.position,
+                            slot.playerId, playerName(slot.playerId).c_str());
+        }
+    }
+    std::printf("takers %s\nleft out %s\n", idList(sheet.takers, SHEET_TAKERCOUNT).c_str(),
+                idList(sheet.leftOut, SHEET_LEFTOUT).c_str());
+    return 0;
+}
+
+int printSide(int32_t id)
+{
+    if (!KVDB_getTeam(nullptr, id))
+        return fail("no team " + std::to_string(id));
+    MSETUP_buildMatchSide(0, id);
+    const MatchTeamSetup *side = MSETUP_getSide(0);
+    std::printf("side of team %d \"%s\": formation code %d, %u players, %u on the pitch, thresholds %d %d %d\n", id,
+                text(side->teamRecord->name).c_str(), side->teamRecord->formationFamily, side->squadCount,
+                side->onPitch, side->trailerThreshold, side->levelThreshold, side->leaderThreshold);
+    for (uint32_t k = 0; k < side->squadCount; k++) {
+        const KvdbPlayerRecord *p = side->squadPlayers[k];
+        std::printf("  %2u  %5d  %-33s class %2d  rating %d  profile %d  injury %d  skills", k, p->id,
+                    text(p->name).c_str(), p->clubPosition, p->selectionWeight, p->pinfo4, side->squadStatus[k]->injury);
+        for (uint8_t a : p->attributes)
+            std::printf(" %d", a);
+        std::printf("\n");
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -191,12 +258,13 @@ int main(int argc, char **argv)
     if (i >= argc || language < 0 || language >= KVDB_LANGUAGES)
         return usage();
     std::string what = argv[i];
-    bool withId = what == "league" || what == "team" || what == "player";
+    bool withId = what == "league" || what == "team" || what == "player" || what == "squad" || what == "side";
     if ((withId && i + 2 != argc) || (!withId && (what != "leagues" || i + 1 != argc)))
         return usage();
     std::string home;
     if (!startFiles(folder, &home))
         return fail("cannot start the file layer");
+    KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
     LANG_loadDatabaseFiles(language);
     int result = 0;
     if (!KVDB_isAttached())
@@ -207,6 +275,10 @@ int main(int argc, char **argv)
         result = printLeague(std::atoi(argv[i + 1]));
     else if (what == "team")
         result = printTeam(std::atoi(argv[i + 1]));
+    else if (what == "squad")
+        result = printSquad(std::atoi(argv[i + 1]));
+    else if (what == "side")
+        result = printSide(std::atoi(argv[i + 1]));
     else
         result = printPlayer(std::atoi(argv[i + 1]));
     std::filesystem::remove_all(home);

@@ -1,11 +1,13 @@
 // zant-match: plays one match headless and prints it.
-//   zant-match [--seed S] [--ticks N] [--halves MIN] [--teams FILE]
+//   zant-match [--seed S] [--ticks N] [--halves MIN] [--home ID] [--away ID]
 //              [--step 1|2|3] [--game-mode N] [--print-events] [--hash]
-//              [--hash-every N] [--json] [--scenario FILE]
+//              [--hash-every N] [--json] [--offside 0|1] [--injuries 0|1]
+//              [--fatigue 0|1] [--scenario FILE]
 // Per period its kind, length, end tick, display clock and score; then the
 // score and the statistics. --json adds the same summary as one JSON object
-// on the last line. --scenario runs the file's commands at their ticks and
-// prints the team shape after each (scenario.h). Exit code 0 after the
+// on the last line. --offside, --injuries and --fatigue switch those rules
+// in place of the demo's fixed settings. --scenario runs the file's commands
+// at their ticks (scenario.h, playercommands.h). Exit code 0 after the
 // match, 1 when it could not be played, 2 for a bad command line or
 // scenario.
 #include "tools/zant-match/runner.h"
@@ -18,10 +20,12 @@
 
 namespace {
 
-const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [--teams FILE]\n"
+const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [--home ID] [--away ID]\n"
                      "                  [--step 1|2|3] [--game-mode N] [--print-events] [--hash]\n"
-                     "                  [--hash-every N] [--json] [--scenario FILE]\n"
-                     "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n";
+                     "                  [--hash-every N] [--json] [--offside 0|1] [--injuries 0|1]\n"
+                     "                  [--fatigue 0|1] [--scenario FILE]\n"
+                     "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n"
+                     "  --home ID, --away ID: the database's teams (default 11 and 1)\n";
 
 const char *kKindNames[] = {"first half", "second half", "extra time", "penalty shoot-out", "first to N goals"};
 
@@ -107,8 +111,9 @@ int main(int argc, char **argv)
         } else if (word == "--halves" && more && number(argv[i + 1], 1, 45, &v) && RUN_validHalves((int32_t)v)) {
             options.halves = (int32_t)v;
             i++;
-        } else if (word == "--teams" && more) {
-            options.teams = argv[++i];
+        } else if ((word == "--home" || word == "--away") && more && number(argv[i + 1], 1, 0xFFFF, &v)) {
+            (word == "--home" ? options.home : options.away) = (int32_t)v;
+            i++;
         } else if (word == "--step" && more && number(argv[i + 1], 1, 3, &v)) {
             options.step = (uint32_t)v;
             i++;
@@ -117,6 +122,12 @@ int main(int argc, char **argv)
             i++;
         } else if (word == "--hash-every" && more && number(argv[i + 1], 1, 0x7FFFFFFFll, &v)) {
             options.hashEvery = v;
+            i++;
+        } else if ((word == "--offside" || word == "--injuries" || word == "--fatigue") && more &&
+                   number(argv[i + 1], 0, 1, &v)) {
+            int32_t *rule = word == "--offside" ? &options.offside : word == "--injuries" ? &options.injuries
+                                                                                            : &options.fatigue;
+            *rule = (int32_t)v;
             i++;
         } else if (word == "--scenario" && more) {
             std::string path = argv[++i], error;

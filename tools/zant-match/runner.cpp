@@ -1,8 +1,10 @@
 // The headless match: the engine started as far as a match needs (no timer
-// thread, no sound, SDL's dummy video), the two sides from the teams file,
+// thread, no sound, SDL's dummy video), the two sides from the database,
 // the seed in the gameplay generator, then the spine's prepare, play and
 // unload with the runner's hooks in the frame loop.
 #include "tools/zant-match/runner.h"
+
+#include "tools/zant-match/playercommands.h"
 
 #include "engine/debug/abort.h"
 #include "engine/debug/print.h"
@@ -12,9 +14,14 @@
 #include "engine/thread/thread.h"
 #include "engine/timer/timer.h"
 #include "game/app/app.h"
+#include "game/app/appfile.h"
 #include "game/app/install.h"
 #include "game/comm/netgame.h"
-#include "game/data/teamsetup.h"
+#include "game/data/db/kvdb_table.h"
+#include "game/data/db/kvdb_team.h"
+#include "game/data/db/msetup.h"
+#include "game/fe/feres.h"
+#include "game/fe/lang.h"
 #include "game/match/ai.h"
 #include "game/match/ctrl.h"
 #include "game/match/event.h"
@@ -32,11 +39,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace {
 
 constexpr int32_t kHeapBytes = 48 << 20;
+constexpr int32_t kPlayerListCapacity = 7000; // the match load's
 constexpr int32_t kHalfMinutes[] = {2, 4, 6, 8, 10, 20, 45};
 
 struct Runner {
@@ -51,10 +58,16 @@ Runner g_run;
 
 void afterFixedSettings(SettingsRecord *settings)
 {
-    int32_t minutes = g_run.options->halves;
+    const RunOptions &o = *g_run.options;
     for (int32_t option = 0; option < (int32_t)(sizeof kHalfMinutes / sizeof kHalfMinutes[0]); option++)
-        if (kHalfMinutes[option] == minutes)
+        if (kHalfMinutes[option] == o.halves)
             SETTINGS_setHalfLength(settings, option);
+    if (o.offside >= 0)
+        SETTINGS_setOffside(settings, o.offside);
+    if (o.injuries >= 0)
+        SETTINGS_setInjuries(settings, o.injuries);
+    if (o.fatigue >= 0)
+        SETTINGS_setFatigue(settings, o.fatigue);
 }
 
 // Once the ticks have reached the next multiple of N (a step may pass over
@@ -78,6 +91,8 @@ void frameStart()
 {
     printHashes(false);
     const std::vector<ScenarioLine> &scenario = g_run.options->scenario;
+    if (!scenario.empty())
+        PCMD_traceTick();
     if (!scenario.empty() && SCEN_runDue(scenario, &g_run.nextScenarioLine) && g_run.options->ticks < 0) {
         APP_setmode(APP_MODE_QUIT);
         return;
@@ -109,21 +124,22 @@ void printEvent(uint32_t id, const void *payload)
     std::printf("\n");
 }
 
-bool loadTeams(std::string path, std::string *error)
+// The install's database in the text language of the settings, and both
+// sides built from it; an id the database does not hold is refused.
+bool buildSides(int32_t home, int32_t away, std::string *error)
 {
-    if (path.empty())
-        path = std::string(ZANT_INSTALL_DIR) + "/data/teams.bin";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = "cannot read the teams file " + path;
-        return false;
+    SETTINGS_selectMatchCopy(0);
+    KVDB_init(0, 0, 0, 0, 0, 0, 0, kPlayerListCapacity);
+    LANG_loadDatabaseFiles(SETTINGS_getLanguage(SETTINGS_get()));
+    const int32_t ids[2] = {home, away};
+    for (int32_t side = 0; side < 2; side++) {
+        if (!KVDB_getTeam(nullptr, ids[side])) {
+            *error = "team " + std::to_string(ids[side]) + " is not in the database";
+            return false;
+        }
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    char why[200];
-    if (!TEAMSETUP_load(bytes.data(), bytes.size(), 0, 1, why, sizeof why)) {
-        *error = path + ": " + why;
-        return false;
-    }
+    for (int32_t side = 0; side < 2; side++)
+        MSETUP_buildMatchSide(side, ids[side]);
     return true;
 }
 
@@ -166,6 +182,9 @@ bool startEngine(std::string *error)
         return false;
     }
     INSTALL_locate();
+    // The database's files are read through the front end's file hooks and folders.
+    APP_installfilehooks();
+    FERES_init(0, "data\\cmn\\fe\\", "data\\feart\\", "user\\");
     NETGAME_control(0, nullptr, 0);
     CTRL_command(0, nullptr, 0);
     return true;
@@ -186,16 +205,17 @@ void collect(RunResult *result)
     result->ticks = AI_getTickCount();
 }
 
-bool play(const RunOptions &options, std::string teams, RunResult *result, std::string *error)
+bool play(const RunOptions &options, RunResult *result, std::string *error)
 {
-    if (!loadTeams(teams, error))
+    if (!buildSides(options.home, options.away, error))
         return false;
     SETTINGS_selectMatchCopy(0);
     SETTINGS_setDefaults(SETTINGS_get(), 0);
     if (options.gameMode >= 0)
         SETTINGS_setGameMode(SETTINGS_get(), options.gameMode);
     MatchHooks hooks{};
-    hooks.afterFixedSettings = options.halves > 0 ? afterFixedSettings : nullptr;
+    bool overrides = options.halves > 0 || options.offside >= 0 || options.injuries >= 0 || options.fatigue >= 0;
+    hooks.afterFixedSettings = overrides ? afterFixedSettings : nullptr;
     hooks.frameStart = frameStart;
     hooks.afterFrameLoop = afterFrameLoop;
     hooks.stepFrames = options.step;
@@ -233,14 +253,9 @@ bool RUN_validHalves(int32_t minutes)
 
 bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
 {
-    // The teams file named on the command line is read before the engine
-    // changes to the install folder.
-    char here[4096];
-    std::string teams = options.teams;
-    if (!teams.empty() && teams[0] != '/' && getcwd(here, sizeof here))
-        teams = std::string(here) + "/" + teams;
     g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}};
-    bool played = RUN_start(error) && play(options, teams, result, error);
+    PCMD_reset();
+    bool played = RUN_start(error) && play(options, result, error);
     RUN_finish();
     return played;
 }
@@ -250,9 +265,9 @@ bool RUN_start(std::string *error)
     return startEngine(error);
 }
 
-bool RUN_loadTeams(const std::string &path, std::string *error)
+bool RUN_buildSides(int32_t home, int32_t away, std::string *error)
 {
-    return loadTeams(path, error);
+    return buildSides(home, away, error);
 }
 
 void RUN_finish()

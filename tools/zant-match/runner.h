@@ -14,11 +14,16 @@ struct RunOptions {
     uint32_t seed = 1000;
     int64_t ticks = -1;       // stop (the quit path) once this many ticks are played
     int32_t halves = -1;      // minutes a half, -1 the fixed settings' length
-    std::string teams;        // the teams file, empty: the install folder's
+    int32_t home = 11;        // the database's team ids of the two sides
+    int32_t away = 1;
     uint32_t step = 0;        // frames a step, 0 the AI update rate
     int32_t gameMode = -1;
     bool printEvents = false;
     int64_t hashEvery = 0;
+    // 0 or 1 in place of the demo's fixed settings, -1 keeps them.
+    int32_t offside = -1;
+    int32_t injuries = -1;
+    int32_t fatigue = -1;
     // Run in turn; the match stops after the last (unless ticks says when).
     std::vector<ScenarioLine> scenario;
 };
@@ -56,8 +61,9 @@ bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
 
 // The pieces of RUN_match for a program that drives the loaded match itself
 // (the benchmarks): the engine and a per-user folder naming the built
-// install tree; the two sides from a teams file (empty: the install's);
+// install tree; the install's database loaded and the two sides built
+// from its teams;
 // and the per-user folder removed.
 bool RUN_start(std::string *error);
-bool RUN_loadTeams(const std::string &path, std::string *error);
+bool RUN_buildSides(int32_t home, int32_t away, std::string *error);
 void RUN_finish();

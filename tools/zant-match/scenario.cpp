@@ -3,10 +3,12 @@
 // squad player, his lane, position, class, role, formation slot and target.
 #include "tools/zant-match/scenario.h"
 
-#include "game/data/teamsetup.h"
+#include "tools/zant-match/playercommands.h"
+
+#include "game/data/db/msetup.h"
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
-#include "game/match/playerstate.h"
+#include "game/match/player/movement.h"
 #include "game/match/team.h"
 #include "game/match/team/formation.h"
 #include "game/match/team/lineup.h"
@@ -42,6 +44,8 @@ bool number(const std::string &word, long low, long high, int32_t *out)
 // The ranges of a command's arguments, or why they are wrong.
 const char *checkArgs(const ScenarioLine &line)
 {
+    if (PCMD_find(line.command))
+        return PCMD_check(line.command, line.args);
     const std::vector<int32_t> &a = line.args;
     auto team = [&](size_t i) { return a.size() > i && (a[i] == 0 || a[i] == 1); };
     if (line.command == "shape") {
@@ -113,6 +117,10 @@ void shape(const ScenarioLine &line)
 
 void run(const ScenarioLine &line)
 {
+    if (PCMD_find(line.command)) {
+        PCMD_run(line.command, line.args);
+        return;
+    }
     const std::vector<int32_t> &a = line.args;
     MatchTeam *team = MATCH_getTeam(a.empty() ? 0 : (uint32_t)a[0]);
     std::printf("tick %u: %s", AI_getTickCount(), line.command.c_str());
@@ -174,6 +182,11 @@ bool SCEN_parse(const std::string &text, const std::string &fileName, std::vecto
         for (const CommandShape &c : kCommands)
             if (line.command == c.name)
                 shapeOf = &c;
+        CommandShape onPlayers{};
+        if (const PlayerCommand *p = PCMD_find(line.command)) {
+            onPlayers = {p->name, p->arguments, p->arguments, p->usage};
+            shapeOf = &onPlayers;
+        }
         if (!shapeOf)
             return fail("unknown command \"" + line.command + "\"");
         size_t count = w.size() - 3;

@@ -13,7 +13,6 @@
 //   aimain [OUT]                         the match tuning file (default
 //                                        aimain.ini)
 //   bank MANIFEST OUT                    a sample bank from its manifest
-//   teams [SOURCES [OUT]]                the teams file from its text sources
 //   formation [SOURCE [OUT]]             the formation data "formdata.kpr"
 //   formation-table SOURCE OUT           the game's built-in formation tables
 //                                        (C++), a step of the build
@@ -35,7 +34,6 @@
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/pack_writer.h"
 #include "tools/zantdata/padconfig_command.h"
-#include "tools/zantdata/teams_command.h"
 
 #include <cstdio>
 #include <cstring>
@@ -56,7 +54,6 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata aimain [OUT]\n"
                                    "       zantdata bank MANIFEST OUT\n"
                                    "       zantdata db OUT\n"
-                                   "       zantdata teams [SOURCES [OUT]]\n"
                                    "       zantdata formation [SOURCE [OUT]]\n"
                                    "       zantdata formation-table SOURCE OUT\n"
                                    "Every input is a regular file of at most 256 MB.\n";
@@ -178,7 +175,6 @@ constexpr Command kCommands[] = {
     {"aimain", AIMAIN_command},
     {"bank", BANK_command},
     {"db", DB_command},
-    {"teams", TEAMS_command},
     {"formation", FORMW_command},
     {"formation-table", FORMW_tableCommand},
 };

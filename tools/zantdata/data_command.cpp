@@ -11,7 +11,6 @@
 #include "tools/zantdata/loc_writer.h"
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/padconfig_command.h"
-#include "tools/zantdata/teams_command.h"
 
 #include <cstdio>
 #include <string>
@@ -39,7 +38,6 @@ const DataWriter kDataWriters[] = {
     {"animate table (data\\cmn\\be\\aiseqs.tbi)", ANIMS_writeInstall},
     {"match tuning (aimain.ini)", AIMAINW_writeinstall},
     {"database images (data\\cmn\\fe\\kvdb*.dbi)", DB_writeinstall},
-    {"teams (data\\teams.bin)", TEAMS_writeInstall},
     {"formation data (data\\cmn\\be\\formdata.kpr)", FORMW_writeInstall},
 };
 

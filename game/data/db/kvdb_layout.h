@@ -22,18 +22,33 @@ constexpr uint32_t KVDB_fieldMax(KvdbField field)
     return field.width >= 32 ? 0xFFFFFFFFu : (1u << field.width) - 1;
 }
 
+// A little-endian u32 of a record, unaligned too; read in line, as every
+// expansion of a team or a player reads dozens of them.
+inline uint32_t KVDB_word(const uint8_t *at)
+{
+    return (uint32_t)at[0] | (uint32_t)at[1] << 8 | (uint32_t)at[2] << 16 | (uint32_t)at[3] << 24;
+}
+
+inline void KVDB_putWord(uint8_t *at, uint32_t word)
+{
+    at[0] = (uint8_t)word;
+    at[1] = (uint8_t)(word >> 8);
+    at[2] = (uint8_t)(word >> 16);
+    at[3] = (uint8_t)(word >> 24);
+}
+
 // The value of a field in a record of u32 words (unaligned records too).
 inline uint32_t KVDB_getField(const uint8_t *record, KvdbField field)
 {
-    return (MEM_getle(record + 4 * field.word, 4) >> field.bit) & KVDB_fieldMax(field);
+    return (KVDB_word(record + 4 * field.word) >> field.bit) & KVDB_fieldMax(field);
 }
 
 // Stores the low bits of value into the field, leaving the other bits.
 inline void KVDB_putField(uint8_t *record, KvdbField field, uint32_t value)
 {
     uint8_t *at = record + 4 * field.word;
-    uint32_t word = MEM_getle(at, 4) & ~(KVDB_fieldMax(field) << field.bit);
-    MEM_putle(at, word | ((value & KVDB_fieldMax(field)) << field.bit), 4);
+    uint32_t word = KVDB_word(at) & ~(KVDB_fieldMax(field) << field.bit);
+    KVDB_putWord(at, word | ((value & KVDB_fieldMax(field)) << field.bit));
 }
 
 // The same for records of u16 words (the statistics record).
@@ -185,6 +200,37 @@ constexpr KvdbField FROMTEAM = {0, 16, 11};
 constexpr KvdbField TOTEAM = {1, 0, 11};
 constexpr uint32_t NOTEAM = 511;
 } // namespace KvdbTransferField
+
+// Edited squad record (table 6, 88 bytes): the team sheet as stored. The
+// eleven line-up players of tactic set 0, the nine takers and the sixteen
+// left-out players are u16 halves in the orders below (left-out entry 3 has
+// 14 bits of word 0 of its own); sets 1 and 2 keep only their shapes and
+// settings.
+namespace KvdbSquadField {
+constexpr KvdbField TEAM = {0, 0, 11};
+constexpr KvdbField LEFTOUT3 = {0, 11, 14};
+constexpr KvdbField SHEETFLAG = {0, 25, 1};
+constexpr KvdbField OPTION2 = {0, 26, 2};
+constexpr KvdbField OPTION3 = {0, 28, 2};
+constexpr KvdbField OPTION4 = {0, 30, 2};
+constexpr KvdbField OPTION1 = {19, 0, 2};
+// The u16 half h (0 low, 1 high) of word w is half 2w + h.
+constexpr int32_t LINEUP_HALVES[11] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+constexpr int32_t TAKER_HALVES[9] = {13, 14, 15, 16, 17, 18, 19, 20, 21};
+// Left-out entries 0-15; -1 for entry 3, which is LEFTOUT3.
+constexpr int32_t LEFTOUT_HALVES[16] = {22, 23, 24, -1, 26, 27, 28, 29, 25, 30, 31, 32, 33, 34, 35, 36};
+// Per tactic set: defence, midfield and attack shapes, then style, setting1,
+// setting2, setting3 and setting4.
+struct SetFields {
+    KvdbField shapes[3];
+    KvdbField style, setting1, setting2, setting3, setting4;
+};
+constexpr SetFields SETS[3] = {
+    {{{19, 6, 4}, {19, 10, 5}, {19, 15, 5}}, {19, 20, 3}, {19, 23, 2}, {19, 25, 2}, {19, 29, 1}, {19, 27, 2}},
+    {{{20, 4, 4}, {20, 8, 5}, {20, 13, 5}}, {20, 18, 3}, {20, 21, 2}, {20, 23, 2}, {20, 27, 1}, {20, 25, 2}},
+    {{{21, 4, 4}, {21, 8, 5}, {21, 13, 5}}, {21, 18, 3}, {21, 21, 2}, {21, 23, 2}, {21, 27, 1}, {21, 25, 2}},
+};
+} // namespace KvdbSquadField
 
 // Statistics record (statistics table, 16 bytes of u16 words).
 namespace KvdbStatsField {

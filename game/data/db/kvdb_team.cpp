@@ -79,7 +79,7 @@ int32_t squadOf(int32_t position, uint16_t ids[KVDB_SQUADMAX], uint32_t *imageVa
     const KvdbTable *transfers = KVDB_table(KVDB_TRANSFERS);
     for (int32_t t = 0; t < (int32_t)transfers->count && count < KVDB_SQUADMAX; t++) {
         if (KVDB_transferTo(t) == (uint32_t)position)
-            ids[count++] = (uint16_t)KVDB_transferPlayer(t);
+            ids[count++] = (uint16_t)KVDB_transferPlayerId(t);
     }
     return count;
 }

@@ -1,8 +1,13 @@
 // Interim front-end screens: no screens exist yet. The movie hooks are kept
-// so the video screen finds them when it arrives.
+// so the video screen finds them when it arrives; until the team selection
+// exists, a match without sides gets the set-up's teams built here.
 #include "game/fe/screens/controller.h"
 #include "game/fe/screens/fevideo.h"
 #include "game/fe/screens/teamsel.h"
+#include "game/fe/screens/tmgmt.h"
+
+#include "game/data/db/kvdb_team.h"
+#include "game/data/db/msetup.h"
 
 namespace {
 
@@ -15,6 +20,15 @@ ScreensState g_screens;
 } // namespace
 
 void TEAMSEL_resetSelection() {}
+
+void TEAMSEL_buildMatchSides()
+{
+    const int32_t defaults[2] = {11, 1};
+    for (int32_t side = 0; side < 2; side++) {
+        int32_t team = MSETUP_getTeam(side);
+        MSETUP_buildMatchSide(side, KVDB_getTeam(nullptr, team) ? team : defaults[side]);
+    }
+}
 
 void FEVIDEO_play(int movie)
 {
@@ -44,3 +58,5 @@ int32_t CONTROLLER_readPad(int32_t record, void *pad)
     (void)pad;
     return 0;
 }
+
+void TMGMT_clearConfirmFlag() {}

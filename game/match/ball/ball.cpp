@@ -8,7 +8,7 @@
 #include "game/match/ball/kick.h"
 #include "game/match/ai.h"
 #include "game/match/event.h"
-#include "game/match/movement.h"
+#include "game/match/player/offside.h"
 #include "game/match/pitch.h"
 #include "game/match/referee.h"
 #include "game/match/settings.h"

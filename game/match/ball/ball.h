@@ -70,6 +70,7 @@ struct MatchBall {
     uint32_t flags;
     // The owner history follows the record and is cleared with it.
     MatchPlayer *owner, *prevOwner, *prevOwner2;
+    uint32_t passInFlight; // the kick marked the flight as a pass
 };
 
 MatchBall *MATCH_getBall();

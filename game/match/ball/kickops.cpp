@@ -6,7 +6,7 @@
 #include "game/match/ai.h"
 #include "game/match/controllers.h"
 #include "game/match/pitch.h"
-#include "game/match/playerstate.h"
+#include "game/match/player/kickrequest.h"
 #include "game/match/team.h"
 #include "game/motion/anim.h"
 #include "game/motion/animsteer.h"

@@ -1,5 +1,10 @@
-// Interim set-piece aiming: no cursor to move. The set pieces work
-// (set-piece aiming) replaces this file.
+// Interim set-piece aiming: no cursor to move, nobody aiming. The set pieces
+// work (set-piece aiming) replaces this file.
 #include "game/match/aiming.h"
 
 void AIM_tick() {}
+
+MatchPlayer *AIM_aimingPlayer()
+{
+    return nullptr;
+}

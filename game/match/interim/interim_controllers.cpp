@@ -1,7 +1,8 @@
 // Interim controller records: twenty records that AI_assignController binds
 // and the team records hand between players; they are never polled into
-// commands, and any input shows in the port table the manager received. No
-// gesture fires the power meter; a latched charge serves the kick.
+// commands (so no stick or pad direction), and any input shows in the port
+// table the manager received. No gesture fires the power meter; a latched
+// charge serves the kick. There is no force feedback.
 // The user control work (controller records) replaces this file.
 #include "game/match/controllers.h"
 
@@ -37,6 +38,8 @@ ControllerRecord *CTRL_getRecord(int32_t index)
 void CTRL_initAll()
 {
     std::memset(g_controllers.records, 0, sizeof g_controllers.records);
+    for (int32_t i = 0; i < CTRL_RECORDS; i++)
+        g_controllers.records[i].number = (uint32_t)i;
     std::memset(g_controllers.power, 0, sizeof g_controllers.power);
 }
 
@@ -90,4 +93,12 @@ int32_t CTRL_anyInput()
         if (byte)
             return 1;
     return 0;
+}
+
+void CTRL_feedback(ControllerRecord *record, int32_t kind, int32_t heading, int32_t strength)
+{
+    (void)record;
+    (void)kind;
+    (void)heading;
+    (void)strength;
 }

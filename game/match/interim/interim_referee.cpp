@@ -2,8 +2,9 @@
 // clock), the period's end
 // (bit 5, and bit 4 from period index 1 on: a friendly without extra time),
 // the kick-off decision as a dropped ball at the centre spot, goals and outs
-// of a ball in play, and the release list of five. Other decisions (and a
-// shoot-out's kick-off) are printed, not taken. The referee work (clock and periods, decisions and
+// of a ball in play, and the release list of five. An offside is printed
+// with its place; other decisions (and a shoot-out's kick-off) are printed,
+// not taken. The referee work (clock and periods, decisions and
 // restarts) replaces this file.
 #include "game/match/referee.h"
 
@@ -180,6 +181,14 @@ void REF_decide(uint32_t decision, uint32_t team)
         BALL_setPosition(&PITCH_get()->centreSpot, 0, 0);
         AI_setPhase(PHASE_IN_PLAY, team);
         return;
+    case REFDECISION_INFRINGEMENT:
+        if (g_ref.incident.kind == REFINCIDENT_OFFSIDE && g_ref.incident.offender) {
+            const GamePoint &at = g_ref.incident.place;
+            PRINT_printf(PRINT_GENERAL, "REF_decide - offside: player %d, free kick to team %u at (%d, %d)\n",
+                         MATCH_playerIndex(g_ref.incident.offender), team, at.x, at.z);
+            return;
+        }
+        break;
     case REFDECISION_PERIOD_END:
         b->periodFlags |= PERIOD_OVER;
         if (b->periodIndex >= 1)
@@ -204,11 +213,24 @@ void REF_stopMatch()
     b->periodFlags |= PERIOD_OVER;
 }
 
-void REF_recordIncident(MatchPlayer *first, MatchPlayer *second)
+void REF_recordIncident(uint32_t kind, MatchPlayer *first, MatchPlayer *second, const GamePoint *place,
+                        uint32_t outcome, uint32_t force)
 {
-    g_ref.incident = {};
-    g_ref.incident.offender = first;
-    g_ref.incident.victim = second;
+    RefereeIncident &i = g_ref.incident;
+    i = RefereeIncident{};
+    i.kind = kind;
+    i.offender = first;
+    i.victim = second;
+    i.outcome = outcome;
+    i.force = force;
+    if (place && kind == REFINCIDENT_OFFSIDE && first)
+        i.place = first->offsidePosition;
+    else if (place)
+        i.place = *place;
+    else if (MatchPlayer *at = second ? second : first)
+        i.place = *MATCH_getPlayerIntPosition(at);
+    i.place.y = 0;
+    PITCH_clampToPitch(&i.place);
 }
 
 MatchPlayer *REF_incidentPlayer(int32_t which)

@@ -1,21 +1,58 @@
-// Interim team AI: no roles, runs or marking; its steps do nothing, so the
-// players stand where they were placed. The team AI work (team AI and open
-// play) replaces this file.
+// Interim team AI: no roles, runs, pressers, trap or marking. Its per-team
+// step finds the deepest and most advanced outfield players; clearing the
+// state flags drops the offside marks; its player step does what team AI's
+// does for the players: each player's tick, then his step's ticks and the
+// selection of a standing state. The team AI work (team AI and
+// open play) replaces this file.
 #include "game/match/teamai.h"
+
+#include "game/match/ai.h"
+#include "game/match/ball/ball.h"
+#include "game/match/player/movement.h"
+#include "game/match/player/playerflags.h"
+#include "game/match/player/playerstate.h"
+#include "game/match/team.h"
 
 void TEAMAI_supportRuns(MatchTeam *team)
 {
     (void)team;
 }
 
+// The deepest and the most advanced outfield players along the length.
 void TEAMAI_tick(MatchTeam *team)
 {
-    (void)team;
+    MatchPlayer *deepest = nullptr, *advanced = nullptr;
+    int32_t low = 0, high = 0;
+    int32_t toward = team->side == 1 ? -1 : 1; // the direction the team attacks
+    for (uint32_t i = 0; i < team->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
+        MatchPlayer *p = team->players[i];
+        if (p->position == 0 || (p->playerFlags & (PLAYERFLAG_EXCLUDED | PLAYERFLAG_OFF_PITCH)))
+            continue;
+        int32_t along = MATCH_getPlayerIntPosition(p)->z * toward;
+        if (!deepest || along < low)
+            deepest = p, low = along;
+        if (!advanced || along > high)
+            advanced = p, high = along;
+    }
+    team->lastDefender = deepest;
+    team->mostAdvanced = advanced;
 }
 
 void TEAMAI_tickPlayers(MatchTeam *team)
 {
-    (void)team;
+    uint32_t ticks = AI_getFrameTicks();
+    for (uint32_t i = 0; i < team->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
+        MatchPlayer *p = team->players[i];
+        PLAYER_tick(p);
+        p->stateTicks += ticks;
+        p->downTicks = p->downTicks > (int32_t)ticks ? p->downTicks - (int32_t)ticks : 0;
+        if (!(p->flags & PFLAG_INTERRUPTIBLE))
+            continue;
+        if (p->position != 0)
+            PLAYER_selectState(p);
+        else if (MATCH_getBall()->owner == p)
+            team->chaser = p;
+    }
 }
 
 void TEAMAI_substituteInjured() {}
@@ -25,9 +62,14 @@ void TEAMAI_assignRoles(MatchTeam *team)
     (void)team;
 }
 
+// The offside marks of the last pass go.
 void TEAMAI_clearStateFlags(MatchTeam *team)
 {
-    (void)team;
+    if (!(team->flags & 0x80))
+        return;
+    team->flags &= ~(0x80u | 0x100u);
+    for (uint32_t i = 0; i < (uint32_t)MATCH_TEAM_PLAYERS; i++)
+        team->players[i]->offsideAmount = 0;
 }
 
 void TEAMAI_cancelOffsideTrap(MatchTeam *team)
@@ -44,4 +86,32 @@ void TEAMAI_setAttackingSide(MatchPlayer *player, int32_t gained)
 {
     (void)player;
     (void)gained;
+}
+
+void PLAYER_playStart(MatchPlayer *player)
+{
+    (void)player;
+}
+
+MatchPlayer *TEAMAI_previousPresser(const MatchTeam *team)
+{
+    (void)team;
+    return nullptr;
+}
+
+void TEAMAI_presserStep(MatchPlayer *player)
+{
+    (void)player;
+}
+
+uint32_t TEAMAI_trapState(const MatchTeam *team)
+{
+    (void)team;
+    return 0;
+}
+
+uint32_t TEAMAI_trapIcon(const MatchTeam *team)
+{
+    (void)team;
+    return 0;
 }

@@ -10,7 +10,7 @@
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/ball/ballflight.h"
-#include "game/match/movement.h"
+#include "game/match/player/offside.h"
 #include "game/match/pitch.h"
 #include "game/match/team.h"
 

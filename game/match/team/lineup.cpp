@@ -7,9 +7,9 @@
 
 #include "engine/debug/print.h"
 #include "engine/mem/byteorder.h"
-#include "game/data/teamsetup.h"
+#include "game/data/db/msetup.h"
 #include "game/match/ai.h"
-#include "game/match/movement.h"
+#include "game/match/player/movement.h"
 #include "game/match/settings.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
@@ -36,50 +36,6 @@ Lineup g_lineup;
 uint8_t *activeSet(MatchTeam *team)
 {
     return LINEUP_setOf(team->sheet, team->sheet[SHEET_ACTIVE_SET]);
-}
-
-// The used flags of a set's lanes from a count descriptor: lane 0 with a
-// goalkeeper; a line of n uses its outer pair from 4, its inner pair from 2
-// and its centre lane when n is odd.
-void flagLanes(uint8_t *set, const uint8_t *descriptor)
-{
-    const uint8_t d[4] = {descriptor[0], descriptor[1], descriptor[2], descriptor[3]};
-    LINEUP_laneOf(set, 0)[LANE_USED] = d[0] != 0;
-    for (uint32_t line = 0; line < 3; line++) {
-        uint32_t n = d[1 + line], first = 1 + 5 * line;
-        const bool used[5] = {n >= 4, n >= 2, (n & 1) != 0, n >= 2, n >= 4};
-        for (uint32_t i = 0; i < 5; i++)
-            LINEUP_laneOf(set, first + i)[LANE_USED] = used[i];
-    }
-}
-
-// The k-th used lane takes the k-th of the formation's positions met in the
-// position order, n of them at most.
-void numberSet(uint8_t *set, uint32_t n)
-{
-    uint8_t ids[FORM_MAX_MEMBERS], classes[FORM_MAX_MEMBERS];
-    int32_t count = FORM_listPositions(set + SET_KEEPER_FLAG, ids, classes);
-    uint8_t sequence[FORM_MAX_MEMBERS][2];
-    uint32_t found = 0;
-    for (uint8_t id : LINEUP_positionOrder) {
-        for (int32_t k = 0; k < count && found < n && found < (uint32_t)FORM_MAX_MEMBERS; k++) {
-            if (ids[k] == id) {
-                sequence[found][0] = ids[k];
-                sequence[found][1] = classes[k];
-                found++;
-                break;
-            }
-        }
-    }
-    uint32_t k = 0;
-    for (uint32_t lane = 0; lane < (uint32_t)LINEUP_LANES && k < found; lane++) {
-        uint8_t *entry = LINEUP_laneOf(set, lane);
-        if (!entry[LANE_USED])
-            continue;
-        entry[LANE_POSITION] = sequence[k][0];
-        entry[LANE_CLASS] = sequence[k][1];
-        k++;
-    }
 }
 
 const char *whatIsWrong(const uint8_t *set)
@@ -117,8 +73,8 @@ void replaceSet(uint8_t *set)
     set[SET_KEEPER_FLAG] = 1;
     std::memcpy(set + SET_ROWS, kFourFourTwoRows, 3);
     FORM_resolveUnits(set + SET_KEEPER_FLAG, set + SET_UNITS);
-    flagLanes(set, kFourFourTwo);
-    numberSet(set, MATCH_TEAM_PLAYERS);
+    LINEUP_flagLanes(set, kFourFourTwo);
+    LINEUP_numberSet(set, MATCH_TEAM_PLAYERS);
     uint32_t k = 0;
     for (uint32_t lane = 0; lane < (uint32_t)LINEUP_LANES; lane++) {
         uint8_t *entry = LINEUP_laneOf(set, lane);
@@ -132,11 +88,11 @@ void replaceSet(uint8_t *set)
 // substitute sets, then anyone.
 uint32_t fillMissingLane(MatchTeam *team, uint8_t *set, uint32_t lane)
 {
-    const TeamSetup *setup = LINEUP_setupOf(team);
+    const MatchTeamSetup *setup = LINEUP_setupOf(team);
     uint8_t excluded[MATCH_SQUAD] = {}, positions[MATCH_SQUAD] = {};
     for (uint32_t k = 0; k < setup->squadCount; k++) {
         excluded[k] = (LINEUP_statusOf(team, k) & STATUS_UNAVAILABLE) != 0;
-        positions[k] = setup->squadPlayers[k] ? setup->squadPlayers[k][PLAYERREC_CLASS] : LINEUP_NONE;
+        positions[k] = setup->squadPlayers[k] ? setup->squadPlayers[k]->clubPosition : LINEUP_NONE;
     }
     for (uint32_t other = 0; other < (uint32_t)LINEUP_LANES; other++) {
         const uint8_t *entry = LINEUP_laneOf(set, other);
@@ -192,6 +148,50 @@ bool holdsLane(MatchTeam *team, uint32_t squadIndex)
 
 } // namespace
 
+// The used flags of a set's lanes from a count descriptor: lane 0 with a
+// goalkeeper; a line of n uses its outer pair from 4, its inner pair from 2
+// and its centre lane when n is odd.
+void LINEUP_flagLanes(uint8_t *set, const uint8_t *descriptor)
+{
+    const uint8_t d[4] = {descriptor[0], descriptor[1], descriptor[2], descriptor[3]};
+    LINEUP_laneOf(set, 0)[LANE_USED] = d[0] != 0;
+    for (uint32_t line = 0; line < 3; line++) {
+        uint32_t n = d[1 + line], first = 1 + 5 * line;
+        const bool used[5] = {n >= 4, n >= 2, (n & 1) != 0, n >= 2, n >= 4};
+        for (uint32_t i = 0; i < 5; i++)
+            LINEUP_laneOf(set, first + i)[LANE_USED] = used[i];
+    }
+}
+
+// The k-th used lane takes the k-th of the formation's positions met in the
+// position order, n of them at most.
+void LINEUP_numberSet(uint8_t *set, uint32_t n)
+{
+    uint8_t ids[FORM_MAX_MEMBERS], classes[FORM_MAX_MEMBERS];
+    int32_t count = FORM_listPositions(set + SET_KEEPER_FLAG, ids, classes);
+    uint8_t sequence[FORM_MAX_MEMBERS][2];
+    uint32_t found = 0;
+    for (uint8_t id : LINEUP_positionOrder) {
+        for (int32_t k = 0; k < count && found < n && found < (uint32_t)FORM_MAX_MEMBERS; k++) {
+            if (ids[k] == id) {
+                sequence[found][0] = ids[k];
+                sequence[found][1] = classes[k];
+                found++;
+                break;
+            }
+        }
+    }
+    uint32_t k = 0;
+    for (uint32_t lane = 0; lane < (uint32_t)LINEUP_LANES && k < found; lane++) {
+        uint8_t *entry = LINEUP_laneOf(set, lane);
+        if (!entry[LANE_USED])
+            continue;
+        entry[LANE_POSITION] = sequence[k][0];
+        entry[LANE_CLASS] = sequence[k][1];
+        k++;
+    }
+}
+
 uint8_t *LINEUP_setOf(uint8_t *sheet, uint32_t set)
 {
     return sheet + SHEET_SETS + (set % kSets) * SHEET_SET_BYTES;
@@ -217,9 +217,9 @@ uint32_t LINEUP_roleClassOf(uint32_t lane)
     return lane == 0 ? 0 : (lane - 1) / 5 + 1;
 }
 
-const TeamSetup *LINEUP_setupOf(const MatchTeam *team)
+const MatchTeamSetup *LINEUP_setupOf(const MatchTeam *team)
 {
-    return TEAMSETUP_get(team->index);
+    return MSETUP_getSide(team->index);
 }
 
 uint8_t LINEUP_statusOf(const MatchTeam *team, uint32_t squadIndex)
@@ -229,7 +229,7 @@ uint8_t LINEUP_statusOf(const MatchTeam *team, uint32_t squadIndex)
 
 void LINEUP_seatPlayer(MatchTeam *team, uint32_t slot, uint32_t squadIndex)
 {
-    const TeamSetup *setup = LINEUP_setupOf(team);
+    const MatchTeamSetup *setup = LINEUP_setupOf(team);
     if (slot >= (uint32_t)MATCH_TEAM_PLAYERS || squadIndex >= setup->squadCount)
         return;
     MatchPlayer *p = team->players[slot];
@@ -293,12 +293,12 @@ int32_t LINEUP_checkSheet(uint8_t *sheet, const char *caller)
 
 void LINEUP_convertIds(MatchTeam *team)
 {
-    const TeamSetup *setup = LINEUP_setupOf(team);
+    const MatchTeamSetup *setup = LINEUP_setupOf(team);
     if (team->sheet[SHEET_CONVERTED] || setup->squadCount == 0)
         return;
     auto indexOf = [&](uint32_t id) -> uint32_t {
         for (uint32_t k = 0; k < setup->squadCount; k++)
-            if (setup->squadPlayers[k] && MEM_getle(setup->squadPlayers[k] + PLAYERREC_ID, 2) == id)
+            if (setup->squadPlayers[k] && setup->squadPlayers[k]->id == id)
                 return k;
         return LINEUP_NOT_IN_SQUAD;
     };
@@ -324,13 +324,13 @@ void LINEUP_setLaneFlags(MatchTeam *team, const uint8_t *descriptor)
 {
     uint8_t d[4];
     std::memcpy(d, descriptor, 4);
-    flagLanes(activeSet(team), d);
+    LINEUP_flagLanes(activeSet(team), d);
     team->sheet[SHEET_FORMATION_COUNT] = (uint8_t)(d[0] + d[1] + d[2] + d[3]);
 }
 
 void LINEUP_numberLanes(uint8_t *sheet, uint32_t set)
 {
-    numberSet(LINEUP_setOf(sheet, set), sheet[SHEET_FORMATION_COUNT]);
+    LINEUP_numberSet(LINEUP_setOf(sheet, set), sheet[SHEET_FORMATION_COUNT]);
 }
 
 void LINEUP_initTeam(MatchTeam *team)
@@ -339,7 +339,7 @@ void LINEUP_initTeam(MatchTeam *team)
     LINEUP_convertIds(team);
     record->pending = record->requestedCount = 0;
     record->remaining = (uint16_t)SETTINGS_getSubstitutionsAllowed(SETTINGS_get());
-    const TeamSetup *setup = LINEUP_setupOf(team);
+    const MatchTeamSetup *setup = LINEUP_setupOf(team);
     team->goalkeeper = nullptr;
     if (setup->squadCount == 0)
         return;

@@ -79,6 +79,13 @@ void LINEUP_initTeam(MatchTeam *team);
 void LINEUP_convertIds(MatchTeam *team);
 void LINEUP_setLaneFlags(MatchTeam *team, const uint8_t *descriptor);
 void LINEUP_numberLanes(uint8_t *sheet, uint32_t set);
+// On one tactic set: the used flags of its lanes from a count descriptor (a
+// line of n uses its outer pair from 4, its inner pair from 2 and its centre
+// lane when n is odd; lane 0 with a goalkeeper), and the k-th used lane
+// numbered with the k-th of its formation's positions in the position order,
+// n of them at most.
+void LINEUP_flagLanes(uint8_t *set, const uint8_t *descriptor);
+void LINEUP_numberSet(uint8_t *set, uint32_t n);
 void LINEUP_fitPlayers(MatchTeam *team, int32_t mode);
 // The highest-rated squad player not excluded whose position (a class with
 // classMode, else a position id) is in the mask: bit n for class or id n.

@@ -4,7 +4,7 @@
 #include "game/match/team/lineup.h"
 #include "game/match/team/lineupshare.h"
 
-#include "game/data/teamsetup.h"
+#include "game/data/db/msetup.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
 #include "game/match/team/formation.h"
@@ -28,7 +28,7 @@ struct Pair {
 uint32_t LINEUP_bestCandidate(MatchTeam *team, int32_t classMode, uint64_t mask, const uint8_t *excluded,
                               const uint8_t *positions)
 {
-    const TeamSetup *setup = LINEUP_setupOf(team);
+    const MatchTeamSetup *setup = LINEUP_setupOf(team);
     uint32_t best = LINEUP_NONE;
     int32_t bestRating = -1;
     uint32_t limit = classMode ? 19 : LINEUP_POSITIONS;
@@ -37,7 +37,7 @@ uint32_t LINEUP_bestCandidate(MatchTeam *team, int32_t classMode, uint64_t mask,
             continue;
         if (!(mask & ((uint64_t)1 << positions[k])))
             continue;
-        int32_t rating = setup->squadPlayers[k][PLAYERREC_RATING];
+        int32_t rating = setup->squadPlayers[k]->selectionWeight;
         if (rating > bestRating) {
             best = k;
             bestRating = rating;
@@ -48,7 +48,7 @@ uint32_t LINEUP_bestCandidate(MatchTeam *team, int32_t classMode, uint64_t mask,
 
 void LINEUP_fitPlayers(MatchTeam *team, int32_t mode)
 {
-    const TeamSetup *setup = LINEUP_setupOf(team);
+    const MatchTeamSetup *setup = LINEUP_setupOf(team);
     uint8_t *set = LINEUP_setOf(team->sheet, team->sheet[SHEET_ACTIVE_SET]);
     LineupRecord *record = LINEUP_getRecord(team);
     uint32_t onPitch = team->onPitch < (uint32_t)MATCH_TEAM_PLAYERS ? team->onPitch : MATCH_TEAM_PLAYERS;
@@ -64,7 +64,7 @@ void LINEUP_fitPlayers(MatchTeam *team, int32_t mode)
     std::memset(positions, LINEUP_NONE, sizeof positions);
     for (uint32_t k = 0; k < setup->squadCount && k < (uint32_t)MATCH_SQUAD; k++) {
         if (setup->squadPlayers[k])
-            positions[k] = setup->squadPlayers[k][PLAYERREC_CLASS];
+            positions[k] = setup->squadPlayers[k]->clubPosition;
         if (mode == FIT_SQUAD)
             excluded[k] = (LINEUP_statusOf(team, k) & STATUS_UNAVAILABLE) != 0;
     }

@@ -4,7 +4,7 @@
 #include "game/match/team/lineupshare.h"
 
 #include "engine/mem/byteorder.h"
-#include "game/data/teamsetup.h"
+#include "game/data/db/msetup.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
 #include "game/match/team/lineuptables.h"
@@ -34,7 +34,7 @@ struct LaneRatings {
 
 void rate(const MatchTeam *team, uint8_t *set, LaneRatings *r)
 {
-    const TeamSetup *setup = LINEUP_setupOf(team);
+    const MatchTeamSetup *setup = LINEUP_setupOf(team);
     for (uint32_t lane = 0; lane < (uint32_t)LINEUP_LANES; lane++) {
         const uint8_t *entry = LINEUP_laneOf(set, lane);
         uint32_t s = LINEUP_lanePlayer(entry);

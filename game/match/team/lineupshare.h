@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-struct TeamSetup;
+struct MatchTeamSetup;
 
 uint8_t *LINEUP_setOf(uint8_t *sheet, uint32_t set);
 uint8_t *LINEUP_laneOf(uint8_t *set, uint32_t lane);
@@ -14,7 +14,7 @@ uint32_t LINEUP_lanePlayer(const uint8_t *lane);
 void LINEUP_setLanePlayer(uint8_t *lane, uint32_t player);
 // 0 for lane 0, 1 for the defence's lanes, 2 the midfield's, 3 the attack's.
 uint32_t LINEUP_roleClassOf(uint32_t lane);
-const TeamSetup *LINEUP_setupOf(const MatchTeam *team);
+const MatchTeamSetup *LINEUP_setupOf(const MatchTeam *team);
 // The slot's player becomes the squad player: his index, records and rows.
 void LINEUP_seatPlayer(MatchTeam *team, uint32_t slot, uint32_t squadIndex);
 // The slot's line-up entries (now, next, requested) all become the index.

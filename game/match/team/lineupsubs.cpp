@@ -7,7 +7,7 @@
 #include "game/match/team/lineupshare.h"
 
 #include "engine/mem/byteorder.h"
-#include "game/data/teamsetup.h"
+#include "game/data/db/msetup.h"
 #include "game/match/ai.h"
 #include "game/match/referee.h"
 #include "game/match/settings.h"
@@ -276,18 +276,18 @@ int32_t LINEUP_commitRequests(MatchTeam *team)
 uint32_t LINEUP_findSubstitute(MatchTeam *team, uint32_t slot)
 {
     const LineupRecord *record = LINEUP_getRecord(team);
-    const TeamSetup *setup = LINEUP_setupOf(team);
+    const MatchTeamSetup *setup = LINEUP_setupOf(team);
     if (record->remaining == 0 || slot >= onPitchOf(team))
         return LINEUP_NONE;
     uint8_t excluded[MATCH_SQUAD], positions[MATCH_SQUAD];
     std::memset(excluded, 1, sizeof excluded);
     std::memset(positions, LINEUP_NONE, sizeof positions);
     for (uint32_t k = 0; k < setup->squadCount && k < (uint32_t)MATCH_SQUAD; k++) {
-        bool injured = (setup->squadStatus[k] && setup->squadStatus[k][STATUSREC_INJURY]) ||
+        bool injured = (setup->squadStatus[k] && setup->squadStatus[k]->injury) ||
                        (LINEUP_statusOf(team, k) & STATUS_INJURED);
         excluded[k] = !STATS_maySubstitute(team->index, k) || injured || amongCurrent(team, k);
         if (setup->squadPlayers[k])
-            positions[k] = setup->squadPlayers[k][PLAYERREC_CLASS];
+            positions[k] = setup->squadPlayers[k]->clubPosition;
     }
     // The position of the lane the slot's player holds; a player on no lane
     // of the active set has no position to replace, and no substitute.

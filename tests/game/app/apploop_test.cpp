@@ -7,7 +7,9 @@
 #include "game/app/apptrace.h"
 #include "game/audio/audio.h"
 #include "game/comm/netgame.h"
-#include "game/data/teamsetup.h"
+#include "game/app/appfile.h"
+#include "game/data/db/msetup.h"
+#include "game/fe/feres.h"
 #include "game/fe/fe.h"
 #include "game/fe/fedraw.h"
 #include "game/match/ctrl.h"
@@ -15,6 +17,7 @@
 #include "game/match/shell.h"
 #include "platform/sdl/winmsg.h"
 #include "tests/game/app/escape_device.h"
+#include "tests/game/data/kvdb_fixture.h"
 #include "tests/support/match_install.h"
 #include "tests/support/refz_driver.h"
 #include "tests/support/sdl_inject.h"
@@ -77,11 +80,14 @@ protected:
     {
         MatchInstallTest::SetUp();
         ASSERT_TRUE(installrefz(matchInstallFolder()));
+        // The database's files are read through the front end's hooks and folders.
+        APP_installfilehooks();
+        FERES_init(0, "data\\cmn\\fe\\", "data\\feart\\", "user\\");
         g_steps.clear();
         g_watch = nullptr;
         escapesamples().store(0);
         APP_resetloop();
-        TEAMSETUP_clear();
+        MSETUP_clearSides();
         MatchHooks hooks{};
         hooks.frameStart = leaveAtOnce;
         MATCH_setHooks(&hooks);
@@ -91,6 +97,9 @@ protected:
         // A match that did not load would have reported it here.
         EXPECT_TRUE(capturedaborts().empty()) << capturedaborts().front();
         MATCH_setHooks(nullptr);
+        // The database's tables live on the heap the next case starts afresh.
+        kvdbReleaseAll();
+        MSETUP_clearSides();
         MatchInstallTest::TearDown();
     }
 };
@@ -174,9 +183,12 @@ TEST_F(MainLoop, ExitCodeTwoLeavesTheFrontEndForTheMatch)
     APP_turn();
     EXPECT_EQ(APP_quitflag(), 0);
     EXPECT_EQ(MATCH_playCount(), matches + 1);
-    // The match played the install's first two clubs.
-    EXPECT_EQ(TEAMSETUP_get(0)->squadCount, 18u);
-    EXPECT_EQ(TEAMSETUP_get(1)->squadCount, 20u);
+    // The match played the database's default teams, 11 and 1, each with a
+    // club's match squad.
+    EXPECT_EQ(MSETUP_getSide(0)->teamRecord->id, 11);
+    EXPECT_EQ(MSETUP_getSide(1)->teamRecord->id, 1);
+    EXPECT_EQ(MSETUP_getSide(0)->squadCount, 16u);
+    EXPECT_EQ(MSETUP_getSide(1)->squadCount, 16u);
 }
 
 TEST_F(MainLoop, WithoutAFreshPortTableTheFrontEndNeitherUpdatesNorDraws)

@@ -1,7 +1,7 @@
 #include "game/match/stats.h"
 
 #include "engine/mem/byteorder.h"
-#include "game/data/teamsetup.h"
+#include "game/data/db/msetup.h"
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/event.h"
@@ -22,10 +22,10 @@ protected:
     void SetUp() override
     {
         bareMatch();
-        TEAMSETUP_clear();
+        MSETUP_clearSides();
         for (uint32_t t = 0; t < 2; t++) {
-            TEAMSETUP_get(t)->squadCount = 16;
-            TEAMSETUP_get(t)->onPitch = 11;
+            MSETUP_getSide(t)->squadCount = 16;
+            MSETUP_getSide(t)->onPitch = 11;
         }
         STATS_reset();
         STATS_resetFacts();
@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        TEAMSETUP_clear();
+        MSETUP_clearSides();
         selectFrontEnd();
     }
     TestPlayers players;
@@ -145,7 +145,7 @@ TEST_F(StatsTest, TheDisciplineListKeepsTheLatestTwenty)
 
 TEST_F(StatsTest, FoulsAndInfringementsCountThroughTheIncident)
 {
-    REF_recordIncident(defender, scorer);
+    REF_recordIncident(0, defender, scorer, nullptr, 0, 0);
     STATS_recordFoul();
     STATS_recordInfringement();
     EXPECT_EQ(stats.teams[1].rows[2].foulsCommitted, 1u);
@@ -153,7 +153,7 @@ TEST_F(StatsTest, FoulsAndInfringementsCountThroughTheIncident)
     EXPECT_EQ(stats.teams[1].fouls, 1u);
     EXPECT_EQ(stats.teams[1].rows[2].infringements, 1u);
     EXPECT_EQ(stats.teams[1].counter2, 1u);
-    REF_recordIncident(defender, nullptr);
+    REF_recordIncident(0, defender, nullptr, nullptr, 0, 0);
     STATS_recordFoul(); // a foul needs both players
     EXPECT_EQ(stats.teams[1].fouls, 1u);
 }

@@ -2,10 +2,13 @@
 # CHECK names. "halves": --seed 5 --halves 2 plays both halves (display clock
 # 2700 and 5400 at their ends) and exits 0. "determinism": one seed and step
 # give one hash, seeds 5 and 133 (the same modulo 128) too, and another seed
-# or step gives another. "scenario": the shapes scenario (SCENARIO) prints a
-# 4-4-2 and a 3-5-2 for the ball on both penalty spots and the centre, and a
-# sending-off shrinks all three of the team's tactic sets; a bad scenario line
-# is refused with its file and line.
+# or step gives another. "scenario": the shapes scenario (SCENARIO) with the
+# database's teams 7 and 1 prints a 4-4-2 and a 5-4-1 for the ball on both
+# penalty spots and the centre, and a sending-off shrinks all three of the
+# team's tactic sets; a bad scenario line is refused with its file and line.
+# "players": the players scenario (PLAYERS_SCENARIO): a runner keeps out of a
+# standing player's circle and stops on his target, falls, knock-downs,
+# impacts and offside marks show, and a bad player command is refused.
 
 function(run_match out)
   execute_process(COMMAND ${ZANT_MATCH} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
@@ -49,12 +52,12 @@ elseif(CHECK STREQUAL "determinism")
     message(FATAL_ERROR "seed 6 or step 2 played the same bits as seed 5 at step 1: ${a}")
   endif()
 elseif(CHECK STREQUAL "scenario")
-  run_match(text --scenario ${SCENARIO})
+  run_match(text --home 7 --away 1 --scenario ${SCENARIO})
   foreach(line "tick 1: shape 0 2256 0\nteam 0, side 1: tactic set 0 of 1-4-4-2"
-               "team 1, side 0: tactic set 1 of 1-4-4-2 1-3-5-2 1-4-5-1, 11 on the pitch"
+               "team 1, side 0: tactic set 1 of 1-3-4-3 1-5-4-1 1-3-4-3, 11 on the pitch"
                "tick 1: shape 0 -2256 1" "tick 1: shape 0 0\n"
-               "tick 5: sendoff 0 6\nteam 0, side 1: tactic set 0 of 1-4-3-2 1-4-3-2 1-4-3-2, 10 on the pitch"
-               "    10     6  off")
+               "tick 5: sendoff 0 6\nteam 0, side 1: tactic set 0 of 1-4-3-2 1-5-3-1 1-3-4-2, 10 on the pitch"
+               "    10     7  off")
     string(FIND "${text}" "${line}" at)
     if(at LESS 0)
       message(FATAL_ERROR "missing \"${line}\" in\n${text}")
@@ -66,6 +69,44 @@ elseif(CHECK STREQUAL "scenario")
   if(NOT rc EQUAL 2 OR NOT err MATCHES "${BAD_SCENARIO}:3: a team is 0 or 1")
     message(FATAL_ERROR "the bad scenario gave ${rc}: ${err}")
   endif()
+elseif(CHECK STREQUAL "players")
+  run_match(text --injuries 1 --offside 1 --ticks 1500 --scenario ${PLAYERS_SCENARIO})
+  foreach(line "trace 1500: team 0 slot 9 at (1400, 0) state 4 step 0 wanted"
+               "fall 0 7 2\n  now team 0 slot 7 at" "down 1 7 30\n  now team 1 slot 7"
+               "impact 0 4 1 4 3\n  impact none: 0 and 0" "impact 0 4 1 4 2\n  impact played: 2 and 2"
+               "offside mark: slot 10, ")
+    string(FIND "${text}" "${line}" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "missing \"${line}\" in\n${text}")
+    endif()
+  endforeach()
+  foreach(line "fall 0 7 2\n  now team 0 slot 7 at \\([-0-9]+, [-0-9]+\\) state 129"
+               "down 1 7 30\n  now team 1 slot 7 at \\([-0-9]+, [-0-9]+\\) state 131")
+    if(NOT text MATCHES "${line}")
+      message(FATAL_ERROR "no \"${line}\" in\n${text}")
+    endif()
+  endforeach()
+  # The runner never comes within 48 of the player standing at (400, 0).
+  string(REGEX MATCHALL "trace [0-9]+: team 0 slot 9 at \\([-0-9]+, [-0-9]+\\)" runs "${text}")
+  list(LENGTH runs count)
+  if(count LESS 500)
+    message(FATAL_ERROR "only ${count} trace lines")
+  endif()
+  foreach(run ${runs})
+    string(REGEX REPLACE ".*at \\(([-0-9]+), ([-0-9]+)\\)" "\\1;\\2" xz "${run}")
+    list(GET xz 0 x)
+    list(GET xz 1 z)
+    math(EXPR d2 "(${x} - 400) * (${x} - 400) + ${z} * ${z}")
+    if(d2 LESS 2304)
+      message(FATAL_ERROR "the runner came within 48 of the standing player: ${run}")
+    endif()
+  endforeach()
+  file(WRITE ${BAD_SCENARIO} "at 0 place 0 9 0 0\nat 5 fall 0 7 9\n")
+  execute_process(COMMAND ${ZANT_MATCH} --scenario ${BAD_SCENARIO} RESULT_VARIABLE rc ERROR_VARIABLE err
+                  OUTPUT_QUIET)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "${BAD_SCENARIO}:2: a fall code is from 1 to 4")
+    message(FATAL_ERROR "the bad scenario gave ${rc}: ${err}")
+  endif()
 else()
-  message(FATAL_ERROR "CHECK is halves, determinism or scenario")
+  message(FATAL_ERROR "CHECK is halves, determinism, scenario or players")
 endif()

@@ -10,19 +10,25 @@
 #include "engine/mem/heap.h"
 #include "engine/shape/shapefile.h"
 #include "game/app/config.h"
+#include "game/audio/codec/lpccodec.h"
+#include "game/audio/codec/xacodec.h"
+#include "game/audio/snd/sndspeech.h"
+#include "game/audio/snd/sndstretch.h"
 #include "game/audio/snd/sndbank.h"
+#include "game/data/db/kvdb_changes.h"
 #include "game/data/db/kvdb_files.h"
 #include "game/data/db/kvdb_image.h"
 #include "game/data/db/kvdb_list.h"
 #include "game/data/db/kvdb_player.h"
 #include "game/data/db/kvdb_stats.h"
 #include "game/data/db/kvdb_table.h"
+#include "game/data/db/xchg.h"
 #include "game/data/ini.h"
-#include "game/data/teamsetup.h"
 #include "game/match/team/lineup.h"
 #include "game/motion/animtable.h"
 #include "game/motion/motion_data.h"
-#include "tests/game/data/kvdb_sample.h"
+#include "tests/game/data/kvdb_edits.h"
+#include "tests/game/data/kvdb_memory.h"
 #include "tests/support/abortcapture.h"
 #include "tests/support/heap_zero.h"
 #include "tests/support/temp_folder.h"
@@ -34,7 +40,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -186,18 +194,10 @@ bool checksImage(const Bytes &seed)
 // The block loads against the small world's team list {2, 1, 3}, as the runner reads it.
 bool loadsStats(const Bytes &seed)
 {
-    KvdbwWorld world = kvdbSmallWorld();
-    Bytes images[KVDB_IMAGEKINDS];
-    std::string error;
-    KVDBW_mainImage(world, &images[0], &error);
-    KVDBW_languageImage(world, "eng", &images[1], &error);
-    KVDBW_nameImage(world, &images[2], &error);
-    KvdbImage attached[KVDB_IMAGEKINDS];
-    for (int32_t k = 0; k < KVDB_IMAGEKINDS; k++)
-        attached[k] = {images[k].data(), (int32_t)images[k].size(), 0};
     KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
     KVDB_initStats(0, 0);
-    KVDB_attach(&attached[0], &attached[1], &attached[2]);
+    KvdbMemoryWorld world;
+    world.attach(kvdbSmallWorld());
     for (uint16_t team : {2, 1, 3})
         KVDB_appendId(KVDB_table(KVDB_TEAMLIST), team);
     bool loaded = KVDB_loadStatsBlock(seed.data(), (int32_t)seed.size()) > 0;
@@ -207,11 +207,93 @@ bool loadsStats(const Bytes &seed)
     return loaded;
 }
 
-bool readsTeams(const Bytes &seed)
+// The block after the mode byte is read over the small world with its edits,
+// as the runner reads it.
+bool readsChanges(const Bytes &seed)
 {
-    static TeamsFile file;
-    char error[200];
-    return TEAMS_parse(seed.data(), seed.size(), &file, error, sizeof error) != 0;
+    KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
+    KVDB_initStats(0, 0);
+    KvdbMemoryWorld world;
+    world.attach(kvdbSmallWorld());
+    bool read = false;
+    if (kvdbFillEdits() && !seed.empty()) {
+        const uint8_t *block = seed.data() + 1;
+        int32_t length = (int32_t)seed.size() - 1;
+        const int32_t tables[4] = {KVDB_TRANSFERS, KVDB_SQUADS, KVDB_EDITEDTEAMS, KVDB_EDITEDPLAYERS};
+        uint8_t mode = seed[0] % 6;
+        if (mode < 4)
+            read = KVDB_readTableChanges(tables[mode], block, length) > 0;
+        else if (mode == 4)
+            read = KVDB_applyChanges(KVDB_GATHER_SAVE, block, length, KVDB_MASK_ALL) == KVDB_CHANGES_APPLIED;
+        else
+            read = XCHG_applyExchangeBlock(block, length, KVDB_MASK_ALL) == 1;
+    }
+    KVDB_detach();
+    KVDB_freeTables();
+    KVDB_freeStats();
+    return read;
+}
+
+// A length the blocks hold whole, and a loop inside it.
+bool holdsXa(const Bytes &seed)
+{
+    if (seed.size() < 7 + XA_BLOCKBYTES)
+        return false;
+    int32_t length = seed[0] | seed[1] << 8, start = seed[2] | seed[3] << 8, end = seed[4] | seed[5] << 8;
+    return length > 0 && SND_xabytes(length) <= (int32_t)seed.size() - 7 && start <= end && end < length;
+}
+
+// The bitstream after the three-byte head decodes its length into sound.
+bool speaks(const Bytes &seed)
+{
+    if (seed.size() < 4)
+        return false;
+    int32_t length = seed[0] | seed[1] << 8;
+    auto s = std::make_unique<SpeechSource>();
+    SND_speechmemoryinit(s.get(), seed.data() + 3, length, (int32_t)seed.size() - 3);
+    std::vector<float> a(256), b(256);
+    bool sound = false;
+    while (s->unit.process(&s->unit, 256, a.data(), b.data(), 0) > 0) {
+        for (float v : b)
+            sound = sound || v != 0.0f;
+    }
+    return sound && SND_speechposition(&s->unit) == length;
+}
+
+// Whole records that synthesise sound, or whole frames of samples that
+// analyse into a voiced record.
+bool vocodes(const Bytes &seed)
+{
+    if (seed.empty())
+        return false;
+    if (seed.size() % (LPC_FRAME * 2) == 0) {
+        LpcAnalysisState a;
+        SND_lpcanalysisinit(&a);
+        uint8_t record[LPC_RECORDBYTES] = {};
+        for (size_t at = 0; at < seed.size(); at += LPC_FRAME * 2) {
+            int16_t frame[LPC_FRAME];
+            std::memcpy(frame, seed.data() + at, sizeof frame);
+            SND_lpcanalyse(&a, frame, record);
+        }
+        return (record[0] | record[1]) != 0;
+    }
+    if (seed.size() % LPC_RECORDBYTES != 0)
+        return false;
+    LpcSynthState s;
+    SND_lpcsynthinit(&s);
+    float out[LPC_FRAME];
+    bool sound = false;
+    for (size_t at = 0; at < seed.size(); at += LPC_RECORDBYTES) {
+        SND_lpcsynth(seed.data() + at, out, &s);
+        for (float v : out)
+            sound = sound || v != 0.0f;
+    }
+    return sound;
+}
+
+bool stretches(const Bytes &seed)
+{
+    return seed.size() > 3 && SND_stretchcheck(seed.data() + 3, (int32_t)seed.size() - 3) == 0;
 }
 
 // The sheet's tactic sets are all formations of the tables as they stand.
@@ -244,8 +326,12 @@ const std::map<std::string, Folder> &folders()
         {"bank", {playsBank, {"refused.bnk"}}},
         {"kvdbimage", {checksImage, {"farname.dbi"}}},
         {"kvdbstats", {loadsStats, {}}},
-        {"teams", {readsTeams, {"cut.bin"}}},
+        {"xasource", {holdsXa, {}}},
+        {"speechsource", {speaks, {}}},
+        {"lpc", {vocodes, {}}},
+        {"periods", {stretches, {"refused.bin"}}},
         {"sheet", {takesSheet, {"badrow.bin"}}},
+        {"kvdbchanges", {readsChanges, {}}},
     };
     return table;
 }

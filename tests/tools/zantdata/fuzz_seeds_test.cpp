@@ -3,22 +3,24 @@
 // fails when a committed seed differs from what this makes;
 // ZANT_WRITE_SEEDS=1 writes them afresh.
 #include "tools/zantdata/bank_writer.h"
+#include "tests/game/data/kvdb_edits.h"
+#include "tests/game/data/kvdb_fixture.h"
 #include "tests/game/data/kvdb_sample.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/fsh_writer.h"
 #include "tools/zantdata/motion_writer.h"
 #include "tools/zantdata/pack_writer.h"
 #include "tools/zantdata/padconfig_command.h"
-#include "tools/zantdata/teams_command.h"
 
 #include "engine/file/big.h"
 #include "engine/mem/byteorder.h"
+#include "game/data/db/kvdb_changes.h"
 #include "game/data/db/kvdb_image.h"
+#include "game/data/db/xchg.h"
 #include "engine/file/pack.h"
 #include "engine/shape/shapefile.h"
-#include "game/data/teamsetup.h"
+#include "tests/game/match/test_side.h"
 #include "tests/support/heap_zero.h"
-#include "tests/tools/zantdata/teams_source.h"
 
 #include <gtest/gtest.h>
 
@@ -296,6 +298,42 @@ TEST_F(FuzzSeeds, KvdbSeedsAreCurrent)
     compareOrWrite("kvdbstats", kvdbStatsSeeds());
 }
 
+// Change blocks of the small world's edits, each behind the byte that tells
+// the runner what it is: the four table blocks, the transfers in bit-plane
+// form, a saves' gathered block and a packed exchange block.
+class FuzzSeedsOfEdits : public KvdbTest {};
+
+TEST_F(FuzzSeedsOfEdits, KvdbChangeSeedsAreCurrent)
+{
+    attach(kvdbSmallWorld());
+    ASSERT_TRUE(kvdbFillEdits());
+    std::map<std::string, Bytes> seeds;
+    const char *names[4] = {"transfers.bin", "squads.bin", "teams.bin", "players.bin"};
+    const int32_t tables[4] = {KVDB_TRANSFERS, KVDB_SQUADS, KVDB_EDITEDTEAMS, KVDB_EDITEDPLAYERS};
+    for (int32_t k = 0; k < 4; k++) {
+        Bytes block(1 + (size_t)KVDB_tableChangesSize(tables[k]), (uint8_t)k);
+        KVDB_writeTableChanges(tables[k], block.data() + 1);
+        seeds[names[k]] = block;
+    }
+    // Two transfer records transposed bit by bit.
+    Bytes planes(seeds["transfers.bin"].size(), 0);
+    std::copy(seeds["transfers.bin"].begin(), seeds["transfers.bin"].begin() + 5, planes.begin());
+    planes[4] |= 0x40;
+    for (int32_t b = 0; b < 64; b++)
+        for (int32_t r = 0; r < 2; r++)
+            if (seeds["transfers.bin"][5 + 8 * r + b / 8] & (0x80 >> (b % 8)))
+                planes[5 + (b * 2 + r) / 8] |= (uint8_t)(0x80 >> ((b * 2 + r) % 8));
+    seeds["planes.bin"] = planes;
+    int32_t length = 0;
+    uint8_t *block = KVDB_buildChanges(KVDB_GATHER_SAVE, KVDB_MASK_ALL, &length);
+    seeds["gathered.bin"] = joined({4}, Bytes(block, block + length));
+    MEM_free(block);
+    block = XCHG_buildExchangeBlock(&length, KVDB_MASK_ALL);
+    seeds["exchange.bin"] = joined({5}, Bytes(block, block + length));
+    MEM_free(block);
+    compareOrWrite("kvdbchanges", seeds);
+}
+
 TEST_F(FuzzSeeds, UnpackSeedsAreCurrentAndUnpack)
 {
     std::map<std::string, Bytes> seeds = unpackSeeds();
@@ -353,39 +391,22 @@ TEST_F(FuzzSeeds, MotionSeedsAreCurrent)
     compareOrWrite("motion", seeds);
 }
 
-// A teams file of two small clubs, and its first bytes alone (the runner
-// seals each seed with a fresh trailer too).
-TEST_F(FuzzSeeds, TeamsSeedsAreCurrent)
-{
-    TeamsFileTeam a{}, b{};
-    std::string error;
-    ASSERT_TRUE(TEAMSW_parse(teamSource(7), "a.txt", &a, &error)) << error;
-    ASSERT_TRUE(TEAMSW_parse(teamSource(8), "b.txt", &b, &error)) << error;
-    std::map<std::string, Bytes> seeds;
-    seeds["two.bin"] = TEAMSW_write({a, b});
-    seeds["cut.bin"] = Bytes(seeds["two.bin"].begin(), seeds["two.bin"].begin() + 90);
-    compareOrWrite("teams", seeds);
-}
-
-// The test club's sheet as the fixture compiler builds it, the same with a
+// The test club's sheet as the match's tests lay it out, the same with a
 // line row outside its table, and another club's with flexible lines.
 TEST_F(FuzzSeeds, SheetSeedsAreCurrent)
 {
-    static TeamsFileTeam team;
-    std::string error;
-    ASSERT_TRUE(TEAMSW_parse(teamSource(7), "a.txt", &team, &error)) << error;
-    TEAMSETUP_fromTeam(0, &team);
     std::map<std::string, Bytes> seeds;
-    const uint8_t *sheet = TEAMSETUP_get(0)->sheet;
-    seeds["club.bin"] = Bytes(sheet, sheet + TEAM_SHEET_BYTES);
+    TeamSheet sheet;
+    layOutTestSheet(&sheet, testClub(7));
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(&sheet);
+    seeds["club.bin"] = Bytes(bytes, bytes + TEAM_SHEET_BYTES);
     seeds["badrow.bin"] = seeds["club.bin"];
     seeds["badrow.bin"][SHEET_SETS + SET_ROWS] = 40;
-    std::string flexible = teamSource(8);
-    flexible.replace(flexible.find("rows 2 4 1"), 10, "rows 4 7 1");
-    ASSERT_TRUE(TEAMSW_parse(flexible, "b.txt", &team, &error)) << error;
-    TEAMSETUP_fromTeam(0, &team);
-    seeds["flexible.bin"] = Bytes(sheet, sheet + TEAM_SHEET_BYTES);
-    TEAMSETUP_clear();
+    TestTeam flexible = testClub(8);
+    const uint8_t rows[3] = {4, 7, 1};
+    std::memcpy(flexible.sets[0].rows, rows, 3);
+    layOutTestSheet(&sheet, flexible);
+    seeds["flexible.bin"] = Bytes(bytes, bytes + TEAM_SHEET_BYTES);
     compareOrWrite("sheet", seeds);
 }
 

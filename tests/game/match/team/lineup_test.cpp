@@ -75,9 +75,9 @@ TEST_F(LineupTest, LanesAreNumberedInThePositionOrder)
 
 TEST_F(LineupTest, TheBestCandidateIsTheHighestRatedAndTheEarlierOnATie)
 {
-    std::string source = teamSource();
-    source.replace(source.find("rating 53"), 9, "rating 54"); // squad players 3 and 4 level
-    MatchTeam *team = seat(0, source);
+    TestTeam club = testClub();
+    club.players[3].rating = 54; // squad players 3 and 4 level
+    MatchTeam *team = seat(0, club);
     uint8_t excluded[MATCH_SQUAD] = {}, classes[MATCH_SQUAD];
     for (uint32_t k = 0; k < MATCH_SQUAD; k++)
         classes[k] = (uint8_t)(k % 19);
@@ -153,7 +153,7 @@ TEST_F(LineupTest, InPracticeTheShootOutKickersStayDatabaseIds)
     MatchTeam *team = seat(0);
     SETTINGS_setGameMode(SETTINGS_get(), 4); // a practice
     ASSERT_EQ(SETTINGS_getMatchType(SETTINGS_get()), 1);
-    std::memcpy(team->sheet, TEAMSETUP_get(0)->sheet, TEAM_SHEET_BYTES);
+    std::memcpy(team->sheet, MSETUP_getSide(0)->sheet, TEAM_SHEET_BYTES);
     LINEUP_convertIds(team);
     EXPECT_EQ(taker(team, 0), 1u); // id 102
     EXPECT_EQ(taker(team, 3), 4u);
@@ -208,7 +208,7 @@ TEST_F(LineupTest, ABadTacticSetIsReportedAndBecomesAFourFourTwo)
     };
     for (const BadSheet &c : cases) {
         uint8_t sheet[TEAM_SHEET_BYTES];
-        std::memcpy(sheet, TEAMSETUP_get(0)->sheet, sizeof sheet);
+        std::memcpy(sheet, MSETUP_getSide(0)->sheet, sizeof sheet);
         std::vector<uint32_t> players;
         for (int lane = 0; lane < LINEUP_LANES; lane++)
             if (sheet[set1 + SET_LANES + lane * LANE_BYTES])
@@ -230,7 +230,7 @@ TEST_F(LineupTest, ABadTacticSetIsReportedAndBecomesAFourFourTwo)
         EXPECT_EQ(set[SET_LANES + 1 * LANE_BYTES + LANE_POSITION], 6) << c.what;
     }
     uint8_t sheet[TEAM_SHEET_BYTES];
-    std::memcpy(sheet, TEAMSETUP_get(0)->sheet, sizeof sheet);
+    std::memcpy(sheet, MSETUP_getSide(0)->sheet, sizeof sheet);
     sheet[SHEET_ACTIVE_SET] = 3;
     uint8_t before[TEAM_SHEET_BYTES];
     std::memcpy(before, sheet, sizeof sheet);
@@ -244,14 +244,9 @@ TEST_F(LineupTest, ABadTacticSetIsReportedAndBecomesAFourFourTwo)
 // is given the best eligible player for its position, and it is reported.
 TEST_F(LineupTest, ALaneNamingNobodyOfTheSquadSeatsTheBestEligible)
 {
-    std::string source = teamSource();
     startprintcapture(PRINT_ALERT);
-    static TeamsFileTeam file;
-    std::string error;
-    ASSERT_TRUE(TEAMSW_parse(source, "test.txt", &file, &error));
-    TEAMSETUP_fromTeam(0, &file);
-    uint8_t *lane1 = TEAMSETUP_get(0)->sheet + SHEET_SETS + SET_LANES + 1 * LANE_BYTES;
-    MEM_putle(lane1 + LANE_PLAYER, 999, 2);
+    installTestSide(0, testClub());
+    MSETUP_getSide(0)->sheet->tacticSets[0].slots[1].playerId = 999;
     STATS_reset();
     MatchTeam *team = MATCH_getTeam(0);
     TEAM_init(team, 11);

@@ -42,7 +42,7 @@ TEST_F(SubstitutionTest, RefusalsSayWhyAndLeaveTheRecordAlone)
     EXPECT_EQ(refusal(4, 13), CHANGE_MAY_NOT_COME_ON);
     // The carded player at a stoppage for his card.
     AI_getState()->phase = 10;
-    REF_recordIncident(team->players[5], nullptr);
+    REF_recordIncident(0, team->players[5], nullptr, nullptr, 0, 0);
     REF_getIncident()->card = 1;
     EXPECT_EQ(refusal(5, 14), CHANGE_OFFENDER);
     AI_getState()->phase = 0;

@@ -1,9 +1,9 @@
 // The team shape without a match load: the bare match of match_fixture.h,
 // the formation data of the formation source loaded, and teams seated from
-// team sources through the teams file's set-up, as TEAM_init seats them.
+// side records built in code (test_side.h), as TEAM_init seats them.
 #pragma once
 
-#include "game/data/teamsetup.h"
+#include "game/data/db/msetup.h"
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/settings.h"
@@ -13,8 +13,7 @@
 #include "game/match/team/lineup.h"
 #include "tests/game/match/match_fixture.h"
 #include "tests/game/match/team/shape_setup.h"
-#include "tests/tools/zantdata/teams_source.h"
-#include "tools/zantdata/teams_command.h"
+#include "tests/game/match/test_side.h"
 
 #include <gtest/gtest.h>
 
@@ -25,26 +24,23 @@ class ShapeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TEAMSETUP_clear();
+        MSETUP_clearSides();
         ASSERT_TRUE(shapeOnBareMatch(players.actors));
     }
     void TearDown() override
     {
-        TEAMSETUP_clear();
+        MSETUP_clearSides();
         selectFrontEnd();
     }
-    // The team seated from a team source (the test club by default), on
+    // The team seated from its description (the test club by default), on
     // the end its index names.
-    MatchTeam *seat(uint32_t side, const std::string &source = teamSource())
+    MatchTeam *seat(uint32_t side, const TestTeam &team = testClub())
     {
-        static TeamsFileTeam team;
-        std::string error;
-        EXPECT_TRUE(TEAMSW_parse(source, "test.txt", &team, &error)) << error;
-        TEAMSETUP_fromTeam(side, &team);
+        installTestSide(side, team);
         STATS_reset();
         MatchTeam *t = MATCH_getTeam(side);
         t->side = side;
-        TEAM_init(t, TEAMSETUP_get(side)->onPitch);
+        TEAM_init(t, MSETUP_getSide(side)->onPitch);
         FORM_orientTeams();
         return t;
     }

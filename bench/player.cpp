@@ -1,0 +1,225 @@
+// The player core: one tick of all 22 players running (goal: under 40 us),
+// an interception estimate (goal: under 1 us) and a full save search over
+// the goalkeeper's candidate rows (goal: under 50 us). Standard pitch, the
+// shipped "aimain.ini", the motions and animate table built from assets/.
+#include "game/match/player/movement.h"
+
+#include "engine/file/filesys.h"
+#include "engine/mem/heap.h"
+#include "game/match/ai.h"
+#include "game/match/aituning.h"
+#include "game/match/ball/ball.h"
+#include "game/match/ball/ballflight.h"
+#include "game/match/paircache.h"
+#include "game/match/pitch.h"
+#include "game/match/player/intercept.h"
+#include "game/match/player/playerstate.h"
+#include "game/match/settings.h"
+#include "game/match/stats.h"
+#include "game/match/team.h"
+#include "game/motion/anim.h"
+#include "game/motion/animate.h"
+#include "game/motion/animhooks.h"
+#include "game/motion/animplan.h"
+#include "game/motion/animsteer.h"
+#include "game/sim/rng.h"
+#include "tools/zantdata/aimain_command.h"
+#include "tools/zantdata/anims_command.h"
+#include "tools/zantdata/cli.h"
+#include "tools/zantdata/motions_command.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kOne = 65536;
+
+struct Data {
+    std::vector<unsigned char> archive;
+    std::vector<uint8_t> table;
+    uint8_t skills[MATCH_PLAYERS][TEAM_SKILLS];
+    StatsPlayerRow rows[MATCH_PLAYERS];
+};
+Data g_data;
+
+int32_t tickFraction()
+{
+    return (int32_t)AI_getState()->tickFraction;
+}
+
+int32_t frameTicks()
+{
+    return (int32_t)AI_getState()->frameTicks;
+}
+
+int32_t tickCount()
+{
+    return (int32_t)AI_getState()->tickCount;
+}
+
+void loadTuning()
+{
+    char folder[] = "/tmp/zantplayerXXXXXX";
+    if (!mkdtemp(folder))
+        std::abort();
+    std::string error;
+    if (!AIMAINW_writeinstall(folder, &error))
+        std::abort();
+    std::string file = std::string(folder) + "/aimain.ini";
+    AI_clearTuning();
+    AI_loadTuning(file.c_str());
+    std::remove(file.c_str());
+    rmdir(folder);
+}
+
+void loadMotions()
+{
+    std::filesystem::path assets = std::filesystem::path(__FILE__).parent_path() / "../assets";
+    std::string error;
+    std::vector<uint8_t> text;
+    if (!MOTIONS_compile((assets / "motions").string(), &g_data.archive, &error) ||
+        !ZDCLI_readfile((assets / "anims/aiseqs.txt").string(), &text, &error) ||
+        !ANIMSW_build(std::string(text.begin(), text.end()), nullptr, &g_data.table, &error)) {
+        std::fprintf(stderr, "bench_player: %s\n", error.c_str());
+        std::abort();
+    }
+    if (ANIM_setupMatch(g_data.archive.data(), g_data.archive.size(), nullptr, 0, g_data.table.data(),
+                        g_data.table.size(), 0) != ANIMATE_OK)
+        std::abort();
+    ANIM_initTables();
+    ANIM_setCallbacks(PLAYER_getActionFlags, BALL_followHand, tickFraction, frameTicks, PLAYER_isHolderActor,
+                      tickCount, PLAYER_onContactFrame);
+}
+
+// The match context once: both teams on the pitch in play, the ball at rest
+// on the centre spot.
+void setUp()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    MEM_initdefault();
+    FILESYS_init(0, 0, 0);
+    loadTuning();
+    SETTINGS_setDefaults(SETTINGS_get(), 0);
+    SETTINGS_setMatchWeather(SETTINGS_get(), 0);
+    PITCH_init(2);
+    MATCH_clearRecords();
+    *AI_getState() = MatchStateBlock{};
+    AI_getState()->phase = PHASE_IN_PLAY;
+    AI_getState()->frameTicks = 1;
+    BALL_clear();
+    BALL_reset();
+    BALL_placeForKickoff();
+    loadMotions();
+    RNG_seed(7);
+    PLAYER_initModule();
+    PLAYER_resetModule();
+    PLAYER_clearPairCache();
+    std::memset(g_data.skills, 3, sizeof g_data.skills);
+    for (uint32_t t = 0; t < 2; t++) {
+        MatchTeam *team = MATCH_getTeam(t);
+        team->side = t;
+        team->onPitch = MATCH_TEAM_PLAYERS;
+        for (uint32_t s = 0; s < (uint32_t)MATCH_TEAM_PLAYERS; s++) {
+            MatchPlayer *p = team->players[s];
+            int32_t n = MATCH_playerIndex(p);
+            p->position = p->id = s;
+            p->attributes = g_data.skills[n];
+            g_data.rows[n].stamina = 100;
+            p->profile = &g_data.rows[n];
+            p->actor = ANIM_allocActor(0);
+            const int32_t at[3] = {(int32_t)s * 200 - 1000, 0, t ? 500 : -500};
+            ANIM_resetActor(p->actor, 1, at);
+            PLAYER_initAnimSpeeds(p);
+        }
+    }
+}
+
+// Every player runs to and fro across the middle, close enough to the ball
+// and to each other for the avoidance to work, with no state handler.
+void BM_playerTick22(benchmark::State &state)
+{
+    setUp();
+    for (uint32_t n = 0; n < (uint32_t)MATCH_PLAYERS; n++)
+        PLAYER_setState(MATCH_getPlayer(n), PS_DIVE, 0, 0, 0, 0);
+    MatchStateBlock *b = AI_getState();
+    for (auto _ : state) {
+        b->tickCount++;
+        ANIM_setTimeStep(kOne);
+        for (uint32_t n = 0; n < (uint32_t)MATCH_PLAYERS; n++) {
+            MatchPlayer *p = MATCH_getPlayer(n);
+            if (ANIM_getTargetDistance(p->actor) < 8) {
+                const GamePoint *at = MATCH_getPlayerIntPosition(p);
+                GamePoint next = {at->x, 0, at->z > 0 ? -600 : 600};
+                PLAYER_moveTo(p, &next);
+            }
+            PLAYER_tick(p);
+        }
+    }
+}
+BENCHMARK(BM_playerTick22);
+
+// A ball rolling across in front of the player.
+void BM_interceptTicks(benchmark::State &state)
+{
+    setUp();
+    const GamePoint player = {0, 0, 0}, ball = {-300, 0, 300};
+    GamePoint out;
+    for (auto _ : state) {
+        int32_t t = PLAYER_interceptTicks(&player, 6 * kOne, &ball, 4 * kOne, 0, 2544, 1700, &out);
+        benchmark::DoNotOptimize(t);
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_interceptTicks);
+
+// The worst search: every row a hands row asked for an outfield player, so
+// each is examined in full at every time and none is ever usable or dropped;
+// the search walks all 192 times to 960.
+void BM_findSaveAnimation(benchmark::State &state)
+{
+    setUp();
+    MatchPlayer *player = MATCH_getPlayer(5);
+    GamePoint ball = {0, 0, -1900};
+    BALL_setPosition(&ball, 0, 0);
+    BALL_step();
+    // The plan's five rows; an animation of the shipped motions without a
+    // contact frame (which would end the search at once) stands in by the
+    // first one that has one.
+    int32_t stand = -1;
+    for (const SaveCandidate &r : PLAYER_GATHER_PLAN) {
+        int32_t d, h;
+        if (stand < 0 && Animate_getRange(r.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h) >= 0)
+            stand = r.animation;
+    }
+    std::vector<SaveCandidate> rows;
+    for (const SaveCandidate &r : PLAYER_GATHER_PLAN) {
+        int32_t d, h;
+        int32_t id = Animate_getRange(r.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h) >= 0 ? r.animation : stand;
+        rows.push_back(PLAYER_saveRow(id, r.innerMargin, r.outerMargin, 1600, 1, r.alongTravel, 1, 1, 0));
+    }
+    int32_t time = 0, delay = 0, animation = 0, found = 0;
+    GamePoint at, standPoint;
+    for (auto _ : state) {
+        std::vector<SaveCandidate> work = rows;
+        found = PLAYER_findSaveAnimation(player, player, work.data(), (int32_t)work.size(), &time, &at, &delay,
+                                         &standPoint, &animation);
+        benchmark::DoNotOptimize(found);
+    }
+    if (found != -1 || time != 960)
+        state.SkipWithError("the search did not walk the whole window");
+    state.counters["rows"] = (double)rows.size();
+}
+BENCHMARK(BM_findSaveAnimation);
+
+} // namespace

@@ -1,0 +1,188 @@
+// Avoidance: before a player's movement step, a straight path to his target
+// that would cross another player's circle is replaced by a tangent point
+// around it (or the point just outside the circle when the target lies
+// inside it).
+#include "game/match/player/impact.h"
+
+#include "game/match/ball/ball.h"
+#include "game/match/paircache.h"
+#include "game/match/player/playerflags.h"
+#include "game/match/player/playerstate.h"
+#include "game/match/player/search.h"
+#include "game/motion/anim.h"
+#include "game/motion/animsteer.h"
+
+#include "engine/math/fix.h"
+
+#include <cstdlib>
+#include <initializer_list>
+
+namespace {
+
+constexpr int32_t kNearBall = 800;
+constexpr int32_t kNear = 160;
+constexpr int32_t kBodyRadius = 48;
+constexpr int32_t kCoincide = 2;
+constexpr int32_t kHeadOn = 85;
+constexpr int32_t kQuarter = 256;
+
+enum : uint32_t {
+    kStateWall = 394,
+};
+
+int32_t length(const GamePoint &a, const GamePoint &b)
+{
+    GameDelta d;
+    return FX_deltaLength(&a, &b, &d);
+}
+
+int32_t headingFrom(const GamePoint &a, const GamePoint &b)
+{
+    return FIX_atan2(b.x - a.x, b.z - a.z);
+}
+
+bool same(const GamePoint &a, const GamePoint &b)
+{
+    return a.x == b.x && a.z == b.z;
+}
+
+int32_t fold(int32_t a)
+{
+    return std::abs(FX_wrapHeading(a));
+}
+
+GamePoint nearerTo(const GamePoint &t, const GamePoint &a, const GamePoint &b)
+{
+    return length(t, a) <= length(t, b) ? a : b;
+}
+
+} // namespace
+
+void PLAYER_pointOutsideCircle(const GamePoint *c, int32_t radius, int32_t heading, GamePoint *out)
+{
+    for (int32_t n = radius;; n++) {
+        FX_offsetPolar(c, n, heading, out);
+        out->y = 0;
+        if (length(*c, *out) > radius)
+            return;
+    }
+}
+
+int32_t PLAYER_pathClear(const GamePoint *from, const GamePoint *to, const GamePoint *c, int32_t radius)
+{
+    int64_t sx = to->x - from->x, sz = to->z - from->z;
+    int64_t cx = c->x - from->x, cz = c->z - from->z;
+    int64_t len2 = sx * sx + sz * sz;
+    int64_t t = sx * cx + sz * cz;
+    int64_t dx, dz;
+    if (len2 == 0 || t <= 0) {
+        dx = cx, dz = cz;
+    } else if (t >= len2) {
+        dx = c->x - to->x, dz = c->z - to->z;
+    } else {
+        // The closest point of the segment, in whole units.
+        dx = cx - sx * t / len2;
+        dz = cz - sz * t / len2;
+    }
+    return dx * dx + dz * dz > (int64_t)radius * radius;
+}
+
+int32_t PLAYER_detourAround(const GamePoint *P, int32_t vx, int32_t vz, int32_t facing, const GamePoint *C,
+                            int32_t R, int32_t wx, int32_t wz, const GamePoint *T, GamePoint *out)
+{
+    int32_t h;
+    if (!same(*P, *C))
+        h = headingFrom(*C, *P);
+    else if (!same(*T, *C))
+        h = headingFrom(*C, *T);
+    else if (vx || vz)
+        h = FIX_atan2(vx, vz);
+    else
+        h = facing - 512;
+    if (length(*C, *P) <= R) {
+        PLAYER_pointOutsideCircle(C, R, h, out);
+        return 1;
+    }
+    GamePoint t1, t2;
+    FX_tangentPoints(C, R, P, &t1, &t2);
+    PLAYER_pointOutsideCircle(C, R, headingFrom(*C, t1), &t1);
+    PLAYER_pointOutsideCircle(C, R, headingFrom(*C, t2), &t2);
+    if (same(*P, t1) || same(*P, t2) || same(t1, t2)) {
+        int32_t s, c;
+        FIX_sincos(h + kQuarter, &s, &c);
+        for (GamePoint *t : {&t1, &t2}) {
+            t->x += FX_mul(kCoincide, s);
+            t->z += FX_mul(kCoincide, c);
+        }
+    }
+    if (length(*C, *T) <= R) {
+        GamePoint x;
+        PLAYER_pointOutsideCircle(C, R, same(*T, *C) ? h : headingFrom(*C, *T), &x);
+        if (length(x, *P) < kCoincide)
+            x = {P->x, 0, P->z};
+        *out = PLAYER_pathClear(P, &x, C, R) ? x : nearerTo(*T, t1, t2);
+        return 1;
+    }
+    *out = {T->x, 0, T->z};
+    if (same(*P, *T))
+        return 0;
+    int32_t toCentre = headingFrom(*P, *C);
+    int32_t spread = fold(headingFrom(*P, t1) - toCentre);
+    int32_t other = fold(headingFrom(*P, t2) - toCentre);
+    if (other > spread)
+        spread = other;
+    if (fold(headingFrom(*P, *T) - toCentre) > spread || length(*P, *T) <= length(*P, t1))
+        return 0;
+    if (wx || wz) {
+        int32_t moving = FIX_atan2(wx, wz);
+        int32_t a = fold(moving - h);
+        if (a < kHeadOn) {
+            *out = t2;
+            return 1;
+        }
+        if (a < kQuarter) {
+            *out = fold(headingFrom(*C, t1) - moving) > fold(headingFrom(*C, t2) - moving) ? t1 : t2;
+            return 1;
+        }
+    }
+    *out = nearerTo(*T, t1, t2);
+    return 1;
+}
+
+int32_t PLAYER_avoidPlayers(MatchPlayer *p, GamePoint *target)
+{
+    AnimActor *a = p->actor;
+    if (!a || (p->flags & PFLAG_MOVE_REQUEST) || MATCH_getBall()->owner == p || ANIM_isActing(a))
+        return 0;
+    if (!(PLAYER_distanceToBall(p) <= kNearBall || p->controller || (p->flags & PFLAG_HOOK_MODE) == PFLAG_HOOK_B ||
+          p->state == PS_TRAP_CLOSE))
+        return 0;
+    int32_t vx = ANIM_getVelocityX(a), vz = ANIM_getVelocityZ(a);
+    if (vx == 0 && vz == 0 && a->distance == 0)
+        return 0;
+    if (p->state == PS_PRESS_SHIELD)
+        return 0;
+    const int32_t *active = ANIM_getActivePoint(a);
+    *target = {active[0], 0, active[2]};
+    const GamePoint pos = *MATCH_getPlayerIntPosition(p);
+    for (uint32_t t = 0; t < 2; t++) {
+        MatchTeam *team = MATCH_getTeam(t);
+        for (uint32_t i = 0; i < team->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
+            MatchPlayer *q = team->players[i];
+            if (q == p || !q->actor || q->state == kStateWall || PLAYER_distanceTo(p, q) > kNear)
+                continue;
+            const GamePoint &at = *MATCH_getPlayerIntPosition(q);
+            if (same(at, pos)) {
+                target->x += 1;
+                return 1;
+            }
+            GamePoint out;
+            if (PLAYER_detourAround(&pos, vx, vz, ANIM_getFacing(a), &at, kBodyRadius, ANIM_getVelocityX(q->actor),
+                                    ANIM_getVelocityZ(q->actor), target, &out)) {
+                *target = out;
+                return 1;
+            }
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,92 @@
+// Ticks for a player to meet a moving object: from the first tick that can
+// work (when the object moves away at an angle, the perpendicular distance
+// over the player's speed), the first tick at which the velocity he needs is
+// within his speed and no longer falling.
+#include "game/match/player/intercept.h"
+
+#include "engine/math/fix.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int32_t kLastTick = 179;
+constexpr int32_t kNoSpeed = 10000;
+constexpr int32_t kStraight = 14;
+constexpr int32_t kSideways = 256;
+
+struct InterceptModule {
+    int32_t reciprocals[PLAYER_RECIPROCALS];
+    bool filled;
+};
+InterceptModule g_intercept;
+
+void moveOn(GamePoint *out, int32_t n, int32_t wx, int32_t wz)
+{
+    out->x += n * wx;
+    out->z += n * wz;
+}
+
+} // namespace
+
+void PLAYER_initReciprocals()
+{
+    g_intercept.reciprocals[0] = 0;
+    for (int32_t k = 1; k < PLAYER_RECIPROCALS; k++)
+        g_intercept.reciprocals[k] = 65536 / k;
+    g_intercept.filled = true;
+}
+
+const int32_t *PLAYER_getReciprocals()
+{
+    if (!g_intercept.filled)
+        PLAYER_initReciprocals();
+    return g_intercept.reciprocals;
+}
+
+int32_t PLAYER_interceptTicks(const GamePoint *P, int32_t speed, const GamePoint *O, int32_t vx, int32_t vz,
+                              int32_t xLimit, int32_t zLimit, GamePoint *out)
+{
+    const int32_t *inverse = PLAYER_getReciprocals();
+    int32_t s = speed >> 16, wx = vx >> 16, wz = vz >> 16;
+    *out = {O->x, 0, O->z};
+    int32_t dx = O->x - P->x, dz = O->z - P->z;
+    int32_t d = FX_octDistance(dx, dz);
+    int32_t a = (FIX_atan2(dx, dz) - FIX_atan2(wx, wz)) & 1023;
+    if (a > 512)
+        a = 1024 - a;
+    int32_t t = 1;
+    if (a > kStraight && a < kSideways) {
+        if (s == 0) {
+            moveOn(out, kLastTick, wx, wz);
+            return -1;
+        }
+        int32_t sine, cosine;
+        FIX_sincos(a, &sine, &cosine);
+        int32_t q = FX_mul(d, sine);
+        int64_t e = (int64_t)FX_mul(d, cosine) * s - (int64_t)FX_octDistance(wx, wz) * q;
+        int32_t k = q / s;
+        if (e < 0) {
+            if (k >= 2) {
+                moveOn(out, k - 1, wx, wz);
+                if (k > kLastTick)
+                    return -1;
+                t = k;
+            }
+        } else if (e == 0) {
+            moveOn(out, k, wx, wz);
+            return k + 1;
+        }
+    }
+    for (int32_t prev = kNoSpeed; t <= kLastTick; t++) {
+        moveOn(out, 1, wx, wz);
+        if (std::abs(out->x) > xLimit || std::abs(out->z) > zLimit)
+            return -1;
+        int32_t rx = FX_mul(dx, inverse[t]) + wx, rz = FX_mul(dz, inverse[t]) + wz;
+        int32_t r = FX_octDistance(rx, rz);
+        if (r <= s && prev <= r)
+            return t;
+        prev = r;
+    }
+    return -1;
+}

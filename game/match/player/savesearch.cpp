@@ -1,0 +1,198 @@
+// The goalkeeper's save search: stepping the predicted ball five ticks at a
+// time, the first candidate animation whose contact frame he can reach
+// before the rival, at the right height and where he may play it. A row the
+// rival wins for good is dropped at once.
+#include "game/match/player/intercept.h"
+
+#include "game/match/ball/ball.h"
+#include "game/match/ball/ballflight.h"
+#include "game/match/pitch.h"
+#include "game/match/tackle.h"
+#include "game/motion/animate.h"
+#include "game/motion/animsteer.h"
+
+#include "engine/math/fix.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int32_t kStep = 5;
+constexpr int32_t kLast = 960;
+constexpr int32_t kReachHeight = 120;
+constexpr int32_t kHeightSlack = 24;
+
+int64_t square(int64_t v)
+{
+    return v * v;
+}
+
+bool ownHalf(const MatchPlayer *p, int32_t z)
+{
+    return p->team->side == 1 ? z > 0 : z < 0;
+}
+
+bool inWindow(int32_t tick)
+{
+    const MatchBall *ball = MATCH_getBall();
+    return tick >= 0 && BALL_predictIndex(&ball->path, tick - ball->ticksPlayed) >= 0;
+}
+
+// A feet row for a goalkeeper who may handle, with the ball outside his area:
+// only for a ball that stops (or is still) before it reaches a goal area in
+// his half.
+bool feetRowAllowed(const MatchPlayer *p)
+{
+    const MatchBall *ball = MATCH_getBall();
+    const BallPath &path = ball->path;
+    if (inWindow(path.tickGoalArea)) {
+        GamePoint at;
+        int32_t ahead;
+        uint32_t flags;
+        if (BALL_pathPointAt(path.tickGoalArea, &at, &ahead, &flags) && ownHalf(p, at.z))
+            return false;
+    }
+    bool still = ball->velocity.x == 0 && ball->velocity.y == 0 && ball->velocity.z == 0 && ball->pos16.y == 0;
+    return inWindow(path.tickRest) || still;
+}
+
+// What every row asks of one time, read once: the ball's coming apex and
+// the two face headings a stand point can take.
+struct AtTime {
+    int32_t t;
+    GamePoint ball, velocity;
+    bool apexRead, apexKnown;
+    int32_t apex;
+    bool travelRead, towardRead;
+    int32_t travel, toward;
+
+    bool apexHeight(int32_t *out)
+    {
+        if (!apexRead) {
+            apexRead = true;
+            apexKnown = BALL_apexHeightAhead(t, 0, &apex) != 0;
+        }
+        *out = apex;
+        return apexKnown;
+    }
+    // Facing against the ball's travel, or standing on the line to the ball.
+    int32_t face(MatchPlayer *p, const GamePoint &pos, bool alongTravel)
+    {
+        if (alongTravel) {
+            if (!travelRead)
+                travel = PLAYER_contactFaceHeading(p, &ball, velocity.x, velocity.z, nullptr), travelRead = true;
+            return travel;
+        }
+        if (!towardRead)
+            toward = PLAYER_contactFaceHeading(p, &ball, velocity.x, velocity.z, &pos), towardRead = true;
+        return toward;
+    }
+};
+
+// The searching player and his rival, where they stand for the whole search.
+struct Searchers {
+    MatchPlayer *player, *rival;
+    GamePoint at, rivalAt;
+    bool keeper;
+};
+
+// Whether the row can be played at this time.
+bool usableAt(SaveCandidate &r, const Searchers &s, AtTime &now)
+{
+    int32_t t = now.t;
+    const GamePoint &b = now.ball;
+    if (t < r.contactFrames)
+        return false;
+    if (s.rival != s.player && s.rival->actor) {
+        const GamePoint &rp = s.rivalAt;
+        int64_t d2 = square(b.x - rp.x) + square(b.z - rp.z);
+        int32_t reach = ANIM_reachAtSprint(s.rival->actor, FIX_atan2(b.x - rp.x, b.z - rp.z), t, 1, 1);
+        if (d2 < square((int64_t)r.innerMargin + reach)) {
+            r.dropped = 1;
+            return false;
+        }
+        if (d2 > square((int64_t)r.outerMargin + reach))
+            return false;
+    }
+    if (r.apexTest) {
+        int32_t apex = 0;
+        if (!now.apexHeight(&apex)) {
+            r.dropped = 1;
+            return false;
+        }
+        if ((apex >> 16) >= r.apexLimit)
+            return false;
+    }
+    if (std::abs(b.y - r.contactHeight) > kHeightSlack)
+        return false;
+    MatchPlayer *p = s.player;
+    if (!PITCH_inOwnPenaltyArea(p->team->side, &b) && r.feet && s.keeper && KEEPER_mayHandle(p) &&
+        !feetRowAllowed(p))
+        return false;
+    bool along = r.alongTravel == 1;
+    PLAYER_contactStandFrom(now.face(p, s.at, along), along ? 0 : 1, r.contactDistance, r.contactHeading,
+                            r.startHeading, &b, &r.stand);
+    int32_t dx = r.stand.x - s.at.x, dz = r.stand.z - s.at.z;
+    int32_t reach = p->actor ? ANIM_reachAtSprint(p->actor, FIX_atan2(dx, dz), t - r.contactFrames, 1, 1) : 0;
+    if ((uint64_t)square(reach) < (uint64_t)(square(dx) + square(dz)))
+        return false;
+    if (r.onPitch && !PITCH_onPitch(&r.stand))
+        return false;
+    if (r.hands)
+        return s.keeper && KEEPER_mayHandleAt(p, &b);
+    if (r.feet && s.keeper && KEEPER_mayHandleAt(p, &b))
+        return false;
+    return true;
+}
+
+} // namespace
+
+int32_t PLAYER_findSaveAnimation(MatchPlayer *p, MatchPlayer *rival, SaveCandidate *rows, int32_t count,
+                                 int32_t *time, GamePoint *ballPoint, int32_t *startDelay, GamePoint *stand,
+                                 int32_t *animation)
+{
+    for (int32_t i = 0; i < count; i++) {
+        SaveCandidate &r = rows[i];
+        r.dropped = 0;
+        r.contactHeight = Animate_getHeightAt(r.animation, ANIM_FRAME_CONTACT, 1);
+        r.startHeading = Animate_getHeadingAt(r.animation, 0);
+        r.contactFrames = Animate_getRange(r.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &r.contactDistance,
+                                           &r.contactHeading);
+        if (r.contactFrames == -1)
+            return -1;
+    }
+    Searchers who = {p, rival, *MATCH_getPlayerIntPosition(p), *MATCH_getPlayerIntPosition(rival), p->position == 0};
+    for (int32_t t = kStep; t <= kLast; t += kStep) {
+        *time = t;
+        AtTime now = {};
+        now.t = t;
+        uint32_t flags;
+        if (!BALL_positionAhead(t, 0, &now.ball, &flags))
+            return -1;
+        if (now.ball.y >= kReachHeight)
+            continue;
+        if (!BALL_velocityAhead(t, 0, &now.velocity))
+            return -1;
+        bool left = false;
+        for (int32_t i = 0; i < count; i++) {
+            SaveCandidate &r = rows[i];
+            if (r.dropped)
+                continue;
+            r.usable = usableAt(r, who, now) ? 1 : 0;
+            left = left || !r.dropped;
+        }
+        for (int32_t i = 0; i < count; i++) {
+            const SaveCandidate &r = rows[i];
+            if (r.dropped || !r.usable)
+                continue;
+            *startDelay = t - r.contactFrames;
+            *stand = r.stand;
+            *animation = r.animation;
+            *ballPoint = now.ball;
+            return i;
+        }
+        if (!left)
+            return -1;
+    }
+    return -1;
+}

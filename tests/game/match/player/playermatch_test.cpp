@@ -1,0 +1,148 @@
+// The players in a whole headless match on an install of the test's own:
+// they walk from the entry points to their formation spots and stop there,
+// and with the fatigue option a standing player tires by the clock alone.
+#include "game/match/match.h"
+
+#include "engine/timer/timer.h"
+#include "game/comm/netgame.h"
+#include "game/match/ai.h"
+#include "game/match/ctrl.h"
+#include "game/match/team/formation.h"
+#include "game/match/pitch.h"
+#include "game/match/player/offside.h"
+#include "game/match/player/playerstate.h"
+#include "game/match/stats.h"
+#include "game/match/team.h"
+#include "game/motion/animsteer.h"
+#include "game/sim/rng.h"
+#include "tests/support/match_install.h"
+#include "tests/support/sdl_inject.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// What each player was and where, at the end of each period.
+struct Seen {
+    GamePoint at, spot;
+    int32_t moving;
+    uint32_t position, state, stamina, staminaAttribute;
+};
+
+struct Record {
+    int32_t fatigue = 0;
+    std::vector<std::vector<Seen>> periods;
+    uint32_t interval = 0, ticks = 0;
+};
+Record g_record;
+
+void afterFixedSettings(SettingsRecord *settings)
+{
+    SETTINGS_setHalfLength(settings, 0); // 2 minutes
+    SETTINGS_setFatigue(settings, g_record.fatigue);
+}
+
+void frameStart()
+{
+    TIMER_simulatetick();
+}
+
+void afterFrameLoop(uint32_t result)
+{
+    (void)result;
+    std::vector<Seen> seen;
+    for (uint32_t n = 0; n < (uint32_t)MATCH_PLAYERS; n++) {
+        MatchPlayer *p = MATCH_getPlayer(n);
+        GamePoint spot = FORM_slotTarget(p), onside;
+        PLAYER_onsidePoint(p, &spot, &onside);
+        PITCH_clampToPitch(&onside);
+        seen.push_back({*MATCH_getPlayerIntPosition(p), onside, p->actor ? ANIM_getMoveSpeed(p->actor) : -1,
+                        p->position, p->state, p->profile ? p->profile->stamina : 0u, p->attributes[2]});
+    }
+    g_record.periods.push_back(seen);
+    g_record.interval = AI_getState()->fatigueInterval;
+    g_record.ticks = AI_getTickCount();
+}
+
+class PlayersInAMatch : public MatchInstallTest {
+protected:
+    void SetUp() override
+    {
+        MatchInstallTest::SetUp();
+        sdldummy();
+        TIMER_shutdown();
+        NETGAME_control(0, nullptr, 0);
+        CTRL_command(0, nullptr, 0);
+        SETTINGS_selectMatchCopy(0);
+        SETTINGS_setDefaults(SETTINGS_get(), 0);
+        MatchHooks hooks{};
+        hooks.afterFixedSettings = afterFixedSettings;
+        hooks.frameStart = frameStart;
+        hooks.afterFrameLoop = afterFrameLoop;
+        hooks.stepFrames = 1;
+        hooks.noInterpolation = 1;
+        MATCH_setHooks(&hooks);
+    }
+    void TearDown() override
+    {
+        MATCH_setHooks(nullptr);
+        CTRL_command(1, nullptr, 0);
+        SETTINGS_selectMatchCopy(0);
+        MatchInstallTest::TearDown();
+    }
+    void play(int32_t fatigue)
+    {
+        g_record = Record{};
+        g_record.fatigue = fatigue;
+        RNG_seed(11);
+        MATCH_prepare();
+        ASSERT_EQ(MATCH_isLoaded(), 1);
+        MATCH_play();
+        MATCH_unload();
+        ASSERT_EQ(g_record.periods.size(), 2u);
+    }
+};
+
+TEST_F(PlayersInAMatch, EveryoneWalksFromTheEntryToHisSpotAndStopsThere)
+{
+    play(0);
+    const PitchGeometry *pitch = PITCH_get();
+    for (const std::vector<Seen> &period : g_record.periods)
+        for (size_t n = 0; n < period.size(); n++) {
+            const Seen &s = period[n];
+            EXPECT_EQ(s.moving, 0) << "player " << n;
+            if (s.position == 0) {
+                // The goalkeeper keeps his goal line level with the ball at the centre.
+                EXPECT_EQ(s.state, PS_KEEPER_POSITION) << n;
+                EXPECT_EQ(s.at.x, 0) << n;
+                EXPECT_EQ(std::abs(s.at.z), pitch->halfLength - 16) << n;
+                continue;
+            }
+            EXPECT_EQ(s.at.x, s.spot.x) << "player " << n;
+            EXPECT_EQ(s.at.z, s.spot.z) << "player " << n;
+        }
+}
+
+TEST_F(PlayersInAMatch, AStandingPlayerTiresByTheClockOverAMatch)
+{
+    play(1);
+    // Every update a whole tick past the interval; the clock's loss over two
+    // periods is 70 - 6.43 (s + 1), each update truncating at most one point.
+    uint32_t updates = g_record.ticks / (g_record.interval + 1);
+    ASSERT_GT(updates, 10u);
+    for (size_t n = 0; n < g_record.periods[1].size(); n++) {
+        const Seen &s = g_record.periods[1][n];
+        double expected = 70 - 6.43 * (s.staminaAttribute + 1);
+        double loss = 100.0 - s.stamina;
+        EXPECT_LE(loss, expected) << "player " << n;
+        EXPECT_GE(loss, expected - updates) << "player " << n;
+    }
+    play(0);
+    for (const Seen &s : g_record.periods[1])
+        EXPECT_EQ(s.stamina, 100u) << "no fatigue, no loss";
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+#include "game/match/player/search.h"
+
+#include "game/match/controllers.h"
+#include "tests/game/match/player/player_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MateSearch : public PlayerTest {
+protected:
+    // Team 0 (defending negative z) all far up the pitch.
+    void scatter()
+    {
+        for (uint32_t s = 0; s < (uint32_t)MATCH_TEAM_PLAYERS; s++)
+            place(player(0, s), (int32_t)s * 150 - 750, 2300);
+    }
+};
+
+TEST_F(MateSearch, TheNearDirectionFindsTheGoalkeeperOnlyAtOneAndAHalfTimesHisCost)
+{
+    scatter();
+    MatchPlayer *owner = player(0, 9), *keeper = player(0, 0), *mate = player(0, 4);
+    place(owner, 0, -1000);
+    // Straight along the heading (no angle): the cost is the distance's gap
+    // from 512 in sixteenths. The goalkeeper's 40 counts as 60.
+    place(keeper, 0, -1000 - (512 + 16 * 40));
+    struct Case {
+        int32_t mateGap;
+        uint32_t kind;
+        MatchPlayer *expect;
+    };
+    const Case cases[] = {
+        {50, MATESEARCH_NEAR, mate},  {59, MATESEARCH_NEAR, mate}, {61, MATESEARCH_NEAR, keeper},
+        {70, MATESEARCH_NEAR, keeper}, {70, MATESEARCH_SHORT, mate}, // goalkeepers only in the near search
+    };
+    for (const Case &c : cases) {
+        place(mate, 0, -1000 - (512 + 16 * c.mateGap));
+        const GamePoint origin = at(owner);
+        EXPECT_EQ(PLAYER_findMateInDirection(&origin, owner, 512, owner->team, c.kind, 0), c.expect)
+            << c.mateGap << " kind " << c.kind;
+    }
+    // Nobody within the angle.
+    const GamePoint origin = at(owner);
+    EXPECT_EQ(PLAYER_findMateInDirection(&origin, owner, 0, owner->team, MATESEARCH_NEAR, 0), nullptr);
+}
+
+TEST_F(MateSearch, ACentredPadSwitchesByTheBallAndAPushedOneByItsDirection)
+{
+    scatter();
+    CTRL_initAll();
+    MatchTeam *team = MATCH_getTeam(0);
+    MatchPlayer *user = player(0, 9), *nearBall = player(0, 6), *wide = player(0, 7);
+    ControllerRecord *pad = CTRL_getRecord(0);
+    user->controller = pad;
+    pad->player = user;
+    team->userControllers = 1;
+    place(user, 0, -900);
+    place(nearBall, 100, 60);   // nearest the ball's bounce point at the centre
+    place(wide, -1200, -900);   // due -x of the user
+    EXPECT_EQ(PLAYER_switchControl(user, 0), 1);
+    EXPECT_EQ(user->controller, pad) << "without swap nobody changes";
+    EXPECT_EQ(PLAYER_switchControl(user, 1), 1);
+    EXPECT_EQ(nearBall->controller, pad);
+    EXPECT_EQ(user->controller, nullptr);
+
+    // The team on the ball and the pad pushed toward -x: the mate that way.
+    BALL_take(user, 1);
+    MatchPlayer *holder = nearBall;
+    pad->direction = 7;
+    pad->stepX = -1;
+    pad->stepZ = 0;
+    place(wide, -100 - 700, 60);
+    EXPECT_EQ(PLAYER_switchControl(holder, 1), 1);
+    EXPECT_EQ(wide->controller, pad);
+    EXPECT_EQ(PLAYER_switchControl(user, 1), 0) << "the owner keeps what he has";
+}
+
+TEST_F(MateSearch, PointsAheadAndToTheNegativeSide)
+{
+    MatchPlayer *p = player(1, 5);
+    place(p, 0, 0);
+    ANIM_setFacing(p->actor, 0); // along +z
+    struct Case {
+        GamePoint point;
+        int32_t ahead, negative;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 1, 1},     {{0, 0, 500}, 1, 0},    {{500, 0, 1}, 1, 0},
+        {{-500, 0, 1}, 1, 1},  {{-500, 0, -5}, 0, 1},  {{10, 0, -500}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(PLAYER_isPointAhead(p, &c.point), c.ahead) << c.point.x << "," << c.point.z;
+        EXPECT_EQ(PLAYER_isPointNegativeTurn(p, &c.point), c.negative) << c.point.x << "," << c.point.z;
+    }
+}
+
+} // namespace
