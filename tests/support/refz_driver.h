@@ -55,6 +55,8 @@ struct StubControl {
     int32_t texturecount;
     char log[16384];        // one line per call: "name a b ..."
     int32_t loglength;
+    BlinthVertex captured[96]; // drawtri's three vertices, a mesh's first, as they were at the call
+    int32_t capturedcount;
 };
 using StubControlFn = StubControl *(*)();
 
@@ -98,6 +100,7 @@ public:
         if (StubControl *c = control()) {
             c->loglength = 0;
             c->log[0] = 0;
+            c->capturedcount = 0;
         }
     }
 
