@@ -89,9 +89,22 @@ const Texture *texture(intptr_t handle);
 // Drops every texture and sets the budget back to the video memory.
 void resettextures();
 
-// ARGB to a page pixel and back (5:6:5 channels widened by repeating their top bits).
-uint32_t packpixel(int32_t format, uint32_t argb);
-uint32_t unpackpixel(int32_t format, uint32_t pixel);
+// ARGB to a page pixel and back (5:6:5 channels widened by repeating their
+// top bits). Inline: the rasteriser's inner loops call them per pixel.
+inline uint32_t packpixel(int32_t format, uint32_t argb)
+{
+    if (format == FORMAT_565)
+        return ((argb >> 8) & 0xF800) | ((argb >> 5) & 0x07E0) | ((argb >> 3) & 0x001F);
+    return argb | 0xFF000000u;
+}
+
+inline uint32_t unpackpixel(int32_t format, uint32_t pixel)
+{
+    if (format != FORMAT_565)
+        return pixel;
+    uint32_t r = (pixel >> 11) & 31, g = (pixel >> 5) & 63, b = pixel & 31;
+    return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
 
 // Primitives into the selected window with the current states.
 void drawtriangle(const BlinthVertex &a, const BlinthVertex &b, const BlinthVertex &c);

@@ -174,21 +174,6 @@ void cliprect(const Page &p, int32_t *left, int32_t *top, int32_t *right, int32_
     *bottom = std::clamp(d.clipbottom, *top, p.height);
 }
 
-uint32_t packpixel(int32_t format, uint32_t argb)
-{
-    if (format == FORMAT_565)
-        return ((argb >> 8) & 0xF800) | ((argb >> 5) & 0x07E0) | ((argb >> 3) & 0x001F);
-    return argb | 0xFF000000u;
-}
-
-uint32_t unpackpixel(int32_t format, uint32_t pixel)
-{
-    if (format != FORMAT_565)
-        return pixel;
-    uint32_t r = (pixel >> 11) & 31, g = (pixel >> 5) & 63, b = pixel & 31;
-    return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
-}
-
 } // namespace refz
 
 using namespace refz;

@@ -19,6 +19,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace refz {
 
 namespace {
@@ -65,12 +69,6 @@ bool rules(Rules *r)
     r->alpharef = (uint32_t)std::clamp<intptr_t>(d.states[BLINTH_STATE_ALPHAREF], 0, 256);
     r->texture = texture(d.states[BLINTH_STATE_TEXTURE]);
     return true;
-}
-
-inline uint32_t clampchannel(int32_t fixed)
-{
-    int32_t c = (fixed + 0x8000) >> 16;
-    return (uint32_t)std::clamp(c, 0, 255);
 }
 
 // round(x / 255) for x in 0..65535.
@@ -251,76 +249,142 @@ inline void texelat(const Interp &in, double x, double y, int64_t *s, int64_t *t
     *t = nearest(std::clamp(in.tw.at(x, y) / w * FIXED, -TEXEL_LIMIT, TEXEL_LIMIT));
 }
 
+// What a span samples, copied out of the texture so that the pixel stores
+// (which may alias anything) do not make the loop read it again.
+struct Sampler {
+    const uint32_t *texels;
+    int64_t width, height, widthmask, heightmask;
+    int32_t widthshift;
+};
+
+Sampler samplerof(const Texture &t)
+{
+    return {t.texels.data(), t.width, t.height, (int64_t)t.width - 1, (int64_t)t.height - 1, t.widthshift};
+}
+
 template <int TEX>
-inline uint32_t texel(const Texture &t, const uint32_t *texels, int64_t s, int64_t tt)
+inline uint32_t texel(const Sampler &t, int64_t s, int64_t tt)
 {
     int64_t col = s >> 16, row = tt >> 16;
     if constexpr (TEX == WRAPPOWER2) {
-        col &= t.width - 1;
-        row &= t.height - 1;
-        return texels[(size_t)(row << t.widthshift | col)];
+        col &= t.widthmask;
+        row &= t.heightmask;
+        return t.texels[(size_t)(row << t.widthshift | col)];
     } else {
         col %= t.width;
         row %= t.height;
         col += col < 0 ? t.width : 0;
         row += row < 0 ? t.height : 0;
-        return texels[(size_t)(row * t.width + col)];
+        return t.texels[(size_t)(row * t.width + col)];
     }
 }
 
-// Channel by channel a x b / 255, rounded.
-inline uint32_t modulate(uint32_t a, uint32_t b)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        out |= div255(((a >> shift) & 255) * ((b >> shift) & 255)) << shift;
-    return out;
-}
+// The Gouraud colour along a span: blue, green, red and alpha in 16.16,
+// each rounded and held to 0..255, alone or times a texel channel by channel
+// (a x b / 255, rounded). With SSE2 the four channels go in one register.
+struct Gouraud {
+#if defined(__SSE2__)
+    __m128i c, dc;
+    Gouraud(const int32_t start[4], const int32_t step[4])
+        : c(_mm_setr_epi32(start[0], start[1], start[2], start[3])),
+          dc(_mm_setr_epi32(step[0], step[1], step[2], step[3]))
+    {
+    }
+    // The channels as bytes (saturating packs are the clamp).
+    __m128i bytes() const
+    {
+        __m128i v = _mm_srai_epi32(_mm_add_epi32(c, _mm_set1_epi32(0x8000)), 16);
+        v = _mm_packs_epi32(v, v);
+        return _mm_packus_epi16(v, v);
+    }
+    uint32_t argb() const { return (uint32_t)_mm_cvtsi128_si32(bytes()); }
+    uint32_t modulated(uint32_t tex) const
+    {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i colour = _mm_unpacklo_epi8(bytes(), zero);
+        __m128i texel = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int32_t)tex), zero);
+        __m128i x = _mm_add_epi16(_mm_mullo_epi16(colour, texel), _mm_set1_epi16(128));
+        x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        return (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(x, x));
+    }
+    void advance() { c = _mm_add_epi32(c, dc); }
+#else
+    static uint32_t clampchannel(int32_t fixed)
+    {
+        int32_t c = (fixed + 0x8000) >> 16;
+        return (uint32_t)std::clamp(c, 0, 255);
+    }
+    int32_t c[4], dc[4];
+    Gouraud(const int32_t start[4], const int32_t step[4])
+    {
+        for (int k = 0; k < 4; k++) {
+            c[k] = start[k];
+            dc[k] = step[k];
+        }
+    }
+    uint32_t argb() const
+    {
+        return clampchannel(c[0]) | clampchannel(c[1]) << 8 | clampchannel(c[2]) << 16 | clampchannel(c[3]) << 24;
+    }
+    uint32_t modulated(uint32_t tex) const
+    {
+        uint32_t out = 0;
+        for (int k = 0; k < 4; k++)
+            out |= div255(((tex >> (8 * k)) & 255) * clampchannel(c[k])) << (8 * k);
+        return out;
+    }
+    void advance()
+    {
+        for (int k = 0; k < 4; k++)
+            c[k] += dc[k];
+    }
+#endif
+};
 
 template <int BYTES, bool DEPTH, int BLEND, int TEX>
 void fillspan(const Rules &r, const Interp &in, int32_t y, int32_t x0, int32_t x1)
 {
-    int32_t c[4], dc[4];
+    int32_t start[4], step[4];
     for (int k = 0; k < 4; k++) {
-        c[k] = (int32_t)nearest(in.channel[k].at(x0, y) * FIXED);
-        dc[k] = (int32_t)nearest(in.channel[k].dx * FIXED);
+        start[k] = (int32_t)nearest(in.channel[k].at(x0, y) * FIXED);
+        step[k] = (int32_t)nearest(in.channel[k].dx * FIXED);
     }
+    Gouraud colour(start, step);
     int64_t z = nearest(in.depth.at(x0, y) * FIXED), dz = nearest(in.depth.dx * FIXED);
     uint8_t *pixel = r.target->pixels.data() + (size_t)y * r.target->pitch + (size_t)x0 * BYTES;
     uint16_t *depth = DEPTH ? r.depth + (size_t)y * r.depthpitch + x0 : nullptr;
-    auto one = [&](uint32_t tex) {
-        uint32_t argb = clampchannel(c[0]) | clampchannel(c[1]) << 8 | clampchannel(c[2]) << 16 |
-                        clampchannel(c[3]) << 24;
-        if constexpr (TEX != NOTEXTURE)
-            argb = modulate(tex, argb);
-        shade<BYTES, DEPTH, BLEND>(pixel, depth, r.depthwrite, r.alpharef, argb, DEPTH ? depthvalue(z) : 0);
+    const bool depthwrite = r.depthwrite;
+    const uint32_t alpharef = r.alpharef;
+    // Inlined by force: called from two places, it is otherwise a call per pixel.
+    auto one = [&](uint32_t tex) __attribute__((always_inline)) {
+        uint32_t argb = TEX != NOTEXTURE ? colour.modulated(tex) : colour.argb();
+        shade<BYTES, DEPTH, BLEND>(pixel, depth, depthwrite, alpharef, argb, DEPTH ? depthvalue(z) : 0);
         pixel += BYTES;
         if (DEPTH)
             depth++;
-        for (int k = 0; k < 4; k++)
-            c[k] += dc[k];
+        colour.advance();
         z += dz;
     };
     if constexpr (TEX == NOTEXTURE) {
         for (int32_t x = x0; x <= x1; x++)
             one(0);
     } else {
-        const Texture &t = *r.texture;
-        const uint32_t *texels = t.texels.data();
+        const Sampler t = samplerof(*r.texture);
         int32_t x = x0;
         int64_t s, tt;
         texelat(in, x, y, &s, &tt);
         for (;;) {
             if (x == x1) {
-                one(texel<TEX>(t, texels, s, tt));
+                one(texel<TEX>(t, s, tt));
                 break;
             }
             int32_t xe = std::min(x + 8, x1), n = xe - x;
             int64_t se, te;
             texelat(in, xe, y, &se, &te);
-            int64_t ds = (se - s) / n, dt = (te - tt) / n;
+            // A whole step of 8 divides by a constant (the same quotient).
+            int64_t ds = n == 8 ? (se - s) / 8 : (se - s) / n, dt = n == 8 ? (te - tt) / 8 : (te - tt) / n;
             for (int32_t k = 0; k < n; k++) {
-                one(texel<TEX>(t, texels, s, tt));
+                one(texel<TEX>(t, s, tt));
                 s += ds;
                 tt += dt;
             }
