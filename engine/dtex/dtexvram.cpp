@@ -139,9 +139,11 @@ int32_t DTEX_settexture(intptr_t value)
         s.current = value;
         return BLINTH_settexture((int32_t)value);
     }
-    if (!s.loaded)
-        return BLINTH_settexture(0);
-    if (!bringin(t)) {
+    // Without video memory, or without a driver texture for it, the driver
+    // is left with none selected, and so is the record of what it holds:
+    // the id current before would otherwise answer at once while the
+    // driver has 0.
+    if (!s.loaded || !bringin(t)) {
         s.current = 0;
         return BLINTH_settexture(0);
     }

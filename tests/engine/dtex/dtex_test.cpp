@@ -262,10 +262,13 @@ TEST_F(DtexTest, SelectingAgainIsOneDriverCall)
 TEST_F(DtexTest, NotLoadedATextureSelectsNone)
 {
     DtexTexture *t = make(64, RGB565, "t");
+    EXPECT_EQ(DTEX_settexture(3), 1);
     EXPECT_EQ(DTEX_settexture((intptr_t)t), 1);
-    EXPECT_EQ(calls(), "settexture 0\n");
+    EXPECT_EQ(calls(), "settexture 3\nsettexture 0\n");
     EXPECT_EQ(DTEX_current(), nullptr);
     EXPECT_EQ(DTEX_isresident(t), 0);
+    EXPECT_EQ(DTEX_settexture(3), 1);
+    EXPECT_EQ(calls(), "settexture 3\n") << "the driver holds none, so the id goes again";
     // Binding loads video memory when enabled.
     DTEX_enable();
     EXPECT_EQ(DTEX_bind((intptr_t)t), 1);
