@@ -26,6 +26,7 @@
 #include "game/data/ini.h"
 #include "game/match/team/lineup.h"
 #include "game/motion/animtable.h"
+#include "game/motion/face.h"
 #include "game/motion/motion_data.h"
 #include "game/app/resmanifest.h"
 #include "game/present/r3d/r3dmodel.h"
@@ -104,6 +105,13 @@ bool findsPad(const Bytes &seed)
 }
 
 // Motion data, or an archive holding at least one sound motion.
+bool bindsFaces(const Bytes &seed)
+{
+    bool bound = FACE_bindClips(seed.data(), seed.size()) == 0;
+    FACE_forgetClips();
+    return bound;
+}
+
 bool holdsMotion(const Bytes &seed)
 {
     if (MOTION_checkData(seed.data(), seed.size()) == 0)
@@ -331,6 +339,7 @@ const std::map<std::string, Folder> &folders()
         {"ini", {parsesIni, {"comments.ini"}}},
         {"padfile", {findsPad, {"cut.txt"}}},
         {"motion", {holdsMotion, {}}},
+        {"face", {bindsFaces, {}}},
         {"animtable", {readsTable, {"truncated.tbi", "fallback600.tbi"}}},
         {"resfile", {loadsEntry, {}}},
         {"stream", {streams, {"damaged.bin"}}},

@@ -7,6 +7,7 @@
 #include "tests/game/data/kvdb_fixture.h"
 #include "tests/game/data/kvdb_sample.h"
 #include "tools/zantdata/big_writer.h"
+#include "tools/zantdata/face_writer.h"
 #include "tools/zantdata/fsh_writer.h"
 #include "tools/zantdata/motion_writer.h"
 #include "tools/zantdata/pack_writer.h"
@@ -435,6 +436,18 @@ TEST_F(FuzzSeeds, MotionSeedsAreCurrent)
     for (const char *name : {"pair.viv", "face.viv"})
         EXPECT_EQ(BIG_check(seeds[name].data(), seeds[name].size(), seeds[name].size()), 0) << name;
     compareOrWrite("motion", seeds);
+}
+
+// The builder's face clips, and one clip of four channels whose last key
+// swings across the whole range.
+TEST_F(FuzzSeeds, FaceSeedsAreCurrent)
+{
+    std::map<std::string, Bytes> seeds;
+    std::string error;
+    ASSERT_TRUE(FACEW_writeList(FACEW_defaultClips(), &seeds["faces.bin"], &error)) << error;
+    FaceClipSource swing = {3, 2, {{0, 1, 2, 3}, {-32768, 1, 40, 3}, {32767, 0, 40, -3}}};
+    ASSERT_TRUE(FACEW_writeList({swing}, &seeds["swing.bin"], &error)) << error;
+    compareOrWrite("face", seeds);
 }
 
 // The test club's sheet as the match's tests lay it out, the same with a
