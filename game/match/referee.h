@@ -86,3 +86,6 @@ void LINESMAN_update();
 void LINESMAN_registerListener();
 // The spot of the next restart of the kind, into the ball's restart spot.
 void REF_setRestartSpot(uint32_t kind);
+
+// 1 while the team (side 0, 1) may skip what is shown at a stoppage.
+int32_t REF_teamMaySkip(int32_t side);

@@ -59,4 +59,22 @@ int32_t CONTROLLER_readPad(int32_t record, void *pad)
     return 0;
 }
 
+void CONTROLLER_forEachAssignment(ControllerAssignFn assign)
+{
+    (void)assign;
+}
+
+int32_t CONTROLLER_getSide(int32_t port)
+{
+    (void)port;
+    return -1;
+}
+
+void CONTROLLER_resetAssignments() {}
+
+void PAUSE_applyControllers(const uint8_t *block)
+{
+    (void)block;
+}
+
 void TMGMT_clearConfirmFlag() {}
