@@ -2,21 +2,12 @@
 // channel widths, then its frame records.
 #include "tools/zantdata/face_writer.h"
 
+#include "engine/mem/byteorder.h"
+#include "tools/zantdata/byte_writer.h"
+
 #include <algorithm>
 
 namespace {
-
-void put16(std::vector<uint8_t> &out, uint32_t v)
-{
-    out.push_back((uint8_t)v);
-    out.push_back((uint8_t)(v >> 8));
-}
-
-void set16(std::vector<uint8_t> &out, size_t at, uint32_t v)
-{
-    out[at] = (uint8_t)v;
-    out[at + 1] = (uint8_t)(v >> 8);
-}
 
 void align4(std::vector<uint8_t> &out)
 {
@@ -58,19 +49,19 @@ bool writeClip(const FaceClipSource &clip, std::vector<uint8_t> &out, std::strin
         bits += widths[c];
     }
     size_t start = out.size();
-    put16(out, 0);
-    put16(out, 0); // first record, below
-    put16(out, (uint32_t)clip.frames.size());
-    put16(out, 0);
-    put16(out, (uint32_t)channels);
-    put16(out, clip.keyLength);
+    BYTEW_appendle(&out, 0, 2);
+    BYTEW_appendle(&out, 0, 2); // first record, below
+    BYTEW_appendle(&out, (uint32_t)clip.frames.size(), 2);
+    BYTEW_appendle(&out, 0, 2);
+    BYTEW_appendle(&out, (uint32_t)channels, 2);
+    BYTEW_appendle(&out, clip.keyLength, 2);
     for (int32_t w : widths)
         out.push_back((uint8_t)w);
     align4(out);
-    set16(out, start + 2, (uint32_t)(out.size() - start));
-    put16(out, (uint32_t)(2 + 2 * channels));
+    MEM_putle(out.data() + (start + 2), (uint32_t)(out.size() - start), 2);
+    BYTEW_appendle(&out, (uint32_t)(2 + 2 * channels), 2);
     for (int16_t v : clip.frames[0])
-        put16(out, (uint16_t)v);
+        BYTEW_appendle(&out, (uint16_t)v, 2);
     size_t words = 2 + (size_t)bits / 16;
     for (size_t f = 1; f < clip.frames.size(); f++) {
         std::vector<uint16_t> packed(words, 0);
@@ -82,9 +73,9 @@ bool writeClip(const FaceClipSource &clip, std::vector<uint8_t> &out, std::strin
                     packed[at / 16] |= (uint16_t)(0x8000 >> (at % 16));
             }
         }
-        put16(out, (uint32_t)(2 + 2 * words));
+        BYTEW_appendle(&out, (uint32_t)(2 + 2 * words), 2);
         for (uint16_t w : packed)
-            put16(out, w);
+            BYTEW_appendle(&out, w, 2);
     }
     align4(out);
     return true;
@@ -95,12 +86,12 @@ bool writeClip(const FaceClipSource &clip, std::vector<uint8_t> &out, std::strin
 bool FACEW_writeList(const std::vector<FaceClipSource> &clips, std::vector<uint8_t> *out, std::string *error)
 {
     std::vector<uint8_t> list;
-    put16(list, 0);
-    put16(list, 0);
-    put16(list, (uint32_t)clips.size());
-    put16(list, 0);
-    put16(list, 0);
-    put16(list, 0);
+    BYTEW_appendle(&list, 0, 2);
+    BYTEW_appendle(&list, 0, 2);
+    BYTEW_appendle(&list, (uint32_t)clips.size(), 2);
+    BYTEW_appendle(&list, 0, 2);
+    BYTEW_appendle(&list, 0, 2);
+    BYTEW_appendle(&list, 0, 2);
     size_t entries = list.size();
     list.resize(entries + 4 * clips.size(), 0);
     for (size_t i = 0; i < clips.size(); i++) {
@@ -109,8 +100,8 @@ bool FACEW_writeList(const std::vector<FaceClipSource> &clips, std::vector<uint8
             *error = "face clip list too long";
             return false;
         }
-        set16(list, entries + 4 * i, clips[i].id);
-        set16(list, entries + 4 * i + 2, (uint32_t)(list.size() / 4));
+        MEM_putle(list.data() + (entries + 4 * i), clips[i].id, 2);
+        MEM_putle(list.data() + (entries + 4 * i + 2), (uint32_t)(list.size() / 4), 2);
         if (!writeClip(clips[i], list, error))
             return false;
     }
