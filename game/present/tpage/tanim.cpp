@@ -2,6 +2,7 @@
 #include "game/present/tpage/tanim.h"
 
 #include "engine/debug/print.h"
+#include "game/present/r3d/r3d.h"
 #include "game/present/tpage/tpage.h"
 
 #include <cstdlib>
@@ -242,4 +243,26 @@ int32_t TANIM_update(TanimAnimation *animation, int32_t elapsed)
         }
     }
     return a.next < 0 && a.activeCount == 0 ? 1 : 0;
+}
+
+void TANIM_applyMany(RenderInstance **instances, int32_t count, TanimBlock *block)
+{
+    if (!block)
+        return;
+    // Only instances in view are rebound: the others are bound again when
+    // they next change.
+    R3D_setOption(R3D_OPTION_VISIBLEBIND, 1);
+    for (TanimTarget &target : block->targets) {
+        if (!target.slotChanged)
+            continue;
+        for (int32_t i = 0; i < count; i++)
+            TPAGE_bindToInstance(instances[i], target.name, target.slot);
+        target.slotChanged = 0;
+    }
+    R3D_setOption(R3D_OPTION_VISIBLEBIND, 0);
+}
+
+void TANIM_apply(RenderInstance *instance, TanimBlock *block)
+{
+    TANIM_applyMany(&instance, 1, block);
 }

@@ -53,18 +53,6 @@ Record *table(const char *name, int32_t capacity, int32_t *kept)
     return records;
 }
 
-// A shape file entry's four-character name without its trailing blanks.
-void entryname(const void *file, int32_t n, char out[5])
-{
-    uint32_t word;
-    SHPDIR_name(file, n, &word);
-    for (int i = 0; i < 4; i++)
-        out[i] = (char)(word >> (8 * i) & 0xFF);
-    out[4] = 0;
-    for (int i = 3; i >= 0 && (out[i] == ' ' || out[i] == 0); i--)
-        out[i] = 0;
-}
-
 } // namespace
 
 TpageState &TPAGE_state()
@@ -190,7 +178,7 @@ int32_t TPAGE_fillFromShapes(void *shapeFile)
     int32_t count = shapeFile ? SHPDIR_count(shapeFile) : 0;
     for (int32_t n = 0; n < count; n++) {
         char name[5];
-        entryname(shapeFile, n, name);
+        TPAGE_entryName(shapeFile, n, name);
         uint16_t slot = TPAGE_claimSlot(name);
         if (slot == TPAGE_NOSLOT) {
             all = 0;
