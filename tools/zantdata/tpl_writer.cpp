@@ -30,16 +30,16 @@ void line(std::string *text, const std::string &s)
 
 } // namespace
 
-bool TPLW_pack(const std::vector<TplSlotSpec> &slots, const TplPageSpec &spec, std::vector<TplPage> *pages,
+bool TPLW_pack(const std::vector<TplSlotSize> &slots, const TplPageLayout &layout, std::vector<TplPage> *pages,
                std::string *error)
 {
     pages->clear();
-    if (std::find(std::begin(TYPES), std::end(TYPES), spec.type) == std::end(TYPES)) {
-        *error = "unknown texture type '" + spec.type + "'";
+    if (std::find(std::begin(TYPES), std::end(TYPES), layout.type) == std::end(TYPES)) {
+        *error = "unknown texture type '" + layout.type + "'";
         return false;
     }
-    if (spec.width < 1 || spec.width > SIDE_MOST || spec.height < 1 || spec.height > SIDE_MOST) {
-        *error = "page size " + std::to_string(spec.width) + "x" + std::to_string(spec.height) + " outside 1..2048";
+    if (layout.width < 1 || layout.width > SIDE_MOST || layout.height < 1 || layout.height > SIDE_MOST) {
+        *error = "page size " + std::to_string(layout.width) + "x" + std::to_string(layout.height) + " outside 1..2048";
         return false;
     }
     std::vector<size_t> order(slots.size());
@@ -49,24 +49,24 @@ bool TPLW_pack(const std::vector<TplSlotSpec> &slots, const TplPageSpec &spec, s
     });
     int32_t x = 0, y = 0, shelf = 0;
     for (size_t i : order) {
-        const TplSlotSpec &s = slots[i];
+        const TplSlotSize &s = slots[i];
         if (!nameok(s.name, "slot", error))
             return false;
-        if (s.width < 1 || s.height < 1 || s.width > spec.width || s.height > spec.height) {
+        if (s.width < 1 || s.height < 1 || s.width > layout.width || s.height > layout.height) {
             *error = "slot " + s.name + " of " + std::to_string(s.width) + "x" + std::to_string(s.height) +
                      " does not fit a page";
             return false;
         }
-        if (x + s.width > spec.width) {
+        if (x + s.width > layout.width) {
             x = 0;
             y += shelf;
             shelf = 0;
         }
-        if (pages->empty() || y + s.height > spec.height) {
-            std::string name = spec.prefix + std::to_string(pages->size());
+        if (pages->empty() || y + s.height > layout.height) {
+            std::string name = layout.prefix + std::to_string(pages->size());
             if (!nameok(name, "page", error))
                 return false;
-            pages->push_back({name, spec.width, spec.height, spec.mipmaps, spec.type, {}});
+            pages->push_back({name, layout.width, layout.height, layout.mipmaps, layout.type, {}});
             x = y = shelf = 0;
         }
         pages->back().slots.push_back({s.name, s.width, s.height, x, y});
@@ -108,10 +108,10 @@ bool TPLW_text(const std::vector<TplPage> &pages, std::string *text, std::string
     return true;
 }
 
-bool TPLW_slotsfromshapes(const std::vector<uint8_t> &file, std::vector<TplSlotSpec> *slots, std::string *error)
+bool TPLW_slotsfromshapes(const std::vector<uint8_t> &file, std::vector<TplSlotSize> *slots, std::string *error)
 {
     if (!SHAPE_checkfile(file.data(), (int32_t)file.size())) {
-        *error = "not a sound shape file";
+        *error = "a damaged shape file";
         return false;
     }
     for (int32_t n = 0; n < SHPDIR_count(file.data()); n++) {

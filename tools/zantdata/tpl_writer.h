@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-struct TplSlotSpec {
+struct TplSlotSize {
     std::string name;
     int32_t width = 0, height = 0;
 };
 
-struct TplPageSpec {
+struct TplPageLayout {
     int32_t width = 256, height = 256;
     int32_t mipmaps = 0;
     std::string type = "RGB_565"; // ARGB_4444, ARGB_1555, INDEX_8 or RGB_565
@@ -39,10 +39,10 @@ struct TplPage {
 // Slots in rows of falling height, left to right, as many pages as they
 // need; false with the reason for a name over 15 characters, an unknown
 // type, a page side outside 1..2048 or a slot no page can hold.
-bool TPLW_pack(const std::vector<TplSlotSpec> &slots, const TplPageSpec &spec, std::vector<TplPage> *pages,
+bool TPLW_pack(const std::vector<TplSlotSize> &slots, const TplPageLayout &layout, std::vector<TplPage> *pages,
                std::string *error);
 // The description's text; false with the reason for a name over 15 characters.
 bool TPLW_text(const std::vector<TplPage> &pages, std::string *text, std::string *error);
 // One slot per entry of a shape file, named and sized as the entry's shape
 // (names without their trailing blanks); false for a damaged file.
-bool TPLW_slotsfromshapes(const std::vector<uint8_t> &file, std::vector<TplSlotSpec> *slots, std::string *error);
+bool TPLW_slotsfromshapes(const std::vector<uint8_t> &file, std::vector<TplSlotSize> *slots, std::string *error);

@@ -11,6 +11,7 @@
 
 struct DtexTexture;
 struct RenderInstance;
+struct TextureBinding;
 
 constexpr uint16_t TPAGE_NOSLOT = 0xFFFF;
 constexpr int32_t TPAGE_NAMESIZE = 16;
@@ -85,6 +86,8 @@ int32_t TPAGE_applyToModel(RenderInstance *instance, void *shapeFile, int32_t fi
 // Binds the slot's page and rectangle to the instance's textures whose names
 // begin with name.
 void TPAGE_bindToInstance(RenderInstance *instance, const char *name, int32_t slot);
+// What TPAGE_bindToInstance binds for the slot: 0 outside the table.
+int32_t TPAGE_slotBinding(int32_t slot, TextureBinding *binding);
 // The slot's page texture made current: for 2-D drawing, and for 3-D
 // overlays inside the render core's layer callbacks.
 void TPAGE_bindSlot(int32_t slot);

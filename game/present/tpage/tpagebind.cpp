@@ -38,16 +38,23 @@ void TPAGE_entryName(const void *file, int32_t n, char out[5])
         out[i] = 0;
 }
 
-void TPAGE_bindToInstance(RenderInstance *instance, const char *name, int32_t slot)
+int32_t TPAGE_slotBinding(int32_t slot, TextureBinding *binding)
 {
     const TextureSlot *record = TPAGE_slotAt(slot);
-    if (!record || !instance)
-        return;
+    if (!record)
+        return 0;
     const TexturePage &page = *record->page;
-    TextureBinding binding{page.texture, 0.0f, 0.0f, 0.0f, 0.0f};
-    axis(record->width, record->u, page.width, &binding.su, &binding.ou);
-    axis(record->height, record->v, page.height, &binding.sv, &binding.ov);
-    R3D_bindTexture(instance, name, &binding);
+    *binding = TextureBinding{page.texture, 0.0f, 0.0f, 0.0f, 0.0f};
+    axis(record->width, record->u, page.width, &binding->su, &binding->ou);
+    axis(record->height, record->v, page.height, &binding->sv, &binding->ov);
+    return 1;
+}
+
+void TPAGE_bindToInstance(RenderInstance *instance, const char *name, int32_t slot)
+{
+    TextureBinding binding;
+    if (instance && TPAGE_slotBinding(slot, &binding))
+        R3D_bindTexture(instance, name, &binding);
 }
 
 int32_t TPAGE_applyToModel(RenderInstance *instance, void *shapeFile, int32_t fill)
