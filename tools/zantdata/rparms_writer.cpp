@@ -11,14 +11,16 @@ bool RPARMSW_check(const std::string &text, std::string *error)
     bool given[RENDER_WEATHERS][RENDER_TIMES][RENDER_KEYS] = {};
     RenderTextCursor in{text.data(), text.data() + text.size()};
     RenderGroup g;
-    for (int group = 1; RENDER_readGroup(&in, &g); group++) {
+    RenderTextCursor start = in;
+    for (int group = 1; RENDER_readGroup(&in, &g); group++, start = in) {
         if (g.weather < 0 || g.time < 0 || g.position < 0 || !g.valid) {
             *error = "group " + std::to_string(group) + " names no value (weather, time, object, key, hex value)";
             return false;
         }
         given[g.weather][g.time][g.position] = true;
     }
-    if (!renderkeys::token(&in).empty()) {
+    // A short last group was read whole before it was found short.
+    if (!renderkeys::token(&start).empty()) {
         *error = "the text ends inside a group";
         return false;
     }
