@@ -52,16 +52,6 @@ int32_t profileword(int n)
     return DISPLAY_machineprofile()->word[n];
 }
 
-void applytable(int32_t level)
-{
-    std::memset(g_view.detail, 0, sizeof g_view.detail);
-    for (const SceneDetailRow &row : g_detailTable) {
-        if (row.index == ROW_END || row.minLevel > level)
-            break;
-        g_view.detail[row.index] = (int32_t)row.value;
-    }
-}
-
 // The registry's rate: its first byte as a signed number, or the low byte of
 // the integer the text gives.
 bool registryrate(int32_t *rate)
@@ -137,6 +127,16 @@ void software()
 
 } // namespace
 
+void WORLD_applyDetailTable(int32_t level)
+{
+    std::memset(g_view.detail, 0, sizeof g_view.detail);
+    for (const SceneDetailRow &row : g_detailTable) {
+        if (row.index == ROW_END || row.minLevel > level)
+            break;
+        g_view.detail[row.index] = (int32_t)row.value;
+    }
+}
+
 SceneViewSettings &WORLD_view()
 {
     return g_view;
@@ -155,7 +155,7 @@ int32_t WORLD_detail(int32_t n)
 void WORLD_setDetailLevel(int32_t level)
 {
     g_view.detailLevel = level;
-    applytable(level);
+    WORLD_applyDetailTable(level);
     airate(level);
     if (profileword(W_SOFTWARE))
         software();

@@ -41,17 +41,21 @@ void drawquad()
 
 void drawpalette()
 {
-    float t = progress();
     uint32_t palette[256];
-    auto *from = reinterpret_cast<const uint8_t *>(g_fade.fromPalette);
-    auto *to = reinterpret_cast<const uint8_t *>(g_fade.toPalette);
-    auto *out = reinterpret_cast<uint8_t *>(palette);
-    for (size_t i = 0; i < sizeof palette; i++)
-        out[i] = (uint8_t)(int32_t)((float)from[i] + (float)(to[i] - from[i]) * t);
+    WORLD_blendPalette(g_fade.fromPalette, g_fade.toPalette, progress(), palette);
     BLINTH_setstate(BLINTH_STATE_PALETTE, (intptr_t)palette);
 }
 
 } // namespace
+
+void WORLD_blendPalette(const uint32_t from[256], const uint32_t to[256], float t, uint32_t out[256])
+{
+    auto *a = reinterpret_cast<const uint8_t *>(from);
+    auto *b = reinterpret_cast<const uint8_t *>(to);
+    auto *c = reinterpret_cast<uint8_t *>(out);
+    for (size_t i = 0; i < 256 * sizeof(uint32_t); i++)
+        c[i] = (uint8_t)(int32_t)((float)a[i] + (float)(b[i] - a[i]) * t);
+}
 
 const SceneFade &WORLD_fadeState()
 {

@@ -23,6 +23,10 @@ struct SceneManagerState {
 SceneManagerState &WORLD_manager();
 SceneViewSettings &WORLD_view();
 
+// The detail table alone walked up to the level, before the driver's
+// adjustments and the AI rate.
+void WORLD_applyDetailTable(int32_t level);
+
 // Render core set-up at load, camera and light each frame, the viewport.
 void WORLD_setupRender();
 void WORLD_setView();
@@ -44,3 +48,5 @@ struct SceneFade {
     int32_t ignoreCount; // the first two fade events of a match are ignored
 };
 const SceneFade &WORLD_fadeState();
+// The palette t of the way from one to the other, byte by byte.
+void WORLD_blendPalette(const uint32_t from[256], const uint32_t to[256], float t, uint32_t out[256]);
