@@ -96,6 +96,9 @@ void TPAGE_setSlotTexture(int32_t slot);
 TextureSlot *TPAGE_getSlot(int32_t slot);
 const TexturePage *TPAGE_getPage(int32_t page);
 int32_t TPAGE_pageCount();
+// The shape block the page's texture keeps its pixels in; null before the
+// page has a texture.
+ShapeHeader *TPAGE_pageShape(int32_t page);
 int32_t TPAGE_slotCount();
 // Recolours the shape's pixels or colour table by the texture tint, once.
 void TPAGE_tintShape(ShapeHeader *shape);

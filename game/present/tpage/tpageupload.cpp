@@ -164,3 +164,13 @@ void TPAGE_loadTextures()
     state.created = 0;
     state.services.loadvram();
 }
+
+ShapeHeader *TPAGE_pageShape(int32_t page)
+{
+    TpageState &state = TPAGE_state();
+    const TexturePage *record = TPAGE_getPage(page);
+    intptr_t info[6] = {};
+    if (!record || !record->texture || !state.services.getinfo(texture(*record), info))
+        return nullptr;
+    return reinterpret_cast<ShapeHeader *>(info[1]);
+}
