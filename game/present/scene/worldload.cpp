@@ -12,6 +12,7 @@
 #include "game/fe/fedraw.h"
 #include "game/fe/fontman.h"
 #include "game/present/r3d/r3d.h"
+#include "game/present/r3d/r3dmodel.h"
 #include "game/present/scene/renderparams.h"
 #include "game/present/scene/sceneobjects.h"
 #include "game/present/tpage/tpage.h"
@@ -184,6 +185,7 @@ void WORLD_load()
     RADAR_init();
     WORLD_initLabels();
     MARKER_init();
+    R3D_finishLoading();
     g_manager.loaded = 1;
     WEATHER_init();
 }
