@@ -15,22 +15,25 @@ TEST_F(TpageLab, ThePlayerLayoutMatchesItsGoldens)
     TpageLabSample sample = TPAGELAB_sample();
     struct Case {
         const char *name;
-        TpageLabView view;
-        int32_t width;
-    } cases[] = {
-        {"tpagelab_player_full", {}, 136},
-        {"tpagelab_player_half", {true, 0, "", {}, 0}, 72},
-        {"tpagelab_player_tint1", {false, 1, "", {}, 0}, 136},
-    };
-    for (const Case &c : cases) {
-        TpageLabResult result;
-        std::string error, report;
-        ASSERT_TRUE(TPAGELAB_draw(sample.layout, {sample.shapes}, c.view, &result, &error)) << error;
-        EXPECT_EQ(result.picture.width, c.width) << c.name;
-        EXPECT_EQ(result.filled, 7) << c.name;
-        EXPECT_EQ(result.unplaced, 0) << c.name;
-        int64_t maxbad = (int64_t)result.picture.width * result.picture.height / 1000;
-        EXPECT_TRUE(IMAGEIO_golden(c.name, result.picture, 1, maxbad, &report)) << report;
+        bool half;
+        int32_t tint, width;
+    } cases[] = {{"full", false, 0, 136}, {"half", true, 0, 72}, {"tint1", false, 1, 136}};
+    for (int32_t bits : {16, 32}) {
+        for (const Case &c : cases) {
+            TpageLabView view;
+            view.bits = bits;
+            view.half = c.half;
+            view.tint = c.tint;
+            TpageLabResult result;
+            std::string error, report;
+            std::string name = std::string("tpagelab_player_") + c.name + (bits == 16 ? "_565" : "_8888");
+            ASSERT_TRUE(TPAGELAB_draw(sample.layout, {sample.shapes}, view, &result, &error)) << error;
+            EXPECT_EQ(result.picture.width, c.width) << name;
+            EXPECT_EQ(result.filled, 7) << name;
+            EXPECT_EQ(result.unplaced, 0) << name;
+            int64_t maxbad = (int64_t)result.picture.width * result.picture.height / 1000;
+            EXPECT_TRUE(IMAGEIO_golden(name, result.picture, 1, maxbad, &report)) << report;
+        }
     }
 }
 

@@ -20,17 +20,22 @@
 #include <string>
 #include <vector>
 
-struct DtexTexture {
+namespace {
+
+// The recorder's own textures, handed out as the manager's.
+struct FakeTexture {
     ShapeHeader *shape;
     int32_t serial;
 };
-
-namespace {
+FakeTexture *fake(const DtexTexture *t)
+{
+    return reinterpret_cast<FakeTexture *>(const_cast<DtexTexture *>(t));
+}
 
 // What the pages asked of the texture manager, one line a call.
 struct Recorder {
     std::vector<std::string> log;
-    std::vector<DtexTexture *> textures;
+    std::vector<FakeTexture *> textures;
     std::vector<std::vector<uint8_t>> memory;
     int32_t indexedAs = 2; // chooseformat: what an 8-bit request becomes
 };
@@ -49,23 +54,23 @@ DtexTexture *create(int32_t w, int32_t h, int32_t type, int32_t clut, int32_t mi
     std::vector<uint8_t> &bytes = g_rec->memory.emplace_back(SHAPE_HEADERSIZE + FSHW_stride(code, w) * h, 0);
     auto *shape = reinterpret_cast<ShapeHeader *>(bytes.data());
     SHAPE_setfields(shape, ShapeFields{code, 0, w, h, 0, 0, 0});
-    auto *t = new DtexTexture{shape, (int32_t)g_rec->textures.size() + 1};
+    auto *t = new FakeTexture{shape, (int32_t)g_rec->textures.size() + 1};
     g_rec->textures.push_back(t);
-    return t;
+    return reinterpret_cast<DtexTexture *>(t);
 }
 int32_t getinfo(const DtexTexture *t, intptr_t out[6])
 {
-    out[0] = t->serial;
-    out[1] = reinterpret_cast<intptr_t>(t->shape);
+    out[0] = fake(t)->serial;
+    out[1] = reinterpret_cast<intptr_t>(fake(t)->shape);
     return 1;
 }
 void update(DtexTexture *t, const void *, const void *)
 {
-    note("update " + std::to_string(t->serial));
+    note("update " + std::to_string(fake(t)->serial));
 }
 void markused(DtexTexture *t)
 {
-    note("markused " + std::to_string(t->serial));
+    note("markused " + std::to_string(fake(t)->serial));
 }
 int32_t loadvram()
 {
@@ -112,7 +117,7 @@ protected:
     {
         TPAGE_shutdown();
         TPAGE_setTextureServices(nullptr);
-        for (DtexTexture *t : rec_.textures)
+        for (FakeTexture *t : rec_.textures)
             delete t;
         profile() = saved_;
         WORLD_sceneDescription()->seasonStage = 0;
