@@ -354,6 +354,25 @@ TEST_F(Tpage, PagesAreMadeOnceAndUploadsDrawOnlyTheSlotsMarkedSince)
     EXPECT_EQ(pixel(page0(), 16, 32), 0);
 }
 
+TEST_F(Tpage, APaletteShapesColoursReplaceTheShapesOwnWhileItIsDrawn)
+{
+    std::vector<uint32_t> red(256, 0xFFFF0000u), green(256, 0xFF00FF00u);
+    BuiltShape shape = makeshape(SHAPE_TYPE_8, 2, 1, {5, 5}, {FSHW_clut(SHAPE_CLUT_8888, red)});
+    BuiltShape palette = makeshape(SHAPE_TYPE_8, 1, 1, {0}, {FSHW_clut(SHAPE_CLUT_8888, green)});
+    uint32_t next = SHAPE_nextoffset(shape.get());
+    ASSERT_EQ(TPAGE_init(1, 2), 1);
+    ASSERT_EQ(load(layout({{"p", 8, 8, 0, "RGB_565", {{"a", 2, 1, 0, 0}, {"b", 2, 1, 0, 4}}}})), 1);
+    TPAGE_setSlotShape(0, 0, shape.get(), palette.get(), 0, 0, 0, 0);
+    TPAGE_setSlotShape(1, 0, shape.get(), nullptr, 0, 0, 0, 0);
+    TPAGE_createPages();
+    TPAGE_upload();
+    EXPECT_EQ(pixel(page0(), 0, 0), 0x07E0) << "drawn with the palette shape's colours";
+    EXPECT_EQ(pixel(page0(), 1, 0), 0x07E0);
+    EXPECT_EQ(pixel(page0(), 0, 4), 0xF800) << "and alone with its own";
+    EXPECT_EQ(SHAPE_nextoffset(shape.get()), next) << "its colour table is put back";
+    EXPECT_EQ(SHAPE_position(palette.get()) & SHAPE_REMAPPEDFLAG, 0u) << "no tint, no recolouring";
+}
+
 TEST_F(Tpage, BindingsKeepHalfATexelInsideSlotsNarrowerThanTheirPage)
 {
     ASSERT_EQ(TPAGE_init(1, 4), 1);
