@@ -39,8 +39,6 @@ void CTRL_resetPowerBar(uint32_t team, int32_t flag);
 void CTRL_setButtonMap(ControllerRecord *record, uint32_t scheme);
 void CTRL_initButtonTriggers(ControllerRecord *record);
 void CTRL_setPadReader(CtrlPadReader reader);
-// 1 when any input device shows input in the latest port table.
-int32_t CTRL_anyInput();
 // The power meter's charge (16.16) fired for the player within the last 120
 // ticks: 1 with the charge, else 0.
 int32_t CTRL_recentPower(const MatchPlayer *player, int32_t *charge);

@@ -23,7 +23,7 @@
 #include "game/fe/feres.h"
 #include "game/fe/lang.h"
 #include "game/match/ai.h"
-#include "game/match/ctrl.h"
+#include "game/app/ctrl.h"
 #include "game/match/event.h"
 #include "game/match/match.h"
 #include "game/match/matchhash.h"

@@ -7,7 +7,7 @@
 #include "game/match/controllers.h"
 
 #include "game/match/ai.h"
-#include "game/match/ctrl.h"
+#include "game/app/ctrl.h"
 #include "game/match/team.h"
 
 #include <cstring>
@@ -83,16 +83,6 @@ void CTRL_initButtonTriggers(ControllerRecord *record)
 void CTRL_setPadReader(CtrlPadReader reader)
 {
     g_controllers.reader = reader;
-}
-
-int32_t CTRL_anyInput()
-{
-    uint8_t port[CTRL_PORTBYTES] = {};
-    CTRL_command(4, port, 0);
-    for (uint8_t byte : port)
-        if (byte)
-            return 1;
-    return 0;
 }
 
 void CTRL_feedback(ControllerRecord *record, int32_t kind, int32_t heading, int32_t strength)

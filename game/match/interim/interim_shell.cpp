@@ -16,7 +16,7 @@
 #include "game/fe/fedraw.h"
 #include "game/match/ai.h"
 #include "game/match/controllers.h"
-#include "game/match/ctrl.h"
+#include "game/app/ctrl.h"
 #include "game/match/event.h"
 #include "game/match/match.h"
 #include "game/match/replay.h"
