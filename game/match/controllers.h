@@ -45,5 +45,7 @@ int32_t CTRL_recentPower(const MatchPlayer *player, int32_t *charge);
 void CTRL_clearPowerPlayer(uint32_t team);
 // The charge a power gesture fired for the player, latched for his kick.
 void CTRL_latchPower(MatchPlayer *player, int32_t charge);
+// 1 while the team's kick power meter runs, with its charge (16.16, 0..1.0).
+int32_t CTRL_getPowerBar(uint32_t team, int32_t *charge);
 // Force feedback of a kind and strength from a heading relative to the player.
 void CTRL_feedback(ControllerRecord *record, int32_t kind, int32_t heading, int32_t strength);

@@ -1,8 +1,8 @@
 // Interim controller records: twenty records that AI_assignController binds
 // and the team records hand between players; they are never polled into
 // commands (so no stick or pad direction), and any input shows in the port
-// table the manager received. No gesture fires the power meter; a latched
-// charge serves the kick. There is no force feedback.
+// table the manager received. No gesture fires the power meter, which
+// never runs; a latched charge serves the kick. There is no force feedback.
 // The user control work (controller records) replaces this file.
 #include "game/match/controllers.h"
 
@@ -91,4 +91,11 @@ void CTRL_feedback(ControllerRecord *record, int32_t kind, int32_t heading, int3
     (void)kind;
     (void)heading;
     (void)strength;
+}
+
+int32_t CTRL_getPowerBar(uint32_t team, int32_t *charge)
+{
+    (void)team;
+    *charge = 0;
+    return 0;
 }

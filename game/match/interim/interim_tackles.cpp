@@ -1,6 +1,6 @@
 // Interim tackles: no challenges, so nothing to set up or reset, no player
 // waits for or makes a challenge, and a goalkeeper letting the ball go hands
-// nothing on. A goalkeeper may handle inside his own penalty area; a user's
+// nothing on; his handling word is not kept. A goalkeeper may handle inside his own penalty area; a user's
 // control moves to the outfield team-mate nearest the set-piece cursor. The
 // duels work (tackles and challenges) replaces this file.
 #include "game/match/tackle.h"
@@ -49,4 +49,22 @@ int32_t KEEPER_mayHandle(const MatchPlayer *keeper)
 {
     MatchPlayer *k = const_cast<MatchPlayer *>(keeper);
     return KEEPER_mayHandleAt(keeper, MATCH_getPlayerIntPosition(k));
+}
+
+int32_t TACKLE_isChallengeKind0(const MatchPlayer *player)
+{
+    (void)player;
+    return 0;
+}
+
+int32_t TACKLE_isChallengeKind1Pending(const MatchPlayer *player)
+{
+    (void)player;
+    return 0;
+}
+
+void KEEPER_setFlag0(MatchTeam *team, uint32_t value)
+{
+    (void)team;
+    (void)value;
 }
