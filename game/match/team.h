@@ -136,6 +136,14 @@ struct MatchTeam {
     uint32_t playersAheadOfBall;
     MatchPlayer *runners[3];
     MatchPlayer *forcedReceiver;
+    // A user's orders: the run note (the runner called, the kind of his run
+    // and the ticks it lasts), the ticks a tactic change holds, and the
+    // number of the controller that gave the last trap or press order.
+    MatchPlayer *runner;
+    uint32_t runKind;
+    uint32_t runCountdown;
+    uint32_t tacticCountdown;
+    uint32_t orderingController;
 };
 
 struct MatchPlayer {
@@ -211,6 +219,10 @@ struct MatchPlayer {
     int32_t aimHeading;
     int32_t crossFactor;
     uint32_t lobFlag;
+    // The sprint taps: the tick of the last one and how much slower than
+    // every 7 ticks the taps came (0..25).
+    uint32_t sprintTapTick;
+    int32_t sprintTapK;
 };
 
 MatchTeam *MATCH_getTeam(uint32_t index);

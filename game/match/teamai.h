@@ -28,3 +28,5 @@ void TEAMAI_presserStep(MatchPlayer *player);
 // The team's offside-trap state (0 off) and the icon its trap marks show.
 uint32_t TEAMAI_trapState(const MatchTeam *team);
 uint32_t TEAMAI_trapIcon(const MatchTeam *team);
+// The next outfield team-mate after the player in slot order.
+MatchPlayer *TEAMAI_nextOutfield(MatchPlayer *player);

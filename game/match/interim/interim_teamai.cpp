@@ -36,6 +36,12 @@ void TEAMAI_tick(MatchTeam *team)
     }
     team->lastDefender = deepest;
     team->mostAdvanced = advanced;
+    // A user's run note and tactic change last their ticks.
+    uint32_t ticks = AI_getFrameTicks();
+    team->runCountdown = team->runCountdown > ticks ? team->runCountdown - ticks : 0;
+    if (team->runCountdown == 0)
+        team->runner = nullptr;
+    team->tacticCountdown = team->tacticCountdown > ticks ? team->tacticCountdown - ticks : 0;
 }
 
 void TEAMAI_tickPlayers(MatchTeam *team)
@@ -72,11 +78,6 @@ void TEAMAI_clearStateFlags(MatchTeam *team)
         team->players[i]->offsideAmount = 0;
 }
 
-void TEAMAI_cancelOffsideTrap(MatchTeam *team)
-{
-    (void)team;
-}
-
 void TEAMAI_refreshWords(MatchTeam *team)
 {
     (void)team;
@@ -104,14 +105,19 @@ void TEAMAI_presserStep(MatchPlayer *player)
     (void)player;
 }
 
-uint32_t TEAMAI_trapState(const MatchTeam *team)
+uint32_t TEAMAI_trapIcon(const MatchTeam *team)
 {
     (void)team;
     return 0;
 }
 
-uint32_t TEAMAI_trapIcon(const MatchTeam *team)
+MatchPlayer *TEAMAI_nextOutfield(MatchPlayer *player)
 {
-    (void)team;
-    return 0;
+    MatchTeam *t = player->team;
+    for (uint32_t i = 1; i <= t->onPitch; i++) {
+        MatchPlayer *next = t->players[(player->slot + i) % t->onPitch];
+        if (next != player && next->position != 0)
+            return next;
+    }
+    return nullptr;
 }
