@@ -2,6 +2,8 @@
 // the two teams' kick power meters the charge gestures fill.
 #include "game/match/control/gesture.h"
 
+#include "game/match/control/joypad.h"
+
 #include "game/match/ai.h"
 #include "game/match/aiming.h"
 #include "game/match/ball/ball.h"
@@ -54,8 +56,7 @@ void showCharge(PowerBar &bar, int32_t charge)
 
 void run(JoypadCommand command, MatchPlayer *player)
 {
-    if (command)
-        command(player, 0);
+    JOYPAD_run(command, player);
 }
 
 } // namespace

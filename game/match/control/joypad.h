@@ -47,6 +47,12 @@ enum : int32_t {
 };
 
 const JoypadRow *JOYPAD_row(int32_t command);
+// The number of a command's handler, -1 for none.
+int32_t JOYPAD_commandOf(JoypadCommand handler);
+// Runs a bound command for the player, telling the tap (a driver's trace).
+void JOYPAD_run(JoypadCommand handler, MatchPlayer *player);
+using JoypadTap = void (*)(int32_t command, MatchPlayer *player);
+void JOYPAD_setTap(JoypadTap tap);
 // Runs a command for the player, honouring its flags.
 void JOYPAD_runDirect(int32_t command, MatchPlayer *player);
 // The eight cells of a context's row (contexts 0..8), and the table of
@@ -59,6 +65,8 @@ ContextExit JOYPAD_contextExit(int32_t context);
 
 // The shared rules and helpers the commands are made of.
 void CMD_kick(MatchPlayer *player, int32_t kind);
+// The kind of the last kick a command asked for, -1 before any.
+int32_t CMD_lastKickKind();
 void CMD_ballCall(MatchPlayer *player, int32_t kind, int32_t runKind, bool note);
 void CMD_meetCall(MatchPlayer *player, int32_t kind, int32_t runKind);
 void CMD_callRun(MatchPlayer *player, int32_t runKind);

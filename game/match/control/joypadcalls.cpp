@@ -32,6 +32,8 @@ constexpr int32_t kRunTicks = 100;
 constexpr int32_t kMeetHeight = 76;
 constexpr int32_t kEdge = 240;
 
+int32_t g_lastKickKind = -1;
+
 bool starting(const MatchPlayer *p)
 {
     return p->actor && ANIM_isStarting(p->actor);
@@ -77,6 +79,11 @@ void CMD_setLength(GameDeltaHeading *v, int32_t length)
     v->distance = length;
 }
 
+int32_t CMD_lastKickKind()
+{
+    return g_lastKickKind;
+}
+
 bool CMD_inForwardHalf(MatchPlayer *p)
 {
     return (at(p).z >= 0) != (p->team->side != 0);
@@ -108,6 +115,7 @@ void CMD_kick(MatchPlayer *p, int32_t kind)
         if (ball->owner != p)
             return;
         BALL_take(p, 0);
+        g_lastKickKind = kind;
         KICK_prepare(p, kind, ball->pos.y);
         PLAYER_setState(p, PS_KICK, 0, 0, 0, 0);
     } else if (PLAYER_distanceToBall(p) > kFarFromBall) {

@@ -416,7 +416,31 @@ constexpr JoypadRow kRows[JOYPAD_COMMANDS] = {
     {cmd56, 1}, {cmd57, 1}, {cmd58, 1},
 };
 
+JoypadTap g_tap = nullptr;
+
 } // namespace
+
+int32_t JOYPAD_commandOf(JoypadCommand handler)
+{
+    for (int32_t n = 0; n < JOYPAD_COMMANDS; n++)
+        if (kRows[n].handler == handler && handler != none)
+            return n;
+    return -1;
+}
+
+void JOYPAD_run(JoypadCommand handler, MatchPlayer *player)
+{
+    if (!handler)
+        return;
+    handler(player, 0);
+    if (g_tap)
+        g_tap(JOYPAD_commandOf(handler), player);
+}
+
+void JOYPAD_setTap(JoypadTap tap)
+{
+    g_tap = tap;
+}
 
 const JoypadRow *JOYPAD_row(int32_t command)
 {
@@ -430,5 +454,5 @@ void JOYPAD_runDirect(int32_t command, MatchPlayer *player)
         return;
     if ((row->flags & JOYFLAG_WAIT) == JOYFLAG_WAIT && player->actor && ANIM_isStarting(player->actor))
         return;
-    row->handler(player, 0);
+    JOYPAD_run(row->handler, player);
 }

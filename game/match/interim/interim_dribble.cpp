@@ -1,13 +1,16 @@
 // Interim dribble: a computer carrier decides on the ball every step and,
 // while he keeps the ball, runs along the dribble vector with the ball held
 // 32 ahead of him, facing along it; no touches, no special animations, no
-// shielding. A user carrier, a carrier who lost the ball, or play stopped
-// returns to the default state. The team AI work (dribble, shield and
+// shielding. A user carrier keeps the ball 32 ahead of him likewise and runs
+// the way his pad points (he stands while it points nowhere). A carrier who
+// lost the ball, or play stopped, returns to the default state. The team AI work (dribble, shield and
 // special moves) replaces this file.
 #include "game/match/player/statehandlers.h"
 
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
+#include "game/match/controllers.h"
+#include "engine/math/fix.h"
 #include "game/match/pitch.h"
 #include "game/match/player/decide.h"
 #include "game/match/player/movement.h"
@@ -27,16 +30,33 @@ constexpr int32_t kRunAhead = 96; // how far ahead along the vector he is sent
 void PLAYER_handleDribble(MatchPlayer *p)
 {
     MatchBall *ball = MATCH_getBall();
-    if (p->controller || ball->owner != p || AI_getState()->phase != PHASE_IN_PLAY ||
-        PLAYER_distanceToBall(p) > kLost) {
+    if (ball->owner != p || AI_getState()->phase != PHASE_IN_PLAY || PLAYER_distanceToBall(p) > kLost) {
         PLAYER_setDefaultState(p);
         return;
     }
-    if (DECIDE_onBall(p))
-        return;
-    const DribbleState *d = PLAYER_getDribbleState();
     const GamePoint pos = *MATCH_getPlayerIntPosition(p);
-    int32_t heading = d->length ? d->heading : (p->actor ? ANIM_getFacing(p->actor) : 0);
+    int32_t heading = p->actor ? ANIM_getFacing(p->actor) : 0;
+    if (const ControllerRecord *c = p->controller) {
+        if (c->direction)
+            heading = FX_wrapHeading(FIX_atan2(c->stepX, c->stepZ));
+        else
+            PLAYER_moveTo(p, &pos);
+    } else {
+        if (DECIDE_onBall(p))
+            return;
+        const DribbleState *d = PLAYER_getDribbleState();
+        if (d->length)
+            heading = d->heading;
+    }
+    if (p->controller && !p->controller->direction) {
+        GamePoint at;
+        FX_offsetPolar(&pos, kAhead, heading, &at);
+        at.y = 0;
+        PITCH_clampToPitch(&at);
+        BALL_setPosition(&at, 0, 0);
+        BALL_setAtFeet(0);
+        return;
+    }
     GamePoint target;
     FX_offsetPolar(&pos, kRunAhead, heading, &target);
     target.y = 0;

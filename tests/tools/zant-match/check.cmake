@@ -11,7 +11,11 @@
 # impacts and offside marks show, and a bad player command is refused.
 # "kicks": the kicks scenario (KICKS_SCENARIO): a shot taker scores, a pass
 # and a clearance reach their targets, a decision prints its rule and
-# options, and a bad team word is refused.
+# options, and a bad team word is refused. "input": the scripted users of
+# INPUT_DIR (a script and the scenario it plays in): a pass, a charged shot,
+# a switch of player, sprint taps, a sliding tackle, a corner with the
+# set-piece charge and the offside trap, each run twice with one hash; a bad
+# script line and a bad --user are refused.
 
 function(run_match out)
   execute_process(COMMAND ${ZANT_MATCH} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
@@ -146,6 +150,58 @@ elseif(CHECK STREQUAL "kicks")
   if(NOT rc EQUAL 2 OR NOT err MATCHES "${BAD_SCENARIO}:2: \"captain\" is not a word \"set\" takes")
     message(FATAL_ERROR "the bad scenario gave ${rc}: ${err}")
   endif()
+elseif(CHECK STREQUAL "input")
+  # script, scenario, then the lines its run must print (regular expressions).
+  set(cases
+      "pass|pass|command 0 by team 0 slot 9: state 768, request 1, kick kind 4|event 72, team 0 slot 9 kicks: class"
+      "shoot|shoot|command 2 by team 0 slot 9: state 768, request 1, kick kind 6, meter 33782|event 72, team 0 slot 9 kicks: class 3"
+      "switch|defend|command 12 by team 0 slot 5: [^\n]*user at slot [0-9]"
+      "slide|defend|tick 905 event 99 5 20 1 |command 17 by team 0 slot 5"
+      "trap|defend|command 38 by team 0 slot 5: [^\n]*trap 1,"
+      "corner|corner|corner at \\(2024, -2804\\), receiver slot|command 47 by team 0 slot 9: [^\n]*meter 28956")
+  foreach(case ${cases})
+    string(REPLACE "|" ";" parts "${case}")
+    list(POP_FRONT parts script scenario)
+    set(args --ticks 1000 --user 0 --scenario ${INPUT_DIR}/${scenario}.scn --input ${INPUT_DIR}/${script}.txt)
+    run_match(text ${args} --print-events)
+    foreach(line ${parts})
+      if(NOT text MATCHES "${line}")
+        message(FATAL_ERROR "${script}: no \"${line}\" in\n${text}")
+      endif()
+    endforeach()
+    if(script STREQUAL "switch" AND text MATCHES "user at slot 5\n")
+      message(FATAL_ERROR "the switch left the user on slot 5:\n${text}")
+    endif()
+    match_hash(a ${args})
+    match_hash(b ${args})
+    if(NOT a STREQUAL b)
+      message(FATAL_ERROR "${script} twice: ${a} ${b}")
+    endif()
+  endforeach()
+  # Each sprint tap raises his wanted speed, toward his sprint speed.
+  run_match(text --ticks 1000 --user 0 --scenario ${INPUT_DIR}/defend.scn --input ${INPUT_DIR}/sprint.txt)
+  string(REGEX MATCHALL "command 3 by team 0 slot 5: [^\n]*speed [0-9]+" taps "${text}")
+  list(LENGTH taps count)
+  if(count LESS 5)
+    message(FATAL_ERROR "only ${count} sprint taps in\n${text}")
+  endif()
+  set(last 0)
+  foreach(tap ${taps})
+    string(REGEX REPLACE ".*speed ([0-9]+)" "\\1" speed "${tap}")
+    if(NOT speed GREATER last)
+      message(FATAL_ERROR "a tap did not raise the speed (${speed} after ${last}):\n${text}")
+    endif()
+    set(last ${speed})
+  endforeach()
+  file(WRITE ${BAD_SCENARIO} "# a bad line\n10+4 0.0 b2\n12 0.4 U\n")
+  execute_process(COMMAND ${ZANT_MATCH} --input ${BAD_SCENARIO} RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "${BAD_SCENARIO}:3: \"0.4\" is not PORT.SLOT")
+    message(FATAL_ERROR "the bad script gave ${rc}: ${err}")
+  endif()
+  execute_process(COMMAND ${ZANT_MATCH} --user 2:0.0 RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "\"2:0.0\" is not TEAM")
+    message(FATAL_ERROR "the bad user gave ${rc}: ${err}")
+  endif()
 else()
-  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players or kicks")
+  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks or input")
 endif()
