@@ -344,8 +344,8 @@ void cmd50(MatchPlayer *p, int32_t)
         return;
     uint32_t arg = p->stateArg;
     PLAYER_setDefaultState(p);
-    int32_t number = MATCH_playerIndex(next);
-    EVENT_raise(78, &number);
+    int32_t payload[6] = {MATCH_playerIndex(next), MATCH_playerIndex(p)};
+    EVENT_raise(78, payload);
     PLAYER_setState(next, 389, 0, 0, arg, 0);
 }
 

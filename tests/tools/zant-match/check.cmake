@@ -14,7 +14,7 @@
 # options, and a bad team word is refused. "input": the scripted users of
 # INPUT_DIR (a script and the scenario it plays in): a pass, a charged shot,
 # a switch of player, sprint taps, a sliding tackle, a corner with the
-# set-piece charge and the offside trap, each run twice with one hash; a bad
+# set-piece charge, the offside trap and a pause, each run twice with one hash; a bad
 # script line and a bad --user are refused.
 
 function(run_match out)
@@ -158,6 +158,7 @@ elseif(CHECK STREQUAL "input")
       "switch|defend|command 12 by team 0 slot 5: [^\n]*user at slot [0-9]"
       "slide|defend|tick 905 event 99 5 20 1 |command 17 by team 0 slot 5"
       "trap|defend|command 38 by team 0 slot 5: [^\n]*trap 1,"
+      "pause|defend|tick 30[0-9] event 35\n"
       "corner|corner|corner at \\(2024, -2804\\), receiver slot|command 47 by team 0 slot 9: [^\n]*meter 28956")
   foreach(case ${cases})
     string(REPLACE "|" ";" parts "${case}")
