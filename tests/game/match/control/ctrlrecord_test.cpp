@@ -129,6 +129,17 @@ TEST_F(ControllerRecords, AssignNthMovesATeamsControllerAndNeedsOne)
     EXPECT_EQ(player(0, 7)->controller, r);
 }
 
+TEST_F(ControllerRecords, AutoSwitchMovesEachUserToTheOutfieldPlayerNearestTheBall)
+{
+    ControllerRecord *r = bind(0, player(0, 9));
+    place(player(0, 0), 10, 0);  // the goalkeeper, nearest of all, is left out
+    place(player(0, 4), 40, 40); // the nearest outfield player
+    CTRL_autoSwitchAll();
+    EXPECT_EQ(player(0, 4)->controller, r);
+    EXPECT_EQ(r->player, player(0, 4));
+    EXPECT_EQ(player(0, 9)->controller, nullptr);
+}
+
 TEST_F(ControllerRecords, ReaderAndFeedbackHooksKeepDefaults)
 {
     ControllerRecord *r = bind(0, player(0, 9));
