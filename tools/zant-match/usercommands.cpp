@@ -5,6 +5,8 @@
 #include "game/match/ai.h"
 #include "game/match/aiming.h"
 #include "game/match/ball/ball.h"
+#include "game/match/ball/ballflight.h"
+#include "game/match/event.h"
 #include "game/match/control/joypad.h"
 #include "game/match/controllers.h"
 #include "game/match/pitch.h"
@@ -15,6 +17,7 @@
 #include "game/match/teamai.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -34,8 +37,27 @@ int32_t userSlot(const MatchTeam *t)
     return -1;
 }
 
+// A user's kick: how fast the ball leaves (16.16 a tick, along the ground).
+int32_t onKick(uint32_t id, void *payload)
+{
+    (void)id;
+    int32_t number = 0;
+    std::memcpy(&number, payload, sizeof number);
+    MatchPlayer *p = MATCH_getPlayer((uint32_t)number);
+    GamePoint v{};
+    if (!p || !p->controller || !BALL_velocityIn(1, 1, &v))
+        return 0;
+    std::printf("tick %u: kick by team %u slot %u leaves at %d\n", AI_getTickCount(), p->team->index, p->slot,
+                FX_octDistance(v.x, v.z));
+    return 0;
+}
+
+bool g_listening = false;
+
 void printCommand(int32_t command, MatchPlayer *p)
 {
+    if (!g_listening)
+        g_listening = EVENT_register(72, EVENT_findIdInfo(72)->size, onKick) != 0;
     bool request = PLAYER_hasKickRequest(p);
     std::printf("tick %u: command %d by team %u slot %u: state %u, request %d, kick kind %d, meter %d, trap %u, "
                 "speed %d, user at slot %d\n",
@@ -97,5 +119,6 @@ void UCMD_run(const std::string &name, const std::vector<int32_t> &a)
 
 void UCMD_trace(bool on)
 {
+    g_listening = false;
     JOYPAD_setTap(on ? printCommand : nullptr);
 }

@@ -7,7 +7,8 @@
 //                 nearest available team-mate)
 // With users bound (--user), every joypad command a user's gesture runs is
 // printed with its player, his state, the kind of the kick it asked for (-1
-// none), his team's power meter, its trap state and his wanted speed.
+// none), his team's power meter, its trap state and his wanted speed; and
+// each kick of a user's player with the ground speed the ball leaves at.
 #pragma once
 
 #include <cstdint>
