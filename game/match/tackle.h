@@ -23,15 +23,23 @@ void KEEPER_setFlag0(MatchTeam *team, uint32_t value);
 // he is making; 0 for none.
 uint32_t TACKLE_pendingKind(const MatchPlayer *player);
 uint32_t TACKLE_runningKind(const MatchPlayer *player);
+// A tackle or challenge of a kind (0 standing, 1 block, 3 the closing-down
+// challenge) by the player: 1 when it started.
+int32_t TACKLE_try(MatchPlayer *player, uint32_t kind);
+// The calls made so far, and the last one's player and kind.
+struct TackleTries {
+    uint32_t count;
+    MatchPlayer *player;
+    uint32_t kind;
+};
+const TackleTries *TACKLE_getTries();
+void TACKLE_clearTries();
 // A user-controlled player's control moves to the team-mate best placed for
 // the next touch.
 void PLAYER_giveControlToBest(MatchPlayer *player);
 // Whether the goalkeeper may handle the ball now, and at a point.
 int32_t KEEPER_mayHandle(const MatchPlayer *keeper);
 int32_t KEEPER_mayHandleAt(const MatchPlayer *keeper, const GamePoint *point);
-// A challenge of a kind (0 standing, 1 sliding, 2 charge, 3 the table's
-// choice) by the player: 1 when it started.
-int32_t TACKLE_try(MatchPlayer *player, uint32_t kind);
 // Bit 1 of the team's goalkeeper handling word 1.
 uint32_t KEEPER_getFlag1(const MatchTeam *team);
 // The controller a user took the team's goalkeeper with, none while the

@@ -10,7 +10,11 @@ struct MatchTeam;
 // The trap command: with at least 5 players in the team and 2 in the
 // opponents.
 void TRAP_start(MatchTeam *team);
+// Up to two pressers for the target opponent.
+void TRAP_pickPressers(MatchTeam *team, MatchPlayer *target);
+void TRAP_tick(MatchTeam *team);
 // The press command, for receiver slot 0 (the ball's opponent) or 1..3.
 void TRAP_startPress(MatchTeam *team, uint32_t slot);
-// The opponent the press is after, none before it has one.
-MatchPlayer *TRAP_pressTarget(const MatchTeam *team);
+// The team's trap state as the controls see it: a press that targets a
+// receiver slot reads as 0.
+uint32_t PLAYER_getTrapState(uint32_t team);

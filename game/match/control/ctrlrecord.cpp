@@ -143,11 +143,26 @@ void CTRL_initAll()
     }
 }
 
+namespace {
+
+// A user's run note and tactic change last their ticks.
+void countDownOrders(MatchTeam *t, uint32_t ticks)
+{
+    t->runCountdown = t->runCountdown > ticks ? t->runCountdown - ticks : 0;
+    if (t->runCountdown == 0)
+        t->runner = nullptr;
+    t->tacticCountdown = t->tacticCountdown > ticks ? t->tacticCountdown - ticks : 0;
+}
+
+} // namespace
+
 void CTRL_pollAll()
 {
     MatchStateBlock *b = AI_getState();
     b->aiFlags &= ~AIFLAG_PAUSE;
     uint32_t ticks = AI_getFrameTicks();
+    countDownOrders(MATCH_getTeam(0), ticks);
+    countDownOrders(MATCH_getTeam(1), ticks);
     for (ControllerRecord &r : g_controllers.records)
         if (r.player)
             CTRL_pollRecord(&r, ticks);

@@ -278,7 +278,7 @@ void cmd39(MatchPlayer *p, int32_t)
     if (phase() != PHASE_IN_PLAY || shootout() || MATCH_getBall()->handHolder)
         return;
     MatchTeam *t = p->team;
-    if (TEAMAI_trapState(t) == 4 && !TRAP_pressTarget(t))
+    if (TEAMAI_trapState(t) == 4 && !t->pressedOpponent)
         TEAMAI_cancelOffsideTrap(t);
     else
         TRAP_startPress(t, 0);

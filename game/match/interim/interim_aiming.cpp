@@ -1,5 +1,5 @@
-// Interim set-piece aiming: no cursor moves and nobody turns an aim heading;
-// the aiming words the joypad's set-piece commands read and write are kept,
+// Interim set-piece aiming: no cursor moves, nobody turns an aim heading and
+// no manual aim is kept (the stick's heading serves); the aiming words the joypad's set-piece commands read and write are kept,
 // receiver aiming can be started for a taker holding the ball, and an aimed
 // kick goes along the ground toward the set-piece receiver, the farther the
 // fuller the meter. The set pieces work (set-piece aiming) replaces this file.
@@ -8,6 +8,7 @@
 #include "engine/math/fix.h"
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
+#include "game/match/controllers.h"
 #include "game/match/player/kicktarget.h"
 #include "game/match/team.h"
 
@@ -35,11 +36,13 @@ MatchPlayer *AIM_aimingPlayer()
     return nullptr;
 }
 
-int32_t SETPLAY_getAimHeading(const ControllerRecord *controller, int32_t *heading)
+// No manual aim is kept: the stick's heading.
+int32_t SETPLAY_getAimHeading(const ControllerRecord *c, int32_t *heading)
 {
-    (void)controller;
-    (void)heading;
-    return 0;
+    if (!c || (c->analog ? c->stickMagnitude == 0 : c->direction == 0))
+        return 0;
+    *heading = c->analog ? c->stickHeading : FIX_atan2(c->stepX, c->stepZ);
+    return 1;
 }
 
 int32_t AIM_isEnabled()

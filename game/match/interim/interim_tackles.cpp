@@ -1,9 +1,9 @@
 // Interim tackles: no challenges, so nothing to set up or reset, no player
-// waits for or makes a challenge, and a goalkeeper letting the ball go hands
+// waits for or makes a challenge (a try is only counted), and a goalkeeper letting the ball go hands
 // nothing on; his handling word is not kept. A goalkeeper may handle inside his own penalty area; a user's
 // control moves to the outfield team-mate nearest the set-piece cursor. The
-// duels work (tackles and challenges) replaces this file. A tackle tried in
-// play by a player not on the ball is reported at once as a challenge that
+// duels work (tackles and challenges) replaces this file. A user's tackle
+// tried in play off the ball is also reported at once as a challenge that
 // missed (event 99, outcome 1); the goalkeeper a user takes is noted.
 #include "game/match/tackle.h"
 
@@ -13,7 +13,16 @@
 #include "game/match/pitch.h"
 #include "game/match/team.h"
 
-void TACKLE_initMatch() {}
+namespace {
+
+TackleTries g_tries;
+
+} // namespace
+
+void TACKLE_initMatch()
+{
+    g_tries = {};
+}
 void TACKLE_resetWords() {}
 
 void KEEPER_onRelease(MatchPlayer *keeper)
@@ -87,15 +96,28 @@ KeeperUsers g_keeperUsers;
 
 int32_t TACKLE_try(MatchPlayer *player, uint32_t kind)
 {
-    if (!player || AI_getState()->phase != PHASE_IN_PLAY || MATCH_getBall()->owner == player)
-        return 0;
-    int32_t payload[10] = {};
-    payload[0] = MATCH_playerIndex(player);
-    payload[1] = MATCH_playerIndex(MATCH_getBall()->owner);
-    payload[2] = (int32_t)kind;
-    payload[6] = OUTCOME_MISSED;
-    EVENT_raise(EVENT_CHALLENGE, payload);
-    return 1;
+    g_tries.count++;
+    g_tries.player = player;
+    g_tries.kind = kind;
+    if (player && player->controller && AI_getState()->phase == PHASE_IN_PLAY && MATCH_getBall()->owner != player) {
+        int32_t payload[10] = {};
+        payload[0] = MATCH_playerIndex(player);
+        payload[1] = MATCH_playerIndex(MATCH_getBall()->owner);
+        payload[2] = (int32_t)kind;
+        payload[6] = OUTCOME_MISSED;
+        EVENT_raise(EVENT_CHALLENGE, payload);
+    }
+    return 0;
+}
+
+const TackleTries *TACKLE_getTries()
+{
+    return &g_tries;
+}
+
+void TACKLE_clearTries()
+{
+    g_tries = {};
 }
 
 uint32_t KEEPER_getFlag1(const MatchTeam *team)

@@ -1,48 +1,41 @@
-// Interim offside trap and press: the trap command puts the team in trap
-// state 1 and a cancel takes it out; no player steps up and no press runs.
-// The team AI work (offside trap and pressing) replaces this file.
+// Interim offside trap and press: the trap command (with 5 players in the
+// team and 2 in the opponents) only puts the team in trap state 1 (no player
+// is marked to step up), no pressers are picked (the pressed opponent is only
+// noted) and the per-tick step does nothing. Cancelling is whole. The
+// team AI's next round (offside trap and pressing) replaces this file.
 #include "game/match/trap.h"
 
+#include "game/match/player/playerflags.h"
 #include "game/match/team.h"
 #include "game/match/teamai.h"
 
-namespace {
-
-constexpr uint32_t TRAP_ON = 1;
-constexpr uint32_t TRAP_PLAYERS = 5;
-constexpr uint32_t TRAP_OPPONENTS = 2;
-
-struct TrapState {
-    uint32_t state[2];
-};
-TrapState g_trap;
-
-} // namespace
-
 void TRAP_start(MatchTeam *team)
 {
-    if (team->onPitch >= TRAP_PLAYERS && team->opponent->onPitch >= TRAP_OPPONENTS)
-        g_trap.state[team->index & 1] = TRAP_ON;
+    if (team->onPitch >= 5 && team->opponent->onPitch >= 2)
+        team->trapState = 1;
 }
 
-void TRAP_startPress(MatchTeam *team, uint32_t slot)
+void TRAP_pickPressers(MatchTeam *team, MatchPlayer *target)
+{
+    team->pressers = 0;
+    team->pressedOpponent = target;
+    team->presserToRelease = nullptr;
+}
+
+void TRAP_tick(MatchTeam *team)
 {
     (void)team;
-    (void)slot;
-}
-
-MatchPlayer *TRAP_pressTarget(const MatchTeam *team)
-{
-    (void)team;
-    return nullptr;
-}
-
-uint32_t TEAMAI_trapState(const MatchTeam *team)
-{
-    return g_trap.state[team->index & 1];
 }
 
 void TEAMAI_cancelOffsideTrap(MatchTeam *team)
 {
-    g_trap.state[team->index & 1] = 0;
+    for (uint32_t i = 0; i < (uint32_t)MATCH_TEAM_PLAYERS; i++)
+        team->players[i]->flags &= ~PFLAG_TRAP;
+    team->trapState = 0;
+}
+
+uint32_t TEAMAI_trapIcon(const MatchTeam *team)
+{
+    (void)team;
+    return 0;
 }

@@ -58,8 +58,9 @@ TEST_F(ControllerRecords, TheStickReplacesTheDigitalDirections)
         poll();
         EXPECT_EQ(r->stickMagnitude, c.magnitude) << (int)c.x << "," << (int)c.y;
         EXPECT_EQ(r->rawDirection, c.rawDirection) << (int)c.x << "," << (int)c.y;
-        if (c.magnitude == 0)
+        if (c.magnitude == 0) {
             EXPECT_EQ(r->held & CTRLBIT_DIRECTIONS, 0u);
+        }
     }
     int32_t x = 0, z = 0;
     CTRL_getStickVector(r, 1000, &x, &z);

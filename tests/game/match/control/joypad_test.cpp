@@ -100,15 +100,17 @@ TEST_F(JoypadCommands, ButtonTwoKicksAtOnceInTheOwnHalfAndChargesInTheForwardHal
         ran.clear();
         hold(0x4); // button 2
         poll(c.heldPolls + 1);
-        if (c.kind == 6)
+        if (c.kind == 6) {
             EXPECT_TRUE(ran.empty()) << "still charging";
+        }
         hold(0);
         poll(2);
         ASSERT_EQ(ran, std::vector<int32_t>{2}) << c.z;
         EXPECT_EQ(CMD_lastKickKind(), c.kind);
         EXPECT_EQ(p->state, (uint32_t)PS_KICK);
-        if (c.kind == 6)
+        if (c.kind == 6) {
             EXPECT_EQ(CTRL_getPowerBar(0), (c.heldPolls + 1) * 127 * 19);
+        }
         p->controller = nullptr;
         p->team->userControllers = 0;
         CTRL_getRecord(0)->player = nullptr;
@@ -172,8 +174,9 @@ TEST_F(JoypadCommands, ADoublePressInTheAirInTheShootingAreaMeetsTheBallWithKind
     for (const char *c = pattern; *c; c++) {
         hold(*c == '#' ? 0x1 : 0);
         poll();
-        if (c == pattern)
+        if (c == pattern) {
             EXPECT_EQ(CTRL_getContext(r), CTX_BALL_IN_AIR);
+        }
     }
     ASSERT_EQ(ran, std::vector<int32_t>{14});
     MatchPlayer *met = r->player;
