@@ -28,11 +28,17 @@ int32_t FE_screenOpen();
 // and then closes the menus; the controllers menu closes at once.
 void FE_setMenuFrames(uint32_t frames);
 uint32_t FE_screenCount();
+// 1 when the menus' screens changed the controller assignments.
+int32_t FE_assignmentsChanged();
 const char *FE_screenName(uint32_t index);
 // 1 while the front end runs as the in-match menus.
 int32_t FE_isInMatch();
 // 1 while screen change requests are queued.
 int32_t FE_requestsPending();
+// Message 8 with the argument to the top screen (it draws itself).
+void FE_sendTopScreen(intptr_t argument);
+// Messages sent that way since start-up.
+uint32_t FE_topScreenSends();
 // Forgets the previous screen's name.
 void FE_clearPreviousScreen();
 void FE_setAudioLevelHook(FeAudioLevelHook hook);

@@ -14,7 +14,7 @@
 #include "engine/win/graph.h"
 #include "game/data/db/kvdb_files.h"
 #include "game/fe/strtbl.h"
-#include "game/match/ctrl.h"
+#include "game/app/ctrl.h"
 #include "game/match/shell.h"
 #include "game/sim/rng.h"
 
@@ -42,6 +42,11 @@ struct FeState {
     int32_t open = 0;
     uint32_t menuFrames = 120;
     uint32_t left = 0;
+    int32_t armed = 0; // the pause key was up since the screen opened
+    int32_t pending = 0;
+    uint32_t topsends = 0;
+    uint32_t textcolour = 0xFFFFFFFFu;
+    int32_t backdrop = 1;
 };
 FeState g_fe;
 
@@ -73,6 +78,7 @@ void FE_shutdown()
 void FE_update()
 {
     g_fe.updates++;
+    g_fe.pending = 0;
     uint8_t port[CTRL_PORTBYTES] = {};
     CTRL_command(4, port, 0);
     int32_t special = CTRL_command(13, nullptr, 0);
@@ -84,10 +90,18 @@ void FE_update()
     bool timed = g_fe.left > 0;
     if (timed)
         g_fe.left--;
-    if ((timed && g_fe.left == 0) || special == SPECIAL_ESCAPE || g_fe.screens.back() == "pmcontr") {
+    bool key = special == SPECIAL_ESCAPE && g_fe.armed;
+    if (special != SPECIAL_ESCAPE)
+        g_fe.armed = 1;
+    if ((timed && g_fe.left == 0) || key) {
         g_fe.open = 0;
         PAUSE_openMenu(0, 0);
     }
+}
+
+int32_t FE_assignmentsChanged()
+{
+    return 0;
 }
 
 int32_t FE_screenOpen()
@@ -125,19 +139,38 @@ void FE_setExitCode(int32_t code)
     g_fe.exitcode = code;
 }
 
+// No screens yet: a request is queued until the next update serves it.
 void FE_gotoScreen(const char *name, int remember)
 {
     (void)remember;
     if (!name)
         return;
     g_fe.screens.push_back(name);
+    // The controllers screen has nothing to ask headless: it closes at once.
+    if (std::strcmp(name, "pmcontr") == 0) {
+        PAUSE_openMenu(0, 0);
+        return;
+    }
     g_fe.open = 1;
+    g_fe.armed = 0;
     g_fe.left = g_fe.menuFrames;
+    g_fe.pending = 1;
 }
 
 int32_t FE_requestsPending()
 {
-    return 0;
+    return g_fe.pending;
+}
+
+void FE_sendTopScreen(intptr_t argument)
+{
+    FEOBJ_send(SCREEN_top(), 8, argument, 0);
+    g_fe.topsends++;
+}
+
+uint32_t FE_topScreenSends()
+{
+    return g_fe.topsends;
 }
 
 void FE_clearPreviousScreen() {}
@@ -164,6 +197,16 @@ void FM_init(int fonts, int cache, int flag)
     (void)fonts;
     (void)cache;
     (void)flag;
+}
+
+void FM_setColour(uint32_t argb)
+{
+    g_fe.textcolour = argb;
+}
+
+uint32_t FM_colour()
+{
+    return g_fe.textcolour;
 }
 
 const char16_t *LANG_text(int32_t id)
@@ -225,6 +268,16 @@ void SCREEN_redrawAll()
 uint32_t SCREEN_redrawCount()
 {
     return g_redraws;
+}
+
+void SCREEN_setBackdropEnabled(int32_t on)
+{
+    g_fe.backdrop = on;
+}
+
+int32_t SCREEN_backdropEnabled()
+{
+    return g_fe.backdrop;
 }
 
 int32_t FEOBJ_send(FeObject *object, int32_t message, intptr_t a, intptr_t b)

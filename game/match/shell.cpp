@@ -13,9 +13,10 @@
 #include "game/fe/fe.h"
 #include "game/fe/fedraw.h"
 #include "game/fe/screens/controller.h"
+#include "game/app/app.h"
 #include "game/match/ai.h"
 #include "game/match/controllers.h"
-#include "game/match/ctrl.h"
+#include "game/app/ctrl.h"
 #include "game/match/event.h"
 #include "game/match/match.h"
 #include "game/match/referee.h"
@@ -323,7 +324,7 @@ void PAUSE_openMenu(uint32_t menu, uint32_t argument)
     g_shell.menu.argument = argument;
     g_shell.menu.open = menu;
     if (g_shell.menu.fromPlay) {
-        WORLD_setViewMode(1);
+        WORLD_setMenuMode(1);
         CTRL_command(7, nullptr, 0);
         FEDRAW_setDrawOffset(DISPLAY_width() - 640, FEDRAW_screenYOffset() / 2);
         WORLD_requestStill();
@@ -334,7 +335,7 @@ void PAUSE_openMenu(uint32_t menu, uint32_t argument)
         CTRL_command(7, nullptr, 2);
         CTRL_command(9, nullptr, 0);
         FE_clearPreviousScreen();
-        WORLD_setViewMode(0);
+        WORLD_setMenuMode(0);
         g_shell.menu.closed = 1;
         return;
     }
@@ -352,7 +353,7 @@ void PAUSE_openMenu(uint32_t menu, uint32_t argument)
         CTRL_command(9, nullptr, 0);
     }
     if (kMenus[menu].view >= 0)
-        WORLD_setViewMode(kMenus[menu].view);
+        WORLD_setMenuMode(kMenus[menu].view);
     if (screen)
         FE_gotoScreen(screen, 0);
 }
@@ -380,7 +381,10 @@ void PAUSE_update(int32_t step)
         g_shell.menu.storedExit = 0;
     }
     g_shell.menu.closed = 0;
-    MATCH_hookControllerAssign();
+    // The headless menus change no controller assignment, and applying them
+    // again would hand each user the player nearest the ball anew.
+    if (FE_assignmentsChanged())
+        MATCH_hookControllerAssign();
     MATCH_pushRequest(SHELLREQ_RESUME);
 }
 
@@ -495,8 +499,10 @@ void MATCH_initNetPause()
 {
     g_shell.pausePort = 0;
     g_shell.peerPause = 0;
-    if (matchType() != 2)
+    if (matchType() != 2) {
+        CTRL_command(6, reinterpret_cast<void *>(APP_cameraquadrant), 0);
         CONTROLLER_forEachAssignment(AI_assignController);
+    }
     CTRL_command(7, nullptr, 2);
     EVENT_register(141, 0, onPeerPause);
 }

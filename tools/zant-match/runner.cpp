@@ -7,10 +7,12 @@
 #include "tools/zant-match/kickcommands.h"
 #include "tools/zant-match/playercommands.h"
 #include "tools/zant-match/playlog.h"
+#include "tools/zant-match/usercommands.h"
 
 #include "engine/debug/abort.h"
 #include "engine/debug/print.h"
 #include "engine/file/filesys.h"
+#include "engine/gfx/displayprofile.h"
 #include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
 #include "engine/thread/thread.h"
@@ -19,13 +21,16 @@
 #include "game/app/appfile.h"
 #include "game/app/install.h"
 #include "game/comm/netgame.h"
+#include "game/comm/netloop.h"
+#include "game/fe/fe.h"
+#include "game/fe/screens/controller.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/kvdb_team.h"
 #include "game/data/db/msetup.h"
 #include "game/fe/feres.h"
 #include "game/fe/lang.h"
 #include "game/match/ai.h"
-#include "game/match/ctrl.h"
+#include "game/app/ctrl.h"
 #include "game/match/event.h"
 #include "game/match/match.h"
 #include "game/match/matchhash.h"
@@ -37,6 +42,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
@@ -58,6 +64,8 @@ struct Runner {
     std::string userFolder;
     double frameStarted; // the thread's processor seconds when the last frame began
     bool timing; // a frame has started since the match began
+    uint32_t menuFrames; // frames spent under an in-match menu
+    uint32_t screensShown;
 };
 Runner g_run;
 
@@ -113,6 +121,14 @@ void timeFrame()
 
 void frameStart()
 {
+    // The controllers menu of each period start closes at once: not counted.
+    uint32_t screens = FE_screenCount();
+    if (MATCH_isMenuActive() && screens && std::strcmp(FE_screenName(screens - 1), "pmcontr") != 0)
+        g_run.menuFrames++;
+    for (; g_run.screensShown < FE_screenCount(); g_run.screensShown++) {
+        if (g_run.options->printEvents)
+            std::printf("tick %u screen %s\n", AI_getTickCount(), FE_screenName(g_run.screensShown));
+    }
     if (g_run.options->timeFrames)
         timeFrame();
     PLAYLOG_frame();
@@ -129,6 +145,13 @@ void frameStart()
         return;
     }
     TIMER_simulatetick();
+}
+
+// The script's port records for the ticks played so far and the frames
+// spent under a menu (the ticks stand still there): what the next poll reads.
+void scriptedTable(uint8_t *table)
+{
+    INPUT_table(g_run.options->input, AI_getTickCount() + g_run.menuFrames, table);
 }
 
 void afterFrameLoop(uint32_t result)
@@ -193,6 +216,10 @@ bool startEngine(std::string *error)
             *error = "the engine could not start (memory or files)";
             return false;
         }
+        // The game measures its machine at the first display switch; a
+        // headless run has none, so the profile the detail level's AI rate
+        // reads is the given processor's, without a display.
+        DISPLAY_profile();
         engineUp = true;
     }
     if (!std::filesystem::is_directory(ZANT_INSTALL_DIR)) {
@@ -263,6 +290,11 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     hooks.noInterpolation = 1;
     MATCH_setHooks(&hooks);
     EVENT_setTap(printEvent);
+    for (size_t k = 0; k < options.users.size(); k++)
+        CONTROLLER_placeColumn((int32_t)k, options.users[k].team, options.users[k].port, options.users[k].slot);
+    if (!options.input.empty())
+        NETLOOP_setSource(scriptedTable);
+    UCMD_trace(!options.users.empty());
     RNG_seed(options.seed);
     auto start = std::chrono::steady_clock::now();
     MATCH_prepare();
@@ -278,6 +310,9 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     MATCH_unload();
     result->wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EVENT_setTap(nullptr);
+    NETLOOP_setSource(nullptr);
+    UCMD_trace(false);
+    CONTROLLER_resetAssignments();
     MATCH_setHooks(nullptr);
     return true;
 }
@@ -294,7 +329,7 @@ bool RUN_validHalves(int32_t minutes)
 
 bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
 {
-    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false};
+    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false, 0, 0};
     PCMD_reset();
     KCMD_reset();
     for (const auto &t : options.traces)
