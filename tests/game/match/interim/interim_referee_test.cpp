@@ -1,5 +1,6 @@
 #include "game/match/referee.h"
 
+#include "game/fe/fe.h"
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/event.h"
@@ -160,7 +161,9 @@ TEST_F(InterimReferee, AMenuClosesAtTheNextPauseUpdateAndResumes)
     EXPECT_EQ(MATCH_processRequests(), 1u);
     EXPECT_EQ(MATCH_getShellMode(), (uint32_t)SHELL_MENU);
     EXPECT_EQ(MATCH_isFrozen(), 1u);
-    EXPECT_EQ(MATCH_getOpenMenu(), MENU_CONTROLLERS);
+    // The headless controllers screen was asked for and closed at once.
+    ASSERT_GT(FE_screenCount(), 0u);
+    EXPECT_STREQ(FE_screenName(FE_screenCount() - 1), "pmcontr");
     PAUSE_update(0x10000);
     EXPECT_EQ(MATCH_requestCount(), 1u);
     EXPECT_EQ(MATCH_processRequests(), 1u);
