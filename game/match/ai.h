@@ -138,6 +138,15 @@ struct MatchStateBlock {
     // the ball.
     MatchPlayer *restartTaker;
     MatchPlayer *takerOfRecord;
+    // The referee's words: the scorer and the own-goal player of the last
+    // goal (none when it was not one), each team's reaction to it, the
+    // player of the card or offside being signalled, the player being
+    // substituted.
+    MatchPlayer *scorer;
+    MatchPlayer *ownGoalPlayer;
+    uint32_t goalReaction[2];
+    MatchPlayer *incidentPlayer;
+    MatchPlayer *substitutionPlayer;
 };
 
 // The data AI_init was given.

@@ -47,5 +47,7 @@ int32_t CTRL_recentPower(const MatchPlayer *player, int32_t *charge);
 void CTRL_clearPowerPlayer(uint32_t team);
 // The charge a power gesture fired for the player, latched for his kick.
 void CTRL_latchPower(MatchPlayer *player, int32_t charge);
+// Every bound record goes to its team's outfield player nearest the ball.
+void CTRL_autoSwitchAll();
 // Force feedback of a kind and strength from a heading relative to the player.
 void CTRL_feedback(ControllerRecord *record, int32_t kind, int32_t heading, int32_t strength);

@@ -6,3 +6,5 @@ void SETPLAY_load(const void *setPlayData);
 void SETPLAY_prepareRunners();
 void SETPLAY_tick();
 void SETPLAY_stop();
+// The referee's stoppage hook: play has stopped for a decision.
+void SETPLAY_onStoppage();

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct MatchPlayer;
+struct MatchTeam;
 
 void TACKLE_initMatch();
 void TACKLE_resetWords();
@@ -16,6 +17,15 @@ void KEEPER_onRelease(MatchPlayer *keeper);
 // he is making; 0 for none.
 uint32_t TACKLE_pendingKind(const MatchPlayer *player);
 uint32_t TACKLE_runningKind(const MatchPlayer *player);
+// The player's challenge: a standing tackle or a charge, or a sliding
+// tackle not yet at the ball.
+int32_t TACKLE_isChallengeKind0(const MatchPlayer *player);
+int32_t TACKLE_isChallengeKind2(const MatchPlayer *player);
+int32_t TACKLE_isChallengeKind1Pending(const MatchPlayer *player);
+// The team's released goalkeeper, still allowed to handle the ball.
+int32_t KEEPER_isReleasedHandler(const MatchPlayer *player);
+// Bit 0 of the team's goalkeeper handling word 1.
+void KEEPER_setFlag0(MatchTeam *team, uint32_t value);
 // A user-controlled player's control moves to the team-mate best placed for
 // the next touch.
 void PLAYER_giveControlToBest(MatchPlayer *player);

@@ -12,6 +12,16 @@ void TEAMAI_tick(MatchTeam *team);
 void TEAMAI_tickPlayers(MatchTeam *team);
 void TEAMAI_substituteInjured();
 void TEAMAI_assignRoles(MatchTeam *team);
+// Every player to his target for the phase's restart kind; put there at
+// once with place set.
+void TEAMAI_placeTeam(MatchTeam *team, uint32_t phase, int32_t place);
+void TEAMAI_syncActors(MatchTeam *team);
+void TEAMAI_setDeepest();
+// The referee's advantage test.
+int32_t TEAMAI_hasAdvantage(MatchTeam *team);
+// z of the opponents' deepest player: 1, or 0 when it lies in the team's own
+// half (z then 0); without one the team's own goal line and 0.
+int32_t TEAMAI_offsideDepth(MatchTeam *team, int32_t *z);
 void TEAMAI_clearStateFlags(MatchTeam *team);
 void TEAMAI_cancelOffsideTrap(MatchTeam *team);
 // The team records' refresh of the team's words.

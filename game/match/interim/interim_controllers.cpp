@@ -2,11 +2,14 @@
 // and the team records hand between players; they are never polled into
 // commands (so no stick or pad direction), and any input shows in the port
 // table the manager received. No gesture fires the power meter; a latched
-// charge serves the kick. There is no force feedback.
+// charge serves the kick. There is no force feedback. The automatic switch
+// at a kick-off gives every bound record its team's outfield player
+// nearest the ball.
 // The user control work (controller records) replaces this file.
 #include "game/match/controllers.h"
 
 #include "game/match/ai.h"
+#include "game/match/ball/ball.h"
 #include "game/match/ctrl.h"
 #include "game/match/team.h"
 
@@ -101,4 +104,17 @@ void CTRL_feedback(ControllerRecord *record, int32_t kind, int32_t heading, int3
     (void)kind;
     (void)heading;
     (void)strength;
+}
+
+void CTRL_autoSwitchAll()
+{
+    const GamePoint &ball = MATCH_getBall()->pos;
+    for (ControllerRecord &r : g_controllers.records) {
+        MatchPlayer *bound = r.player;
+        if (!bound)
+            continue;
+        MatchPlayer *nearest = TEAM_nearestToPoint(&ball, bound->team, bound->id, 1);
+        if (nearest && nearest != bound)
+            TEAM_swapControl(bound, nearest);
+    }
 }

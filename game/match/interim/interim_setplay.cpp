@@ -10,3 +10,4 @@ void SETPLAY_load(const void *setPlayData)
 void SETPLAY_prepareRunners() {}
 void SETPLAY_tick() {}
 void SETPLAY_stop() {}
+void SETPLAY_onStoppage() {}

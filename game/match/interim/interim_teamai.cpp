@@ -1,8 +1,9 @@
-// Interim team AI: no roles, runs, pressers, trap or marking. Its per-team
-// step finds the deepest and most advanced outfield players; clearing the
-// state flags drops the offside marks; its player step does what team AI's
-// does for the players: each player's tick, then his step's ticks and the
-// selection of a standing state. The team AI work (team AI and
+// Interim team AI: no roles, runs, pressers, trap or marking, and never an
+// advantage to play. Its per-team step finds the deepest and most advanced
+// outfield players; clearing the state flags drops the offside marks; its
+// player step does what team AI's does for the players: each player's tick,
+// then his step's ticks and the selection of a standing state. At a restart
+// the players are sent (or put) on their formation targets for it. The team AI work (team AI and
 // open play) replaces this file.
 #include "game/match/teamai.h"
 
@@ -11,15 +12,16 @@
 #include "game/match/player/movement.h"
 #include "game/match/player/playerflags.h"
 #include "game/match/player/playerstate.h"
+#include "game/match/pitch.h"
 #include "game/match/team.h"
+#include "game/match/team/formation.h"
+#include "game/motion/anim.h"
+#include "game/motion/animsteer.h"
 
-void TEAMAI_supportRuns(MatchTeam *team)
-{
-    (void)team;
-}
+namespace {
 
 // The deepest and the most advanced outfield players along the length.
-void TEAMAI_tick(MatchTeam *team)
+void findDeepest(MatchTeam *team)
 {
     MatchPlayer *deepest = nullptr, *advanced = nullptr;
     int32_t low = 0, high = 0;
@@ -36,6 +38,18 @@ void TEAMAI_tick(MatchTeam *team)
     }
     team->lastDefender = deepest;
     team->mostAdvanced = advanced;
+}
+
+} // namespace
+
+void TEAMAI_supportRuns(MatchTeam *team)
+{
+    (void)team;
+}
+
+void TEAMAI_tick(MatchTeam *team)
+{
+    findDeepest(team);
 }
 
 void TEAMAI_tickPlayers(MatchTeam *team)
@@ -114,4 +128,50 @@ uint32_t TEAMAI_trapIcon(const MatchTeam *team)
 {
     (void)team;
     return 0;
+}
+
+void TEAMAI_placeTeam(MatchTeam *team, uint32_t phase, int32_t place)
+{
+    for (uint32_t i = 0; i < team->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
+        MatchPlayer *p = team->players[i];
+        GamePoint target;
+        FORM_targetFor(phase, p, &target);
+        if (place)
+            PLAYER_place(p, &target, PLACE_HOLD);
+        PLAYER_moveTo(p, &target);
+    }
+}
+
+void TEAMAI_syncActors(MatchTeam *team)
+{
+    for (uint32_t i = 0; i < team->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
+        MatchPlayer *p = team->players[i];
+        if (p->actor)
+            ANIM_teleport(p->actor, ANIM_getIntPosition(p->actor));
+    }
+}
+
+void TEAMAI_setDeepest()
+{
+    findDeepest(MATCH_getTeam(0));
+    findDeepest(MATCH_getTeam(1));
+}
+
+int32_t TEAMAI_hasAdvantage(MatchTeam *team)
+{
+    (void)team;
+    return 0;
+}
+
+int32_t TEAMAI_offsideDepth(MatchTeam *team, int32_t *z)
+{
+    MatchPlayer *deepest = team->opponent->lastDefender;
+    if (!deepest) {
+        *z = PITCH_get()->goalLines[team->side & 1];
+        return 0;
+    }
+    int32_t dz = MATCH_getPlayerIntPosition(deepest)->z;
+    bool ownHalf = (team->side & 1) ? dz > 0 : dz < 0;
+    *z = ownHalf ? 0 : dz;
+    return ownHalf ? 0 : 1;
 }
