@@ -1,7 +1,10 @@
 // The player core: one tick of all 22 players running (goal: under 40 us),
 // an interception estimate (goal: under 1 us) and a full save search over
-// the goalkeeper's candidate rows (goal: under 50 us). Standard pitch, the
-// shipped "aimain.ini", the motions and animate table built from assets/.
+// the goalkeeper's candidate rows (goal: under 50 us); on the ball, the
+// carrier's decision with 22 players on the pitch (goal: under 20 us), the
+// scoring of his passes (goal: under 8 us) and a kick target choice (goal:
+// under 5 us). Standard pitch, the shipped "aimain.ini", the motions and
+// animate table built from assets/.
 #include "game/match/player/movement.h"
 
 #include "engine/file/filesys.h"
@@ -12,7 +15,10 @@
 #include "game/match/ball/ballflight.h"
 #include "game/match/paircache.h"
 #include "game/match/pitch.h"
+#include "game/match/player/decide.h"
 #include "game/match/player/intercept.h"
+#include "game/match/kickaim.h"
+#include "game/match/player/kicktarget.h"
 #include "game/match/player/playerstate.h"
 #include "game/match/settings.h"
 #include "game/match/stats.h"
@@ -221,5 +227,77 @@ void BM_findSaveAnimation(benchmark::State &state)
     state.counters["rows"] = (double)rows.size();
 }
 BENCHMARK(BM_findSaveAnimation);
+
+// Both teams spread over the pitch in two banks each, team 0's carrier at z
+// with a challenger closing him down and a mate beyond the defenders: in the
+// attacking third the shot and the passes are scored and the rules weighed
+// down to the dribble; in midfield every team-mate is a pass candidate.
+MatchPlayer *carrierAt(int32_t z)
+{
+    setUp();
+    for (uint32_t t = 0; t < 2; t++) {
+        MatchTeam *team = MATCH_getTeam(t);
+        team->goalkeeper = team->players[0];
+        for (uint32_t s = 0; s < (uint32_t)MATCH_TEAM_PLAYERS; s++) {
+            int32_t x = s == 0 ? 0 : ((int32_t)(s - 1) % 5) * 600 - 1200;
+            int32_t z = s == 0 ? 2450 : s <= 5 ? 1500 : 300;
+            const int32_t at[3] = {x + (t ? 150 : 0), 0, t ? z : -z};
+            ANIM_placeAt(team->players[s]->actor, at, &MATCH_getBall()->pos.x);
+        }
+    }
+    MatchPlayer *p = MATCH_getTeam(0)->players[8];
+    const int32_t forward[3] = {0, 0, z}, beyond[3] = {500, 0, 1900};
+    ANIM_placeAt(p->actor, forward, &MATCH_getBall()->pos.x);
+    ANIM_placeAt(MATCH_getTeam(0)->players[9]->actor, beyond, &MATCH_getBall()->pos.x);
+    ANIM_setFacing(p->actor, 0);
+    const int32_t *at = ANIM_getIntPosition(p->actor);
+    GamePoint ball = {at[0], 0, at[2] + 20};
+    BALL_setPosition(&ball, 0, 0);
+    BALL_take(p, 1);
+    MatchTeam *o = MATCH_getTeam(1);
+    o->challenger = o->players[8];
+    const int32_t near[3] = {at[0] + 100, 0, at[2] + 200};
+    ANIM_placeAt(o->challenger->actor, near, &MATCH_getBall()->pos.x);
+    AI_getState()->possessionTicks = 40;
+    return p;
+}
+
+void BM_decideOnBall22(benchmark::State &state)
+{
+    MatchPlayer *p = carrierAt(1100);
+    for (auto _ : state) {
+        PLAYER_setState(p, PS_DRIBBLE, 0, 1, 0, 0);
+        benchmark::DoNotOptimize(DECIDE_onBall(p));
+    }
+    state.SetLabel(std::string("rule ") + DECIDE_lastReport()->rule);
+}
+BENCHMARK(BM_decideOnBall22);
+
+void BM_evaluatePasses(benchmark::State &state)
+{
+    MatchPlayer *p = carrierAt(-700);
+    PassOption options[MATCH_TEAM_PLAYERS];
+    PassBest best;
+    for (auto _ : state) {
+        DECIDE_evaluatePasses(p, options, &best, 3);
+        benchmark::DoNotOptimize(best);
+    }
+}
+BENCHMARK(BM_evaluatePasses);
+
+// A through pass to a receiver found ahead (kind 11): the search, his lead,
+// the keeper's cap, the range and the planning of the kick.
+void BM_kickPrepare(benchmark::State &state)
+{
+    MatchPlayer *p = carrierAt(1100);
+    KICK_initAimPoints();
+    for (auto _ : state) {
+        KICK_prepare(p, 11, 0);
+        benchmark::DoNotOptimize(p->kickRequest.animation);
+    }
+    if (!KICK_lastResult()->receiver)
+        state.SkipWithError("no receiver found");
+}
+BENCHMARK(BM_kickPrepare);
 
 } // namespace

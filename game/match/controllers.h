@@ -49,5 +49,7 @@ void CTRL_clearPowerPlayer(uint32_t team);
 void CTRL_latchPower(MatchPlayer *player, int32_t charge);
 // Every bound record goes to its team's outfield player nearest the ball.
 void CTRL_autoSwitchAll();
+// 1 while the team's kick power meter runs, with its charge (16.16, 0..1.0).
+int32_t CTRL_getPowerBar(uint32_t team, int32_t *charge);
 // Force feedback of a kind and strength from a heading relative to the player.
 void CTRL_feedback(ControllerRecord *record, int32_t kind, int32_t heading, int32_t strength);

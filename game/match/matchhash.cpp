@@ -7,6 +7,7 @@
 #include "game/match/ai.h"
 #include "game/match/ball/ballflight.h"
 #include "game/match/player/movement.h"
+#include "game/match/player/kicktarget.h"
 #include "game/match/player/playerstate.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
@@ -164,6 +165,28 @@ void hashTeam(Hasher &h, const MatchTeam &t)
     h.u32(t.style);
     for (const auto &row : t.skills)
         h.bytes(row, TEAM_SKILLS);
+    h.u32(t.playersBehindBall);
+    h.u32(t.playersAheadOfBall);
+    for (const MatchPlayer *r : t.runners)
+        h.player(r);
+    h.player(t.forcedReceiver);
+}
+
+void hashKickRequest(Hasher &h, const KickRequest &r)
+{
+    h.player(r.player);
+    h.player(r.receiver);
+    const int32_t vector[] = {r.vector.distance, r.vector.dx, r.vector.dz, r.vector.heading};
+    h.words(vector, 4);
+    h.u32(r.operation);
+    h.u32(r.hasTarget);
+    h.point(r.target);
+    const int32_t words[] = {r.power,          r.early,         r.spin,          r.kickKind,
+                             r.animation,      r.contactDistance, r.contactHeading, r.kickHeading,
+                             r.animHeading,    r.contactFrame,  r.startTick,     r.contactTick,
+                             r.flightSerial,   r.kickClass,     r.turn,          r.style};
+    h.words(words, 16);
+    h.u32(r.flags);
 }
 
 // The actor's chain as its place in the motion pool, -1 for none.
@@ -285,6 +308,11 @@ void hashPlayer(Hasher &h, const MatchPlayer &p)
     h.point(p.offsidePosition);
     h.u32(p.formationSlot);
     h.player(p.markingLink);
+    hashKickRequest(h, p.kickRequest);
+    h.i32(p.missedFlight);
+    h.i32(p.aimHeading);
+    h.i32(p.crossFactor);
+    h.u32(p.lobFlag);
 }
 
 // The movement module's words beside the records.
@@ -294,6 +322,13 @@ void hashMovement(Hasher &h)
     const DribbleState *d = PLAYER_getDribbleState();
     const int32_t words[] = {d->length, d->dx, d->dz, d->heading, d->counters[0], d->counters[1]};
     h.words(words, 6);
+}
+
+// The kick target choice's notes kept between kicks.
+void hashKickNotes(Hasher &h)
+{
+    h.i32(KICK_getShotNote());
+    h.player(KICK_getSetPieceReceiver());
 }
 
 void hashPath(Hasher &h, const BallPath &p)
@@ -440,6 +475,7 @@ uint64_t MATCH_stateHash()
     hashLineup(h, *LINEUP_getRecord(MATCH_getTeam(0)));
     hashLineup(h, *LINEUP_getRecord(MATCH_getTeam(1)));
     hashMovement(h);
+    hashKickNotes(h);
     uint32_t rng[6];
     RNG_getState(rng);
     for (uint32_t v : rng)

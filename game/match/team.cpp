@@ -61,6 +61,7 @@ void link()
         p.attributes = g_records.unseatedSkills[i];
         p.squadIndex = TEAM_NO_ID;
         p.pendingCommand = -1;
+        PLAYER_initKickRequest(&p.kickRequest, &p);
     }
 }
 
@@ -386,7 +387,7 @@ void TEAM_setStateExcept(MatchTeam *team, uint32_t state, uint32_t exceptState, 
         if (p->state == exceptState || p->id == exceptId)
             continue;
         if (PLAYER_hasKickRequest(p))
-            PLAYER_clearKickRequest(p);
+            PLAYER_clearKickRequest(&p->kickRequest);
         PLAYER_setState(p, state, 0, 0, 0, 0);
     }
 }

@@ -4,6 +4,7 @@
 // stamina step, the nearest-player searches and the user-control swaps.
 #pragma once
 
+#include "game/match/player/kickrequest.h"
 #include "game/sim/geometry.h"
 
 #include <cstdint>
@@ -128,6 +129,13 @@ struct MatchTeam {
     uint32_t keeperLink; // the goalkeeper's possession does not count as slow
     uint32_t style;
     uint8_t skills[MATCH_SQUAD][TEAM_SKILLS]; // per squad player, each 0..6
+    // Around the ball: the outfield players more than 48 goal-side of it and
+    // more than 96 beyond it; the players of the three run slots who may get
+    // a through ball; the receiver team AI makes every pass go to.
+    uint32_t playersBehindBall;
+    uint32_t playersAheadOfBall;
+    MatchPlayer *runners[3];
+    MatchPlayer *forcedReceiver;
 };
 
 struct MatchPlayer {
@@ -195,6 +203,14 @@ struct MatchPlayer {
     // How far beyond the offside line he stood at the last pass, and where.
     int32_t offsideAmount;
     GamePoint offsidePosition;
+    // The kick: his request, the flight he failed to reach in a kick (-1
+    // none), his stored aim heading (-99999 none), the cross factor the cross
+    // command sets (16.16) and the lob flag of a planned pass.
+    KickRequest kickRequest;
+    int32_t missedFlight;
+    int32_t aimHeading;
+    int32_t crossFactor;
+    uint32_t lobFlag;
 };
 
 MatchTeam *MATCH_getTeam(uint32_t index);

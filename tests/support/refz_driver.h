@@ -52,6 +52,8 @@ struct StubControl {
     int32_t lockfails;      // 1: BLINTH_lockwindow answers null
     char log[16384];        // one line per call: "name a b ..."
     int32_t loglength;
+    BlinthVertex captured[96]; // drawtri's three vertices, a mesh's first, as they were at the call
+    int32_t capturedcount;
 };
 using StubControlFn = StubControl *(*)();
 
@@ -93,6 +95,7 @@ public:
         if (StubControl *c = control()) {
             c->loglength = 0;
             c->log[0] = 0;
+            c->capturedcount = 0;
         }
     }
 

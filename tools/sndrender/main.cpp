@@ -1,7 +1,8 @@
 // sndrender BANK OUT.wav [--sample N --note K --velocity V --pan P --pitch M
-//   --seconds S] [--script FILE] [--rate R] [--channels 1|2] [--quality Q]
+//   --lowpass HZ --highpass HZ --speed S --seconds S] [--script FILE]
+//   [--rate R] [--channels 1|2] [--quality Q]
 // plays one sample of a bank, or a scripted mix, into a WAV file for a person
-// to hear. "sndrender --describe FILE.wav" prints levels and frequencies of
+// to hear; --speed is the time-stretch (0.5 shortens to half, 2 doubles). "sndrender --describe FILE.wav" prints levels and frequencies of
 // a WAV file, a quarter second at a time.
 #include "tools/sndrender/measure.h"
 #include "tools/sndrender/render.h"
@@ -9,6 +10,7 @@
 
 #include "engine/mem/heap.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +20,8 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: sndrender BANK OUT.wav [--sample N --note K --velocity V --pan P --pitch M --seconds S]\n"
+    std::fputs("usage: sndrender BANK OUT.wav [--sample N --note K --velocity V --pan P --pitch M\n"
+               "                 --lowpass HZ --highpass HZ --speed S --seconds S]\n"
                "                 [--script FILE] [--rate R] [--channels 1|2] [--quality Q]\n"
                "       sndrender --describe FILE.wav\n",
                stderr);
@@ -95,6 +98,15 @@ int main(int argc, char **argv)
             single.params.pan = (uint8_t)v;
         } else if (word == "--pitch" && number(value, 1, 65535, &v)) {
             single.params.pitchmultiplier = (uint16_t)v;
+        } else if (word == "--lowpass" && number(value, 1, 65535, &v)) {
+            single.params.lowpass = (uint16_t)v;
+        } else if (word == "--highpass" && number(value, 0, 65535, &v)) {
+            single.params.highpass = (uint16_t)v;
+        } else if (word == "--speed") {
+            d = std::strtod(value, &end);
+            if (*end != '\0' || !(d >= 0.5 && d <= 2.0))
+                return usage();
+            single.params.timestretch = (uint16_t)std::lround(d * 4096.0);
         } else if (word == "--rate" && number(value, 11025, 48000, &v)) {
             job.rate = (int32_t)v;
         } else if (word == "--channels" && number(value, 1, 2, &v)) {

@@ -32,7 +32,8 @@ struct RenderJob {
 
 // Reads a script: one line per step, "TICK OP ..." ('#' starts a comment):
 //   TICK play SAMPLE [as=NAME] [note=K] [velocity=V] [pan=P] [volume=V]
-//                    [pitch=M] [bend=B] [send=S]
+//                    [pitch=M] [bend=B] [send=S] [lowpass=HZ] [highpass=HZ]
+//                    [stretch=S] (4.12: 2048 half as long .. 8192 twice)
 //   TICK stop|release NAME
 //   TICK pan|volume|bend NAME VALUE
 //   TICK fade NAME TICKS TARGET

@@ -22,7 +22,8 @@ struct PlayKey {
 };
 
 const PlayKey PLAY_KEYS[] = {{"note", 0, 127},  {"velocity", 0, 127}, {"pan", 0, 127},  {"volume", 0, 127},
-                             {"pitch", 1, 65535}, {"bend", 0, 127},   {"send", 0, 127}};
+                             {"pitch", 1, 65535}, {"bend", 0, 127},   {"send", 0, 127},
+                             {"lowpass", 1, 65535}, {"highpass", 0, 65535}, {"stretch", 2048, 8192}};
 
 void setplay(SoundPlayParams &p, const std::string &key, int32_t v)
 {
@@ -38,6 +39,12 @@ void setplay(SoundPlayParams &p, const std::string &key, int32_t v)
         p.pitchmultiplier = (uint16_t)v;
     else if (key == "bend")
         p.bend = (uint8_t)v;
+    else if (key == "lowpass")
+        p.lowpass = (uint16_t)v;
+    else if (key == "highpass")
+        p.highpass = (uint16_t)v;
+    else if (key == "stretch")
+        p.timestretch = (uint16_t)v;
     else
         p.send = (uint8_t)v;
 }

@@ -4,6 +4,7 @@
 // unload with the runner's hooks in the frame loop.
 #include "tools/zant-match/runner.h"
 
+#include "tools/zant-match/kickcommands.h"
 #include "tools/zant-match/playercommands.h"
 
 #include "engine/debug/abort.h"
@@ -255,6 +256,7 @@ bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
 {
     g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}};
     PCMD_reset();
+    KCMD_reset();
     bool played = RUN_start(error) && play(options, result, error);
     RUN_finish();
     return played;

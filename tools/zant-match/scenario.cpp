@@ -3,6 +3,7 @@
 // squad player, his lane, position, class, role, formation slot and target.
 #include "tools/zant-match/scenario.h"
 
+#include "tools/zant-match/kickcommands.h"
 #include "tools/zant-match/playercommands.h"
 
 #include "game/data/db/msetup.h"
@@ -46,6 +47,8 @@ const char *checkArgs(const ScenarioLine &line)
 {
     if (PCMD_find(line.command))
         return PCMD_check(line.command, line.args);
+    if (KCMD_find(line.command))
+        return KCMD_check(line.command, line.args);
     const std::vector<int32_t> &a = line.args;
     auto team = [&](size_t i) { return a.size() > i && (a[i] == 0 || a[i] == 1); };
     if (line.command == "shape") {
@@ -121,6 +124,10 @@ void run(const ScenarioLine &line)
         PCMD_run(line.command, line.args);
         return;
     }
+    if (KCMD_find(line.command)) {
+        KCMD_run(line.command, line.args);
+        return;
+    }
     const std::vector<int32_t> &a = line.args;
     MatchTeam *team = MATCH_getTeam(a.empty() ? 0 : (uint32_t)a[0]);
     std::printf("tick %u: %s", AI_getTickCount(), line.command.c_str());
@@ -183,9 +190,14 @@ bool SCEN_parse(const std::string &text, const std::string &fileName, std::vecto
             if (line.command == c.name)
                 shapeOf = &c;
         CommandShape onPlayers{};
+        int32_t wordAt = -1;
         if (const PlayerCommand *p = PCMD_find(line.command)) {
             onPlayers = {p->name, p->arguments, p->arguments, p->usage};
             shapeOf = &onPlayers;
+        } else if (const KickCommand *k = KCMD_find(line.command)) {
+            onPlayers = {k->name, k->least, k->most, k->usage};
+            shapeOf = &onPlayers;
+            wordAt = k->wordAt;
         }
         if (!shapeOf)
             return fail("unknown command \"" + line.command + "\"");
@@ -194,6 +206,13 @@ bool SCEN_parse(const std::string &text, const std::string &fileName, std::vecto
             return fail(std::string("the command is \"") + shapeOf->usage + "\"");
         for (size_t i = 3; i < w.size(); i++) {
             int32_t v = 0;
+            if ((int32_t)(i - 3) == wordAt) {
+                v = KCMD_word(line.command, w[i]);
+                if (v < 0)
+                    return fail("\"" + w[i] + "\" is not a word \"" + line.command + "\" takes");
+                line.args.push_back(v);
+                continue;
+            }
             if (!number(w[i], -100000, 100000, &v))
                 return fail("\"" + w[i] + "\" is not a whole number");
             line.args.push_back(v);

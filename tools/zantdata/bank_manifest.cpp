@@ -7,6 +7,9 @@
 #include "tools/zantdata/bank_synth.h"
 #include "tools/zantdata/byte_writer.h"
 #include "tools/zantdata/cli.h"
+#include "tools/zantdata/period_table.h"
+#include "tools/zantdata/speech_encoder.h"
+#include "tools/zantdata/xa_encoder.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -17,7 +20,8 @@ namespace {
 
 constexpr uint8_t FORMAT_PCM16 = 8;
 constexpr uint8_t FORMAT_PCM8 = 9;
-constexpr int32_t PERIOD_HALF = 128;
+constexpr uint8_t FORMAT_XA = 10;
+constexpr uint8_t FORMAT_SPEECH = 4;
 
 struct Field {
     const char *name;
@@ -186,6 +190,10 @@ bool sound(Reader &r, LayerWords &lw, SynthSound *out)
 
 std::vector<uint8_t> block(const std::vector<int16_t> &samples, uint8_t format)
 {
+    if (format == FORMAT_XA)
+        return XAENC_encode(samples.data(), (int32_t)samples.size(), nullptr);
+    if (format == FORMAT_SPEECH)
+        return SPEECHENC_encode(samples.data(), (int32_t)samples.size(), nullptr);
     std::vector<uint8_t> out;
     for (int16_t v : samples) {
         if (format == FORMAT_PCM8)
@@ -206,7 +214,7 @@ bool named(Reader &r, const std::map<std::string, std::vector<uint8_t>> &table, 
     return true;
 }
 
-const char *const SOUND_KEYS[] = {"source", "seed", "seconds", "channels", "file", "format", "loop", "periods",
+const char *const SOUND_KEYS[] = {"source", "seed", "seconds", "channels", "file", "format", "loop", "stretch",
                                   "volumecurve", "bendcurve", "envelope", "volumemod", "pitchmod", "tag138data",
                                   "rate", "loopstart", "loopend"};
 
@@ -250,9 +258,11 @@ bool readlayer(Reader &r, const std::vector<std::string> &w, BankSample *sample)
     if (!sound(r, lw, &made))
         return false;
     std::string format = lw.value.count("format") ? lw.value["format"] : "pcm16";
-    if (format != "pcm16" && format != "pcm8")
-        return r.fail("format=" + format + " is not pcm16 or pcm8");
-    uint8_t code = format == "pcm8" ? FORMAT_PCM8 : FORMAT_PCM16;
+    const std::map<std::string, uint8_t> codes = {
+        {"pcm16", FORMAT_PCM16}, {"pcm8", FORMAT_PCM8}, {"xa", FORMAT_XA}, {"speech", FORMAT_SPEECH}};
+    if (!codes.count(format))
+        return r.fail("format=" + format + " is not pcm16, pcm8, xa or speech");
+    uint8_t code = codes.at(format);
     const std::vector<std::vector<int16_t>> &channels = made.sound.channels;
     int32_t length = channels.empty() ? 0 : (int32_t)channels[0].size();
     if (channels.empty() || channels.size() > 4 || length == 0)
@@ -324,12 +334,11 @@ bool readlayer(Reader &r, const std::vector<std::string> &w, BankSample *sample)
                       " frames");
     if (loopend > 0 && (loopstart < 0 || loopstart > loopend))
         return r.fail("the loop's start is not between 0 and its end");
-    bool periods = false;
-    if (lw.value.count("periods")) {
-        if (lw.value["periods"] != "on" && lw.value["periods"] != "off")
-            return r.fail("periods=" + lw.value["periods"] + " is not on or off");
-        periods = lw.value["periods"] == "on";
-    }
+    if (loopend > 0 && code == FORMAT_SPEECH)
+        return r.fail("format=speech has no looping form");
+    int64_t stretch = 0;
+    if (lw.value.count("stretch") && !number(lw.value["stretch"], 1, PERIODS_HMAX, &stretch))
+        return r.fail("stretch=" + lw.value["stretch"] + " is not 1.." + std::to_string(PERIODS_HMAX));
     if (!lw.value.count("rate"))
         tags.push_back(BANKW_value(132, made.sound.rate));
     else
@@ -342,8 +351,9 @@ bool readlayer(Reader &r, const std::vector<std::string> &w, BankSample *sample)
     }
     for (size_t c = 0; c < channels.size(); c++) {
         tags.push_back(BANKW_channel(CHANNEL_TAGS[c], (int32_t)c));
-        if (periods)
-            tags.push_back(BANKW_data((uint8_t)(152 + c), SYNTH_periods(channels[c], PERIOD_HALF)));
+        if (stretch)
+            tags.push_back(BANKW_data((uint8_t)(152 + c),
+                                      PERIODS_table(channels[c].data(), length, (int32_t)stretch)));
         layer.channels.push_back(block(channels[c], code));
     }
     tags.push_back(BANKW_value(160, code));

@@ -20,8 +20,10 @@
 // or table above; hook=TEXT (up to 4) and tag138data=TEXT carry their text.
 // Its sound: source=kick|whistle|bounce|crowd with seed=N seconds=S
 // channels=N, or source=wav file=PATH (beside the manifest); format=pcm16
-// (the default) or pcm8; loop=on loops the source (a crowd's own loop, else
-// the whole sound); periods=on adds each channel's time-stretch periods.
+// (the default), pcm8, xa (XA ADPCM) or speech (the speech codec, which
+// does not loop); loop=on loops the source (a crowd's own loop, else the
+// whole sound); stretch=H adds each channel's time-stretch period table,
+// with half-periods up to H (1..255) samples.
 #pragma once
 
 #include "tools/zantdata/bank_writer.h"

@@ -167,31 +167,3 @@ bool SYNTH_make(const SynthSettings &s, SynthSound *out, std::string *error)
         out->sound.channels.push_back(samples);
     return true;
 }
-
-std::vector<uint8_t> SYNTH_periods(const std::vector<int16_t> &x, int32_t half)
-{
-    int32_t p = 2 * half;
-    int32_t segments = (int32_t)x.size() / p;
-    uint32_t covered = (uint32_t)(segments * p);
-    std::vector<uint8_t> table = {0, (uint8_t)half, (uint8_t)covered, (uint8_t)(covered >> 8),
-                                  (uint8_t)(covered >> 16), (uint8_t)(covered >> 24)};
-    for (int32_t s = 0; s < segments; s++) {
-        int32_t start = s * p, best = 0;
-        double bestscore = -1e300;
-        for (int32_t o = 0; o < 256; o++) {
-            int32_t lag = half + o;
-            double dot = 0, energy = 1e-9;
-            for (int32_t i = start; i < start + p && i + lag < (int32_t)x.size(); i++) {
-                dot += (double)x[(size_t)i] * x[(size_t)(i + lag)];
-                energy += (double)x[(size_t)(i + lag)] * x[(size_t)(i + lag)];
-            }
-            double score = dot / std::sqrt(energy);
-            if (score > bestscore) {
-                bestscore = score;
-                best = o;
-            }
-        }
-        table.push_back((uint8_t)best);
-    }
-    return table;
-}

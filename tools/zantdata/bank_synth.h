@@ -1,5 +1,5 @@
-// The seeded synthesisers the banks' sounds come from, and the time-stretch
-// period tables made from any sound. The same settings give the same samples.
+// The seeded synthesisers the banks' sounds come from. The same settings
+// give the same samples.
 #pragma once
 
 #include "tools/zantdata/wav_file.h"
@@ -24,7 +24,3 @@ struct SynthSound {
 
 // False with *error naming the kind when it is none of the four.
 bool SYNTH_make(const SynthSettings &settings, SynthSound *out, std::string *error);
-// A period table for one channel: H (segments of 2H samples), the samples it
-// covers, then per segment the offset o of its period H + o, the lag in
-// H..H+255 at which the segment best matches itself.
-std::vector<uint8_t> SYNTH_periods(const std::vector<int16_t> &samples, int32_t half);

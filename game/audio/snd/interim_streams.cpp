@@ -13,6 +13,7 @@ constexpr int32_t QUEUE = 8;
 struct Buffer {
     const void *samples;
     int32_t frames;
+    int32_t bytes;
 };
 
 struct Slot {
@@ -21,6 +22,7 @@ struct Slot {
     int32_t first[4];
     int32_t count[4];
     int32_t consumed[4];
+    int32_t fetched[4]; // frames handed to the source
 };
 
 struct InterimStreams {
@@ -53,14 +55,14 @@ void SND_teststreambind(int32_t slot, int32_t voice)
         g_streams.slot[slot].voice = voice;
 }
 
-int32_t SND_teststreamqueue(int32_t slot, int32_t channel, const void *samples, int32_t frames)
+int32_t SND_teststreamqueue(int32_t slot, int32_t channel, const void *samples, int32_t frames, int32_t bytes)
 {
     if (!valid(slot, channel))
         return SND_ERR_BADHANDLE;
     Slot &s = g_streams.slot[slot];
     if (s.count[channel] == QUEUE)
         return SND_ERR_QUEUEFULL;
-    s.queue[channel][(s.first[channel] + s.count[channel]) % QUEUE] = {samples, frames};
+    s.queue[channel][(s.first[channel] + s.count[channel]) % QUEUE] = {samples, frames, bytes};
     s.count[channel]++;
     return 0;
 }
@@ -78,7 +80,7 @@ int32_t SND_streamslotof(int32_t voice)
     return -1;
 }
 
-const void *SND_streamfetch(int32_t slot, int32_t channel, int32_t *frames)
+const void *SND_streamfetch(int32_t slot, int32_t channel, int32_t *frames, int32_t *bytes)
 {
     if (!valid(slot, channel) || g_streams.slot[slot].count[channel] == 0)
         return nullptr;
@@ -86,7 +88,10 @@ const void *SND_streamfetch(int32_t slot, int32_t channel, int32_t *frames)
     const Buffer &b = s.queue[channel][s.first[channel]];
     s.first[channel] = (s.first[channel] + 1) % QUEUE;
     s.count[channel]--;
+    s.fetched[channel] += b.frames;
     *frames = b.frames;
+    if (bytes)
+        *bytes = b.bytes;
     return b.samples;
 }
 
@@ -94,4 +99,15 @@ void SND_streamconsumed(int32_t slot, int32_t channel, int32_t frames)
 {
     if (valid(slot, channel))
         g_streams.slot[slot].consumed[channel] += frames;
+}
+
+int32_t SND_streamheld(int32_t slot, int32_t channel)
+{
+    if (!valid(slot, channel))
+        return 0;
+    const Slot &s = g_streams.slot[slot];
+    int32_t held = s.fetched[channel] - s.consumed[channel];
+    for (int32_t i = 0; i < s.count[channel]; i++)
+        held += s.queue[channel][(s.first[channel] + i) % QUEUE].frames;
+    return held;
 }

@@ -8,6 +8,7 @@
 #include "engine/mem/byteorder.h"
 #include "game/audio/snd/sndlib.h"
 #include "game/audio/snd/sndpitch.h"
+#include "game/audio/snd/sndstretch.h"
 #include "game/audio/snd/sndvoice.h"
 
 #include <cstring>
@@ -162,7 +163,7 @@ void fillhead(int32_t head, const SampleHeader &h, const SoundPlayParams *p, int
 }
 
 // One layer on the first kind that works: its handle, or -9.
-int32_t startlayer(const uint8_t *bankbase, const SampleHeader &h, const SoundPlayParams *p, int32_t offset)
+int32_t startlayer(const SndBankEntry &entry, const SampleHeader &h, const SoundPlayParams *p, int32_t offset)
 {
     int32_t basepan = clamp127(h.pan + SND_randomrange(h.randompan));
     int32_t cursor = 0;
@@ -174,7 +175,7 @@ int32_t startlayer(const uint8_t *bankbase, const SampleHeader &h, const SoundPl
             continue;
         fillhead(head, h, p, offset, basepan);
         runheaderhooks(h);
-        if (SND_startsamplevoice(&h, kind, bankbase, head, p->lowpass, p->highpass) >= 0)
+        if (SND_startsamplevoice(&h, kind, entry.data, entry.bytes, head, p->lowpass, p->highpass) >= 0)
             return handle;
         uint16_t channels[4];
         std::memcpy(channels, SND_voice(head)->channelvoice, sizeof channels);
@@ -212,7 +213,7 @@ int32_t play(SoundPlayParams *p)
         if (p->velocity < h.velocitylow || p->velocity > h.velocityhigh || p->note < h.keylow ||
             p->note > h.keyhigh)
             return;
-        int32_t handle = n < MOST_LAYERS ? startlayer(entry.data, h, p, offset) : SND_ERR_NOROOM;
+        int32_t handle = n < MOST_LAYERS ? startlayer(entry, h, p, offset) : SND_ERR_NOROOM;
         if (handle < 0)
             failure = handle;
         else
@@ -333,13 +334,20 @@ int32_t SND_bankregister(int32_t *index, const void *data, int32_t bytes)
     SndBankEntry &entry = lib()->banks[bank];
     entry = {image, image, 0, 0, bytes, nullptr};
     lib()->bankunloadall = SND_bankunload;
-    int32_t refusals = 0;
+    int32_t refusals = 0, unstretched = 0;
     for (int32_t n = 0; n < directory.count; n++) {
         const char *why = SND_checksample(image, bytes, n);
         if (!why) {
-            SND_eachheader(image, bytes, n, [image](const SampleHeader &h) {
+            SND_eachheader(image, bytes, n, [&](const SampleHeader &h) {
                 runheaderhooks(h);
-                SND_headerregister(&h, image);
+                SND_headerregister(&h, image, bytes);
+                for (int32_t c = 0; c < h.channels; c++) {
+                    if (h.periodtable[c] && SND_stretchcheck(h.periodtable[c], h.periodlength[c]) != 0 &&
+                        unstretched++ < MOST_REPORTS)
+                        SND_report("SND_bankregister - bank %d sample %d channel %d plays unstretched: its period "
+                                   "table cannot be followed\n",
+                                   bank, n, c);
+                }
             });
             continue;
         }

@@ -21,6 +21,7 @@ struct SndHwBuffer {
     uint16_t rate;
     uint8_t format;
     uint8_t conversion; // 8: decoded to 16 bits
+    int32_t bytes;      // how far the data may be read; -1: what the length needs
 };
 
 struct SndKeyPair {
@@ -116,7 +117,7 @@ int32_t SND_eaxenvironment(int32_t preset, int32_t decay, int32_t damping);
 
 // Hardware sample buffers: the entry made for a sample, or 0; release frees it.
 int32_t SND_hwbuffercreate(const void *data, int32_t length, int32_t loopstart, int32_t loopend, uint16_t rate,
-                           uint8_t format);
+                           uint8_t format, int32_t bytes = -1);
 void SND_hwbufferrelease(int32_t entry);
 // Keys of the buffers: 0 when no pair is free; look-up gives the entry or 0.
 int32_t SND_keyregister(uintptr_t key, int32_t entry);

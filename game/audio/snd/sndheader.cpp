@@ -278,7 +278,7 @@ const char *SND_checkheader(const SampleHeader *h, const uint8_t *base, const ui
     return nullptr;
 }
 
-int32_t SND_headerregister(const SampleHeader *header, const uint8_t *bankbase)
+int32_t SND_headerregister(const SampleHeader *header, const uint8_t *bankbase, int32_t bankbytes)
 {
     if (header->channels != 1)
         return 8;
@@ -288,7 +288,8 @@ int32_t SND_headerregister(const SampleHeader *header, const uint8_t *bankbase)
         if (!(kind & SND_KIND_HWSTATIC) || SND_keylookup(key))
             continue;
         int32_t entry = SND_hwbuffercreate(bankbase + header->channeloffset[0], (int32_t)header->length,
-                                           header->loopstart, header->loopend, header->samplerate, header->format);
+                                           header->loopstart, header->loopend, header->samplerate, header->format,
+                                           bankbytes - (int32_t)header->channeloffset[0]);
         if (entry && !SND_keyregister(key, entry))
             SND_hwbufferrelease(entry);
     }

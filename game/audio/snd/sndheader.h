@@ -110,7 +110,7 @@ const char *SND_checkheader(const SampleHeader *header, const uint8_t *base, con
 
 // Bank registration's work for one header: a hardware sample buffer for a
 // one-channel header whose kinds include static hardware playback. 8.
-int32_t SND_headerregister(const SampleHeader *header, const uint8_t *bankbase);
+int32_t SND_headerregister(const SampleHeader *header, const uint8_t *bankbase, int32_t bankbytes);
 // Releases what registration made for the header. 0.
 int32_t SND_headerunregister(const SampleHeader *header);
 

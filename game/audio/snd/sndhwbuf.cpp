@@ -39,7 +39,7 @@ int32_t fillbuffer(SndHwBuffer &entry, int32_t first, int32_t frames)
     float *temp = static_cast<float *>(SYS_mapmemory(bytes));
     if (!temp)
         return 0;
-    int32_t made = SND_mixdecode(entry.format, entry.data, entry.length, entry.loopend, temp, decoded);
+    int32_t made = SND_mixdecode(entry.format, entry.data, entry.length, entry.loopend, temp, decoded, entry.bytes);
     int32_t ok = 0;
     SndDevLock locked;
     if (made >= decoded && device->lock(entry.buffer, 0, frames * 2, &locked) == 0) {
@@ -60,7 +60,7 @@ int32_t call(VoiceMixState *mix, int32_t slot)
 } // namespace
 
 int32_t SND_hwbuffercreate(const void *data, int32_t length, int32_t loopstart, int32_t loopend, uint16_t rate,
-                           uint8_t format)
+                           uint8_t format, int32_t bytes)
 {
     SndDriver &d = *SND_driverrecord();
     if (!d.device || !data || length <= 0 || rate == 0)
@@ -73,7 +73,7 @@ int32_t SND_hwbuffercreate(const void *data, int32_t length, int32_t loopstart, 
     if (entry == SND_HWBUFFERS)
         return 0;
     SndHwBuffer &e = d.hwbuffer[entry];
-    e = {data, nullptr, length, loopstart, loopend, rate, format, 8};
+    e = {data, nullptr, length, loopstart, loopend, rate, format, 8, bytes};
     int32_t first = loopend > 0 ? loopstart : 0;
     int32_t frames = loopend > 0 ? loopend - loopstart + 1 : length;
     SndDevFormat bufferformat = {rate, 1, 16, frames * 2};

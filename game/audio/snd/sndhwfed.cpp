@@ -37,7 +37,7 @@ int32_t SND_hwfedbuild(HwFedState *s, int32_t voice, const SndVoiceStart *start)
     *s = {};
     s->rate = SND_voice(voice)->rate;
     MixUnit *source = SND_makesource(start->format, start->data[0], start->length, start->loopstart, start->loopend,
-                                     voice, &s->positionof);
+                                     voice, &s->positionof, start->databytes[0]);
     MixUnit *tosixteen = source ? SND_maketosixteen(SND_HWFED_TOSIXTEEN) : nullptr;
     if (!source || !tosixteen) {
         if (source)

@@ -7,6 +7,7 @@
 #include "game/audio/snd/sndfilter.h"
 #include "game/audio/snd/sndkernel.h"
 #include "game/audio/snd/sndlib.h"
+#include "game/audio/snd/sndcodecs.h"
 #include "game/audio/snd/sndpcm.h"
 #include "game/audio/snd/sndresample.h"
 
@@ -77,7 +78,7 @@ void freelist(MixChannel *c)
 }
 
 MixUnit *makeunit(int32_t format, int32_t variant, const void *data, int32_t length, int32_t loopstart,
-                  int32_t loopend, int32_t channel, MixPositionQuery *positionof)
+                  int32_t loopend, int32_t channel, MixPositionQuery *positionof, int32_t bytes)
 {
     const SndSourceType &type = g_mix.sources[SND_sourceindex(format, variant)];
     if (!type.make)
@@ -87,7 +88,7 @@ MixUnit *makeunit(int32_t format, int32_t variant, const void *data, int32_t len
         return nullptr;
     std::memset(unit, 0, (size_t)type.bytes);
     SndSourceArgs args = {data,    loopstart, loopend, length, (uint8_t)(format != 9),
-                          channel, SND_library()->cpuflags, nullptr};
+                          channel, SND_library()->cpuflags, nullptr, bytes};
     if (!type.make(unit, &args)) {
         SND_freeunit(unit);
         return nullptr;
@@ -208,6 +209,7 @@ int32_t SND_mixinit(const MixConfig *config)
         g_mix.accumulator[s] = aligned64<float>(g_mix.accumulatorblock + s * ACCUMULATOR_BYTES);
     std::memset(g_mix.sources, 0, sizeof g_mix.sources);
     SND_registerpcm();
+    SND_registercodecs();
     SND_buildbytetable();
     SND_selectkernels(SND_library()->cpuflags, speakers, g_mix.interleave);
     for (int32_t s = 0; s < SND_MOSTSPEAKERS; s++) {
@@ -266,7 +268,7 @@ void SND_freeunit(MixUnit *unit)
 }
 
 int32_t SND_mixsetupchannel(int32_t channel, int32_t format, int32_t haslength, const void *data, const void *periods,
-                            int32_t length, int32_t loopstart, int32_t loopend)
+                            int32_t length, int32_t loopstart, int32_t loopend, int32_t bytes)
 {
     MixChannel *c = SND_mixchannel(channel);
     if (!c)
@@ -276,7 +278,7 @@ int32_t SND_mixsetupchannel(int32_t channel, int32_t format, int32_t haslength, 
     std::memset(c, 0, sizeof *c);
     int32_t variant = !haslength ? SND_SOURCE_STREAMED : loopend > 0 ? SND_SOURCE_LOOPING : SND_SOURCE_MEMORY;
     MixPositionQuery positionof = nullptr;
-    MixUnit *source = makeunit(format, variant, data, length, loopstart, loopend, channel, &positionof);
+    MixUnit *source = makeunit(format, variant, data, length, loopstart, loopend, channel, &positionof, bytes);
     if (!source)
         return 0;
     addunit(c, &c->source, source, SND_PRIO_SOURCE);
@@ -288,11 +290,11 @@ int32_t SND_mixsetupchannel(int32_t channel, int32_t format, int32_t haslength, 
 }
 
 MixUnit *SND_makesource(int32_t format, const void *data, int32_t length, int32_t loopstart, int32_t loopend,
-                        int32_t channel, MixPositionQuery *positionof)
+                        int32_t channel, MixPositionQuery *positionof, int32_t bytes)
 {
     int32_t variant = !data ? SND_SOURCE_STREAMED : loopend > 0 ? SND_SOURCE_LOOPING : SND_SOURCE_MEMORY;
     MixPositionQuery query = nullptr;
-    MixUnit *unit = makeunit(format, variant, data, length, loopstart, loopend, channel, &query);
+    MixUnit *unit = makeunit(format, variant, data, length, loopstart, loopend, channel, &query, bytes);
     if (positionof)
         *positionof = query;
     return unit;
@@ -550,23 +552,28 @@ void SND_mixrender(void *const *outputs, int32_t count)
     }
 }
 
-int32_t SND_mixdecode(int32_t format, const void *data, int32_t length, int32_t, float *out, int32_t frames)
+int32_t SND_mixdecode(int32_t format, const void *data, int32_t length, int32_t, float *out, int32_t frames,
+                      int32_t bytes)
 {
     const SndSourceType &type = g_mix.sources[SND_sourceindex(format, SND_SOURCE_MEMORY)];
-    alignas(16) uint8_t storage[256];
-    if (!type.make || type.bytes > (int32_t)sizeof storage || !data || frames <= 0)
+    if (!type.make || !data || frames <= 0)
         return 0;
-    std::memset(storage, 0, sizeof storage);
-    MixUnit *unit = reinterpret_cast<MixUnit *>(storage);
-    SndSourceArgs args = {data, -1, -1, length, (uint8_t)(format != 9), -1, SND_library()->cpuflags, nullptr};
-    if (!type.make(unit, &args))
+    // A decoder's state can be kilobytes: it lives in the sound heap while
+    // it works.
+    MixUnit *unit = static_cast<MixUnit *>(SND_alloc(type.bytes));
+    if (!unit)
         return 0;
+    std::memset(unit, 0, (size_t)type.bytes);
+    SndSourceArgs args = {data, -1, -1, length, (uint8_t)(format != 9), -1, SND_library()->cpuflags, nullptr, bytes};
     int32_t made = 0;
-    while (made < frames) {
-        int32_t n = frames - made < SND_MIXBLOCK ? frames - made : SND_MIXBLOCK;
-        if (unit->process(unit, n, nullptr, out + made, 0) < 0)
-            break;
-        made += n;
+    if (type.make(unit, &args)) {
+        while (made < frames) {
+            int32_t n = frames - made < SND_MIXBLOCK ? frames - made : SND_MIXBLOCK;
+            if (unit->process(unit, n, nullptr, out + made, 0) < 0)
+                break;
+            made += n;
+        }
     }
+    SND_free(unit);
     return made;
 }

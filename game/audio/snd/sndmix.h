@@ -68,6 +68,7 @@ struct SndSourceArgs {
     int32_t channel; // the mix channel (voice slot) it feeds
     uint8_t cpuflags;
     MixPositionQuery positionof; // out
+    int32_t bytes; // how far the data may be read; -1: what the length needs
 };
 
 // Fills the unit (its MixUnit fields, then its own state): 1, or 0 when it
@@ -120,11 +121,11 @@ void SND_registersource(int32_t index, SndSourceMaker make, int32_t bytes);
 // period table is given): 1, or 0 when the format has no source of the
 // form (the channel stays free).
 int32_t SND_mixsetupchannel(int32_t channel, int32_t format, int32_t haslength, const void *data, const void *periods,
-                            int32_t length, int32_t loopstart, int32_t loopend);
+                            int32_t length, int32_t loopstart, int32_t loopend, int32_t bytes = -1);
 // A source for the hardware-fed kind: variant from the data and the loop.
 // Null when the format has none of that form.
 MixUnit *SND_makesource(int32_t format, const void *data, int32_t length, int32_t loopstart, int32_t loopend,
-                        int32_t channel, MixPositionQuery *positionof);
+                        int32_t channel, MixPositionQuery *positionof, int32_t bytes = -1);
 void SND_freeunit(MixUnit *unit);
 void SND_mixstartchannel(int32_t channel);
 void SND_mixsetgains(int32_t channel, float volume, const float *pan);
@@ -162,4 +163,5 @@ const SndHandlerSet *SND_swhandlers();
 
 // Decodes frames of a sample (from frame 0) into floats on the 16-bit
 // scale: the frames made, 0 when the format has no memory source.
-int32_t SND_mixdecode(int32_t format, const void *data, int32_t length, int32_t loopend, float *out, int32_t frames);
+int32_t SND_mixdecode(int32_t format, const void *data, int32_t length, int32_t loopend, float *out, int32_t frames,
+                      int32_t bytes = -1);

@@ -7,6 +7,7 @@
 #include "game/audio/snd/sndheader.h"
 #include "game/audio/snd/sndlib.h"
 #include "game/audio/snd/sndstream.h"
+#include "game/audio/snd/sndstretch.h"
 #include "game/audio/snd/sndvoice.h"
 
 #include <cmath>
@@ -165,7 +166,7 @@ int32_t SND_voicechannel(int32_t voice)
     return 0;
 }
 
-int32_t SND_startsamplevoice(const SampleHeader *h, int32_t kind, const uint8_t *bankbase, int32_t voice,
+int32_t SND_startsamplevoice(const SampleHeader *h, int32_t kind, const uint8_t *bankbase, int32_t bankbytes, int32_t voice,
                              int32_t lowpass, int32_t highpass)
 {
     SoundVoice *v = SND_voice(voice);
@@ -181,7 +182,9 @@ int32_t SND_startsamplevoice(const SampleHeader *h, int32_t kind, const uint8_t 
     start.length = (int32_t)h->length;
     for (int32_t c = 0; c < h->channels && c < 4; c++) {
         start.data[c] = bankbase + h->channeloffset[c];
-        start.periods[c] = h->periodtable[c];
+        start.databytes[c] = bankbytes - (int32_t)h->channeloffset[c];
+        // A table the time-stretch cannot follow leaves the sound unstretched.
+        start.periods[c] = SND_stretchcheck(h->periodtable[c], h->periodlength[c]) == 0 ? h->periodtable[c] : nullptr;
         start.angleoffset[c] = h->channelangle[c];
     }
     start.hwkey = (uintptr_t)h->headerstart;
@@ -210,7 +213,9 @@ int32_t SND_startstreamvoice(int32_t, int32_t voice, int32_t kind, int32_t lowpa
         int32_t offset = keep ? params->angle[c] : (uint16_t)(params->angle[c] - lib->sourceangles[channels][c]);
         params->angle[c] = (uint16_t)offset;
         start.angleoffset[c] = offset;
-        start.periods[c] = params->block[c];
+        const uint8_t *periods = static_cast<const uint8_t *>(params->block[c]);
+        start.periods[c] = SND_stretchcheck(periods, (int32_t)params->blocksize[c]) == 0 ? periods : nullptr;
+        start.databytes[c] = -1;
     }
     return SND_startvoice(voice, &start);
 }

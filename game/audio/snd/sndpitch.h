@@ -37,7 +37,7 @@ int32_t SND_voicechannel(int32_t voice);
 
 // Starts the mixing side of a filled voice for a header of a bank: the
 // voice start's result (negative: failed).
-int32_t SND_startsamplevoice(const SampleHeader *header, int32_t kind, const uint8_t *bankbase, int32_t voice,
+int32_t SND_startsamplevoice(const SampleHeader *header, int32_t kind, const uint8_t *bankbase, int32_t bankbytes, int32_t voice,
                              int32_t lowpass, int32_t highpass);
 // The same for a stream: its data come from the stream slot's buffers. The
 // stored channel angles are rewritten as offsets from the source-channel

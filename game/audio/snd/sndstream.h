@@ -36,8 +36,12 @@ void SND_streamparamsinit(SndStreamParams *params);
 
 // The stream slot whose voice is the given voice, or -1.
 int32_t SND_streamslotof(int32_t voice);
-// The next buffer of a slot's channel: its samples (16-bit or 8-bit, as the
-// format says) and frames; null when none is queued.
-const void *SND_streamfetch(int32_t slot, int32_t channel, int32_t *frames);
+// The next buffer of a slot's channel: its samples (16-bit or 8-bit PCM,
+// or a compressed chunk, as the format says), frames and, when asked, bytes
+// (a decoder reads no further); null when none is queued.
+const void *SND_streamfetch(int32_t slot, int32_t channel, int32_t *frames, int32_t *bytes = nullptr);
+// Frames the slot holds for the channel: queued, and fetched but not yet
+// reported played.
+int32_t SND_streamheld(int32_t slot, int32_t channel);
 // Frames of the channel's buffers the source has played.
 void SND_streamconsumed(int32_t slot, int32_t channel, int32_t frames);

@@ -139,7 +139,8 @@ int32_t setup(VoiceMixState *mix, int32_t voice, const SndVoiceStart *start)
         s->channelvoice[c] = (int16_t)head->channelvoice[c];
         s->angleoffset[c] = start->angleoffset[c];
         bool made = SND_mixsetupchannel(s->channelvoice[c], start->format, start->length != 0, start->data[c],
-                                        start->periods[c], start->length, start->loopstart, start->loopend);
+                                        start->periods[c], start->length, start->loopstart, start->loopend,
+                                        start->databytes[c]);
         // A format with no source of this form: the start is refused and
         // the channels made so far let go.
         if (!made) {

@@ -115,6 +115,7 @@ struct SndVoiceStart {
     int32_t highpass;   // Hz
     int32_t length;     // frames per channel; 0 for a stream
     const void *data[4];    // per channel
+    int32_t databytes[4];   // per channel: how far its data may be read (to the image's end); -1 unknown
     const void *periods[4]; // per channel: time-stretch period tables, or null
     int32_t angleoffset[4]; // per channel
     uintptr_t hwkey;    // the hardware sample buffer's key (0: none)

@@ -1,5 +1,5 @@
-// Interim set-piece aiming: no cursor to move, nobody aiming. The set pieces
-// work (set-piece aiming) replaces this file.
+// Interim set-piece aiming: no cursor to move, nobody aiming, no aim
+// heading. The set pieces work (set-piece aiming) replaces this file.
 #include "game/match/aiming.h"
 
 void AIM_tick() {}
@@ -7,4 +7,11 @@ void AIM_tick() {}
 MatchPlayer *AIM_aimingPlayer()
 {
     return nullptr;
+}
+
+int32_t SETPLAY_getAimHeading(const ControllerRecord *controller, int32_t *heading)
+{
+    (void)controller;
+    (void)heading;
+    return 0;
 }

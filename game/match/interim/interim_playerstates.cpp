@@ -1,11 +1,10 @@
 // Interim state handlers: the states whose behaviour belongs to work not
 // built yet. Standing (0) and off-ball play (4) walk the player to his
 // formation spot, kept onside; facing the ball (1) turns him for 60 ticks.
-// The other off-ball, reception, dribble, chase and race states, the trap
-// and the special moves return to the default state (the team AI work:
-// off-ball states, ball reception, dribbling, the loose-ball chase). The
-// kick state clears the kick request (the kicks work: kick request and kick
-// state). The challenge and the set-piece states return to the default state
+// The other off-ball, reception, chase and race states, the trap and the
+// special moves return to the default state (the team AI work: off-ball
+// states, ball reception, the loose-ball chase; the dribble has an interim
+// file of its own). The challenge and the set-piece states return to the default state
 // (the duels work: tackles; the set pieces work: set-piece takers). The
 // goalkeeper in 512 keeps to his goal line between the ball and the goal's
 // centre, and his other states return to 512 (the goalkeeper work).
@@ -15,7 +14,6 @@
 #include "game/match/ball/ball.h"
 #include "game/match/team/formation.h"
 #include "game/match/pitch.h"
-#include "game/match/player/kickrequest.h"
 #include "game/match/player/movement.h"
 #include "game/match/player/offside.h"
 #include "game/match/player/playerflags.h"
@@ -156,12 +154,6 @@ void PLAYER_handlePressShield(MatchPlayer *p)
     backToDefault(p);
 }
 
-void PLAYER_handleKick(MatchPlayer *p)
-{
-    PLAYER_clearKickRequest(p);
-    backToDefault(p);
-}
-
 void PLAYER_handleVolley(MatchPlayer *p)
 {
     backToDefault(p);
@@ -178,11 +170,6 @@ void PLAYER_handleBodyControl(MatchPlayer *p)
 }
 
 void PLAYER_handleControl(MatchPlayer *p)
-{
-    backToDefault(p);
-}
-
-void PLAYER_handleDribble(MatchPlayer *p)
 {
     backToDefault(p);
 }

@@ -1,7 +1,8 @@
 // Interim tackles: no challenges, so nothing to set up or reset, no player
 // waits for or makes a challenge (so none delays the whistle), no goalkeeper
 // is a released handler, and a goalkeeper letting the ball go hands
-// nothing on. A goalkeeper may handle inside his own penalty area; a user's
+// nothing on; his handling word is not kept. A goalkeeper may handle inside
+// his own penalty area; a user's
 // control moves to the outfield team-mate nearest the set-piece cursor. The
 // duels work (tackles and challenges) replaces this file.
 #include "game/match/tackle.h"

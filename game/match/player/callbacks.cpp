@@ -101,13 +101,13 @@ void PLAYER_onContactFrame(AnimActor *actor)
     if (!PLAYER_kickExecuting(p, &style))
         return;
     if (style >= kKickStyles) {
-        PLAYER_clearKickRequest(p);
+        PLAYER_clearKickRequest(&p->kickRequest);
         return;
     }
     MatchTeam *team = p->team;
     GamePoint target;
     PLAYER_kickTarget(p, &target);
-    if (PLAYER_performKick(p)) {
+    if (PLAYER_performKick(&p->kickRequest)) {
         if (team->pendingReceiver == p)
             team->pendingReceiver = nullptr;
         PLAYER_markOffsides(p, &target);

@@ -199,7 +199,7 @@ void PLAYER_fallenState(MatchPlayer *p)
 void PLAYER_knockedAnimState(MatchPlayer *p)
 {
     if (p->stateStep == 0) {
-        PLAYER_clearKickRequest(p);
+        PLAYER_clearKickRequest(&p->kickRequest);
         BALL_release(p);
         MatchTeam *team = p->team;
         for (MatchPlayer **link : {&team->passReceiver, &team->breakawayRunner, &team->calledPlayer,
@@ -233,7 +233,7 @@ void PLAYER_knockedDownState(MatchPlayer *p)
 {
     if (p->stateStep == 0) {
         p->downTicks = (int32_t)p->stateArg;
-        PLAYER_clearKickRequest(p);
+        PLAYER_clearKickRequest(&p->kickRequest);
         BALL_release(p);
         MatchBall *ball = MATCH_getBall();
         if (ball->handHolder == p)

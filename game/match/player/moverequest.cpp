@@ -112,7 +112,7 @@ void PLAYER_place(MatchPlayer *p, const GamePoint *point, int32_t mode)
     PLAYER_setState(p, PS_STAND, 0, 0, 0, 0);
     if (p->actor)
         ANIM_resetActor(p->actor, 0, ANIM_getIntPosition(p->actor));
-    PLAYER_initKickRequest(p);
+    PLAYER_initKickRequest(&p->kickRequest, p);
 }
 
 void PLAYER_getSteerPoint(MatchPlayer *p, GamePoint *out)

@@ -148,3 +148,86 @@ TEST_F(Render, ABankTheLibraryRefusesIsSaid)
 }
 
 } // namespace
+
+namespace {
+
+// The codecs bank rendered with a script: the golden, and the sound for the
+// test's own checks.
+class CodecRender : public Render {
+protected:
+    WavSound script(const char *text, double seconds, const std::string &golden)
+    {
+        // The bank is built once: its encoders are the slow part.
+        static const std::vector<uint8_t> bank = [] {
+            std::vector<uint8_t> b;
+            std::string why;
+            EXPECT_TRUE(BANK_buildfile((assets() / "audio/banks/codecs.txt").string(), &b, &why)) << why;
+            return b;
+        }();
+        RenderJob job;
+        job.bank = bank;
+        std::string error;
+        EXPECT_TRUE(SNDR_parsescript(text, golden, &job.script, &error)) << error;
+        job.seconds = seconds;
+        WavSound sound = render(job);
+        std::string report;
+        EXPECT_TRUE(SNDR_golden(golden, sound, 1, &report)) << report;
+        return sound;
+    }
+
+    // Level and strongest frequency of the left side over seconds a..b.
+    SoundMeasure measure(const WavSound &sound, double a, double b)
+    {
+        return SNDR_measure(sound.channels[0], sound.rate, (size_t)(a * sound.rate), (size_t)(b * sound.rate));
+    }
+};
+
+TEST_F(CodecRender, XaLayersSoundAsTheirGoldens)
+{
+    WavSound sound = script("0 play 0 as=kick\n40 play 1 as=crowd\n260 release crowd\n", 3.0, "codecs_xa");
+    EXPECT_GT(measure(sound, 0.0, 0.1).peak, 8000) << "the kick";
+    // The crowd's loop carries it past its two seconds until its release.
+    EXPECT_GT(measure(sound, 2.3, 2.55).rms, 0.5 * measure(sound, 0.6, 0.85).rms);
+    EXPECT_LT(measure(sound, 2.7, 3.0).peak, 50);
+}
+
+TEST_F(CodecRender, SpeechLayersSoundAsTheirGoldens)
+{
+    WavSound sound = script("0 play 2 as=bounce\n50 play 3 as=whistle\n", 1.5, "codecs_speech");
+    EXPECT_GT(measure(sound, 0.0, 0.2).peak, 4000) << "the bounce";
+    SoundMeasure whistle = measure(sound, 0.7, 1.1);
+    EXPECT_GT(whistle.rms, 1000.0);
+    EXPECT_NEAR(whistle.strongest, 3000.0, 400.0) << "the whistle keeps its pitch";
+}
+
+TEST_F(CodecRender, LowAndHighPassRendersSoundAsTheirGoldens)
+{
+    WavSound sound = script("0 play 6 as=plain\n100 play 6 as=low lowpass=800\n200 play 6 as=high highpass=4000\n",
+                            3.0, "codecs_filters");
+    SoundMeasure plain = measure(sound, 0.3, 0.9), low = measure(sound, 1.3, 1.9), high = measure(sound, 2.3, 2.9);
+    EXPECT_LT(low.rms, 0.6 * plain.rms);
+    EXPECT_LT(low.strongest, 1500.0);
+    EXPECT_LT(high.rms, 0.8 * plain.rms);
+    EXPECT_GT(high.strongest, 3000.0);
+}
+
+TEST_F(CodecRender, StretchedRendersSoundAsTheirGoldens)
+{
+    WavSound sound = script("0 play 4 as=short stretch=2048\n100 play 4 as=long stretch=8192\n", 2.5,
+                            "codecs_stretch");
+    auto lasts = [&](double from, double to) {
+        const std::vector<int16_t> &left = sound.channels[0];
+        size_t a = (size_t)(from * sound.rate), b = (size_t)(to * sound.rate), first = 0, last = 0;
+        for (size_t i = a; i < b; i++) {
+            if (std::abs(left[i]) >= 300) {
+                first = first ? first : i;
+                last = i;
+            }
+        }
+        return (double)(last - first) / sound.rate;
+    };
+    double shorter = lasts(0.0, 0.99), longer = lasts(1.0, 2.5);
+    EXPECT_GT(longer, 3.0 * shorter) << "half as long, then twice";
+}
+
+} // namespace

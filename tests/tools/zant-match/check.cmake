@@ -9,6 +9,9 @@
 # "players": the players scenario (PLAYERS_SCENARIO): a runner keeps out of a
 # standing player's circle and stops on his target, falls, knock-downs,
 # impacts and offside marks show, and a bad player command is refused.
+# "kicks": the kicks scenario (KICKS_SCENARIO): a shot taker scores, a pass
+# and a clearance reach their targets, a decision prints its rule and
+# options, and a bad team word is refused.
 
 function(run_match out)
   execute_process(COMMAND ${ZANT_MATCH} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
@@ -107,6 +110,42 @@ elseif(CHECK STREQUAL "players")
   if(NOT rc EQUAL 2 OR NOT err MATCHES "${BAD_SCENARIO}:2: a fall code is from 1 to 4")
     message(FATAL_ERROR "the bad scenario gave ${rc}: ${err}")
   endif()
+elseif(CHECK STREQUAL "kicks")
+  run_match(text --ticks 1800 --scenario ${KICKS_SCENARIO})
+  foreach(line "event 72, team 0 slot 9 kicks: class 3" "score 1-0 after 1800 ticks"
+               "event 72, team 1 slot 9 kicks: class 2"
+               "kick 0 7 19\n  request: animation " "event 72, team 0 slot 7 kicks: class 3"
+               "decide 1 10\n" "  passes: slot class target" "  shots: aim x")
+    string(FIND "${text}" "${line}" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "missing \"${line}\" in\n${text}")
+    endif()
+  endforeach()
+  # Every kick's flight comes within 48 of its target; the clearance lands
+  # 1920 toward the halfway line.
+  string(REGEX MATCHALL "kicks: [^\n]*, ([0-9]+) from the target" kicks "${text}")
+  list(LENGTH kicks count)
+  if(count LESS 3)
+    message(FATAL_ERROR "only ${count} kicks in\n${text}")
+  endif()
+  foreach(kick ${kicks})
+    string(REGEX REPLACE ".*, ([0-9]+) from the target" "\\1" d "${kick}")
+    if(d GREATER 48)
+      message(FATAL_ERROR "a flight missed its target by ${d}: ${kick}")
+    endif()
+  endforeach()
+  if(NOT text MATCHES "team 0 slot 7 kicks: [^\n]*target \\(300, 240, -1620\\)")
+    message(FATAL_ERROR "the clearance's target is not 1920 toward the halfway line:\n${text}")
+  endif()
+  if(NOT text MATCHES "decide 1 10\n  [a-z ]+\n  rule [0-9.]+: ")
+    message(FATAL_ERROR "the decision names no rule:\n${text}")
+  endif()
+  file(WRITE ${BAD_SCENARIO} "at 0 carrier 0 9\nat 5 set 0 captain 0 9\n")
+  execute_process(COMMAND ${ZANT_MATCH} --scenario ${BAD_SCENARIO} RESULT_VARIABLE rc ERROR_VARIABLE err
+                  OUTPUT_QUIET)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "${BAD_SCENARIO}:2: \"captain\" is not a word \"set\" takes")
+    message(FATAL_ERROR "the bad scenario gave ${rc}: ${err}")
+  endif()
 else()
-  message(FATAL_ERROR "CHECK is halves, determinism, scenario or players")
+  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players or kicks")
 endif()

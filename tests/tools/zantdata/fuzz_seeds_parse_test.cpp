@@ -10,6 +10,10 @@
 #include "engine/mem/heap.h"
 #include "engine/shape/shapefile.h"
 #include "game/app/config.h"
+#include "game/audio/codec/lpccodec.h"
+#include "game/audio/codec/xacodec.h"
+#include "game/audio/snd/sndspeech.h"
+#include "game/audio/snd/sndstretch.h"
 #include "game/audio/snd/sndbank.h"
 #include "game/data/db/kvdb_changes.h"
 #include "game/data/db/kvdb_files.h"
@@ -23,6 +27,8 @@
 #include "game/match/team/lineup.h"
 #include "game/motion/animtable.h"
 #include "game/motion/motion_data.h"
+#include "game/app/resmanifest.h"
+#include "game/present/r3d/r3dmodel.h"
 #include "tests/game/data/kvdb_edits.h"
 #include "tests/game/data/kvdb_memory.h"
 #include "tests/support/abortcapture.h"
@@ -36,7 +42,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -228,6 +236,68 @@ bool readsChanges(const Bytes &seed)
     return read;
 }
 
+// A length the blocks hold whole, and a loop inside it.
+bool holdsXa(const Bytes &seed)
+{
+    if (seed.size() < 7 + XA_BLOCKBYTES)
+        return false;
+    int32_t length = seed[0] | seed[1] << 8, start = seed[2] | seed[3] << 8, end = seed[4] | seed[5] << 8;
+    return length > 0 && SND_xabytes(length) <= (int32_t)seed.size() - 7 && start <= end && end < length;
+}
+
+// The bitstream after the three-byte head decodes its length into sound.
+bool speaks(const Bytes &seed)
+{
+    if (seed.size() < 4)
+        return false;
+    int32_t length = seed[0] | seed[1] << 8;
+    auto s = std::make_unique<SpeechSource>();
+    SND_speechmemoryinit(s.get(), seed.data() + 3, length, (int32_t)seed.size() - 3);
+    std::vector<float> a(256), b(256);
+    bool sound = false;
+    while (s->unit.process(&s->unit, 256, a.data(), b.data(), 0) > 0) {
+        for (float v : b)
+            sound = sound || v != 0.0f;
+    }
+    return sound && SND_speechposition(&s->unit) == length;
+}
+
+// Whole records that synthesise sound, or whole frames of samples that
+// analyse into a voiced record.
+bool vocodes(const Bytes &seed)
+{
+    if (seed.empty())
+        return false;
+    if (seed.size() % (LPC_FRAME * 2) == 0) {
+        LpcAnalysisState a;
+        SND_lpcanalysisinit(&a);
+        uint8_t record[LPC_RECORDBYTES] = {};
+        for (size_t at = 0; at < seed.size(); at += LPC_FRAME * 2) {
+            int16_t frame[LPC_FRAME];
+            std::memcpy(frame, seed.data() + at, sizeof frame);
+            SND_lpcanalyse(&a, frame, record);
+        }
+        return (record[0] | record[1]) != 0;
+    }
+    if (seed.size() % LPC_RECORDBYTES != 0)
+        return false;
+    LpcSynthState s;
+    SND_lpcsynthinit(&s);
+    float out[LPC_FRAME];
+    bool sound = false;
+    for (size_t at = 0; at < seed.size(); at += LPC_RECORDBYTES) {
+        SND_lpcsynth(seed.data() + at, out, &s);
+        for (float v : out)
+            sound = sound || v != 0.0f;
+    }
+    return sound;
+}
+
+bool stretches(const Bytes &seed)
+{
+    return seed.size() > 3 && SND_stretchcheck(seed.data() + 3, (int32_t)seed.size() - 3) == 0;
+}
+
 // The sheet's tactic sets are all formations of the tables as they stand.
 bool takesSheet(const Bytes &seed)
 {
@@ -235,6 +305,16 @@ bool takesSheet(const Bytes &seed)
         return false;
     Bytes sheet = seed;
     return LINEUP_checkSheet(sheet.data(), "seed") == 0;
+}
+
+// Relocates and opens as a model file with at least one model.
+bool opensModel(const Bytes &seed)
+{
+    Bytes bytes = seed;
+    void *data = bytes.size() >= 8 ? RES_relocate(bytes.data(), (uint32_t)bytes.size()) : nullptr;
+    ModelFile *file = data ? R3D_openModel(data, (uint32_t)bytes.size() - 4) : nullptr;
+    R3D_closeModel(file);
+    return file != nullptr;
 }
 
 struct Folder {
@@ -258,8 +338,13 @@ const std::map<std::string, Folder> &folders()
         {"bank", {playsBank, {"refused.bnk"}}},
         {"kvdbimage", {checksImage, {"farname.dbi"}}},
         {"kvdbstats", {loadsStats, {}}},
+        {"xasource", {holdsXa, {}}},
+        {"speechsource", {speaks, {}}},
+        {"lpc", {vocodes, {}}},
+        {"periods", {stretches, {"refused.bin"}}},
         {"sheet", {takesSheet, {"badrow.bin"}}},
         {"kvdbchanges", {readsChanges, {}}},
+        {"rav", {opensModel, {"cut.rav"}}},
     };
     return table;
 }

@@ -302,7 +302,7 @@ TEST_F(OutputDriver, SampleBuffersNeedASourceForTheirFormat)
               0);
     int16_t data[100] = {};
     int32_t buffers = SNDDEV_memcount();
-    EXPECT_EQ(SND_hwbuffercreate(data, 100, 0, 0, 22050, 10), 0) << "no XA source yet";
+    EXPECT_EQ(SND_hwbuffercreate(data, 100, 0, 0, 22050, 64), 0) << "the LPC vocoder only streams";
     EXPECT_EQ(SNDDEV_memcount(), buffers) << "the buffer made for it is released";
     int32_t pcm = SND_hwbuffercreate(data, 100, 0, 0, 22050, 7);
     EXPECT_GT(pcm, 0) << "16-bit PCM decodes";

@@ -102,7 +102,7 @@ TEST(PcmSources, AMemorySourceEndsOnTheCallAfterItsLastSamples)
 {
     std::vector<int16_t> data = ramp(100);
     PcmMemory unit;
-    SndSourceArgs args = {data.data(), -1, -1, 100, 1, 0, 1, nullptr};
+    SndSourceArgs args = {data.data(), -1, -1, 100, 1, 0, 1, nullptr, -1};
     ASSERT_EQ(SND_pcmmemory(&unit.unit, &args), 1);
     float out[64];
     EXPECT_EQ(unit.unit.process(&unit.unit, 64, nullptr, out, 0), 1);
@@ -119,7 +119,7 @@ TEST(PcmSources, ALoopingSourcePlaysToItsEndThenRepeatsItsLoop)
 {
     std::vector<int16_t> data = ramp(30);
     PcmLooping unit;
-    SndSourceArgs args = {data.data(), 10, 19, 30, 1, 0, 1, nullptr};
+    SndSourceArgs args = {data.data(), 10, 19, 30, 1, 0, 1, nullptr, -1};
     ASSERT_EQ(SND_pcmlooping(&unit.unit, &args), 1);
     float out[25];
     EXPECT_EQ(unit.unit.process(&unit.unit, 25, nullptr, out, 0), 1);
@@ -127,9 +127,9 @@ TEST(PcmSources, ALoopingSourcePlaysToItsEndThenRepeatsItsLoop)
         EXPECT_EQ(out[i], (float)i);
     for (int i = 20; i < 25; i++)
         EXPECT_EQ(out[i], (float)(i - 10));
-    SndSourceArgs bad = {data.data(), 20, 19, 30, 1, 0, 1, nullptr};
+    SndSourceArgs bad = {data.data(), 20, 19, 30, 1, 0, 1, nullptr, -1};
     EXPECT_EQ(SND_pcmlooping(&unit.unit, &bad), 0) << "a loop that would never advance";
-    bad = {data.data(), 0, 30, 30, 1, 0, 1, nullptr};
+    bad = {data.data(), 0, 30, 30, 1, 0, 1, nullptr, -1};
     EXPECT_EQ(SND_pcmlooping(&unit.unit, &bad), 0) << "a loop past the data";
 }
 
@@ -138,7 +138,7 @@ TEST(PcmSources, AStreamedSourceWaitsForBuffersAndReleasesWhatItPlayed)
     SND_teststreamreset();
     const int32_t voice = 7;
     PcmStream unit;
-    SndSourceArgs args = {nullptr, -1, -1, 0, 1, voice, 1, nullptr};
+    SndSourceArgs args = {nullptr, -1, -1, 0, 1, voice, 1, nullptr, -1};
     ASSERT_EQ(SND_pcmstream(&unit.unit, &args), 1);
     float out[40];
     EXPECT_EQ(unit.unit.process(&unit.unit, 40, nullptr, out, 0), 0) << "no slot plays this voice yet";

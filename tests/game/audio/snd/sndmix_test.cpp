@@ -121,7 +121,7 @@ TEST_F(Mixer, ALoopNeedsALengthAndALoopEnd)
         EXPECT_EQ(source->process(source, 20, nullptr, out, 0), c.pulled);
         SND_mixstopchannel(1);
     }
-    EXPECT_EQ(SND_mixsetupchannel(1, 10, 1, data.data(), nullptr, 10, -1, -1), 0) << "no XA source yet";
+    EXPECT_EQ(SND_mixsetupchannel(1, 64, 1, data.data(), nullptr, 10, -1, -1), 0) << "the LPC vocoder only streams";
     EXPECT_EQ(SND_mixchannel(1)->state, SND_MIX_FREE);
 }
 

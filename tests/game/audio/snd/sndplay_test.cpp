@@ -142,10 +142,10 @@ TEST_F(BankPlay, RequestsAreCheckedAgainstTheBankAndTheLayers)
     ASSERT_GE(h, 0);
     EXPECT_EQ(SND_voice(h & 255)->gain, 64) << "velocity 64 of a layer at 127";
 
-    // A header without tag 160 is XA, which has no source yet: every kind
-    // refuses it and no voice stays taken. A first segment of 0 ticks takes 1.
+    // An LPC header with a length has no memory source: every kind refuses
+    // it and no voice stays taken. A first segment of 0 ticks takes 1.
     BankLayer xa = pcmlayer({tone});
-    xa.tags.pop_back();
+    xa.tags.back() = BANKW_value(160, 64);
     const std::vector<uint8_t> segment = {0, 0, 0, 0, 100, 0, 0, 0};
     BankLayer quick = pcmlayer({tone}, {BANKW_offset(25, segment), BANKW_value(28, 0)});
     int32_t other = registerbank(bankof({{xa}, {quick}}));

@@ -1,0 +1,349 @@
+// Every team-mate as a pass target: its class by direction and depth, its
+// safety against the opponents in the lane and racing for the point, the
+// passer's facing, and the bonuses of its zone and class.
+#include "game/match/player/decide.h"
+
+#include "engine/math/fix.h"
+#include "game/match/ai.h"
+#include "game/match/ball/ball.h"
+#include "game/match/curves.h"
+#include "game/match/player/search.h"
+#include "game/match/player/decideterms.h"
+#include "game/sim/draws.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace decide;
+
+namespace {
+
+constexpr int32_t kLeadCap = 336;
+constexpr int32_t kValuable = 140;
+constexpr int32_t kShortRange = 1680;
+constexpr int32_t kTooShort = 192;
+constexpr int32_t kHighBall = 96;
+constexpr int32_t kHighBallRange = 2880;
+constexpr int32_t kKickoffRange = 1200;
+constexpr int32_t kLaneMargin = -288;
+constexpr int32_t kLoftedFrom = 97;
+constexpr uint32_t kFlagLowCone = 0x4; // the opponent's narrow lane cone
+
+bool inOpponentBox(const MatchTeam *t, const GamePoint &p)
+{
+    return inAttackedBox(t, p);
+}
+
+// Deep in a half: beyond the quarter line (|z| >= L/4 in the own half,
+// |z| > L/4 in the other).
+bool deepInOwnHalf(const MatchTeam *t, const GamePoint &p)
+{
+    return inOwnHalf(t, p.z) && std::abs(p.z) >= pitch().length / 4;
+}
+
+bool deepInOpponentHalf(const MatchTeam *t, const GamePoint &p)
+{
+    return !inOwnHalf(t, p.z) && std::abs(p.z) > pitch().length / 4;
+}
+
+int32_t ticksTo(const MatchPlayer *p, const GamePoint &point)
+{
+    int32_t pace = (moveSpeed(p) + 2 * PLAYER_getSprintSpeed(p)) / 2;
+    int64_t d = (int64_t)octTo(at(p), point) * 65536;
+    return pace > 0 ? (int32_t)(d / pace) : 0x7FFFFFFF;
+}
+
+// The foot of the perpendicular from o to the line through a and b.
+GamePoint footOnLine(const GamePoint &a, const GamePoint &b, const GamePoint &o)
+{
+    int64_t dx = b.x - a.x, dz = b.z - a.z;
+    int64_t len2 = dx * dx + dz * dz;
+    if (len2 == 0)
+        return a;
+    int64_t dot = (int64_t)(o.x - a.x) * dx + (int64_t)(o.z - a.z) * dz;
+    return {a.x + (int32_t)(dot * dx / len2), 0, a.z + (int32_t)(dot * dz / len2)};
+}
+
+// Whether o gets to the pass line before the ball does.
+bool reachesLine(const MatchPlayer *o, const GamePoint &foot)
+{
+    const GamePoint &from = at(o);
+    int32_t gap = octTo(from, foot);
+    if (gap == 0)
+        return true;
+    int32_t ticks = octTo(MATCH_getBall()->pos, foot) / 32;
+    return o->actor && ANIM_reachAtSprint(o->actor, headingTo(from, foot), ticks, 1, 1) > gap;
+}
+
+int32_t groundSafety(int32_t tO, int32_t tR, int32_t floor, bool receiverDeep)
+{
+    tO = std::max(tO, floor);
+    tR = std::max(tR, floor);
+    int32_t diff = tO - tR;
+    int32_t full = receiverDeep ? 90 : 40;
+    if (diff >= full)
+        return 100;
+    if (diff > 0)
+        return 50 + 50 * diff / full;
+    if (diff > -150)
+        return 50 + 45 * diff / 150;
+    return 5;
+}
+
+int32_t loftedSafety(int32_t tO, int32_t tR, int32_t floor)
+{
+    int32_t diff = tO - tR;
+    if (std::abs(diff) < 60)
+        return 50;
+    if (diff >= 60) {
+        if (floor >= tR) {
+            if (floor >= tO)
+                return 60;
+            diff = tO - floor;
+        }
+        return diff <= 300 ? 60 + 40 * diff / 300 : 100;
+    }
+    if (floor >= tO) {
+        if (floor >= tR)
+            return 40;
+        diff = floor - tR;
+    }
+    return diff >= -300 ? 40 + 40 * diff / 300 : 0;
+}
+
+int32_t distanceBonus(const MatchPlayer *passer, const MatchPlayer *receiver, const PassOption &o, int32_t d)
+{
+    const MatchTeam *t = passer->team;
+    int32_t style = index3(t->style);
+    int32_t shortB = kShortPass[style], medium = kMediumPass[style];
+    int32_t longer = kLongerPass[style], longB = kLongPass[style];
+    const int32_t len = pitch().length;
+    int32_t nearD = std::min(len / 10, 960), mid = std::min(len / 3, 1680), far = std::min(len / 2, 2640);
+    const GamePoint &r = at(receiver);
+    if (inOwnThird(t, r.z)) {
+        longB = 0;
+        medium *= 2;
+        longer = 10;
+    } else if (inOwnHalf(t, r.z) || inAttackingThird(t, at(passer).z)) {
+        longer = d > mid ? 0 : 15;
+        longB = d > mid ? 0 : 5;
+    }
+    if (d <= 191)
+        return shortB;
+    if (d < nearD)
+        return medium;
+    if (d < mid)
+        return o.loft > 96 ? longer / 2 : longer;
+    if (d < far)
+        return longB;
+    return 0;
+}
+
+int32_t zoneValue(const MatchPlayer *receiver)
+{
+    const MatchTeam *t = receiver->team;
+    const GamePoint &r = at(receiver);
+    int32_t wide = std::abs(r.x) <= pitch().width / 4 ? 0 : 1;
+    int32_t band = deepInOwnHalf(t, r) ? 0 : inOwnHalf(t, r.z) ? 1 : deepInOpponentHalf(t, r) ? 3 : 2;
+    return kZone[wide][band][index3(t->style)];
+}
+
+int32_t classBonus(const MatchPlayer *passer, const MatchPlayer *receiver, int32_t passClass)
+{
+    const MatchTeam *t = passer->team;
+    int32_t bonus = kClassBonus[passClass][index5(t->mentality)];
+    const GamePoint &r = at(receiver), &p = at(passer);
+    if (passClass == 0) {
+        if (inOpponentBox(t, r)) {
+            bonus += 15;
+            if (std::abs(r.x) <= 3 * kGoalHalfWidth)
+                bonus += 5;
+        }
+        if (!inOwnHalf(t, p.z) && std::abs(p.x) > pitch().halfWidth - kPenaltyHalfWidth &&
+            std::abs(p.z) > pitch().halfLength - kPenaltyDepth + 16 * (int32_t)RNG_randomOf(27))
+            bonus += 20;
+    } else if (passClass == 2 && inOwnHalf(t, r.z) && !inAttackingThird(t, p.z)) {
+        bonus = 0;
+    }
+    return bonus;
+}
+
+int32_t classOf(const MatchPlayer *passer, const GamePoint &point, int32_t d, int32_t a)
+{
+    const MatchTeam *t = passer->team;
+    const GamePoint &p = at(passer);
+    const int32_t len = pitch().length;
+    bool wide = std::abs(point.x) >= kPenaltyHalfWidth;
+    if (inAttackingThird(t, p.z)) {
+        int32_t boxDepth = -(pitch().halfLength - kPenaltyDepth);
+        int32_t reference = std::max(depth(t, p.z), boxDepth);
+        if (depth(t, point.z) > reference + 384)
+            return 2;
+        if (wide || (depth(t, point.z) > boxDepth && a >= 171))
+            return 1;
+        return 0;
+    }
+    if (deepInOwnHalf(t, point)) {
+        bool noFurther = depth(t, point.z) >= depth(t, p.z);
+        return (noFurther || !wide || a > 284) ? 2 : 0;
+    }
+    if (a >= 171) {
+        if (a >= 341 || (a >= 284 && d >= 624))
+            return 2;
+        if (!inOwnHalf(t, point.z) && std::abs(point.z) > len / 4 && !wide)
+            return 0;
+        return d <= 1920 ? 1 : 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+int32_t DECIDE_passSafety(MatchPlayer *passer, MatchPlayer *receiver, const GamePoint *point,
+                          const GameDeltaHeading *delta, int32_t *loftOut)
+{
+    *loftOut = 0;
+    const MatchTeam *t = passer->team;
+    if (t->onPitch == 0)
+        return 0;
+    const int32_t d = delta->distance, h = delta->heading;
+    bool isShort = d < kShortRange;
+    int32_t lead = std::max(d / 8 + d / 64, 224);
+    *loftOut = isShort ? 0 : lead;
+    const MatchBall *ball = MATCH_getBall();
+    if (d < kTooShort || (ball->pos.y > kHighBall && d > kHighBallRange) ||
+        (AI_getState()->phase == 0 && d > kKickoffRange))
+        return 0;
+
+    const MatchTeam *opp = t->opponent;
+    const GamePoint &from = at(passer), &to = at(receiver);
+    const MatchPlayer *blocker = nullptr;
+    int32_t margin = 0, blockerDistance = 0;
+    for (uint32_t i = 0; i < opp->onPitch; i++) {
+        const MatchPlayer *o = opp->players[i];
+        const GamePoint &op = at(o);
+        int32_t dO = octTo(from, op);
+        int32_t m = d - dO;
+        if (m < kLaneMargin)
+            continue;
+        int32_t cone = (o->flags & kFlagLowCone)
+                           ? FIX_asinratio(64, dO)
+                           : std::clamp(FIX_asinratio(std::clamp(dO / 8, 64, 160), dO), 43, 128);
+        if (fold(headingTo(from, op) - h) < cone &&
+            (fold(headingTo(op, to) - headingTo(to, *point)) >= 85 || m >= 0)) {
+            blocker = o;
+            margin = m;
+            blockerDistance = dO;
+            break;
+        }
+    }
+    if (blocker && !(blocker->flags & kFlagLowCone)) {
+        if ((margin < 240 && !inOpponentBox(t, *point)) || margin < 0 || octTo(at(blocker), *point) <= 240 ||
+            d < 1200 || blockerDistance < 240)
+            return 0;
+        if (isShort && reachesLine(blocker, footOnLine(from, *point, at(blocker))))
+            return 0;
+        isShort = false;
+        *loftOut = lead;
+    }
+
+    int32_t nearDistance = 0;
+    MatchPlayer *nearest = TEAM_nearestAnyWithDistance(point, t->opponent, TEAM_NO_ID, &nearDistance);
+    int32_t tR = ticksTo(receiver, *point);
+    int32_t tO = nearest ? ticksTo(nearest, *point) : 4 * tR;
+    int32_t floor = isShort ? d / 32 : d / 16;
+    int32_t safety = *loftOut < kLoftedFrom ? groundSafety(tO, tR, floor, inOwnThird(receiver->team, to.z))
+                                            : loftedSafety(tO, tR, floor);
+    if (nearest && fold(headingTo(from, at(nearest)) - 512 - headingTo(to, *point)) < 85)
+        safety = std::min(safety + 25, 100);
+    return safety;
+}
+
+int32_t DECIDE_classifyPass(MatchPlayer *passer, MatchPlayer *receiver, const GamePoint *point, int32_t reduced1,
+                            int32_t reduced2, int32_t forwardHeading, PassOption *option, GameDeltaHeading *delta)
+{
+    FX_deltaOctHeading(&at(passer), point, delta);
+    const int32_t d = delta->distance, h = delta->heading;
+    int32_t a = fold(h - forwardHeading);
+    option->passClass = classOf(passer, *point, d, a);
+    option->target = *point;
+    if (option->passClass == 2 && d > pitch().length / 4) {
+        option->total = 0;
+        return 0;
+    }
+    int32_t loft = 0;
+    int32_t safety = DECIDE_passSafety(passer, receiver, point, delta, &loft);
+    option->loft = loft;
+    if (safety >= 1 && safety <= 49 && inOpponentBox(passer->team, at(receiver)))
+        safety = 50;
+    option->safety = safety;
+    int32_t turn = fold(h - facing(passer));
+    option->facing = turn < 256 ? 100 : turn < 342 ? reduced1 : reduced2;
+    int32_t product = (option->facing * safety * 655 + 32768) >> 16;
+    option->total = (product + 2) & ~3;
+    return option->total;
+}
+
+void DECIDE_evaluatePasses(MatchPlayer *player, PassOption options[MATCH_TEAM_PLAYERS], PassBest *best,
+                           int32_t excludedClass)
+{
+    MatchTeam *t = player->team;
+    int32_t forward = forwardHeading(t);
+    int32_t totals[DECIDE_PASS_CLASSES][2], overall[2] = {-1, -1};
+    for (int32_t c = 0; c < DECIDE_PASS_CLASSES; c++) {
+        totals[c][0] = totals[c][1] = -1;
+        best->byClass[c][0] = best->byClass[c][1] = -1;
+    }
+    best->overall[0] = best->overall[1] = -1;
+    for (int32_t i = 0; i < MATCH_TEAM_PLAYERS; i++)
+        options[i] = PassOption{};
+    if (t->onPitch == 0) {
+        best->overall[0] = best->overall[1] = 0;
+        return;
+    }
+    const MatchStateBlock *b = AI_getState();
+    for (uint32_t i = 0; i < t->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
+        MatchPlayer *r = t->players[i];
+        if (!r || r == player || r->position == 0)
+            continue;
+        const GamePoint &rp = at(r);
+        if (!insidePitch(rp))
+            continue;
+        GamePoint point = rp;
+        if ((t->flags & 0x2) && t->index != b->attackingTeam) {
+            point = MATCH_getPlayerActivePoint(r);
+        } else {
+            int32_t lead = std::min(PLAYER_distanceToBall(r) / 4, kLeadCap);
+            point.z += t->side == 1 ? -lead : lead;
+        }
+        point.y = 0;
+        PassOption &o = options[i];
+        GameDeltaHeading delta;
+        DECIDE_classifyPass(player, r, &point, 70, 35, forward, &o, &delta);
+        if (o.total != 0) {
+            o.zone = distanceBonus(player, r, o, delta.distance) + zoneValue(r);
+            o.classBonus = classBonus(player, r, o.passClass);
+            o.total += (o.zone + o.classBonus) >> 3;
+        }
+        if (o.passClass == excludedClass)
+            continue;
+        bool valuable = o.zone + o.classBonus > kValuable;
+        int32_t c = o.passClass;
+        if (o.total >= totals[c][0]) {
+            totals[c][0] = o.total;
+            best->byClass[c][0] = (int32_t)i;
+        }
+        if (valuable && o.total >= totals[c][1]) {
+            totals[c][1] = o.total;
+            best->byClass[c][1] = (int32_t)i;
+        }
+        if (o.total >= overall[0]) {
+            overall[0] = o.total;
+            best->overall[0] = (int32_t)i;
+        }
+        if (valuable && o.total >= overall[1]) {
+            overall[1] = o.total;
+            best->overall[1] = (int32_t)i;
+        }
+    }
+}
