@@ -49,6 +49,8 @@ void CTRL_clearPowerPlayer(uint32_t team);
 void CTRL_latchPower(MatchPlayer *player, int32_t charge);
 // Every bound record goes to its team's outfield player nearest the ball.
 void CTRL_autoSwitchAll();
+// The record's command bits of this tick; 0 for none or no record.
+uint32_t CTRL_getCommands(const ControllerRecord *record);
 // 1 while the team's kick power meter runs, with its charge (16.16, 0..1.0).
 int32_t CTRL_getPowerBar(uint32_t team, int32_t *charge);
 // Force feedback of a kind and strength from a heading relative to the player.

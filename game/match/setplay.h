@@ -2,9 +2,17 @@
 // the per-tick step, stop.
 #pragma once
 
+#include <cstdint>
+
+struct MatchTeam;
+
 void SETPLAY_load(const void *setPlayData);
 void SETPLAY_prepareRunners();
 void SETPLAY_tick();
 void SETPLAY_stop();
 // The referee's stoppage hook: play has stopped for a decision.
 void SETPLAY_onStoppage();
+// A computer taker's play: 1 when it starts.
+int32_t SETPLAY_start(MatchTeam *team, int32_t play);
+// The running play is ready for the ball.
+int32_t SETPLAY_isReady();

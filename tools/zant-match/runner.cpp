@@ -69,6 +69,17 @@ void afterFixedSettings(SettingsRecord *settings)
         SETTINGS_setInjuries(settings, o.injuries);
     if (o.fatigue >= 0)
         SETTINGS_setFatigue(settings, o.fatigue);
+    if (o.bookings >= 0)
+        SETTINGS_setBookings(settings, o.bookings);
+    if (o.randomFall >= 0)
+        SETTINGS_setRandomStoppage(settings, o.randomFall);
+    if (o.strictness >= 0) {
+        SETTINGS_setRefereeStrictness(settings, o.strictness);
+        SETTINGS_setRefereeRandom(settings, 0); // the value follows the option
+    }
+    if (o.clockRule >= 0)
+        SETTINGS_setClockRule(settings, o.clockRule);
+    SETTINGS_setTieType(settings, o.tieType);
 }
 
 // Once the ticks have reached the next multiple of N (a step may pass over
@@ -215,8 +226,7 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     if (options.gameMode >= 0)
         SETTINGS_setGameMode(SETTINGS_get(), options.gameMode);
     MatchHooks hooks{};
-    bool overrides = options.halves > 0 || options.offside >= 0 || options.injuries >= 0 || options.fatigue >= 0;
-    hooks.afterFixedSettings = overrides ? afterFixedSettings : nullptr;
+    hooks.afterFixedSettings = afterFixedSettings;
     hooks.frameStart = frameStart;
     hooks.afterFrameLoop = afterFrameLoop;
     hooks.stepFrames = options.step;

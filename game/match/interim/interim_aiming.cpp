@@ -1,12 +1,27 @@
-// Interim set-piece aiming: no cursor to move, nobody aiming, no aim
-// heading. The set pieces work (set-piece aiming) replaces this file.
+// Interim set-piece aiming: no cursor to move and no aim heading. A taker
+// who begins to aim gets the ball and becomes the restart taker; the aim is
+// always receiver aiming, at the team-mate nearest the ball, excluding him;
+// a user aims nothing. The set pieces work (set-piece aiming) replaces this
+// file.
 #include "game/match/aiming.h"
+
+#include "game/match/ai.h"
+#include "game/match/ball/ball.h"
+#include "game/match/event.h"
+#include "game/match/team.h"
+
+namespace {
+
+SetPieceAimWords g_aim;
+MatchPlayer *g_aiming;
+
+} // namespace
 
 void AIM_tick() {}
 
 MatchPlayer *AIM_aimingPlayer()
 {
-    return nullptr;
+    return g_aiming;
 }
 
 int32_t SETPLAY_getAimHeading(const ControllerRecord *controller, int32_t *heading)
@@ -14,4 +29,43 @@ int32_t SETPLAY_getAimHeading(const ControllerRecord *controller, int32_t *headi
     (void)controller;
     (void)heading;
     return 0;
+}
+
+SetPieceAimWords *SETPLAY_getAimWords()
+{
+    return &g_aim;
+}
+
+void SETPLAY_beginAim(MatchPlayer *taker, int32_t heading, int32_t announce)
+{
+    (void)heading;
+    MatchStateBlock &b = *AI_getState();
+    if (b.phase != b.savedPhase)
+        return;
+    taker->stateTicks = 0;
+    MatchBall *ball = MATCH_getBall();
+    if (ball->owner != taker)
+        BALL_take(taker, 0);
+    b.restartTaker = taker;
+    if (!TEAM_takeControlFromMate(taker, nullptr, 1))
+        TEAM_takeControlFromMate(taker, nullptr, 0);
+    g_aim.mode = AIM_RECEIVER;
+    g_aim.cursorActive = 0;
+    g_aim.cursorController = nullptr;
+    g_aim.receiver = TEAM_nearestAvailable(&ball->placedPos, taker->team, taker->id, 0);
+    if (announce)
+        EVENT_raise(22, nullptr);
+}
+
+void SETPLAY_endAim()
+{
+    g_aim.mode = AIM_OFF;
+    g_aim.cursorActive = 0;
+    g_aim.cursorController = nullptr;
+    g_aiming = nullptr;
+}
+
+void SETPLAY_userAim(MatchPlayer *taker)
+{
+    (void)taker;
 }

@@ -1,10 +1,10 @@
 // Interim controller records: twenty records that AI_assignController binds
 // and the team records hand between players; they are never polled into
-// commands (so no stick or pad direction), and any input shows in the port
-// table the manager received. No gesture fires the power meter, which
-// never runs; a latched charge serves the kick. There is no force feedback.
-// The automatic switch at a kick-off gives every bound record its team's
-// outfield player nearest the ball.
+// commands (so no stick or pad direction, no command bits), and any input
+// shows in the port table the manager received. No gesture fires the power
+// meter, which never runs; a latched charge serves the kick. There is no
+// force feedback. The automatic switch at a kick-off gives every bound
+// record its team's outfield player nearest the ball.
 // The user control work (controller records) replaces this file.
 #include "game/match/controllers.h"
 
@@ -123,5 +123,11 @@ int32_t CTRL_getPowerBar(uint32_t team, int32_t *charge)
 {
     (void)team;
     *charge = 0;
+    return 0;
+}
+
+uint32_t CTRL_getCommands(const ControllerRecord *record)
+{
+    (void)record;
     return 0;
 }

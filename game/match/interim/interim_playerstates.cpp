@@ -4,8 +4,8 @@
 // The other off-ball, reception, chase and race states, the trap and the
 // special moves return to the default state (the team AI work: off-ball
 // states, ball reception, the loose-ball chase; the dribble has an interim
-// file of its own). The challenge and the set-piece states return to the default state
-// (the duels work: tackles; the set pieces work: set-piece takers). The
+// file of its own). The challenge state returns to the default state (the
+// duels work: tackles). The
 // goalkeeper in 512 keeps to his goal line between the ball and the goal's
 // centre, and his other states return to 512 (the goalkeeper work).
 #include "game/match/player/statehandlers.h"
@@ -106,11 +106,6 @@ void PLAYER_handleMark(MatchPlayer *p)
 }
 
 void PLAYER_handleChallenge(MatchPlayer *p)
-{
-    backToDefault(p);
-}
-
-void PLAYER_handleSetPiece(MatchPlayer *p)
 {
     backToDefault(p);
 }

@@ -1,9 +1,11 @@
-// Interim team AI: no roles, runs, pressers, trap or marking, and never an
+// Interim team AI: no runs, pressers, trap or marking, and never an
 // advantage to play. Its per-team step finds the deepest and most advanced
 // outfield players; clearing the state flags drops the offside marks; its
 // player step does what team AI's does for the players: each player's tick,
-// then his step's ticks and the selection of a standing state. At a restart
-// the players are sent (or put) on their formation targets for it. The team AI work (team AI and
+// then his step's ticks and the selection of a standing state; nobody but a
+// set-piece taker holds a restart up. At a restart the players are sent (or
+// put) on their formation targets for it, and the restart team's takers
+// get their states. The team AI work (team AI and
 // open play) replaces this file.
 #include "game/match/teamai.h"
 
@@ -57,6 +59,9 @@ void TEAMAI_tickPlayers(MatchTeam *team)
     uint32_t ticks = AI_getFrameTicks();
     for (uint32_t i = 0; i < team->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
         MatchPlayer *p = team->players[i];
+        // Everyone but a taker is at once where a restart wants him.
+        if (p->state < 384 || p->state > 397)
+            p->playerFlags &= ~PLAYERFLAG_PLAY;
         PLAYER_tick(p);
         p->stateTicks += ticks;
         p->downTicks = p->downTicks > (int32_t)ticks ? p->downTicks - (int32_t)ticks : 0;
@@ -71,9 +76,27 @@ void TEAMAI_tickPlayers(MatchTeam *team)
 
 void TEAMAI_substituteInjured() {}
 
+// At a restart the restart team's takers: for a kick-off the two outfield
+// players nearest the spot, the goalkeeper for a goal kick, else the
+// outfield player nearest the spot.
 void TEAMAI_assignRoles(MatchTeam *team)
 {
-    (void)team;
+    const MatchStateBlock &b = *AI_getState();
+    if (team->onPitch == 0 || (b.attackingTeam & 1) != team->index || b.phase > 6)
+        return;
+    const GamePoint &spot = MATCH_getBall()->restartSpot;
+    MatchPlayer *taker = TEAM_nearestOutfieldTo(&spot, team, TEAM_NO_ID);
+    if (b.phase == 3 && team->goalkeeper)
+        taker = team->goalkeeper;
+    if (!taker)
+        return;
+    static const uint32_t kTakerStates[7] = {384, 386, 387, 390, 389, 388, 391};
+    PLAYER_setState(taker, kTakerStates[b.phase], 0, 0, 0, 0);
+    if (b.phase != 0 || team->onPitch < 2)
+        return;
+    MatchPlayer *partner = TEAM_nearestOutfieldTo(&spot, team, taker->id);
+    if (partner)
+        PLAYER_setState(partner, 385, 0, 0, 0, 0);
 }
 
 // The offside marks of the last pass go.

@@ -21,7 +21,6 @@ constexpr uint32_t kTeamFlagCelebrate = 0x800, kTeamFlagRestartNote = 0x1000;
 constexpr uint32_t kNoState = 255;
 constexpr int32_t kCardValueByte = 28;
 constexpr int32_t kCardPayload = 40;
-constexpr int32_t kPlayerPayload = 24;
 constexpr int32_t kSignalOffset = 96;
 constexpr uint32_t kMatchTypePractice = 1;
 // The card as the bus announces it.
@@ -152,11 +151,7 @@ void REF_stepSignalOffside()
     const RefereeIncident &i = REF_module().incident;
     AI_setPhase(PHASE_SIGNAL, b.attackingTeam);
     bothTeamsPause();
-    uint8_t payload[kPlayerPayload] = {};
-    int32_t index = MATCH_playerIndex(i.offender);
-    for (int32_t k = 0; k < 4; k++)
-        payload[k] = (uint8_t)((uint32_t)index >> (8 * k));
-    EVENT_raise(109, payload);
+    EVENT_raisePlayer(109, i.offender);
     b.incidentPlayer = i.offender;
     if (AnimActor *a = R().actor) {
         // He walks to the place, kept a little off it on his side.

@@ -27,7 +27,6 @@ constexpr uint32_t kAiFlagAimHeld = 0x1;
 constexpr uint32_t kAiFlagAfterPlay = 0x40000;
 constexpr uint32_t kAiFlagRestartDone = 0x2000;
 constexpr uint32_t kTeamFlagCelebrate = 0x800, kTeamFlagRestartNote = 0x1000;
-constexpr int32_t kPayload = 24;
 
 MatchStateBlock &B()
 {
@@ -59,15 +58,6 @@ void toSubState(uint32_t n)
 {
     R().stepNumber = n;
     R().stepTimer = 0;
-}
-
-void raisePlayer(uint32_t id, const MatchPlayer *player)
-{
-    uint8_t payload[kPayload] = {};
-    int32_t index = MATCH_playerIndex(player);
-    for (int32_t i = 0; i < 4; i++)
-        payload[i] = (uint8_t)((uint32_t)index >> (8 * i));
-    EVENT_raise(id, payload);
 }
 
 void placeReferee(const GamePoint *facing)
@@ -202,7 +192,7 @@ void REF_stepSubstitutions()
         MatchTeam *t = MATCH_getTeam(team);
         b.aiFlags |= kAiFlagSubstituting;
         b.substitutionPlayer = slot < (uint32_t)MATCH_TEAM_PLAYERS ? t->players[slot] : nullptr;
-        raisePlayer(108, b.substitutionPlayer);
+        EVENT_raisePlayer(108, b.substitutionPlayer);
         // A change that cannot be carried out would be found again for ever.
         if (!LINEUP_applyPendingChange(t))
             break;

@@ -31,10 +31,10 @@ endfunction()
 
 if(CHECK STREQUAL "halves")
   run_match(text --seed 5 --halves 2)
-  foreach(line "period 0: first half, 120 s, ended at tick 7200, clock 2700"
-               "period 1: second half, 120 s, ended at tick 14400, clock 5400")
-    string(FIND "${text}" "${line}" at)
-    if(at LESS 0)
+  # The clock stands while the kick-offs are set up and taken.
+  foreach(line "period 0: first half, 120 s, ended at tick [0-9]+, clock 2700 "
+               "period 1: second half, 120 s, ended at tick [0-9]+, clock 5400 ")
+    if(NOT text MATCHES "${line}")
       message(FATAL_ERROR "missing \"${line}\" in\n${text}")
     endif()
   endforeach()
@@ -111,8 +111,8 @@ elseif(CHECK STREQUAL "players")
     message(FATAL_ERROR "the bad scenario gave ${rc}: ${err}")
   endif()
 elseif(CHECK STREQUAL "kicks")
-  run_match(text --ticks 1800 --scenario ${KICKS_SCENARIO})
-  foreach(line "event 72, team 0 slot 9 kicks: class 3" "score 1-0 after 1800 ticks"
+  run_match(text --ticks 1900 --scenario ${KICKS_SCENARIO})
+  foreach(line "event 72, team 0 slot 9 kicks: class 3" "score 1-0 after 1900 ticks"
                "event 72, team 1 slot 9 kicks: class 2"
                "kick 0 7 19\n  request: animation " "event 72, team 0 slot 7 kicks: class 3"
                "decide 1 10\n" "  passes: slot class target" "  shots: aim x")

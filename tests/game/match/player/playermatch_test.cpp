@@ -1,11 +1,13 @@
 // The players in a whole headless match on an install of the test's own:
-// they walk from the entry points to their formation spots and stop there,
-// and with the fatigue option a standing player tires by the clock alone.
+// they walk from the entry points to their formation spots and stand there
+// in the last second of each period's play, and with the fatigue option a
+// standing player tires by the clock alone.
 #include "game/match/match.h"
 
 #include "engine/timer/timer.h"
 #include "game/comm/netgame.h"
 #include "game/match/ai.h"
+#include "game/match/ball/ball.h"
 #include "game/match/ctrl.h"
 #include "game/match/team/formation.h"
 #include "game/match/pitch.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -27,7 +30,7 @@ namespace {
 
 // What each player was and where, at the end of each period.
 struct Seen {
-    GamePoint at, spot;
+    GamePoint at, spot, ball;
     int32_t moving;
     uint32_t position, state, stamina, staminaAttribute;
 };
@@ -41,30 +44,41 @@ Record g_record;
 
 void afterFixedSettings(SettingsRecord *settings)
 {
+    SETTINGS_setTieType(settings, 0); // a level match is drawn after its halves
     SETTINGS_setHalfLength(settings, 0); // 2 minutes
     SETTINGS_setFatigue(settings, g_record.fatigue);
 }
 
-void frameStart()
+// What each player was and where in the last second of a period's play.
+void snapshot()
 {
-    TIMER_simulatetick();
-}
-
-void afterFrameLoop(uint32_t result)
-{
-    (void)result;
     std::vector<Seen> seen;
+    const GamePoint &ball = MATCH_getBall()->pos;
     for (uint32_t n = 0; n < (uint32_t)MATCH_PLAYERS; n++) {
         MatchPlayer *p = MATCH_getPlayer(n);
         GamePoint spot = FORM_slotTarget(p), onside;
         PLAYER_onsidePoint(p, &spot, &onside);
         PITCH_clampToPitch(&onside);
-        seen.push_back({*MATCH_getPlayerIntPosition(p), onside, p->actor ? ANIM_getMoveSpeed(p->actor) : -1,
+        seen.push_back({*MATCH_getPlayerIntPosition(p), onside, ball, p->actor ? ANIM_getMoveSpeed(p->actor) : -1,
                         p->position, p->state, p->profile ? p->profile->stamina : 0u, p->attributes[2]});
     }
     g_record.periods.push_back(seen);
     g_record.interval = AI_getState()->fatigueInterval;
     g_record.ticks = AI_getTickCount();
+}
+
+void frameStart()
+{
+    TIMER_simulatetick();
+    const MatchStateBlock &b = *AI_getState();
+    size_t period = b.periodIndex;
+    if (b.phase == PHASE_IN_PLAY && b.periodSeconds + 1 == b.periodDuration && g_record.periods.size() == period)
+        snapshot();
+}
+
+void afterFrameLoop(uint32_t result)
+{
+    (void)result;
 }
 
 class PlayersInAMatch : public MatchInstallTest {
@@ -115,9 +129,9 @@ TEST_F(PlayersInAMatch, EveryoneWalksFromTheEntryToHisSpotAndStopsThere)
             const Seen &s = period[n];
             EXPECT_EQ(s.moving, 0) << "player " << n;
             if (s.position == 0) {
-                // The goalkeeper keeps his goal line level with the ball at the centre.
+                // The goalkeeper keeps his goal line between the ball and the goal's centre.
                 EXPECT_EQ(s.state, PS_KEEPER_POSITION) << n;
-                EXPECT_EQ(s.at.x, 0) << n;
+                EXPECT_EQ(s.at.x, std::clamp(s.ball.x / 2, -pitch->goalHalfWidth, pitch->goalHalfWidth)) << n;
                 EXPECT_EQ(std::abs(s.at.z), pitch->halfLength - 16) << n;
                 continue;
             }

@@ -237,11 +237,17 @@ TEST_F(RefereeDecisions, ARestartWaitsForThePlayersAtMostFortySeconds)
     ball.outPoint = {pitch.halfWidth + 10, 0, 0};
     REF_pushStep(REFSTEP_RESTART);
     REF_nextStep();
-    for (uint32_t t = 0; t < 2; t++)
-        TEAM_setPlayFlag(MATCH_getTeam(t), 1);
-    tick(2398);
+    // Nobody ever gets ready.
+    auto neverReady = [&](int32_t n) {
+        for (int32_t i = 0; i < n; i++) {
+            for (uint32_t t = 0; t < 2; t++)
+                TEAM_setPlayFlag(MATCH_getTeam(t), 1);
+            tick();
+        }
+    };
+    neverReady(2398);
     EXPECT_EQ(r.stepSlot, (uint32_t)REFSTEP_RESTART);
-    tick(2);
+    neverReady(2);
     EXPECT_EQ(r.stepHandler, nullptr);
 }
 
