@@ -6,6 +6,7 @@
 
 #include "tools/zant-match/kickcommands.h"
 #include "tools/zant-match/playercommands.h"
+#include "tools/zant-match/refereeevents.h"
 
 #include "engine/debug/abort.h"
 #include "engine/debug/print.h"
@@ -134,6 +135,7 @@ void printEvent(uint32_t id, const void *payload)
         for (int32_t i = 0; i < info->size / 4; i++)
             std::printf(" %d", (int32_t)MEM_getle(static_cast<const uint8_t *>(payload) + 4 * i, 4));
     std::printf("\n");
+    REFEV_print(id, payload);
 }
 
 // The install's database in the text language of the settings, and both

@@ -108,7 +108,7 @@ void takerPrepares(MatchPlayer *p)
     GamePoint stand;
     FX_offsetPolar(&MATCH_getBall()->pos, r.contactDistance, r.contactHeading - 512, &stand);
     stand.y = 0;
-    PLAYER_goTo(p, &stand);
+    PLAYER_moveTo(p, &stand);
     turnToApproach(p);
 }
 
@@ -243,7 +243,7 @@ void SETPIECE_kickoffPartner(MatchPlayer *p)
         }
         const GamePoint *at = MATCH_getPlayerIntPosition(taker);
         GamePoint point = {at->x < 1 ? kPartnerX : -kPartnerX, 0, (t->side & 1) ? kPartnerZ : -kPartnerZ};
-        PLAYER_goTo(p, &point);
+        PLAYER_moveTo(p, &point);
         nextStep(p);
         return;
     }
