@@ -6,8 +6,10 @@
 #include <cstdint>
 
 uint32_t PRACT_getState();
-void PRACT_onPhase(uint32_t phase);
+// The practice's scenario type: 0 corners, 1 free kicks, 2 open play from the
+// centre, 3 penalties, 4 throw-ins.
 uint32_t PRACT_getScenarioType();
+void PRACT_onPhase(uint32_t phase);
 void PRACT_setEndReason(uint32_t reason);
 void PRACT_dispatch(uint32_t decision, uint32_t team);
 void PRACT_stepAim();

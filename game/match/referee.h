@@ -264,6 +264,8 @@ uint32_t REF_offsideWaitTest(uint32_t ticks);
 void REF_setTargetForPhase(uint32_t kind);
 void REF_moveActor();
 void REF_faceActor();
+// The player whose turn it is to kick in the team's shoot-out order.
+MatchPlayer *REF_shootoutKicker(MatchTeam *team);
 
 // Assistant referees.
 struct AssistantReferee {

@@ -26,6 +26,17 @@ int32_t TACKLE_isChallengeKind1Pending(const MatchPlayer *player);
 int32_t KEEPER_isReleasedHandler(const MatchPlayer *player);
 // Bit 0 of the team's goalkeeper handling word 1.
 void KEEPER_setFlag0(MatchTeam *team, uint32_t value);
+// A tackle or challenge of a kind (0 standing, 1 block, 3 the closing-down
+// challenge) by the player: 1 when it started.
+int32_t TACKLE_try(MatchPlayer *player, uint32_t kind);
+// The calls made so far, and the last one's player and kind.
+struct TackleTries {
+    uint32_t count;
+    MatchPlayer *player;
+    uint32_t kind;
+};
+const TackleTries *TACKLE_getTries();
+void TACKLE_clearTries();
 // A user-controlled player's control moves to the team-mate best placed for
 // the next touch.
 void PLAYER_giveControlToBest(MatchPlayer *player);

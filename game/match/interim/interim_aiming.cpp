@@ -1,12 +1,14 @@
-// Interim set-piece aiming: no cursor to move and no aim heading. A taker
-// who begins to aim gets the ball and becomes the restart taker; the aim is
-// always receiver aiming, at the team-mate nearest the ball, excluding him;
-// a user aims nothing. The set pieces work (set-piece aiming) replaces this
-// file.
+// Interim set-piece aiming: no cursor to move and no manual aim kept (the
+// aim heading is the stick's). A taker who begins to aim gets the ball and
+// becomes the restart taker; the aim is always receiver aiming, at the
+// team-mate nearest the ball, excluding him; a user aims nothing. The set
+// pieces work (set-piece aiming) replaces this file.
 #include "game/match/aiming.h"
 
+#include "engine/math/fix.h"
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
+#include "game/match/controllers.h"
 #include "game/match/event.h"
 #include "game/match/team.h"
 
@@ -24,11 +26,13 @@ MatchPlayer *AIM_aimingPlayer()
     return g_aiming;
 }
 
-int32_t SETPLAY_getAimHeading(const ControllerRecord *controller, int32_t *heading)
+// No manual aim is kept: the stick's heading.
+int32_t SETPLAY_getAimHeading(const ControllerRecord *c, int32_t *heading)
 {
-    (void)controller;
-    (void)heading;
-    return 0;
+    if (!c || (c->analog ? c->stickMagnitude == 0 : c->direction == 0))
+        return 0;
+    *heading = c->analog ? c->stickHeading : FIX_atan2(c->stepX, c->stepZ);
+    return 1;
 }
 
 SetPieceAimWords *SETPLAY_getAimWords()

@@ -20,14 +20,14 @@ uint32_t PRACT_getState()
     return 0;
 }
 
-void PRACT_onPhase(uint32_t phase)
-{
-    (void)phase;
-}
-
 uint32_t PRACT_getScenarioType()
 {
     return 0;
+}
+
+void PRACT_onPhase(uint32_t phase)
+{
+    (void)phase;
 }
 
 void PRACT_setEndReason(uint32_t reason)

@@ -1,6 +1,7 @@
 // Interim penalty shoot-out: no kicks are taken. A match that reaches its
 // shoot-out ends there drawn: the shoot-out's first decision stops play and
-// queues the end of the period and the final whistle. The duels work (the
+// queues the end of the period and the final whistle; no team has a
+// shoot-out order, so nobody is the next kicker. The duels work (the
 // penalty shoot-out) replaces this file.
 #include "game/match/referee.h"
 
@@ -25,4 +26,10 @@ void REF_dispatchShootout(uint32_t decision, uint32_t team)
 void REF_stepAwaitKick()
 {
     REF_nextStep();
+}
+
+MatchPlayer *REF_shootoutKicker(MatchTeam *team)
+{
+    (void)team;
+    return nullptr;
 }

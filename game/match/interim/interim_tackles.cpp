@@ -1,8 +1,8 @@
 // Interim tackles: no challenges, so nothing to set up or reset, no player
-// waits for or makes a challenge (so none delays the whistle), no goalkeeper
-// is a released handler, and a goalkeeper letting the ball go hands
-// nothing on; his handling word is not kept. A goalkeeper may handle inside
-// his own penalty area; a user's
+// waits for or makes a challenge (a try is only counted, and none delays the
+// whistle), no goalkeeper is a released handler, and a goalkeeper letting
+// the ball go hands nothing on; his handling word is not kept. A goalkeeper
+// may handle inside his own penalty area; a user's
 // control moves to the outfield team-mate nearest the set-piece cursor. The
 // duels work (tackles and challenges) replaces this file.
 #include "game/match/tackle.h"
@@ -11,7 +11,16 @@
 #include "game/match/pitch.h"
 #include "game/match/team.h"
 
-void TACKLE_initMatch() {}
+namespace {
+
+TackleTries g_tries;
+
+} // namespace
+
+void TACKLE_initMatch()
+{
+    g_tries = {};
+}
 void TACKLE_resetWords() {}
 
 void KEEPER_onRelease(MatchPlayer *keeper)
@@ -81,4 +90,22 @@ int32_t KEEPER_mayHandle(const MatchPlayer *keeper)
 {
     MatchPlayer *k = const_cast<MatchPlayer *>(keeper);
     return KEEPER_mayHandleAt(keeper, MATCH_getPlayerIntPosition(k));
+}
+
+int32_t TACKLE_try(MatchPlayer *player, uint32_t kind)
+{
+    g_tries.count++;
+    g_tries.player = player;
+    g_tries.kind = kind;
+    return 0;
+}
+
+const TackleTries *TACKLE_getTries()
+{
+    return &g_tries;
+}
+
+void TACKLE_clearTries()
+{
+    g_tries = {};
 }

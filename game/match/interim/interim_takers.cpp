@@ -7,6 +7,7 @@
 
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
+#include "game/match/player/playerflags.h"
 #include "game/match/player/playerstate.h"
 #include "game/match/referee.h"
 #include "game/match/team.h"
@@ -21,7 +22,7 @@ void SETPIECE_otherState(MatchPlayer *p)
         PLAYER_setDefaultState(p);
         return;
     }
-    p->playerFlags &= ~PLAYERFLAG_PLAY;
+    p->flags &= ~PFLAG_HELD;
     if (b.aiFlags & AIFLAG_RESTART_SETUP)
         return;
     MatchBall *ball = MATCH_getBall();

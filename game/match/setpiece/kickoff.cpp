@@ -10,6 +10,7 @@
 #include "game/match/event.h"
 #include "game/match/player/kickrequest.h"
 #include "game/match/player/movement.h"
+#include "game/match/player/playerflags.h"
 #include "game/match/player/playerstate.h"
 #include "game/match/player/search.h"
 #include "game/match/referee.h"
@@ -112,6 +113,14 @@ void takerPrepares(MatchPlayer *p)
     turnToApproach(p);
 }
 
+// Out of the state: no longer reserved, no longer holding still.
+void leave(MatchPlayer *p)
+{
+    p->playerFlags &= ~kReserved;
+    if (p->actor)
+        ANIM_clearFlags(p->actor, kHoldStill);
+}
+
 bool kickPressed(const MatchPlayer *p)
 {
     return (CTRL_getCommands(p->controller) & kKickButtons) != 0;
@@ -185,7 +194,7 @@ bool partnerPasses(MatchPlayer *p)
 void SETPIECE_kickoffTaker(MatchPlayer *p)
 {
     if (B().phase != PHASE_KICKOFF) {
-        p->playerFlags &= ~kReserved;
+        leave(p);
         PLAYER_setDefaultState(p);
         return;
     }
@@ -199,7 +208,8 @@ void SETPIECE_kickoffTaker(MatchPlayer *p)
         nextStep(p);
         break;
     case 2:
-        p->playerFlags &= ~(kReserved | PLAYERFLAG_PLAY);
+        p->playerFlags &= ~kReserved;
+        p->flags &= ~PFLAG_HELD;
         turnToApproach(p);
         if (p->actor)
             ANIM_setFlags(p->actor, kHoldStill);
@@ -213,8 +223,10 @@ void SETPIECE_kickoffTaker(MatchPlayer *p)
         p->stateTicks = 0;
         break;
     default:
-        if (!p->actor || ANIM_getTargetDistance(p->actor) == 0)
+        if (!p->actor || ANIM_getTargetDistance(p->actor) == 0) {
+            leave(p);
             PLAYER_setState(p, PS_KICK, 0, 0, 1, 0);
+        }
         break;
     }
 }
@@ -223,7 +235,7 @@ void SETPIECE_kickoffPartner(MatchPlayer *p)
 {
     uint32_t phase = B().phase;
     if (phase != PHASE_KICKOFF && phase != PHASE_IN_PLAY) {
-        p->playerFlags &= ~kReserved;
+        leave(p);
         PLAYER_setDefaultState(p);
         return;
     }
@@ -236,7 +248,7 @@ void SETPIECE_kickoffPartner(MatchPlayer *p)
         if (!taker) {
             // Nobody to stand beside: he gives up after ten seconds.
             if (p->stateTicks > kPartnerGiveUpTicks) {
-                p->playerFlags &= ~kReserved;
+                leave(p);
                 PLAYER_setDefaultState(p);
             }
             return;
@@ -251,7 +263,8 @@ void SETPIECE_kickoffPartner(MatchPlayer *p)
         if (p->actor && ANIM_getTargetDistance(p->actor) > kPartnerNear)
             return;
         // Beside the taker he is ready for the restart.
-        p->playerFlags &= ~(kReserved | PLAYERFLAG_PLAY);
+        p->playerFlags &= ~kReserved;
+        p->flags &= ~PFLAG_HELD;
         nextStep(p);
     }
     if (p->stateStep == 2) {
@@ -275,6 +288,7 @@ void SETPIECE_kickoffPartner(MatchPlayer *p)
             return;
         }
     }
+    leave(p);
     if (ball->owner != p)
         BALL_take(p, 0);
     if (t->userControllers || !partnerPasses(p))

@@ -172,6 +172,15 @@ void release(MatchPlayer *p, const GamePoint *target)
     toStep(p, STEP_THROW);
 }
 
+// Out of the state: the hands' flags go.
+void leave(MatchPlayer *p)
+{
+    p->playerFlags &= ~kReserved;
+    p->flags &= ~PFLAG_AT_FEET;
+    if (p->actor)
+        ANIM_clearFlags(p->actor, kHandsActorFlags);
+}
+
 MatchPlayer *nearestMate(MatchPlayer *p, int32_t *distance)
 {
     return TEAM_nearestWithDistance(MATCH_getPlayerIntPosition(p), p->team, p->id, distance);
@@ -210,7 +219,7 @@ void SETPIECE_throwInTaker(MatchPlayer *p)
     MatchStateBlock &b = B();
     if (!served(b.phase)) {
         SETPLAY_endAim();
-        p->playerFlags &= ~kReserved;
+        leave(p);
         PLAYER_setDefaultState(p);
         return;
     }
@@ -225,7 +234,8 @@ void SETPIECE_throwInTaker(MatchPlayer *p)
         break;
     case STEP_AIM:
         SETPLAY_beginAim(p, MATCH_getPlayerIntPosition(p)->x < 0 ? kFacePositive : kAimNegative, 1);
-        p->playerFlags &= ~(kReserved | PLAYERFLAG_PLAY);
+        p->playerFlags &= ~kReserved;
+        p->flags &= ~PFLAG_HELD;
         SETPLAY_getAimWords()->enabled = 1;
         SETPLAY_getAimWords()->kickCode = kKickCodeTaker;
         times.deadline = b.tickCount + kDeadlineTicks;
@@ -267,6 +277,7 @@ void SETPIECE_throwInTaker(MatchPlayer *p)
     default:
         if (!p->actor || ANIM_isFacingTarget(p->actor) || b.tickCount >= times.deadline) {
             times.throwTick = b.tickCount;
+            leave(p);
             MatchPlayer *owner = MATCH_getBall()->owner;
             if (owner)
                 PLAYER_setState(owner, PS_KICK, 0, 0, 1, 0);

@@ -117,7 +117,7 @@ TEST_F(Fallen, AKnockedDownPlayerStaysDownForHisTicksThenStands)
     MatchPlayer *p = player(0, 5);
     PLAYER_setState(p, PS_KNOCKED_DOWN, 0, 0, 12, 0);
     step();
-    EXPECT_EQ(p->downTicks, 11); // copied from the argument, then a tick of it spent
+    EXPECT_EQ(p->downTicks, 12); // copied from the argument; the team's step spends the ticks from the next
     const GamePoint spot = at(p);
     for (int32_t i = 0; i < 10; i++) {
         step();
@@ -148,3 +148,19 @@ TEST_F(Fallen, AShakenPlayerGetsUpOnceHisFallAnimationEnds)
 }
 
 } // namespace
+
+TEST_F(Fallen, AKnockWhileHoldingStillAtARestartPlaysOnce)
+{
+    // Standing on his point facing his heading, held still as at a restart:
+    // a new animation gets the standing callback. The fall's chooser answers
+    // the animation itself, which must not start it again and again.
+    MatchPlayer *p = player(1, 6);
+    place(p, 0, 0);
+    ANIM_setTargetHeading(p->actor, ANIM_getFacing(p->actor));
+    ANIM_setFlags(p->actor, 0x200);
+    ASSERT_TRUE(ANIM_isHoldingStill(p->actor));
+    PLAYER_setState(p, PS_KNOCKED_ANIM, 1, 0, 245, 0);
+    EXPECT_EQ(ANIM_getAnimId(p->actor), 245);
+    step(5);
+    EXPECT_EQ(p->state, (uint32_t)PS_KNOCKED_ANIM);
+}
