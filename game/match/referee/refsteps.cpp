@@ -171,6 +171,8 @@ void REF_stepEndPeriod()
 {
     MatchStateBlock &b = B();
     REF_keepersDropBall();
+    // His place after the period is the one his movement gives the phase
+    // that follows it (the walk off, or a stop where he is).
     REF_setTargetForPhase(b.nextPhase);
     AI_setPhase(b.nextPhase, b.attackingTeam);
     EVENT_raise(137, nullptr);

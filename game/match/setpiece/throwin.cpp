@@ -190,6 +190,9 @@ void stepTarget(MatchPlayer *p)
 {
     SetPieceAimWords *aim = SETPLAY_getAimWords();
     SetPieceTimes &times = SETPIECE_timesOf(p);
+    // A computer taker throws once his target is set: only a user's
+    // commands end the aiming, so waiting while it is enabled, as the user
+    // does, would hold a computer throw-in for ever.
     if (!p->controller) {
         if (aim->mode == AIM_RECEIVER) {
             // With nobody near enough he waits, but not for ever.
