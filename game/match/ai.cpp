@@ -19,6 +19,7 @@
 #include "game/match/practice.h"
 #include "game/match/race.h"
 #include "game/match/referee.h"
+#include "game/match/setpiece/takers.h"
 #include "game/match/scenes.h"
 #include "game/match/settings.h"
 #include "game/match/setplay.h"
@@ -206,6 +207,7 @@ void AI_resetForKickoff(uint32_t seed)
         MATCH_getTeam(t)->allControllersFlagged = allControllersFlagged(t);
     REF_resetForKickoff();
     LINESMAN_resetForKickoff();
+    SETPIECE_resetTimes();
     BALL_reset();
     PLAYER_resetModule();
     TACKLE_resetWords();

@@ -135,22 +135,13 @@ bool takerReady(MatchPlayer *p)
         return false;
     takeMatesControl(p);
     int32_t unused = 0;
-    p->team->passReceiver = TEAM_nearestWithDistance(&MATCH_getBall()->pos, p->team, p->id, &unused);
+    p->team->passReceiver = TEAM_nearestWithDistance(MATCH_getPlayerIntPosition(p), p->team, p->id, &unused);
     bool practice = (uint32_t)SETTINGS_getMatchType(SETTINGS_get()) == kMatchTypePractice;
     if (p->controller && !kickPressed(p) && (practice || p->stateTicks < kUserWaitTicks))
         return false;
     if (p->actor && !ANIM_isActing(p->actor))
         ANIM_stop(p->actor);
     return true;
-}
-
-// The kick-off taker of the team, when it has one.
-MatchPlayer *teamTaker(MatchTeam *t)
-{
-    for (uint32_t i = 0; i < t->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++)
-        if (t->players[i]->state == PS_KICKOFF_TAKER)
-            return t->players[i];
-    return nullptr;
 }
 
 bool inPassLane(uint32_t lane)
@@ -244,7 +235,8 @@ void SETPIECE_kickoffPartner(MatchPlayer *p)
         if (phase != PHASE_KICKOFF)
             return;
         p->playerFlags |= kReserved;
-        MatchPlayer *taker = teamTaker(t);
+        // The team's ball player: the taker, who owns the ball.
+        MatchPlayer *taker = t->ballPlayer;
         if (!taker) {
             // Nobody to stand beside: he gives up after ten seconds.
             if (p->stateTicks > kPartnerGiveUpTicks) {
