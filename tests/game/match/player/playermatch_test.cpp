@@ -139,12 +139,16 @@ TEST_F(PlayersInAMatch, AStandingPlayerTiresByTheClockOverAMatch)
 {
     play(1);
     // Every update a whole tick past the interval; the clock's loss over two
-    // periods is 70 - 6.43 (s + 1), each update truncating at most one point.
+    // periods is 70 - 6.43 (s + 1), each update truncating at most one point,
+    // and more by the ticks the periods ran over their length (the kick-offs,
+    // the whistle held back).
     uint32_t updates = g_record.ticks / (g_record.interval + 1);
     ASSERT_GT(updates, 10u);
+    ASSERT_GE(g_record.ticks, 2u * 120 * 60);
+    double overrun = g_record.ticks / (2.0 * 120 * 60);
     for (size_t n = 0; n < g_record.periods[1].size(); n++) {
         const Seen &s = g_record.periods[1][n];
-        double expected = 70 - 6.43 * (s.staminaAttribute + 1);
+        double expected = (70 - 6.43 * (s.staminaAttribute + 1)) * overrun;
         double loss = 100.0 - s.stamina;
         EXPECT_LE(loss, expected) << "player " << n;
         EXPECT_GE(loss, expected - updates) << "player " << n;
