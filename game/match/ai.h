@@ -156,6 +156,11 @@ struct MatchStateBlock {
     GamePoint wall[3];
     // Special moves tried in the present possession.
     uint32_t skillAttempts;
+    // User control: the first player a run was called for, the user's
+    // player whose aim picks the selected receiver, and that receiver.
+    MatchPlayer *firstRunner;
+    MatchPlayer *aimer;
+    MatchPlayer *selectedReceiver;
 };
 
 // The data AI_init was given.

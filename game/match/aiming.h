@@ -9,26 +9,8 @@
 struct ControllerRecord;
 struct MatchPlayer;
 
-enum : uint32_t {
-    AIM_OFF = 0,
-    AIM_RECEIVER = 1,
-    AIM_CURSOR = 2,
-};
-
-// The match's aiming words: mode, cursor (active, point, controller), the
-// set-piece receiver, the restart kick code and the enabled flag.
-struct SetPieceAimWords {
-    uint32_t mode;
-    uint32_t cursorActive;
-    GamePoint cursor;
-    ControllerRecord *cursorController;
-    MatchPlayer *receiver;
-    uint32_t kickCode;
-    uint32_t enabled;
-};
-
-SetPieceAimWords *SETPLAY_getAimWords();
-// A taker starts aiming (the ball his, he the restart taker), and stops.
+// A taker starts aiming (the ball his, he the restart taker; receiver
+// aiming names the set-piece receiver), and aiming stops.
 void SETPLAY_beginAim(MatchPlayer *taker, int32_t heading, int32_t announce);
 void SETPLAY_endAim();
 // Each tick while a user takes a restart.
@@ -40,3 +22,28 @@ MatchPlayer *AIM_aimingPlayer();
 // The aim heading of a set piece: a fixed manual heading when the controller
 // has one, else its stick heading; 0 when there is none.
 int32_t SETPLAY_getAimHeading(const ControllerRecord *controller, int32_t *heading);
+
+// What the joypad's set-piece commands read and write of the aiming: the
+// enabled flag, the aim mode, the restart kick code, the cursor, the meter's
+// reference tick and the power rate, and whether a penalty is being aimed.
+enum : int32_t {
+    AIM_MODE_OFF = 0,
+    AIM_MODE_RECEIVER = 1,
+    AIM_MODE_CURSOR = 2,
+};
+int32_t AIM_isEnabled();
+void AIM_setEnabled(int32_t enabled);
+int32_t AIM_mode();
+void AIM_setRestartKickCode(int32_t code);
+int32_t AIM_restartKickCode();
+GamePoint AIM_cursor();
+void AIM_setMeterReference(const uint32_t *ticks);
+void AIM_setPowerRate(int32_t rate);
+int32_t AIM_penaltyAimEnabled();
+// The kick of an aimed set piece at a power (16.16): its launch vector, peak
+// and curl.
+void SETPLAY_aimKick(MatchPlayer *taker, int32_t power, GameDeltaHeading *launch, int32_t *peak, int32_t *curl,
+                     int32_t flag);
+// Starts receiver aiming for the player taking the restart (he holds the
+// ball): the receiver is his nearest available team-mate.
+void AIM_beginReceiverAim(MatchPlayer *taker);

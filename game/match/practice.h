@@ -15,3 +15,5 @@ void PRACT_dispatch(uint32_t decision, uint32_t team);
 void PRACT_stepAim();
 void PRACT_stepAttemptOver();
 void PRACT_stepRestart();
+// The practice record's option that lets a user cycle the set plays.
+uint32_t PRACT_setPlayOption();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+struct MatchPlayer;
 struct MatchTeam;
 
 void SETPLAY_load(const void *setPlayData);
@@ -16,3 +17,9 @@ void SETPLAY_onStoppage();
 int32_t SETPLAY_start(MatchTeam *team, int32_t play);
 // The running play is ready for the ball.
 int32_t SETPLAY_isReady();
+// The next of the team's set-play choices.
+void SETPLAY_cycleChoice(MatchTeam *team);
+// The team's set-play runner of slot 0..2, none without one.
+MatchPlayer *SETPLAY_runnerOf(MatchTeam *team, int32_t slot);
+// A penalty taker's run-up as a movement request.
+void SETPLAY_postRunUp(MatchPlayer *taker);

@@ -4,7 +4,7 @@
 //              [--hash-every N] [--json] [--offside [0|1]] [--injuries [0|1]]
 //              [--fatigue [0|1]] [--bookings [0|1]] [--random-fall [0|1]]
 //              [--strictness N] [--clock-rule N] [--tie-type N] [--scenario FILE]
-//              [--trace T S]...
+//              [--trace T S]... [--input FILE] [--user TEAM[:PORT.SLOT]]...
 // Per period its kind, length, end tick, display clock and score; then the
 // score and the statistics (possession, also by thirds of the pitch, balls
 // won, passes completed of those tried, shots). --print-events prints every
@@ -16,8 +16,10 @@
 // --fatigue, --bookings and --random-fall switch those rules (on alone, or
 // 0|1), --strictness, --clock-rule and --tie-type set those options, in
 // place of the demo's fixed settings; the tie type is 0 unless said.
-// --scenario runs the file's commands
-// at their ticks (scenario.h, playercommands.h). Exit code 0 after the
+// --scenario runs the file's commands at their ticks (scenario.h,
+// playercommands.h). --input plays the users' pads from a script
+// (inputscript.h) and each --user binds the next controller record to a
+// team, reading that port's slot (0.0 without). Exit code 0 after the
 // match, 1 when it could not be played, 2 for a bad command line or
 // scenario.
 #include "tools/zant-match/runner.h"
@@ -37,7 +39,8 @@ const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [-
                      "                  [--hash-every N] [--json] [--offside [0|1]] [--injuries [0|1]]\n"
                      "                  [--fatigue [0|1]] [--bookings [0|1]] [--random-fall [0|1]]\n"
                      "                  [--strictness 0..10] [--clock-rule N] [--tie-type 0..5]\n"
-                     "                  [--scenario FILE] [--trace T S]...\n"
+                     "                  [--scenario FILE] [--trace T S]... [--input FILE]\n"
+                     "                  [--user TEAM[:PORT.SLOT]]...\n"
                      "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n"
                      "  --home ID, --away ID: the database's teams (default 11 and 1)\n"
                      "  --trace T S: team 0 or 1, slot 0 to 10\n";
@@ -210,6 +213,22 @@ int main(int argc, char **argv)
                 return usage("--trace takes a team 0 or 1 and a slot 0 to 10");
             options.traces.emplace_back((uint32_t)v, (uint32_t)slot);
             i += 2;
+        } else if (word == "--input" && more) {
+            std::string path = argv[++i], error;
+            std::ifstream in(path, std::ios::binary);
+            if (!in)
+                return usage(("cannot read the input script " + path).c_str());
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!INPUT_parse(text, path, &options.input, &error))
+                return usage(error.c_str());
+        } else if (word == "--user" && more) {
+            RunOptions::User user{};
+            if (!INPUT_parseUser(argv[i + 1], &user.team, &user.port, &user.slot))
+                return usage(("\"" + std::string(argv[i + 1]) + "\" is not TEAM[:PORT.SLOT] (team 0 or 1)").c_str());
+            if (options.users.size() == 8)
+                return usage("at most 8 users");
+            options.users.push_back(user);
+            i++;
         } else if (word == "--print-events") {
             options.printEvents = true;
         } else if (word == "--hash") {

@@ -54,3 +54,8 @@ void PRACT_stepRestart()
 {
     REF_nextStep();
 }
+
+uint32_t PRACT_setPlayOption()
+{
+    return 0;
+}

@@ -123,7 +123,7 @@ void leave(MatchPlayer *p)
 
 bool kickPressed(const MatchPlayer *p)
 {
-    return (CTRL_getCommands(p->controller) & kKickButtons) != 0;
+    return p->controller && (p->controller->held & kKickButtons) != 0;
 }
 
 // Ready to tap: the hold is over and a user has pressed a kick (or waited

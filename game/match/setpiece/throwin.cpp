@@ -10,6 +10,7 @@
 #include "game/match/event.h"
 #include "game/match/pitch.h"
 #include "game/match/player/kickrequest.h"
+#include "game/match/player/kicktarget.h"
 #include "game/match/player/playerflags.h"
 #include "game/match/player/playerstate.h"
 #include "game/match/referee.h"
@@ -44,7 +45,7 @@ constexpr int32_t kUpTheLine = 960;
 constexpr int32_t kWideSpread = 720;
 constexpr int32_t kShortest = 240, kLongest = 3360;
 constexpr int32_t kPeakBase = 96;
-constexpr uint32_t kKickCodeTaker = 0, kKickCodeTarget = 8;
+constexpr int32_t kKickCodeTaker = 0, kKickCodeTarget = 8;
 constexpr uint32_t kMatchTypePractice = 1;
 
 enum : uint32_t {
@@ -167,7 +168,7 @@ void release(MatchPlayer *p, const GamePoint *target)
         aim.y = 0;
         if (p->actor)
             ANIM_setTargetHeading(p->actor, heading);
-        SETPIECE_planPass(p, aim, length / 32 + kPeakBase, SETPLAY_getAimWords()->receiver);
+        SETPIECE_planPass(p, aim, length / 32 + kPeakBase, KICK_getSetPieceReceiver());
     }
     toStep(p, STEP_THROW);
 }
@@ -188,19 +189,18 @@ MatchPlayer *nearestMate(MatchPlayer *p, int32_t *distance)
 
 void stepTarget(MatchPlayer *p)
 {
-    SetPieceAimWords *aim = SETPLAY_getAimWords();
     SetPieceTimes &times = SETPIECE_timesOf(p);
     // A computer taker throws once his target is set: only a user's
     // commands end the aiming, so waiting while it is enabled, as the user
     // does, would hold a computer throw-in for ever.
     if (!p->controller) {
-        if (aim->mode == AIM_RECEIVER) {
+        if (AIM_mode() == AIM_MODE_RECEIVER) {
             // With nobody near enough he waits, but not for ever.
             int32_t d = 0;
             if ((!nearestMate(p, &d) || d >= kMateReach) && p->stateTicks <= kMateWaitTicks)
                 return;
         }
-        aim->kickCode = kKickCodeTarget;
+        AIM_setRestartKickCode(kKickCodeTarget);
         GamePoint target = computerTarget(p);
         release(p, &target);
         return;
@@ -210,7 +210,7 @@ void stepTarget(MatchPlayer *p)
     if (!p->team->userControllers || B().tickCount < times.deadline || practice)
         return;
     // The user's throw goes to the receiver the aiming named.
-    MatchPlayer *receiver = aim->receiver;
+    MatchPlayer *receiver = KICK_getSetPieceReceiver();
     GamePoint target = receiver ? *MATCH_getPlayerIntPosition(receiver) : computerTarget(p);
     release(p, &target);
 }
@@ -239,8 +239,8 @@ void SETPIECE_throwInTaker(MatchPlayer *p)
         SETPLAY_beginAim(p, MATCH_getPlayerIntPosition(p)->x < 0 ? kFacePositive : kAimNegative, 1);
         p->playerFlags &= ~kReserved;
         p->flags &= ~PFLAG_HELD;
-        SETPLAY_getAimWords()->enabled = 1;
-        SETPLAY_getAimWords()->kickCode = kKickCodeTaker;
+        AIM_setEnabled(1);
+        AIM_setRestartKickCode(kKickCodeTaker);
         times.deadline = b.tickCount + kDeadlineTicks;
         toStep(p, STEP_CHOOSE);
         break;
@@ -267,7 +267,7 @@ void SETPIECE_throwInTaker(MatchPlayer *p)
             break;
         if (SETPLAY_isReady()) {
             // The play's receiver takes the throw.
-            MatchPlayer *receiver = SETPLAY_getAimWords()->receiver;
+            MatchPlayer *receiver = KICK_getSetPieceReceiver();
             GamePoint target = receiver ? *MATCH_getPlayerIntPosition(receiver) : computerTarget(p);
             release(p, &target);
         } else if (p->stateTicks >= times.secondDelay) {
