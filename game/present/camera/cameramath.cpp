@@ -27,10 +27,13 @@ void CAM_viewAngles(const int32_t p[3], const int32_t q[3], uint16_t *heading, u
 uint16_t CAM_follow(uint16_t c, uint16_t w, int32_t r, int32_t step)
 {
     int32_t d = (int32_t)w - (int32_t)c;
+    // Exactly half a turn goes the way that crosses 0.
     if (d > 32768)
         d -= 65536;
-    else if (d <= -32768)
-        d += 65536; // exactly half a turn turns through 0
+    else if (d < -32768)
+        d += 65536;
+    else if (d == 32768 || d == -32768)
+        d = -d;
     int32_t ticks = step >> 16;
     int64_t move = (int64_t)((d / r) / 2) * ticks;
     if ((d >= 0 && move > d) || (d < 0 && move < d))
