@@ -57,8 +57,6 @@ void WORLD_setViewMode(int32_t mode)
 }
 
 void WORLD_requestStill() {}
-void WORLD_resetPoseSnapshot() {}
-void WORLD_writePoseSnapshot() {}
 
 void WORLD_setDetailLevel(int32_t level)
 {
