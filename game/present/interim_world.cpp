@@ -1,5 +1,5 @@
-// Interim match scene, popups and replay buffer: nothing is drawn, recorded
-// or played back yet. The scene keeps its options and counts its renders;
+// Interim match scene objects, popups and replay buffer: nothing is drawn,
+// recorded or played back yet. The scene counts its renders;
 // the AI update rate is 1 frame a step unless the registry's "AI Update
 // Rate" names 1..3. The match presentation replaces these entries.
 #include "game/present/popup.h"
@@ -13,8 +13,6 @@
 namespace {
 
 struct WorldState {
-    int32_t indicators = 1;
-    int32_t sceneWord = 0;
     int32_t viewMode = 0;
     uint32_t aiUpdateRate = 1;
     uint32_t renders = 0;
@@ -24,31 +22,15 @@ WorldState g_world;
 
 } // namespace
 
-void WORLD_buildScene() {}
 void WORLD_initNames() {}
 void WORLD_create() {}
 void WORLD_openView() {}
 void WORLD_load() {}
 void WORLD_destroy() {}
-void WORLD_updateScene() {}
-void WORLD_mirrorScene() {}
 
 void WORLD_render()
 {
     g_world.renders++;
-}
-
-int32_t WORLD_setOption(int32_t selector, int32_t value)
-{
-    int32_t *word = selector == 1 ? &g_world.indicators : &g_world.sceneWord;
-    int32_t old = *word;
-    *word = value;
-    return old;
-}
-
-int32_t WORLD_getOption(int32_t selector)
-{
-    return selector == 1 ? g_world.indicators : g_world.sceneWord;
 }
 
 void WORLD_setViewMode(int32_t mode)

@@ -1,10 +1,15 @@
 // The presentation's view of the match, filled from the live match records.
 // What the match does not hold yet (replays, cut-scenes, choreography, the
-// overlay toggles of the match periphery) reads as not running or off.
+// control slots, the aim and the power bar) reads as not running or off.
 #include "game/present/matchview.h"
+
+#include "game/present/scene/scenesource.h"
 
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
+#include "game/match/settings.h"
+#include "game/match/shell.h"
+#include "game/match/stats.h"
 #include "game/match/team.h"
 #include "game/motion/anim.h"
 #include "game/motion/animsteer.h"
@@ -55,6 +60,22 @@ void MATCHVIEW_capture()
     v.ballRotation = ((uint32_t)ball->rollAngle & 0x3FFFF) << 12 | ((uint32_t)ball->travelHeading & 0x3FF);
     v.owner = ball->owner ? MATCH_playerIndex(ball->owner) : -1;
     v.inPlay = b->phase == 9;
+    const SettingsRecord *settings = SETTINGS_get();
+    v.gameMode = SETTINGS_getGameMode(settings);
+    v.matchType = SETTINGS_getMatchType(settings);
+    v.toggles[0] = SETTINGS_getHudFlagA(settings);
+    v.toggles[1] = SETTINGS_getHudFlagB(settings);
+    v.toggles[2] = SETTINGS_getHudFlagC(settings);
+    v.toggles[3] = SETTINGS_getHudFlagD(settings);
+    v.toggles[4] = SETTINGS_getHudFlagE(settings);
+    v.live = MATCH_getShellMode() == SHELL_LIVE;
+    v.pausedMenu = !v.live;
+    uint32_t over = 0;
+    v.clockSeconds = (int32_t)MATCH_getDisplayClock(&over);
+    v.addedSeconds = (int32_t)over;
+    const MatchStats *stats = STATS_get();
+    v.goals[0] = (int32_t)stats->goals[0];
+    v.goals[1] = (int32_t)stats->goals[1];
     for (uint32_t t = 0; t < 2; t++) {
         const MatchTeam *team = MATCH_getTeam(t);
         v.direction[t] = team->side;
@@ -65,6 +86,10 @@ void MATCHVIEW_capture()
             v.roleMarks[t][k] = 0;
         }
     }
-    for (int32_t n = 0; n < MATCHVIEW_PLAYERS; n++)
+    const SceneSource *source = SCENE_source();
+    for (int32_t n = 0; n < MATCHVIEW_PLAYERS; n++) {
         capturePlayer(MATCH_getPlayer((uint32_t)n), &v.players[n]);
+        // The player's database number, as the scene's build took it.
+        v.players[n].playerId = source->teams[n / 11].players[n % 11].playerId;
+    }
 }

@@ -58,6 +58,7 @@ struct MatchView {
     // Presentation words.
     uint32_t ticks;               // simulation ticks run this frame
     uint32_t framesStepped;
+    int32_t renderFraction;       // 16.16 of a step since the last one
     int32_t toggles[5];           // overlay toggles A..E
     uint32_t presentationFlags;   // bit 3 hides the overlays
     uint32_t teamFlags[2];        // bit 8 the team caption
