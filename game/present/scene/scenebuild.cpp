@@ -289,7 +289,7 @@ void WORLD_buildScene()
     d.stadium = d.stadiumCopy = src.stadium >= 0 && src.stadium <= 4 ? kStadiums[src.stadium] : kStadiums[0];
     d.crowdSetting = src.matchType == 1 ? 0 : 2;
     EVENT_register(125, 4, WORLD_onEffectLevel);
-    EVENT_register(140, 24, WORLD_onRenderEffect);
+    EVENT_register(140, 28, WORLD_onRenderEffect);
     static const uint32_t kRadar[4] = {0xFFBB1131, 0xFF2F3986, 0xFF23781F, 0xFFFFFFFF};
     std::memcpy(d.radarColours, kRadar, sizeof kRadar);
     d.menuMode = 0;
