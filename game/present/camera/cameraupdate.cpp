@@ -6,6 +6,7 @@
 #include "game/present/camera/cameramath.h"
 #include "game/present/cam.h"
 #include "game/present/matchview.h"
+#include "game/present/replay.h"
 
 #include "engine/math/fix.h"
 #include "engine/mem/byteorder.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr int32_t kOne = 65536;
 constexpr uint32_t kAimedPhase = 5;
 
+// What the cameras read of the ball and its holder: the live match, or in
+// replay mode the replay's snapshot.
 struct Frame {
     const MatchView *view;
     const CameraData *data;
@@ -25,6 +28,11 @@ struct Frame {
     const CameraSetup *s;
     int32_t id;
     bool replay;
+    int32_t ball[3];
+    bool owned, keeper;
+    int32_t ownerTeam;
+    int32_t holder[3];
+    int32_t facing;
 };
 
 int32_t tableWord(const CameraData *d, uint32_t offset, uint32_t index)
@@ -49,17 +57,12 @@ bool userCamera(int32_t id)
 
 bool hasOwner(const Frame &f)
 {
-    return f.view->owner >= 0 && f.view->owner < MATCHVIEW_PLAYERS;
-}
-
-const MatchViewPlayer &owner(const Frame &f)
-{
-    return f.view->players[f.view->owner];
+    return f.owned;
 }
 
 bool keeperHolds(const Frame &f)
 {
-    return hasOwner(f) && owner(f).role == 0;
+    return f.owned && f.keeper;
 }
 
 bool aimedRestart(const Frame &f)
@@ -127,7 +130,7 @@ void targetMode2(const Frame &f, int32_t *t)
 {
     const MatchView *v = f.view;
     if (keeperHolds(f))
-        copy3(t, owner(f).position);
+        copy3(t, f.holder);
     if (!userCamera(f.id) || !(f.st->target & CAM_ZONES) || v->phase == 0)
         return;
     int32_t zone = zoneOf(f.s, t[2]);
@@ -141,7 +144,7 @@ void targetMode2(const Frame &f, int32_t *t)
             t[2] -= offset * kOne;
     } else if (hasOwner(f)) {
         int32_t sine = 0, cosine = 0;
-        FIX_sincosfine(owner(f).facing * 64, &sine, &cosine);
+        FIX_sincosfine(f.facing * 64, &sine, &cosine);
         t[0] += (int32_t)(((int64_t)offset * kOne * sine) >> 16);
         t[2] += (int32_t)(((int64_t)offset * kOne * cosine) >> 16);
     }
@@ -161,12 +164,12 @@ void targetMode5(const Frame &f, int32_t *t)
         t[0] = f.id == 12 ? -576 * kOne : 0;
         t[1] = 0;
         int32_t z = (f.id == 13 ? g->penaltyLine + 192 : g->penaltyLine) * kOne;
-        t[2] = v->ball[2] < 0 ? -z : z;
+        t[2] = f.ball[2] < 0 ? -z : z;
         break;
     }
     case 3:
     case 5: {
-        int32_t z = v->ball[2];
+        int32_t z = f.ball[2];
         t[0] = 0;
         if (!hasOwner(f))
             t[1] = 0;
@@ -187,9 +190,9 @@ void computeTarget(const Frame &f)
     CameraState *st = f.st;
     const MatchView *v = f.view;
     if (hasOwner(f))
-        st->possession = v->direction[v->owner / 11];
+        st->possession = v->direction[f.ownerTeam];
     int32_t t[3];
-    copy3(t, v->ball);
+    copy3(t, f.ball);
     switch (st->target & CAM_TARGETMODE) {
     case 1:
         break;
@@ -203,7 +206,7 @@ void computeTarget(const Frame &f)
         int32_t half = PITCH_get()->halfLength * kOne;
         t[0] = 0;
         t[1] = 0;
-        t[2] = (v->ball[2] >> 16) < 1 ? -half : half;
+        t[2] = (f.ball[2] >> 16) < 1 ? -half : half;
         break;
     }
     default:
@@ -216,7 +219,31 @@ void computeTarget(const Frame &f)
 
 Frame frameOf(CameraState *st, int32_t id)
 {
-    return Frame{MATCHVIEW_get(), CAM_data(), st, st->setup, id, (st->flags & CAM_REPLAY) != 0};
+    Frame f = {MATCHVIEW_get(), CAM_data(), st, st->setup, id, (st->flags & CAM_REPLAY) != 0, {}, false, false, 0, {},
+               0};
+    const MatchView *v = f.view;
+    if (f.replay) {
+        REPLAY_getBallPosition(f.ball);
+        uint32_t bits = REPLAY_getOwnerBits();
+        f.owned = (bits & REPLAY_OWNED) != 0;
+        f.keeper = (bits & REPLAY_OWNERSLOT) == 0;
+        f.ownerTeam = bits & REPLAY_OWNERTEAM0 ? 0 : 1;
+        if (f.owned) {
+            REPLAY_getHolderPosition(f.holder);
+            f.facing = REPLAY_getHolderFacing();
+        }
+        return f;
+    }
+    copy3(f.ball, v->ball);
+    f.owned = v->owner >= 0 && v->owner < MATCHVIEW_PLAYERS;
+    if (f.owned) {
+        const MatchViewPlayer &p = v->players[v->owner];
+        f.keeper = p.role == 0;
+        f.ownerTeam = v->owner / 11;
+        copy3(f.holder, p.position);
+        f.facing = p.facing;
+    }
+    return f;
 }
 
 int32_t customHeight(const CameraSetup *s)
@@ -232,10 +259,10 @@ void followStep(const Frame &f)
     int32_t t[3];
     if (s->flags & CAM_SMOOTHED) {
         for (int i = 0; i < 3; i++)
-            st->smoothed[i] = (int32_t)(((int64_t)st->smoothed[i] + v->ball[i]) >> 1);
+            st->smoothed[i] = (int32_t)(((int64_t)st->smoothed[i] + f.ball[i]) >> 1);
         copy3(t, st->smoothed);
     } else {
-        copy3(t, v->ball);
+        copy3(t, f.ball);
     }
     int32_t dx = t[0] + s->offsetX * kOne;
     int32_t dz = t[2] + s->offsetZ * kOne;
@@ -277,7 +304,7 @@ void followStep(const Frame &f)
             return;
         }
     } else if (!f.replay) {
-        if (hasOwner(f) && v->controllers[v->owner / 11] != 0 && v->restartKind == 2) {
+        if (hasOwner(f) && v->controllers[f.ownerTeam] != 0 && v->restartKind == 2) {
             dz = v->restartSpot[2] * kOne;
             if (f.id == 9 && v->restartSpot[0] > -1200) {
                 int32_t x = v->restartSpot[0] + 1200, limit = PITCH_get()->halfWidth + 850;
@@ -338,7 +365,7 @@ void ballLatches(const Frame &f, uint16_t *heading, uint16_t *pitch)
         return;
     }
     int32_t b[3];
-    copy3(b, f.view->ball);
+    copy3(b, f.ball);
     uint16_t h = 0, p = 0;
     if ((int64_t)b[1] > (int64_t)s->highBallHeight * kOne) {
         b[1] += s->ballRaise * kOne;
@@ -417,7 +444,6 @@ void cam::startDataCamera(CameraState *st, int32_t id)
 {
     Frame f = frameOf(st, id);
     const CameraSetup *s = f.s;
-    const MatchView *v = f.view;
     st->target = s->target & ~(CAM_HIGHBALL | CAM_LOOSEBALL);
     for (int i = 0; i < 3; i++)
         st->targetPoint[i] = st->smoothed[i] = 0;
@@ -425,8 +451,8 @@ void cam::startDataCamera(CameraState *st, int32_t id)
     st->flags &= ~CAM_CALLERSTEP;
     st->fov = s->baseFov;
     if (s->flags & CAM_SMOOTHED)
-        copy3(st->smoothed, v->ball);
-    const int32_t *t = v->ball;
+        copy3(st->smoothed, f.ball);
+    const int32_t *t = f.ball;
     st->position[0] = s->offsetX * kOne + t[0];
     st->position[1] = (s->height + customHeight(s)) * kOne;
     st->position[2] = s->offsetZ * kOne + t[2];
