@@ -19,6 +19,9 @@ struct StubControl {
     int32_t periodic;
     int32_t lastmode15;
     int32_t lockfails;
+    BlinthTextureFormats formats; // what BLINTH_about offers
+    int32_t texturelimit;         // textures talloc gives (handles from 1) until treset
+    int32_t texturecount;
     char log[16384];
     int32_t loglength;
     BlinthVertex captured[96]; // the vertices of each draw call, as they were at the call
@@ -27,7 +30,7 @@ struct StubControl {
 
 namespace {
 
-StubControl g_control = {{'S', 'T', 'U', 'B'}, BLINTH_APIVERSION, 0, 0, 1, 0, 0, 0, {}, 0, {}, 0};
+StubControl g_control = {{'S', 'T', 'U', 'B'}, BLINTH_APIVERSION, 0, 0, 1, 0, 0, 0, {}, 0, 0, {}, 0, {}, 0};
 
 struct Stub {
     BlinthModeInfo modes[5] = {};
@@ -92,6 +95,7 @@ const BlinthDriverInfo *BLINTH_about()
     std::memcpy(i.code, g_control.code, 4);
     i.apiversion = g_control.apiversion;
     i.flags = g_control.flags;
+    g_stub.formats = g_control.formats;
     i.textureformats = &g_stub.formats;
     i.modecount = 4;
     i.modes = g_stub.modes;
@@ -122,14 +126,19 @@ int32_t BLINTH_setvideomode(int32_t mode, int32_t pages, int32_t z)
 int32_t BLINTH_talloc(int32_t w, int32_t h, int32_t t, int32_t c, int32_t m)
 {
     logcall("talloc %d %d %d %d %d\n", w, h, t, c, m);
-    return 0;
+    return g_control.texturecount < g_control.texturelimit ? ++g_control.texturecount : 0;
 }
 
 #ifndef STUB_OMIT_BLINTH_tfree
 int32_t BLINTH_tfree(int32_t handle) { logcall("tfree %d\n", handle); return 1; }
 #endif
 int32_t BLINTH_tupdate(int32_t handle, const void *, const void *) { logcall("tupdate %d\n", handle); return 1; }
-int32_t BLINTH_treset() { logcall("treset\n"); return 1; }
+int32_t BLINTH_treset()
+{
+    logcall("treset\n");
+    g_control.texturecount = 0;
+    return 1;
+}
 
 int32_t BLINTH_window(int32_t id)
 {

@@ -5,6 +5,8 @@
 #include "tools/modellab/modelscene.h"
 
 #include "engine/blinth/blinth.h"
+#include "engine/dtex/dtex.h"
+#include "engine/shape/convert.h"
 #include "game/app/resmanifest.h"
 #include "game/present/r3d/modelfile.h"
 #include "game/present/r3d/r3dmodel.h"
@@ -13,12 +15,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 constexpr float HALF_FOV = 0.5f, ASPECT = 4.0f / 3.0f, PI = 3.14159265358979323846f;
 constexpr float YAW = 0.6f, PITCH = -0.45f; // the three-quarter view, from above
 constexpr uint32_t BACKGROUND = 0xFF283040u;
+// The texture every name is bound to: a checker of 8 x 8 texel cells.
+constexpr int32_t CHECKER = 64, CELL = 8;
+constexpr uint16_t CHECKER_LIGHT = 0xFFFF, CHECKER_DARK = 0x8AC6; // white and 5:6:5 brown (0x8C5A32)
 
 // What the frame needs of the driver, sent directly too: the cache's idea
 // of what a driver holds outlives the driver it was sent to.
@@ -78,7 +84,21 @@ Matrix34 placement(const Frame &f)
     return m;
 }
 
-void pose(RenderInstance *instance, const ModelFile *file, const ModelLabView &view)
+// The checker as a texture of the texture manager, in system memory; null
+// when its pool cannot be had.
+DtexTexture *checker()
+{
+    std::vector<uint16_t> texels((size_t)CHECKER * CHECKER);
+    for (int32_t y = 0; y < CHECKER; y++)
+        for (int32_t x = 0; x < CHECKER; x++)
+            texels[(size_t)y * CHECKER + x] = ((x / CELL) ^ (y / CELL)) & 1 ? CHECKER_DARK : CHECKER_LIGHT;
+    DtexTexture *t = DTEX_create(CHECKER, CHECKER, TEXTURE_RGB_565, 0, 0, "checker");
+    if (t)
+        DTEX_update(t, texels.data(), nullptr);
+    return t;
+}
+
+void pose(RenderInstance *instance, const ModelFile *file, const ModelLabView &view, DtexTexture *texture)
 {
     if (view.light) {
         RenderLight *light = R3D_createLight();
@@ -93,8 +113,8 @@ void pose(RenderInstance *instance, const ModelFile *file, const ModelLabView &v
         R3D_setStatef(states, R3D_CORE + R3D_STATE_MORPHRATE, 1.0f);
         R3D_setStatef(states, R3D_CORE + R3D_STATE_MORPHPHASE, view.morph - 1);
     }
-    // No driver textures yet: the whole of texture 0 over every name.
-    const TextureBinding whole = {0, 1, 1, 0, 0};
+    // The whole checker over every name.
+    const TextureBinding whole = {(intptr_t)texture, 1, 1, 0, 0};
     R3D_bindTexture(instance, "", &whole);
 }
 
@@ -114,6 +134,9 @@ bool MLAB_draw(const std::vector<uint8_t> &file, const ModelLabView &view, Pictu
         R3D_closeModel(model);
         return false;
     }
+    DTEX_reset();
+    DtexTexture *texture = checker();
+    DTEX_loadvram();
     Frame f = framing(model->models[0]);
     setScene(f, f.radius / std::sin(HALF_FOV / ASPECT) * 1.15f);
     RenderInstance *instance = R3D_createInstance(model, "", 0, 0, 0, 0);
@@ -121,13 +144,14 @@ bool MLAB_draw(const std::vector<uint8_t> &file, const ModelLabView &view, Pictu
     R3D_finishLoading();
     Matrix34 place = placement(f);
     R3D_setNodeMatrix(instance, 0, &place);
-    pose(instance, model, view);
+    pose(instance, model, view, texture);
     LAB_clear(BACKGROUND);
     R3D_setTime(0);
     R3D_renderFrame();
     *out = LAB_capture();
     R3D_endScene();
     R3D_closeModel(model);
+    DTEX_reset();
     LAB_close();
     return true;
 }

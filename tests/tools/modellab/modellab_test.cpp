@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
+
 namespace {
 
 constexpr int64_t MAXBAD = 640 * 480 / 1000;
@@ -23,8 +26,10 @@ TEST_P(ModelLab, SamplesMatchTheirGoldens)
     }
 }
 
-// The cube's faces: the one toward the light lit, the one away at the
-// material's base and the light's ambient (40 + 24, 30 + 24, 20 + 28).
+// The cube's faces under the checker of white and brown (0x8C5A32) cells:
+// the one away from the light at the material's base and the light's
+// ambient (40 + 24, 30 + 24, 20 + 28) times the cell's colour, the one
+// toward it brighter than any ambient cell.
 TEST_P(ModelLab, TheCubesFarSideIsAtAmbient)
 {
     ModelLabSample cube = MLAB_samples()[0];
@@ -32,12 +37,17 @@ TEST_P(ModelLab, TheCubesFarSideIsAtAmbient)
     Picture picture;
     std::string error;
     ASSERT_TRUE(MLAB_draw(cube.file, cube.view, &picture, &error)) << error;
-    uint32_t dark = picture.argb[280 * 640 + 260], lit = picture.argb[280 * 640 + 420];
     int tolerance = GetParam() == 16 ? 4 : 0;
-    EXPECT_NEAR((int)(dark >> 16 & 0xFF), 64, tolerance);
-    EXPECT_NEAR((int)(dark >> 8 & 0xFF), 54, tolerance);
-    EXPECT_NEAR((int)(dark & 0xFF), 48, tolerance);
-    EXPECT_GT(lit >> 16 & 0xFF, 150u);
+    auto near = [&](uint32_t p, std::array<int, 3> want) {
+        return std::abs((int)(p >> 16 & 0xFF) - want[0]) <= tolerance &&
+               std::abs((int)(p >> 8 & 0xFF) - want[1]) <= tolerance && std::abs((int)(p & 0xFF) - want[2]) <= tolerance;
+    };
+    const std::array<int, 3> white = {64, 54, 48}, brown = {35, 19, 9};
+    for (int x : {200, 260, 300}) {
+        uint32_t dark = picture.argb[280 * 640 + x];
+        EXPECT_TRUE(near(dark, white) || near(dark, brown)) << std::hex << dark << " at x " << std::dec << x;
+    }
+    EXPECT_GT(picture.argb[280 * 640 + 420] >> 16 & 0xFF, 100u);
 }
 
 TEST(ModelLabFiles, ADamagedFileIsRefusedWithAReason)

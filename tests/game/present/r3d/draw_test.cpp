@@ -122,7 +122,9 @@ TEST_F(R3dDraw, ASortedLayerChangesTextureAndBlendOncePerKey)
     ModelFile *file = open(rav);
     setDefault(BLINTH_STATE_BLEND, 0);
     setDefault(BLINTH_STATE_CULL, 0);
-    TextureBinding a = {0x100, 1, 1, 0, 0}, b = {0x200, 1, 1, 0, 0};
+    // Driver ids (16 or less) reach the driver as they are; larger values
+    // would be texture-manager records.
+    TextureBinding a = {4, 1, 1, 0, 0}, b = {8, 1, 1, 0, 0};
     for (float x : {-3.0f, 0.0f, 3.0f}) {
         RenderInstance *i = place(file, x, 0, 10);
         R3D_bindTexture(i, "a", &a);
@@ -139,11 +141,11 @@ TEST_F(R3dDraw, ASortedLayerChangesTextureAndBlendOncePerKey)
         if (l.rfind("settexture", 0) == 0 || l.rfind("setstate 10 ", 0) == 0 || l.rfind("drawtrimesh", 0) == 0)
             seen.push_back(l);
     }
-    auto first = std::find(seen.begin(), seen.end(), "settexture 256");
+    auto first = std::find(seen.begin(), seen.end(), "settexture 4");
     ASSERT_NE(first, seen.end()) << log;
     EXPECT_EQ(std::vector<std::string>(first, seen.end()),
-              (std::vector<std::string>{"settexture 256", "drawtrimesh 2", "drawtrimesh 2", "drawtrimesh 2",
-                                        "settexture 512", "setstate 10 2", "drawtrimesh 2", "drawtrimesh 2",
+              (std::vector<std::string>{"settexture 4", "drawtrimesh 2", "drawtrimesh 2", "drawtrimesh 2",
+                                        "settexture 8", "setstate 10 2", "drawtrimesh 2", "drawtrimesh 2",
                                         "drawtrimesh 2"}));
     EXPECT_EQ(r3d::stateRecordCount(), 6u);
 }

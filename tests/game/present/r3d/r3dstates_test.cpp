@@ -112,8 +112,10 @@ TEST_F(R3dStates, ACommitSendsChangedDriverStatesOnceInRisingOrder)
     EXPECT_EQ(commit(), "settexture 0\nsetstate 2 2\nsetstate 10 0\nsetstate 36 16\nsetstate 41 0\n");
     EXPECT_EQ(commit(), "");
 
-    // A reset, then the same values again: nothing the driver does not have.
+    // A reset, then the same values again: nothing the driver does not have
+    // (the texture manager told to forget its current texture as well).
     R3D_resetStates();
+    DTEX_settexture(DTEX_DRIVERIDS);
     RenderStateBlock same = b;
     R3D_applyStates(&same);
     EXPECT_EQ(commit(), "settexture 0\n");
