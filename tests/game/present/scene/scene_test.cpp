@@ -11,6 +11,7 @@
 #include "tests/support/printcapture.h"
 
 #include "engine/mem/byteorder.h"
+#include "game/match/settings.h"
 #include "game/motion/motion_data.h"
 
 #include <algorithm>
@@ -443,4 +444,23 @@ TEST_F(SceneTest, RenderEffectsAndTheEffectLevel)
     EXPECT_EQ(WORLD_contrastColour(3, 7), 7);
     EXPECT_EQ(WORLD_getIndicatorColour(9), 0xFF77A5EBu);
     EXPECT_EQ(WORLD_getIndicatorColour(10), 0xFF000000u);
+}
+
+TEST_F(SceneTest, GameModeOneSetsTheDisplayAndModeFiveBuildsNothing)
+{
+    SettingsRecord *settings = SETTINGS_get();
+    SETTINGS_setHudFlagC(settings, 1);
+    SETTINGS_setHudFlagA(settings, 0);
+    src().gameMode = 1;
+    WORLD_buildScene();
+    EXPECT_EQ(SETTINGS_getChoreoOption(settings), 1);
+    EXPECT_EQ(SETTINGS_getHudFlagA(settings), 1);
+    EXPECT_EQ(SETTINGS_getHudFlagB(settings), 1);
+    EXPECT_EQ(SETTINGS_getHudFlagC(settings), 0);
+    EXPECT_EQ(SETTINGS_getHudFlagE(settings), 0);
+    EXPECT_EQ(d().personCount, 25);
+    d().personCount = 77;
+    src().gameMode = 5;
+    WORLD_buildScene();
+    EXPECT_EQ(d().personCount, 77); // no scene: the description is left
 }
