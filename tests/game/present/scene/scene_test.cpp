@@ -309,6 +309,14 @@ TEST_F(SceneTest, IndicatorsFromTheControlSlots)
             EXPECT_FLOAT_EQ(p.indicatorCValue, 1.0f);
         }
     }
+    // A player parked beyond twice the pitch length is not drawn.
+    WORLD_poseSnapshot()->buffers[0].positions[6][0] = (2 * PITCH_get()->length + 1) << 16;
+    WORLD_poseSnapshot()->buffers[1].positions[6][0] = (2 * PITCH_get()->length + 1) << 16;
+    WORLD_updateScene();
+    EXPECT_EQ(d().persons[6].visible, 0);
+    EXPECT_EQ(d().persons[7].visible, 1);
+    WORLD_poseSnapshot()->buffers[0].positions[6][0] = 0;
+    WORLD_poseSnapshot()->buffers[1].positions[6][0] = 0;
     // The first active slot of 0..3 wins.
     view().players[6].slots[1] = 0x00020001;
     view().players[6].slots[2] = 0x00010001;
