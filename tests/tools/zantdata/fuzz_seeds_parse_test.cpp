@@ -28,7 +28,11 @@
 #include "game/motion/animtable.h"
 #include "game/motion/motion_data.h"
 #include "game/app/resmanifest.h"
+#include "game/present/camera/camerarec.h"
 #include "game/present/r3d/r3dmodel.h"
+#include "game/present/scene/renderparams.h"
+#include "game/present/tpage/tanim.h"
+#include "game/present/tpage/tpage.h"
 #include "tests/game/data/kvdb_edits.h"
 #include "tests/game/data/kvdb_memory.h"
 #include "tests/support/abortcapture.h"
@@ -317,6 +321,29 @@ bool opensModel(const Bytes &seed)
     return file != nullptr;
 }
 
+// A page layout read whole, an animation block read, or render parameters
+// that name at least one value.
+bool readsSceneText(const Bytes &seed)
+{
+    Bytes bytes = seed;
+    const char *text = reinterpret_cast<const char *>(bytes.data());
+    TPAGE_init(70, 1000);
+    bool layout = TPAGE_load(text, (uint32_t)bytes.size(), 0) == 1;
+    TPAGE_shutdown();
+    TanimBlock *block = TANIM_relocate(bytes.data(), (uint32_t)bytes.size());
+    TANIM_free(block);
+    std::vector<RenderParams> table(RENDER_RECORDS);
+    bool params = WORLD_parseRenderParams(text, (uint32_t)bytes.size(), table.data()).stored > 0;
+    return layout || block || params;
+}
+
+bool attachesCamera(const Bytes &seed)
+{
+    Bytes bytes = seed;
+    static CameraData data;
+    return CAM_readData(bytes.data(), (uint32_t)bytes.size(), &data) != 0;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -345,6 +372,8 @@ const std::map<std::string, Folder> &folders()
         {"sheet", {takesSheet, {"badrow.bin"}}},
         {"kvdbchanges", {readsChanges, {}}},
         {"rav", {opensModel, {"cut.rav"}}},
+        {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
+        {"camera", {attachesCamera, {"cut.dat"}}},
     };
     return table;
 }
