@@ -235,9 +235,10 @@ void SETPIECE_kickoffPartner(MatchPlayer *p)
         if (phase != PHASE_KICKOFF)
             return;
         p->playerFlags |= kReserved;
-        // The team's ball player: the taker, who owns the ball.
+        // The team's ball player: the taker, who owns the ball, once he has
+        // planned his tap.
         MatchPlayer *taker = t->ballPlayer;
-        if (!taker) {
+        if (!taker || taker->state != PS_KICKOFF_TAKER || !PLAYER_hasKickRequest(taker)) {
             // Nobody to stand beside: he gives up after ten seconds.
             if (p->stateTicks > kPartnerGiveUpTicks) {
                 leave(p);
@@ -245,8 +246,12 @@ void SETPIECE_kickoffPartner(MatchPlayer *p)
             }
             return;
         }
+        // Beside the taker on the other side, where his tap goes: the tap's
+        // side comes from his formation spot, which at x = 0 would put the
+        // partner opposite the tap by the taker's x alone.
         const GamePoint *at = MATCH_getPlayerIntPosition(taker);
-        GamePoint point = {at->x < 1 ? kPartnerX : -kPartnerX, 0, (t->side & 1) ? kPartnerZ : -kPartnerZ};
+        bool positive = taker->kickRequest.vector.dx != 0 ? taker->kickRequest.vector.dx > 0 : at->x < 1;
+        GamePoint point = {positive ? kPartnerX : -kPartnerX, 0, (t->side & 1) ? kPartnerZ : -kPartnerZ};
         PLAYER_moveTo(p, &point);
         nextStep(p);
         return;

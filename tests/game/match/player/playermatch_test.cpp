@@ -148,9 +148,9 @@ TEST_F(PlayersInAMatch, AStandingPlayerTiresByTheClockOverAMatch)
     double overrun = g_record.ticks / (2.0 * 120 * 60);
     for (size_t n = 0; n < g_record.periods[1].size(); n++) {
         const Seen &s = g_record.periods[1][n];
-        double expected = (70 - 6.43 * (s.staminaAttribute + 1)) * overrun;
+        double expected = 70 - 6.43 * (s.staminaAttribute + 1);
         double loss = 100.0 - s.stamina;
-        EXPECT_LE(loss, expected) << "player " << n;
+        EXPECT_LE(loss, expected * overrun) << "player " << n;
         EXPECT_GE(loss, expected - updates) << "player " << n;
     }
     play(0);

@@ -91,6 +91,29 @@ TEST_F(Takers, TheKickOffIsTappedAwayFromTheSideOfTheTakersSpot)
     }
 }
 
+TEST_F(Takers, ThePartnerStandsWhereTheTapGoes)
+{
+    struct Case {
+        int32_t takerX, tapX, partnerX;
+    };
+    // A taker on the centre line taps toward negative x when his spot is
+    // not left of it: the partner goes there too.
+    for (Case c : {Case{-40, 109, 128}, Case{40, -109, -128}, Case{0, -109, -128}}) {
+        restart(PHASE_KICKOFF, {0, 0, 0});
+        MatchPlayer *taker = player(0, 9), *partner = player(0, 10);
+        place(taker, c.takerX, 0);
+        enter(taker, PS_KICKOFF_TAKER);
+        taker->stateStep = 1; // his tap planned
+        taker->kickRequest.flags |= KICKREQ_FILLED;
+        taker->kickRequest.vector.dx = c.tapX;
+        taker->team->ballPlayer = taker;
+        enter(partner, PS_KICKOFF_PARTNER);
+        SETPIECE_kickoffPartner(partner);
+        EXPECT_EQ(MATCH_getPlayerActivePoint(partner).x, c.partnerX) << c.takerX;
+        EXPECT_EQ(MATCH_getPlayerActivePoint(partner).z, (taker->team->side & 1) ? 16 : -16);
+    }
+}
+
 TEST_F(Takers, AUserKickOffTakerWaits1800TicksExceptInPractice)
 {
     struct Case {
