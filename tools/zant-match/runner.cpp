@@ -6,6 +6,7 @@
 
 #include "tools/zant-match/kickcommands.h"
 #include "tools/zant-match/playercommands.h"
+#include "tools/zant-match/refereeevents.h"
 #include "tools/zant-match/playlog.h"
 #include "tools/zant-match/usercommands.h"
 
@@ -81,6 +82,17 @@ void afterFixedSettings(SettingsRecord *settings)
         SETTINGS_setInjuries(settings, o.injuries);
     if (o.fatigue >= 0)
         SETTINGS_setFatigue(settings, o.fatigue);
+    if (o.bookings >= 0)
+        SETTINGS_setBookings(settings, o.bookings);
+    if (o.randomFall >= 0)
+        SETTINGS_setRandomStoppage(settings, o.randomFall);
+    if (o.strictness >= 0) {
+        SETTINGS_setRefereeStrictness(settings, o.strictness);
+        SETTINGS_setRefereeRandom(settings, 0); // the value follows the option
+    }
+    if (o.clockRule >= 0)
+        SETTINGS_setClockRule(settings, o.clockRule);
+    SETTINGS_setTieType(settings, o.tieType);
 }
 
 // Once the ticks have reached the next multiple of N (a step may pass over
@@ -176,6 +188,7 @@ void printEvent(uint32_t id, const void *payload)
         for (int32_t i = 0; i < info->size / 4; i++)
             std::printf(" %d", (int32_t)MEM_getle(static_cast<const uint8_t *>(payload) + 4 * i, 4));
     std::printf("\n");
+    REFEV_print(id, payload);
 }
 
 // The install's database in the text language of the settings, and both
@@ -282,8 +295,7 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     if (options.gameMode >= 0)
         SETTINGS_setGameMode(SETTINGS_get(), options.gameMode);
     MatchHooks hooks{};
-    bool overrides = options.halves > 0 || options.offside >= 0 || options.injuries >= 0 || options.fatigue >= 0;
-    hooks.afterFixedSettings = overrides ? afterFixedSettings : nullptr;
+    hooks.afterFixedSettings = afterFixedSettings;
     hooks.frameStart = frameStart;
     hooks.afterFrameLoop = afterFrameLoop;
     hooks.stepFrames = options.step;
