@@ -11,6 +11,7 @@
 #include "tools/zantdata/loc_writer.h"
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/padconfig_command.h"
+#include "tools/zantdata/rparms_writer.h"
 
 #include <cstdio>
 #include <string>
@@ -39,6 +40,7 @@ const DataWriter kDataWriters[] = {
     {"match tuning (aimain.ini)", AIMAINW_writeinstall},
     {"database images (data\\cmn\\fe\\kvdb*.dbi)", DB_writeinstall},
     {"formation data (data\\cmn\\be\\formdata.kpr)", FORMW_writeInstall},
+    {"render parameters (data\\enviro\\rparms.txt)", RPARMSW_writeinstall},
 };
 
 } // namespace
