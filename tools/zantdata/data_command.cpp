@@ -4,6 +4,7 @@
 #include "tools/zantdata/data_command.h"
 
 #include "tools/zantdata/aimain_command.h"
+#include "tools/zantdata/camera_writer.h"
 #include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/db_command.h"
@@ -41,6 +42,7 @@ const DataWriter kDataWriters[] = {
     {"database images (data\\cmn\\fe\\kvdb*.dbi)", DB_writeinstall},
     {"formation data (data\\cmn\\be\\formdata.kpr)", FORMW_writeInstall},
     {"render parameters (data\\enviro\\rparms.txt)", RPARMSW_writeinstall},
+    {"camera data (data\\cmn\\be\\camera.dat)", CAMW_writeInstall},
 };
 
 } // namespace

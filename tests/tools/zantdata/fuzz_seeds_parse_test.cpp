@@ -28,6 +28,7 @@
 #include "game/motion/animtable.h"
 #include "game/motion/motion_data.h"
 #include "game/app/resmanifest.h"
+#include "game/present/camera/camerarec.h"
 #include "game/present/r3d/r3dmodel.h"
 #include "tests/game/data/kvdb_edits.h"
 #include "tests/game/data/kvdb_memory.h"
@@ -317,6 +318,13 @@ bool opensModel(const Bytes &seed)
     return file != nullptr;
 }
 
+bool attachesCamera(const Bytes &seed)
+{
+    Bytes bytes = seed;
+    static CameraData data;
+    return CAM_readData(bytes.data(), (uint32_t)bytes.size(), &data) != 0;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -345,6 +353,7 @@ const std::map<std::string, Folder> &folders()
         {"sheet", {takesSheet, {"badrow.bin"}}},
         {"kvdbchanges", {readsChanges, {}}},
         {"rav", {opensModel, {"cut.rav"}}},
+        {"camera", {attachesCamera, {"cut.dat"}}},
     };
     return table;
 }
