@@ -3,7 +3,6 @@
 // functions here with its own module.
 #include "game/present/scene/sceneobjects.h"
 
-void PMODEL_initKitNames() {}
 void PMODEL_load() {}
 void PMODEL_initShadowRemap() {}
 void PMODEL_frame() {}
@@ -22,7 +21,6 @@ void PROPS_load() {}
 void PROPS_updatePoles() {}
 void PROPS_free() {}
 void FLARE_drawAll() {}
-void WORLD_namePitch() {}
 void WORLD_loadPitch() {}
 void WORLD_preparePitch() {}
 void WORLD_freePitch() {}

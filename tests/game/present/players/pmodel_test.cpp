@@ -1,0 +1,231 @@
+// Player models, pitch and ball: names by row, column and kit set, digits,
+// detail bands, bone matrices and face points, the ground detail and the
+// ball's shadow.
+#include "game/present/ball/ball3d.h"
+#include "game/present/pitch/pitch3d.h"
+#include "game/present/players/pmodel.h"
+#include "game/present/players/pmodelface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+KitSet kit(int32_t number, bool pattern, int32_t team, bool away)
+{
+    KitSet k{};
+    k.kitNumber = number;
+    k.patternKit = pattern;
+    k.teamNumber = team;
+    k.awayStrip = away;
+    k.shortsNumber = 7;
+    k.socksNumber = 2;
+    return k;
+}
+
+std::string kitName(int32_t entry, const KitSet sets[SCENE_KITSETS])
+{
+    char name[32];
+    PMODEL_kitFileName(entry, sets, name, sizeof name);
+    return name;
+}
+
+} // namespace
+
+TEST(PmodelNames, KitFilesByPatternTeamStripKeeperAndReferee)
+{
+    KitSet sets[SCENE_KITSETS] = {kit(12, true, 5, false), kit(3, false, 5, false), kit(1, false, 431, true),
+                                  kit(10, false, 431, false), kit(4, false, -1, false)};
+    const struct {
+        int32_t entry;
+        const char *name;
+    } cases[] = {
+        {101, "pk012.fsh"}, {106, "sh007.fsh"}, {108, "sk002.fsh"}, {112, "flh00005.fsh"},
+        // A team kit: the strip letter and team number; shorts and socks come from it.
+        {103, "ja00431.fsh"}, {107, ""}, {109, ""}, {113, "fla00431.fsh"},
+        {102, "gk00003.fsh"}, {104, "gk00010.fsh"}, {105, "ref004.fsh"}, {110, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(kitName(c.entry, sets), c.name) << c.entry;
+}
+
+TEST(PmodelNames, SlotAndImageNamesByRowAndColumn)
+{
+    const struct {
+        int32_t row;
+        char column;
+        const char *slot, *image; // null: no slot in that column
+    } cases[] = {
+        {0, 'm', "mjfr", "mjfr"}, {5, 'h', "redc", "redc"}, {5, 'l', nullptr, nullptr}, {6, 'h', "ylwc", "ylwc"},
+        {8, 'h', "crst", "crst"}, {8, 'm', nullptr, nullptr}, {10, 'l', "lclt", "lclt"}, {13, 'h', "hmth", "hmth"},
+        {13, 'm', nullptr, nullptr}, {14, 'l', nullptr, nullptr}, {15, 'm', "mebl", "mebl"}, {15, 'l', nullptr, nullptr},
+        {17, 'l', "lifa", "lf01"}, {17, 'h', "hifa", "hf01"}, {24, 'm', "mhrg", "mhrg"},
+    };
+    for (const auto &c : cases) {
+        char slot[8] = "", image[8] = "";
+        bool has = PMODEL_slotName(c.row, c.column, slot, sizeof slot);
+        EXPECT_EQ(has, c.slot != nullptr) << c.row << c.column;
+        EXPECT_EQ(PMODEL_imageName(c.row, c.column, image, sizeof image), has);
+        if (c.slot) {
+            EXPECT_STREQ(slot, c.slot);
+            EXPECT_STREQ(image, c.image);
+        }
+    }
+    const char levels[5] = {'l', 'l', 'm', 'h', 'h'};
+    for (int32_t level = 0; level < 5; level++)
+        EXPECT_EQ(PMODEL_levelColumn(level), levels[level]);
+}
+
+TEST(PmodelNames, VariantsOfAssistantsAndValuesOutsideTheTables)
+{
+    ScenePerson p{};
+    p.kitSet = 4, p.group = 2, p.skinTone = 3;
+    EXPECT_EQ(PMODEL_variant(17, p, 23, false), 22); // the assistants share the referee's face
+    EXPECT_EQ(PMODEL_variant(18, p, 24, false), 22);
+    EXPECT_EQ(PMODEL_variant(17, p, 24, true), 24);
+    EXPECT_EQ(PMODEL_variant(0, p, 22, false), 4);
+    EXPECT_EQ(PMODEL_variant(3, p, 22, false), 2);
+    EXPECT_EQ(PMODEL_variant(11, p, 22, false), 3);
+    EXPECT_EQ(PMODEL_variant(4, p, 22, false), 0);
+    // A highlight can hold any value: outside the rows' variants there is no slot.
+    p.skinTone = 4, p.kitSet = -1;
+    EXPECT_EQ(PMODEL_variant(11, p, 0, false), -1);
+    EXPECT_EQ(PMODEL_variant(0, p, 0, false), -1);
+}
+
+TEST(PmodelNames, ShirtNumberDigits)
+{
+    const struct {
+        int32_t number, first, second, centre;
+    } cases[] = {
+        {7, 10, 10, 7}, {10, 1, 0, 10}, {99, 9, 9, 10}, {105, 10, 5, 10}, {115, 10, 5, 10}, {-1, 10, 10, 10},
+    };
+    for (const auto &c : cases) {
+        int32_t f = -5, s = -5, m = -5;
+        PMODEL_numberDigits(c.number, &f, &s, &m);
+        EXPECT_EQ(f, c.first) << c.number;
+        EXPECT_EQ(s, c.second) << c.number;
+        EXPECT_EQ(m, c.centre) << c.number;
+    }
+}
+
+TEST(PmodelDetail, BodyAndShadowBands)
+{
+    const float big = 3.402823466e38f;
+    // Detail level 100 scales distances by 110 %, level 0 by 50 %.
+    const struct {
+        int32_t scale;
+        float bands[4][2];
+    } cases[] = {
+        {110, {{0, 600}, {500, 1150}, {1050, 1590}, {1490, big}}},
+        {50, {{0, 300}, {200, 550}, {450, 750}, {650, big}}},
+    };
+    for (const auto &c : cases) {
+        float b[4][2];
+        PMODEL_bodyBands(c.scale, b);
+        for (int32_t i = 0; i < 4; i++) {
+            EXPECT_FLOAT_EQ(b[i][0], c.bands[i][0]) << c.scale << " " << i;
+            EXPECT_FLOAT_EQ(b[i][1], c.bands[i][1]) << c.scale << " " << i;
+        }
+    }
+    float s[2][2];
+    PMODEL_shadowBands(100, 1, s); // by day near players take the heavy shadow
+    EXPECT_FLOAT_EQ(s[0][1], 1050);
+    EXPECT_FLOAT_EQ(s[1][0], 950);
+    PMODEL_shadowBands(100, 4, s); // at night only the light one
+    EXPECT_FLOAT_EQ(s[0][1], 0);
+    EXPECT_FLOAT_EQ(s[1][0], 0);
+    EXPECT_FLOAT_EQ(s[1][1], big);
+}
+
+TEST(PmodelBones, ATurnAboutYWithATranslationAndTheFacePoints)
+{
+    PoseBuffer pose{};
+    for (auto &b : pose.bone)
+        b[7] = 65536;
+    // Bone 1 turned 90 degrees about y and moved; the renderer's convention
+    // flips its turn and its z.
+    const int32_t h = 46341; // sin 45 in 16.16
+    pose.bone[1][0] = 2 << 16, pose.bone[1][1] = 14 << 16, pose.bone[1][2] = 3 << 16;
+    pose.bone[1][5] = h, pose.bone[1][7] = h;
+    float m[37 * 16];
+    WORLD_sceneDescription()->faceChannelsRead = 1;
+    ASSERT_EQ(PMODEL_buildBoneMatrices(&pose, m, 0, 0), 20);
+    const float *b = m + 16;
+    const float expect[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 2, 14, -3, 1};
+    for (int32_t i = 0; i < 16; i++)
+        EXPECT_NEAR(b[i], expect[i], 1e-4f) << i;
+    // Face animation is off: the first frame puts the face at rest, later ones send 20.
+    ASSERT_EQ(PMODEL_buildBoneMatrices(&pose, m, 0, 1), 37);
+    for (int32_t k = 0; k < 17; k++) {
+        const float *f = m + 16 * (20 + k);
+        EXPECT_FLOAT_EQ(f[0], 1);
+        EXPECT_FLOAT_EQ(f[12], PMODEL_FACE_DEFAULTS[k][0]);
+        EXPECT_FLOAT_EQ(f[14], PMODEL_FACE_DEFAULTS[k][2]);
+    }
+    EXPECT_EQ(PMODEL_buildBoneMatrices(&pose, m, 0, 1), 20);
+    EXPECT_EQ(WORLD_sceneDescription()->faceChannelsRead, 0);
+}
+
+TEST(PitchSurface, NamesGridAndDetailAlpha)
+{
+    const struct {
+        int32_t stadium, weather, time;
+        const char *name;
+    } names[] = {{4, 3, 0, "pit04wd"}, {8, 1, 1, "pit08hn"}, {5, 2, 0, "pit05rd"}, {4, 9, -1, "pit04cd"}};
+    for (const auto &c : names) {
+        char name[24];
+        PITCH_baseName(c.stadium, c.weather, c.time, name, sizeof name);
+        EXPECT_STREQ(name, c.name);
+    }
+    GroundDetailGrid g;
+    PITCH_buildGroundDetail(3200, 4800, &g);
+    EXPECT_FLOAT_EQ(g.points[0][0], -2000);
+    EXPECT_FLOAT_EQ(g.points[0][2], -2800);
+    EXPECT_FLOAT_EQ(g.points[199][0], 2000);
+    EXPECT_FLOAT_EQ(g.points[199][2], 2800);
+    EXPECT_FLOAT_EQ(g.points[21][0], 4000.0f / 9 - 2000);
+    EXPECT_FLOAT_EQ(g.uv[21][0], 13.4f);
+    EXPECT_FLOAT_EQ(g.uv[21][1], 134.0f * 5600 / (4000 * 20));
+    const float focal = 600;
+    EXPECT_EQ(PITCH_detailAlpha(focal, focal / 1.3f), 70);
+    EXPECT_EQ(PITCH_detailAlpha(focal, focal / 0.83f), 18);
+    EXPECT_EQ(PITCH_detailAlpha(focal, focal / 0.6f), 0);
+    EXPECT_EQ(PITCH_detailAlpha(focal, 0.5f), 0);
+    const uint32_t clear[4] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+    const uint32_t one[4] = {0xFFFFFF, 0x12FFFFFF, 0xFFFFFF, 0xFFFFFF};
+    const uint32_t eight[4] = {0x08FFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+    EXPECT_FALSE(PITCH_cellDrawn(clear));
+    EXPECT_TRUE(PITCH_cellDrawn(one));
+    EXPECT_FALSE(PITCH_cellDrawn(eight)); // alpha 8 alone is masked out
+}
+
+TEST(BallShadow, CornersByHeightAndTheSlotsUVs)
+{
+    const struct {
+        float position[3], rowX, rowZ, cx, cz;
+    } cases[] = {
+        {{100, 0, 200}, 0.75f, -0.75f, 100, 200},  // on the ground: under the ball
+        {{100, 100, 200}, 0.75f, -0.75f, 175, 125}, // by day it moves away from the sun
+        {{100, 100, 200}, 0, 0, 100, 200},
+    };
+    for (const auto &c : cases) {
+        float k[4][3];
+        BALL_shadowCorners(c.position, c.rowX, c.rowZ, k);
+        const float dx[4] = {-8, -8, 8, 8}, dz[4] = {-8, 8, 8, -8};
+        for (int32_t i = 0; i < 4; i++) {
+            EXPECT_FLOAT_EQ(k[i][0], c.cx + dx[i]);
+            EXPECT_FLOAT_EQ(k[i][1], 0);
+            EXPECT_FLOAT_EQ(k[i][2], c.cz + dz[i]);
+        }
+    }
+    float uv[4][2];
+    BALL_shadowUVs(32, 0, 32, 16, 64, 64, uv);
+    EXPECT_FLOAT_EQ(uv[0][0], 32.5f / 64);
+    EXPECT_FLOAT_EQ(uv[0][1], 0.5f / 64 + 15.0f / 64);
+    EXPECT_FLOAT_EQ(uv[1][1], 0.5f / 64);
+    EXPECT_FLOAT_EQ(uv[2][0], 32.5f / 64 + 31.0f / 64);
+    EXPECT_FLOAT_EQ(uv[3][1], uv[0][1]);
+}
