@@ -24,7 +24,7 @@ const char kLetters[4] = {'h', 'm', 'l', 'l'};
 struct Detail {
     int32_t segments, rings;
 };
-constexpr Detail kDetails[4] = {{8, 3}, {7, 2}, {5, 1}, {4, 1}};
+constexpr Detail kDetails[4] = {{8, 3}, {7, 2}, {5, 1}, {3, 1}};
 
 int32_t texture(RavFile *f, const std::string &name)
 {
@@ -174,6 +174,8 @@ RavFile PLAYERS_body(const PlayerSkeleton &s, int32_t detail)
              Bands{0.4f, shorts, leg, -1});
         tube(&m, d, at(s, knee), at(s, ankle), 3.8f, 2.4f, knee, hip, 0.5f, ankle, 0.3f, Bands{0.12f, leg, socks, -1},
              {1, 1, 1}, false, detail == 0 ? 4 : 0);
+        if (detail == 3)
+            continue; // the lowest level ends the legs at the ankles
         PmVec a = at(s, ankle), t = at(s, toe);
         PM_box(&m, {a[0], 1.6f, (a[2] + t[2]) / 2 - 0.5f}, {2.2f, 2.2f, (t[2] - a[2]) / 2 + 2.5f}, ankle, boot);
     }

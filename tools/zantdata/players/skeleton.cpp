@@ -29,15 +29,22 @@ PskelMatrix identity()
     return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 }
 
-// The inverse of a rotation and translation (the rotation's transpose).
+// The inverse of a 3 x 3 part and translation. The reference pose's
+// quaternions are rounded to 1/16384, so the rotations are not quite
+// orthonormal and their transposes would not undo them.
 PskelMatrix inverse(const PskelMatrix &m)
 {
+    auto a = [&](int r, int c) { return (double)m[(size_t)(4 * r + c)]; };
+    double det = a(0, 0) * (a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1)) - a(0, 1) * (a(1, 0) * a(2, 2) - a(1, 2) * a(2, 0)) +
+                 a(0, 2) * (a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0));
     PskelMatrix r = identity();
     for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++)
-            r[4 * i + j] = m[4 * j + i];
+        for (int j = 0; j < 3; j++) {
+            int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
+            r[(size_t)(4 * i + j)] = (float)((a(i1, j1) * a(i2, j2) - a(i1, j2) * a(i2, j1)) / det);
+        }
     for (int j = 0; j < 3; j++)
-        r[12 + j] = -(m[12] * r[j] + m[13] * r[4 + j] + m[14] * r[8 + j]);
+        r[(size_t)(12 + j)] = -(m[12] * r[(size_t)j] + m[13] * r[(size_t)(4 + j)] + m[14] * r[(size_t)(8 + j)]);
     return r;
 }
 
