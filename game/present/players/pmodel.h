@@ -66,3 +66,33 @@ void PMODEL_shadowBands(int32_t scalePercent, int32_t sources, float bands[2][2]
 // The person's bone matrices (16 floats each, row by row) from his pose:
 // 20, or 37 when face matrices were added.
 int32_t PMODEL_buildBoneMatrices(const PoseBuffer *pose, float *matrices, int32_t code, int32_t flag);
+
+struct ShapeHeader;
+
+// A kit palette from its file: the image's 32-bit colour table, then for a
+// pattern kit the ramps of the kit set's colours into the regions of 32
+// (colours, regions of them). Tables of other kinds leave the palette as
+// it is; only entries a table holds are copied, and a colour without a
+// ramp in the ramp file leaves its region.
+void PMODEL_composePalette(uint32_t palette[256], void *kitFile, const char *image, void *rampFile,
+                           const int32_t *colours, int32_t regions);
+// The image's 32-bit colour table (the image itself when it is one), or null.
+const ShapeHeader *PMODEL_colourTable(const ShapeHeader *image);
+
+// The hand meshes shown for the hands' poses and the pose flags (bits 2, 4
+// a card in the left hand, 3, 5 in the right).
+void PMODEL_handNames(bool gloves, int32_t rightHand, int32_t leftHand, uint32_t poseFlags, const char *out[2]);
+// With a card in a hand: the card's slot ("YEL1" when a yellow bit is set,
+// else "RED1") and its base colour; false without.
+bool PMODEL_card(uint32_t poseFlags, const char **slot, uint8_t rgb[3]);
+
+// One part of a person's model at a detail level.
+struct PmodelPart {
+    int32_t archive;   // manifest entry: 85 heads, 86 the player archive
+    char file[16];
+    char fallback[16]; // tried when file is absent (a head), or empty
+    const char *prefix;
+    bool optional;     // left out when the file is absent
+};
+// The parts of level 0..3 in the order they are added; their count.
+int32_t PMODEL_modelParts(const ScenePerson &person, const KitSet &kit, int32_t level, PmodelPart parts[8]);

@@ -6,10 +6,17 @@
 #include "game/present/players/pmodel.h"
 #include "game/present/players/pmodelface.h"
 
+#include "engine/mem/byteorder.h"
+#include "engine/shape/shapefile.h"
+#include "engine/shape/shapeheader.h"
+#include "tools/zantdata/players/kittextures.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -228,4 +235,143 @@ TEST(BallShadow, CornersByHeightAndTheSlotsUVs)
     EXPECT_FLOAT_EQ(uv[1][1], 0.5f / 64);
     EXPECT_FLOAT_EQ(uv[2][0], 32.5f / 64 + 31.0f / 64);
     EXPECT_FLOAT_EQ(uv[3][1], uv[0][1]);
+}
+
+namespace {
+
+std::vector<uint8_t> shapeFile(const std::vector<FshShape> &shapes)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(FSHW_write("SHPI", "G264", shapes, &bytes, &error)) << error;
+    return bytes;
+}
+
+} // namespace
+
+TEST(PmodelKit, PatternPalettesTakeRampsBelow96AndKeepTheirOwnColoursAbove)
+{
+    std::vector<uint8_t> pattern = shapeFile(KITS_pattern(4)), ramps = shapeFile(KITS_ramps());
+    std::vector<uint8_t> keeper = shapeFile(KITS_keeper(2));
+    const ShapeHeader *own = PMODEL_colourTable(SHAPE_find(pattern.data(), "hjfr"));
+    ASSERT_NE(own, nullptr);
+    const int32_t colours[3] = {0, 3, 23};
+    uint32_t palette[256] = {};
+    PMODEL_composePalette(palette, pattern.data(), "hjfr", ramps.data(), colours, 3);
+    for (int32_t r = 0; r < 3; r++) {
+        std::vector<uint32_t> ramp = KITS_ramp(colours[r]);
+        for (int32_t i = 0; i < 32; i++)
+            EXPECT_EQ(palette[32 * r + i], ramp[(size_t)i]) << r << " " << i;
+    }
+    const uint8_t *table = SHAPE_pixels(const_cast<ShapeHeader *>(own));
+    for (int32_t i = 96; i < 256; i++)
+        EXPECT_EQ(palette[i], MEM_getle(table + 4 * i, 4)) << i;
+    // A colour with no ramp leaves its region; a fixed kit is copied whole.
+    const int32_t missing[3] = {1, 40, -2};
+    uint32_t marked[256];
+    std::fill(std::begin(marked), std::end(marked), 0x12345678u);
+    PMODEL_composePalette(marked, nullptr, "hjfr", ramps.data(), missing, 3);
+    EXPECT_EQ(marked[0], KITS_ramp(1)[0]);
+    EXPECT_EQ(marked[32], 0x12345678u);
+    EXPECT_EQ(marked[95], 0x12345678u);
+    uint32_t fixed[256] = {};
+    PMODEL_composePalette(fixed, keeper.data(), "hjfr", nullptr, colours, 0);
+    EXPECT_NE(fixed[16], 0u);
+}
+
+TEST(PmodelKit, ATableOfAnotherKindOrShorterLengthCopiesOnlyWhatItHolds)
+{
+    FshShape image;
+    image.name = "hsck";
+    image.type = 123;
+    image.width = image.height = 2;
+    image.pixels = {0, 1, 2, 3};
+    image.blocks.push_back(FSHW_clut(42, {0xFF000001u, 0xFF000002u}));
+    FshShape other = image;
+    other.name = "hsht";
+    other.blocks = {FSHW_clut(41, {0xFF00FF00u})};
+    std::vector<uint8_t> file = shapeFile({image, other});
+    uint32_t palette[256];
+    std::fill(std::begin(palette), std::end(palette), 7u);
+    PMODEL_composePalette(palette, file.data(), "hsck", nullptr, nullptr, 0);
+    EXPECT_EQ(palette[0], 0xFF000001u);
+    EXPECT_EQ(palette[1], 0xFF000002u);
+    EXPECT_EQ(palette[2], 7u);
+    PMODEL_composePalette(palette, file.data(), "hsht", nullptr, nullptr, 0);
+    EXPECT_EQ(palette[0], 0xFF000001u);
+    PMODEL_composePalette(palette, file.data(), "none", nullptr, nullptr, 0);
+    EXPECT_EQ(palette[1], 0xFF000002u);
+}
+
+TEST(PmodelHands, MeshesAndCardsByPose)
+{
+    const struct {
+        bool gloves;
+        int32_t right, left;
+        uint32_t flags;
+        const char *r, *l, *card;
+        uint8_t green;
+    } cases[] = {
+        {false, 0, 0, 0, "hand_open_r", "hand_open_l", nullptr, 0},
+        {false, 1, 2, 0, "hand_closed_r", "hand_closed_l", nullptr, 0},
+        {true, 0, 1, 0, "glov_open_r", "glov_closed_l", nullptr, 0},
+        {true, 1, 1, 8, "hand_card_r", "glov_closed_l", "RED1", 0},      // a keeper shows the card too
+        {false, 0, 0, 4 | 16, "hand_open_r", "hand_card_l", "YEL1", 180}, // yellow wins
+        {false, 1, 0, 32, "hand_card_r", "hand_open_l", "YEL1", 180},
+    };
+    for (const auto &c : cases) {
+        const char *names[2];
+        PMODEL_handNames(c.gloves, c.right, c.left, c.flags, names);
+        EXPECT_STREQ(names[0], c.r);
+        EXPECT_STREQ(names[1], c.l);
+        const char *slot = nullptr;
+        uint8_t rgb[3] = {};
+        EXPECT_EQ(PMODEL_card(c.flags, &slot, rgb), c.card != nullptr);
+        if (c.card) {
+            EXPECT_STREQ(slot, c.card);
+            EXPECT_EQ(rgb[0], 200);
+            EXPECT_EQ(rgb[1], c.green);
+        }
+    }
+}
+
+TEST(PmodelParts, EachLevelsFilesAndPrefixes)
+{
+    ScenePerson keeper{};
+    keeper.gloves = 1, keeper.longSleeves = 1, keeper.shirtNumber = 1, keeper.headNumber = 5;
+    keeper.uniqueHeadNumber = 123, keeper.hairModel = 4;
+    KitSet crest{};
+    crest.crest = 1;
+    const struct {
+        int32_t level;
+        std::vector<std::string> parts; // file:prefix
+    } cases[] = {
+        {0, {"hbody.rav:torso", "hbody.rav:crest", "hbody.rav:odn", "harms.rav:sleev_long_", "harms.rav:glov_",
+             "harms.rav:hand_card_", "hhead123.rav:", "hhair004.rav:"}},
+        {2, {"lbody.rav:obj", "lbody.rav:odn", "larms.rav:sleev_long_", "lhead.rav:", "lhair004.rav:"}},
+        {3, {"slbody.rav:obj", "slbody.rav:odn", "slarms.rav:sleev_long_", "slhead.rav:", "slhair.rav:"}},
+    };
+    for (const auto &c : cases) {
+        PmodelPart parts[8];
+        int32_t n = PMODEL_modelParts(keeper, crest, c.level, parts);
+        std::vector<std::string> got;
+        for (int32_t i = 0; i < n; i++)
+            got.push_back(std::string(parts[i].file) + ":" + parts[i].prefix);
+        EXPECT_EQ(got, c.parts) << c.level;
+    }
+    PmodelPart parts[8];
+    PMODEL_modelParts(keeper, crest, 0, parts);
+    EXPECT_STREQ(parts[6].fallback, "hhead005.rav");
+    EXPECT_EQ(parts[6].archive, 85);
+    EXPECT_TRUE(parts[7].optional);
+    // An outfield player: short sleeves, open hands, a two-digit patch, no crest.
+    ScenePerson player{};
+    player.shirtNumber = 10;
+    int32_t n = PMODEL_modelParts(player, KitSet{}, 1, parts);
+    ASSERT_EQ(n, 6);
+    EXPECT_STREQ(parts[1].prefix, "tdn");
+    EXPECT_STREQ(parts[2].prefix, "sleev_short_");
+    EXPECT_STREQ(parts[3].prefix, "hand_");
+    player.shirtNumber = -1;
+    EXPECT_EQ(PMODEL_modelParts(player, KitSet{}, 1, parts), 5);
 }
