@@ -30,6 +30,9 @@
 #include "game/app/resmanifest.h"
 #include "game/present/camera/camerarec.h"
 #include "game/present/r3d/r3dmodel.h"
+#include "game/present/scene/renderparams.h"
+#include "game/present/tpage/tanim.h"
+#include "game/present/tpage/tpage.h"
 #include "tests/game/data/kvdb_edits.h"
 #include "tests/game/data/kvdb_memory.h"
 #include "tests/support/abortcapture.h"
@@ -325,6 +328,22 @@ bool attachesCamera(const Bytes &seed)
     return CAM_readData(bytes.data(), (uint32_t)bytes.size(), &data) != 0;
 }
 
+// A page layout that reads to its end, an animation block, or render
+// parameters with a record.
+bool readsSceneText(const Bytes &seed)
+{
+    Bytes bytes = seed;
+    const char *text = reinterpret_cast<const char *>(bytes.data());
+    TPAGE_init(8, 64);
+    bool layout = TPAGE_load(text, (uint32_t)bytes.size(), 0) == 1 && TPAGE_slotCount() > 0;
+    TPAGE_shutdown();
+    TanimBlock *block = TANIM_relocate(bytes.data(), (uint32_t)bytes.size());
+    TANIM_free(block);
+    std::vector<RenderParams> table(RENDER_RECORDS);
+    RenderParamsCount params = WORLD_parseRenderParams(text, (uint32_t)bytes.size(), table.data());
+    return layout || block || params.stored > 0;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -354,6 +373,7 @@ const std::map<std::string, Folder> &folders()
         {"kvdbchanges", {readsChanges, {}}},
         {"rav", {opensModel, {"cut.rav"}}},
         {"camera", {attachesCamera, {"cut.dat"}}},
+        {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
     };
     return table;
 }
