@@ -250,6 +250,8 @@ void BALL_launch(BallPath *path, int32_t vx, int32_t vy, int32_t vz, int32_t spi
 {
     MatchBall *ball = MATCH_getBall();
     ball->launchCount++;
+    // Who was to meet the old flight, and when, no longer holds.
+    RACE_clear();
     ball->flags &= ~BALL_SCORED;
     ball->ticksPlayed = 0;
     ball->apexHeight = ball->firstBounceTick = ball->tick120Down = ball->tick76Down = -1;
@@ -290,7 +292,7 @@ void BALL_predict(MatchBall *ball, BallPath *path, int32_t n)
     BallModuleState *state = BALL_getModuleState();
     if (AI_getState()->phase == PHASE_IN_PLAY && !ball->owner && path->ahead > kInterceptAhead &&
         !state->interceptionDone) {
-        // Marked first: the analysis reads the path and may extend it.
+        // Marked first, so that nothing the analysis calls starts it again.
         state->interceptionDone = 1;
         RACE_analyse();
     }

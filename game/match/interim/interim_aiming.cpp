@@ -1,6 +1,9 @@
-// Interim set-piece aiming: no cursor to move, nobody aiming, no aim
-// heading. The set pieces work (set-piece aiming) replaces this file.
+// Interim set-piece aiming: no cursor to move, nobody aiming, no manual aim
+// kept. The set pieces work (set-piece aiming) replaces this file.
 #include "game/match/aiming.h"
+
+#include "engine/math/fix.h"
+#include "game/match/controllers.h"
 
 void AIM_tick() {}
 
@@ -9,9 +12,11 @@ MatchPlayer *AIM_aimingPlayer()
     return nullptr;
 }
 
-int32_t SETPLAY_getAimHeading(const ControllerRecord *controller, int32_t *heading)
+// No manual aim is kept: the stick's heading.
+int32_t SETPLAY_getAimHeading(const ControllerRecord *c, int32_t *heading)
 {
-    (void)controller;
-    (void)heading;
-    return 0;
+    if (!c || (c->analog ? c->stickMagnitude == 0 : c->direction == 0))
+        return 0;
+    *heading = c->analog ? c->stickHeading : FIX_atan2(c->stepX, c->stepZ);
+    return 1;
 }

@@ -1,5 +1,5 @@
 // Interim tackles: no challenges, so nothing to set up or reset, no player
-// waits for or makes a challenge, and a goalkeeper letting the ball go hands
+// waits for or makes a challenge (a try is only counted), and a goalkeeper letting the ball go hands
 // nothing on; his handling word is not kept. A goalkeeper may handle inside his own penalty area; a user's
 // control moves to the outfield team-mate nearest the set-piece cursor. The
 // duels work (tackles and challenges) replaces this file.
@@ -9,7 +9,16 @@
 #include "game/match/pitch.h"
 #include "game/match/team.h"
 
-void TACKLE_initMatch() {}
+namespace {
+
+TackleTries g_tries;
+
+} // namespace
+
+void TACKLE_initMatch()
+{
+    g_tries = {};
+}
 void TACKLE_resetWords() {}
 
 void KEEPER_onRelease(MatchPlayer *keeper)
@@ -67,4 +76,22 @@ void KEEPER_setFlag0(MatchTeam *team, uint32_t value)
 {
     (void)team;
     (void)value;
+}
+
+int32_t TACKLE_try(MatchPlayer *player, uint32_t kind)
+{
+    g_tries.count++;
+    g_tries.player = player;
+    g_tries.kind = kind;
+    return 0;
+}
+
+const TackleTries *TACKLE_getTries()
+{
+    return &g_tries;
+}
+
+void TACKLE_clearTries()
+{
+    g_tries = {};
 }
