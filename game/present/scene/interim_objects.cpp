@@ -3,10 +3,6 @@
 // functions here with its own module.
 #include "game/present/scene/sceneobjects.h"
 
-void PMODEL_load() {}
-void PMODEL_initShadowRemap() {}
-void PMODEL_frame() {}
-void PMODEL_free() {}
 void STADIUM_initNames() {}
 void SKY_initNames() {}
 void TROPHY_initNames() {}

@@ -75,7 +75,7 @@ elseif(CHECK STREQUAL "scenario")
     message(FATAL_ERROR "the bad scenario gave ${rc}: ${err}")
   endif()
 elseif(CHECK STREQUAL "players")
-  run_match(text --injuries 1 --offside 1 --ticks 1500 --scenario ${PLAYERS_SCENARIO})
+  run_match(text --injuries 1 --offside 1 --ticks 1500 --step 1 --scenario ${PLAYERS_SCENARIO})
   foreach(line "trace 1500: team 0 slot 9 at (1400, 0) state "
                "fall 0 7 2\n  now team 0 slot 7 at" "down 1 7 30\n  now team 1 slot 7"
                "impact 0 4 1 4 3\n  impact none: 0 and 0" "impact 0 4 1 4 2\n  impact played: 2 and 2"
