@@ -3,6 +3,7 @@
 //              [--step 1|2|3] [--game-mode N] [--print-events] [--hash]
 //              [--hash-every N] [--json] [--offside 0|1] [--injuries 0|1]
 //              [--fatigue 0|1] [--scenario FILE] [--trace T S]...
+//              [--render OUT.png --at TICK]
 // Per period its kind, length, end tick, display clock and score; then the
 // score and the statistics (possession, also by thirds of the pitch, balls
 // won, passes completed of those tried, shots). --print-events prints every
@@ -30,6 +31,7 @@ const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [-
                      "                  [--step 1|2|3] [--game-mode N] [--print-events] [--hash]\n"
                      "                  [--hash-every N] [--json] [--offside 0|1] [--injuries 0|1]\n"
                      "                  [--fatigue 0|1] [--scenario FILE] [--trace T S]...\n"
+                     "                  [--render OUT.png --at TICK]\n"
                      "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n"
                      "  --home ID, --away ID: the database's teams (default 11 and 1)\n"
                      "  --trace T S: team 0 or 1, slot 0 to 10\n";
@@ -177,6 +179,11 @@ int main(int argc, char **argv)
             i += 2;
         } else if (word == "--print-events") {
             options.printEvents = true;
+        } else if (word == "--render" && more) {
+            options.renderPath = argv[++i];
+        } else if (word == "--at" && more && number(argv[i + 1], 0, 0x7FFFFFFFll, &v)) {
+            options.renderAt = v;
+            i++;
         } else if (word == "--hash") {
             hash = true;
         } else if (word == "--json") {

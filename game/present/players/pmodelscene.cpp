@@ -568,17 +568,20 @@ void PMODEL_frame()
         if (r.instance && p.visible) {
             changed |= refresh(r) != 0;
             R3D_setNodeMatrix(r.instance, 0, R3D_matrixFromAngles(0, 0, 0, p.position[0], p.position[1], p.position[2]));
+            // The core tests only shown instances, so its answer is last
+            // frame's: hiding by it would keep a person who left the view
+            // hidden for good. Shown people are tested as they are drawn.
             r.inView = R3D_isVisible(r.instance) ? 1 : 0;
         }
         if (r.instance)
-            R3D_setVisible(r.instance, r.inView);
+            R3D_setVisible(r.instance, r.instance && p.visible ? 1 : 0);
         p.drawn = r.inView;
     }
     if (changed)
         TPAGE_upload();
     for (int32_t i = 0; i < g.count; i++) {
         PlayerModelRecord &r = g.records[i];
-        if (!r.inView || !WORLD_isPersonShown(i))
+        if (!r.instance || !r.entry->visible || !WORLD_isPersonShown(i))
             continue;
         int32_t count = 0;
         uint32_t flags = WORLD_getPersonPose(i, g.matrices, &count);

@@ -14,6 +14,7 @@
 # options, and a bad team word is refused. "openplay": whole matches of a few
 # seeds change possession, complete passes and shoot, each the same twice;
 # --trace prints a player every tick and refuses a slot that is not one.
+# "render": --render writes its frame and leaves the hash as it was.
 
 function(run_match out)
   execute_process(COMMAND ${ZANT_MATCH} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
@@ -198,6 +199,17 @@ elseif(CHECK STREQUAL "openplay")
   if(NOT rc EQUAL 2 OR NOT err MATCHES "--trace takes a team 0 or 1 and a slot 0 to 10")
     message(FATAL_ERROR "--trace 1 11 gave ${rc}: ${err}")
   endif()
+elseif(CHECK STREQUAL "render")
+  # Writing a frame changes nothing the match plays.
+  file(REMOVE ${FRAME})
+  match_hash(plain --seed 5 --ticks 900)
+  match_hash(drawn --seed 5 --ticks 900 --render ${FRAME} --at 450)
+  if(NOT plain STREQUAL drawn)
+    message(FATAL_ERROR "a rendered frame changed the hash: ${plain} and ${drawn}")
+  endif()
+  if(NOT EXISTS ${FRAME})
+    message(FATAL_ERROR "--render wrote no ${FRAME}")
+  endif()
 else()
-  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks or openplay")
+  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks, openplay or render")
 endif()

@@ -9,7 +9,10 @@
 #include "engine/mem/byteorder.h"
 #include "engine/shape/shapefile.h"
 #include "engine/shape/shapeheader.h"
+#include "tools/zantdata/cli.h"
+#include "tools/zantdata/motion_script.h"
 #include "tools/zantdata/players/kittextures.h"
+#include "tools/zantdata/players/skeleton.h"
 
 #include <gtest/gtest.h>
 
@@ -374,4 +377,30 @@ TEST(PmodelParts, EachLevelsFilesAndPrefixes)
     EXPECT_STREQ(parts[3].prefix, "hand_");
     player.shirtNumber = -1;
     EXPECT_EQ(PMODEL_modelParts(player, KitSet{}, 1, parts), 5);
+}
+
+TEST(PmodelBones, TheReferencePoseGivesTheModelsRestMatrices)
+{
+    PlayerSkeleton s;
+    std::string error;
+    ASSERT_TRUE(PSKEL_loadDefault(&s, &error)) << error;
+    // The reference key as the game decodes it into a pose.
+    MotionScript script;
+    std::vector<uint8_t> text;
+    ASSERT_TRUE(ZDCLI_readfile(ZANT_GOLDEN_DIR "/../../assets/motions/00-skeleton.mot", &text, &error)) << error;
+    ASSERT_TRUE(MOTSCRIPT_parse(std::string(text.begin(), text.end()), "skeleton", &script, &error)) << error;
+    ASSERT_TRUE(MOTSCRIPT_build(&script, &error)) << error;
+    const std::vector<int16_t> &key = script.clips[0].words.keys[0];
+    PoseBuffer pose{};
+    for (int32_t b = 0; b < 20; b++) {
+        for (int32_t i = 0; i < 3; i++)
+            pose.bone[b][i] = key[(size_t)(10 + 3 * b + i)] * 2048;
+        for (int32_t i = 0; i < 4; i++)
+            pose.bone[b][4 + i] = key[(size_t)(70 + 4 * b + i)] * 4;
+    }
+    float m[37 * 16];
+    ASSERT_EQ(PMODEL_buildBoneMatrices(&pose, m, 0, 0), 20);
+    for (int32_t b = 0; b < 20; b++)
+        for (int32_t i = 0; i < 16; i++)
+            EXPECT_NEAR(m[16 * b + i], s.local[(size_t)b + 1][(size_t)i], 1e-3f) << b << " " << i;
 }
