@@ -8,6 +8,7 @@
 #include "game/data/db/msetup.h"
 #include "game/match/aituning.h"
 #include "game/match/ball/ball.h"
+#include "game/match/control/context.h"
 #include "game/match/controllers.h"
 #include "game/match/event.h"
 #include "game/match/team/formation.h"
@@ -348,8 +349,8 @@ void AI_assignController(uint32_t controller, uint32_t team, uint32_t unused1, u
         return;
     ControllerRecord *record = CTRL_getRecord((int32_t)controller);
     record->scheme = scheme;
-    record->flags |= CTRLFLAG_ACTIVE | CTRLFLAG_B | CTRLFLAG_D | CTRLFLAG_E;
-    record->flags &= ~(CTRLFLAG_C | CTRLFLAG_ALL);
+    record->flags |= CTRLFLAG_ACTIVE | CTRLFLAG_B | CTRLFLAG_SHOOTING_AID | CTRLFLAG_E;
+    record->flags &= ~(CTRLFLAG_AUTO_KICKS | CTRLFLAG_ALL);
     if (MatchPlayer *had = record->player) {
         if (had->team->userControllers)
             had->team->userControllers--;
@@ -368,8 +369,8 @@ void AI_assignController(uint32_t controller, uint32_t team, uint32_t unused1, u
     }
     g_ai.block.teamWords[0] = g_ai.block.teamWords[1] = 0;
     g_ai.block.aiFlags |= AIFLAG_RECOMPUTE_LINES;
-    CTRL_setButtonMap(record, scheme);
-    CTRL_initButtonTriggers(record);
+    CTRL_setButtonMap(record, CTX_ON_BALL, scheme);
+    CTRL_initButtonTriggers(record->number);
 }
 
 void AI_holdPlayers()

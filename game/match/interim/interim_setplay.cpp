@@ -1,4 +1,5 @@
-// Interim set plays: no set-play data is read and no runner runs. The set
+// Interim set plays: no set-play data is read, no runner runs, no choice
+// cycles and no run-up is requested. The set
 // pieces work (set plays and the run executor) replaces this file.
 #include "game/match/setplay.h"
 
@@ -10,3 +11,20 @@ void SETPLAY_load(const void *setPlayData)
 void SETPLAY_prepareRunners() {}
 void SETPLAY_tick() {}
 void SETPLAY_stop() {}
+
+void SETPLAY_cycleChoice(MatchTeam *team)
+{
+    (void)team;
+}
+
+MatchPlayer *SETPLAY_runnerOf(MatchTeam *team, int32_t slot)
+{
+    (void)team;
+    (void)slot;
+    return nullptr;
+}
+
+void SETPLAY_postRunUp(MatchPlayer *taker)
+{
+    (void)taker;
+}
