@@ -503,6 +503,8 @@ void PMODEL_load()
     claimSlots();
     claimNumbers();
     loadNumbers();
+    // The pages' textures exist before anything is bound to them.
+    TPAGE_createPages();
     ModelFile *body = model(kPlayer, "hbody.rav");
     if (!body) {
         PRINT_printf(PRINT_3D, "PMODEL_load - no player models\n");
