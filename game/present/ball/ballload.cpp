@@ -1,6 +1,7 @@
 // The ball: its model in layer 11 (copies in layer 8), turned by its roll and
 // heading at its place each frame, and its shadow quad drawn before layer 3.
 #include "game/present/ball/ball3d.h"
+#include "game/present/scene/overlaylayer.h"
 #include "game/present/scene/scene.h"
 #include "game/present/scene/scenedesc.h"
 #include "game/present/scene/sceneobjects.h"
@@ -58,13 +59,7 @@ void WORLD_loadBall()
     if (void *shapes = RES_data(kShapes))
         TPAGE_applyToModel(g_ball.ball, shapes, 1);
     uint16_t slot = TPAGE_findSlot("BSHD");
-    RenderStateBlock *s = &R3D_getLayer(3)->states;
-    R3D_setState(s, 56, 0);
-    R3D_setState(s, 5, 1);
-    R3D_setState(s, 10, 2);
-    R3D_setState(s, 40, 7);
-    R3D_setState(s, R3D_CORE + 8, 4);
-    R3D_setState(s, 13, 1);
+    WORLD_setOverlayLayer(3);
     R3D_getLayer(3)->preDraw = drawShadow;
     const TextureSlot *t = slot != 0xFFFF ? TPAGE_getSlot(slot) : nullptr;
     const TexturePage *page = t ? t->page : nullptr;

@@ -1,6 +1,7 @@
 // The grass model in layer 1 (turned half a turn about the vertical), and by
 // clear day the stands' shadow on it in layer 6.
 #include "game/present/pitch/pitch3d.h"
+#include "game/present/scene/overlaylayer.h"
 #include "game/present/scene/scenedesc.h"
 #include "game/present/scene/sceneobjects.h"
 #include "game/present/scene/sceneview.h"
@@ -38,15 +39,6 @@ void layout(int32_t entry)
         TPAGE_load(text, r->size, 0);
 }
 
-void setStates(uint32_t layer)
-{
-    RenderStateBlock *s = &R3D_getLayer(layer)->states;
-    R3D_setState(s, 56, 0);
-    R3D_setState(s, 5, 1);
-    R3D_setState(s, 10, 2);
-    R3D_setState(s, 40, 7);
-}
-
 // The pitch shadow follows detail 16 each frame.
 void groundDetail(uint32_t layer)
 {
@@ -73,13 +65,7 @@ void WORLD_loadPitch()
                 TPAGE_applyToModel(g_pitch.pitch, shapes, 1);
         }
     }
-    RenderStateBlock *detail = &R3D_getLayer(2)->states;
-    R3D_setState(detail, 56, 0);
-    R3D_setState(detail, 5, 1);
-    R3D_setState(detail, 10, 2);
-    R3D_setState(detail, 40, 7);
-    R3D_setState(detail, R3D_CORE + 8, 4);
-    R3D_setState(detail, 13, 1);
+    WORLD_setOverlayLayer(2);
     R3D_getLayer(2)->preDraw = groundDetail;
     layout(kDetailLayout);
     g_pitch.detailSlot = TPAGE_claimSlot("grdt");
@@ -89,7 +75,7 @@ void WORLD_loadPitch()
     const MatchSceneDescription *d = WORLD_sceneDescription();
     PITCH_buildGroundDetail(d->pitchSize[0], d->pitchSize[1], &g_pitch.grid);
     if (d->weather == 0 && d->timeOfDay == 0) {
-        setStates(6);
+        WORLD_setBlendedLayer(6);
         g_pitch.files[1] = open(kShadow);
         if (g_pitch.files[1] && (g_pitch.pitchShadow = R3D_createInstance(g_pitch.files[1], "", 6, 0, 0, 0))) {
             R3D_setNodeMatrix(g_pitch.pitchShadow, 0, &turn);
