@@ -45,13 +45,18 @@ std::vector<uint8_t> shapefile(int32_t side, int32_t count)
 
 void BM_PageUploadHalfScaled(benchmark::State &state)
 {
+    std::string error;
     MEM_init(16 << 20);
+    if (!LAB_open(16, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     DISPLAY_setsize(640, 480, 16);
     std::vector<TplSlotSize> sizes;
     for (int32_t n = 0; n < 16; n++)
         sizes.push_back({"s" + std::to_string(n), 64, 64});
     std::vector<TplPage> pages;
-    std::string layout, error;
+    std::string layout;
     TPLW_pack(sizes, {256, 256, 0, "RGB_565", "b"}, &pages, &error);
     TPLW_text(pages, &layout, &error);
     std::vector<uint8_t> file = shapefile(128, 16);
@@ -59,12 +64,17 @@ void BM_PageUploadHalfScaled(benchmark::State &state)
     TPAGE_load(layout.data(), (uint32_t)layout.size(), 0);
     TPAGE_fillFromShapes(file.data());
     TPAGE_createPages();
+    if (!TPAGE_pageShape(0)) {
+        state.SkipWithError("no page texture");
+        return;
+    }
     for (auto _ : state) {
         for (int32_t s = 0; s < 16; s++)
             TPAGE_markSlot(s);
         TPAGE_upload();
     }
     TPAGE_shutdown();
+    LAB_close();
     MEM_shutdown();
 }
 BENCHMARK(BM_PageUploadHalfScaled)->Unit(benchmark::kMillisecond);

@@ -24,6 +24,7 @@ void CAM_getView(int32_t position[3], int32_t *heading, int32_t *pitch, int32_t 
 void CAM_getLook(int32_t look[3]);
 int32_t CAM_getCurrent();
 int32_t CAM_getUserCamera();
+// The heading the match camera looks along, 65536 units a turn.
 int32_t CAM_getHeading();
 // The quarter 0..3 the match camera looks along.
 int CAM_getQuadrant();

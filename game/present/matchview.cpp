@@ -80,9 +80,12 @@ void MATCHVIEW_capture()
         const MatchTeam *team = MATCH_getTeam(t);
         v.direction[t] = team->side;
         v.teamSize[t] = (int32_t)team->onPitch;
+        v.controllers[t] = (int32_t)team->userControllers;
+        v.userTeam[t] = team->userControllers != 0;
+        // The team AI's three role words: on the ball, challenging, intercepting.
+        const MatchPlayer *roles[3] = {team->ballPlayer, team->challenger, team->interceptor};
         for (int k = 0; k < 3; k++) {
-            const MatchPlayer *p = team->rolePlayers[k];
-            v.roleSlots[t][k] = p ? MATCH_playerIndex(p) : -1;
+            v.roleSlots[t][k] = roles[k] ? MATCH_playerIndex(roles[k]) : -1;
             v.roleMarks[t][k] = 0;
         }
     }

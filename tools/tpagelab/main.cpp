@@ -1,8 +1,10 @@
-// tpagelab LAYOUT.tpl SHAPES.fsh... OUT.png [--half] [--tint 1|2]
-//          [--txb FILE --anim NAME --time T]:
-// fills the layout's slots from the shape files as the match does, draws the
-// pages and writes them side by side with each slot outlined (the slots an
-// animation's targets show at time T in yellow, listed on stdout).
+// tpagelab LAYOUT.tpl SHAPES.fsh... OUT.png [--half] [--tint 1|2] [--bits 16|32]
+//          [--txb FILE --anim NAME --time T] [--model MODEL.rav]:
+// fills the layout's slots from the shape files as the match does, makes the
+// pages through refz without a window and writes them side by side with
+// each slot outlined (the slots an animation's targets show at time T in
+// yellow, listed on stdout), or the model's first model with its textures
+// bound to the slots of their names.
 // "tpagelab --samples DIR" writes the sample player layout and shapes there.
 #include "tools/tpagelab/tpagescene.h"
 
@@ -18,8 +20,8 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: tpagelab LAYOUT.tpl SHAPES.fsh... OUT.png [--half] [--tint 1|2]\n"
-               "                [--txb FILE --anim NAME --time T]\n"
+    std::fputs("usage: tpagelab LAYOUT.tpl SHAPES.fsh... OUT.png [--half] [--tint 1|2] [--bits 16|32]\n"
+               "                [--txb FILE --anim NAME --time T] [--model MODEL.rav]\n"
                "       tpagelab --samples DIR\n",
                stderr);
     return 2;
@@ -70,7 +72,7 @@ int main(int argc, char **argv)
         return samples(argv[2]);
     std::vector<std::string> files;
     TpageLabView view;
-    std::string txb;
+    std::string txb, model;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         bool more = i + 1 < argc;
@@ -78,6 +80,10 @@ int main(int argc, char **argv)
             view.half = true;
         else if (a == "--tint" && more && number(argv[i + 1], 1, 2, &view.tint))
             i++;
+        else if (a == "--bits" && more && number(argv[i + 1], 16, 32, &view.bits) && (view.bits & 15) == 0)
+            i++;
+        else if (a == "--model" && more)
+            model = argv[++i];
         else if (a == "--txb" && more)
             txb = argv[++i];
         else if (a == "--anim" && more)
@@ -107,13 +113,20 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "tpagelab: cannot read %s\n", txb.c_str());
         return 1;
     }
+    std::vector<uint8_t> modelfile;
+    if (!model.empty() && !readfile(model, &modelfile)) {
+        std::fprintf(stderr, "tpagelab: cannot read %s\n", model.c_str());
+        return 1;
+    }
     if (MEM_init(32 << 20) <= 0) {
         std::fputs("tpagelab: no memory\n", stderr);
         return 1;
     }
     TpageLabResult result;
     std::string error;
-    bool ok = TPAGELAB_draw(std::string(layout.begin(), layout.end()), shapes, view, &result, &error) &&
+    std::string text(layout.begin(), layout.end());
+    bool ok = (model.empty() ? TPAGELAB_draw(text, shapes, view, &result, &error)
+                             : TPAGELAB_drawModel(text, shapes, modelfile, view, &result, &error)) &&
               IMAGEIO_writepicture(files.back(), result.picture, &error);
     MEM_shutdown();
     if (!ok) {

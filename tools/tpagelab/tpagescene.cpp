@@ -10,6 +10,8 @@
 #include "game/present/scene/scenedesc.h"
 #include "game/present/tpage/tanim.h"
 #include "game/present/tpage/tpage.h"
+#include "tools/blinthlab/labscenes.h"
+#include "tools/modellab/modelscene.h"
 
 #include <algorithm>
 
@@ -72,7 +74,10 @@ void outline(Picture *p, int32_t x0, int32_t y0, int32_t w, int32_t h, uint32_t 
     }
 }
 
-bool animate(const TpageLabView &view, TpageLabResult *out, std::vector<int32_t> *shown, std::string *error)
+// Runs the animation to its time; each target's slot is noted (and bound
+// on the instance when there is one).
+bool animate(const TpageLabView &view, RenderInstance *instance, TpageLabResult *out, std::vector<int32_t> *shown,
+             std::string *error)
 {
     if (view.animation.empty())
         return true;
@@ -89,6 +94,8 @@ bool animate(const TpageLabView &view, TpageLabResult *out, std::vector<int32_t>
         const TextureSlot *slot = TPAGE_getSlot(target.slot);
         out->targets.push_back(std::string(target.name) + " " + (slot ? slot->name : "-"));
         shown->push_back(target.slot);
+        if (instance)
+            TPAGE_bindToInstance(instance, target.name, target.slot);
     }
     TANIM_free(block);
     return true;
@@ -130,45 +137,83 @@ Picture compose(const std::vector<int32_t> &shown)
     return p;
 }
 
+// The pages made and drawn as the match makes them, with the driver open;
+// the shape files' copies live in files until the pages are shut down.
+bool makepages(const std::string &layout, std::vector<std::vector<uint8_t>> *files, const TpageLabView &view,
+               TpageLabResult *out, std::string *error)
+{
+    WORLD_sceneDescription()->seasonStage = TINT_STAGE[view.tint >= 0 && view.tint <= 2 ? view.tint : 0];
+    WORLD_initTextureTint();
+    TPAGE_init(PAGES, SLOTS);
+    if (TPAGE_load(layout.data(), (uint32_t)layout.size(), view.half ? 1 : 0) != 1) {
+        *error = "the layout is cut short or holds more than 70 pages or 1000 slots";
+        return false;
+    }
+    for (size_t i = 0; i < files->size(); i++) {
+        std::vector<uint8_t> &file = (*files)[i];
+        if (!SHAPE_checkfile(file.data(), (int32_t)file.size())) {
+            *error = "shape file " + std::to_string(i + 1) + " is damaged";
+            return false;
+        }
+        int32_t before = filledslots();
+        TPAGE_fillFromShapes(file.data());
+        out->unplaced += SHPDIR_count(file.data()) - (filledslots() - before);
+    }
+    TPAGE_createPages();
+    TPAGE_upload();
+    TPAGE_loadTextures();
+    out->pages = TPAGE_pageCount();
+    out->slots = TPAGE_slotCount();
+    out->filled = filledslots();
+    return true;
+}
+
+void endpages()
+{
+    TPAGE_shutdown();
+    WORLD_sceneDescription()->seasonStage = 0;
+    WORLD_initTextureTint();
+}
+
 } // namespace
 
 bool TPAGELAB_draw(const std::string &layout, const std::vector<std::vector<uint8_t>> &shapeFiles,
                    const TpageLabView &view, TpageLabResult *out, std::string *error)
 {
     *out = TpageLabResult{};
-    WORLD_sceneDescription()->seasonStage = TINT_STAGE[view.tint >= 0 && view.tint <= 2 ? view.tint : 0];
-    WORLD_initTextureTint();
-    TPAGE_init(PAGES, SLOTS);
-    bool ok = TPAGE_load(layout.data(), (uint32_t)layout.size(), view.half ? 1 : 0) == 1;
-    if (!ok)
-        *error = "the layout is cut short or holds more than 70 pages or 1000 slots";
-    // Shapes are drawn from the caller's files in place: copies live until the end.
+    if (!LAB_open(view.bits, error))
+        return false;
     std::vector<std::vector<uint8_t>> files = shapeFiles;
-    for (size_t i = 0; ok && i < files.size(); i++) {
-        if (!SHAPE_checkfile(files[i].data(), (int32_t)files[i].size())) {
-            *error = "shape file " + std::to_string(i + 1) + " is damaged";
-            ok = false;
-        } else {
-            int32_t before = filledslots();
-            TPAGE_fillFromShapes(files[i].data());
-            out->unplaced += SHPDIR_count(files[i].data()) - (filledslots() - before);
-        }
-    }
     std::vector<int32_t> shown;
-    if (ok) {
-        TPAGE_createPages();
-        TPAGE_upload();
-        TPAGE_loadTextures();
-        ok = animate(view, out, &shown, error);
-    }
-    if (ok) {
+    bool ok = makepages(layout, &files, view, out, error) && animate(view, nullptr, out, &shown, error);
+    if (ok)
         out->picture = compose(shown);
-        out->pages = TPAGE_pageCount();
-        out->slots = TPAGE_slotCount();
-        out->filled = filledslots();
-    }
-    TPAGE_shutdown();
-    WORLD_sceneDescription()->seasonStage = 0;
-    WORLD_initTextureTint();
+    endpages();
+    LAB_close();
     return ok;
+}
+
+bool TPAGELAB_drawModel(const std::string &layout, const std::vector<std::vector<uint8_t>> &shapeFiles,
+                        const std::vector<uint8_t> &model, const TpageLabView &view, TpageLabResult *out,
+                        std::string *error)
+{
+    *out = TpageLabResult{};
+    std::vector<std::vector<uint8_t>> files = shapeFiles;
+    bool made = false;
+    ModelLabView mv;
+    mv.bits = view.bits;
+    mv.light = true;
+    mv.textures = [&](RenderInstance *instance) {
+        std::vector<int32_t> shown;
+        made = makepages(layout, &files, view, out, error);
+        for (size_t i = 0; made && i < files.size(); i++)
+            TPAGE_applyToModel(instance, files[i].data(), 0);
+        made = made && animate(view, instance, out, &shown, error);
+    };
+    std::string drawerror;
+    bool drawn = MLAB_draw(model, mv, &out->picture, &drawerror);
+    endpages();
+    if (!drawn)
+        *error = drawerror;
+    return drawn && made;
 }

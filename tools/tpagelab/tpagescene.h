@@ -12,6 +12,7 @@
 #include <vector>
 
 struct TpageLabView {
+    int32_t bits = 16;     // the driver mode the pages are made for: 16 (5:6:5) or 32 (8888)
     bool half = false;
     int32_t tint = 0;      // 0 none, 1 strong, 2 light
     std::string animation; // with anim: the block's bytes, the animation's name and the time run
@@ -27,10 +28,19 @@ struct TpageLabResult {
     int32_t unplaced = 0; // shape file entries no free slot was named for
 };
 
-// The engine's heap must be up. false and the reason for a damaged layout,
-// shape file or animation block, or an animation the block does not hold.
+// The engine's heap must be up; the pages are made through refz without a
+// window. false and the reason for a damaged layout, shape file or
+// animation block, an animation the block does not hold, or a driver that
+// does not start.
 bool TPAGELAB_draw(const std::string &layout, const std::vector<std::vector<uint8_t>> &shapeFiles,
                    const TpageLabView &view, TpageLabResult *out, std::string *error);
+// The same pages bound to a model file's first model (every shape file's
+// entries to the model's textures of their names, the animation's targets
+// as they stand at its time), drawn lit through refz: the picture is the
+// model's.
+bool TPAGELAB_drawModel(const std::string &layout, const std::vector<std::vector<uint8_t>> &shapeFiles,
+                        const std::vector<uint8_t> &model, const TpageLabView &view, TpageLabResult *out,
+                        std::string *error);
 
 // The sample: a player's textures (shirt, shorts, socks, two faces, a
 // number) as one shape file and the layout the data builder packs for them.

@@ -14,9 +14,9 @@ int32_t CAM_mulRound(int32_t a, int32_t b)
 
 void CAM_viewAngles(const int32_t p[3], const int32_t q[3], uint16_t *heading, uint16_t *pitch)
 {
-    float dx = (float)(p[0] - q[0]) / 65536.0f;
-    float dy = (float)(p[1] - q[1]) / 65536.0f;
-    float dz = (float)(p[2] - q[2]) / 65536.0f;
+    float dx = (float)((int64_t)p[0] - q[0]) / 65536.0f;
+    float dy = (float)((int64_t)p[1] - q[1]) / 65536.0f;
+    float dz = (float)((int64_t)p[2] - q[2]) / 65536.0f;
     float h = MATH_atan2rev(dx, dz);
     float v = MATH_atan2rev(dy, MATH_sqrt(dx * dx + dz * dz));
     // Halves round away from zero.

@@ -36,9 +36,5 @@ TextureSlot *TPAGE_slotAt(int32_t slot);
 // skipped with the software driver.
 void TPAGE_setMemoryParams();
 void TPAGE_clearMemoryParams();
-
-// The shape scaled to width x height with its corner at x, y of the current
-// window, inside its clip.
-void TPAGE_drawscaled(const ShapeHeader *shape, int32_t x, int32_t y, int32_t width, int32_t height);
 // A shape file entry's four-character name without its trailing blanks.
 void TPAGE_entryName(const void *file, int32_t n, char out[5]);

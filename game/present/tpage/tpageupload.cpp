@@ -11,6 +11,7 @@
 #include "engine/gfx/windowdraw.h"
 #include "engine/gfx/windowglue.h"
 #include "engine/pal/pal.h"
+#include "engine/shape/shapescale.h"
 #include "engine/shape/shapetype.h"
 #include "game/present/scene/renderparams.h"
 
@@ -100,8 +101,10 @@ void drawslot(const TpageState &state, const TexturePage &page, TextureSlot &slo
             SHAPE_draw(shape, x, y);
         else
             WINDOW_blitshape(shape, x, y);
+    } else if (remapped) {
+        SHAPE_drawscaled8(shape, x, y, slot.destWidth, slot.destHeight);
     } else {
-        TPAGE_drawscaled(shape, x, y, slot.destWidth, slot.destHeight);
+        SHAPE_drawscaled(shape, x, y, slot.destWidth, slot.destHeight);
     }
     if (slot.paletteShape)
         SHAPE_setnextoffset(shape, next);

@@ -4,6 +4,8 @@
 #include "tools/tpagelab/tpagescene.h"
 
 #include "tests/support/heap_zero.h"
+#include "tools/modellab/modelscene.h"
+#include "tools/zantdata/fsh_writer.h"
 #include "tools/zantdata/txb_writer.h"
 
 namespace {
@@ -15,22 +17,25 @@ TEST_F(TpageLab, ThePlayerLayoutMatchesItsGoldens)
     TpageLabSample sample = TPAGELAB_sample();
     struct Case {
         const char *name;
-        TpageLabView view;
-        int32_t width;
-    } cases[] = {
-        {"tpagelab_player_full", {}, 136},
-        {"tpagelab_player_half", {true, 0, "", {}, 0}, 72},
-        {"tpagelab_player_tint1", {false, 1, "", {}, 0}, 136},
-    };
-    for (const Case &c : cases) {
-        TpageLabResult result;
-        std::string error, report;
-        ASSERT_TRUE(TPAGELAB_draw(sample.layout, {sample.shapes}, c.view, &result, &error)) << error;
-        EXPECT_EQ(result.picture.width, c.width) << c.name;
-        EXPECT_EQ(result.filled, 7) << c.name;
-        EXPECT_EQ(result.unplaced, 0) << c.name;
-        int64_t maxbad = (int64_t)result.picture.width * result.picture.height / 1000;
-        EXPECT_TRUE(IMAGEIO_golden(c.name, result.picture, 1, maxbad, &report)) << report;
+        bool half;
+        int32_t tint, width;
+    } cases[] = {{"full", false, 0, 136}, {"half", true, 0, 72}, {"tint1", false, 1, 136}};
+    for (int32_t bits : {16, 32}) {
+        for (const Case &c : cases) {
+            TpageLabView view;
+            view.bits = bits;
+            view.half = c.half;
+            view.tint = c.tint;
+            TpageLabResult result;
+            std::string error, report;
+            std::string name = std::string("tpagelab_player_") + c.name + (bits == 16 ? "_565" : "_8888");
+            ASSERT_TRUE(TPAGELAB_draw(sample.layout, {sample.shapes}, view, &result, &error)) << error;
+            EXPECT_EQ(result.picture.width, c.width) << name;
+            EXPECT_EQ(result.filled, 7) << name;
+            EXPECT_EQ(result.unplaced, 0) << name;
+            int64_t maxbad = (int64_t)result.picture.width * result.picture.height / 1000;
+            EXPECT_TRUE(IMAGEIO_golden(name, result.picture, 1, maxbad, &report)) << report;
+        }
     }
 }
 
@@ -61,6 +66,39 @@ TEST_F(TpageLab, AnAnimationShowsTheSlotsOfItsKeys)
     EXPECT_EQ(error, "shape file 1 is damaged");
     EXPECT_FALSE(TPAGELAB_draw(sample.layout.substr(0, 40), {}, {}, &result, &error));
     EXPECT_NE(error.find("cut short"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The sample cube's texture "crate" bound to a slot "crat" of red and white
+// stripes: both show on the cube, the checker it has alone does not.
+TEST_F(TpageLab, AModelShowsTheSlotsItsTexturesAreBoundTo)
+{
+    std::vector<uint32_t> argb;
+    for (int32_t y = 0; y < 64; y++)
+        for (int32_t x = 0; x < 64; x++)
+            argb.push_back(x / 8 % 2 ? 0xFFD02020u : 0xFFF0F0F0u);
+    FshShape stripes;
+    stripes.name = "crat";
+    stripes.type = 120;
+    stripes.width = stripes.height = 64;
+    stripes.pixels = FSHW_pixels(stripes.type, 64, 64, argb);
+    std::vector<uint8_t> shapes;
+    std::string error;
+    ASSERT_TRUE(FSHW_write("SHPI", "CUBE", {stripes}, &shapes, &error)) << error;
+    const std::string layout = "TPAGE\n{\nNAME=cube\nWIDTH=128\nHEIGHT=64\nTYPE=RGB_565\n"
+                               "TSLOT\n{\nNAME=crat\nWIDTH=64\nHEIGHT=64\nUOFFSET=64\n}\n}\n}\n";
+    TpageLabResult result;
+    ASSERT_TRUE(TPAGELAB_drawModel(layout, {shapes}, MLAB_samples()[0].file, {}, &result, &error)) << error;
+    ASSERT_EQ(result.picture.width, 640);
+    int32_t reds = 0;
+    for (uint32_t c : result.picture.argb)
+        reds += (c >> 16 & 0xFF) > 2 * (c >> 8 & 0xFF) + 40 ? 1 : 0;
+    EXPECT_GT(reds, 5000) << "the red stripes of the slot";
+    std::string report;
+    EXPECT_TRUE(IMAGEIO_golden("tpagelab_cube_565", result.picture, 1, 640 * 480 / 1000, &report)) << report;
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 # give one hash, seeds 5 and 133 (the same modulo 128) too, and another seed
 # or step gives another. "scenario": the shapes scenario (SCENARIO) with the
 # database's teams 7 and 1 prints a 4-4-2 and a 5-4-1 for the ball on both
-# penalty spots and the centre at one frame a step, and a sending-off shrinks all three of the
+# penalty spots and the centre, and a sending-off shrinks all three of the
 # team's tactic sets; a bad scenario line is refused with its file and line.
 # "players": the players scenario (PLAYERS_SCENARIO): a runner keeps out of a
 # standing player's circle and stops on his target, falls, knock-downs,
@@ -63,7 +63,7 @@ elseif(CHECK STREQUAL "determinism")
     message(FATAL_ERROR "seed 6 or step 2 played the same bits as seed 5 at step 1: ${a}")
   endif()
 elseif(CHECK STREQUAL "scenario")
-  run_match(text --home 7 --away 1 --step 1 --scenario ${SCENARIO})
+  run_match(text --home 7 --away 1 --scenario ${SCENARIO})
   foreach(line "tick 1: shape 0 2256 0\nteam 0, side 1: tactic set 0 of 1-4-4-2"
                "team 1, side 0: tactic set 1 of 1-3-4-3 1-5-4-1 1-3-4-3, 11 on the pitch"
                "tick 1: shape 0 -2256 1" "tick 1: shape 0 0\n"

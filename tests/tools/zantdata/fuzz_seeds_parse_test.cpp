@@ -321,6 +321,22 @@ bool opensModel(const Bytes &seed)
     return file != nullptr;
 }
 
+// A page layout read whole, an animation block read, or render parameters
+// that name at least one value.
+bool readsSceneText(const Bytes &seed)
+{
+    Bytes bytes = seed;
+    const char *text = reinterpret_cast<const char *>(bytes.data());
+    TPAGE_init(70, 1000);
+    bool layout = TPAGE_load(text, (uint32_t)bytes.size(), 0) == 1;
+    TPAGE_shutdown();
+    TanimBlock *block = TANIM_relocate(bytes.data(), (uint32_t)bytes.size());
+    TANIM_free(block);
+    std::vector<RenderParams> table(RENDER_RECORDS);
+    bool params = WORLD_parseRenderParams(text, (uint32_t)bytes.size(), table.data()).stored > 0;
+    return layout || block || params;
+}
+
 bool attachesCamera(const Bytes &seed)
 {
     Bytes bytes = seed;
@@ -372,6 +388,7 @@ const std::map<std::string, Folder> &folders()
         {"sheet", {takesSheet, {"badrow.bin"}}},
         {"kvdbchanges", {readsChanges, {}}},
         {"rav", {opensModel, {"cut.rav"}}},
+        {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
         {"camera", {attachesCamera, {"cut.dat"}}},
         {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
     };

@@ -345,3 +345,145 @@ TEST_F(CameraTest, TheFrameStepComesFromTheTicksOrTheReplay)
     CAM_update(-1);
     EXPECT_EQ(CAM_state()->step, 2 << 16);
 }
+
+TEST_F(CameraTest, RestartFramingAndTheEndTargets)
+{
+    CameraSource src = plainSource();
+    for (int id : {8, 9, 12, 13})
+        src.setups[id].target = 5;
+    src.setups[8].ballRaise = 100;
+    src.setups[10].target = 6;
+    start(src);
+    const PitchGeometry *g = PITCH_get();
+    int32_t L = g->halfLength;
+    struct Case {
+        int32_t camera;
+        uint32_t phase;
+        int32_t ballZ, owner;
+        uint32_t direction;
+        int32_t x, y, z;
+    } cases[] = {
+        {8, 1, 700, -1, 0, 0, 0, 700},
+        {9, 1, 700, -1, 0, -g->halfWidth, 0, 700},
+        {12, 2, -10, -1, 0, -576, 0, -g->penaltyLine},
+        {13, 2, 10, -1, 0, 0, 0, g->penaltyLine + 192},
+        {9, 2, 10, -1, 0, 0, 0, g->penaltyLine},
+        {8, 3, 0, -1, 1, 0, 0, -L},
+        {8, 3, 0, 4, 0, 0, 50, L},       // half the way: half the scale
+        {8, 5, L / 2, 4, 0, 0, 25, L},   // a quarter left
+        {8, 9, 300, -1, 0, 0, 40, 300},  // other phases: the ball
+        {10, 9, 0, -1, 0, 0, 0, -L},
+        {10, 9, 1, -1, 0, 0, 0, L},
+    };
+    for (const Case &c : cases) {
+        view().phase = c.phase;
+        view().owner = c.owner;
+        view().restartTeam = 0;
+        view().direction[0] = c.direction;
+        ball(0, 40, c.ballZ);
+        CAM_select(c.camera, 1);
+        EXPECT_EQ(CAM_state()->look[0], c.x * kOne) << c.camera << " phase " << c.phase;
+        EXPECT_NEAR(CAM_state()->look[1], c.y * kOne, 2) << c.camera << " phase " << c.phase;
+        EXPECT_EQ(CAM_state()->look[2], c.z * kOne) << c.camera << " phase " << c.phase;
+    }
+}
+
+TEST_F(CameraTest, TheAimedRestartTurnsByTheAimWithThe48152Correction)
+{
+    start(plainSource());
+    view().phase = 5;
+    view().restartKind = 1;
+    view().aimActive = 1;
+    view().aimDirection = 271; // a = 753 x 64 = 48192: above 48152, not above 49152
+    CAM_select(0, 1);
+    CAM_state()->aimHeading = 1000;
+    CAM_update(1 << 16);
+    // D = 1000 - 48192 + 65536 = 18344; 1000 - 18344 / 2 wraps to 57364.
+    EXPECT_EQ(CAM_state()->heading, 57364);
+    view().aimActive = 0; // restart kind 1 without the aim: the heading stays
+    CAM_update(1 << 16);
+    EXPECT_EQ(CAM_state()->heading, 57364);
+}
+
+TEST_F(CameraTest, BelowOneTickTheAnglesStayWhileThePositionMoves)
+{
+    start(plainSource());
+    CAM_state()->flags |= CAM_CALLERSTEP;
+    ball(400, 0, 400);
+    uint16_t heading = CAM_state()->heading, pitch = CAM_state()->pitch;
+    int32_t x = CAM_state()->position[0];
+    CAM_update(0x8000);
+    EXPECT_EQ(CAM_state()->heading, heading);
+    EXPECT_EQ(CAM_state()->pitch, pitch);
+    EXPECT_GT(CAM_state()->position[0], x);
+}
+
+TEST_F(CameraTest, AnUnchangedCustomSetupUsesTheBaseView)
+{
+    CameraSource src = plainSource();
+    src.setups[1].adjust[CAM_CUSTOMFOV] = 5000;
+    src.setups[1].adjust[CAM_CUSTOMHEIGHT] = 700;
+    start(src);
+    CAM_select(1, 1);
+    CAM_update(1 << 16);
+    EXPECT_EQ(CAM_state()->fov, 9000);
+    EXPECT_EQ(CAM_state()->position[1], 1000 * kOne);
+}
+
+TEST_F(CameraTest, UnderASceneCameraAUserViewWaitsForTheScene)
+{
+    start(plainSource());
+    CAM_select(17, 1);
+    view().phase = 3;
+    EXPECT_EQ(CAM_select(3, 0), 0);
+    EXPECT_EQ(CAM_getCurrent(), 17);
+    EXPECT_EQ(CAM_getUserCamera(), 3);
+    view().phase = 9;
+    EXPECT_EQ(CAM_select(CAM_getUserCamera(), 0), 1);
+    EXPECT_EQ(CAM_getCurrent(), 3);
+}
+
+TEST_F(CameraTest, HighAndLooseBallLatches)
+{
+    CameraSource src = plainSource();
+    CameraSourceSetup &s = src.setups[0];
+    s.highBall[0] = 100;   // above 100 units
+    s.highBall[1] = 100;   // more than 100 off the wanted pitch
+    s.highBall[2] = 60000;
+    s.highBall[3] = 62000;
+    s.ballRaise = 600;
+    start(src);
+    CAM_state()->flags |= CAM_CALLERSTEP;
+    ball(0, 500, 0);
+    CAM_update(1 << 16);
+    EXPECT_TRUE(CAM_state()->target & CAM_HIGHBALL);
+    ball(0, 50, 0);
+    CAM_update(1 << 16);
+    EXPECT_FALSE(CAM_state()->target & CAM_HIGHBALL);
+
+    // A grid cell that keeps the view off the ball sets the loose latch; one
+    // that lets it look at the ball releases it.
+    CameraSetup &d = CAM_data()->setups[0];
+    d.looseThreshold = 1000;
+    d.looseRelease = 500;
+    d.looseLow = 60000;
+    d.looseHigh = 5536;
+    CameraSource grid = plainSource();
+    grid.setups[0].target = 0x21;
+    grid.setups[0].tableA = {-5000, 5000};
+    grid.setups[0].tableB = {-5000, 5000};
+    grid.setups[0].cells = {{20000, 10000, 65535, 0}};
+    grid.setups[0].looseBall[0] = 1000;
+    grid.setups[0].looseBall[1] = 500;
+    grid.setups[0].looseBall[2] = 60000;
+    grid.setups[0].looseBall[3] = 5536;
+    CAM_shutdown();
+    start(grid);
+    CAM_state()->flags |= CAM_CALLERSTEP;
+    ball(0, 0, 0);
+    CAM_update(1 << 16);
+    EXPECT_TRUE(CAM_state()->target & CAM_LOOSEBALL);
+    view().owner = 4; // an owner clears both
+    CAM_update(1 << 16);
+    EXPECT_FALSE(CAM_state()->target & (CAM_LOOSEBALL | CAM_HIGHBALL));
+}

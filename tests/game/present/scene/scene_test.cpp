@@ -11,6 +11,7 @@
 #include "tests/support/printcapture.h"
 
 #include "engine/mem/byteorder.h"
+#include "game/match/settings.h"
 #include "game/motion/motion_data.h"
 
 #include <algorithm>
@@ -308,6 +309,14 @@ TEST_F(SceneTest, IndicatorsFromTheControlSlots)
             EXPECT_FLOAT_EQ(p.indicatorCValue, 1.0f);
         }
     }
+    // A player parked beyond twice the pitch length is not drawn.
+    WORLD_poseSnapshot()->buffers[0].positions[6][0] = (2 * PITCH_get()->length + 1) << 16;
+    WORLD_poseSnapshot()->buffers[1].positions[6][0] = (2 * PITCH_get()->length + 1) << 16;
+    WORLD_updateScene();
+    EXPECT_EQ(d().persons[6].visible, 0);
+    EXPECT_EQ(d().persons[7].visible, 1);
+    WORLD_poseSnapshot()->buffers[0].positions[6][0] = 0;
+    WORLD_poseSnapshot()->buffers[1].positions[6][0] = 0;
     // The first active slot of 0..3 wins.
     view().players[6].slots[1] = 0x00020001;
     view().players[6].slots[2] = 0x00010001;
@@ -444,4 +453,92 @@ TEST_F(SceneTest, RenderEffectsAndTheEffectLevel)
     EXPECT_EQ(WORLD_contrastColour(3, 7), 7);
     EXPECT_EQ(WORLD_getIndicatorColour(9), 0xFF77A5EBu);
     EXPECT_EQ(WORLD_getIndicatorColour(10), 0xFF000000u);
+}
+
+TEST_F(SceneTest, GameModeOneSetsTheDisplayAndModeFiveBuildsNothing)
+{
+    SettingsRecord *settings = SETTINGS_get();
+    SETTINGS_setHudFlagC(settings, 1);
+    SETTINGS_setHudFlagA(settings, 0);
+    src().gameMode = 1;
+    WORLD_buildScene();
+    EXPECT_EQ(SETTINGS_getChoreoOption(settings), 1);
+    EXPECT_EQ(SETTINGS_getHudFlagA(settings), 1);
+    EXPECT_EQ(SETTINGS_getHudFlagB(settings), 1);
+    EXPECT_EQ(SETTINGS_getHudFlagC(settings), 0);
+    EXPECT_EQ(SETTINGS_getHudFlagE(settings), 0);
+    EXPECT_EQ(d().personCount, 25);
+    d().personCount = 77;
+    src().gameMode = 5;
+    WORLD_buildScene();
+    EXPECT_EQ(d().personCount, 77); // no scene: the description is left
+}
+
+TEST_F(SceneTest, TheFrameUpdateConvertsTheBallArrowCameraAndOverlays)
+{
+    WORLD_buildScene();
+    view().ballRotation = 0x30000u << 12 | 768; // three quarters of a turn each: -pi/2
+    view().ballRadius = 7;
+    view().ball[0] = 160 << 16;
+    view().ball[1] = 3 << 16;
+    WORLD_writePoseSnapshot();
+    view().aimActive = 1;
+    view().aimCentre = 300;
+    view().aimSpread = 60;
+    view().aimLift = 256;
+    view().aimPower = 5 << 16;
+    view().toggles[0] = view().toggles[1] = view().toggles[2] = view().toggles[4] = 1;
+    view().inPlay = 0;
+    view().secondPhase = 2;
+    view().userTeam[1] = 1;
+    view().tactic[0] = view().tactic[1] = 2;
+    view().shownSetPlay[0] = -1;
+    view().shownSetPlay[1] = 4;
+    view().framesStepped = 3;
+    view().goals[1] = 2;
+    view().powerBar[1] = 9;
+    view().owner = 13;
+    WORLD_updateScene();
+    WORLD_updateScene();
+    const float pi = 3.1415927f;
+    EXPECT_FLOAT_EQ(d().ballPosition[0], 160.0f);
+    EXPECT_FLOAT_EQ(d().ballPosition[1], 10.0f); // the radius word added as it is
+    EXPECT_NEAR(d().ballRoll, -pi / 2, 1e-5);
+    EXPECT_NEAR(d().ballHeading, -pi / 2, 1e-5);
+    EXPECT_EQ(d().arrowShown, 1);
+    EXPECT_FLOAT_EQ(d().arrowAim, 270.0f);
+    EXPECT_FLOAT_EQ(d().arrowLift, pi / 2);
+    EXPECT_FLOAT_EQ(d().arrowLength, 5.0f);
+    EXPECT_FLOAT_EQ(d().arrowBend[5], 60.0f * 2 * pi / 1024 / 6);
+    EXPECT_FLOAT_EQ(d().arrowPosition[0], 160.0f);
+    EXPECT_EQ(d().scoreShown, 1);
+    EXPECT_EQ(d().clockShown, 1);
+    EXPECT_EQ(d().clockHighlight, 1);
+    EXPECT_EQ(d().teamTactic[0], 3);
+    EXPECT_EQ(d().teamTactic[1], 2);
+    EXPECT_EQ(d().setPlayFrames, 6);
+    EXPECT_EQ(d().teamNameAndScore[1].goals, 2);
+    EXPECT_EQ(d().powerBar, 9);
+    EXPECT_EQ(d().indicatorsShown, 0); // the ball is not in play
+    EXPECT_EQ(d().persons[13].controlled, 1);
+    EXPECT_EQ(d().persons[12].controlled, 0);
+    EXPECT_FLOAT_EQ(d().constant60, -0.2f);
+    EXPECT_FLOAT_EQ(d().cutSceneHeading, -1.0f);
+    view().secondPhase = 1;
+    view().inPlay = 1;
+    view().matchType = 2;
+    WORLD_updateScene();
+    EXPECT_EQ(d().powerBar, 0);
+    EXPECT_EQ(d().scoreShown, 0);
+    EXPECT_EQ(d().captionShown, 1);
+    EXPECT_EQ(d().replayLogoShown, 1);
+    EXPECT_EQ(d().indicatorsShown, 1);
+    view().pausedMenu = 1;
+    view().live = 0;
+    view().pauseMenuOpen = 1;
+    WORLD_updateScene();
+    EXPECT_EQ(d().arrowShown, 0);
+    EXPECT_EQ(d().menuShown, 1);
+    EXPECT_EQ(d().shownSetPlay[1], -1);
+    EXPECT_EQ(d().setPlayFrames, 0);
 }

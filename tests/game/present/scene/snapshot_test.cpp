@@ -69,6 +69,20 @@ TEST_F(SnapshotTest, PositionsBlendByTheFraction)
     EXPECT_EQ(WORLD_getSnapshotCount(), 2);
 }
 
+TEST_F(SnapshotTest, TheOfficialsKeepTheirOwnPlaces)
+{
+    for (int code = 22; code < 25; code++)
+        g_people.positions[code][0] = (code - 21) * 100 * kOne;
+    WORLD_writePoseSnapshot();
+    WORLD_writePoseSnapshot();
+    int32_t home[11][3], away[11][3], assistants[2][3], referee[3], ball[3];
+    uint32_t rotation;
+    WORLD_readSnapshotPositions(home, away, assistants, referee, ball, &rotation, 1, kOne / 2);
+    EXPECT_EQ(referee[0], 100 * kOne);
+    EXPECT_EQ(assistants[0][0], 200 * kOne);
+    EXPECT_EQ(assistants[1][0], 300 * kOne);
+}
+
 TEST_F(SnapshotTest, TheFirstWriteAndACutReadUnblended)
 {
     g_people.positions[3][1] = 700 * kOne;

@@ -20,17 +20,22 @@
 #include <string>
 #include <vector>
 
-struct DtexTexture {
+namespace {
+
+// The recorder's own textures, handed out as the manager's.
+struct FakeTexture {
     ShapeHeader *shape;
     int32_t serial;
 };
-
-namespace {
+FakeTexture *fake(const DtexTexture *t)
+{
+    return reinterpret_cast<FakeTexture *>(const_cast<DtexTexture *>(t));
+}
 
 // What the pages asked of the texture manager, one line a call.
 struct Recorder {
     std::vector<std::string> log;
-    std::vector<DtexTexture *> textures;
+    std::vector<FakeTexture *> textures;
     std::vector<std::vector<uint8_t>> memory;
     int32_t indexedAs = 2; // chooseformat: what an 8-bit request becomes
 };
@@ -49,23 +54,23 @@ DtexTexture *create(int32_t w, int32_t h, int32_t type, int32_t clut, int32_t mi
     std::vector<uint8_t> &bytes = g_rec->memory.emplace_back(SHAPE_HEADERSIZE + FSHW_stride(code, w) * h, 0);
     auto *shape = reinterpret_cast<ShapeHeader *>(bytes.data());
     SHAPE_setfields(shape, ShapeFields{code, 0, w, h, 0, 0, 0});
-    auto *t = new DtexTexture{shape, (int32_t)g_rec->textures.size() + 1};
+    auto *t = new FakeTexture{shape, (int32_t)g_rec->textures.size() + 1};
     g_rec->textures.push_back(t);
-    return t;
+    return reinterpret_cast<DtexTexture *>(t);
 }
 int32_t getinfo(const DtexTexture *t, intptr_t out[6])
 {
-    out[0] = t->serial;
-    out[1] = reinterpret_cast<intptr_t>(t->shape);
+    out[0] = fake(t)->serial;
+    out[1] = reinterpret_cast<intptr_t>(fake(t)->shape);
     return 1;
 }
 void update(DtexTexture *t, const void *, const void *)
 {
-    note("update " + std::to_string(t->serial));
+    note("update " + std::to_string(fake(t)->serial));
 }
 void markused(DtexTexture *t)
 {
-    note("markused " + std::to_string(t->serial));
+    note("markused " + std::to_string(fake(t)->serial));
 }
 int32_t loadvram()
 {
@@ -112,7 +117,7 @@ protected:
     {
         TPAGE_shutdown();
         TPAGE_setTextureServices(nullptr);
-        for (DtexTexture *t : rec_.textures)
+        for (FakeTexture *t : rec_.textures)
             delete t;
         profile() = saved_;
         WORLD_sceneDescription()->seasonStage = 0;
@@ -347,6 +352,25 @@ TEST_F(Tpage, PagesAreMadeOnceAndUploadsDrawOnlyTheSlotsMarkedSince)
     EXPECT_EQ(pixel(page0(), 47, 31), 0x07E0);
     EXPECT_EQ(pixel(page0(), 48, 0), 0);
     EXPECT_EQ(pixel(page0(), 16, 32), 0);
+}
+
+TEST_F(Tpage, APaletteShapesColoursReplaceTheShapesOwnWhileItIsDrawn)
+{
+    std::vector<uint32_t> red(256, 0xFFFF0000u), green(256, 0xFF00FF00u);
+    BuiltShape shape = makeshape(SHAPE_TYPE_8, 2, 1, {5, 5}, {FSHW_clut(SHAPE_CLUT_8888, red)});
+    BuiltShape palette = makeshape(SHAPE_TYPE_8, 1, 1, {0}, {FSHW_clut(SHAPE_CLUT_8888, green)});
+    uint32_t next = SHAPE_nextoffset(shape.get());
+    ASSERT_EQ(TPAGE_init(1, 2), 1);
+    ASSERT_EQ(load(layout({{"p", 8, 8, 0, "RGB_565", {{"a", 2, 1, 0, 0}, {"b", 2, 1, 0, 4}}}})), 1);
+    TPAGE_setSlotShape(0, 0, shape.get(), palette.get(), 0, 0, 0, 0);
+    TPAGE_setSlotShape(1, 0, shape.get(), nullptr, 0, 0, 0, 0);
+    TPAGE_createPages();
+    TPAGE_upload();
+    EXPECT_EQ(pixel(page0(), 0, 0), 0x07E0) << "drawn with the palette shape's colours";
+    EXPECT_EQ(pixel(page0(), 1, 0), 0x07E0);
+    EXPECT_EQ(pixel(page0(), 0, 4), 0xF800) << "and alone with its own";
+    EXPECT_EQ(SHAPE_nextoffset(shape.get()), next) << "its colour table is put back";
+    EXPECT_EQ(SHAPE_position(palette.get()) & SHAPE_REMAPPEDFLAG, 0u) << "no tint, no recolouring";
 }
 
 TEST_F(Tpage, BindingsKeepHalfATexelInsideSlotsNarrowerThanTheirPage)
