@@ -5,6 +5,7 @@
 // and the software driver's branches belong to the 8-bit software path.
 #include "game/present/players/pmodel.h"
 #include "game/present/scene/scene.h"
+#include "game/present/scene/sceneimages.h"
 #include "game/present/scene/sceneobjects.h"
 #include "game/present/scene/sceneview.h"
 #include "game/present/scene/worldparts.h"
@@ -70,6 +71,12 @@ PmodelState g;
 MatchSceneDescription &desc()
 {
     return *WORLD_sceneDescription();
+}
+
+void giveImage(uint16_t slot, ShapeHeader *shape, ShapeHeader *palette)
+{
+    if (WORLD_SLOTIMAGES)
+        TPAGE_setSlotShape(slot, 0, shape, palette, 0, 0, 0, 0);
 }
 
 int32_t columnOf(char letter)
@@ -205,7 +212,7 @@ void claimSlots()
                 if (slot == PMODEL_NOSLOT || !file || !PMODEL_imageName(row, kColumnLetter[c], image, sizeof image))
                     continue;
                 if (ShapeHeader *shape = SHAPE_find(file, image))
-                    TPAGE_setSlotShape(slot, 0, shape, paletteOf(row, v), 0, 0, 0, 0);
+                    giveImage(slot, shape, paletteOf(row, v));
             }
         }
     }
@@ -226,7 +233,7 @@ void loadNumbers()
                 std::snprintf(image, sizeof image, i < 10 ? "num%d" : "empt", i);
                 ShapeHeader *shape = SHAPE_find(file, image);
                 if (shape && g.numbers[k][s][i] != PMODEL_NOSLOT)
-                    TPAGE_setSlotShape(g.numbers[k][s][i], 0, shape, nullptr, 0, 0, 0, 0);
+                    giveImage(g.numbers[k][s][i], shape, nullptr);
             }
         }
     }
@@ -267,7 +274,7 @@ void setImage(uint16_t slot, void *file, const char *image, bool overOnePixel)
 {
     ShapeHeader *shape = file && slot != PMODEL_NOSLOT ? SHAPE_find(file, image) : nullptr;
     if (shape && (!overOnePixel || SHAPE_width(shape) * SHAPE_height(shape) > 1))
-        TPAGE_setSlotShape(slot, 0, shape, nullptr, 0, 0, 0, 0);
+        giveImage(slot, shape, nullptr);
 }
 
 void loadHeadTextures(PlayerModelRecord &r)
@@ -504,7 +511,8 @@ void PMODEL_load()
     claimNumbers();
     loadNumbers();
     // The pages' textures exist before anything is bound to them.
-    TPAGE_createPages();
+    if (WORLD_SLOTIMAGES)
+        TPAGE_createPages();
     ModelFile *body = model(kPlayer, "hbody.rav");
     if (!body) {
         PRINT_printf(PRINT_3D, "PMODEL_load - no player models\n");

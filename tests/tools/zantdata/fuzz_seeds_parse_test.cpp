@@ -344,22 +344,6 @@ bool attachesCamera(const Bytes &seed)
     return CAM_readData(bytes.data(), (uint32_t)bytes.size(), &data) != 0;
 }
 
-// A page layout that reads to its end, an animation block, or render
-// parameters with a record.
-bool readsSceneText(const Bytes &seed)
-{
-    Bytes bytes = seed;
-    const char *text = reinterpret_cast<const char *>(bytes.data());
-    TPAGE_init(8, 64);
-    bool layout = TPAGE_load(text, (uint32_t)bytes.size(), 0) == 1 && TPAGE_slotCount() > 0;
-    TPAGE_shutdown();
-    TanimBlock *block = TANIM_relocate(bytes.data(), (uint32_t)bytes.size());
-    TANIM_free(block);
-    std::vector<RenderParams> table(RENDER_RECORDS);
-    RenderParamsCount params = WORLD_parseRenderParams(text, (uint32_t)bytes.size(), table.data());
-    return layout || block || params.stored > 0;
-}
-
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -390,7 +374,6 @@ const std::map<std::string, Folder> &folders()
         {"rav", {opensModel, {"cut.rav"}}},
         {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
         {"camera", {attachesCamera, {"cut.dat"}}},
-        {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
     };
     return table;
 }

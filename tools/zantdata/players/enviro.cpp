@@ -64,18 +64,29 @@ bool writeRav(const std::string &path, const RavFile &file, std::string *error)
     return false;
 }
 
-// A layout of one page holding a slot per shape of the file.
-bool writeLayout(const std::string &path, const std::vector<FshShape> &shapes, const char *type, std::string *error)
+// A layout holding a slot per shape of the file, each in a page of its
+// shape's pixel type (shapes are not converted between 16-bit kinds).
+bool writeLayout(const std::string &path, const std::vector<FshShape> &shapes, std::string *error)
 {
-    std::vector<TplSlotSize> slots;
-    for (const FshShape &s : shapes)
-        slots.push_back({s.name, s.width, s.height});
-    TplPageLayout layout;
-    layout.type = type;
-    layout.prefix = ZDCLI_basename(path).substr(0, 6);
     std::vector<TplPage> pages;
+    for (int32_t type : {k565, k4444}) {
+        std::vector<TplSlotSize> slots;
+        for (const FshShape &s : shapes)
+            if (s.type == type)
+                slots.push_back({s.name, s.width, s.height});
+        if (slots.empty())
+            continue;
+        TplPageLayout layout;
+        layout.type = type == k565 ? "RGB_565" : "ARGB_4444";
+        std::string base = ZDCLI_basename(path);
+        layout.prefix = base.substr(0, std::min<size_t>(base.find('.'), 8)) + (type == k565 ? "o" : "a");
+        std::vector<TplPage> more;
+        if (!TPLW_pack(slots, layout, &more, error))
+            return false;
+        pages.insert(pages.end(), more.begin(), more.end());
+    }
     std::string text;
-    if (!TPLW_pack(slots, layout, &pages, error) || !TPLW_text(pages, &text, error))
+    if (!TPLW_text(pages, &text, error))
         return false;
     if (ZDCLI_writefile(path, std::vector<uint8_t>(text.begin(), text.end())))
         return true;
@@ -201,7 +212,8 @@ std::vector<FshShape> ENVIRO_ballShapes()
             float a = std::clamp(1 - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
             disc[(size_t)y * 32 + x] = (uint32_t)(a * a * 180) << 24;
         }
-    return {shape("ball", k565, 64, 32, panels), shape("BSHD", k4444, 32, 32, disc)};
+    // Both in one 4444 page.
+    return {shape("ball", k4444, 64, 32, panels), shape("BSHD", k4444, 32, 32, disc)};
 }
 
 bool ENVIRO_write(const std::string &folder, std::string *error)
@@ -219,7 +231,7 @@ bool ENVIRO_write(const std::string &folder, std::string *error)
                 std::string base = folder + "/" + name;
                 std::vector<FshShape> grass = ENVIRO_grass(weather, time);
                 if (!writeRav(base + ".rav", pitch, error) || !writeFsh(base + ".fsh", grass, error) ||
-                    !writeLayout(base + ".tpl", grass, "RGB_565", error))
+                    !writeLayout(base + ".tpl", grass, error))
                     return false;
             }
         }
@@ -232,9 +244,9 @@ bool ENVIRO_write(const std::string &folder, std::string *error)
     // 66, 67 and 70 are named by the manifest but read by nothing: one small shape each.
     std::vector<FshShape> minimal = {shape("none", k565, 1, 1, {0xFF000000u})};
     return writeFsh(folder + "/pitc01cd.fsh", detail, error) &&
-           writeLayout(folder + "/pitc01cd.tpl", detail, "RGB_565", error) &&
+           writeLayout(folder + "/pitc01cd.tpl", detail, error) &&
            writeFsh(folder + "/pitd01cd.fsh", minimal, error) &&
-           writeLayout(folder + "/pitd01cd.tpl", minimal, "RGB_565", error) &&
+           writeLayout(folder + "/pitd01cd.tpl", minimal, error) &&
            writeFsh(folder + "/pitsh01.fsh", minimal, error) && writeRav(folder + "/ball.rav", ENVIRO_ball(), error) &&
-           writeFsh(folder + "/ball.fsh", ball, error) && writeLayout(folder + "/ball.tpl", ball, "ARGB_4444", error);
+           writeFsh(folder + "/ball.fsh", ball, error) && writeLayout(folder + "/ball.tpl", ball, error);
 }
