@@ -11,6 +11,7 @@
 #include "tools/zant-match/usercommands.h"
 
 #include "engine/debug/abort.h"
+#include "engine/blinth/blinth.h"
 #include "engine/debug/print.h"
 #include "engine/file/filesys.h"
 #include "engine/gfx/displayprofile.h"
@@ -39,6 +40,7 @@
 #include "game/match/stats.h"
 #include "game/sim/rng.h"
 #include "platform/registry/registry.h"
+#include "tools/imageio/imageio.h"
 
 #include <chrono>
 #include <cstdio>
@@ -63,6 +65,7 @@ struct Runner {
     std::string userFolder;
     double frameStarted; // the thread's processor seconds when the last frame began
     bool timing; // a frame has started since the match began
+    bool captured; // the frame asked for is written
 };
 Runner g_run;
 
@@ -127,8 +130,32 @@ void timeFrame()
     g_run.timing = true;
 }
 
+// The frame the last render drew (the driver's back page), once its tick
+// has come; play goes on.
+void captureFrame()
+{
+    const RunOptions &o = *g_run.options;
+    if (g_run.captured || o.renderPath.empty() || (int64_t)AI_getTickCount() < o.renderAt)
+        return;
+    g_run.captured = true;
+    BLINTH_window(2);
+    BlinthLockInfo *lock = BLINTH_lockwindow();
+    if (!lock) {
+        std::fprintf(stderr, "zant-match: no frame to write (the driver gave no page)\n");
+        return;
+    }
+    ImagePixels px = {lock->pixels, lock->width, lock->height, lock->pitch,
+                      lock->format == 6 ? IMAGEIO_ARGB8888 : IMAGEIO_RGB565, nullptr};
+    Picture picture = IMAGEIO_picture(px);
+    BLINTH_unlockwindow(lock);
+    std::string error;
+    if (!IMAGEIO_writepicture(o.renderPath, picture, &error))
+        std::fprintf(stderr, "zant-match: %s\n", error.c_str());
+}
+
 void frameStart()
 {
+    captureFrame();
     if (g_run.options->timeFrames)
         timeFrame();
     PLAYLOG_frame();
@@ -288,6 +315,8 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     hooks.afterFrameLoop = afterFrameLoop;
     hooks.stepFrames = options.step;
     hooks.noInterpolation = 1;
+    // Drawing is the slowest part of a frame: only a run that writes a frame draws.
+    hooks.noRender = options.renderPath.empty() ? 1 : 0;
     MATCH_setHooks(&hooks);
     EVENT_setTap(printEvent);
     for (size_t k = 0; k < options.users.size(); k++)
@@ -329,7 +358,7 @@ bool RUN_validHalves(int32_t minutes)
 
 bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
 {
-    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false};
+    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false, false};
     PCMD_reset();
     KCMD_reset();
     for (const auto &t : options.traces)
