@@ -5,6 +5,7 @@
 //              [--fatigue [0|1]] [--bookings [0|1]] [--random-fall [0|1]]
 //              [--strictness N] [--clock-rule N] [--tie-type N] [--scenario FILE]
 //              [--trace T S]... [--input FILE] [--user TEAM[:PORT.SLOT]]...
+//              [--render OUT.png --at TICK]
 // Per period its kind, length, end tick, display clock and score; then the
 // score and the statistics (possession, also by thirds of the pitch, balls
 // won, passes completed of those tried, shots). --print-events prints every
@@ -41,6 +42,7 @@ const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [-
                      "                  [--strictness 0..10] [--clock-rule N] [--tie-type 0..5]\n"
                      "                  [--scenario FILE] [--trace T S]... [--input FILE]\n"
                      "                  [--user TEAM[:PORT.SLOT]]...\n"
+                     "                  [--render OUT.png --at TICK]\n"
                      "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n"
                      "  --home ID, --away ID: the database's teams (default 11 and 1)\n"
                      "  --trace T S: team 0 or 1, slot 0 to 10\n";
@@ -231,6 +233,11 @@ int main(int argc, char **argv)
             i++;
         } else if (word == "--print-events") {
             options.printEvents = true;
+        } else if (word == "--render" && more) {
+            options.renderPath = argv[++i];
+        } else if (word == "--at" && more && number(argv[i + 1], 0, 0x7FFFFFFFll, &v)) {
+            options.renderAt = v;
+            i++;
         } else if (word == "--hash") {
             hash = true;
         } else if (word == "--json") {

@@ -11,8 +11,10 @@
 #include "tools/zant-match/usercommands.h"
 
 #include "engine/debug/abort.h"
+#include "engine/blinth/blinth.h"
 #include "engine/debug/print.h"
 #include "engine/file/filesys.h"
+#include "engine/gfx/display.h"
 #include "engine/gfx/displayprofile.h"
 #include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
@@ -40,6 +42,7 @@
 #include "game/match/stats.h"
 #include "game/sim/rng.h"
 #include "platform/registry/registry.h"
+#include "tools/imageio/imageio.h"
 
 #include <chrono>
 #include <cstdio>
@@ -67,6 +70,7 @@ struct Runner {
     bool timing; // a frame has started since the match began
     uint32_t menuFrames; // frames spent under an in-match menu
     uint32_t screensShown;
+    bool captured; // the frame asked for is written
 };
 Runner g_run;
 
@@ -131,8 +135,32 @@ void timeFrame()
     g_run.timing = true;
 }
 
+// The frame the last render drew (the driver's back page), once its tick
+// has come; play goes on.
+void captureFrame()
+{
+    const RunOptions &o = *g_run.options;
+    if (g_run.captured || o.renderPath.empty() || (int64_t)AI_getTickCount() < o.renderAt)
+        return;
+    g_run.captured = true;
+    BLINTH_window(2);
+    BlinthLockInfo *lock = BLINTH_lockwindow();
+    if (!lock) {
+        std::fprintf(stderr, "zant-match: no frame to write (the driver gave no page)\n");
+        return;
+    }
+    ImagePixels px = {lock->pixels, lock->width, lock->height, lock->pitch,
+                      lock->format == 6 ? IMAGEIO_ARGB8888 : IMAGEIO_RGB565, nullptr};
+    Picture picture = IMAGEIO_picture(px);
+    BLINTH_unlockwindow(lock);
+    std::string error;
+    if (!IMAGEIO_writepicture(o.renderPath, picture, &error))
+        std::fprintf(stderr, "zant-match: %s\n", error.c_str());
+}
+
 void frameStart()
 {
+    captureFrame();
     // The controllers menu of each period start closes at once: not counted.
     uint32_t screens = FE_screenCount();
     if (MATCH_isMenuActive() && screens && std::strcmp(FE_screenName(screens - 1), "pmcontr") != 0)
@@ -300,6 +328,8 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     hooks.afterFrameLoop = afterFrameLoop;
     hooks.stepFrames = options.step;
     hooks.noInterpolation = 1;
+    // Drawing is the slowest part of a frame: only a run that writes a frame draws.
+    hooks.noRender = options.renderPath.empty() ? 1 : 0;
     MATCH_setHooks(&hooks);
     EVENT_setTap(printEvent);
     for (size_t k = 0; k < options.users.size(); k++)
@@ -309,6 +339,10 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     UCMD_trace(!options.users.empty());
     RNG_seed(options.seed);
     auto start = std::chrono::steady_clock::now();
+    // The game comes to a match from the front end, whose display mode is
+    // set: the texture manager picks its page formats from that mode's
+    // driver while the match loads.
+    DISPLAY_setmode(0);
     MATCH_prepare();
     PLAYLOG_reset(options.printEvents);
     if (!MATCH_isLoaded()) {
@@ -341,7 +375,7 @@ bool RUN_validHalves(int32_t minutes)
 
 bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
 {
-    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false, 0, 0};
+    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false, 0, 0, false};
     PCMD_reset();
     KCMD_reset();
     for (const auto &t : options.traces)

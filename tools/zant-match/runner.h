@@ -38,6 +38,9 @@ struct RunOptions {
     std::vector<std::pair<uint32_t, uint32_t>> traces;
     // Time every frame in processor time (the slowest one is reported).
     bool timeFrames = false;
+    // The frame of this tick written as a PNG (the render runs on; play goes on).
+    std::string renderPath;
+    int64_t renderAt = -1;
     // Run in turn; the match stops after the last (unless ticks says when).
     std::vector<ScenarioLine> scenario;
     // What the users hold, tick by tick, as the eight port records of each

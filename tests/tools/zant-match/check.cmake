@@ -19,6 +19,7 @@
 # a switch of player, sprint taps, a sliding tackle, a corner with the
 # set-piece charge, the offside trap and a pause, each run twice with one hash; a bad
 # script line and a bad --user are refused.
+# "render": --render writes its frame and leaves the hash as it was.
 
 function(run_match out)
   execute_process(COMMAND ${ZANT_MATCH} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
@@ -81,7 +82,7 @@ elseif(CHECK STREQUAL "scenario")
   endif()
 elseif(CHECK STREQUAL "players")
   # A seed whose open play brings no stoppage into the scenario's ticks.
-  run_match(text --seed 3 --injuries 1 --offside 1 --ticks 1500 --scenario ${PLAYERS_SCENARIO})
+  run_match(text --seed 3 --injuries 1 --offside 1 --ticks 1500 --step 1 --scenario ${PLAYERS_SCENARIO})
   foreach(line "trace 1500: team 0 slot 9 at (1400, 0) state "
                "fall 0 7 2\n  now team 0 slot 7 at" "down 1 7 30\n  now team 1 slot 7"
                "impact 0 4 1 4 3\n  impact none: 0 and 0" "impact 0 4 1 4 2\n  impact played: 2 and 2"
@@ -293,6 +294,17 @@ elseif(CHECK STREQUAL "input")
   if(NOT rc EQUAL 2 OR NOT err MATCHES "\"2:0.0\" is not TEAM")
     message(FATAL_ERROR "the bad user gave ${rc}: ${err}")
   endif()
+elseif(CHECK STREQUAL "render")
+  # Writing a frame changes nothing the match plays.
+  file(REMOVE ${FRAME})
+  match_hash(plain --seed 5 --ticks 900)
+  match_hash(drawn --seed 5 --ticks 900 --render ${FRAME} --at 450)
+  if(NOT plain STREQUAL drawn)
+    message(FATAL_ERROR "a rendered frame changed the hash: ${plain} and ${drawn}")
+  endif()
+  if(NOT EXISTS ${FRAME})
+    message(FATAL_ERROR "--render wrote no ${FRAME}")
+  endif()
 else()
-  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks, openplay or input")
+  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks, openplay, input or render")
 endif()
