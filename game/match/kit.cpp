@@ -3,6 +3,7 @@
 #include "game/match/kit.h"
 
 #include "engine/sys/rand.h"
+#include "game/data/db/kvdb_team.h"
 
 #include <cstring>
 
@@ -97,6 +98,26 @@ void copyDefinition(const int32_t definition[16], KitRecord *out)
 }
 
 } // namespace
+
+void KIT_teamFromRecord(const KvdbTeamRecord *record, KitTeam *out)
+{
+    *out = {};
+    out->teamId = record->id;
+    const uint8_t *kits[2] = {record->kit1, record->kit2};
+    for (int32_t k = 0; k < 2; k++) {
+        const uint8_t *d = kits[k];
+        uint8_t *o = out->kits[k];
+        o[0] = d[KVDB_KIT_DESIGN];
+        for (int32_t i = 0; i < 3; i++) {
+            o[1 + i] = d[1 + i];
+            o[5 + i] = d[KVDB_KIT_SECOND + 1 + i];
+        }
+        o[4] = d[KVDB_KIT_SECOND];
+        o[8] = d[KVDB_KIT_STYLE];
+        o[9] = d[KVDB_KIT_STYLE + 1];
+        o[10] = d[KVDB_KIT_STYLE + 2];
+    }
+}
 
 void KIT_setTypeTable(const KitTypeRow *rows, int32_t count)
 {

@@ -29,6 +29,12 @@ struct KitTypeRow {
     uint8_t awayType;
 };
 
+struct KvdbTeamRecord;
+// What the kit choice reads of a team record of the database: its id and its
+// two kits (design, shirt colours, second design, shorts colours, style, sock
+// colours, in the choice's order); the record has no kit-table flag.
+void KIT_teamFromRecord(const KvdbTeamRecord *record, KitTeam *out);
+
 // Returns the team choice's result (1 when a choice was made).
 int32_t KIT_chooseMatchKits(int32_t kitCheck, const KitTeam *team0, const KitTeam *team1, KitRecord *kit0,
                             KitRecord *kit1, KitRecord *keeper0, KitRecord *keeper1, KitRecord *referee);

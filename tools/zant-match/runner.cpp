@@ -35,6 +35,7 @@
 #include "game/match/ai.h"
 #include "game/app/ctrl.h"
 #include "game/match/event.h"
+#include "game/match/kit.h"
 #include "game/match/match.h"
 #include "game/match/matchhash.h"
 #include "game/match/settings.h"
@@ -314,10 +315,33 @@ void collect(RunResult *result)
     result->farthestOutside = PLAYLOG_farthestOutside();
 }
 
+// The kits the two sides, their goalkeepers and the referee wear: home or
+// away (H, A) with the first two shirt colours, the kit numbers of the rest.
+void printKits(int32_t home, int32_t away)
+{
+    KvdbTeamRecord records[2];
+    KitTeam teams[2];
+    const int32_t ids[2] = {home, away};
+    for (int32_t side = 0; side < 2; side++) {
+        KVDB_getTeam(&records[side], ids[side]);
+        KIT_teamFromRecord(&records[side], &teams[side]);
+    }
+    KitRecord kits[5];
+    KIT_chooseMatchKits(SETTINGS_getKitCheck(SETTINGS_get()) > 0, &teams[0], &teams[1], &kits[0], &kits[1], &kits[2],
+                        &kits[3], &kits[4]);
+    for (int32_t side = 0; side < 2; side++)
+        std::printf("kit team %d (id %d): %s, shirt %d/%d\n", side, ids[side], kits[side].words[0] ? "away" : "home",
+                    kits[side].words[3], kits[side].words[4]);
+    std::printf("kit goalkeepers: %d and %d\n", kits[2].words[17], kits[3].words[17]);
+    std::printf("kit referee: %d, shirt %d\n", kits[4].words[17], kits[4].words[4]);
+}
+
 bool play(const RunOptions &options, RunResult *result, std::string *error)
 {
     if (!buildSides(options.home, options.away, error))
         return false;
+    if (options.printKits)
+        printKits(options.home, options.away);
     SETTINGS_selectMatchCopy(0);
     SETTINGS_setDefaults(SETTINGS_get(), 0);
     if (options.gameMode >= 0)

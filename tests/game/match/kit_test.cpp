@@ -1,8 +1,11 @@
 #include "game/match/kit.h"
 
 #include "engine/sys/rand.h"
+#include "game/data/db/kvdb_team.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -96,6 +99,23 @@ TEST(Kit, TeamRecordWords)
     const int32_t want[KIT_WORDS] = {1, 4, 4, 4, 9, 13, 1, 2, 3, 5, 6, 9, 4, 4, 31, 20, 22, 19, 19, 7, 8, 2};
     for (int32_t i = 0; i < KIT_WORDS; i++)
         EXPECT_EQ(r.words[i], want[i]) << i;
+}
+
+TEST(Kit, ADatabaseRecordGivesBothKitsInTheChoicesOrder)
+{
+    KvdbTeamRecord record = {};
+    record.id = 45;
+    const uint8_t home[KVDB_KITBYTES] = {19, 4, 9, 13, 7, 1, 2, 3, 2, 5, 6};
+    std::copy(home, home + KVDB_KITBYTES, record.kit1);
+    record.kit2[1] = 21;
+    KitTeam t;
+    KIT_teamFromRecord(&record, &t);
+    const uint8_t want[KIT_DEFBYTES] = {19, 4, 9, 13, 7, 1, 2, 3, 2, 5, 6, 0};
+    for (int32_t i = 0; i < KIT_DEFBYTES; i++)
+        EXPECT_EQ(t.kits[0][i], want[i]) << i;
+    EXPECT_EQ(t.kits[1][1], 21);
+    EXPECT_EQ(t.teamId, 45);
+    EXPECT_EQ(t.kitTable, 0);
 }
 
 TEST(Kit, KeeperCycle)
