@@ -120,6 +120,13 @@ int32_t BALL_sweepBone(const BoneMatrix *bones, uint32_t a, uint32_t b, int32_t 
     return 1;
 }
 
+int32_t BALL_reactionFor(const BodySegment *segment, int32_t speed)
+{
+    if (speed > segment->fastAbove)
+        return 2;
+    return speed > segment->slowAbove ? 1 : 0;
+}
+
 void BALL_keepNearestHit(int32_t t, const GamePoint *normal, const GamePoint *point, int32_t *bestT,
                          GamePoint *bestNormal, GamePoint *bestPoint)
 {

@@ -24,6 +24,9 @@ extern const BodySegment BALL_bodySegments[BODY_SEGMENTS];
 // point. Joints that coincide make a sphere round the joint.
 int32_t BALL_sweepBone(const BoneMatrix *bones, uint32_t a, uint32_t b, int32_t r0, int32_t *t, GamePoint *normal,
                        GamePoint *point);
+// The knock a hit on the segment at the ball's speed gives an outfield
+// player early in a flight: 2 hard, 1 lighter, 0 none.
+int32_t BALL_reactionFor(const BodySegment *segment, int32_t speed);
 // Keeps the hit when it is strictly earlier than the best so far.
 void BALL_keepNearestHit(int32_t t, const GamePoint *normal, const GamePoint *point, int32_t *bestT,
                          GamePoint *bestNormal, GamePoint *bestPoint);
