@@ -9,6 +9,13 @@
 struct ControllerRecord;
 struct MatchPlayer;
 
+// A taker starts aiming (the ball his, he the restart taker; receiver
+// aiming names the set-piece receiver), and aiming stops.
+void SETPLAY_beginAim(MatchPlayer *taker, int32_t heading, int32_t announce);
+void SETPLAY_endAim();
+// Each tick while a user takes a restart.
+void SETPLAY_userAim(MatchPlayer *taker);
+
 void AIM_tick();
 // The player aiming a set piece, none while nobody aims.
 MatchPlayer *AIM_aimingPlayer();

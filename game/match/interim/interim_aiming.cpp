@@ -2,13 +2,16 @@
 // no manual aim is kept (the stick's heading serves); the aiming words the joypad's set-piece commands read and write are kept,
 // receiver aiming can be started for a taker holding the ball, and an aimed
 // kick goes along the ground toward the set-piece receiver, the farther the
-// fuller the meter. The set pieces work (set-piece aiming) replaces this file.
+// fuller the meter. A taker who begins to aim (only in the pending restart's
+// phase) becomes the restart taker and takes a mate's user control; a user
+// aims nothing. The set pieces work (set-piece aiming) replaces this file.
 #include "game/match/aiming.h"
 
 #include "engine/math/fix.h"
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/controllers.h"
+#include "game/match/event.h"
 #include "game/match/player/kicktarget.h"
 #include "game/match/team.h"
 
@@ -120,4 +123,28 @@ void SETPLAY_aimKick(MatchPlayer *taker, int32_t power, GameDeltaHeading *launch
     *launch = {length, d.dx, d.dz, FIX_atan2(d.dx, d.dz)};
     *peak = length / 8 + 76;
     *curl = 0;
+}
+
+void SETPLAY_beginAim(MatchPlayer *taker, int32_t heading, int32_t announce)
+{
+    (void)heading;
+    MatchStateBlock &b = *AI_getState();
+    if (b.phase != b.savedPhase)
+        return;
+    taker->stateTicks = 0;
+    AIM_beginReceiverAim(taker);
+    if (!TEAM_takeControlFromMate(taker, nullptr, 1))
+        TEAM_takeControlFromMate(taker, nullptr, 0);
+    if (announce)
+        EVENT_raise(22, nullptr);
+}
+
+void SETPLAY_endAim()
+{
+    g_aim.mode = AIM_MODE_OFF;
+}
+
+void SETPLAY_userAim(MatchPlayer *taker)
+{
+    (void)taker;
 }

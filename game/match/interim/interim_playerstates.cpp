@@ -1,9 +1,8 @@
 // Interim state handlers: the states whose behaviour belongs to work not
-// built yet. The challenge and the set-piece states return to
-// the default state (the duels work: tackles; the set pieces work: set-piece
-// takers). The goalkeeper in 512 keeps to his goal line between the ball and
-// the goal's centre, and his other states return to 512 (the goalkeeper
-// work). No opponent stands in a pass's lane (the kicks work: option
+// built yet. The challenge state returns to the default state (the duels
+// work: tackles). The goalkeeper in 512 keeps to his goal line between the
+// ball and the goal's centre, and his other states return to 512 (the
+// goalkeeper work). No opponent stands in a pass's lane (the kicks work: option
 // scoring).
 #include "game/match/player/statehandlers.h"
 
@@ -17,11 +16,6 @@
 #include <cstdlib>
 
 void PLAYER_handleChallenge(MatchPlayer *p)
-{
-    PLAYER_setDefaultState(p);
-}
-
-void PLAYER_handleSetPiece(MatchPlayer *p)
 {
     PLAYER_setDefaultState(p);
 }

@@ -1,6 +1,8 @@
 // Interim tackles: no challenges, so nothing to set up or reset, no player
-// waits for or makes a challenge (a try is only counted), and a goalkeeper letting the ball go hands
-// nothing on; his handling word is not kept. A goalkeeper may handle inside his own penalty area; a user's
+// waits for or makes a challenge (a try is only counted, and none delays the
+// whistle), no goalkeeper is a released handler, and a goalkeeper letting
+// the ball go hands nothing on; his handling word is not kept. A goalkeeper
+// may handle inside his own penalty area; a user's
 // control moves to the outfield team-mate nearest the set-piece cursor. The
 // duels work (tackles and challenges) replaces this file. A user's tackle
 // tried in play off the ball is also reported at once as a challenge that
@@ -28,6 +30,36 @@ void TACKLE_resetWords() {}
 void KEEPER_onRelease(MatchPlayer *keeper)
 {
     (void)keeper;
+}
+
+int32_t TACKLE_isChallengeKind0(const MatchPlayer *player)
+{
+    (void)player;
+    return 0;
+}
+
+int32_t TACKLE_isChallengeKind2(const MatchPlayer *player)
+{
+    (void)player;
+    return 0;
+}
+
+int32_t TACKLE_isChallengeKind1Pending(const MatchPlayer *player)
+{
+    (void)player;
+    return 0;
+}
+
+int32_t KEEPER_isReleasedHandler(const MatchPlayer *player)
+{
+    (void)player;
+    return 0;
+}
+
+void KEEPER_setFlag0(MatchTeam *team, uint32_t value)
+{
+    (void)team;
+    (void)value;
 }
 
 uint32_t TACKLE_pendingKind(const MatchPlayer *player)
@@ -62,24 +94,6 @@ int32_t KEEPER_mayHandle(const MatchPlayer *keeper)
 {
     MatchPlayer *k = const_cast<MatchPlayer *>(keeper);
     return KEEPER_mayHandleAt(keeper, MATCH_getPlayerIntPosition(k));
-}
-
-int32_t TACKLE_isChallengeKind0(const MatchPlayer *player)
-{
-    (void)player;
-    return 0;
-}
-
-int32_t TACKLE_isChallengeKind1Pending(const MatchPlayer *player)
-{
-    (void)player;
-    return 0;
-}
-
-void KEEPER_setFlag0(MatchTeam *team, uint32_t value)
-{
-    (void)team;
-    (void)value;
 }
 
 namespace {
