@@ -37,11 +37,6 @@ constexpr uint32_t EVENT_DEFLECTED = 63;
 constexpr uint32_t EVENT_KEEPER_BODY = 110;
 constexpr uint32_t EVENT_SHOT_DEFLECTED = 111;
 
-struct ContactState {
-    uint32_t blockedUntil; // no body contact before this AI tick
-};
-ContactState g_contact;
-
 bool goalTickAhead(const MatchBall *b)
 {
     int32_t t = b->path.tickGoal;
@@ -132,7 +127,7 @@ int32_t BALL_hitBody(MatchPlayer *p)
 int32_t BALL_contactTest()
 {
     MatchBall *b = MATCH_getBall();
-    if (b->owner || b->pos.y > kHighBall || AI_getTickCount() < g_contact.blockedUntil)
+    if (b->owner || b->pos.y > kHighBall || AI_getTickCount() < AI_getState()->noContactBefore)
         return 0;
     if (b->velocity.x == 0 && b->velocity.y == 0 && b->velocity.z == 0)
         return 0;
@@ -163,6 +158,7 @@ int32_t BALL_contactTest()
 void BALL_blockContactFor(int32_t n)
 {
     uint32_t until = AI_getTickCount() + (uint32_t)n;
-    if (until > g_contact.blockedUntil)
-        g_contact.blockedUntil = until;
+    uint32_t &before = AI_getState()->noContactBefore;
+    if (until > before)
+        before = until;
 }
