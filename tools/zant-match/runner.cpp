@@ -14,6 +14,7 @@
 #include "engine/blinth/blinth.h"
 #include "engine/debug/print.h"
 #include "engine/file/filesys.h"
+#include "engine/gfx/display.h"
 #include "engine/gfx/displayprofile.h"
 #include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
@@ -326,6 +327,10 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     UCMD_trace(!options.users.empty());
     RNG_seed(options.seed);
     auto start = std::chrono::steady_clock::now();
+    // The game comes to a match from the front end, whose display mode is
+    // set: the texture manager picks its page formats from that mode's
+    // driver while the match loads.
+    DISPLAY_setmode(0);
     MATCH_prepare();
     PLAYLOG_reset(options.printEvents);
     if (!MATCH_isLoaded()) {
