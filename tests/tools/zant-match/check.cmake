@@ -215,6 +215,7 @@ elseif(CHECK STREQUAL "input")
       "slide|defend|tick 905 event 99 5 20 1 |command 17 by team 0 slot 5"
       "trap|defend|command 38 by team 0 slot 5: [^\n]*trap 1,"
       "pause|defend|tick 30[0-9] event 35\n"
+      "pausemenu|defend|tick 301 event 35\ntick 301 event 120\ntick 301 screen pmpausg\ntick 301 event 131\n|ended at tick 1000,"
       "corner|corner|corner at \\(2024, -2804\\), receiver slot|command 47 by team 0 slot 9: [^\n]*meter 28956")
   foreach(case ${cases})
     string(REPLACE "|" ";" parts "${case}")
