@@ -33,6 +33,8 @@
 #include "game/fe/feres.h"
 #include "game/fe/lang.h"
 #include "game/match/ai.h"
+#include "game/match/matchtime.h"
+#include "game/present/cam.h"
 #include "game/app/ctrl.h"
 #include "game/match/event.h"
 #include "game/match/kit.h"
@@ -52,6 +54,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <time.h>
 
 namespace {
@@ -72,6 +75,8 @@ struct Runner {
     uint32_t menuFrames; // frames spent under an in-match menu
     uint32_t screensShown;
     bool captured; // the frame asked for is written
+    bool drawn;    // a frame has been drawn since the match began
+    std::chrono::steady_clock::time_point due; // with a window: when the next tick is due
 };
 Runner g_run;
 
@@ -98,6 +103,13 @@ void afterFixedSettings(SettingsRecord *settings)
     if (o.clockRule >= 0)
         SETTINGS_setClockRule(settings, o.clockRule);
     SETTINGS_setTieType(settings, o.tieType);
+    if (o.detail >= 0)
+        SETTINGS_setDetailLevel(settings, o.detail);
+    // The drawn values, not the options: the draw still takes its numbers.
+    if (o.timeOfDay >= 0)
+        SETTINGS_setMatchTimeOfDay(settings, o.timeOfDay);
+    if (o.weather >= 0)
+        SETTINGS_setMatchWeather(settings, o.weather);
 }
 
 // Once the ticks have reached the next multiple of N (a step may pass over
@@ -141,7 +153,10 @@ void timeFrame()
 void captureFrame()
 {
     const RunOptions &o = *g_run.options;
-    if (g_run.captured || o.renderPath.empty() || (int64_t)AI_getTickCount() < o.renderAt)
+    // The first frame starts before anything is drawn.
+    bool drawn = g_run.drawn;
+    g_run.drawn = true;
+    if (g_run.captured || o.renderPath.empty() || !drawn || (int64_t)AI_getTickCount() < o.renderAt)
         return;
     g_run.captured = true;
     BLINTH_window(2);
@@ -172,6 +187,15 @@ void frameStart()
     }
     if (g_run.options->timeFrames)
         timeFrame();
+    // The shell chooses cameras at restarts: the one asked for is taken back.
+    if (g_run.options->camera >= 0 && CAM_getCurrent() != g_run.options->camera)
+        CAM_select(g_run.options->camera, 1);
+    if (g_run.options->window) {
+        uint32_t rate = MATCH_getTickRate();
+        std::this_thread::sleep_until(g_run.due);
+        g_run.due = std::max(g_run.due, std::chrono::steady_clock::now() - std::chrono::milliseconds(100)) +
+                    std::chrono::microseconds(1000000 / (rate ? rate : 60));
+    }
     PLAYLOG_frame();
     printHashes(false);
     const std::vector<ScenarioLine> &scenario = g_run.options->scenario;
@@ -241,7 +265,15 @@ bool buildSides(int32_t home, int32_t away, std::string *error)
 
 bool startEngine(std::string *error)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    if (g_run.options && g_run.options->window) {
+        const char *driver = std::getenv("SDL_VIDEODRIVER");
+        if (!(driver && *driver) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+            *error = "--window needs a display (none is set: DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER)";
+            return false;
+        }
+    } else {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+    }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // The processor's speed only times the frames shown, which a headless run
     // never shows: a given value spares the second it takes to measure.
@@ -353,7 +385,7 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     hooks.stepFrames = options.step;
     hooks.noInterpolation = 1;
     // Drawing is the slowest part of a frame: only a run that writes a frame draws.
-    hooks.noRender = options.renderPath.empty() ? 1 : 0;
+    hooks.noRender = options.renderPath.empty() && !options.window ? 1 : 0;
     MATCH_setHooks(&hooks);
     EVENT_setTap(printEvent);
     for (size_t k = 0; k < options.users.size(); k++)
@@ -366,7 +398,14 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     // The game comes to a match from the front end, whose display mode is
     // set: the texture manager picks its page formats from that mode's
     // driver while the match loads.
+    for (int32_t slot = 0; slot < DISPLAY_SLOTS; slot++) {
+        DisplayMode *mode = DISPLAY_slot(slot);
+        mode->width = options.width;
+        mode->height = options.height;
+        mode->bits = options.bits;
+    }
     DISPLAY_setmode(0);
+    g_run.due = std::chrono::steady_clock::now();
     MATCH_prepare();
     PLAYLOG_reset(options.printEvents);
     if (!MATCH_isLoaded()) {
@@ -399,7 +438,7 @@ bool RUN_validHalves(int32_t minutes)
 
 bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
 {
-    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false, 0, 0, false};
+    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false, 0, 0, false, false, {}};
     PCMD_reset();
     KCMD_reset();
     for (const auto &t : options.traces)
