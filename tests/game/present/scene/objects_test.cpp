@@ -1,8 +1,10 @@
 // The pitch and ball objects in the match scene over the stub driver: the
-// pitch and, by clear day only, its shadow; the ball and its light by detail.
+// pitch and, by clear day only, its shadow, its ground detail; the ball and
+// its light by detail.
 #include "game/present/world.h"
 #include "game/present/y3d.h"
 
+#include "engine/clip/clip.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/displayprofile.h"
 #include "engine/dtex/dtex.h"
@@ -190,4 +192,31 @@ TEST_F(SceneObjects, SlotImagesAreDrawnIntoTheirPagesAtCreate)
     Y3D_closeDisplay();
     DISPLAY_close();
     TIMER_shutdown();
+}
+
+// The ground detail draws only cells that some corner makes visible: none
+// from high above or with detail 15 off, a few under a camera near the grass.
+TEST_F(SceneObjects, TheGroundDetailDrawsTheCellsNearTheCamera)
+{
+    WORLD_sceneDescription()->pitchSize[0] = 3400;
+    WORLD_sceneDescription()->pitchSize[1] = 5000;
+    load(0, 0);
+    auto drawnCells = [&](float height, int32_t level) {
+        WORLD_setDetailLevel(level);
+        R3D_setView(0, 0, 640, 480, WORLD_sceneDescription()->fieldOfView, 4.0f / 3);
+        R3D_setViewMatrix(0, R3D_cameraMatrix(1.2f, 0, 0, 0, height, -300));
+        CLIP_setview(0, 0, 640, 480, 1 / 10.0f, 1 / 15000.0f); // as the layer's draw sets it
+        stub_.clearlog();
+        R3D_getLayer(2)->preDraw(2);
+        std::string log = stub_.log();
+        int32_t n = 0;
+        for (size_t at = 0; (at = log.find("draw", at)) != std::string::npos; at += 4)
+            n++;
+        return n;
+    };
+    EXPECT_EQ(drawnCells(30000, 100), 0) << "every corner transparent";
+    int32_t near = drawnCells(300, 100);
+    EXPECT_GT(near, 0);
+    EXPECT_LT(near, 9 * 19 / 4) << "the far cells are left out";
+    EXPECT_EQ(drawnCells(300, 0), 0) << "detail 15 off";
 }
