@@ -6,6 +6,7 @@
 #include "engine/debug/print.h"
 #include "game/audio/maud.h"
 #include "game/data/db/msetup.h"
+#include "game/match/aiming.h"
 #include "game/match/aituning.h"
 #include "game/match/ball/ball.h"
 #include "game/match/controllers.h"
@@ -118,7 +119,8 @@ const AiSetup *AI_getSetup()
 }
 
 int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceTable, size_t sequenceSize,
-                const void *setPlayData, const void *formationData, size_t formationSize, int32_t heapflags)
+                const void *setPlayData, size_t setPlaySize, const void *formationData, size_t formationSize,
+                int32_t heapflags)
 {
     // Without the motions or their table no player can move: the match cannot
     // be played, and nothing is set up.
@@ -127,7 +129,8 @@ int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceT
                      !motionArchive ? "motion archive \"moai.viv\"" : "animation table \"aiseqs.tbi\"");
         return 0;
     }
-    g_ai.setup = {motionArchive, motionSize, sequenceTable, sequenceSize, setPlayData, formationData, formationSize};
+    g_ai.setup = {motionArchive, motionSize, sequenceTable, sequenceSize, setPlayData, setPlaySize, formationData,
+                  formationSize};
     clampSetup(MSETUP_getSide(0));
     clampSetup(MSETUP_getSide(1));
     PitchGeometry *pitch = PITCH_get();
@@ -158,7 +161,8 @@ int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceT
     CTRL_initAll();
     TACKLE_initMatch();
     PLAYER_initModule();
-    SETPLAY_load(setPlayData);
+    SETPLAY_clearAim();
+    SETPLAY_loadScripts(setPlayData, setPlaySize);
     SETPLAY_prepareRunners();
     MATCH_getTeam(0)->allControllersFlagged = 1;
     MATCH_getTeam(1)->allControllersFlagged = 1;
