@@ -16,6 +16,7 @@
 //   formation [SOURCE [OUT]]             the formation data "formdata.kpr"
 //   formation-table SOURCE OUT           the game's built-in formation tables
 //                                        (C++), a step of the build
+//   setplays [FOLDER [OUT]]              the set plays' archive "stplay.dti"
 #include "tools/zantdata/commands.h"
 
 #include "engine/file/big.h"
@@ -28,6 +29,7 @@
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
 #include "tools/zantdata/data_command.h"
+#include "tools/zantdata/setplay_command.h"
 #include "tools/zantdata/db_command.h"
 #include "tools/zantdata/formation_command.h"
 #include "tools/zantdata/install_command.h"
@@ -56,6 +58,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata db OUT\n"
                                    "       zantdata formation [SOURCE [OUT]]\n"
                                    "       zantdata formation-table SOURCE OUT\n"
+                                   "       zantdata setplays [FOLDER [OUT]]\n"
                                    "Every input is a regular file of at most 256 MB.\n";
 
 using Bytes = std::vector<uint8_t>;
@@ -177,6 +180,7 @@ constexpr Command kCommands[] = {
     {"db", DB_command},
     {"formation", FORMW_command},
     {"formation-table", FORMW_tableCommand},
+    {"setplays", SETPLAYW_command},
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/db_command.h"
 #include "tools/zantdata/formation_command.h"
+#include "tools/zantdata/setplay_command.h"
 #include "tools/zantdata/loc_writer.h"
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/padconfig_command.h"
@@ -39,6 +40,7 @@ const DataWriter kDataWriters[] = {
     {"match tuning (aimain.ini)", AIMAINW_writeinstall},
     {"database images (data\\cmn\\fe\\kvdb*.dbi)", DB_writeinstall},
     {"formation data (data\\cmn\\be\\formdata.kpr)", FORMW_writeInstall},
+    {"set plays (data\\cmn\\be\\stplay.dti)", SETPLAYW_writeInstall},
 };
 
 } // namespace

@@ -3,8 +3,6 @@
 // file is refused whole, never half run.
 #include "game/match/setplay/playfile.h"
 
-#include <cstring>
-
 namespace {
 
 // Bytes [at, at + length) lie inside the data.
@@ -79,13 +77,12 @@ struct Checker {
         return commands(variant, *t);
     }
 
-    bool variant(uint32_t group, uint32_t at)
+    bool variant(uint32_t at)
     {
         if (!inside(size, at, PLAYFILE_VARIANT_SIZE))
             return fail("a variant lies outside the play");
         uint32_t director = PLAYFILE_u32(data, at), records = PLAYFILE_u32(data, at + 4);
         uint32_t count = PLAYFILE_u32(data, at + 8);
-        (void)group;
         if (count > (uint32_t)SETPLAY_MAX_TRACKS)
             return fail("a variant has more than seven player tracks");
         uint64_t d = (uint64_t)at + director;
@@ -113,11 +110,6 @@ struct Checker {
 };
 
 } // namespace
-
-uint32_t PLAYFILE_variantCount(uint32_t group)
-{
-    return group == SETPLAY_GROUP_FREE_KICK ? 4 : group == SETPLAY_GROUP_THROW_IN ? 2 : 1;
-}
 
 uint32_t PLAYFILE_argumentSize(uint32_t opcode)
 {
@@ -170,7 +162,7 @@ int32_t PLAYFILE_check(const uint8_t *data, size_t size, uint32_t group, const c
         if (!inside(size, table, 4ull * variants))
             return c.fail("the variant table lies outside the play");
         for (uint32_t v = 0; v < variants; v++)
-            if (!c.variant(group, PLAYFILE_u32(data, table + 4 * v)))
+            if (!c.variant(PLAYFILE_u32(data, table + 4 * v)))
                 return false;
         return true;
     }();

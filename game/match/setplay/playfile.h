@@ -67,7 +67,10 @@ enum : uint32_t {
 };
 
 // The variants a group's plays hold.
-uint32_t PLAYFILE_variantCount(uint32_t group);
+constexpr uint32_t PLAYFILE_variantCount(uint32_t group)
+{
+    return group == SETPLAY_GROUP_FREE_KICK ? 4 : group == SETPLAY_GROUP_THROW_IN ? 2 : 1;
+}
 // The bytes an opcode's arguments take at least.
 uint32_t PLAYFILE_argumentSize(uint32_t opcode);
 

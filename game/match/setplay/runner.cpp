@@ -335,7 +335,9 @@ int32_t RUNNER_freeHandle(int32_t handle, int32_t force)
 int32_t RUNNER_referencePoint(uint32_t code, const MatchTeam *team, uint32_t mirror, GamePoint *point)
 {
     const PitchGeometry *pitch = PITCH_get();
-    int32_t sx = ((code & 1) != 0) != ((mirror & 2) != 0) ? -1 : 1;
+    // A turn of the play (mirror along z with x) turns the sides with it.
+    bool flip = ((mirror & 1) != 0) != ((mirror & 2) != 0);
+    int32_t sx = ((code & 1) != 0) != flip ? -1 : 1;
     // Bit 1 picks the own side: the own goal, or the opposing team.
     bool own = code & 2;
     int32_t attack = (team->side & 1) ? -1 : 1;
