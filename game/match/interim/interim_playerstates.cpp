@@ -6,8 +6,8 @@
 // states, ball reception, the loose-ball chase; the dribble has an interim
 // file of its own). The challenge and the set-piece states return to the default state
 // (the duels work: tackles; the set pieces work: set-piece takers). The
-// goalkeeper in 512 keeps to his goal line between the ball and the goal's
-// centre, and his other states return to 512 (the goalkeeper work).
+// goalkeeper's save and distribution states return to 512 (the goalkeeper
+// saves work).
 #include "game/match/player/statehandlers.h"
 
 #include "game/match/ai.h"
@@ -118,20 +118,6 @@ void PLAYER_handleSetPiece(MatchPlayer *p)
 void PLAYER_handleGreet(MatchPlayer *p)
 {
     backToDefault(p);
-}
-
-void PLAYER_handleKeeperPosition(MatchPlayer *p)
-{
-    PLAYER_faceBall(p);
-    const PitchGeometry *pitch = PITCH_get();
-    const GamePoint &ball = MATCH_getBall()->pos;
-    int32_t x = ball.x / 2;
-    if (std::abs(x) > pitch->goalHalfWidth)
-        x = x < 0 ? -pitch->goalHalfWidth : pitch->goalHalfWidth;
-    GamePoint line = {x, 0, pitch->goalLines[p->team->side & 1]};
-    PLAYER_moveTo(p, &line);
-    if (p->actor)
-        ANIM_setSpeed(p->actor, ANIM_getRunSpeed(p->actor), 0);
 }
 
 void PLAYER_handleKeeper(MatchPlayer *p)

@@ -4,6 +4,7 @@
 #include "game/match/player/playerstate.h"
 
 #include "engine/debug/abort.h"
+#include "game/match/player/keeper.h"
 #include "game/match/player/statehandlers.h"
 
 namespace {
@@ -35,7 +36,7 @@ const PlayerStateRow kGroup3[] = {
     {PLAYER_handleSetPiece, 0}, {PLAYER_handleSetPiece, 0}, {PLAYER_handleGreet, I},
 };
 const PlayerStateRow kGroup4[] = {
-    {PLAYER_handleKeeperPosition, I}, {PLAYER_handleKeeper, 0}, {PLAYER_handleKeeper, 0}, {PLAYER_handleKeeper, 0},
+    {PLAYER_handleKeeperPosition, I}, {PLAYER_handleKeeper, 0}, {PLAYER_handleKeeperFreeKick, 0}, {PLAYER_handleKeeperPenalty, 0},
     {PLAYER_handleKeeper, 0},         {PLAYER_handleKeeper, 0}, {PLAYER_handleKeeper, C}, {PLAYER_handleKeeper, 0},
     {PLAYER_handleKeeper, 0},         {PLAYER_handleKeeper, 0},
 };

@@ -24,6 +24,7 @@
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/xchg.h"
 #include "game/data/ini.h"
+#include "game/match/setplay/playfile.h"
 #include "game/match/team/lineup.h"
 #include "game/motion/animtable.h"
 #include "game/motion/motion_data.h"
@@ -305,6 +306,11 @@ bool takesSheet(const Bytes &seed)
     return LINEUP_checkSheet(sheet.data(), "seed") == 0;
 }
 
+bool checksPlay(const Bytes &seed)
+{
+    return !seed.empty() && PLAYFILE_check(seed.data() + 1, seed.size() - 1, seed[0] % 3, nullptr) == 1;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -332,6 +338,7 @@ const std::map<std::string, Folder> &folders()
         {"periods", {stretches, {"refused.bin"}}},
         {"sheet", {takesSheet, {"badrow.bin"}}},
         {"kvdbchanges", {readsChanges, {}}},
+        {"setplay", {checksPlay, {}}},
     };
     return table;
 }

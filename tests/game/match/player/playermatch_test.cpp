@@ -115,10 +115,12 @@ TEST_F(PlayersInAMatch, EveryoneWalksFromTheEntryToHisSpotAndStopsThere)
             const Seen &s = period[n];
             EXPECT_EQ(s.moving, 0) << "player " << n;
             if (s.position == 0) {
-                // The goalkeeper keeps his goal line level with the ball at the centre.
+                // The goalkeeper stands out from his goal's centre toward the
+                // ball at the centre, in front of his line.
                 EXPECT_EQ(s.state, PS_KEEPER_POSITION) << n;
                 EXPECT_EQ(s.at.x, 0) << n;
-                EXPECT_EQ(std::abs(s.at.z), pitch->halfLength - 16) << n;
+                EXPECT_LT(std::abs(s.at.z), pitch->halfLength - 16) << n;
+                EXPECT_GT(std::abs(s.at.z), pitch->penaltyLine) << n;
                 continue;
             }
             EXPECT_EQ(s.at.x, s.spot.x) << "player " << n;
