@@ -1,6 +1,7 @@
 // The 1:1 shape mover and the converters: a 640 x 480 opaque draw at 5:6:5
 // and 8888 against memcpy of the same rows (goal: within 2x), a keyed 5:6:5
 // blit, whole-shape conversion in MB/s of source, and the inverse table.
+#include "bench/benchheap.h"
 #include "engine/gfx/movdfl.h"
 #include "engine/gfx/palette.h"
 #include "engine/gfx/shapedraw.h"
@@ -10,27 +11,15 @@
 #include "engine/shape/convert.h"
 #include "engine/shape/shapefile.h"
 #include "engine/shape/shapetype.h"
-#include "engine/sys/sysinfo.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
 
 constexpr int32_t W = 640, H = 480;
-
-bool ready()
-{
-    static bool done = [] {
-        setenv("ZANT_CPU_MHZ", "1000", 0);
-        SYS_cpuinfo();
-        return MEM_init(96 << 20) > 0;
-    }();
-    return done;
-}
 
 // A shape of the depth with every byte of its rows varied.
 ShapeHeader *pattern(int32_t depth)
@@ -61,7 +50,7 @@ void rate(benchmark::State &state, int64_t bytes)
 
 void BM_ShapeDrawOpaque(benchmark::State &state)
 {
-    if (!ready())
+    if (!BENCH_heap())
         return;
     Target t((int32_t)state.range(0));
     for (auto _ : state)
@@ -74,7 +63,7 @@ BENCHMARK(BM_ShapeDrawOpaque)->Arg(565)->Arg(8888)->Unit(benchmark::kMicrosecond
 // column so every row is its own call.
 void BM_BlitShapeRowByRow(benchmark::State &state)
 {
-    if (!ready())
+    if (!BENCH_heap())
         return;
     Target t((int32_t)state.range(0));
     for (auto _ : state)
@@ -85,7 +74,7 @@ BENCHMARK(BM_BlitShapeRowByRow)->Arg(565)->Arg(8888)->Unit(benchmark::kMicroseco
 
 void BM_MemcpyRows(benchmark::State &state)
 {
-    if (!ready())
+    if (!BENCH_heap())
         return;
     Target t((int32_t)state.range(0));
     int32_t pitch = t.window->pitch;
@@ -100,7 +89,7 @@ BENCHMARK(BM_MemcpyRows)->Arg(565)->Arg(8888)->Unit(benchmark::kMicrosecond);
 
 void BM_BlitKeyed565(benchmark::State &state)
 {
-    if (!ready())
+    if (!BENCH_heap())
         return;
     Target t(565);
     for (auto _ : state)
@@ -112,7 +101,7 @@ BENCHMARK(BM_BlitKeyed565)->Unit(benchmark::kMicrosecond);
 // Source depth, target type, keyed.
 void BM_ConvertType(benchmark::State &state)
 {
-    if (!ready())
+    if (!BENCH_heap())
         return;
     ShapeHeader *source = pattern((int32_t)state.range(0));
     for (auto _ : state) {
@@ -131,7 +120,7 @@ BENCHMARK(BM_ConvertType)
 
 void BM_BuildInverse(benchmark::State &state)
 {
-    if (!ready())
+    if (!BENCH_heap())
         return;
     std::vector<uint32_t> palette(256);
     uint32_t seed = 12345;

@@ -1,6 +1,7 @@
 // refz's exported entries: its information record and mode list, the video
 // mode and its pages, window selection and locking, clears, flips, clipping,
-// rectangles and render states. Drawing is in refz_raster.cpp.
+// rectangles and render states. Drawing is in refz_raster.cpp, textures in
+// refz_texture.cpp.
 #include "drivers/refz/refz.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace {
 constexpr int32_t MODES = 10;
 constexpr int32_t MAX_PAGES = 3;
 constexpr int32_t DEFAULT_PAGES = 2;
-constexpr uint32_t VIDEO_MEMORY = 16u * 1024 * 1024;
 constexpr intptr_t ALPHA_REFERENCE = 16;
 
 struct Tables {
@@ -36,6 +36,13 @@ Tables maketables()
         m.pagesnoz = MAX_PAGES;
         m.pagesz = MAX_PAGES;
     }
+    // Indexed 8-bit with an ARGB table, 1:5:5:5, 5:6:5, 8888 and 4:4:4:4, each
+    // held as it is; alpha is kept wherever the type has it.
+    for (int32_t type : {2, 3, 4, 6, 7})
+        t.formats.typeflags[type] = BLINTH_FORMAT_NATIVE;
+    t.formats.highesttype = 7;
+    t.formats.clutflags[4] = BLINTH_FORMAT_NATIVE;
+    t.formats.highestclut = 4;
     t.formats.staging = 1;
     std::memcpy(t.info.code, "REFZ", 4);
     t.info.apiversion = BLINTH_APIVERSION;
@@ -167,21 +174,6 @@ void cliprect(const Page &p, int32_t *left, int32_t *top, int32_t *right, int32_
     *bottom = std::clamp(d.clipbottom, *top, p.height);
 }
 
-uint32_t packpixel(int32_t format, uint32_t argb)
-{
-    if (format == FORMAT_565)
-        return ((argb >> 8) & 0xF800) | ((argb >> 5) & 0x07E0) | ((argb >> 3) & 0x001F);
-    return argb | 0xFF000000u;
-}
-
-uint32_t unpackpixel(int32_t format, uint32_t pixel)
-{
-    if (format != FORMAT_565)
-        return pixel;
-    uint32_t r = (pixel >> 11) & 31, g = (pixel >> 5) & 63, b = pixel & 31;
-    return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
-}
-
 } // namespace refz
 
 using namespace refz;
@@ -200,6 +192,7 @@ int32_t BLINTH_init()
 {
     Driver &d = driver();
     resetstates();
+    resettextures();
     d.started = 1;
     return 1;
 }
@@ -209,6 +202,7 @@ int32_t BLINTH_restore()
     Driver &d = driver();
     presentclose();
     freepages();
+    resettextures();
     d.started = 0;
     return 1;
 }
@@ -248,32 +242,6 @@ int32_t BLINTH_setvideomode(int32_t mode, int32_t pages, int32_t zbuffer)
     d.clipbottom = m.height;
     if (auto callback = reinterpret_cast<BlinthHostCallback>(d.states[BLINTH_STATE_CALLBACK]))
         callback(BLINTH_STATE_MODE, mode);
-    return 1;
-}
-
-int32_t BLINTH_talloc(int32_t, int32_t, int32_t, int32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t BLINTH_tfree(int32_t)
-{
-    return 0;
-}
-
-int32_t BLINTH_tupdate(int32_t, const void *, const void *)
-{
-    return 0;
-}
-
-int32_t BLINTH_treset()
-{
-    return 1;
-}
-
-int32_t BLINTH_settexture(int32_t handle)
-{
-    driver().states[BLINTH_STATE_TEXTURE] = handle;
     return 1;
 }
 
@@ -341,6 +309,11 @@ int32_t BLINTH_setstate(int32_t code, intptr_t value)
         break;
     case BLINTH_STATE_PERIODIC:
         return 0; // nothing to do every tick
+    case STATE_TEXTUREBUDGET:
+        if (value < 0)
+            return 0;
+        d.texturebudget = (int64_t)value * 1024;
+        return 1;
     case BLINTH_STATE_MESH: {
         const auto *mesh = reinterpret_cast<const BlinthIndexedMesh *>(value);
         if (!mesh)
@@ -366,6 +339,8 @@ intptr_t BLINTH_getstate(int32_t code)
     Driver &d = driver();
     if (code == BLINTH_STATE_MODE)
         return d.mode;
+    if (code == STATE_TEXTUREBUDGET)
+        return (intptr_t)(d.texturebudget / 1024);
     return code >= 0 && code < STATES ? d.states[code] : 0;
 }
 

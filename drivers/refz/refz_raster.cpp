@@ -1,6 +1,7 @@
-// refz's rasteriser: Gouraud triangles with a 16-bit depth test, alpha test
-// and vertex-alpha blending, into the selected page, clipped to the driver
-// clip rectangle; lines and points with the same pixel rules.
+// refz's rasteriser: Gouraud triangles, textured or not, with a 16-bit depth
+// test, alpha test and vertex-alpha blending, into the selected page,
+// clipped to the driver clip rectangle; lines and points with the same
+// pixel rules.
 //
 // Positions are snapped to 1/256 pixel and a pixel's centre is its integer
 // coordinate. A pixel is inside when every edge function is positive there,
@@ -8,10 +9,19 @@
 // of its pixels exactly once. Spans come from solving the three edge
 // functions per row in exact integer arithmetic; colours step in 16.16 and
 // depth in 16.16 units of 1/65535 along the span.
+//
+// Textures: the nearest texel of level 0, wrapping, times the vertex colour
+// per channel. u x w, v x w and w are linear on the screen; their quotient
+// is taken exactly every 8 pixels and at the span's end, and stepped in
+// 16.16 texels between.
 #include "drivers/refz/refz.h"
 
 #include <algorithm>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace refz {
 
@@ -34,6 +44,7 @@ struct Rules {
     bool depthwrite = false;
     int blend = OPAQUE;
     uint32_t alpharef = 0;
+    const Texture *texture = nullptr;
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
@@ -56,13 +67,8 @@ bool rules(Rules *r)
     intptr_t blend = d.states[BLINTH_STATE_BLEND];
     r->blend = blend == 1 ? ALPHATEST : blend == 2 ? BLENDED : OPAQUE;
     r->alpharef = (uint32_t)std::clamp<intptr_t>(d.states[BLINTH_STATE_ALPHAREF], 0, 256);
+    r->texture = texture(d.states[BLINTH_STATE_TEXTURE]);
     return true;
-}
-
-inline uint32_t clampchannel(int32_t fixed)
-{
-    int32_t c = (fixed + 0x8000) >> 16;
-    return (uint32_t)std::clamp(c, 0, 255);
 }
 
 // round(x / 255) for x in 0..65535.
@@ -120,6 +126,7 @@ struct Plane {
 struct Interp {
     Plane channel[4]; // blue, green, red, alpha (byte order of ARGB)
     Plane depth;      // z x 65535
+    Plane sw, tw, w;  // texel column x w, texel row x w, and w
 };
 
 struct Point {
@@ -228,51 +235,203 @@ inline int64_t nearest(double v)
     return (int64_t)(v >= 0 ? v + 0.5 : v - 0.5);
 }
 
-template <int BYTES, bool DEPTH, int BLEND>
+enum TexKind { NOTEXTURE = 0, WRAPPOWER2 = 1, WRAPANY = 2 };
+
+// Texel positions are held within 2^40 texels, far inside 64-bit 16.16.
+constexpr double TEXEL_LIMIT = 1099511627776.0 * FIXED;
+constexpr double LEAST_W = 1e-30;
+
+// The texel position (16.16) at the point: the planes' quotients.
+inline void texelat(const Interp &in, double x, double y, int64_t *s, int64_t *t)
+{
+    double w = std::max(in.w.at(x, y), LEAST_W);
+    *s = nearest(std::clamp(in.sw.at(x, y) / w * FIXED, -TEXEL_LIMIT, TEXEL_LIMIT));
+    *t = nearest(std::clamp(in.tw.at(x, y) / w * FIXED, -TEXEL_LIMIT, TEXEL_LIMIT));
+}
+
+// What a span samples, copied out of the texture so that the pixel stores
+// (which may alias anything) do not make the loop read it again.
+struct Sampler {
+    const uint32_t *texels;
+    int64_t width, height, widthmask, heightmask;
+    int32_t widthshift;
+};
+
+Sampler samplerof(const Texture &t)
+{
+    return {t.texels.data(), t.width, t.height, (int64_t)t.width - 1, (int64_t)t.height - 1, t.widthshift};
+}
+
+template <int TEX>
+inline uint32_t texel(const Sampler &t, int64_t s, int64_t tt)
+{
+    int64_t col = s >> 16, row = tt >> 16;
+    if constexpr (TEX == WRAPPOWER2) {
+        col &= t.widthmask;
+        row &= t.heightmask;
+        return t.texels[(size_t)(row << t.widthshift | col)];
+    } else {
+        col %= t.width;
+        row %= t.height;
+        col += col < 0 ? t.width : 0;
+        row += row < 0 ? t.height : 0;
+        return t.texels[(size_t)(row * t.width + col)];
+    }
+}
+
+// The Gouraud colour along a span: blue, green, red and alpha in 16.16,
+// each rounded and held to 0..255, alone or times a texel channel by channel
+// (a x b / 255, rounded). With SSE2 the four channels go in one register.
+struct Gouraud {
+#if defined(__SSE2__)
+    __m128i c, dc;
+    Gouraud(const int32_t start[4], const int32_t step[4])
+        : c(_mm_setr_epi32(start[0], start[1], start[2], start[3])),
+          dc(_mm_setr_epi32(step[0], step[1], step[2], step[3]))
+    {
+    }
+    // The channels as bytes (saturating packs are the clamp).
+    __m128i bytes() const
+    {
+        __m128i v = _mm_srai_epi32(_mm_add_epi32(c, _mm_set1_epi32(0x8000)), 16);
+        v = _mm_packs_epi32(v, v);
+        return _mm_packus_epi16(v, v);
+    }
+    uint32_t argb() const { return (uint32_t)_mm_cvtsi128_si32(bytes()); }
+    uint32_t modulated(uint32_t tex) const
+    {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i colour = _mm_unpacklo_epi8(bytes(), zero);
+        __m128i texel = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int32_t)tex), zero);
+        __m128i x = _mm_add_epi16(_mm_mullo_epi16(colour, texel), _mm_set1_epi16(128));
+        x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        return (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(x, x));
+    }
+    void advance() { c = _mm_add_epi32(c, dc); }
+#else
+    static uint32_t clampchannel(int32_t fixed)
+    {
+        int32_t c = (fixed + 0x8000) >> 16;
+        return (uint32_t)std::clamp(c, 0, 255);
+    }
+    int32_t c[4], dc[4];
+    Gouraud(const int32_t start[4], const int32_t step[4])
+    {
+        for (int k = 0; k < 4; k++) {
+            c[k] = start[k];
+            dc[k] = step[k];
+        }
+    }
+    uint32_t argb() const
+    {
+        return clampchannel(c[0]) | clampchannel(c[1]) << 8 | clampchannel(c[2]) << 16 | clampchannel(c[3]) << 24;
+    }
+    uint32_t modulated(uint32_t tex) const
+    {
+        uint32_t out = 0;
+        for (int k = 0; k < 4; k++)
+            out |= div255(((tex >> (8 * k)) & 255) * clampchannel(c[k])) << (8 * k);
+        return out;
+    }
+    void advance()
+    {
+        for (int k = 0; k < 4; k++)
+            c[k] += dc[k];
+    }
+#endif
+};
+
+template <int BYTES, bool DEPTH, int BLEND, int TEX>
 void fillspan(const Rules &r, const Interp &in, int32_t y, int32_t x0, int32_t x1)
 {
-    int32_t c[4], dc[4];
+    int32_t start[4], step[4];
     for (int k = 0; k < 4; k++) {
-        c[k] = (int32_t)nearest(in.channel[k].at(x0, y) * FIXED);
-        dc[k] = (int32_t)nearest(in.channel[k].dx * FIXED);
+        start[k] = (int32_t)nearest(in.channel[k].at(x0, y) * FIXED);
+        step[k] = (int32_t)nearest(in.channel[k].dx * FIXED);
     }
+    Gouraud colour(start, step);
     int64_t z = nearest(in.depth.at(x0, y) * FIXED), dz = nearest(in.depth.dx * FIXED);
     uint8_t *pixel = r.target->pixels.data() + (size_t)y * r.target->pitch + (size_t)x0 * BYTES;
     uint16_t *depth = DEPTH ? r.depth + (size_t)y * r.depthpitch + x0 : nullptr;
-    for (int32_t x = x0; x <= x1; x++) {
-        uint32_t argb = clampchannel(c[0]) | clampchannel(c[1]) << 8 | clampchannel(c[2]) << 16 |
-                        clampchannel(c[3]) << 24;
-        shade<BYTES, DEPTH, BLEND>(pixel, depth, r.depthwrite, r.alpharef, argb, DEPTH ? depthvalue(z) : 0);
+    const bool depthwrite = r.depthwrite;
+    const uint32_t alpharef = r.alpharef;
+    // Inlined by force: called from two places, it is otherwise a call per pixel.
+    auto one = [&](uint32_t tex) __attribute__((always_inline)) {
+        uint32_t argb = TEX != NOTEXTURE ? colour.modulated(tex) : colour.argb();
+        shade<BYTES, DEPTH, BLEND>(pixel, depth, depthwrite, alpharef, argb, DEPTH ? depthvalue(z) : 0);
         pixel += BYTES;
         if (DEPTH)
             depth++;
-        for (int k = 0; k < 4; k++)
-            c[k] += dc[k];
+        colour.advance();
         z += dz;
+    };
+    if constexpr (TEX == NOTEXTURE) {
+        for (int32_t x = x0; x <= x1; x++)
+            one(0);
+    } else {
+        const Sampler t = samplerof(*r.texture);
+        int32_t x = x0;
+        int64_t s, tt;
+        texelat(in, x, y, &s, &tt);
+        for (;;) {
+            if (x == x1) {
+                one(texel<TEX>(t, s, tt));
+                break;
+            }
+            int32_t xe = std::min(x + 8, x1), n = xe - x;
+            int64_t se, te;
+            texelat(in, xe, y, &se, &te);
+            // A whole step of 8 divides by a constant (the same quotient).
+            int64_t ds = n == 8 ? (se - s) / 8 : (se - s) / n, dt = n == 8 ? (te - tt) / 8 : (te - tt) / n;
+            for (int32_t k = 0; k < n; k++) {
+                one(texel<TEX>(t, s, tt));
+                s += ds;
+                tt += dt;
+            }
+            x = xe;
+            s = se;
+            tt = te;
+        }
     }
 }
 
 using SpanFn = void (*)(const Rules &, const Interp &, int32_t, int32_t, int32_t);
 
-template <int BYTES, bool DEPTH>
+template <int BYTES, bool DEPTH, int TEX>
 SpanFn pickblend(int blend)
 {
     switch (blend) {
     case ALPHATEST:
-        return fillspan<BYTES, DEPTH, ALPHATEST>;
+        return fillspan<BYTES, DEPTH, ALPHATEST, TEX>;
     case BLENDED:
-        return fillspan<BYTES, DEPTH, BLENDED>;
+        return fillspan<BYTES, DEPTH, BLENDED, TEX>;
     default:
-        return fillspan<BYTES, DEPTH, OPAQUE>;
+        return fillspan<BYTES, DEPTH, OPAQUE, TEX>;
+    }
+}
+
+template <int BYTES, bool DEPTH>
+SpanFn picktexture(int blend, int tex)
+{
+    switch (tex) {
+    case WRAPPOWER2:
+        return pickblend<BYTES, DEPTH, WRAPPOWER2>(blend);
+    case WRAPANY:
+        return pickblend<BYTES, DEPTH, WRAPANY>(blend);
+    default:
+        return pickblend<BYTES, DEPTH, NOTEXTURE>(blend);
     }
 }
 
 SpanFn pickspan(const Rules &r)
 {
     bool depth = r.depth != nullptr;
+    int tex = !r.texture ? NOTEXTURE
+              : r.texture->widthshift >= 0 && r.texture->heightshift >= 0 ? WRAPPOWER2
+                                                                            : WRAPANY;
     if (r.target->bytes == 2)
-        return depth ? pickblend<2, true>(r.blend) : pickblend<2, false>(r.blend);
-    return depth ? pickblend<4, true>(r.blend) : pickblend<4, false>(r.blend);
+        return depth ? picktexture<2, true>(r.blend, tex) : picktexture<2, false>(r.blend, tex);
+    return depth ? picktexture<4, true>(r.blend, tex) : picktexture<4, false>(r.blend, tex);
 }
 
 double channelof(const BlinthVertex &v, int k)
@@ -296,6 +455,29 @@ bool culled(const BlinthVertex &a, const BlinthVertex &b, const BlinthVertex &c)
     if (driver().states[BLINTH_STATE_CULL] == 0)
         return false;
     return !((c.x - a.x) * (a.y - b.y) < (c.y - a.y) * (a.x - b.x));
+}
+
+// The texture's planes; a vertex without a positive, finite w makes the
+// whole triangle affine (w = 1). false for coordinates that are not numbers.
+bool textureplanes(const Texture &t, const BlinthVertex *const v[3], const double px[3], const double py[3],
+                   Interp *in)
+{
+    bool perspective = true;
+    for (int i = 0; i < 3; i++) {
+        if (!std::isfinite(v[i]->u) || !std::isfinite(v[i]->v))
+            return false;
+        perspective = perspective && std::isfinite(v[i]->w) && v[i]->w > 0;
+    }
+    double sw[3], tw[3], w[3];
+    for (int i = 0; i < 3; i++) {
+        w[i] = perspective ? v[i]->w : 1.0;
+        sw[i] = (double)v[i]->u * t.width * w[i];
+        tw[i] = (double)v[i]->v * t.height * w[i];
+    }
+    in->sw = plane(px, py, sw);
+    in->tw = plane(px, py, tw);
+    in->w = plane(px, py, w);
+    return true;
 }
 
 } // namespace
@@ -330,6 +512,8 @@ void drawtriangle(const BlinthVertex &a, const BlinthVertex &b, const BlinthVert
     for (int i = 0; i < 3; i++)
         value[i] = depthof(*v[i]);
     in.depth = plane(px, py, value);
+    if (r.texture && !textureplanes(*r.texture, v, px, py, &in))
+        return;
 
     int64_t ymin = std::min({p[0].y, p[1].y, p[2].y}), ymax = std::max({p[0].y, p[1].y, p[2].y});
     int64_t xmin = std::min({p[0].x, p[1].x, p[2].x}), xmax = std::max({p[0].x, p[1].x, p[2].x});

@@ -1,9 +1,11 @@
-// Rectangles, frames and points as driver quads, clipped against the float
-// clip rectangle with the texture range cut in proportion.
+// Rectangles, frames and points as driver quads, and lines, clipped against
+// the float clip rectangle with the texture range cut in proportion.
 #include "engine/gfx/poly.h"
 
 #include "engine/blinth/blinth.h"
 #include "engine/gfx/window.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +31,21 @@ bool cut(float *start, float *size, float low, float high, float *t0, float *t1)
         *t1 = (*t1 - *t0) * s + *t0;
     }
     return *size > 0;
+}
+
+// Narrows [*t0, *t1] of the segment p + t d to where p + t d >= low (sense
+// +1) or <= high (sense -1); false when nothing is left.
+bool narrow(float p, float d, float bound, float sense, float *t0, float *t1)
+{
+    float q = sense * (p - bound), r = -sense * d;
+    if (r == 0)
+        return q >= 0;
+    float t = q / r;
+    if (r < 0)
+        *t0 = std::max(*t0, t);
+    else
+        *t1 = std::min(*t1, t);
+    return *t0 <= *t1;
 }
 
 BlinthVertex corner(float x, float y, uint32_t argb, float u, float v)
@@ -87,4 +104,20 @@ void POLY_drawframe(float x0, float y0, float x1, float y1, uint32_t argb)
 void POLY_drawpoint(float x, float y, uint32_t argb)
 {
     POLY_drawrect(x, y, 1, 1, argb);
+}
+
+void POLY_drawline(float x0, float y0, float x1, float y1, uint32_t argb)
+{
+    float dx = x1 - x0, dy = y1 - y0;
+    if (dx == 0 && dy == 0)
+        return;
+    const float *clip = WINDOW_clipfloats();
+    float t0 = 0, t1 = 1;
+    if (!narrow(x0, dx, clip[0], 1, &t0, &t1) || !narrow(x0, dx, clip[2], -1, &t0, &t1) ||
+        !narrow(y0, dy, clip[1], 1, &t0, &t1) || !narrow(y0, dy, clip[3], -1, &t0, &t1))
+        return;
+    float du = g_2d.rightu - g_2d.leftu, dv = g_2d.bottomv - g_2d.topv;
+    BlinthVertex a = corner(x0 + t0 * dx, y0 + t0 * dy, argb, g_2d.leftu + t0 * du, g_2d.topv + t0 * dv);
+    BlinthVertex b = corner(x0 + t1 * dx, y0 + t1 * dy, argb, g_2d.leftu + t1 * du, g_2d.topv + t1 * dv);
+    BLINTH_drawline(&a, &b);
 }

@@ -3,7 +3,7 @@
 #include "engine/gfx/windowdraw.h"
 
 #include "engine/blinth/blinth.h"
-#include "engine/gfx/chop.h"
+#include "engine/shape/chop.h"
 #include "engine/gfx/movdfl.h"
 #include "engine/gfx/palette.h"
 #include "engine/gfx/poly.h"

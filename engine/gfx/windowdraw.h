@@ -37,6 +37,19 @@ void WINDOW_blendshape(const ShapeHeader *shape, int32_t x, int32_t y);
 void WINDOW_blendshapepos(const ShapeHeader *shape);
 void WINDOW_drawshape(const ShapeHeader *shape, int32_t x, int32_t y);
 
+// The flat polygon of count (x, y) points: mode 0 solid in the pixel value,
+// 1 darkening the pixels under it, 2 blending the ARGB colour over them.
+// sense is the winding's sign (0: taken from the points). 1 drawn, 0
+// refused (outside, fewer than 3 or more than 60 points in software, or
+// clipped away), -1 when the outline is not one span per row. The pointer
+// form copies at most 64 points first.
+int32_t WINDOW_drawpoly(uint32_t colour, int32_t count, const int32_t *points, int32_t sense, int32_t mode);
+int32_t WINDOW_drawpolyptr(uint32_t colour, int32_t count, const int32_t *const *points, int32_t sense,
+                           int32_t mode);
+// The 256-byte table 8-bit windows darken through (each index to itself
+// until filled).
+uint8_t *WINDOW_darkentable();
+
 // Lets go of a locked driver window and flips the pages; the driver's flush.
 void WINDOW_pageflip();
 void WINDOW_flush();

@@ -70,6 +70,9 @@ ShapeHeader *SHAPE_converttype(const ShapeHeader *shape, int32_t target, int32_t
 ShapeHeader *SHAPE_convert(const ShapeHeader *shape, int32_t target);
 ShapeHeader *SHAPE_convertdepth(const ShapeHeader *shape, int32_t depth);
 
+// The type's entry of the name table ("TEXTURE_NA" ... "TEXTURE_MPEG_8888";
+// "TEXTURE_NA" outside it).
+const char *TEXTURE_typename(int32_t texturetype);
 int32_t TEXTURE_convformat(int32_t texturetype);
 int32_t TEXTURE_fromformat(int32_t format);
 // Bits per pixel of a texture type (0 for none).
@@ -79,6 +82,10 @@ int32_t TEXTURE_bits(int32_t texturetype);
 int32_t TEXTURE_converttype(int32_t sourcetype, int32_t sourceclut, int32_t targettype, int32_t targetclut,
                             const void *sourcepixels, void *targetpixels, const void *sourcetable,
                             void *targettable, int32_t count);
+
+// 1 when TEXTURE_converttype can bring pixels of the one type into the
+// other (whatever the colour tables), 0 when its steps never get there.
+int32_t TEXTURE_reachable(int32_t sourcetype, int32_t targettype);
 
 // The 8-bit remap table the conversions read (the identity until a copy
 // is put in).

@@ -67,7 +67,20 @@ void preparetables(int32_t sourceclut, const void *sourcetable, int32_t output, 
     }
 }
 
+constexpr const char *g_names[] = {
+    "TEXTURE_NA",          "TEXTURE_INDEX_4",  "TEXTURE_INDEX_8",  "TEXTURE_ARGB_1555",
+    "TEXTURE_RGB_565",     "TEXTURE_RGB_888",  "TEXTURE_ARGB_8888", "TEXTURE_ARGB_4444",
+    "TEXTURE_ALPHAINTENSITY_44", "TEXTURE_ALPHAINDEX_88", "TEXTURE_YUV_8888", "TEXTURE_RGB_555",
+    "TEXTURE_TEX_565",     "TEXTURE_TEX_4565", "TEXTURE_MPEG_555", "TEXTURE_MPEG_888",
+    "TEXTURE_MPEG_4888",   "TEXTURE_MPEG_8888",
+};
+
 } // namespace
+
+const char *TEXTURE_typename(int32_t type)
+{
+    return type >= 0 && type < (int32_t)(sizeof g_names / sizeof g_names[0]) ? g_names[type] : g_names[0];
+}
 
 int32_t TEXTURE_bits(int32_t type)
 {
@@ -166,4 +179,22 @@ int32_t TEXTURE_converttype(int32_t sourcetype, int32_t sourceclut, int32_t targ
         TEXTURE_converttype(g_clutentries[sourceclut], 0, g_clutentries[targetclut], 0, sourcetable, targettable,
                             nullptr, nullptr, entries);
     return 1;
+}
+
+int32_t TEXTURE_reachable(int32_t sourcetype, int32_t targettype)
+{
+    if (sourcetype < 0 || targettype < 0 || sourcetype >= FIRST_UNSUPPORTED || targettype >= FIRST_UNSUPPORTED)
+        return 0;
+    if (sourcetype == targettype)
+        return 1;
+    if (sourcetype == TEXTURE_TEX_4565)
+        return 0;
+    int32_t current = sourcetype == TEXTURE_TEX_565 ? TEXTURE_RGB_565 : sourcetype;
+    for (int32_t step = 0; step < MOST_STEPS && current != targettype; step++) {
+        int32_t from = TEXTURE_convformat(current), to = TEXTURE_convformat(targettype);
+        current = from < 0 || to < 0 ? 0 : textureof(CONV_steptype(from, to));
+        if (!current)
+            return 0;
+    }
+    return current == targettype;
 }

@@ -19,13 +19,18 @@ struct StubControl {
     int32_t periodic;
     int32_t lastmode15;
     int32_t lockfails;
+    BlinthTextureFormats formats; // what BLINTH_about offers
+    int32_t texturelimit;         // textures talloc gives (handles from 1) until treset
+    int32_t texturecount;
     char log[16384];
     int32_t loglength;
+    BlinthVertex captured[96]; // the vertices of each draw call, as they were at the call
+    int32_t capturedcount;
 };
 
 namespace {
 
-StubControl g_control = {{'S', 'T', 'U', 'B'}, BLINTH_APIVERSION, 0, 0, 1, 0, 0, 0, {}, 0};
+StubControl g_control = {{'S', 'T', 'U', 'B'}, BLINTH_APIVERSION, 0, 0, 1, 0, 0, 0, {}, 0, 0, {}, 0, {}, 0};
 
 struct Stub {
     BlinthModeInfo modes[5] = {};
@@ -51,6 +56,12 @@ void logcall(const char *format, ...)
     va_end(args);
     if (n > 0)
         g_control.loglength += n < room ? n : room - 1;
+}
+
+void capture(const BlinthVertex *v)
+{
+    if (v && g_control.capturedcount < (int32_t)(sizeof g_control.captured / sizeof g_control.captured[0]))
+        g_control.captured[g_control.capturedcount++] = *v;
 }
 
 void makemodes()
@@ -84,6 +95,7 @@ const BlinthDriverInfo *BLINTH_about()
     std::memcpy(i.code, g_control.code, 4);
     i.apiversion = g_control.apiversion;
     i.flags = g_control.flags;
+    g_stub.formats = g_control.formats;
     i.textureformats = &g_stub.formats;
     i.modecount = 4;
     i.modes = g_stub.modes;
@@ -114,14 +126,19 @@ int32_t BLINTH_setvideomode(int32_t mode, int32_t pages, int32_t z)
 int32_t BLINTH_talloc(int32_t w, int32_t h, int32_t t, int32_t c, int32_t m)
 {
     logcall("talloc %d %d %d %d %d\n", w, h, t, c, m);
-    return 0;
+    return g_control.texturecount < g_control.texturelimit ? ++g_control.texturecount : 0;
 }
 
 #ifndef STUB_OMIT_BLINTH_tfree
 int32_t BLINTH_tfree(int32_t handle) { logcall("tfree %d\n", handle); return 1; }
 #endif
 int32_t BLINTH_tupdate(int32_t handle, const void *, const void *) { logcall("tupdate %d\n", handle); return 1; }
-int32_t BLINTH_treset() { logcall("treset\n"); return 1; }
+int32_t BLINTH_treset()
+{
+    logcall("treset\n");
+    g_control.texturecount = 0;
+    return 1;
+}
 
 int32_t BLINTH_window(int32_t id)
 {
@@ -141,7 +158,14 @@ int32_t BLINTH_clip(int32_t l, int32_t t, int32_t r, int32_t b) { logcall("clip 
 // Pointers are logged as "p" so that the log reads the same on every run.
 int32_t BLINTH_setstate(int32_t code, intptr_t value)
 {
-    bool pointer = code == BLINTH_STATE_SERVICES || code == BLINTH_STATE_GAMEWINDOW || code == BLINTH_STATE_CALLBACK;
+    bool pointer = code == BLINTH_STATE_SERVICES || code == BLINTH_STATE_GAMEWINDOW || code == BLINTH_STATE_CALLBACK ||
+                   code == BLINTH_STATE_MESH;
+    // An indexed mesh: its counts and first vertex.
+    if (code == BLINTH_STATE_MESH && value) {
+        const auto *mesh = reinterpret_cast<const BlinthIndexedMesh *>(value);
+        logcall("indexedmesh %u %u %u %u\n", mesh->kind, mesh->tag, mesh->vertexcount, mesh->indexcount);
+        capture(mesh->vertices);
+    }
     if (pointer)
         logcall("setstate %d %s\n", code, value ? "p" : "0");
     else
@@ -203,13 +227,21 @@ int32_t BLINTH_drawquad(const BlinthVertex *a, const BlinthVertex *b, const Blin
 }
 int32_t BLINTH_drawquadmesh(int32_t n, const BlinthVertex *, const void *) { logcall("drawquadmesh %d\n", n); return 1; }
 #ifndef STUB_OMIT_BLINTH_drawtri
-int32_t BLINTH_drawtri(const BlinthVertex *, const BlinthVertex *, const BlinthVertex *)
+int32_t BLINTH_drawtri(const BlinthVertex *a, const BlinthVertex *b, const BlinthVertex *c)
 {
     logcall("drawtri\n");
+    capture(a);
+    capture(b);
+    capture(c);
     return 1;
 }
 #endif
-int32_t BLINTH_drawtrimesh(int32_t n, const BlinthVertex *, const void *) { logcall("drawtrimesh %d\n", n); return 1; }
+int32_t BLINTH_drawtrimesh(int32_t n, const BlinthVertex *v, const void *)
+{
+    logcall("drawtrimesh %d\n", n);
+    capture(v);
+    return 1;
+}
 int32_t BLINTH_drawtristrip(int32_t n, const BlinthVertex *, const void *) { logcall("drawtristrip %d\n", n); return 1; }
 int32_t BLINTH_drawtrifan(int32_t n, const BlinthVertex *, const void *) { logcall("drawtrifan %d\n", n); return 1; }
 int32_t BLINTH_drawline(const BlinthVertex *, const BlinthVertex *) { logcall("drawline\n"); return 1; }

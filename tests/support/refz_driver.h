@@ -50,8 +50,13 @@ struct StubControl {
     int32_t periodic;       // BLINTH_setstate(37, 0)'s answer
     int32_t lastmode15;     // 1: the last mode of the list alone is 15-bit
     int32_t lockfails;      // 1: BLINTH_lockwindow answers null
+    BlinthTextureFormats formats; // what BLINTH_about offers
+    int32_t texturelimit;   // textures BLINTH_talloc gives (handles from 1) until BLINTH_treset
+    int32_t texturecount;
     char log[16384];        // one line per call: "name a b ..."
     int32_t loglength;
+    BlinthVertex captured[96]; // drawtri's three vertices, a mesh's first, as they were at the call
+    int32_t capturedcount;
 };
 using StubControlFn = StubControl *(*)();
 
@@ -68,6 +73,8 @@ public:
             c->flags = c->boardclass = 0;
             c->initresult = 1;
             c->periodic = c->lastmode15 = c->lockfails = 0;
+            c->formats = {};
+            c->texturelimit = c->texturecount = 0;
             clearlog();
         }
     }
@@ -93,6 +100,7 @@ public:
         if (StubControl *c = control()) {
             c->loglength = 0;
             c->log[0] = 0;
+            c->capturedcount = 0;
         }
     }
 

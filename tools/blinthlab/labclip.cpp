@@ -4,6 +4,7 @@
 
 #include "engine/blinth/blinth.h"
 #include "engine/clip/clip.h"
+#include "tools/blinthlab/labscenes.h"
 
 #include <cmath>
 #include <vector>

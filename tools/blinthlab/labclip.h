@@ -5,8 +5,5 @@
 
 #include <cstdint>
 
-// Clears the hidden page and the depth page (shared with the driver scenes).
-void LAB_clear(uint32_t colour);
-
 void LAB_clipscene();
 void LAB_cliplinescene();

@@ -17,5 +17,7 @@ void LAB_close();
 std::vector<std::string> LAB_scenes();
 // Clears the hidden page and draws the scene into it; false for an unknown name.
 bool LAB_draw(const std::string &scene);
+// Clears the hidden page and the depth page and leaves the hidden page selected.
+void LAB_clear(uint32_t colour);
 // The driver window (2 hidden, 1 shown) as a picture.
 Picture LAB_capture(int32_t window = 2);

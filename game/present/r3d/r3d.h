@@ -29,7 +29,7 @@ enum : uint32_t {
     R3D_STATE_MESHTEST = 0,      // 1: test each mesh against the view
     R3D_STATE_SORTED = 2,        // 1: queue triangles in the depth-sorted list
     R3D_STATE_CLEAR = 3,         // before the layer: 1 clear the window; 2 clear window 3 (depth)
-    R3D_STATE_TEXTURES = 4,      // the binding's texture-handle table (intptr_t *)
+    R3D_STATE_TEXTURES = 4,      // the binding's texture-handle table (const TextureHandleTable *)
     R3D_STATE_COLOURS = 5,       // the binding's material colour table
     R3D_STATE_TRAILS = 6,        // images drawn of a moving mesh (1: no trail)
     R3D_STATE_CLIPMODE = 8,      // for CLIP_setmode
@@ -51,6 +51,14 @@ enum : uint32_t {
 // Driver codes the core reads itself: 1 is the index into the texture-handle
 // table (never sent to the driver), 2 culling, 10 blending.
 constexpr uint32_t R3D_DRIVER_TEXTUREINDEX = 1;
+
+// The texture handles of a model binding, as core state 4 names them; bit 0
+// of a handle marks its groups hidden. An index past the count (or -1)
+// names no texture.
+struct TextureHandleTable {
+    uint32_t count;
+    const intptr_t *handles;
+};
 
 enum : uint32_t {
     R3D_OPTION_INDEXEDMESH = 0,     // fully visible groups through the indexed-mesh record
@@ -189,11 +197,14 @@ void R3D_applyStates(RenderStateBlock *block);
 void R3D_commitStates();
 void R3D_resetStates();
 const RenderStateCache *R3D_stateCache();
+// The handle the current table and driver state 1 name (bit 0 kept), or 0.
+intptr_t R3D_boundTexture();
 float R3D_coreStatef(uint32_t n);
 // DTEX_settexture, remembered as the current texture; DTEX_settexture's result.
 int32_t R3D_setTexture(intptr_t texture);
 // Past the tables, for sorted drawing: each value sent only when it differs
-// from what was last sent.
+// from what was last sent. A value sent is marked dirty, so the next commit
+// puts the table's value back.
 void R3D_setTextureBlend(intptr_t texture, uint32_t blend);
 void R3D_setTextureBlendCull(intptr_t texture, uint32_t blend, uint32_t cull);
 

@@ -20,7 +20,10 @@ void setDepthRange(float nearZ, float farZ);
 void updateLightViews();
 void deleteLights();
 // One layer of the frame: its block applied and committed, the clear, the
-// clip view, the callbacks, and its block applied again.
+// clip view, the pre-draw callback, its instances, the post-draw callback,
+// and its block applied again.
 void drawLayer(uint32_t index);
+// a x b (a first), without the builders' scratch matrix.
+Matrix34 product(const Matrix34 &a, const Matrix34 &b);
 
 } // namespace r3d

@@ -1,9 +1,11 @@
 // Drawing one layer of the frame: its block around everything, the clear it
-// asks for, the clip view from its depth range, and its callbacks.
+// asks for, the clip view from its depth range, its callbacks and its
+// instances between them.
 #include "game/present/r3d/r3dcore.h"
 
 #include "engine/blinth/blinth.h"
 #include "engine/clip/clip.h"
+#include "game/present/r3d/draw.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ void r3d::drawLayer(uint32_t index)
     if (layer->preDraw)
         layer->preDraw(index);
     layer = R3D_getLayer(index);
+    if (layer)
+        r3d::drawEntries(layer);
     if (layer && layer->postDraw) {
         R3D_commitStates();
         layer->postDraw(index);

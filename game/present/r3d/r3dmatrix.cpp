@@ -2,6 +2,8 @@
 // builder call overwrites.
 #include "game/present/r3d/r3d.h"
 
+#include "game/present/r3d/r3dcore.h"
+
 #include <cmath>
 
 namespace {
@@ -38,16 +40,21 @@ const Matrix34 *R3D_cameraMatrix(float pitch, float yaw, float, float px, float 
     return &g_scratch;
 }
 
-const Matrix34 *R3D_multiply(const Matrix34 *a, const Matrix34 *b)
+Matrix34 r3d::product(const Matrix34 &a, const Matrix34 &b)
 {
-    // Either may be the scratch matrix itself.
     Matrix34 out;
     for (int i = 0; i < 4; i++) {
         for (int j = 0; j < 3; j++) {
-            float sum = a->m[3 * i] * b->m[j] + a->m[3 * i + 1] * b->m[3 + j] + a->m[3 * i + 2] * b->m[6 + j];
-            out.m[3 * i + j] = i == 3 ? sum + b->m[9 + j] : sum;
+            float sum = a.m[3 * i] * b.m[j] + a.m[3 * i + 1] * b.m[3 + j] + a.m[3 * i + 2] * b.m[6 + j];
+            out.m[3 * i + j] = i == 3 ? sum + b.m[9 + j] : sum;
         }
     }
-    g_scratch = out;
+    return out;
+}
+
+const Matrix34 *R3D_multiply(const Matrix34 *a, const Matrix34 *b)
+{
+    // Either may be the scratch matrix itself.
+    g_scratch = r3d::product(*a, *b);
     return &g_scratch;
 }

@@ -3,6 +3,7 @@
 #include "game/present/r3d/r3d.h"
 
 #include "engine/blinth/blinth.h"
+#include "game/present/r3d/instance.h"
 #include "game/present/r3d/r3dcore.h"
 
 namespace {
@@ -41,6 +42,7 @@ void R3D_beginScene()
     r3d::sizeViews(g_scene.options[R3D_OPTION_VIEWSLOTS]);
     g_scene.frame = 1;
     g_scene.time = 0;
+    r3d::sharedBufferNotReady();
 }
 
 void R3D_setTime(float seconds)
@@ -100,8 +102,10 @@ void R3D_present()
         BLINTH_sync(0);
 }
 
+// The mesh groups, then every instance (with its meshes) and the shared buffer.
 void R3D_freeScene()
 {
+    r3d::deleteModels();
     g_scene.layers.clear();
     g_scene.layers.shrink_to_fit();
     r3d::sizeViews(0);

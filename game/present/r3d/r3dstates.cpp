@@ -138,11 +138,8 @@ void R3D_applyStates(RenderStateBlock *block)
 void R3D_commitStates()
 {
     RenderStateCache &c = g_states.cache;
-    // The texture from the binding's handle table; bit 0 of a handle marks it
-    // hidden and is no part of the texture.
-    const intptr_t *table = reinterpret_cast<const intptr_t *>(c.core[R3D_STATE_TEXTURES]);
-    uint32_t index = c.driver[R3D_DRIVER_TEXTUREINDEX];
-    intptr_t texture = !table || index == UNSET ? 0 : table[index] & ~(intptr_t)1;
+    // Bit 0 of a handle marks it hidden and is no part of the texture.
+    intptr_t texture = R3D_boundTexture() & ~(intptr_t)1;
     if (texture != c.texture) {
         DTEX_settexture(texture);
         c.texture = texture;
@@ -171,6 +168,14 @@ void R3D_resetStates()
     g_states.reset();
 }
 
+intptr_t R3D_boundTexture()
+{
+    const RenderStateCache &c = g_states.cache;
+    const auto *table = reinterpret_cast<const TextureHandleTable *>(c.core[R3D_STATE_TEXTURES]);
+    uint32_t index = c.driver[R3D_DRIVER_TEXTUREINDEX];
+    return table && index < table->count ? table->handles[index] : 0;
+}
+
 const RenderStateCache *R3D_stateCache()
 {
     return &g_states.cache;
@@ -195,9 +200,11 @@ void R3D_setTextureBlend(intptr_t texture, uint32_t blend)
         DTEX_settexture(texture);
         c.texture = texture;
     }
+    // Dirty: the next commit compares the table's value with this one again.
     if (blend != c.applied[BLINTH_STATE_BLEND]) {
         BLINTH_setstate(BLINTH_STATE_BLEND, (intptr_t)blend);
         c.applied[BLINTH_STATE_BLEND] = blend;
+        c.dirty[BLINTH_STATE_BLEND] = 1;
     }
 }
 
@@ -208,5 +215,6 @@ void R3D_setTextureBlendCull(intptr_t texture, uint32_t blend, uint32_t cull)
     if (cull != c.applied[BLINTH_STATE_CULL]) {
         BLINTH_setstate(BLINTH_STATE_CULL, (intptr_t)cull);
         c.applied[BLINTH_STATE_CULL] = cull;
+        c.dirty[BLINTH_STATE_CULL] = 1;
     }
 }

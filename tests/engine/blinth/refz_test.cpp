@@ -227,7 +227,7 @@ TEST_P(Refz, StatesTheHostReliesOn)
     EXPECT_EQ(BLINTH_setstate(BLINTH_STATE_DEPTH, 1), 1);
     EXPECT_EQ(BLINTH_setstate(BLINTH_STATE_PERIODIC, 0), 0) << "nothing to run every tick";
     EXPECT_EQ(BLINTH_setstate(4321, 5), 1) << "unknown codes are accepted";
-    EXPECT_EQ(BLINTH_talloc(64, 64, 6, 0, 0), 0) << "no textures yet";
+    EXPECT_EQ(BLINTH_talloc(64, 64, 5, 0, 0), 0) << "no 24-bit textures";
     EXPECT_EQ(BLINTH_window(4), 0);
     EXPECT_EQ(BLINTH_setvideomode(11, 2, 1), 0);
     EXPECT_EQ(BLINTH_setvideomode(1, 4, 1), 0) << "three pages at most";

@@ -6,6 +6,7 @@
 #include "engine/blinth/blinth.h"
 #include "engine/blinth/blinthstart.h"
 #include "engine/debug/abort.h"
+#include "engine/dtex/dtex.h"
 #include "engine/gfx/displayprofile.h"
 #include "engine/gfx/window.h"
 #include "engine/input/mouse.h"
@@ -245,7 +246,8 @@ TEST_F(Display, FocusLossSuspendsOnceAndTheReturnResumes)
     DISPLAY_checkactive();
     EXPECT_EQ(DISPLAY_issuspended(), 1);
     EXPECT_EQ(g_hooks, (std::vector<std::string>{"pause", "mute"}));
-    EXPECT_EQ(stub.log(), "getstate 58\nflushwindow\nsetstate 108 1\nsetstate 112 0\ntreset\n");
+    // No dynamic textures were loaded, so there is no video memory to give back.
+    EXPECT_EQ(stub.log(), "getstate 58\nflushwindow\nsetstate 108 1\nsetstate 112 0\n");
 
     g_hooks.clear();
     stub.clearlog();
@@ -260,6 +262,35 @@ TEST_F(Display, FocusLossSuspendsOnceAndTheReturnResumes)
         flips += "window 2\nclearwindow\npageflip\nsync 0\n";
     EXPECT_EQ(stub.log(), "setvideomode 1 2 16\nsetstate 108 0\n" + flips +
                               "setstate 3 4278190080\nclip 0 0 640 480\nflushwindow\n");
+}
+
+// Loaded dynamic textures leave the driver with the focus and are loaded
+// again when it comes back.
+TEST_F(Display, DynamicTexturesAreReleasedAndLoadedAroundASuspension)
+{
+    HeldStub stub;
+    stub.control()->formats.typeflags[4] = BLINTH_FORMAT_NATIVE;
+    stub.control()->formats.highesttype = 4;
+    stub.control()->texturelimit = 10;
+    ASSERT_EQ(stub.open(), 1);
+    ASSERT_NE(DISPLAY_setvideomode(640, 480, 16, 2, 16), 0);
+    DTEX_reset();
+    DtexTexture *t = DTEX_create(32, 32, 4, 0, 0, "t");
+    ASSERT_NE(t, nullptr);
+    DTEX_loadvram();
+    DISPLAY_installfocus();
+    stub.clearlog();
+    GRAPH_postmessage(WINMSG_KILLFOCUS, 0, 0, 1);
+    DISPLAY_checkactive();
+    EXPECT_NE(stub.log().find("setstate 112 0\ntreset\n"), std::string::npos) << stub.log();
+    EXPECT_EQ(DTEX_isresident(t), 0);
+    stub.clearlog();
+    GRAPH_postmessage(WINMSG_SETFOCUS, 0, 0, 1);
+    DISPLAY_checkactive();
+    EXPECT_NE(stub.log().find("clip 0 0 640 480\ntalloc 32 32 4 0 0\ntupdate 1\nflushwindow\n"), std::string::npos)
+        << stub.log();
+    EXPECT_EQ(DTEX_isresident(t), 1);
+    DTEX_reset();
 }
 
 // At the program's end the window is inactive for good, whatever its focus.

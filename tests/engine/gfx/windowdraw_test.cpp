@@ -15,11 +15,13 @@
 #include "tests/support/heap_zero.h"
 #include "tests/support/refz_driver.h"
 #include "tests/support/shape_builder.h"
+#include "tests/support/window_fixture.h"
 #include "tests/support/window_pixels.h"
 #include "tools/blinthlab/labscenes.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,34 +30,19 @@ namespace {
 
 using V32 = std::vector<uint32_t>;
 
-class WindowTest : public HeapZeroTest {
+class WindowTest : public MemoryWindowTest {
 protected:
     void SetUp() override
     {
-        HeapZeroTest::SetUp();
+        MemoryWindowTest::SetUp();
         capturedaborts().clear();
         old_ = DBG_setabort(captureabort);
     }
     void TearDown() override
     {
-        WINDOW_setnone();
-        for (Window *w : made_)
-            WINDOW_free(w);
         DBG_setabort(old_);
-        HeapZeroTest::TearDown();
+        MemoryWindowTest::TearDown();
     }
-    Window *make(int32_t w, int32_t h, int32_t depth, uint32_t fill = 0)
-    {
-        Window *win = WINDOW_createin(w, h, depth, 0);
-        EXPECT_NE(win, nullptr) << depth;
-        if (win) {
-            made_.push_back(win);
-            fillwindow(win, fill);
-            WINDOW_set(win);
-        }
-        return win;
-    }
-    std::vector<Window *> made_;
     DbgAbortHandler old_ = nullptr;
     uint32_t kept_[256];
 };
@@ -267,6 +254,142 @@ TEST_F(WindowTest, BlendMixesPremultipliedColoursByAlpha)
     EXPECT_EQ(windowpixel(w32b, 0, 0), 0xFFFFFFFFu) << "5:6:5 blends as opaque ARGB";
 }
 
+// --- flat polygons ---------------------------------------------------------
+
+int64_t painted(const Window *w, uint32_t value)
+{
+    int64_t n = 0;
+    for (int32_t y = 0; y < w->height; y++)
+        for (int32_t x = 0; x < w->width; x++)
+            n += windowpixel(w, x, y) == value;
+    return n;
+}
+
+std::vector<int32_t> ring(int32_t count, int32_t cx, int32_t cy, double radius)
+{
+    std::vector<int32_t> p;
+    for (int32_t i = 0; i < count; i++) {
+        double a = 2 * 3.14159265358979323846 * i / count;
+        p.push_back(cx + (int32_t)std::lround(radius * std::cos(a)));
+        p.push_back(cy + (int32_t)std::lround(radius * std::sin(a)));
+    }
+    return p;
+}
+
+// Rows from the top point's row to before the bottom one, pixels from the
+// left chain to before the right one.
+TEST_F(WindowTest, FlatPolygonsFillBetweenTheirChains)
+{
+    Window *w = make(100, 100, 16, 0);
+    const int32_t triangle[6] = {10, 10, 30, 10, 10, 30};
+    EXPECT_EQ(WINDOW_drawpoly(0x1234, 3, triangle, 0, 0), 1);
+    EXPECT_EQ(painted(w, 0x1234), 210) << "20 + 19 + ... + 1";
+    EXPECT_EQ(windowpixel(w, 29, 10), 0x1234u);
+    EXPECT_EQ(windowpixel(w, 30, 10), 0u);
+    EXPECT_EQ(windowpixel(w, 10, 30), 0u);
+    // The given sense picks which chain is the left one: the other sense of
+    // this outline has no row with the chains the right way round.
+    fillwindow(w, 0);
+    EXPECT_EQ(WINDOW_drawpoly(0x1234, 3, triangle, 1, 0), 1);
+    EXPECT_EQ(painted(w, 0x1234), 0);
+    // Sense 0: points 0, 1, 2 lie on one line, so 3, 4, 5 say it.
+    const int32_t square[12] = {10, 10, 20, 10, 30, 10, 30, 20, 30, 30, 10, 30};
+    EXPECT_EQ(WINDOW_drawpoly(0x4321, 6, square, 0, 0), 1);
+    EXPECT_EQ(painted(w, 0x4321), 400);
+    // An outline that climbs again is not one span per row.
+    const int32_t notch[10] = {10, 50, 30, 50, 30, 70, 20, 55, 10, 70};
+    EXPECT_EQ(WINDOW_drawpoly(0x7777, 5, notch, 0, 0), -1);
+    EXPECT_EQ(WINDOW_drawpoly(0x7777, 3, triangle, 0, 7), 1) << "an unknown mode fills";
+    const int32_t away[6] = {200, 10, 230, 10, 200, 30};
+    EXPECT_EQ(WINDOW_drawpoly(0x7777, 3, away, 0, 0), 0) << "wholly outside";
+    EXPECT_EQ(WINDOW_drawpoly(0x7777, 2, triangle, 0, 0), 0);
+}
+
+// 60 points fit the clippers' buffers with the four they can add; 61 are
+// refused.
+TEST_F(WindowTest, SixtyPointsAtMost)
+{
+    Window *w = make(100, 100, 16, 0);
+    std::vector<int32_t> sixty = ring(60, 50, 50, 40), across = ring(60, 5, 50, 40), more = ring(61, 50, 50, 40);
+    EXPECT_EQ(WINDOW_drawpoly(0xFFFF, 60, sixty.data(), 0, 0), 1);
+    int64_t inside = painted(w, 0xFFFF);
+    EXPECT_NEAR((double)inside, 3.14159 * 40 * 40, 200);
+    EXPECT_EQ(windowpixel(w, 50, 50), 0xFFFFu);
+    fillwindow(w, 0);
+    WINDOW_setclip(0, 20, 100, 80);
+    EXPECT_EQ(WINDOW_drawpoly(0xFFFF, 60, across.data(), 0, 0), 1);
+    EXPECT_EQ(windowpixel(w, 0, 50), 0xFFFFu);
+    EXPECT_EQ(windowpixel(w, 0, 19), 0u);
+    fillwindow(w, 0);
+    EXPECT_EQ(WINDOW_drawpoly(0xFFFF, 61, more.data(), 0, 0), 0);
+    EXPECT_EQ(painted(w, 0xFFFF), 0);
+    std::vector<const int32_t *> pointers;
+    for (int32_t i = 0; i < 60; i++)
+        pointers.push_back(&sixty[2 * (size_t)i]);
+    WINDOW_setclip(0, 0, 100, 100);
+    EXPECT_EQ(WINDOW_drawpolyptr(0xFFFF, 60, pointers.data(), 0, 0), 1);
+    EXPECT_EQ(painted(w, 0xFFFF), inside);
+}
+
+TEST_F(WindowTest, PolygonModesOfEachDepth)
+{
+    const int32_t square[8] = {0, 0, 2, 0, 2, 1, 0, 1};
+    const struct {
+        int32_t depth, mode;
+        uint32_t colour, under, expect;
+    } cases[] = {
+        {8, 0, 0x1FE, 0, 0xFE},
+        {16, 0, 0x1234, 0, 0x1234},
+        {32, 0, 0x80FF0000u, 0, 0x80FF0000u},
+        {16, 1, 0, 0xFFFF, 0x7BEF},
+        {15, 1, 0, 0x7FFF, 0x3DEF},
+        {32, 1, 0, 0xFFFFFFFFu, 0x7F7F7F7Fu},
+        {8, 1, 0, 9, 9},         // the darkening table: each index to itself until filled
+        {16, 2, 0x80808080u, 0, 0x8410},
+        {15, 2, 0x80808080u, 0, 0xC210},
+        {32, 2, 0x80808080u, 0xFFFFFFFFu, 0x7F7F7F7Fu},
+        {24, 0, 0x123456, 0x777777, 0x777777}, // not a depth the filler draws
+    };
+    for (const auto &c : cases) {
+        Window *w = make(2, 1, c.depth, c.under);
+        WINDOW_drawpoly(c.colour, 4, square, 0, c.mode);
+        EXPECT_EQ(windowpixel(w, 1, 0), c.expect) << c.depth << " mode " << c.mode;
+    }
+}
+
+// On a page without pixels: a fan with 32-bit indexes under state 70 = 4,
+// every state put back; mode 1 blends black at half alpha.
+class UnlockedPolygons : public HeapZeroTest {};
+
+TEST_F(UnlockedPolygons, AreDriverFans)
+{
+    HeldStub stub;
+    ASSERT_EQ(stub.open(), 1);
+    const int32_t codes[4] = {2, 10, 1, 70};
+    const intptr_t before[4] = {2, 1, 5, 2};
+    for (int i = 0; i < 4; i++)
+        BLINTH_setstate(codes[i], before[i]);
+    setunlockedpage();
+    const int32_t quad[8] = {0, 0, 10, 0, 10, 10, 0, 10};
+    for (int32_t mode : {0, 1, 2}) {
+        stub.clearlog();
+        EXPECT_EQ(WINDOW_drawpoly(0xFF00FF00u, 4, quad, 0, mode), 1);
+        std::string blend = mode == 0 ? "setstate 10 0\n" : mode == 1 ? "setstate 10 2\n" : "";
+        EXPECT_EQ(stub.log(), "getstate 2\ngetstate 10\ngetstate 1\nsetstate 2 0\n" + blend +
+                                  "setstate 1 0\ngetstate 70\nsetstate 70 4\ndrawtrifan 2\nsetstate 70 2\n"
+                                  "setstate 2 2\nsetstate 10 1\nsetstate 1 5\n")
+            << mode;
+    }
+    const int32_t many[2 * 64] = {};
+    EXPECT_EQ(WINDOW_drawpoly(0, 2, quad, 0, 0), 0);
+    const int32_t *pointers[65] = {};
+    for (int32_t i = 0; i < 65; i++)
+        pointers[i] = many;
+    EXPECT_EQ(WINDOW_drawpolyptr(0, 65, pointers, 0, 0), 0) << "more than the 64 it copies";
+    *WINDOW_current() = {};
+    BLINTH_setdriver(nullptr);
+}
+
 TEST_F(WindowTest, ByteRoutinesAndGlue)
 {
     uint8_t b[4] = {};
@@ -294,6 +417,8 @@ class RefzPageTest : public ::testing::TestWithParam<int32_t> {
 protected:
     void SetUp() override
     {
+        MEM_resetheaps();
+        ASSERT_GT(MEM_init(8 << 20), 0);
         std::string error;
         ASSERT_TRUE(LAB_open(GetParam(), &error)) << error;
         BLINTH_window(2);
@@ -304,6 +429,7 @@ protected:
     {
         WINDOW_setnone();
         LAB_close();
+        MEM_shutdown();
     }
 };
 
@@ -350,7 +476,76 @@ TEST_P(RefzPageTest, FillOfAnUnlockedPageIsReadBack)
     }
 }
 
+// A page without pixels as the current window (refz's hidden page).
+void unlockedhidden()
+{
+    ASSERT_EQ(WINDOW_hidden(), 1);
+    Window page = *WINDOW_current();
+    WINDOW_setnone();
+    page.pixels = nullptr;
+    *WINDOW_current() = page;
+    WINDOW_setclip(0, 0, 640, 480);
+    BLINTH_window(2);
+}
+
+// Mode 1 on a page without pixels: black at half alpha over white.
+TEST_P(RefzPageTest, DarkenedPolygonOfAnUnlockedPage)
+{
+    BLINTH_setstate(BLINTH_STATE_CLEARCOLOUR, (intptr_t)0xFFFFFFFFu);
+    BLINTH_clearwindow();
+    unlockedhidden();
+    BLINTH_setstate(BLINTH_STATE_BLEND, 0);
+    const int32_t quad[8] = {10, 10, 50, 10, 50, 30, 10, 30};
+    ASSERT_EQ(WINDOW_drawpoly(0xFFFF0000u, 4, quad, 0, 1), 1);
+    ASSERT_EQ(WINDOW_drawpoly(0xFF00FF00u, 4, quad, 0, 0), 1);
+    WINDOW_setnone();
+    Picture page = LAB_capture();
+    EXPECT_EQ(page.argb[20 * 640 + 20], 0xFF00FF00u) << "mode 0: the colour, opaque";
+    const int32_t half[8] = {100, 10, 150, 10, 150, 30, 100, 30};
+    unlockedhidden();
+    WINDOW_drawpoly(0xFFFF0000u, 4, half, 0, 1);
+    WINDOW_setnone();
+    uint32_t grey = LAB_capture().argb[20 * 640 + 120];
+    EXPECT_NEAR((double)(grey & 255), 127, 4) << std::hex << grey;
+    EXPECT_EQ(BLINTH_getstate(BLINTH_STATE_BLEND), 0) << "put back";
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, RefzPageTest, ::testing::Values(16, 32));
+
+// A 5:6:5 shape drawn through the tiles onto a page without pixels reads
+// back as the same shape blitted into a memory window.
+TEST(UnlockedRefzPage, TiledShapesEqualMemoryBlits)
+{
+    MEM_resetheaps();
+    ASSERT_GT(MEM_init(8 << 20), 0);
+    std::string error;
+    ASSERT_TRUE(LAB_open(16, &error)) << error;
+    LAB_clear(0xFF000000u);
+    V32 argb;
+    for (uint32_t i = 0; i < 100 * 70; i++)
+        argb.push_back(0xFF000000u | (i * 2654435761u >> 8));
+    BuiltShape shape = makeshape(SHAPE_TYPE_565, 100, 70, argb);
+    unlockedhidden();
+    WINDOW_blitshape(shape.get(), 13, 17);
+    WINDOW_setnone();
+    Picture page = LAB_capture();
+    Window *memory = WINDOW_createin(640, 480, 16, 0);
+    WINDOW_set(memory);
+    fillwindow(memory, 0);
+    WINDOW_blitshape(shape.get(), 13, 17);
+    int64_t different = 0;
+    for (int32_t y = 0; y < 480; y++)
+        for (int32_t x = 0; x < 640; x++) {
+            uint32_t p = windowpixel(memory, x, y), r = p >> 11, g = p >> 5 & 63, b = p & 31;
+            uint32_t expect = 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+            different += page.argb[(size_t)y * 640 + x] != expect;
+        }
+    EXPECT_EQ(different, 0);
+    WINDOW_setnone();
+    WINDOW_free(memory);
+    LAB_close();
+    MEM_shutdown();
+}
 
 TEST(UnlockedPage, FillsAndBlitsPutTheSevenStatesBack)
 {
@@ -360,17 +555,7 @@ TEST(UnlockedPage, FillsAndBlitsPutTheSevenStatesBack)
     const intptr_t before[7] = {3, 2, 5, 9, 2, 1, 4};
     for (int i = 0; i < 7; i++)
         BLINTH_setstate(codes[i], before[i]);
-    Window page = {};
-    page.tag = WINDOW_TAG;
-    page.width = 640;
-    page.height = 480;
-    page.type = 120;
-    page.bits = page.storagebits = 16;
-    page.driverwindow = 2;
-    page.clipright = 640;
-    page.clipbottom = 480;
-    *WINDOW_current() = page;
-    WINDOW_setclip(0, 0, 640, 480);
+    setunlockedpage();
     stub.clearlog();
     WINDOW_fillrect(1, 2, 3, 4, 0xF800);
     std::string expect;

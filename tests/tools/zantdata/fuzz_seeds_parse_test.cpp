@@ -28,6 +28,8 @@
 #include "game/match/team/lineup.h"
 #include "game/motion/animtable.h"
 #include "game/motion/motion_data.h"
+#include "game/app/resmanifest.h"
+#include "game/present/r3d/r3dmodel.h"
 #include "tests/game/data/kvdb_edits.h"
 #include "tests/game/data/kvdb_memory.h"
 #include "tests/support/abortcapture.h"
@@ -311,6 +313,16 @@ bool checksPlay(const Bytes &seed)
     return !seed.empty() && PLAYFILE_check(seed.data() + 1, seed.size() - 1, seed[0] % 3, nullptr) == 1;
 }
 
+// Relocates and opens as a model file with at least one model.
+bool opensModel(const Bytes &seed)
+{
+    Bytes bytes = seed;
+    void *data = bytes.size() >= 8 ? RES_relocate(bytes.data(), (uint32_t)bytes.size()) : nullptr;
+    ModelFile *file = data ? R3D_openModel(data, (uint32_t)bytes.size() - 4) : nullptr;
+    R3D_closeModel(file);
+    return file != nullptr;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -339,6 +351,7 @@ const std::map<std::string, Folder> &folders()
         {"sheet", {takesSheet, {"badrow.bin"}}},
         {"kvdbchanges", {readsChanges, {}}},
         {"setplay", {checksPlay, {}}},
+        {"rav", {opensModel, {"cut.rav"}}},
     };
     return table;
 }

@@ -10,6 +10,7 @@
 #include "tools/zantdata/fsh_writer.h"
 #include "tools/zantdata/motion_writer.h"
 #include "tools/zantdata/pack_writer.h"
+#include "tools/zantdata/rav_shapes.h"
 #include "tools/zantdata/padconfig_command.h"
 #include "tools/zantdata/setplay_source.h"
 #include "tools/zantdata/cli.h"
@@ -350,6 +351,51 @@ TEST_F(FuzzSeeds, UnpackSeedsAreCurrentAndUnpack)
     PACK_unpack(seeds["codes30.bin"].data(), (int32_t)seeds["codes30.bin"].size(), out.data(), 8);
     EXPECT_EQ(out, bytesOf("wxywwwwz"));
     compareOrWrite("unpack", seeds);
+}
+
+// Model files: each primitive kind, skinning by one to four nodes, state
+// lists, morph keys, and one cut short.
+std::map<std::string, Bytes> ravSeeds()
+{
+    std::map<std::string, Bytes> seeds;
+    std::string error;
+    auto file = [](std::vector<RavMesh> meshes, RavModel model) {
+        RavFile f;
+        f.textures = {"skin", "logo"};
+        f.materials = {{{180, 150, 120}, 30, 20, 10, 255}, {{60, 90, 200}, 10, 20, 40, 0x80}};
+        f.models = {model};
+        f.meshes = std::move(meshes);
+        return f;
+    };
+    RavMesh box = RAVS_box("box", {1, 1, 1}, 0);
+    box.groups[0].texture = 0;
+    box.states = {{0x80000010u, 100}, {10, 0}};
+    RAVW_write(file({box}, RAVS_model("crate")), &seeds["cube.rav"], &error);
+    RAVW_write(file({RAVS_skinnedCylinder("bar", 0.5f, 4, 6, 2, 1, 2, 1)}, RAVS_bar("bar", 4)), &seeds["bar.rav"],
+               &error);
+    RavMesh grid = RAVS_grid("plane", 4, 4, 4, 2, 0, 1);
+    grid.colours = 2;
+    grid.groups[0].states = {{0x80000002u, 1}, {10, 2}, {2, 0}};
+    RAVS_addWaves(&grid, 3, 0.5f);
+    RAVW_write(file({grid, RAVS_strip("strip", 3, 1, 4, 1)}, RAVS_model("plane")), &seeds["plane.rav"], &error);
+    // A chain of four nodes, its vertices blended over one to four of them.
+    RavModel chain = RAVS_bar("chain", 4);
+    chain.nodes.push_back({-1, RAV_IDENTITY, RAV_IDENTITY});
+    RavMesh blend = RAVS_sphere("ball", 1, 6, 4, 0);
+    for (size_t v = 0; v < blend.vertices.size(); v++) {
+        uint32_t n = 1 + (uint32_t)v % 4;
+        blend.vertices[v].influences.clear();
+        for (uint32_t k = 0; k < n; k++)
+            blend.vertices[v].influences.push_back({(uint8_t)k, 1.0f + (float)k});
+    }
+    RAVW_write(file({blend}, chain), &seeds["blend.rav"], &error);
+    seeds["cut.rav"] = Bytes(seeds["cube.rav"].begin(), seeds["cube.rav"].begin() + seeds["cube.rav"].size() / 2);
+    return seeds;
+}
+
+TEST_F(FuzzSeeds, ModelSeedsAreCurrent)
+{
+    compareOrWrite("rav", ravSeeds());
 }
 
 TEST_F(FuzzSeeds, BigSeedsAreCurrent)

@@ -69,11 +69,11 @@ TEST_F(R3dStates, CodesAreReplacedInPlaceAndCoreCodesGoAheadOfDriverCodes)
 
 TEST_F(R3dStates, ApplyingABlockTwiceRestoresCacheAndBlockBitForBit)
 {
-    int32_t table[2] = {};
+    TextureHandleTable table = {0, nullptr};
     RenderStateBlock outer, b;
     R3D_setState(&outer, R3D_CORE + 16, 100);
     R3D_setState(&b, R3D_CORE + 16, -350);
-    R3D_setState(&b, R3D_CORE + 4, (intptr_t)table);
+    R3D_setState(&b, R3D_CORE + 4, (intptr_t)&table);
     R3D_setStatef(&b, R3D_CORE + 10, 10.0f);
     R3D_setState(&b, R3D_CORE + 9, 1); // the cache's own value
     R3D_setState(&b, 10, 2);
@@ -112,8 +112,10 @@ TEST_F(R3dStates, ACommitSendsChangedDriverStatesOnceInRisingOrder)
     EXPECT_EQ(commit(), "settexture 0\nsetstate 2 2\nsetstate 10 0\nsetstate 36 16\nsetstate 41 0\n");
     EXPECT_EQ(commit(), "");
 
-    // A reset, then the same values again: nothing the driver does not have.
+    // A reset, then the same values again: nothing the driver does not have
+    // (the texture manager told to forget its current texture as well).
     R3D_resetStates();
+    DTEX_settexture(DTEX_DRIVERIDS);
     RenderStateBlock same = b;
     R3D_applyStates(&same);
     EXPECT_EQ(commit(), "settexture 0\n");
@@ -127,17 +129,20 @@ TEST_F(R3dStates, ACommitSendsChangedDriverStatesOnceInRisingOrder)
     EXPECT_EQ(commit(), "");
 }
 
-// Handles with bit 0 set are hidden groups' textures: the bit is no part of the texture.
+// Handles with bit 0 set are hidden groups' textures: the bit is no part of
+// the texture. An index past the table names none.
 TEST_F(R3dStates, ATextureIsSentOnlyWhenItChanges)
 {
-    intptr_t table[3] = {10, 12, 13};
+    const intptr_t handles[3] = {10, 12, 13};
+    TextureHandleTable table = {3, handles};
     RenderStateBlock b;
-    R3D_setState(&b, R3D_CORE + 4, (intptr_t)table);
+    R3D_setState(&b, R3D_CORE + 4, (intptr_t)&table);
     R3D_applyStates(&b);
     struct Step {
         intptr_t index;
         const char *sent;
-    } steps[] = {{0, "settexture 10\n"}, {0, ""}, {1, "settexture 12\n"}, {2, ""}, {-1, "settexture 0\n"}};
+    } steps[] = {{0, "settexture 10\n"}, {0, ""},  {1, "settexture 12\n"}, {2, ""}, {-1, "settexture 0\n"},
+                 {2, "settexture 12\n"}, {3, "settexture 0\n"}};
     for (const Step &s : steps) {
         RenderStateBlock select;
         R3D_setState(&select, 1, s.index);

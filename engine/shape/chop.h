@@ -6,7 +6,12 @@
 
 #include <cstdint>
 
-struct ChopTextures;
+// The block "CHOP texes": the two driver textures the tiles alternate
+// through and the tile shape rows are converted into.
+struct ChopTextures {
+    uint32_t texture[2];
+    ShapeHeader *tile; // the tile size, of the textures' type code
+};
 
 // The tile pair of a texture type; null when it cannot be had.
 ChopTextures *CHOP_create(int32_t tilewidth, int32_t tileheight, int32_t texturetype, int32_t memflags);
