@@ -1,6 +1,7 @@
 // The match's speed: one AI tick of a loaded match with the stand-in bodies
-// (goal: under 2 us), and the wall time of a whole headless match of two
-// 4-minute halves on the virtual clock (reported).
+// (goal: under 2 us), and a whole headless match of two 4-minute halves of
+// open play on the virtual clock at step 1: its wall time, its ticks per
+// second (goal: at least 20 000 on one core) and its slowest tick.
 #include "tools/zant-match/runner.h"
 
 #include "game/match/ai.h"
@@ -52,6 +53,10 @@ void BM_HeadlessMatchTwoFourMinuteHalves(benchmark::State &state)
     RunOptions options;
     options.seed = 5;
     options.step = 1;
+    options.halves = 4;
+    options.timeFrames = true;
+    double slowest = 0;
+    uint32_t slowestTick = 0;
     for (auto _ : state) {
         RunResult result;
         std::string error;
@@ -60,7 +65,14 @@ void BM_HeadlessMatchTwoFourMinuteHalves(benchmark::State &state)
             return;
         }
         state.counters["ticks"] = result.ticks;
+        state.counters["ticks_per_s"] = result.ticks / result.wallSeconds;
+        if (result.slowestFrameSeconds > slowest) {
+            slowest = result.slowestFrameSeconds;
+            slowestTick = result.slowestFrameTick;
+        }
     }
+    state.counters["slowest_tick_us"] = slowest * 1e6;
+    state.counters["slowest_at_tick"] = slowestTick;
 }
 BENCHMARK(BM_HeadlessMatchTwoFourMinuteHalves)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -3,7 +3,8 @@
 // the goalkeeper's candidate rows (goal: under 50 us); on the ball, the
 // carrier's decision with 22 players on the pitch (goal: under 20 us), the
 // scoring of his passes (goal: under 8 us) and a kick target choice (goal:
-// under 5 us). Standard pitch, the shipped "aimain.ini", the motions and
+// under 5 us); the interception race's analysis of a flight in its worst
+// case (goal: under 100 us). Standard pitch, the shipped "aimain.ini", the motions and
 // animate table built from assets/.
 #include "game/match/player/movement.h"
 
@@ -13,6 +14,7 @@
 #include "game/match/aituning.h"
 #include "game/match/ball/ball.h"
 #include "game/match/ball/ballflight.h"
+#include "game/match/ball/kick.h"
 #include "game/match/paircache.h"
 #include "game/match/pitch.h"
 #include "game/match/player/decide.h"
@@ -20,6 +22,7 @@
 #include "game/match/kickaim.h"
 #include "game/match/player/kicktarget.h"
 #include "game/match/player/playerstate.h"
+#include "game/match/race.h"
 #include "game/match/settings.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
@@ -299,5 +302,31 @@ void BM_kickPrepare(benchmark::State &state)
         state.SkipWithError("no receiver found");
 }
 BENCHMARK(BM_kickPrepare);
+
+
+// The analysis at its longest: a slow ground ball rolling from the centre
+// into the far corner for 300 ticks and every outfield player of both teams
+// in the other corner, so none ever reaches it: the whole path is read and
+// all twenty are measured at each of its 143 points.
+void BM_raceAnalyse(benchmark::State &state)
+{
+    setUp();
+    BALL_release(MATCH_getBall()->owner);
+    for (uint32_t t = 0; t < 2; t++)
+        for (uint32_t s = 0; s < (uint32_t)MATCH_TEAM_PLAYERS; s++) {
+            const int32_t at[3] = {-1800 + (int32_t)s * 10, 0, -2400 + (int32_t)t * 30};
+            ANIM_placeAt(MATCH_getTeam(t)->players[s]->actor, at, &MATCH_getBall()->pos.x);
+        }
+    GamePoint centre = {0, 0, 0}, corner = {1700, 0, 2300};
+    BALL_setPosition(&centre, 0, 0);
+    KICK_passGround(nullptr, &corner, 300, 2);
+    for (auto _ : state) {
+        RACE_analyse();
+        benchmark::DoNotOptimize(RACE_getRecord(0)->tick);
+    }
+    if (RACE_getPlayer(0) || RACE_getPlayer(1))
+        state.SkipWithError("somebody reached the ball");
+}
+BENCHMARK(BM_raceAnalyse);
 
 } // namespace

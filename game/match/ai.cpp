@@ -18,6 +18,7 @@
 #include "game/match/player/movement.h"
 #include "game/match/player/playerstate.h"
 #include "game/match/practice.h"
+#include "game/match/race.h"
 #include "game/match/referee.h"
 #include "game/match/scenes.h"
 #include "game/match/settings.h"
@@ -213,6 +214,7 @@ void AI_resetForKickoff(uint32_t seed)
     PLAYER_resetModule();
     TACKLE_resetWords();
     PLAYER_clearPairCache();
+    RACE_clear();
     for (uint32_t t = 0; t < 2; t++) {
         STATS_initPlayerRows(t, 1);
         TEAMAI_refreshWords(MATCH_getTeam(t));

@@ -27,13 +27,16 @@ enum : uint32_t {
 enum : uint32_t {
     AIFLAG_RESTART_PENDING = 0x2, // from a restart's set-up until play resumes
     AIFLAG_RECOMPUTE_LINES = 0x8,
+    AIFLAG_SKILL_SUCCEEDED = 0x8000, // the last special move came off
     AIFLAG_RESTART_SETUP = 0x20, // while the referee sets a restart up
     AIFLAG_FAST_FORWARD = 0x40,
     AIFLAG_FAST_FORWARD_EVENTS = 0x80,
     AIFLAG_ADD_FRAME = 0x100,
     AIFLAG_FROZEN = 0x800,
     AIFLAG_PLAYERS_HELD = 0x80000,
-    AIFLAG_PLAY_START = 0x100000,
+    AIFLAG_PLAY_START = 0x100000, // cleared when play starts: a wall stands for the free kick
+    AIFLAG_WALL_FORMED = 0x100000,
+    AIFLAG_BALL_POSITIVE_X = 0x200000, // the free kick's ball lay at x > 0
 };
 
 // Period kinds.
@@ -138,6 +141,12 @@ struct MatchStateBlock {
     // the ball.
     MatchPlayer *restartTaker;
     MatchPlayer *takerOfRecord;
+    // Team AI's: a note of the restart, and the free kick's wall (its middle
+    // and both ends).
+    uint32_t restartNote;
+    GamePoint wall[3];
+    // Special moves tried in the present possession.
+    uint32_t skillAttempts;
 };
 
 // The data AI_init was given.

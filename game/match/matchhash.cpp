@@ -9,6 +9,7 @@
 #include "game/match/player/movement.h"
 #include "game/match/player/kicktarget.h"
 #include "game/match/player/playerstate.h"
+#include "game/match/race.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
 #include "game/match/team/formation.h"
@@ -107,6 +108,9 @@ void hashBlock(Hasher &h, const MatchStateBlock &b)
     h.u32(b.kickoffWord);
     h.player(b.restartTaker);
     h.player(b.takerOfRecord);
+    h.u32(b.restartNote);
+    for (const GamePoint &p : b.wall)
+        h.point(p);
 }
 
 void hashTeam(Hasher &h, const MatchTeam &t)
@@ -122,9 +126,9 @@ void hashTeam(Hasher &h, const MatchTeam &t)
     h.player(t.calledPlayer);
     h.player(t.reserved);
     h.u32(t.periodWord4);
-    h.player(t.roleWord);
+    h.player(t.ballPlayer);
     h.player(t.challenger);
-    h.player(t.roleWord3);
+    h.player(t.interceptor);
     for (const MatchPlayer *p : t.rolePlayers)
         h.player(p);
     h.player(t.passReceiver);
@@ -165,11 +169,36 @@ void hashTeam(Hasher &h, const MatchTeam &t)
     h.u32(t.style);
     for (const auto &row : t.skills)
         h.bytes(row, TEAM_SKILLS);
-    h.u32(t.playersBehindBall);
-    h.u32(t.playersAheadOfBall);
+    h.u32(t.computerFlag);
+    h.player(t.nearestToLanding);
+    h.player(t.nearestToBall);
+    h.player(t.previousPresser);
+    h.u32(t.timedFlag);
+    h.i32(t.timedFlagTicks);
+    h.i32(t.secondTimer);
+    for (const MatchPlayer *p : t.receivers)
+        h.player(p);
+    const uint32_t counts[] = {t.playersBehindBall, t.freeBehind, t.playersAheadOfBall, t.markingLinks};
+    for (uint32_t v : counts)
+        h.u32(v);
+    h.player(t.designatedPartner);
+    h.u32(t.defenderAllowance);
+    h.u32(t.midfielderAllowance);
+    h.u32(t.supportToggle);
     for (const MatchPlayer *r : t.runners)
         h.player(r);
     h.player(t.forcedReceiver);
+    h.u32(t.trapState);
+    h.u32(t.trapTimer);
+    h.i32(t.trapLine);
+    h.u32(t.trapOrders);
+    h.player(t.pressedOpponent);
+    h.player(t.presserToRelease);
+    h.u32(t.pressers);
+    h.u32(t.pressSlot);
+    h.u32(t.trapHold);
+    h.i32(t.pendingPassKind);
+    h.u32(t.shotMode);
 }
 
 void hashKickRequest(Hasher &h, const KickRequest &r)
@@ -306,6 +335,12 @@ void hashPlayer(Hasher &h, const MatchPlayer &p)
     h.u32(p.contactBlockTick);
     h.i32(p.offsideAmount);
     h.point(p.offsidePosition);
+    h.i32(p.receiverNumber);
+    h.point(p.supportPoint);
+    h.i32(p.markHold);
+    h.u32(p.ticks2);
+    h.u32(p.injuryHandled);
+    h.i32(p.holdLine);
     h.u32(p.formationSlot);
     h.player(p.markingLink);
     hashKickRequest(h, p.kickRequest);
@@ -313,9 +348,35 @@ void hashPlayer(Hasher &h, const MatchPlayer &p)
     h.i32(p.aimHeading);
     h.i32(p.crossFactor);
     h.u32(p.lobFlag);
+    h.u32(p.shieldedCount);
+    h.i32(p.receptionTick);
+    h.point(p.receptionPoint);
+    h.i32(p.meetingTick);
+    const RacePlan &r = p.racePlan;
+    h.i32(r.arrival);
+    h.u32(r.flight);
+    h.point(r.point);
+    const int32_t plan[] = {r.animation, r.startTick, r.plannedHeading, r.headingOffset};
+    h.words(plan, 4);
+    h.point(r.stand);
+    const int32_t approach[] = {r.speed, r.chooser, r.program, r.timed, r.replans};
+    h.words(approach, 5);
+    h.u32(p.gaveUp[0]);
+    h.u32(p.gaveUp[1]);
 }
 
 // The movement module's words beside the records.
+void hashRace(Hasher &h)
+{
+    for (uint32_t t = 0; t < 2; t++) {
+        const RaceRecord *r = RACE_getRecord(t);
+        h.player(r->player);
+        h.i32(r->tick);
+        h.i32(r->margin);
+        h.u32(r->flight);
+    }
+}
+
 void hashMovement(Hasher &h)
 {
     h.i32(*MOVE_getCountdown());
@@ -476,6 +537,7 @@ uint64_t MATCH_stateHash()
     hashLineup(h, *LINEUP_getRecord(MATCH_getTeam(1)));
     hashMovement(h);
     hashKickNotes(h);
+    hashRace(h);
     uint32_t rng[6];
     RNG_getState(rng);
     for (uint32_t v : rng)

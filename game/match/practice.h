@@ -4,4 +4,7 @@
 #include <cstdint>
 
 uint32_t PRACT_getState();
+// The practice's scenario type: 0 corners, 1 free kicks, 2 open play from the
+// centre, 3 penalties, 4 throw-ins.
+uint32_t PRACT_getScenarioType();
 void PRACT_onPhase(uint32_t phase);

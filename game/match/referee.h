@@ -10,6 +10,7 @@
 
 struct AnimActor;
 struct MatchPlayer;
+struct MatchTeam;
 
 constexpr int32_t REF_RELEASES = 5;
 
@@ -73,6 +74,8 @@ void REF_stopMatch();
 void REF_recordIncident(uint32_t kind, MatchPlayer *first, MatchPlayer *second, const GamePoint *place,
                         uint32_t outcome, uint32_t force);
 MatchPlayer *REF_incidentPlayer(int32_t which);
+// The player whose turn it is to kick in the team's shoot-out order.
+MatchPlayer *REF_shootoutKicker(MatchTeam *team);
 
 // Assistant referees.
 uint32_t LINESMAN_init();

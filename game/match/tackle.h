@@ -23,6 +23,17 @@ void KEEPER_setFlag0(MatchTeam *team, uint32_t value);
 // he is making; 0 for none.
 uint32_t TACKLE_pendingKind(const MatchPlayer *player);
 uint32_t TACKLE_runningKind(const MatchPlayer *player);
+// A tackle or challenge of a kind (0 standing, 1 block, 3 the closing-down
+// challenge) by the player: 1 when it started.
+int32_t TACKLE_try(MatchPlayer *player, uint32_t kind);
+// The calls made so far, and the last one's player and kind.
+struct TackleTries {
+    uint32_t count;
+    MatchPlayer *player;
+    uint32_t kind;
+};
+const TackleTries *TACKLE_getTries();
+void TACKLE_clearTries();
 // A user-controlled player's control moves to the team-mate best placed for
 // the next touch.
 void PLAYER_giveControlToBest(MatchPlayer *player);

@@ -207,7 +207,7 @@ void TEAM_setupPeriod(MatchTeam *team, uint32_t end, uint32_t phase)
     team->side = end;
     MatchPlayer *first = team->players[0];
     team->chaser = first;
-    team->roleWord = team->challenger = team->roleWord3 = first;
+    team->ballPlayer = team->challenger = team->interceptor = first;
     team->periodWord = 0;
     team->calledPlayer = nullptr;
     team->reserved = nullptr;

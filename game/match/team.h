@@ -49,19 +49,47 @@ enum : int32_t {
 // Team flag word bits.
 enum : uint32_t {
     TEAMFLAG_PERIOD_CLEARED = 0x1FE | 0x800 | 0x1000, // cleared at every period set-up
-    TEAMFLAG_HOLD_LINE = 0x400,                        // read by the mentality
+    TEAMFLAG_KEEPER_HOLDS = 0x1,      // the goalkeeper is in state 517
+    TEAMFLAG_ATTACKING = 0x2,         // attacking mode
+    TEAMFLAG_OFFSIDE_MARK = 0x80,     // a player of the team is marked offside
+    TEAMFLAG_REQUEST = 0x100,         // a one-tick request
+    TEAMFLAG_BALL_TO_OWN_GOAL = 0x200, // the ball travels far toward the own goal
+    TEAMFLAG_HOLD_LINE = 0x400,       // attack kept (pressure); read by the mentality
+    TEAMFLAG_CELEBRATION = 0x800,
+    TEAMFLAG_RESTART_NOTE = 0x1000,
 };
 
 // Player flag word bits.
 enum : uint32_t {
     PLAYERFLAG_EXCLUDED = 0x1,  // sent off or otherwise out of play
-    PLAYERFLAG_OFF_PITCH = 0x2,
+    PLAYERFLAG_OFF_PITCH = 0x2, // also how team AI reserves a player for one search
+    PLAYERFLAG_RESERVED = 0x2,
     PLAYERFLAG_IN_WALL = 0x4,   // stands in the defensive wall
     PLAYERFLAG_PLAY = 0x100,
     PLAYERFLAG_SWAP_CLEARED = 0x20000,
 };
 
 struct MatchPlayer;
+
+// The plan of a player racing for a loose ball: when and where he meets it,
+// for which flight, the approach animation timed to it (start tick, headings,
+// stand point), the speed of the approach, the chooser and step program, and
+// whether the wake-up is set and how often it was planned again.
+struct RacePlan {
+    int32_t arrival;
+    uint32_t flight;
+    GamePoint point;
+    int32_t animation;
+    int32_t startTick;
+    int32_t plannedHeading;
+    int32_t headingOffset;
+    GamePoint stand;
+    int32_t speed; // 16.16
+    int32_t chooser; // 0 A, 1 B, -1 none
+    int32_t program; // 0 generic, 1 shot, 2 slow
+    int32_t timed;
+    int32_t replans;
+};
 
 // A player state's handler, run once a simulation step.
 using PlayerStateHandler = void (*)(MatchPlayer *player);
@@ -88,9 +116,12 @@ struct MatchTeam {
     MatchPlayer *calledPlayer; // has called for the ball
     MatchPlayer *reserved;     // skipped by the outfield searches
     uint32_t periodWord4;      // read by the mentality
-    MatchPlayer *roleWord;
-    MatchPlayer *challenger; // challenges the opponents' ball carrier
-    MatchPlayer *roleWord3;
+    // The three role words: the player who acts for the team on the ball
+    // this tick (owner, interceptor, chaser or receiver), the one who
+    // challenges the opponents' ball carrier, and the intercepting player.
+    MatchPlayer *ballPlayer;
+    MatchPlayer *challenger;
+    MatchPlayer *interceptor;
     MatchPlayer *rolePlayers[3]; // players whose control the team prefers
     MatchPlayer *passReceiver;
     // The ball's possession words: who holds it, the receiver a pass is on
@@ -129,13 +160,44 @@ struct MatchTeam {
     uint32_t keeperLink; // the goalkeeper's possession does not count as slow
     uint32_t style;
     uint8_t skills[MATCH_SQUAD][TEAM_SKILLS]; // per squad player, each 0..6
-    // Around the ball: the outfield players more than 48 goal-side of it and
-    // more than 96 beyond it; the players of the three run slots who may get
-    // a through ball; the receiver team AI makes every pass go to.
-    uint32_t playersBehindBall;
-    uint32_t playersAheadOfBall;
+    // Team AI's words: the players nearest the ball's landing point and the
+    // ball, the challenger before the present one; a flag with its countdown, a
+    // second timer; the receiver slots; the counts around the ball and of
+    // marking links; the partner the lane roles name; their allowances and
+    // the support runs' toggle.
+    uint32_t computerFlag; // cleared while the team has user controllers
+    MatchPlayer *nearestToLanding;
+    MatchPlayer *nearestToBall;
+    MatchPlayer *previousPresser; // the challenger before the present one
+    uint32_t timedFlag;
+    int32_t timedFlagTicks;
+    int32_t secondTimer;
+    MatchPlayer *receivers[3];
+    uint32_t playersBehindBall, freeBehind, playersAheadOfBall;
+    uint32_t markingLinks;
+    MatchPlayer *designatedPartner;
+    uint32_t defenderAllowance, midfielderAllowance;
+    uint32_t supportToggle;
+    // The players of the three run slots who may get a through ball; the
+    // receiver team AI makes every pass go to.
     MatchPlayer *runners[3];
     MatchPlayer *forcedReceiver;
+    // The offside trap and press: state (0 off, 1 trap, 4 press), its
+    // ticks, the line (z), step-up orders given, the pressed opponent, the
+    // presser to release, the pressers, the target slot, the hold flag.
+    uint32_t trapState;
+    uint32_t trapTimer;
+    int32_t trapLine;
+    uint32_t trapOrders;
+    MatchPlayer *pressedOpponent;
+    MatchPlayer *presserToRelease;
+    uint32_t pressers;
+    uint32_t pressSlot;
+    uint32_t trapHold;
+    // Set by the joypad commands: the kick kind of a pass held for the
+    // called player (0 none) and the mode of the shot commands.
+    int32_t pendingPassKind;
+    uint32_t shotMode;
 };
 
 struct MatchPlayer {
@@ -179,6 +241,7 @@ struct MatchPlayer {
     uint32_t contestPending;
     uint32_t contestTag;
     uint16_t skillMove;  // animation id of a pending special move, 0xFFFF none
+    int16_t skillHeading; // the heading the move is made along
     uint32_t injuryTick; // match tick an injury stamps, plus 300
     uint32_t injuryWord;
     // Movement: sprint and its fatigue, the user's steer offset, the
@@ -203,6 +266,17 @@ struct MatchPlayer {
     // How far beyond the offside line he stood at the last pass, and where.
     int32_t offsideAmount;
     GamePoint offsidePosition;
+    // Team AI's words: his receiver slot (-1 none), the point his support run
+    // heads for, the ticks his marking link is held, a second tick counter
+    // (low 16 bits), and whether his injury has been handed to the
+    // substitutions.
+    int32_t receiverNumber;
+    GamePoint supportPoint;
+    int32_t markHold;
+    uint32_t ticks2;
+    uint32_t injuryHandled;
+    // The depth (z) a closing-down player keeps.
+    int32_t holdLine;
     // The kick: his request, the flight he failed to reach in a kick (-1
     // none), his stored aim heading (-99999 none), the cross factor the cross
     // command sets (16.16) and the lob flag of a planned pass.
@@ -211,6 +285,14 @@ struct MatchPlayer {
     int32_t aimHeading;
     int32_t crossFactor;
     uint32_t lobFlag;
+    uint32_t shieldedCount;
+    // The states' scratch words: the ball event tick and point a reception
+    // keeps, the planned meeting tick of a high ball, the race's plan.
+    int32_t receptionTick;
+    GamePoint receptionPoint;
+    int32_t meetingTick;
+    RacePlan racePlan;
+    uint32_t gaveUp[2]; // marked when a first-time kick is given up
 };
 
 MatchTeam *MATCH_getTeam(uint32_t index);

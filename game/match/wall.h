@@ -1,5 +1,6 @@
-// The free-kick wall as the set plays read it: its middle (0) and its two
-// ends (1 toward +x, 2 toward -x); 0 while no wall stands.
+// The free-kick wall as the set plays read it: its middle (0), the end
+// toward the post it covers (1) and the other end (2); 0 while no wall
+// stands.
 #pragma once
 
 #include "game/sim/geometry.h"

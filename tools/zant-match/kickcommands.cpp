@@ -29,7 +29,7 @@ const KickCommand kCommands[] = {
 // Team words naming a player, then team values.
 const char *const kPlayerWords[] = {"shotTaker", "calledPlayer", "mostAdvanced", "lastDefender", "challenger",
                                     "breakawayRunner", "forcedReceiver", "runner0", "runner1", "runner2"};
-const char *const kValueWords[] = {"behind", "ahead", "difficulty", "mentality", "style"};
+const char *const kValueWords[] = {"behind", "ahead", "difficulty", "mentality", "style", "shotMode"};
 constexpr int32_t kPlayerWordCount = sizeof kPlayerWords / sizeof kPlayerWords[0];
 constexpr int32_t kValueWordCount = sizeof kValueWords / sizeof kValueWords[0];
 
@@ -57,7 +57,7 @@ MatchPlayer **playerWord(MatchTeam *t, int32_t word)
 uint32_t *valueWord(MatchTeam *t, int32_t word)
 {
     uint32_t *words[kValueWordCount] = {&t->playersBehindBall, &t->playersAheadOfBall, &t->difficulty,
-                                        &t->mentality, &t->style};
+                                        &t->mentality, &t->style,           &t->shotMode};
     return words[word];
 }
 

@@ -10,7 +10,8 @@
 //                      challenger breakawayRunner forcedReceiver runner0
 //                      runner1 runner2
 //   set T WORD N       a team value: behind ahead (the players around the
-//                      ball) difficulty mentality style
+//                      ball) difficulty mentality style shotMode (the kick
+//                      kind a shot taker shoots with)
 //   decide T S         the on-ball decision run for him: the rule taken, the
 //                      pass and shot options with their scores, the decision
 // Every kick from the first of these on prints event 72, the request

@@ -2,15 +2,21 @@
 //   zant-match [--seed S] [--ticks N] [--halves MIN] [--home ID] [--away ID]
 //              [--step 1|2|3] [--game-mode N] [--print-events] [--hash]
 //              [--hash-every N] [--json] [--offside 0|1] [--injuries 0|1]
-//              [--fatigue 0|1] [--scenario FILE]
+//              [--fatigue 0|1] [--scenario FILE] [--trace T S]...
 // Per period its kind, length, end tick, display clock and score; then the
-// score and the statistics. --json adds the same summary as one JSON object
-// on the last line. --offside, --injuries and --fatigue switch those rules
+// score and the statistics (possession, also by thirds of the pitch, balls
+// won, passes completed of those tried, shots). --print-events prints every
+// event and, as it happens, the play: possession changes, passes with their
+// kicker, receiver and outcome, shots, goals and balls out. --trace prints
+// the player's position, state and step every tick. --json adds the same
+// summary as one JSON object on the last line. --offside, --injuries and --fatigue switch those rules
 // in place of the demo's fixed settings. --scenario runs the file's commands
 // at their ticks (scenario.h, playercommands.h). Exit code 0 after the
 // match, 1 when it could not be played, 2 for a bad command line or
 // scenario.
 #include "tools/zant-match/runner.h"
+
+#include "game/match/team.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,9 +29,10 @@ namespace {
 const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [--home ID] [--away ID]\n"
                      "                  [--step 1|2|3] [--game-mode N] [--print-events] [--hash]\n"
                      "                  [--hash-every N] [--json] [--offside 0|1] [--injuries 0|1]\n"
-                     "                  [--fatigue 0|1] [--scenario FILE]\n"
+                     "                  [--fatigue 0|1] [--scenario FILE] [--trace T S]...\n"
                      "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n"
-                     "  --home ID, --away ID: the database's teams (default 11 and 1)\n";
+                     "  --home ID, --away ID: the database's teams (default 11 and 1)\n"
+                     "  --trace T S: team 0 or 1, slot 0 to 10\n";
 
 const char *kKindNames[] = {"first half", "second half", "extra time", "penalty shoot-out", "first to N goals"};
 
@@ -58,6 +65,14 @@ uint32_t share(const RunResult &r, int side)
     return all ? (uint32_t)((uint64_t)r.sides[side].possessionTicks * 1000 / all) : 0;
 }
 
+// A team's possession in one third of the pitch, per mille of the team's own.
+uint32_t thirdShare(const RunSide &side, int third)
+{
+    return side.possessionTicks
+               ? (uint32_t)((uint64_t)side.possessionThirds[third] * 1000 / side.possessionTicks)
+               : 0;
+}
+
 void printText(const RunOptions &o, const RunResult &r, bool hash)
 {
     for (const RunPeriod &p : r.periods)
@@ -68,6 +83,15 @@ void printText(const RunOptions &o, const RunResult &r, bool hash)
     std::printf("%-12s %6s %6s\n", "", "home", "away");
     std::printf("%-12s %6u %6u\n", "goals", r.sides[0].goals, r.sides[1].goals);
     std::printf("%-12s %5u%% %5u%%\n", "possession", share(r, 0) / 10, share(r, 1) / 10);
+    const char *thirds[3] = {"  third -z", "  middle", "  third +z"};
+    for (int third = 0; third < 3; third++)
+        std::printf("%-12s %5u%% %5u%%\n", thirds[third], thirdShare(r.sides[0], third) / 10,
+                    thirdShare(r.sides[1], third) / 10);
+    std::printf("%-12s %6u %6u\n", "won the ball", r.sides[0].possessionChanges, r.sides[1].possessionChanges);
+    std::printf("%-12s %3u/%-2u %3u/%-2u\n", "passes", r.sides[0].passesCompleted, r.sides[0].passesTried,
+                r.sides[1].passesCompleted, r.sides[1].passesTried);
+    std::printf("%-12s %6u %6u\n", "shots", r.sides[0].shots, r.sides[1].shots);
+    std::printf("farthest outside the lines after the walk-on: %d\n", r.farthestOutside);
     std::printf("%-12s %6u %6u\n", "fouls", r.sides[0].fouls, r.sides[1].fouls);
     std::printf("%-12s %6u %6u\n", "cards", r.sides[0].cards, r.sides[1].cards);
     if (hash)
@@ -86,10 +110,18 @@ void printJson(const RunOptions &o, const RunResult &r)
     std::printf("],\"stats\":[");
     for (int s = 0; s < 2; s++) {
         uint32_t permille = share(r, s);
-        std::printf("%s{\"goals\":%u,\"possession\":%u.%u,\"fouls\":%u,\"cards\":%u}", s ? "," : "", r.sides[s].goals,
-                    permille / 10, permille % 10, r.sides[s].fouls, r.sides[s].cards);
+        const RunSide &side = r.sides[s];
+        std::printf("%s{\"goals\":%u,\"possession\":%u.%u,\"fouls\":%u,\"cards\":%u", s ? "," : "", side.goals,
+                    permille / 10, permille % 10, side.fouls, side.cards);
+        std::printf(",\"possessionThirds\":[");
+        for (int third = 0; third < 3; third++)
+            std::printf("%s%u.%u", third ? "," : "", thirdShare(side, third) / 10, thirdShare(side, third) % 10);
+        std::printf("],\"possessionChanges\":%u", side.possessionChanges);
+        std::printf(",\"shots\":%u,\"passesTried\":%u,\"passesCompleted\":%u}", side.shots, side.passesTried,
+                    side.passesCompleted);
     }
-    std::printf("],\"ticks\":%u,\"wallSeconds\":%.3f}\n", r.ticks, r.wallSeconds);
+    std::printf("],\"farthestOutside\":%d,\"ticks\":%u,\"wallSeconds\":%.3f}\n", r.farthestOutside, r.ticks,
+                r.wallSeconds);
 }
 
 } // namespace
@@ -137,6 +169,12 @@ int main(int argc, char **argv)
             std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             if (!SCEN_parse(text, path, &options.scenario, &error))
                 return usage(error.c_str());
+        } else if (word == "--trace" && i + 2 < argc && number(argv[i + 1], 0, 1, &v)) {
+            long long slot = 0;
+            if (!number(argv[i + 2], 0, MATCH_TEAM_PLAYERS - 1, &slot))
+                return usage("--trace takes a team 0 or 1 and a slot 0 to 10");
+            options.traces.emplace_back((uint32_t)v, (uint32_t)slot);
+            i += 2;
         } else if (word == "--print-events") {
             options.printEvents = true;
         } else if (word == "--hash") {

@@ -200,6 +200,11 @@ void PCMD_traceTick()
     }
 }
 
+void PCMD_trace(uint32_t team, uint32_t slot)
+{
+    g_cmd.traced[team * MATCH_TEAM_PLAYERS + slot] = true;
+}
+
 void PCMD_reset()
 {
     g_cmd = Commands{};

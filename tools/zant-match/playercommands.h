@@ -37,5 +37,7 @@ const char *PCMD_check(const std::string &name, const std::vector<int32_t> &args
 void PCMD_run(const std::string &name, const std::vector<int32_t> &args);
 // The trace lines of this tick; nothing is traced before a trace command.
 void PCMD_traceTick();
+// Traces the player from the match's start (the command line's --trace).
+void PCMD_trace(uint32_t team, uint32_t slot);
 // Forgets the traced players (a new match).
 void PCMD_reset();

@@ -6,6 +6,7 @@
 
 #include "tools/zant-match/kickcommands.h"
 #include "tools/zant-match/playercommands.h"
+#include "tools/zant-match/playlog.h"
 
 #include "engine/debug/abort.h"
 #include "engine/debug/print.h"
@@ -40,6 +41,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <time.h>
 
 namespace {
 
@@ -54,6 +56,8 @@ struct Runner {
     uint32_t lastHashed;
     size_t nextScenarioLine;
     std::string userFolder;
+    double frameStarted; // the thread's processor seconds when the last frame began
+    bool timing; // a frame has started since the match began
 };
 Runner g_run;
 
@@ -88,11 +92,33 @@ void printHashes(bool atEnd)
 
 // The timer thread's work for one frame, done in line: one due tick and
 // one input tick (the timer stands still, so each simulated tick is both).
+// The processor time since the last frame began, when it is the longest
+// yet (the thread's own time: another program's turn on a shared machine
+// does not count).
+void timeFrame()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    double now = (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+    if (g_run.timing) {
+        double seconds = now - g_run.frameStarted;
+        if (seconds > g_run.result->slowestFrameSeconds) {
+            g_run.result->slowestFrameSeconds = seconds;
+            g_run.result->slowestFrameTick = AI_getTickCount();
+        }
+    }
+    g_run.frameStarted = now;
+    g_run.timing = true;
+}
+
 void frameStart()
 {
+    if (g_run.options->timeFrames)
+        timeFrame();
+    PLAYLOG_frame();
     printHashes(false);
     const std::vector<ScenarioLine> &scenario = g_run.options->scenario;
-    if (!scenario.empty())
+    if (!scenario.empty() || !g_run.options->traces.empty())
         PCMD_traceTick();
     if (!scenario.empty() && SCEN_runDue(scenario, &g_run.nextScenarioLine) && g_run.options->ticks < 0) {
         APP_setmode(APP_MODE_QUIT);
@@ -108,6 +134,7 @@ void frameStart()
 void afterFrameLoop(uint32_t result)
 {
     (void)result;
+    g_run.timing = false; // the period's set-up is not a frame
     const MatchStateBlock *b = AI_getState();
     const MatchStats *stats = STATS_get();
     RunPeriod p{b->periodIndex, b->periodKind, b->periodDuration, b->tickCount, MATCH_getDisplayClock(nullptr),
@@ -117,6 +144,9 @@ void afterFrameLoop(uint32_t result)
 
 void printEvent(uint32_t id, const void *payload)
 {
+    PLAYLOG_onEvent(id, payload);
+    if (!g_run.options->printEvents)
+        return;
     std::printf("tick %u event %u", AI_getTickCount(), id);
     const EventIdInfo *info = EVENT_findIdInfo(id);
     if (payload && info)
@@ -193,17 +223,27 @@ bool startEngine(std::string *error)
 
 void collect(RunResult *result)
 {
+    PLAYLOG_frame();
     const MatchStats *stats = STATS_get();
-    for (int t = 0; t < 2; t++) {
+    for (uint32_t t = 0; t < 2; t++) {
         const StatsTeamBlock &block = stats->teams[t];
+        RunSide &side = result->sides[t];
         result->score[t] = stats->goals[t];
-        result->sides[t].goals = stats->goals[t];
-        result->sides[t].possessionTicks = block.possession[0] + block.possession[1] + block.possession[2];
-        result->sides[t].fouls = block.fouls;
-        result->sides[t].cards = block.cards;
+        side.goals = stats->goals[t];
+        side.possessionTicks = block.possession[0] + block.possession[1] + block.possession[2];
+        for (int third = 0; third < 3; third++)
+            side.possessionThirds[third] = block.possession[third];
+        side.fouls = block.fouls;
+        side.cards = block.cards;
+        const PlayCounts *play = PLAYLOG_counts(t);
+        side.passesTried = play->passesTried;
+        side.passesCompleted = play->passesCompleted;
+        side.shots = play->shots;
+        side.possessionChanges = play->possessionChanges;
     }
     result->hash = MATCH_stateHash();
     result->ticks = AI_getTickCount();
+    result->farthestOutside = PLAYLOG_farthestOutside();
 }
 
 bool play(const RunOptions &options, RunResult *result, std::string *error)
@@ -222,11 +262,11 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     hooks.stepFrames = options.step;
     hooks.noInterpolation = 1;
     MATCH_setHooks(&hooks);
-    if (options.printEvents)
-        EVENT_setTap(printEvent);
+    EVENT_setTap(printEvent);
     RNG_seed(options.seed);
     auto start = std::chrono::steady_clock::now();
     MATCH_prepare();
+    PLAYLOG_reset(options.printEvents);
     if (!MATCH_isLoaded()) {
         *error = "the match did not load";
         return false;
@@ -254,9 +294,11 @@ bool RUN_validHalves(int32_t minutes)
 
 bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
 {
-    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}};
+    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false};
     PCMD_reset();
     KCMD_reset();
+    for (const auto &t : options.traces)
+        PCMD_trace(t.first, t.second);
     bool played = RUN_start(error) && play(options, result, error);
     RUN_finish();
     return played;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct RunOptions {
@@ -24,6 +25,10 @@ struct RunOptions {
     int32_t offside = -1;
     int32_t injuries = -1;
     int32_t fatigue = -1;
+    // Players (team, slot) traced every tick from the start.
+    std::vector<std::pair<uint32_t, uint32_t>> traces;
+    // Time every frame in processor time (the slowest one is reported).
+    bool timeFrames = false;
     // Run in turn; the match stops after the last (unless ticks says when).
     std::vector<ScenarioLine> scenario;
 };
@@ -40,8 +45,13 @@ struct RunPeriod {
 struct RunSide {
     uint32_t goals;
     uint32_t possessionTicks;
+    uint32_t possessionThirds[3]; // the pitch's third at -z, the middle, the third at +z
     uint32_t fouls;
     uint32_t cards;
+    uint32_t passesTried;
+    uint32_t passesCompleted;
+    uint32_t shots;
+    uint32_t possessionChanges;
 };
 
 struct RunResult {
@@ -50,8 +60,12 @@ struct RunResult {
     RunSide sides[2] = {};
     uint64_t hash = 0;
     uint32_t ticks = 0;
+    int32_t farthestOutside = 0; // outside the lines after each period's walk-on
     int32_t quit = 0;
     double wallSeconds = 0;
+    // With timeFrames: the longest frame and the tick it ended on.
+    double slowestFrameSeconds = 0;
+    uint32_t slowestFrameTick = 0;
 };
 
 // The minutes a half may last: 2, 4, 6, 8, 10, 20 or 45.

@@ -61,12 +61,14 @@ void possessionTaken()
     if (state->phase == PHASE_IN_PLAY)
         state->possessionTicks = 0;
     state->slowPossessionTicks = 0;
+    state->skillAttempts = 0;
 }
 
 void possessionEnded(MatchPlayer *player)
 {
     MatchStateBlock *state = AI_getState();
     state->possessionTicks = state->slowPossessionTicks = 0;
+    state->skillAttempts = 0;
     state->lastOwner = player;
 }
 

@@ -250,6 +250,8 @@ void BALL_launch(BallPath *path, int32_t vx, int32_t vy, int32_t vz, int32_t spi
 {
     MatchBall *ball = MATCH_getBall();
     ball->launchCount++;
+    // Who was to meet the old flight, and when, no longer holds.
+    RACE_clear();
     ball->flags &= ~BALL_SCORED;
     ball->ticksPlayed = 0;
     ball->apexHeight = ball->firstBounceTick = ball->tick120Down = ball->tick76Down = -1;

@@ -7,6 +7,11 @@ uint32_t PRACT_getState()
     return 0;
 }
 
+uint32_t PRACT_getScenarioType()
+{
+    return 0;
+}
+
 void PRACT_onPhase(uint32_t phase)
 {
     (void)phase;

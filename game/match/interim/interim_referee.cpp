@@ -2,7 +2,9 @@
 // clock), the period's end
 // (bit 5, and bit 4 from period index 1 on: a friendly without extra time),
 // the kick-off decision as a dropped ball at the centre spot, goals and outs
-// of a ball in play, and the release list of five. An offside is printed
+// of a ball in play (the ball dropped where it went out, and whoever was
+// playing for its flight back to his default state, as after a stoppage),
+// and the release list of five. An offside is printed
 // with its place; other decisions (and a shoot-out's kick-off) are printed,
 // not taken. The referee work (clock and periods, decisions and
 // restarts) replaces this file.
@@ -12,6 +14,8 @@
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/pitch.h"
+#include "game/match/player/playerstate.h"
+#include "game/match/race.h"
 #include "game/match/settings.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
@@ -65,6 +69,14 @@ void ballOut()
         BALL_setPosition(&rest, 0, 0);
     }
     ball->flags &= ~(BALL_OUT | BALL_GOAL);
+    // The ball was stopped and put down: no chase, race or reception planned
+    // on its flight goes on.
+    RACE_clear();
+    for (uint32_t n = 0; n < (uint32_t)MATCH_PLAYERS; n++) {
+        MatchPlayer *p = MATCH_getPlayer(n);
+        if (p->state >= PS_KICK && p->state <= PS_RACE)
+            PLAYER_setDefaultState(p);
+    }
 }
 
 // The clock's frames, at most one second carried a call; true when a second
@@ -247,4 +259,11 @@ RefereeIncident *REF_getIncident()
 void REF_setRestartSpot(uint32_t kind)
 {
     (void)kind;
+}
+
+// No shoot-out order is kept yet.
+MatchPlayer *REF_shootoutKicker(MatchTeam *team)
+{
+    (void)team;
+    return nullptr;
 }

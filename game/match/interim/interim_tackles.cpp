@@ -1,6 +1,6 @@
 // Interim tackles: no challenges, so nothing to set up or reset and no
-// player waits for or makes a challenge. The duels work (tackles and
-// challenges) replaces this file.
+// player waits for or makes a challenge (a try is only counted). The duels
+// work (tackles and challenges) replaces this file.
 #include "game/match/tackle.h"
 
 #include "game/match/player/keeper.h"
@@ -9,8 +9,15 @@
 #include "game/match/pitch.h"
 #include "game/match/team.h"
 
+namespace {
+
+TackleTries g_tries;
+
+} // namespace
+
 void TACKLE_initMatch()
 {
+    g_tries = {};
     KEEPER_clearWords();
     KEEPER_initSaves();
 }
@@ -38,4 +45,22 @@ int32_t TACKLE_isChallengeKind1Pending(const MatchPlayer *player)
 {
     (void)player;
     return 0;
+}
+
+int32_t TACKLE_try(MatchPlayer *player, uint32_t kind)
+{
+    g_tries.count++;
+    g_tries.player = player;
+    g_tries.kind = kind;
+    return 0;
+}
+
+const TackleTries *TACKLE_getTries()
+{
+    return &g_tries;
+}
+
+void TACKLE_clearTries()
+{
+    g_tries = {};
 }

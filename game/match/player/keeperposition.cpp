@@ -262,8 +262,8 @@ void PLAYER_handleKeeperFreeKick(MatchPlayer *k)
         uint32_t flags = AI_getState()->aiFlags;
         int32_t x = 0;
         // With a wall he covers the side it leaves open.
-        if (flags & AIFLAG_PLAY_START)
-            x = (flags & 0x200000u) ? -67 : 67;
+        if (flags & AIFLAG_WALL_FORMED)
+            x = (flags & AIFLAG_BALL_POSITIVE_X) ? -67 : 67;
         GamePoint t = {x, 0, g.z + (endOf(k) ? -48 : 48)};
         PLAYER_moveTo(k, &t);
         if (targetDistance(k) < 16)

@@ -35,6 +35,7 @@ constexpr uint32_t kDecisionGoalKick = 3;
 constexpr uint32_t kDecisionPlayOn = 11;
 constexpr uint32_t kDecisionShootout = 12;
 constexpr int32_t kFlickOver = 84;
+constexpr int32_t kDriftReach = 96; // the farthest a kick without approach drifts to his active point
 
 enum : uint32_t {
     STEP_ENTRY = 0,
@@ -133,6 +134,12 @@ void stepStill(MatchPlayer *p)
         dx = active[0] - q.x;
         dz = active[2] - q.z;
     }
+    // The drift closes what is left of a reception's run to its stand point;
+    // an active point farther off is the target of some earlier run (his
+    // formation spot, say), which the few frames to the contact would cross
+    // at hundreds of units a tick.
+    if (FX_octDistance(dx, dz) > kDriftReach)
+        dx = dz = 0;
     startAndWait(p, dx, dz);
 }
 

@@ -230,7 +230,7 @@ int32_t PLAYER_switchControl(MatchPlayer *p, uint32_t swap)
 MatchPlayer *PLAYER_lookTarget(MatchPlayer *p)
 {
     MatchTeam *o = p->team->opponent;
-    MatchPlayer *c = o->roleWord;
+    MatchPlayer *c = o->ballPlayer;
     MatchPlayer *k = o->challenger;
     int32_t cd = 0;
     if (c) {

@@ -100,9 +100,9 @@ uint32_t looseBall(MatchPlayer *p)
     uint32_t support = team->passReceiver == p ? PS_RUN_ON : PS_PLAY;
     if (p != team->chaser || p->state == PS_FIRST_TIME || p->state == PS_KICK || p->prevState == PS_FIRST_TIME)
         return support;
-    if (RACE_winner(team) == p) {
-        int32_t margin = RACE_margin(team);
-        if (margin > 0 || (margin == 0 && RACE_value(team) > kRaceValueFloor) || ballHigh())
+    if (RACE_getPlayer(team->index) == p) {
+        int32_t margin = RACE_getMargin(team->index);
+        if (margin > 0 || (margin == 0 && RACE_tickLead(team->index) > kRaceValueFloor) || ballHigh())
             return PS_CHASE;
     }
     return PS_PLAY;

@@ -73,7 +73,7 @@ MatchPlayer *rolePlayer(uint32_t code, const MatchTeam *team)
         p = t->passReceiver;
         break;
     case 3:
-        p = t->roleWord;
+        p = t->ballPlayer;
         break;
     case 4:
         p = MATCH_getBall()->owner;
@@ -346,7 +346,7 @@ int32_t RUNNER_referencePoint(uint32_t code, const MatchTeam *team, uint32_t mir
     case 1:
     case 2: {
         GamePoint wall;
-        if (!TEAMAI_wallPoint((code >> 2) == 2 ? 0 : (sx > 0 ? 1 : 2), &wall))
+        if (!TEAMAI_wallPoint((code >> 2) == 2 ? 0 : ((code & 1) ? 2 : 1), &wall))
             return 0;
         *point = wall;
         return 1;
@@ -364,7 +364,7 @@ int32_t RUNNER_referencePoint(uint32_t code, const MatchTeam *team, uint32_t mir
         *point = {0, 0, goalZ};
         return 1;
     case 7: {
-        MatchPlayer *p = chosenTeam(team, own)->roleWord;
+        MatchPlayer *p = chosenTeam(team, own)->ballPlayer;
         if (!p)
             return 0;
         *point = *MATCH_getPlayerIntPosition(p);

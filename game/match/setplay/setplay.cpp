@@ -12,7 +12,8 @@
 #include "game/match/settings.h"
 #include "game/match/setplay/runner.h"
 #include "game/match/team.h"
-#include "game/match/receivers.h"
+#include "game/match/wall.h"
+#include "game/match/teamai.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -213,7 +214,7 @@ void SETPLAY_launch()
     } else {
         base = SETPLAY_GROUP_FREE_KICK * SETPLAY_GROUP_PLAYS;
         bool mid = central(team, spot);
-        variant = (b->aiFlags & AIFLAG_PLAY_START) ? (mid ? 3 : 1) : (mid ? 2 : 0);
+        variant = (b->aiFlags & AIFLAG_WALL_FORMED) ? (mid ? 3 : 1) : (mid ? 2 : 0);
     }
     int32_t entry = base + s.play;
     if (s.play < 0 || !SETPLAY_isLoaded(entry) || !unpack(entry)) {
@@ -274,6 +275,15 @@ void SETPLAY_stop()
 
 void SETPLAY_onStoppage() {}
 
+int32_t TEAMAI_wallPoint(int32_t which, GamePoint *out)
+{
+    const MatchStateBlock *b = AI_getState();
+    if (!(b->aiFlags & AIFLAG_WALL_FORMED) || which < 0 || which > 2)
+        return 0;
+    *out = b->wall[which];
+    return 1;
+}
+
 void SETPLAY_trackCallback(MatchPlayer *player, const uint32_t *arguments)
 {
     if (AI_getState()->phase == PHASE_IN_PLAY)
@@ -281,7 +291,7 @@ void SETPLAY_trackCallback(MatchPlayer *player, const uint32_t *arguments)
     uint32_t slot = arguments[0] % 3;
     MatchTeam *team = player->team;
     if (arguments[1]) {
-        g_sp.selection.slotPlayers[slot] = TEAMAI_getReceiver(team, (int32_t)slot);
+        g_sp.selection.slotPlayers[slot] = team->receivers[slot];
         TEAMAI_setReceiver(team, player, (int32_t)slot);
     } else {
         TEAMAI_setReceiver(team, g_sp.selection.slotPlayers[slot], (int32_t)slot);

@@ -120,5 +120,10 @@ int32_t FORM_targetFor(uint32_t kind, MatchPlayer *player, GamePoint *out);
 // The target of a player's formation slot now (his position without one).
 GamePoint FORM_slotTarget(MatchPlayer *player);
 
+// Where a defender marks an opponent in a marking style (3 at set pieces):
+// out from the opponent in the direction from the goal line z to him,
+// turned toward the ball.
+GamePoint MARK_point(MatchPlayer *opponent, uint32_t style, int32_t goal);
+
 // The team records' line step of a refresh.
 void FORM_refreshLines(MatchTeam *team);

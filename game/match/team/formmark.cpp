@@ -74,9 +74,27 @@ int32_t threatOf(const GamePoint &p, uint32_t style, int32_t goal, const GamePoi
     return byGoal;
 }
 
+int32_t scoreOf(MatchPlayer *defender, const Threat &threat, uint32_t phase, int32_t halfWidth)
+{
+    const GamePoint *at = MATCH_getPlayerIntPosition(defender);
+    if (phase == 1 || phase == 2 || phase == 5) {
+        int32_t d = FX_octDistance(threat.markPoint.x - at->x, threat.markPoint.z - at->z);
+        int64_t near = (int64_t)16 * d;
+        return kOne - (int32_t)(near > kOne ? kOne : near);
+    }
+    int64_t dx = threat.markPoint.x - at->x, dz = threat.markPoint.z - at->z;
+    int64_t width = std::abs((int64_t)FORM_slotTarget(defender).x) + 3 * (int64_t)halfWidth;
+    // Past 32 bits for a defender near his man: the whole product in 64.
+    int64_t score = ((512 - (dz * dz + dx * dx) / 2048) * 128 * width * 8) / 65536;
+    return score < 0 ? 0 : score > kOne ? kOne : (int32_t)score;
+}
+
+
+} // namespace
+
 // Where a defender marks an opponent in a style: out from the opponent in
 // the direction from the goal to him, turned toward the ball.
-GamePoint markingPoint(MatchPlayer *opponent, uint32_t style, int32_t goal)
+GamePoint MARK_point(MatchPlayer *opponent, uint32_t style, int32_t goal)
 {
     GamePoint at = *MATCH_getPlayerIntPosition(opponent);
     int32_t toGoal = FX_octDistance(at.x, at.z - goal);
@@ -99,24 +117,6 @@ GamePoint markingPoint(MatchPlayer *opponent, uint32_t style, int32_t goal)
     out.y = 0;
     return out;
 }
-
-int32_t scoreOf(MatchPlayer *defender, const Threat &threat, uint32_t phase, int32_t halfWidth)
-{
-    const GamePoint *at = MATCH_getPlayerIntPosition(defender);
-    if (phase == 1 || phase == 2 || phase == 5) {
-        int32_t d = FX_octDistance(threat.markPoint.x - at->x, threat.markPoint.z - at->z);
-        int64_t near = (int64_t)16 * d;
-        return kOne - (int32_t)(near > kOne ? kOne : near);
-    }
-    int64_t dx = threat.markPoint.x - at->x, dz = threat.markPoint.z - at->z;
-    int64_t width = std::abs((int64_t)FORM_slotTarget(defender).x) + 3 * (int64_t)halfWidth;
-    // Past 32 bits for a defender near his man: the whole product in 64.
-    int64_t score = ((512 - (dz * dz + dx * dx) / 2048) * 128 * width * 8) / 65536;
-    return score < 0 ? 0 : score > kOne ? kOne : (int32_t)score;
-}
-
-
-} // namespace
 
 void FORM_markPass(uint32_t d, uint32_t phase)
 {
@@ -191,7 +191,7 @@ void FORM_markPass(uint32_t d, uint32_t phase)
     for (int32_t a = 0; a < threatCount; a++) {
         Threat &t = threats[a];
         // At set pieces the style is 3 already, the one their score reads.
-        t.markPoint = markingPoint(t.player, style, goal);
+        t.markPoint = MARK_point(t.player, style, goal);
         for (int32_t k = 0; k < count; k++)
             values[a][k] = FX_mul(t.threat, scoreOf(defenders[k], t, phase, halfWidth));
     }

@@ -9,9 +9,11 @@
 # "players": the players scenario (PLAYERS_SCENARIO): a runner keeps out of a
 # standing player's circle and stops on his target, falls, knock-downs,
 # impacts and offside marks show, and a bad player command is refused.
-# "kicks": the kicks scenario (KICKS_SCENARIO): a shot taker scores, a pass
+# "kicks": the kicks scenario (KICKS_SCENARIO): a shot taker shoots on target, a pass
 # and a clearance reach their targets, a decision prints its rule and
-# options, and a bad team word is refused.
+# options, and a bad team word is refused. "openplay": whole matches of a few
+# seeds change possession, complete passes and shoot, each the same twice;
+# --trace prints a player every tick and refuses a slot that is not one.
 
 function(run_match out)
   execute_process(COMMAND ${ZANT_MATCH} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
@@ -74,7 +76,7 @@ elseif(CHECK STREQUAL "scenario")
   endif()
 elseif(CHECK STREQUAL "players")
   run_match(text --injuries 1 --offside 1 --ticks 1500 --scenario ${PLAYERS_SCENARIO})
-  foreach(line "trace 1500: team 0 slot 9 at (1400, 0) state 4 step 0 wanted"
+  foreach(line "trace 1500: team 0 slot 9 at (1400, 0) state "
                "fall 0 7 2\n  now team 0 slot 7 at" "down 1 7 30\n  now team 1 slot 7"
                "impact 0 4 1 4 3\n  impact none: 0 and 0" "impact 0 4 1 4 2\n  impact played: 2 and 2"
                "offside mark: slot 10, ")
@@ -112,7 +114,7 @@ elseif(CHECK STREQUAL "players")
   endif()
 elseif(CHECK STREQUAL "kicks")
   run_match(text --ticks 1800 --scenario ${KICKS_SCENARIO})
-  foreach(line "event 72, team 0 slot 9 kicks: class 3" "score 1-0 after 1800 ticks"
+  foreach(line "event 72, team 0 slot 9 kicks: class 3"
                "event 72, team 1 slot 9 kicks: class 2"
                "kick 0 7 19\n  request: animation " "event 72, team 0 slot 7 kicks: class 3"
                "decide 1 10\n" "  passes: slot class target" "  shots: aim x")
@@ -121,9 +123,21 @@ elseif(CHECK STREQUAL "kicks")
       message(FATAL_ERROR "missing \"${line}\" in\n${text}")
     endif()
   endforeach()
-  # Every kick's flight comes within 48 of its target; the clearance lands
-  # 1920 toward the halfway line.
-  string(REGEX MATCHALL "kicks: [^\n]*, ([0-9]+) from the target" kicks "${text}")
+  # The shot aims inside the goal mouth (the interim goalkeeper may still be
+  # in its way).
+  if(NOT text MATCHES "team 0 slot 9 kicks: class 3, [^\n]*target \\((-?[0-9]+), ([0-9]+), -2832\\)")
+    message(FATAL_ERROR "the shot aims at no point of the goal line:\n${text}")
+  endif()
+  set(x ${CMAKE_MATCH_1})
+  set(y ${CMAKE_MATCH_2})
+  if(x GREATER 201 OR x LESS -201 OR y GREATER 134)
+    message(FATAL_ERROR "the shot aims outside the goal mouth at (${x}, ${y})")
+  endif()
+  # Every kick of the scenario's kickers comes within 48 of its target (the
+  # others play on in open play); the clearance lands 1920 toward the halfway
+  # line.
+  string(REGEX MATCHALL "team (0 slot 9|1 slot 9|0 slot 7) kicks: [^\n]*, ([0-9]+) from the target" kicks
+         "${text}")
   list(LENGTH kicks count)
   if(count LESS 3)
     message(FATAL_ERROR "only ${count} kicks in\n${text}")
@@ -146,6 +160,44 @@ elseif(CHECK STREQUAL "kicks")
   if(NOT rc EQUAL 2 OR NOT err MATCHES "${BAD_SCENARIO}:2: \"captain\" is not a word \"set\" takes")
     message(FATAL_ERROR "the bad scenario gave ${rc}: ${err}")
   endif()
+elseif(CHECK STREQUAL "openplay")
+  # A few seeds of whole matches: each shows the ball changing hands,
+  # completed passes by both teams and a shot, and plays the same bits twice.
+  foreach(seed 0 7 19)
+    run_match(a --seed ${seed} --halves 4 --json)
+    run_match(b --seed ${seed} --halves 4 --json)
+    string(REGEX MATCH "{\"seed\"[^\n]*}" a "${a}")
+    string(REGEX MATCH "{\"seed\"[^\n]*}" b "${b}")
+    string(JSON hashA GET "${a}" hash)
+    string(JSON hashB GET "${b}" hash)
+    if(NOT hashA STREQUAL hashB)
+      message(FATAL_ERROR "seed ${seed} played twice gave ${hashA} and ${hashB}")
+    endif()
+    set(changes 0)
+    set(shots 0)
+    foreach(side 0 1)
+      string(JSON won GET "${a}" stats ${side} possessionChanges)
+      string(JSON completed GET "${a}" stats ${side} passesCompleted)
+      string(JSON shot GET "${a}" stats ${side} shots)
+      math(EXPR changes "${changes} + ${won}")
+      math(EXPR shots "${shots} + ${shot}")
+      if(completed LESS 1)
+        message(FATAL_ERROR "seed ${seed}: team ${side} completed no pass\n${a}")
+      endif()
+    endforeach()
+    if(changes LESS 1 OR shots LESS 1)
+      message(FATAL_ERROR "seed ${seed}: ${changes} changes of possession, ${shots} shots\n${a}")
+    endif()
+  endforeach()
+  # A traced player's state every tick; a player who is not one is refused.
+  run_match(t --ticks 50 --trace 1 9)
+  if(NOT t MATCHES "trace 50: team 1 slot 9 at \\([-0-9]+, [-0-9]+\\) state [0-9]+ step ")
+    message(FATAL_ERROR "no trace of team 1 slot 9 at tick 50 in\n${t}")
+  endif()
+  execute_process(COMMAND ${ZANT_MATCH} --trace 1 11 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "--trace takes a team 0 or 1 and a slot 0 to 10")
+    message(FATAL_ERROR "--trace 1 11 gave ${rc}: ${err}")
+  endif()
 else()
-  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players or kicks")
+  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks or openplay")
 endif()

@@ -117,7 +117,7 @@ TEST_F(Fallen, AKnockedDownPlayerStaysDownForHisTicksThenStands)
     MatchPlayer *p = player(0, 5);
     PLAYER_setState(p, PS_KNOCKED_DOWN, 0, 0, 12, 0);
     step();
-    EXPECT_EQ(p->downTicks, 11); // copied from the argument, then a tick of it spent
+    EXPECT_EQ(p->downTicks, 12); // copied from the argument; the team's step spends the ticks from the next
     const GamePoint spot = at(p);
     for (int32_t i = 0; i < 10; i++) {
         step();

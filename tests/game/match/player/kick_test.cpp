@@ -342,4 +342,22 @@ TEST_F(KickStateTest, AnOutBallWaitsForItsBounce)
     EXPECT_EQ(p->stateStep, 6u);
 }
 
+TEST_F(KickStateTest, AKickFromTheFeetDriftsOnlyOverWhatIsLeftOfHisRun)
+{
+    for (int32_t away : {60, 2000}) {
+        MatchPlayer *p = player(0, away == 60 ? 9 : 8);
+        place(p, 0, 0);
+        GamePoint b = {0, 0, 20};
+        BALL_setPosition(&b, 0, 0);
+        BALL_take(p, 1);
+        plan(p, 0, 600, KICKCLASS_PASS, KICKSTYLE_GROUND);
+        GamePoint run = {away, 0, 0};
+        PLAYER_moveTo(p, &run); // the active point of his last run
+        PLAYER_setState(p, PS_KICK, 1, 1, 0, 0);
+        ASSERT_EQ(p->stateStep, 4u) << away;
+        bool drifts = p->actor->drift[0] != 0 || p->actor->drift[2] != 0;
+        EXPECT_EQ(drifts, away == 60) << away;
+    }
+}
+
 } // namespace

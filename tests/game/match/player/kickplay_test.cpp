@@ -101,6 +101,9 @@ TEST_F(KickPlay, AFreeCarrierAtTheEdgeOfTheAttackingThirdShootsAndScores)
 {
     const PitchGeometry *g = PITCH_get();
     MatchPlayer *p = carrier(0, g->halfLength - 1600);
+    // At difficulty 2 a computer's shot has no lateral error and stays below
+    // the bar, whatever the draws before it.
+    p->team->difficulty = 2;
     ASSERT_TRUE(stepToKick(900));
     EXPECT_EQ(g_kicked.kicker, MATCH_playerIndex(p));
     EXPECT_EQ(g_kicked.kickClass, KICKCLASS_SHOT);

@@ -29,8 +29,7 @@ protected:
 public:
     void refreshLines()
     {
-        TEAMAI_tick(MATCH_getTeam(0));
-        TEAMAI_tick(MATCH_getTeam(1));
+        TEAMAI_setDeepest();
     }
     MatchPlayer *deepest() { return player(1, 4); }
     MatchPlayer *kicker() { return player(0, 5); }

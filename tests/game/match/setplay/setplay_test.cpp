@@ -2,7 +2,6 @@
 // picks, the runner's tracks, and a play that cannot be filled.
 #include "game/match/aiming.h"
 #include "game/match/pitch.h"
-#include "game/match/receivers.h"
 #include "game/match/setplay.h"
 #include "game/match/setplay/runner.h"
 #include "tests/game/match/player/player_fixture.h"
@@ -127,7 +126,7 @@ TEST_F(SetPlayTest, TheVariantFollowsTheRestart)
         SETPLAY_reset();
         load();
         restart(c.phase, c.x, c.z);
-        AI_getState()->aiFlags = c.wall ? (uint32_t)AIFLAG_PLAY_START : 0u;
+        AI_getState()->aiFlags = c.wall ? (uint32_t)AIFLAG_WALL_FORMED : 0u;
         ASSERT_EQ(SETPLAY_start(MATCH_getTeam(0), 0), 1) << c.name;
         SETPLAY_tick();
         ASSERT_TRUE(SETPLAY_isRunning()) << c.name;
@@ -188,7 +187,7 @@ TEST_F(SetPlayTest, ThePostRunsWaitOnEachOtherAndNameTheReceiver)
     }
     EXPECT_GT(ready, 0);
     // The near-post runner, once there, was made receiver 0.
-    EXPECT_EQ(TEAMAI_getReceiver(MATCH_getTeam(0), 0), nearRunner);
+    EXPECT_EQ(MATCH_getTeam(0)->receivers[0], nearRunner);
 }
 
 TEST_F(SetPlayTest, APlayThatCannotBeFilledDoesNotStartAndLeavesTheHandleFree)

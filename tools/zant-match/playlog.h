@@ -1,0 +1,27 @@
+// The play of a headless match as it happens, read from the match's events
+// and its ball: who has the ball (each change of the team in possession),
+// every pass with its kicker and receiver and whether his team kept the
+// ball, shots, goals and balls out of play; and the counts each team ends
+// with.
+#pragma once
+
+#include <cstdint>
+
+struct PlayCounts {
+    uint32_t passesTried;
+    uint32_t passesCompleted;
+    uint32_t shots;
+    uint32_t possessionChanges; // the times the team took the ball from the other
+};
+
+// Starts a match's log; with print each happening is printed as a line.
+void PLAYLOG_reset(bool print);
+// The event tap's view of one event.
+void PLAYLOG_onEvent(uint32_t id, const void *payload);
+// Before each frame: goals and outs since the last one, and how far outside
+// the lines the players stand.
+void PLAYLOG_frame();
+const PlayCounts *PLAYLOG_counts(uint32_t team);
+// The farthest any player stood outside the lines after the first 600
+// frames of a period (the walk on from the entry points); 0 never outside.
+int32_t PLAYLOG_farthestOutside();
