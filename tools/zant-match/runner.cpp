@@ -9,6 +9,7 @@
 #include "tools/zant-match/playlog.h"
 
 #include "engine/debug/abort.h"
+#include "game/match/setplay.h"
 #include "engine/debug/print.h"
 #include "engine/file/filesys.h"
 #include "engine/mem/byteorder.h"
@@ -239,6 +240,9 @@ void collect(RunResult *result)
         side.passesTried = play->passesTried;
         side.passesCompleted = play->passesCompleted;
         side.shots = play->shots;
+        side.onTarget = play->onTarget;
+        side.corners = play->corners;
+        side.setPlays = SETPLAY_startedCount(t);
         side.possessionChanges = play->possessionChanges;
     }
     result->hash = MATCH_stateHash();
