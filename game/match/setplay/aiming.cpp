@@ -123,6 +123,8 @@ int32_t SETPLAY_getAimHeading(const ControllerRecord *c, int32_t *heading)
     return SETPLAY_getStickHeading(c, heading);
 }
 
+// The cursor moves while cursor aiming (mode 2) is on: that is the mode the
+// user's throw-in and the switch to the cursor set.
 void SETPLAY_moveCursor()
 {
     SetPieceAimWords &w = g_aim.words;
@@ -133,7 +135,9 @@ void SETPLAY_moveCursor()
     int32_t ticks = (int32_t)AI_getFrameTicks();
     GamePoint next = w.cursor;
     // A stick moves by its vector, a pad 16 a tick along the held direction
-    // (up is +z): the record's steps stand for the pad's direction bits.
+    // (up is +z). The pad is read through the record's steps of its held
+    // direction (1 up, 2 down, 4 right, 8 left), not by bit numbers: right
+    // +x, left -x, up +z, down -z.
     int32_t vx = c->analog ? FX_mul(c->stickMagnitude, FIX_sin(c->stickHeading)) * 80 >> 16 : 0;
     int32_t vz = c->analog ? FX_mul(c->stickMagnitude, FIX_cos(c->stickHeading)) * 80 >> 16 : 0;
     if (c->analog) {
@@ -293,7 +297,8 @@ void SETPLAY_userAim(MatchPlayer *t)
     int32_t ticks = (int32_t)AI_getFrameTicks();
     bool goalKick = t->state == PS_SETPIECE + 6;
     if (c) {
-        // The pad's up and down lift the aim unless left or right is held.
+        // The pad's up and down lift the aim unless left or right is held
+        // (read through the held direction's steps, as the cursor is).
         if (c->stepX == 0)
             a.lift += ticks * c->stepZ;
         a.lift = clampValue(a.lift, goalKick ? 26 : 9, 57);

@@ -327,6 +327,9 @@ void PLAYER_handleTaker(MatchPlayer *p)
         next(p);
         break;
     case 5:
+        // The play asks for the ball once its director has finished: the
+        // taker plays it to the set-piece receiver, whose track has brought
+        // him into place.
         if (p->stateTicks >= r.firstDelay && SETPLAY_isReady() && SETPLAY_getReceiver()) {
             planKick(p, KICKCODE_PASS, SETPLAY_getReceiver());
             release(p);
@@ -343,6 +346,8 @@ void PLAYER_handleTaker(MatchPlayer *p)
             break;
         }
         SetPieceAimWords *w = SETPLAY_getAimWords();
+        // Only a user's kick command clears the enabled flag, so waiting on
+        // it is the user's branch: a computer taker in receiver aiming kicks.
         if (p->controller || w->mode != AIM_RECEIVER) {
             SETPLAY_userAim(p);
             // A user's kick command sets the kick up and clears the flag.
