@@ -292,7 +292,7 @@ void BALL_predict(MatchBall *ball, BallPath *path, int32_t n)
     BallModuleState *state = BALL_getModuleState();
     if (AI_getState()->phase == PHASE_IN_PLAY && !ball->owner && path->ahead > kInterceptAhead &&
         !state->interceptionDone) {
-        // Marked first: the analysis reads the path and may extend it.
+        // Marked first, so that nothing the analysis calls starts it again.
         state->interceptionDone = 1;
         RACE_analyse();
     }

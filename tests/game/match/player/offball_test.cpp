@@ -1,6 +1,7 @@
 // The off-ball states: the restart hold and its release, closing down (the
 // challenge score, the slow start at difficulty 0, the kept line), the press
-// as the controls see it, standing, facing and running onto a pass.
+// as the controls see it, the trap and press states, standing, facing and
+// running onto a pass.
 #include "game/match/player/closedown.h"
 #include "game/match/player/offball.h"
 
@@ -133,6 +134,60 @@ TEST_F(OffBall, APressOnAReceiverSlotReadsAsTrapState0)
     t->trapState = 0;
     TRAP_startPress(t, 0);
     EXPECT_EQ(t->trapState, 0u) << "a team of two cannot press";
+}
+
+TEST_F(OffBall, TheTrapAndPressStatesStepUpPressAndEndWithTheirTeamsTrap)
+{
+    MatchTeam *t = MATCH_getTeam(0); // side 0: the trap line lies ahead at greater z
+    MatchPlayer *p = player(0, 3);
+    // Stepping up: marked, his target brought up to the trap line.
+    t->trapState = 1;
+    t->trapLine = -300;
+    place(p, 200, -900);
+    PLAYER_setState(p, PS_TRAP_STEP, 0, 1, 0, 0);
+    PLAYER_handleTrapStep(p);
+    EXPECT_EQ(p->state, (uint32_t)PS_TRAP_STEP);
+    EXPECT_TRUE(p->flags & PFLAG_TRAP);
+    EXPECT_GE(MATCH_getPlayerActivePoint(p).z, -300);
+    // The trap called off: one order fewer, the mark gone, back to his default.
+    t->trapState = 0;
+    t->trapOrders = 2;
+    PLAYER_handleTrapStep(p);
+    EXPECT_EQ(t->trapOrders, 1u);
+    EXPECT_FALSE(p->flags & PFLAG_TRAP);
+    EXPECT_NE(p->state, (uint32_t)PS_TRAP_STEP);
+    // 897 and 898 end the whole trap.
+    for (uint32_t state : {PS_TRAP_PUSH, PS_TRAP_HOLD}) {
+        t->trapState = 1;
+        player(0, 4)->flags |= PFLAG_TRAP;
+        PLAYER_setState(p, state, 0, 1, 0, 0);
+        if (state == PS_TRAP_PUSH)
+            PLAYER_handleTrapPush(p);
+        else
+            PLAYER_handleTrapHold(p);
+        EXPECT_EQ(t->trapState, 0u) << state;
+        EXPECT_FALSE(player(0, 4)->flags & PFLAG_TRAP) << state;
+        EXPECT_NE(p->state, state);
+    }
+    // Pressing: at the pressed carrier he tries a tackle; without the press he
+    // leaves, the presser count down by one.
+    MatchPlayer *o = player(1, 9);
+    closeDown(p, o, 40, 200);
+    t->trapState = 4;
+    t->pressedOpponent = o;
+    t->pressers = 2;
+    PLAYER_setState(p, PS_TRAP_CLOSE, 0, 1, 0, 0);
+    p->flags |= PFLAG_TRAP;
+    TACKLE_clearTries();
+    PLAYER_handleTrapClose(p);
+    EXPECT_EQ(TACKLE_getTries()->count, 1u);
+    EXPECT_EQ(TACKLE_getTries()->player, p);
+    EXPECT_EQ(TACKLE_getTries()->kind, 3u);
+    t->trapHold = 1;
+    PLAYER_handleTrapClose(p);
+    EXPECT_EQ(t->pressers, 1u);
+    EXPECT_FALSE(p->flags & PFLAG_TRAP);
+    EXPECT_NE(p->state, (uint32_t)PS_TRAP_CLOSE);
 }
 
 TEST_F(OffBall, PlayStartingTurnsAStandingPlayerToOffBallPlayAndFacingEndsAfter60)
