@@ -10,7 +10,6 @@ struct MatchPlayer;
 struct MatchTeam;
 
 enum : uint32_t {
-    PS_THROW_IN = 386,
     PS_CORNER = 387,
     PS_FREE_KICK = 388,
     PS_PENALTY = 389,
