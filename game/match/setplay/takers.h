@@ -51,6 +51,10 @@ void PLAYER_handleWall(MatchPlayer *player);     // 394
 void PLAYER_handleWalkOff(MatchPlayer *player);  // 392, 396, 397
 void PLAYER_handleStoppage(MatchPlayer *player); // 395
 
+// A player's restart reservation off: no longer held, and the restart no
+// longer waits for him (the play flag the referee's restart waits on).
+void SETPIECE_release(MatchPlayer *player);
+
 // The team's available player beyond z toward the attacked goal nearest to
 // it by |x| + |goal line z - z|, skipping the lane; none when there is none.
 MatchPlayer *SETPIECE_nearestToGoal(MatchTeam *team, int32_t z, uint32_t excludedLane);
