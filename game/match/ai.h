@@ -147,6 +147,15 @@ struct MatchStateBlock {
     GamePoint wall[3];
     // Special moves tried in the present possession.
     uint32_t skillAttempts;
+    // The scorer and the own-goal player of the last goal (none when it was
+    // not one).
+    MatchPlayer *scorer;
+    MatchPlayer *ownGoalPlayer;
+    // User control: the first player a run was called for, the user's
+    // player whose aim picks the selected receiver, and that receiver.
+    MatchPlayer *firstRunner;
+    MatchPlayer *aimer;
+    MatchPlayer *selectedReceiver;
 };
 
 // The data AI_init was given.

@@ -190,6 +190,14 @@ void PLAYER_handlePenalty(MatchPlayer *p)
         next(p);
         break;
     case 5:
+        // The user's run-up command: the run-up point is taken again from
+        // where he stands, and he faces the ball.
+        if (r.runUpRequest) {
+            r.runUpRequest = 0;
+            GamePoint to = runUp(spot, MATCH_getPlayerIntPosition(p)->x < 0 ? -1 : 1);
+            r.standX = to.x, r.standZ = to.z;
+            faceTo(p, ball->pos);
+        }
         if (p->team->userControllers) {
             faceTo(p, ball->pos);
             if (r.penaltyReady && AI_getTickCount() > r.deadline && !practice()) {

@@ -362,8 +362,7 @@ void PLAYER_handleTaker(MatchPlayer *p)
             if (w->enabled) {
                 GameDeltaHeading landing;
                 int32_t apex = 0, curl = 0;
-                GamePoint velocity;
-                SETPLAY_aimKick(0x8000, &landing, &apex, &curl, &velocity);
+                SETPLAY_aimKick(p, 0x8000, &landing, &apex, &curl, 0);
                 GamePoint target;
                 FX_offsetPolar(&ball->pos, landing.distance, landing.heading, &target);
                 target.y = 0;

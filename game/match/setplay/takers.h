@@ -41,6 +41,7 @@ struct TakerRecord {
     uint32_t penaltyReady;
     uint32_t autoKick;
     MatchPlayer *kicker;
+    uint32_t runUpRequest; // a user's run-up command, not yet taken
 };
 TakerRecord *SETPIECE_getTaker();
 

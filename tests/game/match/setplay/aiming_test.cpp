@@ -1,6 +1,7 @@
 // Set-piece aiming and the takers of kicked restarts.
 #include "engine/math/fix.h"
 #include "game/match/aiming.h"
+#include "game/match/ball/kick.h"
 #include "game/match/controllers.h"
 #include "game/match/pitch.h"
 #include "game/match/setplay.h"
@@ -100,6 +101,16 @@ TEST_F(AimTest, AGoalKickCursorStaysOutOfTheKickersArea)
     EXPECT_LT(w->cursor.z, edge);
 }
 
+// The apex of a kick of that speed and lift, as the launch solver gives it.
+int32_t apexOf(int32_t speed, int32_t lift)
+{
+    GameDeltaHeading landing;
+    int32_t apex = 0;
+    GamePoint v;
+    KICK_solveLaunch(0, FX_mul(speed, FIX_cos(lift)), FX_mul(speed, FIX_sin(lift)), 0, &landing, &apex, &v);
+    return apex;
+}
+
 TEST_F(AimTest, AFullPowerFreeKickLiftsAt34AndWobbles)
 {
     restart(5, 0, 1000);
@@ -109,23 +120,18 @@ TEST_F(AimTest, AFullPowerFreeKickLiftsAt34AndWobbles)
         *a = {nullptr, 100, 0, 20, 13107, 30, 150};
         GameDeltaHeading landing;
         int32_t apex = 0, curl = 0;
-        GamePoint v;
-        SETPLAY_aimKick(0x10000, &landing, &apex, &curl, &v);
-        int32_t speed = 50 << 16; // 40 x 1.0 + 10
-        EXPECT_EQ(v.y, FX_mul(speed, FIX_sin(34)));
-        int32_t h = FIX_atan2(v.x, v.z);
-        EXPECT_LE(std::abs(h - 100), 14);
-        headings.insert(h);
+        SETPLAY_aimKick(nullptr, 0x10000, &landing, &apex, &curl, 0);
+        EXPECT_EQ(apex, apexOf(50 << 16, 34)); // 40 x 1.0 + 10 at lift 34
+        EXPECT_LE(std::abs(landing.heading - 100), 14);
+        headings.insert(landing.heading);
     }
     EXPECT_GT(headings.size(), 5u);
     // Below full power the user's lift stands.
     *a = {nullptr, 100, 0, 20, 13107, 30, 150};
     GameDeltaHeading landing;
     int32_t apex = 0, curl = 0;
-    GamePoint v;
-    SETPLAY_aimKick(0x8000, &landing, &apex, &curl, &v);
-    int32_t speed = 40 * FX_mul(0x8000, 0x8000) + (10 << 16);
-    EXPECT_EQ(v.y, FX_mul(speed, FIX_sin(20)));
+    SETPLAY_aimKick(nullptr, 0x8000, &landing, &apex, &curl, 0);
+    EXPECT_EQ(apex, apexOf(40 * FX_mul(0x8000, 0x8000) + (10 << 16), 20));
 }
 
 TEST_F(AimTest, HeadingLimitsByRestart)
