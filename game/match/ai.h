@@ -141,16 +141,21 @@ struct MatchStateBlock {
     // the ball.
     MatchPlayer *restartTaker;
     MatchPlayer *takerOfRecord;
+    // The referee's words: the scorer and the own-goal player of the last
+    // goal (none when it was not one), each team's reaction to it, the
+    // player of the card or offside being signalled, the player being
+    // substituted.
+    MatchPlayer *scorer;
+    MatchPlayer *ownGoalPlayer;
+    uint32_t goalReaction[2];
+    MatchPlayer *incidentPlayer;
+    MatchPlayer *substitutionPlayer;
     // Team AI's: a note of the restart, and the free kick's wall (its middle
     // and both ends).
     uint32_t restartNote;
     GamePoint wall[3];
     // Special moves tried in the present possession.
     uint32_t skillAttempts;
-    // The scorer and the own-goal player of the last goal (none when it was
-    // not one).
-    MatchPlayer *scorer;
-    MatchPlayer *ownGoalPlayer;
     // User control: the first player a run was called for, the user's
     // player whose aim picks the selected receiver, and that receiver.
     MatchPlayer *firstRunner;

@@ -6,11 +6,13 @@
 
 #include "tools/zant-match/kickcommands.h"
 #include "tools/zant-match/playercommands.h"
+#include "tools/zant-match/refereeevents.h"
 #include "tools/zant-match/playlog.h"
 #include "tools/zant-match/usercommands.h"
 
 #include "engine/debug/abort.h"
 #include "game/match/setplay.h"
+#include "engine/blinth/blinth.h"
 #include "engine/debug/print.h"
 #include "engine/file/filesys.h"
 #include "engine/gfx/displayprofile.h"
@@ -39,6 +41,7 @@
 #include "game/match/stats.h"
 #include "game/sim/rng.h"
 #include "platform/registry/registry.h"
+#include "tools/imageio/imageio.h"
 
 #include <chrono>
 #include <cstdio>
@@ -63,6 +66,7 @@ struct Runner {
     std::string userFolder;
     double frameStarted; // the thread's processor seconds when the last frame began
     bool timing; // a frame has started since the match began
+    bool captured; // the frame asked for is written
 };
 Runner g_run;
 
@@ -78,6 +82,17 @@ void afterFixedSettings(SettingsRecord *settings)
         SETTINGS_setInjuries(settings, o.injuries);
     if (o.fatigue >= 0)
         SETTINGS_setFatigue(settings, o.fatigue);
+    if (o.bookings >= 0)
+        SETTINGS_setBookings(settings, o.bookings);
+    if (o.randomFall >= 0)
+        SETTINGS_setRandomStoppage(settings, o.randomFall);
+    if (o.strictness >= 0) {
+        SETTINGS_setRefereeStrictness(settings, o.strictness);
+        SETTINGS_setRefereeRandom(settings, 0); // the value follows the option
+    }
+    if (o.clockRule >= 0)
+        SETTINGS_setClockRule(settings, o.clockRule);
+    SETTINGS_setTieType(settings, o.tieType);
 }
 
 // Once the ticks have reached the next multiple of N (a step may pass over
@@ -116,8 +131,32 @@ void timeFrame()
     g_run.timing = true;
 }
 
+// The frame the last render drew (the driver's back page), once its tick
+// has come; play goes on.
+void captureFrame()
+{
+    const RunOptions &o = *g_run.options;
+    if (g_run.captured || o.renderPath.empty() || (int64_t)AI_getTickCount() < o.renderAt)
+        return;
+    g_run.captured = true;
+    BLINTH_window(2);
+    BlinthLockInfo *lock = BLINTH_lockwindow();
+    if (!lock) {
+        std::fprintf(stderr, "zant-match: no frame to write (the driver gave no page)\n");
+        return;
+    }
+    ImagePixels px = {lock->pixels, lock->width, lock->height, lock->pitch,
+                      lock->format == 6 ? IMAGEIO_ARGB8888 : IMAGEIO_RGB565, nullptr};
+    Picture picture = IMAGEIO_picture(px);
+    BLINTH_unlockwindow(lock);
+    std::string error;
+    if (!IMAGEIO_writepicture(o.renderPath, picture, &error))
+        std::fprintf(stderr, "zant-match: %s\n", error.c_str());
+}
+
 void frameStart()
 {
+    captureFrame();
     if (g_run.options->timeFrames)
         timeFrame();
     PLAYLOG_frame();
@@ -165,6 +204,7 @@ void printEvent(uint32_t id, const void *payload)
         for (int32_t i = 0; i < info->size / 4; i++)
             std::printf(" %d", (int32_t)MEM_getle(static_cast<const uint8_t *>(payload) + 4 * i, 4));
     std::printf("\n");
+    REFEV_print(id, payload);
 }
 
 // The install's database in the text language of the settings, and both
@@ -274,12 +314,13 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     if (options.gameMode >= 0)
         SETTINGS_setGameMode(SETTINGS_get(), options.gameMode);
     MatchHooks hooks{};
-    bool overrides = options.halves > 0 || options.offside >= 0 || options.injuries >= 0 || options.fatigue >= 0;
-    hooks.afterFixedSettings = overrides ? afterFixedSettings : nullptr;
+    hooks.afterFixedSettings = afterFixedSettings;
     hooks.frameStart = frameStart;
     hooks.afterFrameLoop = afterFrameLoop;
     hooks.stepFrames = options.step;
     hooks.noInterpolation = 1;
+    // Drawing is the slowest part of a frame: only a run that writes a frame draws.
+    hooks.noRender = options.renderPath.empty() ? 1 : 0;
     MATCH_setHooks(&hooks);
     EVENT_setTap(printEvent);
     for (size_t k = 0; k < options.users.size(); k++)
@@ -321,7 +362,7 @@ bool RUN_validHalves(int32_t minutes)
 
 bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
 {
-    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false};
+    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false, false};
     PCMD_reset();
     KCMD_reset();
     for (const auto &t : options.traces)

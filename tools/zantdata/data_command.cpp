@@ -13,6 +13,7 @@
 #include "tools/zantdata/loc_writer.h"
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/padconfig_command.h"
+#include "tools/zantdata/players/playerdata.h"
 #include "tools/zantdata/rparms_writer.h"
 
 #include <cstdio>
@@ -45,6 +46,7 @@ const DataWriter kDataWriters[] = {
     {"set plays (data\\cmn\\be\\stplay.dti)", SETPLAYW_writeInstall},
     {"render parameters (data\\enviro\\rparms.txt)", RPARMSW_writeinstall},
     {"camera data (data\\cmn\\be\\camera.dat)", CAMW_writeInstall},
+    {"players, pitch and ball (data\\player, data\\enviro)", PLAYERS_writeInstall},
 };
 
 } // namespace

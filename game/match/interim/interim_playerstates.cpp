@@ -20,11 +20,6 @@ void PLAYER_handleChallenge(MatchPlayer *p)
     PLAYER_setDefaultState(p);
 }
 
-void PLAYER_handleSetPiece(MatchPlayer *p)
-{
-    PLAYER_setDefaultState(p);
-}
-
 void PLAYER_handleKeeper(MatchPlayer *p)
 {
     PLAYER_setDefaultState(p);
