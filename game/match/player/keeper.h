@@ -68,6 +68,10 @@ int32_t KEEPER_shouldChallenge(MatchPlayer *keeper);
 int32_t KEEPER_planGather(MatchPlayer *keeper, int32_t *row);
 int32_t KEEPER_findLowGather(MatchPlayer *keeper);
 
+// Until the gathers are built: a loose, slow ball on the ground in his
+// catch area draws him to it (1 with the point), so that he can pick it up.
+int32_t KEEPER_interimGatherPoint(MatchPlayer *keeper, GamePoint *out);
+
 // States 512, 514 and 515.
 void PLAYER_handleKeeperPosition(MatchPlayer *player);
 void PLAYER_handleKeeperFreeKick(MatchPlayer *player);

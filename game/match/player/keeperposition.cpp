@@ -219,7 +219,8 @@ void PLAYER_handleKeeperPosition(MatchPlayer *k)
         PLAYER_giveControlToBest(k);
     }
     GamePoint t;
-    KEEPER_positionTarget(k, &t);
+    if (!KEEPER_interimGatherPoint(k, &t))
+        KEEPER_positionTarget(k, &t);
     bool face = b->phase != 0 && PITCH_inOwnPenaltyArea(team->side, MATCH_getPlayerIntPosition(k));
     if (b->phase == PHASE_IN_PLAY) {
         GamePoint at = *MATCH_getPlayerIntPosition(k);
