@@ -18,6 +18,7 @@
 #include "game/match/pitch.h"
 #include "game/match/player/movement.h"
 #include "game/match/player/playerstate.h"
+#include "game/match/player/tackletable.h"
 #include "game/match/practice.h"
 #include "game/match/race.h"
 #include "game/match/referee.h"
@@ -163,6 +164,7 @@ int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceT
     ANIM_setCallbacks(PLAYER_getActionFlags, BALL_followHand, cbTickFraction, cbFrameTicks, PLAYER_isHolderActor,
                       cbTickCount, PLAYER_onContactFrame);
     CTRL_initAll();
+    TACKLE_fixAnims();
     TACKLE_initMatch();
     PLAYER_initModule();
     SETPLAY_clearAim();

@@ -129,6 +129,7 @@ struct MatchStateBlock {
     uint32_t resultTeam; // 0, 1, 2 none
     MatchPlayer *currentPlayer;
     MatchPlayer *passMarker; // the pass-marker player: a kick by anyone else clears it
+    uint32_t noContactBefore; // no body contact is tested before this AI tick
     uint32_t perTickWord;
     uint32_t fatigueWord;
     uint32_t challengeWords[2];

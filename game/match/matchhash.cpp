@@ -104,6 +104,7 @@ void hashBlock(Hasher &h, const MatchStateBlock &b)
     h.u32(b.resultTeam);
     h.player(b.currentPlayer);
     h.player(b.passMarker);
+    h.u32(b.noContactBefore);
     h.u32(b.perTickWord);
     h.u32(b.fatigueWord);
     for (uint32_t v : b.challengeWords)

@@ -293,3 +293,6 @@ int32_t LINESMAN_getZ(uint32_t index);
 int32_t LINESMAN_getFacing(uint32_t index);
 struct MotionState *LINESMAN_getMotion(uint32_t index);
 struct PoseBuffer *LINESMAN_getPoseBuffer(uint32_t index);
+
+// 1 while the team (side 0, 1) may skip what is shown at a stoppage.
+int32_t REF_teamMaySkip(int32_t side);

@@ -41,7 +41,7 @@ const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [-
                      "                  [--fatigue [0|1]] [--bookings [0|1]] [--random-fall [0|1]]\n"
                      "                  [--strictness 0..10] [--clock-rule N] [--tie-type 0..5]\n"
                      "                  [--scenario FILE] [--trace T S]... [--input FILE]\n"
-                     "                  [--user TEAM[:PORT.SLOT]]...\n"
+                     "                  [--user TEAM[:PORT.SLOT]]... [--print-kits]\n"
                      "                  [--render OUT.png --at TICK]\n"
                      "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n"
                      "  --home ID, --away ID: the database's teams (default 11 and 1)\n"
@@ -239,6 +239,8 @@ int main(int argc, char **argv)
             i++;
         } else if (word == "--print-events") {
             options.printEvents = true;
+        } else if (word == "--print-kits") {
+            options.printKits = true;
         } else if (word == "--render" && more) {
             options.renderPath = argv[++i];
         } else if (word == "--at" && more && number(argv[i + 1], 0, 0x7FFFFFFFll, &v)) {

@@ -15,6 +15,7 @@
 #include "engine/blinth/blinth.h"
 #include "engine/debug/print.h"
 #include "engine/file/filesys.h"
+#include "engine/gfx/display.h"
 #include "engine/gfx/displayprofile.h"
 #include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
@@ -25,6 +26,7 @@
 #include "game/app/install.h"
 #include "game/comm/netgame.h"
 #include "game/comm/netloop.h"
+#include "game/fe/fe.h"
 #include "game/fe/screens/controller.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/kvdb_team.h"
@@ -34,6 +36,7 @@
 #include "game/match/ai.h"
 #include "game/app/ctrl.h"
 #include "game/match/event.h"
+#include "game/match/kit.h"
 #include "game/match/match.h"
 #include "game/match/matchhash.h"
 #include "game/match/settings.h"
@@ -45,6 +48,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
@@ -66,6 +70,8 @@ struct Runner {
     std::string userFolder;
     double frameStarted; // the thread's processor seconds when the last frame began
     bool timing; // a frame has started since the match began
+    uint32_t menuFrames; // frames spent under an in-match menu
+    uint32_t screensShown;
     bool captured; // the frame asked for is written
 };
 Runner g_run;
@@ -157,6 +163,14 @@ void captureFrame()
 void frameStart()
 {
     captureFrame();
+    // The controllers menu of each period start closes at once: not counted.
+    uint32_t screens = FE_screenCount();
+    if (MATCH_isMenuActive() && screens && std::strcmp(FE_screenName(screens - 1), "pmcontr") != 0)
+        g_run.menuFrames++;
+    for (; g_run.screensShown < FE_screenCount(); g_run.screensShown++) {
+        if (g_run.options->printEvents)
+            std::printf("tick %u screen %s\n", AI_getTickCount(), FE_screenName(g_run.screensShown));
+    }
     if (g_run.options->timeFrames)
         timeFrame();
     PLAYLOG_frame();
@@ -175,11 +189,11 @@ void frameStart()
     TIMER_simulatetick();
 }
 
-// The script's port records for the ticks played so far: what the next
-// tick's controller poll reads.
+// The script's port records for the ticks played so far and the frames
+// spent under a menu (the ticks stand still there): what the next poll reads.
 void scriptedTable(uint8_t *table)
 {
-    INPUT_table(g_run.options->input, AI_getTickCount(), table);
+    INPUT_table(g_run.options->input, AI_getTickCount() + g_run.menuFrames, table);
 }
 
 void afterFrameLoop(uint32_t result)
@@ -305,10 +319,33 @@ void collect(RunResult *result)
     result->farthestOutside = PLAYLOG_farthestOutside();
 }
 
+// The kits the two sides, their goalkeepers and the referee wear: home or
+// away (H, A) with the first two shirt colours, the kit numbers of the rest.
+void printKits(int32_t home, int32_t away)
+{
+    KvdbTeamRecord records[2];
+    KitTeam teams[2];
+    const int32_t ids[2] = {home, away};
+    for (int32_t side = 0; side < 2; side++) {
+        KVDB_getTeam(&records[side], ids[side]);
+        KIT_teamFromRecord(&records[side], &teams[side]);
+    }
+    KitRecord kits[5];
+    KIT_chooseMatchKits(SETTINGS_getKitCheck(SETTINGS_get()) > 0, &teams[0], &teams[1], &kits[0], &kits[1], &kits[2],
+                        &kits[3], &kits[4]);
+    for (int32_t side = 0; side < 2; side++)
+        std::printf("kit team %d (id %d): %s, shirt %d/%d\n", side, ids[side], kits[side].words[0] ? "away" : "home",
+                    kits[side].words[3], kits[side].words[4]);
+    std::printf("kit goalkeepers: %d and %d\n", kits[2].words[17], kits[3].words[17]);
+    std::printf("kit referee: %d, shirt %d\n", kits[4].words[17], kits[4].words[4]);
+}
+
 bool play(const RunOptions &options, RunResult *result, std::string *error)
 {
     if (!buildSides(options.home, options.away, error))
         return false;
+    if (options.printKits)
+        printKits(options.home, options.away);
     SETTINGS_selectMatchCopy(0);
     SETTINGS_setDefaults(SETTINGS_get(), 0);
     if (options.gameMode >= 0)
@@ -330,6 +367,10 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     UCMD_trace(!options.users.empty());
     RNG_seed(options.seed);
     auto start = std::chrono::steady_clock::now();
+    // The game comes to a match from the front end, whose display mode is
+    // set: the texture manager picks its page formats from that mode's
+    // driver while the match loads.
+    DISPLAY_setmode(0);
     MATCH_prepare();
     PLAYLOG_reset(options.printEvents);
     if (!MATCH_isLoaded()) {
@@ -362,7 +403,7 @@ bool RUN_validHalves(int32_t minutes)
 
 bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
 {
-    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false, false};
+    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false, 0, 0, false};
     PCMD_reset();
     KCMD_reset();
     for (const auto &t : options.traces)

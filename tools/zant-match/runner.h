@@ -21,6 +21,7 @@ struct RunOptions {
     uint32_t step = 0;        // frames a step, 0 the AI update rate
     int32_t gameMode = -1;
     bool printEvents = false;
+    bool printKits = false;
     int64_t hashEvery = 0;
     // 0 or 1 in place of the demo's fixed settings, -1 keeps them.
     int32_t offside = -1;

@@ -4,7 +4,6 @@
 #include "game/present/scene/overlaylayer.h"
 #include "game/present/scene/scene.h"
 #include "game/present/scene/scenedesc.h"
-#include "game/present/scene/sceneimages.h"
 #include "game/present/scene/sceneobjects.h"
 #include "game/present/scene/sceneview.h"
 #include "game/present/scene/worldparts.h"
@@ -58,7 +57,7 @@ void WORLD_loadBall()
     if (const char *text = static_cast<const char *>(RES_data(kLayout)))
         TPAGE_load(text, l->size, 0);
     if (void *shapes = RES_data(kShapes))
-        TPAGE_applyToModel(g_ball.ball, shapes, WORLD_SLOTIMAGES ? 1 : 0);
+        TPAGE_applyToModel(g_ball.ball, shapes, 1);
     uint16_t slot = TPAGE_findSlot("BSHD");
     WORLD_setOverlayLayer(3);
     R3D_getLayer(3)->preDraw = drawShadow;

@@ -3,7 +3,6 @@
 #include "game/present/pitch/pitch3d.h"
 #include "game/present/scene/overlaylayer.h"
 #include "game/present/scene/scenedesc.h"
-#include "game/present/scene/sceneimages.h"
 #include "game/present/scene/sceneobjects.h"
 #include "game/present/scene/sceneview.h"
 
@@ -63,7 +62,7 @@ void WORLD_loadPitch()
             R3D_addMeshes(g_pitch.files[0], "", g_pitch.pitch, 0, 0);
             layout(kLayout);
             if (void *shapes = RES_data(kShapes))
-                TPAGE_applyToModel(g_pitch.pitch, shapes, WORLD_SLOTIMAGES ? 1 : 0);
+                TPAGE_applyToModel(g_pitch.pitch, shapes, 1);
         }
     }
     WORLD_setOverlayLayer(2);
@@ -71,7 +70,7 @@ void WORLD_loadPitch()
     layout(kDetailLayout);
     g_pitch.detailSlot = TPAGE_claimSlot("grdt");
     if (void *shapes = RES_data(kDetailShapes))
-        if (ShapeHeader *grass = static_cast<ShapeHeader *>(SHPDIR_data(shapes, 0)); grass && WORLD_SLOTIMAGES)
+        if (ShapeHeader *grass = static_cast<ShapeHeader *>(SHPDIR_data(shapes, 0)); grass)
             TPAGE_setSlotShape(g_pitch.detailSlot, 0, grass, nullptr, 0, 0, 0, 0);
     const MatchSceneDescription *d = WORLD_sceneDescription();
     PITCH_buildGroundDetail(d->pitchSize[0], d->pitchSize[1], &g_pitch.grid);

@@ -1,10 +1,10 @@
 // A person's pose as the render core's node matrices: the pose in the
 // renderer's convention, each bone's quaternion and translation as one
 // matrix local to its parent bone, then the face points.
-#include "game/present/players/interim_face.h"
 #include "game/present/players/pmodel.h"
 #include "game/present/players/pmodelface.h"
 
+#include "game/motion/face.h"
 #include "game/motion/motion_pose.h"
 
 #include <cstring>
@@ -42,7 +42,7 @@ int32_t PMODEL_buildBoneMatrices(const PoseBuffer *pose, float *matrices, int32_
     if (!flag)
         return kBones;
     MatchSceneDescription *d = WORLD_sceneDescription();
-    int16_t points[kFacePoints][3];
+    int16_t points[kFacePoints][3] = {}; // a clip of fewer channels leaves the rest at 0
     if (FACE_isEnabled() && FACE_mixFrame(code, &points[0][0]) >= 0) {
         d->faceChannelsRead = 1;
         for (int32_t k = 0; k < kFacePoints; k++)

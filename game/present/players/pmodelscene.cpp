@@ -5,7 +5,6 @@
 // and the software driver's branches belong to the 8-bit software path.
 #include "game/present/players/pmodel.h"
 #include "game/present/scene/scene.h"
-#include "game/present/scene/sceneimages.h"
 #include "game/present/scene/sceneobjects.h"
 #include "game/present/scene/sceneview.h"
 #include "game/present/scene/worldparts.h"
@@ -31,7 +30,7 @@
 namespace {
 
 constexpr int32_t kLevels = 5, kColumns = 3, kKitSets = 5, kPeople = 25, kMatrices = 37;
-constexpr int32_t kHeads = 85, kPlayer = 86, kFaces = 97, kHair = 98, kNumbers = 99, kShared = 96;
+[[maybe_unused]] constexpr int32_t kHeads = 85, kPlayer = 86, kFaces = 97, kHair = 98, kNumbers = 99, kShared = 96;
 constexpr int32_t kKits = 101, kRamps = 110;
 constexpr int32_t kShirt = 0, kShorts = 1, kSocks = 2;
 constexpr uint32_t kShadowDay = 0x60000000u;
@@ -75,8 +74,7 @@ MatchSceneDescription &desc()
 
 void giveImage(uint16_t slot, ShapeHeader *shape, ShapeHeader *palette)
 {
-    if (WORLD_SLOTIMAGES)
-        TPAGE_setSlotShape(slot, 0, shape, palette, 0, 0, 0, 0);
+    TPAGE_setSlotShape(slot, 0, shape, palette, 0, 0, 0, 0);
 }
 
 int32_t columnOf(char letter)
@@ -511,8 +509,7 @@ void PMODEL_load()
     claimNumbers();
     loadNumbers();
     // The pages' textures exist before anything is bound to them.
-    if (WORLD_SLOTIMAGES)
-        TPAGE_createPages();
+    TPAGE_createPages();
     ModelFile *body = model(kPlayer, "hbody.rav");
     if (!body) {
         PRINT_printf(PRINT_3D, "PMODEL_load - no player models\n");

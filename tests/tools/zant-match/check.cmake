@@ -68,7 +68,8 @@ elseif(CHECK STREQUAL "scenario")
                "team 1, side 0: tactic set 1 of 1-3-4-3 1-5-4-1 1-3-4-3, 11 on the pitch"
                "tick 1: shape 0 -2256 1" "tick 1: shape 0 0\n"
                "tick 5: sendoff 0 6\nteam 0, side 1: tactic set 0 of 1-4-3-2 1-5-3-1 1-3-4-2, 10 on the pitch"
-               "    10     7  off")
+               "    10     7  off" "tick 6: trap 1\ntrap state 1, pressed -1, pressers 0"
+               "tick 200: press 1 0\ntrap state 4, pressed 7, pressers 2")
     string(FIND "${text}" "${line}" at)
     if(at LESS 0)
       message(FATAL_ERROR "missing \"${line}\" in\n${text}")
@@ -214,6 +215,7 @@ elseif(CHECK STREQUAL "input")
       "slide|defend|tick 905 event 99 5 20 1 |command 17 by team 0 slot 5"
       "trap|defend|command 38 by team 0 slot 5: [^\n]*trap 1,"
       "pause|defend|tick 30[0-9] event 35\n"
+      "pausemenu|defend|tick 301 event 35\ntick 301 event 120\ntick 301 screen pmpausg\ntick 301 event 131\n|ended at tick 1000,"
       "corner|corner|corner at \\(2024, -2804\\), receiver slot|command 47 by team 0 slot 9: [^\n]*meter 28956")
   foreach(case ${cases})
     string(REPLACE "|" ";" parts "${case}")

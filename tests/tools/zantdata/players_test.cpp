@@ -10,6 +10,7 @@
 #include "engine/shape/shapefile.h"
 #include "engine/shape/shapeheader.h"
 #include "tests/game/present/r3d/r3dmodels.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -218,8 +219,9 @@ TEST(PlayerData, KitsCarryTheirImagesAndColourTables)
 
 TEST(PlayerData, PitchesForEveryStadiumWeatherAndTimeAndTheBall)
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "zant_players_test").string();
-    std::filesystem::remove_all(folder);
+    TempFolder temp;
+    ASSERT_TRUE(temp.ok());
+    const std::string &folder = temp.path();
     std::string error;
     ASSERT_TRUE(ENVIRO_write(folder, &error)) << error;
     for (const char *name : {"pit04wd.rav", "pit04wd.fsh", "pit04wd.tpl", "pit08hn.rav", "pits04cd.rav",
@@ -234,5 +236,4 @@ TEST(PlayerData, PitchesForEveryStadiumWeatherAndTimeAndTheBall)
     std::vector<FshShape> shapes = ENVIRO_ballShapes();
     EXPECT_EQ(shapes[1].name, "BSHD");
     EXPECT_EQ(shapes[1].type, 109);
-    std::filesystem::remove_all(folder);
 }

@@ -110,13 +110,9 @@ RavFile ENVIRO_pitch()
             PM_quad(&m, {PmVec{x0, 0, z1}, PmVec{x1, 0, z1}, PmVec{x1, 0, z0}, PmVec{x0, 0, z0}}, {0, 1, 0}, 0, s % 2);
         }
     }
+    // Each cell shows its grass image once: the images are slots of a
+    // shared page, which cannot repeat one slot.
     RavMesh mesh = PM_take(m);
-    // The grass repeats every 400 units.
-    for (RavOutput &o : mesh.outputs) {
-        const auto &p = mesh.vertices[o.vertex].position;
-        o.u = p[0] / 400.0f;
-        o.v = p[2] / 400.0f;
-    }
     mesh.normals = false;
     f.meshes.push_back(mesh);
     f.models.push_back(RAVS_model("pitch"));

@@ -61,7 +61,7 @@ void triangle(MeshMaker *m, uint32_t a, uint32_t b, uint32_t c, int32_t texture)
 
 } // namespace
 
-void PM_tube(MeshMaker *m, const TubeSpec &s, TextureOf textureOf, const void *context)
+void PM_tube(MeshMaker *m, const TubeShape &s, TextureOf textureOf, const void *context)
 {
     PmVec axis = sub(s.b, s.a);
     PmVec dir = unit(axis);

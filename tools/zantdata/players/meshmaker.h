@@ -27,7 +27,7 @@ struct MeshMaker {
 // textureOf(t, front), t the ring's position 0..1 along the tube and front
 // whether it faces +z; -1 leaves the triangle out (other negative
 // values are kept for the caller to resolve).
-struct TubeSpec {
+struct TubeShape {
     PmVec a, b;
     float ra, rb;
     int32_t segments = 8, rings = 2;
@@ -38,7 +38,7 @@ struct TubeSpec {
     uint8_t material = 0;
 };
 using TextureOf = int32_t (*)(float t, bool front, const void *context);
-void PM_tube(MeshMaker *m, const TubeSpec &spec, TextureOf textureOf, const void *context);
+void PM_tube(MeshMaker *m, const TubeShape &tube, TextureOf textureOf, const void *context);
 // An axis-aligned box on one node.
 void PM_box(MeshMaker *m, PmVec centre, PmVec half, uint8_t node, int32_t texture, uint8_t material = 0);
 // A quad facing along normal with corners p0..p3 (anticlockwise seen from

@@ -71,7 +71,7 @@ void tube(MeshMaker *m, const Detail &d, PmVec a, PmVec b, float ra, float rb, u
           float blendA, uint8_t after, float blendB, const Bands &bands, PmVec squash = {1, 1, 1},
           bool capB = false, int32_t rings = 0)
 {
-    TubeSpec t;
+    TubeShape t;
     t.a = a, t.b = b, t.ra = ra, t.rb = rb;
     t.segments = d.segments, t.rings = rings ? rings : d.rings;
     t.node = node, t.before = before, t.after = after, t.blendA = blendA, t.blendB = blendB;

@@ -1,22 +1,32 @@
 // The pitch and ball objects in the match scene over the stub driver: the
 // pitch and, by clear day only, its shadow; the ball and its light by detail.
 #include "game/present/world.h"
+#include "game/present/y3d.h"
 
 #include "engine/gfx/display.h"
 #include "engine/gfx/displayprofile.h"
+#include "engine/dtex/dtex.h"
 #include "engine/mem/heap.h"
+#include "engine/timer/timer.h"
 #include "game/app/resmanifest.h"
 #include "game/present/r3d/instance.h"
 #include "game/present/r3d/r3d.h"
 #include "game/present/scene/scenedesc.h"
 #include "game/present/scene/sceneobjects.h"
 #include "game/present/scene/worldparts.h"
+#include "game/present/tpage/tpage.h"
+#include "engine/shape/shapetype.h"
 #include "tests/game/present/r3d/r3dtesting.h"
 #include "tests/support/refz_driver.h"
+#include "tests/support/sdl_inject.h"
 #include "tools/zantdata/players/enviro.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -67,7 +77,7 @@ protected:
         if (WORLD_manager().loaded)
             WORLD_destroy();
         R3D_endScene();
-        for (int32_t entry : {8, 61, 71})
+        for (int32_t entry : {8, 9, 10, 61, 71})
             RES_record(entry)->data = nullptr;
         RES_unloadall();
         profile() = saved_;
@@ -123,4 +133,61 @@ TEST_F(SceneObjects, TheBallIsPlacedEachFrameAndLitByDetail)
     WORLD_setDetailLevel(100);
     WORLD_updateBall();
     EXPECT_EQ(ball->lightCount, lit);
+}
+
+// The ball's shapes and layout as the builder writes them: a load that gives
+// slots their images must draw them into page textures of a real format.
+TEST_F(SceneObjects, SlotImagesAreDrawnIntoTheirPagesAtCreate)
+{
+    std::string folder = testing::TempDir() + "objects_enviro", error;
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(ENVIRO_write(folder, &error)) << error;
+    std::vector<uint8_t> files[2];
+    const char *names[2] = {"/ball.fsh", "/ball.tpl"};
+    for (int32_t k = 0; k < 2; k++) {
+        std::ifstream in(folder + names[k], std::ios::binary);
+        files[k].assign(std::istreambuf_iterator<char>(in), {});
+        ASSERT_FALSE(files[k].empty()) << names[k];
+        ResRecord *r = RES_record(9 + k);
+        r->data = files[k].data();
+        r->size = (uint32_t)files[k].size();
+    }
+    std::filesystem::remove_all(folder);
+    // The match loads under the front end's display mode, whose driver
+    // gives the pages their formats (here refz's offer: 8-bit with an ARGB
+    // table, 1:5:5:5, 5:6:5, 8888 and 4:4:4:4).
+    BlinthTextureFormats &offer = stub_.control()->formats;
+    for (int32_t type : {2, 3, 4, 6, 7})
+        offer.typeflags[type] = BLINTH_FORMAT_NATIVE;
+    offer.highesttype = 7;
+    offer.clutflags[4] = BLINTH_FORMAT_NATIVE;
+    offer.highestclut = 4;
+    stub_.control()->texturelimit = 100;
+    DTEX_reset();
+    sdldummy();
+    TIMER_init(100);
+    ASSERT_EQ(Y3D_openDisplay(640, 480, 16, 2, 16, 0), 1);
+    load(0, 0);
+    WORLD_create();
+    int32_t withImage = 0;
+    for (int32_t i = 0; i < TPAGE_slotCount(); i++) {
+        const TextureSlot *slot = TPAGE_getSlot(i);
+        if (!slot || !slot->shape)
+            continue;
+        withImage++;
+        EXPECT_EQ(slot->flags & TPAGE_PENDING, 0u) << slot->name;
+    }
+    EXPECT_GT(withImage, 0);
+    for (int32_t p = 0; p < TPAGE_pageCount(); p++) {
+        const TexturePage *page = TPAGE_getPage(p);
+        if (!page->texture)
+            continue;
+        const ShapeHeader *pixels = TPAGE_pageShape(p);
+        ASSERT_NE(pixels, nullptr) << page->name;
+        EXPECT_NE(SHAPE_type(pixels), 0) << page->name; // a pixel format was chosen
+    }
+    WORLD_destroy();
+    Y3D_closeDisplay();
+    DISPLAY_close();
+    TIMER_shutdown();
 }
