@@ -26,7 +26,7 @@
 // match, 1 when it could not be played, 2 for a bad command line or
 // scenario. --render writes the frame drawn for tick TICK (play goes on, its
 // bits the same) on a display of --bits and --size (16, 640x480 unless
-// said), at --detail's level, by --time and in --weather in place of the
+// said; the driver's mode nearest the size), at --detail's level, by --time and in --weather in place of the
 // drawn ones, from --camera (0 to 24) held throughout. --window shows every
 // frame in the game window at the match's pace; without a display it exits
 // with 2.
@@ -302,6 +302,8 @@ int main(int argc, char **argv)
             return usage(("bad option \"" + word + "\"" + (more ? "" : " or its value is missing")).c_str());
         }
     }
+    if (options.window && !RUN_hasDisplay())
+        return usage("--window needs a display (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER)");
     RunResult result;
     std::string error;
     if (!RUN_match(options, &result, &error)) {

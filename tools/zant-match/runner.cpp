@@ -266,15 +266,9 @@ bool buildSides(int32_t home, int32_t away, std::string *error)
 
 bool startEngine(std::string *error)
 {
-    if (g_run.options && g_run.options->window) {
-        const char *driver = std::getenv("SDL_VIDEODRIVER");
-        if (!(driver && *driver) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-            *error = "--window needs a display (none is set: DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER)";
-            return false;
-        }
-    } else {
+    // A window goes to the display SDL finds (RUN_hasDisplay).
+    if (!g_run.options || !g_run.options->window)
         setenv("SDL_VIDEODRIVER", "dummy", 0);
-    }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // The processor's speed only times the frames shown, which a headless run
     // never shows: a given value spares the second it takes to measure.
@@ -431,6 +425,14 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
 }
 
 } // namespace
+
+bool RUN_hasDisplay()
+{
+    for (const char *name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char *value = std::getenv(name); value && *value)
+            return true;
+    return false;
+}
 
 bool RUN_validHalves(int32_t minutes)
 {

@@ -104,6 +104,8 @@ struct RunResult {
     uint32_t slowestFrameTick = 0;
 };
 
+// Whether a window can be shown: SDL is given a video driver or a display.
+bool RUN_hasDisplay();
 // The minutes a half may last: 2, 4, 6, 8, 10, 20 or 45.
 bool RUN_validHalves(int32_t minutes);
 // Plays the match; false with the reason when it could not be set up.
