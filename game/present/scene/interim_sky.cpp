@@ -1,5 +1,6 @@
 // INTERIM sky: the flat sky only (no sky model, no gradient), the hidden
-// page cleared to the sky's top colour before layer 0 draws. The
+// page cleared to the sky's top colour and its depth cleared before layer 0
+// draws. The
 // surroundings' own module replaces this file.
 #include "game/present/scene/sceneobjects.h"
 
@@ -15,8 +16,12 @@ namespace {
 // Top colours by time and weather; other weathers keep the last match's.
 uint32_t g_topColour;
 
+// The colour to the sky's top colour, and the depth buffer too, as the
+// sky-model mode clears it (a stale depth hides whatever moved since).
 void drawSky(uint32_t)
 {
+    BLINTH_window(3);
+    BLINTH_clearwindow();
     BLINTH_window(2);
     BLINTH_clearwindow();
 }
