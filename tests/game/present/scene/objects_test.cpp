@@ -21,13 +21,17 @@
 #include "tests/game/present/r3d/r3dtesting.h"
 #include "tests/support/refz_driver.h"
 #include "tests/support/sdl_inject.h"
+#include "game/present/scene/sceneview.h"
+#include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/players/enviro.h"
+#include "tools/zantdata/players/playermodels.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -219,4 +223,58 @@ TEST_F(SceneObjects, TheGroundDetailDrawsTheCellsNearTheCamera)
     EXPECT_GT(near, 0);
     EXPECT_LT(near, 9 * 19 / 4) << "the far cells are left out";
     EXPECT_EQ(drawnCells(300, 0), 0) << "detail 15 off";
+}
+
+// The players from the builder's archive: 25 instances in layer 11 with their
+// shadow copies in layer 8, whose states follow detail 6; at detail level 25
+// the referee is still shown and the assistants are not.
+TEST_F(SceneObjects, PlayersShadowStatesFollowDetailAndOfficialsTheLevel)
+{
+    PlayerSkeleton skeleton;
+    std::vector<BigMember> player, head;
+    std::string error;
+    ASSERT_TRUE(PSKEL_loadDefault(&skeleton, &error)) << error;
+    ASSERT_TRUE(PLAYERS_archives(skeleton, &player, &head, &error)) << error;
+    std::vector<uint8_t> archive;
+    ASSERT_TRUE(BIGW_write(2, player, &archive, &error)) << error;
+    RES_record(86)->data = archive.data();
+    RES_record(86)->size = (uint32_t)archive.size();
+    MatchSceneDescription *d = WORLD_sceneDescription();
+    d->personCount = 25;
+    d->shadowSourceCount = 1;
+    for (ScenePerson &p : d->persons)
+        p.visible = 1;
+    d->persons[22].group = d->persons[23].group = d->persons[24].group = 2;
+    load(0, 0);
+    size_t people = entries(11) - 1; // and the ball
+    EXPECT_EQ(people, 25u);
+    auto layer8 = [] {
+        std::map<uint32_t, intptr_t> out;
+        const RenderStateBlock &b = R3D_getLayer(8)->states;
+        for (uint32_t i = 0; i < b.pairs.size(); i++)
+            out[b.pairs[i].code | (i < b.coreCount ? R3D_CORE : 0)] = b.pairs[i].value;
+        return out;
+    };
+    const struct {
+        int32_t level;
+        intptr_t depth, write, core14;
+    } cases[] = {{100, 1, 3, 1}, {0, 0, 7, 0}};
+    for (const auto &c : cases) {
+        WORLD_setDetailLevel(c.level);
+        PMODEL_frame();
+        std::map<uint32_t, intptr_t> s = layer8();
+        EXPECT_EQ(WORLD_detail(DETAIL_BLENDSHADOWS) != 0, c.depth == 1) << c.level;
+        EXPECT_EQ(s[4], c.depth) << c.level;
+        EXPECT_EQ(s[40], c.write) << c.level;
+        EXPECT_EQ(s[R3D_CORE + 0x0E], c.core14) << c.level;
+    }
+    // The scene's update shows everybody again each frame; the players' frame hides by detail.
+    for (ScenePerson &p : d->persons)
+        p.visible = 1;
+    WORLD_setDetailLevel(25);
+    PMODEL_frame();
+    EXPECT_EQ(d->persons[22].visible, 1) << "the referee";
+    EXPECT_EQ(d->persons[23].visible, 0);
+    EXPECT_EQ(d->persons[24].visible, 0);
+    RES_record(86)->data = nullptr;
 }
