@@ -5,7 +5,7 @@
 //              [--fatigue [0|1]] [--bookings [0|1]] [--random-fall [0|1]]
 //              [--strictness N] [--clock-rule N] [--tie-type N] [--scenario FILE]
 //              [--trace T S]... [--input FILE] [--user TEAM[:PORT.SLOT]]...
-//              [--render OUT.png --at TICK]
+//              [--render OUT.png --at TICK] [--scenes on|off]
 // Per period its kind, length, end tick, display clock and score; then the
 // score and the statistics (possession, also by thirds of the pitch, balls
 // won, passes completed of those tried, shots). --print-events prints every
@@ -22,7 +22,8 @@
 // (inputscript.h) and each --user binds the next controller record to a
 // team, reading that port's slot (0.0 without). Exit code 0 after the
 // match, 1 when it could not be played, 2 for a bad command line or
-// scenario.
+// scenario. --scenes on plays the scripted scenes around the kick-offs and
+// goals (off unless said).
 #include "tools/zant-match/runner.h"
 
 #include "game/match/team.h"
@@ -42,7 +43,7 @@ const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [-
                      "                  [--strictness 0..10] [--clock-rule N] [--tie-type 0..5]\n"
                      "                  [--scenario FILE] [--trace T S]... [--input FILE]\n"
                      "                  [--user TEAM[:PORT.SLOT]]... [--print-kits]\n"
-                     "                  [--render OUT.png --at TICK]\n"
+                     "                  [--render OUT.png --at TICK] [--scenes on|off]\n"
                      "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n"
                      "  --home ID, --away ID: the database's teams (default 11 and 1)\n"
                      "  --trace T S: team 0 or 1, slot 0 to 10\n";
@@ -233,6 +234,8 @@ int main(int argc, char **argv)
             i++;
         } else if (word == "--print-events") {
             options.printEvents = true;
+        } else if (word == "--scenes" && more && (std::string(argv[i + 1]) == "on" || std::string(argv[i + 1]) == "off")) {
+            options.scenes = std::string(argv[++i]) == "on";
         } else if (word == "--print-kits") {
             options.printKits = true;
         } else if (word == "--render" && more) {

@@ -98,6 +98,7 @@ void afterFixedSettings(SettingsRecord *settings)
     if (o.clockRule >= 0)
         SETTINGS_setClockRule(settings, o.clockRule);
     SETTINGS_setTieType(settings, o.tieType);
+    SETTINGS_setScenesOption(settings, o.scenes ? 1 : 0);
 }
 
 // Once the ticks have reached the next multiple of N (a step may pass over

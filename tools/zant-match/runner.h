@@ -22,6 +22,8 @@ struct RunOptions {
     int32_t gameMode = -1;
     bool printEvents = false;
     bool printKits = false;
+    // The scenes option: scripted scenes around the kick-offs and goals.
+    bool scenes = false;
     int64_t hashEvery = 0;
     // 0 or 1 in place of the demo's fixed settings, -1 keeps them.
     int32_t offside = -1;
