@@ -41,6 +41,7 @@
 #include "game/match/settings.h"
 #include "game/match/shell.h"
 #include "game/match/stats.h"
+#include "game/motion/face.h"
 #include "game/sim/rng.h"
 #include "platform/registry/registry.h"
 #include "tools/imageio/imageio.h"
@@ -71,6 +72,7 @@ struct Runner {
     bool timing; // a frame has started since the match began
     uint32_t menuFrames; // frames spent under an in-match menu
     uint32_t screensShown;
+    int32_t faces; // the face animation's switch as last printed
     bool captured; // the frame asked for is written
 };
 Runner g_run;
@@ -170,6 +172,10 @@ void frameStart()
     for (; g_run.screensShown < FE_screenCount(); g_run.screensShown++) {
         if (g_run.options->printEvents)
             std::printf("tick %u screen %s\n", AI_getTickCount(), FE_screenName(g_run.screensShown));
+    }
+    if (g_run.options->printEvents && FACE_isEnabled() != g_run.faces) {
+        g_run.faces = FACE_isEnabled();
+        std::printf("tick %u faces %s\n", AI_getTickCount(), g_run.faces ? "on" : "off");
     }
     if (g_run.options->timeFrames)
         timeFrame();
@@ -400,7 +406,7 @@ bool RUN_validHalves(int32_t minutes)
 
 bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
 {
-    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false, 0, 0, false};
+    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false, 0, 0, 0, false};
     PCMD_reset();
     KCMD_reset();
     for (const auto &t : options.traces)

@@ -81,3 +81,6 @@ SceneActor *SCENE_actorEntry(uint32_t side, uint32_t slot, int32_t *index);
 void SCENE_toWorld(int32_t x, int32_t y, int32_t z, int32_t out[3]);
 // The scene camera's words cleared, nothing followed.
 void SCENE_resetCamera();
+// The heading in degrees an animation of the script starts at under the
+// mirrors, and whether it plays mirrored.
+int32_t SCENE_motionHeading(int32_t h, int32_t mirrorX, int32_t mirrorZ, int32_t *mirror);

@@ -131,11 +131,8 @@ void startMotion(SceneActor *a, Reader &r)
     int32_t index = (int32_t)r.u16();
     int32_t start = (int32_t)r.u8() * 2;
     int32_t blend = (int32_t)r.u8();
-    if (p.mirrorX == -1)
-        h = 360 - h;
-    if (p.mirrorZ == -1)
-        h = h > 180 ? 540 - h : 180 - h;
-    int32_t mirror = (p.mirrorX == -1) != (p.mirrorZ == -1) ? 1 : 0;
+    int32_t mirror = 0;
+    h = SCENE_motionHeading(h, p.mirrorX, p.mirrorZ, &mirror);
     if (p.animBase >= 0)
         ANIM_startMotion(a->actor, p.animBase + index, toUnits(h), start, blend, mirror);
 }
@@ -628,6 +625,16 @@ void cameraStep()
 }
 
 } // namespace
+
+int32_t SCENE_motionHeading(int32_t h, int32_t mirrorX, int32_t mirrorZ, int32_t *mirror)
+{
+    if (mirrorX == -1)
+        h = 360 - h;
+    if (mirrorZ == -1)
+        h = h > 180 ? 540 - h : 180 - h;
+    *mirror = (mirrorX == -1) != (mirrorZ == -1) ? 1 : 0;
+    return h;
+}
 
 void CUTSCENE_step(int32_t amount)
 {
