@@ -17,7 +17,6 @@
 #include "game/match/event.h"
 #include "game/match/match.h"
 #include "game/match/pitch.h"
-#include "game/match/practice.h"
 #include "game/match/referee.h"
 #include "game/match/settings.h"
 #include "game/match/team.h"
@@ -32,6 +31,7 @@
 namespace {
 
 constexpr int32_t kKeyFrame = 4 << 16;
+constexpr int32_t kMatchTypePractice = 1;
 constexpr int32_t kFarMargin = 576;
 constexpr uint32_t kStarIds[2][2] = {{52, 13383}, {45, 1075}}; // team id, player id
 constexpr uint32_t kMarkedValue = 100; // a marked actor's record value at byte 24
@@ -587,7 +587,7 @@ void MATCH_loadScenes()
     g_scene.tableCount = 0;
     g_scene.firstRegistered = -1;
     g_scene.situation = SCENE_situationMask();
-    if (PRACT_getState())
+    if (SETTINGS_getMatchType(SETTINGS_get()) == kMatchTypePractice)
         return;
     const void *archive = MATCH_getDataFile(4);
     size_t size = MATCH_getDataSize(4);

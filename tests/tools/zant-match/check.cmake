@@ -24,6 +24,9 @@
 # its first key frame, its second-last, its end, faces on only meanwhile)
 # and the kick-off waits for it; the same hash twice; without --scenes no
 # scene is asked for.
+# "practice": the corner scenario with 10 attackers and 10 defenders sets up
+# 4-3-3 against 5-3-2, scores its attempts and keeps their goal history; the
+# same hash twice.
 
 function(run_match out)
   execute_process(COMMAND ${ZANT_MATCH} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
@@ -329,6 +332,20 @@ elseif(CHECK STREQUAL "scenes")
   if(text MATCHES "event 4[2-7]\n")
     message(FATAL_ERROR "a scene without --scenes on:\n${text}")
   endif()
+elseif(CHECK STREQUAL "practice")
+  run_match(text --practice 0 --attackers 10 --defenders 10 --ticks 3000 --hash)
+  foreach(line "practice scenario 0: 4-3-3 against 5-3-2\n"
+               "practice score total [0-9]+, goals [0-9]+-[1-9][0-9]*, goal total [1-9]"
+               "goal history 0: side [01], [a-z]")
+    if(NOT text MATCHES "${line}")
+      message(FATAL_ERROR "missing \"${line}\" in\n${text}")
+    endif()
+  endforeach()
+  match_hash(a --practice 0 --ticks 3000)
+  match_hash(b --practice 0 --ticks 3000)
+  if(NOT a STREQUAL b)
+    message(FATAL_ERROR "the practice twice: ${a} ${b}")
+  endif()
 else()
-  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks, openplay, input, render or scenes")
+  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks, openplay, input, render, scenes or practice")
 endif()
