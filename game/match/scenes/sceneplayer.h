@@ -52,7 +52,7 @@ struct ScenePlayer {
     uint16_t scriptCursor;
     uint16_t streamCursor; // past the stream's size word
     uint16_t keyCounter, keyCount;
-    int32_t clock, target; // 16.16 frames
+    int64_t clock, target; // 16.16 frames (a long scene passes 32768 frames)
     int16_t mirrorX, mirrorZ;
     int32_t origin[3];
     uint32_t scriptStopped, streamStopped;
