@@ -58,10 +58,14 @@ protected:
     // Registers the blob and plays it as a prepared camera-stream scene.
     void play(const std::vector<Entry> &script, const std::vector<Entry> &stream, uint16_t keys)
     {
+        playBytes(entries(script, 0), entries(stream, 2), keys);
+    }
+    void playBytes(const std::vector<uint8_t> &script, const std::vector<uint8_t> &stream, uint16_t keys)
+    {
         SceneBlobSource s;
         s.keyFrames = keys;
-        s.script = entries(script, 0);
-        s.streams = {entries(stream, 2)};
+        s.script = script;
+        s.streams = {stream};
         std::string error;
         ASSERT_TRUE(SCENEW_blob(s, &blob_, &error)) << error;
         ASSERT_EQ(CUTSCENE_register(-1, blob_.data(), blob_.size()), SCENE_REGISTERED);
@@ -132,6 +136,54 @@ TEST_F(ScenePlaying, StoppingTheScriptOrTheStreamLeavesTheOtherRunning)
         EXPECT_EQ(g_events, c.events) << c.what;
         EXPECT_EQ(CUTSCENE_getCamera()->angle, c.angle) << c.what;
         EXPECT_EQ(SCENE_player()->marks[3], c.mark) << c.what;
+    }
+}
+
+TEST_F(ScenePlaying, CommandsForAnEmptyEntryAreSkippedWholeAndAStreamObjectThereIsTheReferee)
+{
+    // Each actor command for an entry holding nobody, then event 125 with 7:
+    // the cursor must land on it whatever the command's size and alignment.
+    struct Case {
+        uint16_t op;
+        int32_t bytes; // argument bytes after the actor, -1 for 115 and -2 for 116
+    } cases[] = {{100, 6}, {101, 2}, {102, 4}, {103, 4}, {104, 4}, {107, 2}, {108, 2}, {109, 0},
+                 {110, 0}, {111, 2}, {114, 2}, {115, -1}, {116, -2}, {117, 4}, {42, 0}};
+    for (const Case &c : cases) {
+        for (uint8_t pad = 0; pad < 2; pad++) { // shifts the command off a 4-byte boundary
+            CUTSCENE_init();
+            g_events.clear();
+            SceneScript script;
+            script.key(0);
+            if (pad) {
+                script.op(203);
+            }
+            script.actor(c.op, 0, 3);
+            if (c.bytes == -1) {
+                script.align4();
+                script.u32(1);
+            } else if (c.bytes == -2) {
+                script.align4();
+                for (int i = 0; i < 5; i++)
+                    script.u32(0x8000000);
+            } else {
+                for (int i = 0; i < c.bytes; i++)
+                    script.u8(0);
+            }
+            script.op(205);
+            script.u16(7);
+            SceneScript stream(2);
+            stream.key(0);
+            stream.op(407);
+            stream.u8(1);
+            stream.u8(4);
+            playBytes(script.bytes(), stream.bytes(), 4);
+            CUTSCENE_step(1 << 16);
+            std::vector<uint32_t> want = {125007, 47};
+            if (pad)
+                want.insert(want.begin(), 121);
+            EXPECT_EQ(g_events, want) << c.op << " pad " << (int)pad;
+            EXPECT_EQ(CUTSCENE_getCamera()->eyeFollow, SCENE_REFEREE_ACTOR) << c.op;
+        }
     }
 }
 
