@@ -7,7 +7,8 @@
 //              [--trace T S]... [--input FILE] [--user TEAM[:PORT.SLOT]]...
 //              [--render OUT.png --at TICK] [--bits 16|32] [--size WxH]
 //              [--detail N] [--time day|night] [--weather clear|rain]
-//              [--camera N] [--window]
+//              [--camera N] [--window] [--scenes on|off]
+//              [--practice TYPE [--attackers N] [--defenders N]]
 // Per period its kind, length, end tick, display clock and score; then the
 // score and the statistics (possession, also by thirds of the pitch, balls
 // won, passes completed of those tried, shots). --print-events prints every
@@ -26,10 +27,15 @@
 // match, 1 when it could not be played, 2 for a bad command line or
 // scenario. --render writes the frame drawn for tick TICK (play goes on, its
 // bits the same) on a display of --bits and --size (16, 640x480 unless
-// said; the driver's mode nearest the size), at --detail's level, by --time and in --weather in place of the
-// drawn ones, from --camera (0 to 24) held throughout. --window shows every
-// frame in the game window at the match's pace; without a display it exits
-// with 2.
+// said; the driver's mode nearest the size), at --detail's level, by --time
+// and in --weather in place of the drawn ones, from --camera (0 to 24) held
+// throughout. --window shows every frame in the game window at the match's
+// pace; without a display it exits with 2. --scenes on plays the scripted
+// scenes around the kick-offs and goals (off unless said). --practice plays
+// a practice scenario (0 corners, 1 free kicks, 2 open play, 3 penalties, 4
+// throw-ins) with that many outfield players a side (10 unless said) for
+// --ticks (6000 unless said) and prints its formations, score and goal
+// history.
 #include "tools/zant-match/runner.h"
 
 #include "game/match/team.h"
@@ -51,10 +57,13 @@ const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [-
                      "                  [--user TEAM[:PORT.SLOT]]... [--print-kits]\n"
                      "                  [--render OUT.png --at TICK] [--bits 16|32] [--size WxH]\n"
                      "                  [--detail 0..100] [--time day|night] [--weather clear|rain]\n"
-                     "                  [--camera 0..24] [--window]\n"
+                     "                  [--camera 0..24] [--window] [--scenes on|off]\n"
+                     "                  [--practice 0..4 [--attackers 0..10] [--defenders 0..10]]\n"
                      "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n"
                      "  --home ID, --away ID: the database's teams (default 11 and 1)\n"
                      "  --trace T S: team 0 or 1, slot 0 to 10\n";
+
+constexpr int64_t kPracticeTicks = 6000;
 
 const char *kKindNames[] = {"first half", "second half", "extra time", "penalty shoot-out", "first to N goals"};
 
@@ -268,6 +277,14 @@ int main(int argc, char **argv)
             i++;
         } else if (word == "--print-events") {
             options.printEvents = true;
+        } else if (word == "--scenes" && more && (std::string(argv[i + 1]) == "on" || std::string(argv[i + 1]) == "off")) {
+            options.scenes = std::string(argv[++i]) == "on";
+        } else if (word == "--practice" && more && number(argv[i + 1], 0, 4, &v)) {
+            options.practice = (int32_t)v;
+            i++;
+        } else if ((word == "--attackers" || word == "--defenders") && more && number(argv[i + 1], 0, 10, &v)) {
+            (word == "--attackers" ? options.attackers : options.defenders) = (int32_t)v;
+            i++;
         } else if (word == "--print-kits") {
             options.printKits = true;
         } else if (word == "--render" && more) {
@@ -304,6 +321,8 @@ int main(int argc, char **argv)
     }
     if (options.window && !RUN_hasDisplay())
         return usage("--window needs a display (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER)");
+    if (options.practice >= 0 && options.ticks < 0)
+        options.ticks = kPracticeTicks; // a practice goes on attempt after attempt
     RunResult result;
     std::string error;
     if (!RUN_match(options, &result, &error)) {
