@@ -63,6 +63,10 @@ void PMODEL_numberDigits(int32_t number, int32_t *first, int32_t *second, int32_
 void PMODEL_bodyBands(int32_t scalePercent, float bands[4][2]);
 void PMODEL_shadowBands(int32_t scalePercent, int32_t sources, float bands[2][2]);
 
+// A file of the head archive (record 85), relocated: how the front end
+// tells whether a head exists. Null when the archive or the file is missing.
+void *PMODEL_loadHeadFile(const char *name);
+
 // The person's bone matrices (16 floats each, row by row) from his pose:
 // 20, or 37 when face matrices were added.
 int32_t PMODEL_buildBoneMatrices(const PoseBuffer *pose, float *matrices, int32_t code, int32_t flag);

@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int32_t kLevels = 5, kColumns = 3, kKitSets = 5, kPeople = 25, kMatrices = 37;
-[[maybe_unused]] constexpr int32_t kHeads = 85, kPlayer = 86, kFaces = 97, kHair = 98, kNumbers = 99, kShared = 96;
+constexpr int32_t kHeads = 85, kPlayer = 86, kFaces = 97, kHair = 98, kNumbers = 99, kShared = 96;
 constexpr int32_t kKits = 101, kRamps = 110;
 constexpr int32_t kShirt = 0, kShorts = 1, kSocks = 2;
 constexpr uint32_t kShadowDay = 0x60000000u;
@@ -598,6 +598,13 @@ void PMODEL_frame()
         }
         R3D_setNodeMatrices(r.instance, 1, (uint32_t)count, g.matrices);
     }
+}
+
+void *PMODEL_loadHeadFile(const char *name)
+{
+    uint32_t size = 0;
+    void *bytes = name ? member(kHeads, name, &size) : nullptr;
+    return bytes ? RES_relocate(bytes, size) : nullptr;
 }
 
 // The model files are views of the archives: the instances made of them go

@@ -21,6 +21,7 @@
 #include "tests/game/present/r3d/r3dtesting.h"
 #include "tests/support/refz_driver.h"
 #include "tests/support/sdl_inject.h"
+#include "game/present/players/pmodel.h"
 #include "game/present/scene/sceneview.h"
 #include "tools/zantdata/big_writer.h"
 #include "tests/support/temp_folder.h"
@@ -278,4 +279,26 @@ TEST_F(SceneObjects, PlayersShadowStatesFollowDetailAndOfficialsTheLevel)
     EXPECT_EQ(d->persons[23].visible, 0);
     EXPECT_EQ(d->persons[24].visible, 0);
     RES_record(86)->data = nullptr;
+}
+
+// The front end asks the head archive whether a head exists.
+TEST_F(SceneObjects, AHeadFileIsFoundInTheHeadArchive)
+{
+    PlayerSkeleton skeleton;
+    std::vector<BigMember> player, head;
+    std::string error;
+    ASSERT_TRUE(PSKEL_loadDefault(&skeleton, &error)) << error;
+    ASSERT_TRUE(PLAYERS_archives(skeleton, &player, &head, &error)) << error;
+    EXPECT_EQ(PMODEL_loadHeadFile("hhead001.rav"), nullptr) << "no archive loaded";
+    std::vector<uint8_t> archive;
+    ASSERT_TRUE(BIGW_write(2, head, &archive, &error)) << error;
+    RES_record(85)->data = archive.data();
+    RES_record(85)->size = (uint32_t)archive.size();
+    void *found = PMODEL_loadHeadFile("hhead001.rav");
+    ASSERT_NE(found, nullptr);
+    EXPECT_GT(found, static_cast<void *>(archive.data()));
+    EXPECT_EQ(PMODEL_loadHeadFile("hhead001.rav"), found) << "asked again";
+    EXPECT_EQ(PMODEL_loadHeadFile("hhead002.rav"), nullptr) << "no such head";
+    EXPECT_EQ(PMODEL_loadHeadFile(nullptr), nullptr);
+    RES_record(85)->data = nullptr;
 }
