@@ -85,7 +85,7 @@ protected:
         if (WORLD_manager().loaded)
             WORLD_destroy();
         R3D_endScene();
-        for (int32_t entry : {8, 9, 10, 61, 71})
+        for (int32_t entry : {8, 9, 10, 61, 71, 85, 86})
             RES_record(entry)->data = nullptr;
         RES_unloadall();
         profile() = saved_;
@@ -100,10 +100,23 @@ protected:
         WORLD_load();
     }
     size_t entries(uint32_t layer) { return R3D_getLayer(layer)->entries.size(); }
+    // The builder's player archive (entry 86) or head archive (85), loaded.
+    void plantArchive(int32_t entry)
+    {
+        PlayerSkeleton skeleton;
+        std::vector<BigMember> player, head;
+        std::string error;
+        ASSERT_TRUE(PSKEL_loadDefault(&skeleton, &error)) << error;
+        ASSERT_TRUE(PLAYERS_archives(skeleton, &player, &head, &error)) << error;
+        ASSERT_TRUE(BIGW_write(2, entry == 85 ? head : player, &archive_, &error)) << error;
+        RES_record(entry)->data = archive_.data();
+        RES_record(entry)->size = (uint32_t)archive_.size();
+    }
 
     HeldStub stub_;
     MachineProfile saved_;
     Planted pitch_, shadow_, ball_;
+    std::vector<uint8_t> archive_;
 };
 
 } // namespace
@@ -232,15 +245,7 @@ TEST_F(SceneObjects, TheGroundDetailDrawsTheCellsNearTheCamera)
 // the referee is still shown and the assistants are not.
 TEST_F(SceneObjects, PlayersShadowStatesFollowDetailAndOfficialsTheLevel)
 {
-    PlayerSkeleton skeleton;
-    std::vector<BigMember> player, head;
-    std::string error;
-    ASSERT_TRUE(PSKEL_loadDefault(&skeleton, &error)) << error;
-    ASSERT_TRUE(PLAYERS_archives(skeleton, &player, &head, &error)) << error;
-    std::vector<uint8_t> archive;
-    ASSERT_TRUE(BIGW_write(2, player, &archive, &error)) << error;
-    RES_record(86)->data = archive.data();
-    RES_record(86)->size = (uint32_t)archive.size();
+    plantArchive(86);
     MatchSceneDescription *d = WORLD_sceneDescription();
     d->personCount = 25;
     d->shadowSourceCount = 1;
@@ -278,27 +283,17 @@ TEST_F(SceneObjects, PlayersShadowStatesFollowDetailAndOfficialsTheLevel)
     EXPECT_EQ(d->persons[22].visible, 1) << "the referee";
     EXPECT_EQ(d->persons[23].visible, 0);
     EXPECT_EQ(d->persons[24].visible, 0);
-    RES_record(86)->data = nullptr;
 }
 
 // The front end asks the head archive whether a head exists.
 TEST_F(SceneObjects, AHeadFileIsFoundInTheHeadArchive)
 {
-    PlayerSkeleton skeleton;
-    std::vector<BigMember> player, head;
-    std::string error;
-    ASSERT_TRUE(PSKEL_loadDefault(&skeleton, &error)) << error;
-    ASSERT_TRUE(PLAYERS_archives(skeleton, &player, &head, &error)) << error;
     EXPECT_EQ(PMODEL_loadHeadFile("hhead001.rav"), nullptr) << "no archive loaded";
-    std::vector<uint8_t> archive;
-    ASSERT_TRUE(BIGW_write(2, head, &archive, &error)) << error;
-    RES_record(85)->data = archive.data();
-    RES_record(85)->size = (uint32_t)archive.size();
+    plantArchive(85);
     void *found = PMODEL_loadHeadFile("hhead001.rav");
     ASSERT_NE(found, nullptr);
-    EXPECT_GT(found, static_cast<void *>(archive.data()));
+    EXPECT_GT(found, static_cast<void *>(archive_.data()));
     EXPECT_EQ(PMODEL_loadHeadFile("hhead001.rav"), found) << "asked again";
     EXPECT_EQ(PMODEL_loadHeadFile("hhead002.rav"), nullptr) << "no such head";
     EXPECT_EQ(PMODEL_loadHeadFile(nullptr), nullptr);
-    RES_record(85)->data = nullptr;
 }
