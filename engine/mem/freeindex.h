@@ -51,17 +51,19 @@ void FIDX_release(FreeIndex *index);
 // Adds an entry whose size word holds size and gives the nearest entries
 // below and, when above is not null, above it (FIDX_NONE where there is
 // none).
-void FIDX_insert(FreeIndex *index, uint32_t offset, uint32_t size, uint32_t *below, uint32_t *above);
-void FIDX_remove(FreeIndex *index, uint32_t offset);
+inline void FIDX_insert(FreeIndex *index, uint32_t offset, uint32_t size, uint32_t *below, uint32_t *above);
+inline void FIDX_remove(FreeIndex *index, uint32_t offset);
 
 // An entry takes a new offset (between the same neighbours) and a new size,
 // already in the size word at the new offset.
-void FIDX_change(FreeIndex *index, uint32_t offset, uint32_t newoffset, uint32_t size);
+inline void FIDX_change(FreeIndex *index, uint32_t offset, uint32_t newoffset, uint32_t size);
 
 // The offset of the lowest entry of at least size bytes (the highest with
 // fromtop), FIDX_NONE when none.
-uint32_t FIDX_firstfit(const FreeIndex *index, uint64_t size, bool fromtop);
+inline uint32_t FIDX_firstfit(const FreeIndex *index, uint64_t size, bool fromtop);
 
 // The offset of the largest entry of at least size bytes: among equals the
 // lowest (the highest with fromtop); FIDX_NONE when none.
 uint32_t FIDX_largest(const FreeIndex *index, uint64_t size, bool fromtop);
+
+#include "engine/mem/freeindexops.h"
