@@ -104,6 +104,11 @@ void printText(const RunOptions &o, const RunResult &r, bool hash)
     std::printf("%-12s %3u/%-2u %3u/%-2u\n", "passes", r.sides[0].passesCompleted, r.sides[0].passesTried,
                 r.sides[1].passesCompleted, r.sides[1].passesTried);
     std::printf("%-12s %6u %6u\n", "shots", r.sides[0].shots, r.sides[1].shots);
+    std::printf("%-12s %6u %6u\n", "on target", r.sides[0].onTarget, r.sides[1].onTarget);
+    std::printf("%-12s %6u %6u\n", "off target", r.sides[0].shots - r.sides[0].onTarget,
+                r.sides[1].shots - r.sides[1].onTarget);
+    std::printf("%-12s %6u %6u\n", "corners", r.sides[0].corners, r.sides[1].corners);
+    std::printf("%-12s %6u %6u\n", "set plays", r.sides[0].setPlays, r.sides[1].setPlays);
     std::printf("farthest outside the lines after the walk-on: %d\n", r.farthestOutside);
     std::printf("%-12s %6u %6u\n", "fouls", r.sides[0].fouls, r.sides[1].fouls);
     std::printf("%-12s %6u %6u\n", "cards", r.sides[0].cards, r.sides[1].cards);
@@ -130,6 +135,7 @@ void printJson(const RunOptions &o, const RunResult &r)
         for (int third = 0; third < 3; third++)
             std::printf("%s%u.%u", third ? "," : "", thirdShare(side, third) / 10, thirdShare(side, third) % 10);
         std::printf("],\"possessionChanges\":%u", side.possessionChanges);
+        std::printf(",\"onTarget\":%u,\"corners\":%u,\"setPlays\":%u", side.onTarget, side.corners, side.setPlays);
         std::printf(",\"shots\":%u,\"passesTried\":%u,\"passesCompleted\":%u}", side.shots, side.passesTried,
                     side.passesCompleted);
     }

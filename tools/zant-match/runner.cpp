@@ -11,6 +11,7 @@
 #include "tools/zant-match/usercommands.h"
 
 #include "engine/debug/abort.h"
+#include "game/match/setplay.h"
 #include "engine/blinth/blinth.h"
 #include "engine/debug/print.h"
 #include "engine/file/filesys.h"
@@ -308,6 +309,9 @@ void collect(RunResult *result)
         side.passesTried = play->passesTried;
         side.passesCompleted = play->passesCompleted;
         side.shots = play->shots;
+        side.onTarget = play->onTarget;
+        side.corners = play->corners;
+        side.setPlays = SETPLAY_startedCount(t);
         side.possessionChanges = play->possessionChanges;
     }
     result->hash = MATCH_stateHash();

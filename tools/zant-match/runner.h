@@ -72,6 +72,9 @@ struct RunSide {
     uint32_t passesTried;
     uint32_t passesCompleted;
     uint32_t shots;
+    uint32_t onTarget;
+    uint32_t corners;
+    uint32_t setPlays; // set plays started
     uint32_t possessionChanges;
 };
 

@@ -1,13 +1,11 @@
-// Interim tackles: no challenges, so nothing to set up or reset, no player
-// waits for or makes a challenge (a try is only counted, and none delays the
-// whistle), no goalkeeper is a released handler, and a goalkeeper letting
-// the ball go hands nothing on; his handling word is not kept. A goalkeeper
-// may handle inside his own penalty area; a user's
-// control moves to the outfield team-mate nearest the set-piece cursor. The
-// duels work (tackles and challenges) replaces this file. A user's tackle
+// Interim tackles: no challenges, so nothing to set up or reset and no
+// player waits for or makes a challenge (a try is only counted). The duels
+// work (tackles and challenges) replaces this file. A user's tackle
 // tried in play off the ball is also reported at once as a challenge that
 // missed (event 99, outcome 1); the goalkeeper a user takes is noted.
 #include "game/match/tackle.h"
+
+#include "game/match/player/keeper.h"
 
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
@@ -24,12 +22,21 @@ TackleTries g_tries;
 void TACKLE_initMatch()
 {
     g_tries = {};
+    KEEPER_clearWords();
+    KEEPER_initSaves();
 }
 void TACKLE_resetWords() {}
 
-void KEEPER_onRelease(MatchPlayer *keeper)
+uint32_t TACKLE_pendingKind(const MatchPlayer *player)
 {
-    (void)keeper;
+    (void)player;
+    return 0;
+}
+
+uint32_t TACKLE_runningKind(const MatchPlayer *player)
+{
+    (void)player;
+    return 0;
 }
 
 int32_t TACKLE_isChallengeKind0(const MatchPlayer *player)
@@ -48,52 +55,6 @@ int32_t TACKLE_isChallengeKind1Pending(const MatchPlayer *player)
 {
     (void)player;
     return 0;
-}
-
-int32_t KEEPER_isReleasedHandler(const MatchPlayer *player)
-{
-    (void)player;
-    return 0;
-}
-
-void KEEPER_setFlag0(MatchTeam *team, uint32_t value)
-{
-    (void)team;
-    (void)value;
-}
-
-uint32_t TACKLE_pendingKind(const MatchPlayer *player)
-{
-    (void)player;
-    return 0;
-}
-
-uint32_t TACKLE_runningKind(const MatchPlayer *player)
-{
-    (void)player;
-    return 0;
-}
-
-void PLAYER_giveControlToBest(MatchPlayer *player)
-{
-    if (!player->controller)
-        return;
-    const int32_t *c = AI_getState()->setPieceCursor;
-    GamePoint cursor = {c[0], c[1], c[2]};
-    MatchPlayer *best = TEAM_nearestOutfieldTo(&cursor, player->team, player->id);
-    if (best)
-        TEAM_swapControl(player, best);
-}
-
-int32_t KEEPER_mayHandleAt(const MatchPlayer *keeper, const GamePoint *point)
-{
-    return keeper->position == 0 && PITCH_inOwnPenaltyArea(keeper->team->side, point);
-}
-
-int32_t KEEPER_mayHandle(const MatchPlayer *keeper)
-{
-    MatchPlayer *k = const_cast<MatchPlayer *>(keeper);
-    return KEEPER_mayHandleAt(keeper, MATCH_getPlayerIntPosition(k));
 }
 
 namespace {
@@ -132,12 +93,6 @@ const TackleTries *TACKLE_getTries()
 void TACKLE_clearTries()
 {
     g_tries = {};
-}
-
-uint32_t KEEPER_getFlag1(const MatchTeam *team)
-{
-    (void)team;
-    return 0;
 }
 
 ControllerRecord *KEEPER_userController(const MatchTeam *team)

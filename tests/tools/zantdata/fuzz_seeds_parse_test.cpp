@@ -24,6 +24,7 @@
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/xchg.h"
 #include "game/data/ini.h"
+#include "game/match/setplay/playfile.h"
 #include "game/match/team/lineup.h"
 #include "game/motion/animtable.h"
 #include "game/motion/face.h"
@@ -330,6 +331,11 @@ bool takesSheet(const Bytes &seed)
     return LINEUP_checkSheet(sheet.data(), "seed") == 0;
 }
 
+bool checksPlay(const Bytes &seed)
+{
+    return !seed.empty() && PLAYFILE_check(seed.data() + 1, seed.size() - 1, seed[0] % 3, nullptr) == 1;
+}
+
 // Relocates and opens as a model file with at least one model.
 bool opensModel(const Bytes &seed)
 {
@@ -392,6 +398,7 @@ const std::map<std::string, Folder> &folders()
         {"periods", {stretches, {"refused.bin"}}},
         {"sheet", {takesSheet, {"badrow.bin"}}},
         {"kvdbchanges", {readsChanges, {}}},
+        {"setplay", {checksPlay, {}}},
         {"rav", {opensModel, {"cut.rav"}}},
         {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
         {"camera", {attachesCamera, {"cut.dat"}}},
