@@ -18,8 +18,20 @@ uint32_t chunksFor(uint32_t most)
     return (most / (kHalf + 1) * 2 + 2 + kLane - 1) / kLane * kLane;
 }
 
-// Bytes of one chunk with its summary.
+// Bytes of one chunk with its summary (a whole number of words for a
+// capacity of whole lanes).
 constexpr size_t kChunkBytes = sizeof(FreeChunk) + 2 * sizeof(uint32_t) + 1;
+static_assert(kChunkBytes * kLane % sizeof(uint32_t) == 0, "the guesses follow the chunks word-aligned");
+
+// Entries lie at least this many bytes apart in a heap: a free and an
+// allocated block of 24 bytes each.
+constexpr uint64_t kSpacing = 48;
+
+// The mapping: the chunks, their summaries, then a guess per region.
+size_t mappedBytes(uint32_t capacity, uint32_t regions)
+{
+    return (size_t)capacity * kChunkBytes + (size_t)regions * sizeof(uint32_t);
+}
 
 // An empty chunk: every place and all the room behind it empty.
 void clearChunk(FreeChunk *chunk)
@@ -105,29 +117,33 @@ void merge(FreeIndex *index, uint32_t k)
 bool FIDX_reset(FreeIndex *index, const uint8_t *sizes, uint32_t most)
 {
     uint32_t capacity = chunksFor(most);
+    uint32_t regions = (uint32_t)(((uint64_t)most * kSpacing) >> fidx::kRegionShift) + 1;
     index->used = 0;
     index->entries = 0;
-    if (index->capacity >= capacity) {
+    // Guesses left from before are only guesses: they need no clearing.
+    if (index->capacity >= capacity && index->regions >= regions) {
         std::memset(index->tops, 0, index->capacity);
         index->sizes = sizes;
         return true;
     }
     FIDX_release(index);
-    uint8_t *memory = static_cast<uint8_t *>(SYS_mapmemory((size_t)capacity * kChunkBytes));
+    uint8_t *memory = static_cast<uint8_t *>(SYS_mapmemory(mappedBytes(capacity, regions)));
     if (!memory)
         return false;
     index->chunks = reinterpret_cast<FreeChunk *>(memory);
     index->firsts = reinterpret_cast<uint32_t *>(memory + (size_t)capacity * sizeof(FreeChunk));
     index->counts = index->firsts + capacity;
     index->tops = reinterpret_cast<uint8_t *>(index->counts + capacity);
+    index->guesses = reinterpret_cast<uint32_t *>(memory + (size_t)capacity * kChunkBytes);
     index->capacity = capacity;
+    index->regions = regions;
     index->sizes = sizes;
     return true;
 }
 
 void FIDX_release(FreeIndex *index)
 {
-    SYS_unmapmemory(index->chunks, (size_t)index->capacity * kChunkBytes);
+    SYS_unmapmemory(index->chunks, mappedBytes(index->capacity, index->regions));
     *index = {};
 }
 

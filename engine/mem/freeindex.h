@@ -39,10 +39,18 @@ struct FreeIndex {
     // miss, checked by its offset).
     mutable uint32_t hintchunk = 0;
     mutable uint32_t hintentry = 0;
+    // Per 4 KiB of offsets, the chunk the last search by offset there ended
+    // in: where to start the next one. Chunks opened and closed since only
+    // make it a few places off, which the search walks; a stale guess is
+    // never trusted without its chunk's first entry.
+    uint32_t *guesses = nullptr;
+    uint32_t regions = 0;
 };
 
 // Empties the index and makes room for up to most entries, whose size words
-// are at sizes + offset; false when the memory cannot be had.
+// are at sizes + offset; false when the memory cannot be had. Entries of a
+// heap lie at least 48 bytes apart, so below most x 48: the guesses cover
+// that much (an entry above it is found all the same, only by halvings).
 bool FIDX_reset(FreeIndex *index, const uint8_t *sizes, uint32_t most);
 
 // Returns the index's memory to the system.

@@ -80,8 +80,12 @@ inline void recount(FreeIndex *index, uint32_t k)
     index->tops[k] = highest(index->chunks[k].classes);
 }
 
-// The last chunk whose first entry is at or below the offset, else chunk 0.
-inline uint32_t chunkFor(const FreeIndex *index, uint32_t offset)
+constexpr uint32_t kRegionShift = 12; // 4 KiB of offsets per guess
+constexpr uint32_t kGuessSteps = 4;    // a guess further off than this is searched for
+
+// The last chunk whose first entry is at or below the offset, else chunk 0,
+// by halvings of all chunks.
+inline uint32_t searchChunk(const FreeIndex *index, uint32_t offset)
 {
     const uint32_t *base = index->firsts;
     uint32_t count = index->used;
@@ -91,6 +95,26 @@ inline uint32_t chunkFor(const FreeIndex *index, uint32_t offset)
         count -= half;
     }
     return (uint32_t)(base - index->firsts);
+}
+
+// The same from the guess for the offset's region, when it is a few chunks
+// off at most; at least one chunk is in use.
+inline uint32_t chunkFor(const FreeIndex *index, uint32_t offset)
+{
+    uint32_t region = offset >> kRegionShift;
+    uint32_t *guess = &index->guesses[region < index->regions ? region : index->regions - 1];
+    const uint32_t *firsts = index->firsts;
+    uint32_t last = index->used - 1;
+    uint32_t k = *guess < last ? *guess : last;
+    uint32_t steps = 0;
+    while (k > 0 && firsts[k] > offset && steps++ < kGuessSteps)
+        k--;
+    while (k < last && firsts[k + 1] <= offset && steps++ < kGuessSteps)
+        k++;
+    if ((k > 0 && firsts[k] > offset) || (k < last && firsts[k + 1] <= offset))
+        k = searchChunk(index, offset);
+    *guess = k;
+    return k;
 }
 
 // The first entry of chunk k at or above the offset: the entries below it,
