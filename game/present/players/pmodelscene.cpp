@@ -10,6 +10,9 @@
 #include "game/present/scene/worldparts.h"
 
 #include "engine/debug/print.h"
+#include "engine/dtex/dtex.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/displayprofile.h"
 #include "engine/file/big.h"
 #include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
@@ -24,6 +27,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,6 +61,7 @@ struct PmodelState {
     int32_t firstLevel;
     int32_t count;
     RenderLight *light;
+    RenderLight *sceneLight; // the preview's own
     uint16_t slots[PMODEL_ROWS][25][kColumns];
     ShapeHeader *palettes[3][kKitSets];
     uint16_t numbers[4][2][11];
@@ -440,7 +445,7 @@ void PMODEL_applyDetail()
     float body[4][2], shadow[2][2];
     PMODEL_bodyBands(scale, body);
     PMODEL_shadowBands(scale, desc().shadowSourceCount, shadow);
-    RenderLight *light = WORLD_manager().light;
+    RenderLight *light = g.preview ? g.sceneLight : WORLD_manager().light;
     for (int32_t i = 0; i < g.count; i++) {
         RenderInstance *inst = g.records[i].instance;
         if (!inst)
@@ -472,18 +477,187 @@ void PMODEL_applyDetail()
     g.appliedLevel = WORLD_viewSettings()->detailLevel;
 }
 
+namespace {
+
+// The front end's preview: one person at full detail in layer 0, under a
+// light of its own, drawn with the core's own options and states.
+void setUpPreview()
+{
+    bool soft = DISPLAY_issoftware() != 0;
+    WORLD_setDetailLevel(100);
+    for (uint32_t option : {7u, 6u, 1u, 4u, 12u})
+        R3D_setOption(option, 1);
+    if (!soft)
+        R3D_setOption(0, 1);
+    if (DISPLAY_machineprofile()->word[7] == 1) // a 3dfx board
+        R3D_setOption(8, 1);
+    struct State {
+        uint32_t code;
+        intptr_t value;
+    };
+    static constexpr State kSoftware[] = {
+        {4, 0}, {40, 7}, {R3D_CORE + 2, 1}, {R3D_CORE + 9, 0x10001}, {R3D_CORE + 8, 0}};
+    static constexpr State kHardware[] = {{9, 0},  {4, 1}, {40, 3}, {R3D_CORE + 2, 0}, {R3D_CORE + 9, 1},
+                                          {R3D_CORE + 8, 3}};
+    static constexpr State kBoth[] = {{R3D_CORE + 3, 0}, {2, 2},  {R3D_CORE + 0, 1}, {11, 0},
+                                      {13, 0},           {8, 0},  {6, 1},            {R3D_CORE + 6, 1},
+                                      {R3D_CORE + 0x0C, 0}, {R3D_CORE + 0x10, 0}};
+    RenderStateBlock *d = R3D_defaultStates();
+    *d = RenderStateBlock{};
+    for (const State &st : soft ? std::span<const State>(kSoftware) : std::span<const State>(kHardware))
+        R3D_setState(d, st.code, st.value);
+    for (const State &st : kBoth)
+        R3D_setState(d, st.code, st.value);
+    R3D_setStatef(d, R3D_CORE + 0x0A, 50.0f);
+    R3D_setStatef(d, R3D_CORE + 0x0B, 400.0f);
+    R3D_setViewMatrix(0, R3D_identity());
+    g.sceneLight = R3D_createLight();
+    if (g.sceneLight) {
+        R3D_setLightDirection(g.sceneLight, 0.5f, 1, -1);
+        R3D_setLightColour(g.sceneLight, 1, 1, 1);
+        R3D_setLightAmbient(g.sceneLight, 60, 60, 60);
+    }
+    desc().persons[0].headNumber = 1;
+    desc().persons[0].uniqueHeadNumber = 0;
+}
+
+// The shirt, shorts or socks image of column 'h' from the loaded file of
+// the row, with kit set 0's palette of the row's kind.
+void setPreviewKitPart(int32_t row, int32_t KitSet::*field, int32_t value)
+{
+    ScenePerson &p = desc().persons[0];
+    p.kitSet = 0;
+    desc().kitSets[0].*field = value;
+    uint16_t slot = g.slots[row][0][2];
+    int32_t entry = sourceEntry(row, 0);
+    void *file = entry >= 0 ? shapes(entry) : nullptr;
+    char image[8];
+    if (slot != PMODEL_NOSLOT && file && PMODEL_imageName(row, 'h', image, sizeof image))
+        if (ShapeHeader *shape = SHAPE_find(file, image))
+            giveImage(slot, shape, paletteOf(row, 0));
+    p.dirty |= 2;
+}
+
+// Sets the field and the dirty bits when the value changes.
+void setPreviewLook(int32_t ScenePerson::*field, int32_t value, uint32_t dirty)
+{
+    ScenePerson &p = desc().persons[0];
+    if (p.*field == value)
+        return;
+    p.*field = value;
+    p.dirty |= dirty;
+}
+
+} // namespace
+
+void PMODEL_setPreviewShirt(int32_t n)
+{
+    for (int32_t row : {0, 1, 8, 2, 3})
+        setPreviewKitPart(row, &KitSet::kitNumber, n);
+}
+
+void PMODEL_setPreviewShorts(int32_t n)
+{
+    setPreviewKitPart(7, &KitSet::shortsNumber, n);
+}
+
+void PMODEL_setPreviewSocks(int32_t n)
+{
+    setPreviewKitPart(9, &KitSet::socksNumber, n);
+}
+
+void PMODEL_setPreviewColour(int32_t i, int32_t colour)
+{
+    if (i >= 0 && i < 8)
+        desc().kitSets[0].colours[i] = colour;
+}
+
+void PMODEL_rebuildPreviewKit()
+{
+    buildPalettes();
+    loadNumbers();
+}
+
+void PMODEL_setPreviewKeeper(int32_t on)
+{
+    ScenePerson &p = desc().persons[0];
+    p.gloves = p.longSleeves = on ? 1 : 0;
+    p.dirty |= 4;
+}
+
+void PMODEL_setPreviewNumber(int32_t n)
+{
+    setPreviewLook(&ScenePerson::shirtNumber, n, 1);
+}
+
+void PMODEL_setPreviewSkin(int32_t n)
+{
+    setPreviewLook(&ScenePerson::skinTone, n, 1);
+}
+
+void PMODEL_setPreviewHairColour(int32_t n)
+{
+    static constexpr int32_t kClass[5] = {0, 1, 1, 3, 3};
+    ScenePerson &p = desc().persons[0];
+    if (p.hairColour == n)
+        return;
+    p.hairColour = n;
+    p.hairColourClass = n >= 0 && n < 5 ? kClass[n] : 0;
+    p.dirty |= 1;
+}
+
+void PMODEL_setPreviewHairStyle(int32_t n)
+{
+    ScenePerson &p = desc().persons[0];
+    if (p.hairModel != n) {
+        p.hairModel = n;
+        p.dirty |= 4;
+    }
+    if (p.hairStyle != n) {
+        p.hairStyle = n;
+        p.dirty |= 1;
+    }
+}
+
+void PMODEL_setPreviewHead(int32_t n)
+{
+    setPreviewLook(&ScenePerson::headNumber, n, 5);
+}
+
+void PMODEL_setPreviewFace(int32_t n)
+{
+    setPreviewLook(&ScenePerson::faceVariant, n, 1);
+}
+
+void PMODEL_drawPreview(const PoseBuffer *pose, const float position[3], float heading)
+{
+    if (!g.preview || !g.count || !g.records[0].instance)
+        return;
+    PlayerModelRecord &r = g.records[0];
+    R3D_setView(0, 0, DISPLAY_width(), DISPLAY_height(), 0.35f, 4.0f / 3.0f);
+    if (refresh(r))
+        TPAGE_upload();
+    R3D_setNodeMatrix(r.instance, 0, R3D_matrixFromAngles(0, heading, 0, position[0], position[1], position[2]));
+    // The face is worked out, but the model takes the bones only.
+    PMODEL_buildBoneMatrices(pose, g.matrices, 0, 1);
+    R3D_setNodeMatrices(r.instance, 1, 20, g.matrices);
+    R3D_renderFrame();
+}
+
 void PMODEL_load()
 {
     PMODEL_free();
     g.preview = desc().personCount == 1;
     g.firstLevel = g.preview ? 4 : 0;
     g.count = g.preview ? 1 : kPeople;
-    g.light = R3D_createLight();
+    g.light = DISPLAY_issoftware() ? nullptr : R3D_createLight();
     if (g.light) {
         R3D_setLightDirection(g.light, 0, 1, 0.67f);
         R3D_setLightColour(g.light, 1.3f, 1.2f, 1.2f);
         R3D_setLightAmbient(g.light, 47, 60, 83);
     }
+    if (g.preview)
+        setUpPreview();
     for (int32_t i = 0; i < g.count; i++) {
         g.records[i] = PlayerModelRecord{};
         g.records[i].person = i;
@@ -537,6 +711,11 @@ void PMODEL_load()
                     R3D_setGroupColour(group, shadowColour);
         r.entry->dirty = 15;
         refresh(r);
+    }
+    if (g.preview) {
+        DTEX_releasevram();
+        DTEX_loadvram();
+        TPAGE_upload();
     }
     PMODEL_applyDetail();
 }
@@ -624,4 +803,6 @@ void PMODEL_free()
     g.models.clear();
     g.count = 0;
     g.appliedLevel = -1;
+    g.light = g.sceneLight = nullptr; // the scene's lights went with it
+    g.preview = false;
 }

@@ -21,6 +21,7 @@
 #include "tests/game/present/r3d/r3dtesting.h"
 #include "tests/support/refz_driver.h"
 #include "tests/support/sdl_inject.h"
+#include "game/motion/motion.h"
 #include "game/present/players/pmodel.h"
 #include "game/present/scene/sceneview.h"
 #include "tools/zantdata/big_writer.h"
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -296,4 +298,48 @@ TEST_F(SceneObjects, AHeadFileIsFoundInTheHeadArchive)
     EXPECT_EQ(PMODEL_loadHeadFile("hhead001.rav"), found) << "asked again";
     EXPECT_EQ(PMODEL_loadHeadFile("hhead002.rav"), nullptr) << "no such head";
     EXPECT_EQ(PMODEL_loadHeadFile(nullptr), nullptr);
+}
+
+// The front end's preview: one person in layer 0 under the preview's own
+// states; the look setters mark only what changed, the keeper and kit
+// setters always; a preview frame reaches the driver.
+TEST_F(SceneObjects, ThePreviewDrawsOnePersonAndItsSettersMarkWhatChanged)
+{
+    plantArchive(86);
+    MatchSceneDescription *d = WORLD_sceneDescription();
+    d->personCount = 1;
+    d->persons[0].visible = 1;
+    R3D_beginScene();
+    PMODEL_load();
+    ASSERT_EQ(R3D_getLayer(0)->entries.size(), 1u);
+    EXPECT_EQ(d->persons[0].headNumber, 1);
+    EXPECT_EQ(d->persons[0].dirty, 0u) << "refreshed at load";
+    const RenderStateBlock &defaults = *R3D_defaultStates();
+    float farZ = 0;
+    for (uint32_t k = 0; k < defaults.coreCount; k++)
+        if (defaults.pairs[k].code == R3D_STATE_FARZ)
+            farZ = std::bit_cast<float>((uint32_t)defaults.pairs[k].value);
+    EXPECT_FLOAT_EQ(farZ, 400.0f) << "the preview's depth range";
+    ScenePerson &p = d->persons[0];
+    PMODEL_setPreviewNumber(p.shirtNumber);
+    PMODEL_setPreviewHead(p.headNumber);
+    EXPECT_EQ(p.dirty, 0u) << "unchanged values mark nothing";
+    PMODEL_setPreviewNumber(p.shirtNumber + 1);
+    EXPECT_EQ(p.dirty, 1u);
+    PMODEL_setPreviewHairStyle(p.hairStyle == 3 ? 4 : 3);
+    EXPECT_EQ(p.dirty, 5u) << "the hair model and its texture";
+    p.dirty = 0;
+    PMODEL_setPreviewKeeper(1);
+    EXPECT_EQ(p.gloves, 1);
+    EXPECT_EQ(p.longSleeves, 1);
+    EXPECT_EQ(p.dirty, 4u);
+    PMODEL_setPreviewShirt(d->kitSets[0].kitNumber);
+    EXPECT_EQ(p.dirty, 6u) << "a kit part always changes";
+    const float at[3] = {0, -90, 300};
+    stub_.clearlog();
+    PMODEL_drawPreview(MOTION_getReferencePose(), at, 0);
+    EXPECT_EQ(p.dirty, 0u);
+    EXPECT_NE(stub_.log().find("draw"), std::string::npos) << stub_.log();
+    PMODEL_free();
+    EXPECT_EQ(R3D_getLayer(0), nullptr) << "the preview's scene is emptied";
 }
