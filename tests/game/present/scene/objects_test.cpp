@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -139,10 +140,9 @@ TEST_F(SceneObjects, TheBallIsPlacedEachFrameAndLitByDetail)
 // slots their images must draw them into page textures of a real format.
 TEST_F(SceneObjects, SlotImagesAreDrawnIntoTheirPagesAtCreate)
 {
-    TempFolder temp;
+    TempFolder temp; // parallel runs of this test each write a folder of their own
     ASSERT_TRUE(temp.ok());
-    const std::string &folder = temp.path();
-    std::string error;
+    std::string folder = temp.path(), error;
     ASSERT_TRUE(ENVIRO_write(folder, &error)) << error;
     std::vector<uint8_t> files[2];
     const char *names[2] = {"/ball.fsh", "/ball.tpl"};
