@@ -4,6 +4,7 @@
 // shadows and each frame's bone matrices. The hardware path: blob shadows
 // and the software driver's branches belong to the 8-bit software path.
 #include "game/present/players/pmodel.h"
+#include "game/present/players/pmodelattach.h"
 #include "game/present/scene/scene.h"
 #include "game/present/scene/sceneobjects.h"
 #include "game/present/scene/sceneview.h"
@@ -722,12 +723,52 @@ void PMODEL_load()
 
 void PMODEL_initShadowRemap() {}
 
+namespace {
+
+void hang(RenderInstance *object, RenderInstance *from, int32_t node)
+{
+    RenderStateBlock *s = R3D_getInstanceStates(object);
+    R3D_setState(s, R3D_CORE + R3D_STATE_FOLLOW, (intptr_t)from);
+    R3D_setState(s, R3D_CORE + R3D_STATE_FOLLOWNODE, node);
+}
+
+// The trophy in its holder's hand, an assistant's flag in his.
+void attach(PlayerModelRecord &r, int32_t person)
+{
+    const MatchSceneDescription &d = desc();
+    RenderInstance *trophy = PMODEL_trophy();
+    if (trophy && d.trophyHeld && d.trophyHolder == person)
+        hang(trophy, r.instance, 8);
+    int32_t k = 0, node = 0;
+    RenderInstance *flag = PMODEL_flagFor(*r.entry, &k, &node) ? PMODEL_linesmanFlag(k) : nullptr;
+    if (!flag)
+        return;
+    R3D_setState(R3D_getInstanceStates(flag), R3D_CORE + 0x10, DISPLAY_issoftware() && person == 23 ? 167 : 0);
+    hang(flag, r.instance, node);
+    R3D_setVisible(flag, 1);
+}
+
+} // namespace
+
+bool PMODEL_flagFor(const ScenePerson &person, int32_t *flag, int32_t *node)
+{
+    if (person.group != 2 || person.indexInGroup == 0)
+        return false;
+    bool raised = person.leftHand == 3;
+    *flag = raised ? 0 : 1;
+    *node = raised ? 8 : 12;
+    return true;
+}
+
 void PMODEL_frame()
 {
     if (!g.count)
         return;
     if (WORLD_viewSettings()->detailLevel != g.appliedLevel)
         PMODEL_applyDetail();
+    for (int32_t k = 0; k < 2; k++)
+        if (RenderInstance *flag = PMODEL_linesmanFlag(k))
+            R3D_setVisible(flag, 0);
     MatchSceneDescription &d = desc();
     bool blob = WORLD_detail(DETAIL_SIMPLESHADOWS) != 0;
     if (d.shadowSourceCount > 0 && !blob) {
@@ -776,6 +817,7 @@ void PMODEL_frame()
             setHands(r);
         }
         R3D_setNodeMatrices(r.instance, 1, (uint32_t)count, g.matrices);
+        attach(r, i);
     }
 }
 
