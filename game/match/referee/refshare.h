@@ -1,13 +1,21 @@
 // The referee's files share one module record: his state, the incident
 // record, the step queue and the handler table, the words a pending
-// decision keeps, the goals saved before a shoot-out and the shoot-out
-// orders. Private to game/match/referee/.
+// decision keeps, the goals saved before a shoot-out, the shoot-out orders
+// and each team's skip word. Private to game/match/referee/.
 #pragma once
 
 #include "game/match/ai.h"
 #include "game/match/referee.h"
 
 #include <cstdint>
+
+// What the players around a stoppage read besides the period flags: the
+// last decision carried out with its team, and the side of the last goal
+// (2 none).
+struct RefereeStoppage {
+    uint32_t decision, decisionTeam;
+    uint32_t scoringTeam;
+};
 
 struct RefereeModule {
     RefereeState state;
@@ -17,9 +25,16 @@ struct RefereeModule {
     RefereeKeptWords kept;
     uint32_t savedGoals[2];
     uint32_t shootoutOrder[2][REF_SHOOTOUT_ORDER];
+    RefereeStoppage stoppage;
+    uint32_t skipWords[2]; // not 0: the team may skip what is shown at a stoppage
 };
 
 RefereeModule &REF_module();
+
+// The stoppage words: nothing decided or scored yet (match start); a
+// decision handed to the dispatcher.
+void REF_clearStoppage();
+void REF_noteDecision(uint32_t decision, uint32_t team);
 
 // Small shared helpers.
 inline MatchStateBlock &REF_block()

@@ -12,7 +12,8 @@
 # "kicks": the kicks scenario (KICKS_SCENARIO): a shot taker shoots on target, a pass
 # and a clearance reach their targets, a decision prints its rule and
 # options, and a bad team word is refused. "openplay": whole matches of a few
-# seeds change possession, complete passes and shoot, each the same twice;
+# seeds change possession, complete passes and shoot, release every restart
+# before the wait for its players runs out, each the same twice;
 # --trace prints a player every tick and refuses a slot that is not one.
 # "input": the scripted users of
 # INPUT_DIR (a script and the scenario it plays in): a pass, a charged shot,
@@ -26,7 +27,8 @@
 # scene is asked for.
 # "practice": the corner scenario with 10 attackers and 10 defenders sets up
 # 4-3-3 against 5-3-2, scores its attempts and keeps their goal history; the
-# same hash twice.
+# same hash twice. Small sides, each scenario once, play their table's shapes
+# with empty lines, none turned into a 4-4-2.
 
 function(run_match out)
   execute_process(COMMAND ${ZANT_MATCH} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
@@ -203,6 +205,10 @@ elseif(CHECK STREQUAL "openplay")
     if(changes LESS 1 OR shots LESS 1)
       message(FATAL_ERROR "seed ${seed}: ${changes} changes of possession, ${shots} shots\n${a}")
     endif()
+    string(JSON waited GET "${a}" restartsTimedOut)
+    if(NOT waited EQUAL 0)
+      message(FATAL_ERROR "seed ${seed}: ${waited} restarts waited out their players\n${a}")
+    endif()
   endforeach()
   # A traced player's state every tick; a player who is not one is refused.
   run_match(t --ticks 50 --trace 1 9)
@@ -339,6 +345,18 @@ elseif(CHECK STREQUAL "practice")
                "goal history 0: side [01], [a-z]")
     if(NOT text MATCHES "${line}")
       message(FATAL_ERROR "missing \"${line}\" in\n${text}")
+    endif()
+  endforeach()
+  set(attack 0-0-0 0-0-1 0-2-0 0-1-2 0-2-2 0-3-2)
+  set(defence 2-2-1 2-2-0 1-2-0 0-2-0 0-1-0 0-0-0)
+  foreach(n RANGE 5)
+    math(EXPR d "5 - ${n}")
+    math(EXPR type "${n} % 5")
+    list(GET attack ${n} a)
+    list(GET defence ${n} b)
+    run_match(text --practice ${type} --attackers ${n} --defenders ${d} --ticks 1500)
+    if(NOT text MATCHES "practice scenario ${type}: ${a} against ${b}\n" OR text MATCHES "4-4-2")
+      message(FATAL_ERROR "--practice ${type} --attackers ${n} --defenders ${d}: not ${a} against ${b}\n${text}")
     endif()
   endforeach()
   match_hash(a --practice 0 --ticks 3000)
