@@ -173,8 +173,9 @@ inline bool locate(const FreeIndex *index, uint32_t offset, uint32_t *k, uint32_
 {
     if (!index->used)
         return false;
+    // A hint past its chunk's count reads FIDX_NONE, which no entry is.
     uint32_t hk = index->hintchunk, hi = index->hintentry;
-    if (hk < index->used && hi < index->counts[hk] && index->chunks[hk].offsets[hi] == offset) {
+    if (hk < index->used && index->chunks[hk].offsets[hi] == offset) {
         *k = hk;
         *i = hi;
         return true;
@@ -215,14 +216,25 @@ template <typename Visit> inline bool eachChunk(const FreeIndex *index, SizeClas
 {
     __m128i key = keyFor(cls);
     uint32_t lanes = (index->used + kLane - 1) / kLane;
-    for (uint32_t n = 0; n < lanes; n++) {
-        uint32_t lane = fromtop ? lanes - 1 - n : n;
+    auto inLane = [&](uint32_t lane) {
         for (uint32_t mask = reaching(index->tops + lane * kLane, key); mask;) {
             uint32_t bit = (uint32_t)pick(mask, fromtop);
             if (visit(lane * kLane + bit))
                 return true;
             mask &= ~(1u << bit);
         }
+        return false;
+    };
+    if (fromtop) {
+        for (uint32_t lane = lanes; lane-- > 0;) {
+            if (inLane(lane))
+                return true;
+        }
+        return false;
+    }
+    for (uint32_t lane = 0; lane < lanes; lane++) {
+        if (inLane(lane))
+            return true;
     }
     return false;
 }
