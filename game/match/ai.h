@@ -147,6 +147,11 @@ struct MatchStateBlock {
     GamePoint wall[3];
     // Special moves tried in the present possession.
     uint32_t skillAttempts;
+    // The goalkeeper's command while he holds the ball (0 none, 11 drop and
+    // dribble, 1 and 12-15 throw, 4 and 16 kick) and the receiver his user
+    // has selected.
+    uint32_t keeperCommand;
+    MatchPlayer *selectedReceiver;
 };
 
 // The data AI_init was given.

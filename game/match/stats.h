@@ -74,6 +74,10 @@ struct MatchStats {
     StatsDisciplineEntry disciplineList[STATS_DISCIPLINE];
     StatsTeamBlock teams[2];
     uint32_t shootoutGoals[2];
+    // By team: its shots on target the other side's goalkeeper saved, and
+    // the shots its own goalkeeper stopped.
+    uint32_t savedShots[2];
+    uint32_t blockedShots[2];
 };
 
 struct MatchFactsRow {
@@ -110,6 +114,9 @@ void STATS_recordGoal(uint32_t team, MatchPlayer *player, int32_t ownGoal, int32
 void STATS_recordFoul();
 // A shot of the team that hit the post or the bar.
 void STATS_countFrameHit(uint32_t team);
+// A goalkeeper of team stopped a shot: the block for his side, and unless
+// blockedOnly the saved shot on target for the shooting side.
+void STATS_countSave(uint32_t team, int32_t blockedOnly);
 void STATS_recordInfringement();
 void STATS_addPossession(uint32_t ticks, uint32_t team, int32_t ballZ);
 void STATS_markCard(uint32_t team, uint32_t slot, int32_t kind);

@@ -11,13 +11,6 @@ int32_t KEEPER_findHighBall(MatchPlayer *keeper, int32_t row, GamePoint *meeting
     return 0;
 }
 
-int32_t KEEPER_chooseSave(MatchPlayer *keeper, int32_t *row)
-{
-    (void)keeper;
-    (void)row;
-    return 0;
-}
-
 int32_t KEEPER_shouldChallenge(MatchPlayer *keeper)
 {
     (void)keeper;

@@ -4,6 +4,7 @@
 #include "game/match/tackle.h"
 
 #include "game/match/player/keeper.h"
+#include "game/match/player/keeperhold.h"
 
 #include "game/match/ai.h"
 #include "game/match/pitch.h"
@@ -20,6 +21,7 @@ void TACKLE_initMatch()
     g_tries = {};
     KEEPER_clearWords();
     KEEPER_initSaves();
+    KEEPER_initHold();
 }
 void TACKLE_resetWords() {}
 

@@ -30,3 +30,39 @@ KeeperSaveRow *KEEPER_saveRow(int32_t row);
 void KEEPER_saveZones(int32_t height, int32_t distance, int32_t symmetric, uint8_t *zone, uint8_t *mirrorZone);
 // Measures the table from the installed animations (run at match set-up).
 void KEEPER_measureSaves();
+
+// What every catching state shares.
+struct KeeperProgress {
+    int32_t past;  // beyond the touch window, or playing something else
+    int32_t touch; // the ball met his hands this tick
+    int32_t done;  // his actor is free again
+};
+void KEEPER_animProgress(MatchPlayer *keeper, int32_t animation, KeeperProgress *out);
+struct KeeperHold {
+    int32_t held, onGround, lost;
+};
+void KEEPER_holdProgress(MatchPlayer *keeper, KeeperHold *out);
+// Knocks the ball away along his animation's root movement at 0.4 of its
+// speed, clamped to lo..hi (16.16); stops it dead without root movement.
+void KEEPER_releaseWithVelocity(MatchPlayer *keeper, int32_t lo, int32_t hi);
+// The alert posted on his own team's ball holder while he goes for the ball.
+void KEEPER_postContactAlert(MatchPlayer *keeper);
+// Events 74 (a save begins) and 73 (contact); side -1 leaves word 5 unset.
+void KEEPER_raiseSaveBegins(MatchPlayer *keeper, int32_t code);
+void KEEPER_raiseSaveContact(MatchPlayer *keeper, int32_t code, int32_t grade, int32_t side);
+// The statistics pair and event 18, unless a shoot-out or a rebound from
+// the walls; blockedOnly counts the block alone, without the event.
+void KEEPER_countSave(MatchPlayer *keeper, int32_t blockedOnly);
+// The ball taken in his hands (he becomes its hand holder when he owns it),
+// or at his body without the hands.
+void KEEPER_takeInHands(MatchPlayer *keeper);
+// The contact frames of an animation times the tuning's smoothing value:
+// what is passed to the step toward a stand point.
+int32_t KEEPER_smoothFrames(int32_t frames);
+
+// State 521 and what follows a dive in its chain.
+void PLAYER_handleKeeperDive(MatchPlayer *keeper);
+int32_t KEEPER_remapSaveAnim(int32_t current, int32_t proposed, int32_t *out);
+// After a save animation: lost (default state, the crossing read again when
+// asked), held (the referee's decision 4 and state 513) or at his feet (773).
+void KEEPER_finishHold(MatchPlayer *keeper, uint32_t dirtyOnLoss);

@@ -1,0 +1,22 @@
+// The goalkeeper's save and distribution states by number.
+#include "game/match/player/statehandlers.h"
+
+#include "game/match/player/keeperhold.h"
+#include "game/match/player/keepersaves.h"
+#include "game/match/player/playerstate.h"
+#include "game/match/team.h"
+
+void PLAYER_handleKeeper(MatchPlayer *p)
+{
+    switch (p->state) {
+    case 513:
+        PLAYER_handleKeeperHold(p);
+        return;
+    case 521:
+        PLAYER_handleKeeperDive(p);
+        return;
+    default:
+        PLAYER_setDefaultState(p);
+        return;
+    }
+}
