@@ -1,6 +1,6 @@
 // The goalkeeper's clip family made from its parameters: the contact frame
 // grows with the reach (a longer dive takes longer), the touch window opens
-// four frames before contact and closes four after, a dive or slide ends
+// four frames before contact and closes four after (a kept ball: never), a dive or slide ends
 // lying, a standing save barely moves his root, and the hands' travel at
 // contact (root plus body track) is exactly SIDE, AHEAD.
 #include "tools/zantdata/keeper_clips.h"
@@ -94,7 +94,7 @@ bool KEEPERCLIP_make(const std::vector<std::string> &words, MotionClipSource *cl
     bool lies = stance == Stance::DIVE || stance == Stance::SLIDE;
     double reach = std::hypot(side, ahead);
     // Contact frames: even, so that contact falls on a key.
-    int32_t contact = (int32_t)std::lround((lies ? 8 + reach / 16 : 6 + reach / 24) / 2) * 2;
+    int32_t contact = (int32_t)std::lround((lies ? 6 + reach / 24 : 6 + reach / 32) / 2) * 2;
     contact = std::clamp(contact, 6, 30);
     int32_t kc = contact / 2;
     int32_t keys = kc + (lies ? 8 : 5);
@@ -104,8 +104,11 @@ bool KEEPERCLIP_make(const std::vector<std::string> &words, MotionClipSource *cl
     c = MotionClipSource{};
     c.name = words[0];
     c.keys = keys;
+    // Inside the window the hands carry the ball and event B lets it go: a
+    // ball kept (caught, smothered, or a hold the next clip continues) keeps
+    // event B past the clip's end.
     c.eventA = fromHold ? 0 : contact - kWindow;
-    c.eventB = hold ? 2 * last : contact + kWindow;
+    c.eventB = hold || kind != Kind::PARRY ? 2 * last + 2 : contact + kWindow;
     c.contact = contact;
 
     // Of the hands' travel the root carries most in a dive, little standing.

@@ -9,8 +9,8 @@
 //     KIND    catch, parry, smother: what the hands do, and his last pose
 //     STANCE  stand (barely moves), dive (ends lying), slide (feet first, ends
 //             lying), jump (off the ground and back)
-//     hold    the touch window stays open to the clip's end (the next clip
-//             continues the hold)
+//     hold    the touch window stays open past the clip's end (the next
+//             clip continues the hold); so it does for a catch or smother
 //     fromhold the touch window opens at frame 0 (continues a hold)
 #pragma once
 

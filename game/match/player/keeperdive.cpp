@@ -216,3 +216,4 @@ int32_t KEEPER_remapSaveAnim(int32_t current, int32_t proposed, int32_t *out)
         return proposed;
     }
 }
+
