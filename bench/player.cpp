@@ -4,7 +4,8 @@
 // carrier's decision with 22 players on the pitch (goal: under 20 us), the
 // scoring of his passes (goal: under 8 us) and a kick target choice (goal:
 // under 5 us); the interception race's analysis of a flight in its worst
-// case (goal: under 100 us). Standard pitch, the shipped "aimain.ini", the motions and
+// case (goal: under 100 us); the goalkeeper's save choice on a fresh flight
+// (goal: under 20 us). Standard pitch, the shipped "aimain.ini", the motions and
 // animate table built from assets/.
 #include "game/match/player/movement.h"
 
@@ -20,6 +21,7 @@
 #include "game/match/player/decide.h"
 #include "game/match/player/intercept.h"
 #include "game/match/kickaim.h"
+#include "game/match/player/keeper.h"
 #include "game/match/player/kicktarget.h"
 #include "game/match/player/playerstate.h"
 #include "game/match/race.h"
@@ -328,5 +330,41 @@ void BM_raceAnalyse(benchmark::State &state)
         state.SkipWithError("somebody reached the ball");
 }
 BENCHMARK(BM_raceAnalyse);
+
+// The save choice on a fresh flight (goal: under 20 us): a shot at the
+// corner of the goal from the edge of the area, the reaction drawn anew each
+// time, all 51 rows tried.
+void BM_keeperChooseSave(benchmark::State &state)
+{
+    setUp();
+    BALL_release(MATCH_getBall()->owner);
+    KEEPER_clearWords();
+    KEEPER_initSaves();
+    MatchPlayer *keeper = MATCH_getTeam(0)->players[0];
+    keeper->team->goalkeeper = keeper;
+    int32_t hl = PITCH_get()->halfLength;
+    const int32_t at[3] = {0, 0, -hl + 48};
+    GamePoint from = {60, 0, -hl + 700};
+    ANIM_placeAt(keeper->actor, at, &from.x);
+    BALL_setPosition(&from, 0, 0);
+    GamePoint corner = {170, 90, -hl};
+    KICK_shootAt(nullptr, &corner, 30 << 16, 0, 0);
+    BALL_step();
+    // The flight's crossing is read once (its first reading is cached and
+    // answered from then on); the choice itself starts afresh each time.
+    GamePoint c;
+    int32_t ticks = 0;
+    KEEPER_findCrossing(keeper, &c, &ticks);
+    KeeperReadState *r = KEEPER_getReadState(0);
+    int32_t row = -1, chosen = 0;
+    for (auto _ : state) {
+        r->reactionLaunch = ~0u;
+        chosen = KEEPER_chooseSave(keeper, &row);
+        benchmark::DoNotOptimize(row);
+    }
+    if (!chosen)
+        state.SkipWithError("no save chosen");
+}
+BENCHMARK(BM_keeperChooseSave);
 
 } // namespace
