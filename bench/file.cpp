@@ -7,7 +7,8 @@
 // is a ratio of at most 3, the 16 MiB goal a throughput ratio of at least
 // 0.7 (a time ratio of at most 1/0.7), pinned to one core and free. As every
 // operation of a load moves at most 8192 bytes, the 16 MiB figures also show
-// a plain read in 8192-byte reads ("plain8k"): the least such a chain costs.
+// a plain read in 8192-byte reads ("plain8k"): what the chain would cost if
+// each of its steps were a host read of its own.
 #include "engine/file/fileload.h"
 
 #include "engine/file/asyncfile.h"

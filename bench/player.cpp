@@ -4,8 +4,9 @@
 // carrier's decision with 22 players on the pitch (goal: under 20 us), the
 // scoring of his passes (goal: under 8 us) and a kick target choice (goal:
 // under 5 us); the interception race's analysis of a flight in its worst
-// case (goal: under 100 us); the goalkeeper's save choice on a fresh flight
-// (goal: under 20 us). Standard pitch, the shipped "aimain.ini", the motions and
+// case (goal: under 100 us); the poll of four users' controller records with
+// their contexts and gestures (goal: under 2 us a tick); the goalkeeper's save
+// choice on a fresh flight (goal: under 20 us). Standard pitch, the shipped "aimain.ini", the motions and
 // animate table built from assets/.
 #include "game/match/player/movement.h"
 
@@ -16,6 +17,9 @@
 #include "game/match/ball/ball.h"
 #include "game/match/ball/ballflight.h"
 #include "game/match/ball/kick.h"
+#include "game/match/control/context.h"
+#include "game/match/control/joypad.h"
+#include "game/match/controllers.h"
 #include "game/match/paircache.h"
 #include "game/match/pitch.h"
 #include "game/match/player/decide.h"
@@ -368,3 +372,55 @@ void BM_keeperChooseSave(benchmark::State &state)
 BENCHMARK(BM_keeperChooseSave);
 
 } // namespace
+
+// Four users on team 0 with the ball loose: each tick every pad moves its
+// stick direction round and taps buttons, so contexts are chosen, gestures
+// bound and run, and sprint taps and charges fire.
+CtrlPadInput g_pads[4];
+int64_t g_commands = 0;
+
+int32_t benchPad(int32_t record, void *out)
+{
+    std::memcpy(out, &g_pads[record & 3], sizeof g_pads[0]);
+    return 1;
+}
+
+void BM_pollAll4(benchmark::State &state)
+{
+    setUp();
+    CTRL_initAll();
+    CTRL_setPadReader(benchPad);
+    for (uint32_t n = 0; n < 4; n++) {
+        MatchPlayer *p = MATCH_getTeam(0)->players[6 + n];
+        ControllerRecord *r = CTRL_getRecord((int32_t)n);
+        r->player = p;
+        r->flags = 0x1B;
+        p->controller = r;
+        PLAYER_setState(p, PS_PLAY, 0, 1, 0, 0);
+        CTRL_setButtonMap(r, CTX_ON_BALL, n);
+        CTRL_initButtonTriggers(n);
+    }
+    MATCH_getTeam(0)->userControllers = 4;
+    MatchStateBlock *b = AI_getState();
+    uint32_t tick = 0;
+    g_commands = 0;
+    JOYPAD_setTap([](int32_t, MatchPlayer *) { g_commands++; });
+    for (auto _ : state) {
+        tick++;
+        b->tickCount++;
+        for (uint32_t n = 0; n < 4; n++) {
+            g_pads[n].quadrant = 3;
+            g_pads[n].directions = (uint16_t)(1u << ((tick / 16 + n) & 3));
+            g_pads[n].buttons = (uint16_t)(((tick + 3 * n) % 9 < 2 ? 0x10 : 0) | ((tick + n) % 23 < 6 ? 0x04 : 0));
+        }
+        CTRL_pollAll();
+    }
+    JOYPAD_setTap(nullptr);
+    state.counters["commands a tick"] = benchmark::Counter((double)g_commands / (double)tick);
+    for (uint32_t n = 0; n < 4; n++) {
+        CTRL_getRecord((int32_t)n)->player->controller = nullptr;
+        CTRL_getRecord((int32_t)n)->player = nullptr;
+    }
+    MATCH_getTeam(0)->userControllers = 0;
+}
+BENCHMARK(BM_pollAll4);

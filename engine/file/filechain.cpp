@@ -36,7 +36,8 @@ void transferstep(uint32_t id, int32_t status, uintptr_t user)
         return;
     }
     t->step = stepsize(t->remaining);
-    if (!t->producer(t->handle, t->position, t->buffer, t->step, t->priority, user, transferstep))
+    if (!t->producer(t->handle, t->position, t->buffer, t->step, t->remaining - t->step, t->priority, user,
+                     transferstep))
         t->then(t);
 }
 
@@ -69,14 +70,14 @@ void FILECHAIN_wait(FileChainEnd *end)
     }
 }
 
-uint32_t FILECHAIN_readproducer(int32_t handle, uint32_t position, void *buffer, uint32_t count, int32_t priority,
-                                uintptr_t user, FileOpCallback callback)
+uint32_t FILECHAIN_readproducer(int32_t handle, uint32_t position, void *buffer, uint32_t count, uint32_t after,
+                                int32_t priority, uintptr_t user, FileOpCallback callback)
 {
-    return FILESYS_read(handle, position, buffer, count, priority, user, callback);
+    return FILESYS_readahead(handle, position, buffer, count, after, priority, user, callback);
 }
 
-uint32_t FILECHAIN_writeproducer(int32_t handle, uint32_t position, void *buffer, uint32_t count, int32_t priority,
-                                 uintptr_t user, FileOpCallback callback)
+uint32_t FILECHAIN_writeproducer(int32_t handle, uint32_t position, void *buffer, uint32_t count, uint32_t,
+                                 int32_t priority, uintptr_t user, FileOpCallback callback)
 {
     return FILESYS_write(handle, position, buffer, count, priority, user, callback);
 }
@@ -87,7 +88,7 @@ void FILECHAIN_transfer(FileTransfer *t, FileProducer producer, int32_t handle, 
     *t = {priority, handle, position, count, 0, stepsize(count), static_cast<uint8_t *>(buffer),
           producer, then, owner};
     uintptr_t user = reinterpret_cast<uintptr_t>(t);
-    if (!count || !producer(handle, position, buffer, t->step, priority, user, transferstep)) {
+    if (!count || !producer(handle, position, buffer, t->step, count - t->step, priority, user, transferstep)) {
         t->remaining = 0;
         then(t);
     }

@@ -30,9 +30,11 @@ void FILECHAIN_wait(FileChainEnd *end);
 
 // A read or write of any length as a chain of operations of at most
 // FILE_CHAINSTEP bytes, each queued by the completion of the one before.
+// The producer is told how many bytes the chain moves after the step (a
+// read may let the device fetch them with the step).
 struct FileTransfer;
-using FileProducer = uint32_t (*)(int32_t handle, uint32_t position, void *buffer, uint32_t count, int32_t priority,
-                                  uintptr_t user, FileOpCallback callback);
+using FileProducer = uint32_t (*)(int32_t handle, uint32_t position, void *buffer, uint32_t count, uint32_t after,
+                                  int32_t priority, uintptr_t user, FileOpCallback callback);
 using FileTransferDone = void (*)(FileTransfer *transfer);
 struct FileTransfer {
     int32_t priority;
@@ -47,10 +49,10 @@ struct FileTransfer {
     void *owner;           // the caller's, for then
 };
 
-uint32_t FILECHAIN_readproducer(int32_t handle, uint32_t position, void *buffer, uint32_t count, int32_t priority,
-                                uintptr_t user, FileOpCallback callback);
-uint32_t FILECHAIN_writeproducer(int32_t handle, uint32_t position, void *buffer, uint32_t count, int32_t priority,
-                                 uintptr_t user, FileOpCallback callback);
+uint32_t FILECHAIN_readproducer(int32_t handle, uint32_t position, void *buffer, uint32_t count, uint32_t after,
+                                int32_t priority, uintptr_t user, FileOpCallback callback);
+uint32_t FILECHAIN_writeproducer(int32_t handle, uint32_t position, void *buffer, uint32_t count, uint32_t after,
+                                 int32_t priority, uintptr_t user, FileOpCallback callback);
 
 // Starts the chain; then runs when it has ended: on the device thread, or on
 // the calling thread when there is nothing to move or the first operation

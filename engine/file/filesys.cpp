@@ -148,6 +148,14 @@ void transferred(FileOp *op, uint32_t moved)
     op->b = moved;
 }
 
+// A read; one whose caller reads on may fetch what follows, but only when
+// nothing else waits, so that the longer host read holds back no other work.
+uint32_t readon(FileOp *op, FileDevice &device)
+{
+    uint32_t ahead = LIST_count(&device.pending) == 0 ? op->ahead : 0;
+    return filereadahead(op->handle, op->a, op->c, op->b, ahead);
+}
+
 void perform(FileOp *op, int32_t device)
 {
     errno = 0;
@@ -161,8 +169,7 @@ void perform(FileOp *op, int32_t device)
         op->status = 1;
         break;
     case FILEOP_READ:
-        fileseek(op->handle, op->a);
-        transferred(op, fileread(op->handle, op->c, op->b));
+        transferred(op, readon(op, g_fs.devices[device]));
         break;
     case FILEOP_WRITE:
         fileseek(op->handle, op->a);
@@ -228,8 +235,11 @@ FileOp *nextop(FileDevice &device, bool *blocked)
 
 // Waits for work; a chain's next operation or a waiting caller's next call
 // usually comes at once, so the thread looks a moment before it sleeps.
-void waitforwork(FileDevice &device, bool blocked)
+void waitforwork(FileDevice &device, int32_t number, bool blocked)
 {
+    // What a read fetched ahead serves only a read that follows at once: a
+    // later one may find the file changed.
+    filedropahead(number);
     int64_t start;
     // Held-back work waits for the step's end, which sets the event.
     if (!blocked && SYS_spinfor(&device.idle, &start, [&] {
@@ -354,6 +364,7 @@ FileOp *FILE_allocateop(uint32_t type, int32_t priority, uintptr_t user, int32_t
     op->callback = nullptr;
     op->a = op->b = 0;
     op->c = nullptr;
+    op->ahead = 0;
     op->name[0] = 0;
     LIST_lock(&dev.pending);
     uint32_t serial = dev.serial;
@@ -438,7 +449,7 @@ void FILE_devicethread(void *arg)
         bool blocked;
         FileOp *op = nextop(device, &blocked);
         if (!op) {
-            waitforwork(device, blocked);
+            waitforwork(device, number, blocked);
             continue;
         }
         // A pending operation that is cancelled leaves the pending list, so

@@ -74,6 +74,7 @@ struct FileOp {
     uint32_t a; // open mode; position; size and exists result
     uint32_t b; // count (then count moved); set-end position
     void *c;    // buffer; the owned name; the FileArchive
+    uint32_t ahead; // a read's caller goes on to read this many bytes next
     char name[FILESYS_NAMESIZE];
 };
 
@@ -96,6 +97,13 @@ uint32_t FILESYS_open(const char *name, uint32_t mode, int32_t priority, uintptr
 uint32_t FILESYS_close(int32_t handle, int32_t priority, uintptr_t user, FileOpCallback callback = nullptr);
 uint32_t FILESYS_read(int32_t handle, uint32_t position, void *buffer, uint32_t count, int32_t priority,
                       uintptr_t user, FileOpCallback callback = nullptr);
+// A read for a caller that will read the file's next ahead bytes into the
+// memory after buffer + count with its next operation: when nothing else
+// waits on the device, the device may fetch them with this one, and serves
+// that next read from them if it comes straight after, with nothing else
+// done on the device in between.
+uint32_t FILESYS_readahead(int32_t handle, uint32_t position, void *buffer, uint32_t count, uint32_t ahead,
+                           int32_t priority, uintptr_t user, FileOpCallback callback);
 uint32_t FILESYS_write(int32_t handle, uint32_t position, const void *buffer, uint32_t count, int32_t priority,
                        uintptr_t user, FileOpCallback callback = nullptr);
 uint32_t FILESYS_size(int32_t handle, int32_t priority, uintptr_t user, FileOpCallback callback = nullptr);

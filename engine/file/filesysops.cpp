@@ -70,6 +70,19 @@ uint32_t FILESYS_read(int32_t handle, uint32_t position, void *buffer, uint32_t 
     return queued(op, callback);
 }
 
+uint32_t FILESYS_readahead(int32_t handle, uint32_t position, void *buffer, uint32_t count, uint32_t ahead,
+                           int32_t priority, uintptr_t user, FileOpCallback callback)
+{
+    FileOp *op = handleop(FILEOP_READ, handle, priority, user);
+    if (op) {
+        op->a = position;
+        op->b = count;
+        op->c = buffer;
+        op->ahead = ahead;
+    }
+    return queued(op, callback);
+}
+
 uint32_t FILESYS_write(int32_t handle, uint32_t position, const void *buffer, uint32_t count, int32_t priority,
                        uintptr_t user, FileOpCallback callback)
 {

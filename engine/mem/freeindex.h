@@ -1,26 +1,35 @@
-// The free index of a heap: the offsets and sizes of its free blocks in
-// address order, kept in chunks of 64 so that every change moves at most one
-// chunk's entries, and every search scans a short summary of the chunks (their
-// first offsets, largest sizes and counts) before one chunk.
+// The free index of a heap: the offsets of its free blocks in address order
+// with their size classes, kept in chunks of 32 so that every change moves at
+// most one chunk's entries, and every search scans a short summary of the
+// chunks (their first offsets, highest classes and counts) before one chunk.
+// A size class is a byte that rises with the size, so sixteen are compared
+// at once and a chunk's highest is found again in a few steps when its
+// largest entry leaves; the exact size, where a class does not settle a
+// question, is the free block's own size word, read from the heap.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-constexpr uint32_t FIDX_CHUNK = 64;
+constexpr uint32_t FIDX_CHUNK = 32;
 constexpr uint32_t FIDX_NONE = 0xFFFFFFFFu;
 
-struct FreeChunk {
-    uint32_t offsets[FIDX_CHUNK];
-    uint32_t sizes[FIDX_CHUNK];
+// Past its count a chunk's offsets read FIDX_NONE and its classes 0, up to
+// the end of the room behind them, so that its entries move by one with
+// fixed-length copies and a search runs the same steps for any count.
+struct alignas(16) FreeChunk {
+    uint32_t offsets[2 * FIDX_CHUNK];
+    uint8_t classes[2 * FIDX_CHUNK];
 };
 
-// Chunk k's summary is firsts[k], largests[k] and counts[k]; the chunks and
-// their summaries are in address order, in one mapping.
+// Chunk k's summary is firsts[k], tops[k] (its highest class; 0 past the
+// chunks in use) and counts[k]; the chunks and their summaries are in
+// address order, in one mapping.
 struct FreeIndex {
+    const uint8_t *sizes = nullptr; // an entry's size is the 32-bit word at sizes + its offset
     FreeChunk *chunks = nullptr;
     uint32_t *firsts = nullptr;
-    uint32_t *largests = nullptr;
+    uint8_t *tops = nullptr;
     uint32_t *counts = nullptr;
     uint32_t used = 0;     // chunks in use
     uint32_t capacity = 0; // chunks mapped
@@ -32,19 +41,21 @@ struct FreeIndex {
     mutable uint32_t hintentry = 0;
 };
 
-// Empties the index and makes room for up to most entries; false when the
-// memory cannot be had.
-bool FIDX_reset(FreeIndex *index, uint32_t most);
+// Empties the index and makes room for up to most entries, whose size words
+// are at sizes + offset; false when the memory cannot be had.
+bool FIDX_reset(FreeIndex *index, const uint8_t *sizes, uint32_t most);
 
 // Returns the index's memory to the system.
 void FIDX_release(FreeIndex *index);
 
-// Adds an entry and gives the nearest entries below and above it (FIDX_NONE
-// where there is none).
+// Adds an entry whose size word holds size and gives the nearest entries
+// below and, when above is not null, above it (FIDX_NONE where there is
+// none).
 void FIDX_insert(FreeIndex *index, uint32_t offset, uint32_t size, uint32_t *below, uint32_t *above);
 void FIDX_remove(FreeIndex *index, uint32_t offset);
 
-// An entry takes a new offset (between the same neighbours) and a new size.
+// An entry takes a new offset (between the same neighbours) and a new size,
+// already in the size word at the new offset.
 void FIDX_change(FreeIndex *index, uint32_t offset, uint32_t newoffset, uint32_t size);
 
 // The offset of the lowest entry of at least size bytes (the highest with

@@ -120,7 +120,8 @@ uint32_t writeBlock(HeapBlock *header, const char *name, uint32_t size, uint32_t
 //
 // The list in the heap is the free blocks' record; beside it each heap slot
 // keeps a free index (engine/mem/freeindex.h) of the same blocks in the same
-// order, so searches and insertions need not walk the list. Free blocks are
+// order, so searches and insertions need not walk the list; the index reads
+// a block's exact size from its header. Free blocks are
 // never adjacent, so a heap holds at most one per 48 bytes (a free and an
 // allocated block of at least 24 bytes each); the index is sized for that at
 // creation and never grows.
@@ -426,7 +427,7 @@ int32_t MEM_createheap(int32_t n, const char *name, void *base, int32_t size, in
         return 0;
     }
 
-    if (!FIDX_reset(&g_heap.index[n], span / 48 + 2)) {
+    if (!FIDX_reset(&g_heap.index[n], (const uint8_t *)base + offsetof(HeapBlock, size), span / 48 + 2)) {
         DBG_fail(kSite, __LINE__, "MEM_createheap - no memory for the free index of heap %d\n", n);
         return 0;
     }

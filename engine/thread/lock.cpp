@@ -3,7 +3,6 @@
 
 #include "platform/vm/vm.h"
 
-#include <cstring>
 #include <mutex>
 
 namespace {
@@ -59,7 +58,6 @@ LockHandle LOCK_create()
         record = g_pool.free;
         g_pool.free = record->nextfree;
     }
-    std::memset(&record->cs, 0, sizeof record->cs);
     record->nextfree = nullptr;
     record->tag = 0;
     if (!SYS_csinit(&record->cs)) {
@@ -77,12 +75,3 @@ void LOCK_delete(LockHandle lock)
     putback(lock);
 }
 
-void LOCK_enter(LockHandle lock)
-{
-    SYS_csenter(&lock->cs);
-}
-
-void LOCK_leave(LockHandle lock)
-{
-    SYS_csleave(&lock->cs);
-}

@@ -24,8 +24,15 @@ LockHandle LOCK_create();
 void LOCK_delete(LockHandle lock);
 
 // Enter and leave; the owning thread may enter again (and leaves as often).
-void LOCK_enter(LockHandle lock);
-void LOCK_leave(LockHandle lock);
+inline void LOCK_enter(LockHandle lock)
+{
+    SYS_csenter(&lock->cs);
+}
+
+inline void LOCK_leave(LockHandle lock)
+{
+    SYS_csleave(&lock->cs);
+}
 
 // Holds a lock for a scope.
 class LockHold {

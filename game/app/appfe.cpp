@@ -27,7 +27,7 @@
 #include "game/fe/screen.h"
 #include "game/fe/screens/fevideo.h"
 #include "game/fe/screens/teamsel.h"
-#include "game/match/ctrl.h"
+#include "game/app/ctrl.h"
 #include "game/match/matchtime.h"
 #include "game/match/settings.h"
 

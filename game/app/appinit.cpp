@@ -12,7 +12,7 @@
 #include "game/data/save.h"
 #include "game/fe/fe.h"
 #include "game/fe/feres.h"
-#include "game/match/ctrl.h"
+#include "game/app/ctrl.h"
 #include "game/match/settings.h"
 
 #include <ctime>

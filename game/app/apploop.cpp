@@ -10,7 +10,7 @@
 #include "game/audio/audio.h"
 #include "game/audio/srm.h"
 #include "game/comm/lobby.h"
-#include "game/match/ctrl.h"
+#include "game/app/ctrl.h"
 #include "game/match/match.h"
 #include "game/present/cam.h"
 

@@ -4,7 +4,7 @@
 // the three readers that sample them.
 #pragma once
 
-#include "game/match/ctrl.h"
+#include "game/app/ctrl.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,9 +3,11 @@
 // as the whole port table (port 0), queued under a lock because the record
 // is sent from the tick timer's thread and fetched on the main thread; every
 // released key then reaches the front end even when several ticks pass
-// between two frames.
+// between two frames. A table source, when one is set, supplies the whole
+// table at each fetch instead.
 #include "game/comm/netgame.h"
 
+#include "game/comm/netloop.h"
 #include "game/comm/netpeer.h"
 
 #include "engine/thread/lock.h"
@@ -25,6 +27,7 @@ struct NetgameState {
     uint8_t queue[QUEUE_RECORDS][RECORD_BYTES] = {};
     int head = 0;
     int count = 0;
+    NetLoopSource source = nullptr;
 };
 NetgameState g_netgame;
 
@@ -53,6 +56,11 @@ void send(const uint8_t *record)
 int32_t receive(uint8_t *buffer)
 {
     LockHold hold(lock());
+    if (g_netgame.source) {
+        g_netgame.head = g_netgame.count = 0;
+        g_netgame.source(buffer + TABLE_OFFSET);
+        return 1;
+    }
     if (g_netgame.count == 0)
         return 0;
     std::memset(buffer + TABLE_OFFSET, 0, PORTS * RECORD_BYTES);
@@ -113,4 +121,10 @@ int32_t NETGAME_control(int32_t command, void *pointer, int32_t value)
         // game to stop (7).
         return 0;
     }
+}
+
+void NETLOOP_setSource(NetLoopSource source)
+{
+    LockHold hold(lock());
+    g_netgame.source = source;
 }

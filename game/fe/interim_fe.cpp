@@ -12,7 +12,7 @@
 #include "engine/win/graph.h"
 #include "game/data/db/kvdb_files.h"
 #include "game/fe/strtbl.h"
-#include "game/match/ctrl.h"
+#include "game/app/ctrl.h"
 #include "game/sim/rng.h"
 
 #include <cstdio>

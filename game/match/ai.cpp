@@ -9,6 +9,7 @@
 #include "game/match/aiming.h"
 #include "game/match/aituning.h"
 #include "game/match/ball/ball.h"
+#include "game/match/control/context.h"
 #include "game/match/controllers.h"
 #include "game/match/event.h"
 #include "game/match/team/formation.h"
@@ -352,8 +353,8 @@ void AI_assignController(uint32_t controller, uint32_t team, uint32_t unused1, u
         return;
     ControllerRecord *record = CTRL_getRecord((int32_t)controller);
     record->scheme = scheme;
-    record->flags |= CTRLFLAG_ACTIVE | CTRLFLAG_B | CTRLFLAG_D | CTRLFLAG_E;
-    record->flags &= ~(CTRLFLAG_C | CTRLFLAG_ALL);
+    record->flags |= CTRLFLAG_ACTIVE | CTRLFLAG_B | CTRLFLAG_SHOOTING_AID | CTRLFLAG_E;
+    record->flags &= ~(CTRLFLAG_AUTO_KICKS | CTRLFLAG_ALL);
     if (MatchPlayer *had = record->player) {
         if (had->team->userControllers)
             had->team->userControllers--;
@@ -372,8 +373,8 @@ void AI_assignController(uint32_t controller, uint32_t team, uint32_t unused1, u
     }
     g_ai.block.teamWords[0] = g_ai.block.teamWords[1] = 0;
     g_ai.block.aiFlags |= AIFLAG_RECOMPUTE_LINES;
-    CTRL_setButtonMap(record, scheme);
-    CTRL_initButtonTriggers(record);
+    CTRL_setButtonMap(record, CTX_ON_BALL, scheme);
+    CTRL_initButtonTriggers(record->number);
 }
 
 void AI_holdPlayers()

@@ -147,10 +147,17 @@ struct MatchStateBlock {
     GamePoint wall[3];
     // Special moves tried in the present possession.
     uint32_t skillAttempts;
+    // The scorer and the own-goal player of the last goal (none when it was
+    // not one).
+    MatchPlayer *scorer;
+    MatchPlayer *ownGoalPlayer;
     // The goalkeeper's command while he holds the ball (0 none, 11 drop and
-    // dribble, 1 and 12-15 throw, 4 and 16 kick) and the receiver his user
-    // has selected.
+    // dribble, 1 and 12-15 throw, 4 and 16 kick).
     uint32_t keeperCommand;
+    // User control: the first player a run was called for, the user's
+    // player whose aim picks the selected receiver, and that receiver.
+    MatchPlayer *firstRunner;
+    MatchPlayer *aimer;
     MatchPlayer *selectedReceiver;
 };
 

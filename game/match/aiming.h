@@ -15,6 +15,11 @@ enum : uint32_t {
     AIM_RECEIVER = 1,
     AIM_CURSOR = 2,
 };
+enum : int32_t {
+    AIM_MODE_OFF = 0,
+    AIM_MODE_RECEIVER = 1,
+    AIM_MODE_CURSOR = 2,
+};
 
 // The match's aiming words: mode, cursor (active, point, controller), the
 // set-piece receiver, the restart kick code and the enabled flag.
@@ -65,10 +70,28 @@ void SETPLAY_moveCursor();
 void SETPLAY_beginAim(MatchPlayer *taker, int32_t heading, int32_t announce);
 void SETPLAY_switchToCursor(MatchPlayer *taker);
 void SETPLAY_endAim();
-// The kick's launch for a power of 16.16: the landing (distance, heading)
-// and apex KICK_solveLaunch gives, the curl as a spin, and the velocity.
-void SETPLAY_aimKick(int32_t power, GameDeltaHeading *landing, int32_t *apex, int32_t *curl,
-                     GamePoint *velocity);
+// The kick's launch for a power of 16.16: where it lands (distance, dx, dz,
+// heading) and its apex as KICK_solveLaunch gives them, and the curl as a
+// spin. The flag is not read.
+void SETPLAY_aimKick(MatchPlayer *taker, int32_t power, GameDeltaHeading *launch, int32_t *peak, int32_t *curl,
+                     int32_t flag);
 void SETPLAY_userAim(MatchPlayer *taker);
 const SetPieceTarget *SETPLAY_targetRow(MatchPlayer *taker);
 void SETPLAY_faceTarget(MatchPlayer *taker);
+
+// What the joypad's set-piece commands read and write of the aiming: the
+// enabled flag, the aim mode, the restart kick code, the cursor, the meter's
+// reference tick and the power rate, and whether a penalty is being aimed
+// (a penalty taker waits for the user's shot).
+int32_t AIM_isEnabled();
+void AIM_setEnabled(int32_t enabled);
+int32_t AIM_mode();
+void AIM_setRestartKickCode(int32_t code);
+int32_t AIM_restartKickCode();
+GamePoint AIM_cursor();
+void AIM_setMeterReference(const uint32_t *ticks);
+void AIM_setPowerRate(int32_t rate);
+int32_t AIM_penaltyAimEnabled();
+// Receiver aiming for the player taking the restart: SETPLAY_beginAim in
+// receiver aiming, with no announcement.
+void AIM_beginReceiverAim(MatchPlayer *taker);

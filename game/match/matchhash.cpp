@@ -6,6 +6,9 @@
 
 #include "game/match/ai.h"
 #include "game/match/ball/ballflight.h"
+#include "game/match/control/context.h"
+#include "game/match/control/gesture.h"
+#include "game/match/controllers.h"
 #include "game/match/player/movement.h"
 #include "game/match/player/kicktarget.h"
 #include "game/match/player/playerstate.h"
@@ -111,6 +114,11 @@ void hashBlock(Hasher &h, const MatchStateBlock &b)
     h.u32(b.restartNote);
     for (const GamePoint &p : b.wall)
         h.point(p);
+    h.player(b.scorer);
+    h.player(b.ownGoalPlayer);
+    h.player(b.firstRunner);
+    h.player(b.aimer);
+    h.player(b.selectedReceiver);
 }
 
 void hashTeam(Hasher &h, const MatchTeam &t)
@@ -199,6 +207,11 @@ void hashTeam(Hasher &h, const MatchTeam &t)
     h.u32(t.trapHold);
     h.i32(t.pendingPassKind);
     h.u32(t.shotMode);
+    h.player(t.runner);
+    h.u32(t.runKind);
+    h.u32(t.runCountdown);
+    h.u32(t.tacticCountdown);
+    h.u32(t.orderingController);
 }
 
 void hashKickRequest(Hasher &h, const KickRequest &r)
@@ -363,6 +376,41 @@ void hashPlayer(Hasher &h, const MatchPlayer &p)
     h.words(approach, 5);
     h.u32(p.gaveUp[0]);
     h.u32(p.gaveUp[1]);
+    h.u32(p.sprintTapTick);
+    h.i32(p.sprintTapK);
+}
+
+// The controller records with their gestures, and the power meters.
+void hashControllers(Hasher &h)
+{
+    for (int32_t n = 0; n < CTRL_RECORDS; n++) {
+        const ControllerRecord &r = *CTRL_getRecord(n);
+        const int32_t words[] = {(int32_t)r.direction, (int32_t)r.rawDirection, (int32_t)r.scheme, r.stepX, r.stepZ,
+                                 r.rawStepX, r.rawStepZ, r.stickX, r.stickZ, r.stickMagnitude, r.stickRelHeading,
+                                 r.stickHeading, (int32_t)r.analog, (int32_t)r.held, (int32_t)r.raw,
+                                 (int32_t)r.pressed, (int32_t)r.released, CTRL_getContext(&r), (int32_t)r.flags};
+        h.words(words, sizeof words / sizeof words[0]);
+        h.bytes(r.buttons, CTRL_BUTTONS);
+        h.player(r.player);
+        const ButtonGestureBlock &g = *GESTURE_blockOf((uint32_t)n);
+        h.u32(g.enabled);
+        h.u32(g.count);
+        for (uint32_t k = 0; k < g.count; k++) {
+            const ButtonTrigger &t = g.triggers[k];
+            const uint32_t trigger[] = {t.button, t.skip, t.gesture ? 1u : 0u, t.heldTicks, t.lastState, t.scratch};
+            for (uint32_t v : trigger)
+                h.u32(v);
+            h.player(t.player);
+        }
+    }
+    for (uint32_t team = 0; team < 2; team++) {
+        h.u32((uint32_t)CTRL_powerBarActive(team));
+        h.i32(CTRL_getPowerBar(team));
+        int32_t charge = 0;
+        for (uint32_t i = 0; i < (uint32_t)MATCH_PLAYERS; i++)
+            if (CTRL_recentPower(MATCH_getPlayer(i), &charge))
+                h.i32(charge + (int32_t)i);
+    }
 }
 
 // The movement module's words beside the records.
@@ -538,6 +586,7 @@ uint64_t MATCH_stateHash()
     hashMovement(h);
     hashKickNotes(h);
     hashRace(h);
+    hashControllers(h);
     uint32_t rng[6];
     RNG_getState(rng);
     for (uint32_t v : rng)

@@ -7,7 +7,7 @@
 #include "engine/drv/drv.h"
 #include "engine/timer/timer.h"
 #include "game/comm/netgame.h"
-#include "game/match/ctrl.h"
+#include "game/app/ctrl.h"
 #include "game/match/replay.h"
 #include "game/match/shell.h"
 #include "platform/clock/clock.h"

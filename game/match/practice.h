@@ -8,3 +8,5 @@ uint32_t PRACT_getState();
 // centre, 3 penalties, 4 throw-ins.
 uint32_t PRACT_getScenarioType();
 void PRACT_onPhase(uint32_t phase);
+// The practice record's option that lets a user cycle the set plays.
+uint32_t PRACT_setPlayOption();

@@ -54,5 +54,11 @@ void SETPLAY_onStoppage();
 void SETPLAY_trackCallback(MatchPlayer *player, const uint32_t *arguments);
 void SETPLAY_finished(int32_t handle, MatchTeam *team);
 const SetPlaySelection *SETPLAY_getSelection();
+// The team's set-play runner of receiver slot 0..2 while its play runs;
+// none otherwise.
+MatchPlayer *SETPLAY_runnerOf(MatchTeam *team, int32_t slot);
+// A user's run-up command at a penalty: the taker's run-up point is taken
+// again where he stands.
+void SETPLAY_postRunUp(MatchPlayer *taker);
 // The plays started so far in the match, by team.
 uint32_t SETPLAY_startedCount(uint32_t team);

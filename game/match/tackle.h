@@ -40,3 +40,11 @@ void PLAYER_giveControlToBest(MatchPlayer *player);
 // Whether the goalkeeper may handle the ball now, and at a point.
 int32_t KEEPER_mayHandle(const MatchPlayer *keeper);
 int32_t KEEPER_mayHandleAt(const MatchPlayer *keeper, const GamePoint *point);
+// Bit 1 of the team's goalkeeper handling word 1.
+uint32_t KEEPER_getFlag1(const MatchTeam *team);
+// The controller a user took the team's goalkeeper with, none while the
+// computer has him; binding him to one, and giving him back.
+struct ControllerRecord;
+ControllerRecord *KEEPER_userController(const MatchTeam *team);
+void KEEPER_bindUserController(MatchTeam *team, ControllerRecord *controller);
+void KEEPER_giveBackToComputer(MatchTeam *team);

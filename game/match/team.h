@@ -198,6 +198,14 @@ struct MatchTeam {
     // called player (0 none) and the mode of the shot commands.
     int32_t pendingPassKind;
     uint32_t shotMode;
+    // A user's orders: the run note (the runner called, the kind of his run
+    // and the ticks it lasts), the ticks a tactic change holds, and the
+    // number of the controller that gave the last trap or press order.
+    MatchPlayer *runner;
+    uint32_t runKind;
+    uint32_t runCountdown;
+    uint32_t tacticCountdown;
+    uint32_t orderingController;
 };
 
 struct MatchPlayer {
@@ -293,6 +301,10 @@ struct MatchPlayer {
     int32_t meetingTick;
     RacePlan racePlan;
     uint32_t gaveUp[2]; // marked when a first-time kick is given up
+    // The sprint taps: the tick of the last one and how much slower than
+    // every 7 ticks the taps came (0..25).
+    uint32_t sprintTapTick;
+    int32_t sprintTapK;
 };
 
 MatchTeam *MATCH_getTeam(uint32_t index);

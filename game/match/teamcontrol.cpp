@@ -13,7 +13,7 @@ void pointAt(ControllerRecord *controller, MatchPlayer *player)
     if (!controller)
         return;
     controller->player = player;
-    CTRL_initButtonTriggers(controller);
+    CTRL_resetRecord(controller);
 }
 
 } // namespace

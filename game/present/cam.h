@@ -7,6 +7,8 @@
 int CAM_getQuadrant();
 // 1 while the camera system runs (a match is loaded).
 int CAM_isrunning();
+// The heading the match camera looks along, 65536 units a turn.
+int32_t CAM_getHeading();
 void CAM_init(const void *cameraData);
 // 1 when the camera was switched; ids 25 and above are refused.
 int32_t CAM_select(int32_t id, int32_t force);

@@ -17,6 +17,11 @@ int CAM_getQuadrant()
     return 0;
 }
 
+int32_t CAM_getHeading()
+{
+    return 0;
+}
+
 int CAM_isrunning()
 {
     return g_cam.running;

@@ -41,6 +41,21 @@ struct FileRecord {
 constexpr int kDefaultCount = 64;
 constexpr uint32_t kDefaultTransfer = 16384;
 constexpr uint32_t kUnknownSector = 2048;
+// The most one host read fetches ahead of its step. Each host read costs
+// about a microsecond beyond its copy, so a whole-file read in 8 KiB steps
+// spends as long entering the kernel as copying; reads of 256 KiB come
+// within a tenth of one read of the whole file and hold the drive for some
+// tens of microseconds at most.
+constexpr uint32_t kReadAheadMost = 256u << 10;
+
+// Bytes a host read fetched past its step, already in the memory that the
+// device's next read continuing the step would fill.
+struct ReadAhead {
+    int32_t handle;
+    uint32_t position; // in the file, where they start
+    uint8_t *at;       // in memory, where they are
+    uint32_t bytes;
+};
 
 struct LayerState {
     std::mutex guard; // the table and slot allocation
@@ -48,6 +63,7 @@ struct LayerState {
     int count = 0;
     size_t bytes = 0;
     SysCritSec devices[FILE_DEVICES];
+    ReadAhead aheads[FILE_DEVICES]; // each under its device's lock
     std::once_flag devicesmade;
     std::atomic<FileTransferHook> hook{nullptr};
     std::atomic<uint32_t> temporaries{0};
@@ -237,6 +253,85 @@ bool retryable(int error)
     return error == EINTR || error == EAGAIN;
 }
 
+// The caller holds the device's lock.
+void dropahead(int device)
+{
+    g_layer.aheads[device].bytes = 0;
+}
+
+// The bytes read ahead that start the step at the record's position into
+// to, or null. A shorter rest (a host read that ended early) is not used:
+// the step reads again, so a short step still means the end of the file.
+ReadAhead *aheadfor(FileRecord *at, int32_t handle, const uint8_t *to, uint32_t step)
+{
+    ReadAhead &ahead = g_layer.aheads[at->device];
+    if (ahead.bytes >= step && ahead.handle == handle && ahead.position == at->position && ahead.at == to)
+        return &ahead;
+    return nullptr;
+}
+
+// Moves the handle's next count bytes into buffer in transfer-size steps
+// until the end, a failure or a cancel; the last step's host read also
+// fetches up to ahead more bytes behind it (kept as the device's read-ahead)
+// and a step the read-ahead holds is taken from it. The caller holds the
+// device's lock.
+uint32_t readsteps(FileRecord *at, int32_t handle, void *buffer, uint32_t count, uint32_t ahead)
+{
+    if (at->position > at->size)
+        at->position = at->size;
+    uint32_t remaining = count < at->size - at->position ? count : at->size - at->position;
+    uint8_t *to = static_cast<uint8_t *>(buffer);
+    uint32_t total = 0;
+    bool failed = false;
+    at->transferring.store(1);
+    while (remaining > 0 && at->transferring.load()) {
+        uint32_t step = remaining < at->transfer ? remaining : at->transfer;
+        uint32_t moved;
+        if (at->mapped) {
+            std::memcpy(to, at->mapped + at->position, step);
+            moved = step;
+            sched_yield();
+        } else {
+            if (!allowed(handle, 0, at->position, step)) {
+                failed = true;
+                break;
+            }
+            if (ReadAhead *held = aheadfor(at, handle, to, step)) {
+                held->position += step;
+                held->at += step;
+                held->bytes -= step;
+                moved = step;
+            } else {
+                dropahead(at->device);
+                uint32_t left = at->size - at->position - step;
+                uint32_t extra = step < remaining ? 0 : std::min({ahead, left, kReadAheadMost});
+                ssize_t got = pread(at->system, to, (size_t)step + extra, (off_t)at->position);
+                if (got < 0 && retryable(errno)) {
+                    usleep(1000);
+                    continue;
+                }
+                if (got < 0) {
+                    failed = true;
+                    break;
+                }
+                moved = (uint32_t)got < step ? (uint32_t)got : step;
+                if ((uint32_t)got > step)
+                    g_layer.aheads[at->device] = {handle, at->position + step, to + step, (uint32_t)got - step};
+            }
+        }
+        at->position += moved;
+        to += moved;
+        total += moved;
+        remaining -= moved;
+        if (moved < step)
+            break;
+    }
+    // A failed or cancelled read is not continued.
+    if (!at->transferring.exchange(0) || failed)
+        dropahead(at->device);
+    return failed ? 0 : total;
+}
+
 void unmap(FileRecord *at)
 {
     if (at->maplength)
@@ -297,6 +392,7 @@ int fileopen(const char *name, uint32_t mode, uint32_t hint, int32_t *handle)
     at->mode = mode;
     at->device = 0; // no drive letters: every path is on device 0
     DeviceHold hold(at->device);
+    dropahead(at->device); // an open may empty or replace a file
     int file = opensystem(name ? name : "", mode, at);
     struct stat info;
     if (file >= 0 && (fstat(file, &info) != 0 || S_ISDIR(info.st_mode))) {
@@ -345,44 +441,24 @@ uint32_t fileread(int32_t handle, void *buffer, uint32_t count)
     if (!at)
         return 0;
     DeviceHold hold(at->device);
-    if (at->position > at->size)
-        at->position = at->size;
-    uint32_t remaining = count < at->size - at->position ? count : at->size - at->position;
-    uint8_t *to = static_cast<uint8_t *>(buffer);
-    uint32_t total = 0;
-    at->transferring.store(1);
-    while (remaining > 0 && at->transferring.load()) {
-        uint32_t step = remaining < at->transfer ? remaining : at->transfer;
-        uint32_t moved;
-        if (at->mapped) {
-            std::memcpy(to, at->mapped + at->position, step);
-            moved = step;
-            sched_yield();
-        } else {
-            if (!allowed(handle, 0, at->position, step)) {
-                total = 0;
-                break;
-            }
-            ssize_t got = pread(at->system, to, step, (off_t)at->position);
-            if (got < 0 && retryable(errno)) {
-                usleep(1000);
-                continue;
-            }
-            if (got < 0) {
-                total = 0;
-                break;
-            }
-            moved = (uint32_t)got;
-        }
-        at->position += moved;
-        to += moved;
-        total += moved;
-        remaining -= moved;
-        if (moved < step)
-            break;
-    }
-    at->transferring.store(0);
-    return total;
+    dropahead(at->device);
+    return readsteps(at, handle, buffer, count, 0);
+}
+
+uint32_t filereadahead(int32_t handle, uint32_t position, void *buffer, uint32_t count, uint32_t ahead)
+{
+    FileRecord *at = record(handle);
+    if (!at)
+        return 0;
+    DeviceHold hold(at->device);
+    at->position = position < at->size ? position : at->size;
+    return readsteps(at, handle, buffer, count, ahead);
+}
+
+void filedropahead(int device)
+{
+    DeviceHold hold(device & (FILE_DEVICES - 1));
+    dropahead(device & (FILE_DEVICES - 1));
 }
 
 uint32_t filewrite(int32_t handle, const void *buffer, uint32_t count)
@@ -391,6 +467,7 @@ uint32_t filewrite(int32_t handle, const void *buffer, uint32_t count)
     if (!at)
         return 0;
     DeviceHold hold(at->device);
+    dropahead(at->device);
     if (at->mapped && !(at->mode & FILEMODE_WRITE)) {
         errno = EACCES;
         return 0;
@@ -436,6 +513,7 @@ int fileseek(int32_t handle, uint32_t position)
     if (!at)
         return 0;
     DeviceHold hold(at->device);
+    dropahead(at->device);
     at->position = position < at->size ? position : at->size;
     return 1;
 }
@@ -452,6 +530,7 @@ int filesetend(int32_t handle, uint32_t position)
     if (!at)
         return 0;
     DeviceHold hold(at->device);
+    dropahead(at->device);
     int ended = 0;
     if (!at->mapped) {
         ended = ftruncate(at->system, (off_t)at->position) == 0;
@@ -484,6 +563,7 @@ int fileclose(int32_t handle)
         return 0;
     {
         DeviceHold hold(at->device);
+        dropahead(at->device);
         unmap(at);
         if (at->system >= 0)
             close(at->system);
@@ -532,6 +612,7 @@ int filecommit(int32_t handle)
     if (!at)
         return 0;
     DeviceHold hold(at->device);
+    dropahead(at->device);
     if (!at->temporary) {
         errno = EINVAL;
         return 0;

@@ -50,6 +50,15 @@ int filememopen(const void *address, uint32_t size, int device, uint32_t hint, i
 uint32_t fileread(int32_t handle, void *buffer, uint32_t count);
 uint32_t filewrite(int32_t handle, const void *buffer, uint32_t count);
 
+// A read of count bytes at position (a seek and a read) for a caller that
+// goes on to read the file's next ahead bytes into the memory right after
+// buffer + count: the host read of the last step may fetch them too, and a
+// read of the same handle that continues this one (where it ended, into
+// where it stopped filling) then takes its steps from them without a host
+// read. Any other work on the device drops them, as does filedropahead.
+uint32_t filereadahead(int32_t handle, uint32_t position, void *buffer, uint32_t count, uint32_t ahead);
+void filedropahead(int device);
+
 // The position, clamped to the size. 1 (0 for a bad handle).
 int fileseek(int32_t handle, uint32_t position);
 uint32_t filetell(int32_t handle);
@@ -88,7 +97,8 @@ bool filereplace(const char *name, const void *data, size_t size);
 // 1 when the file was deleted.
 int filedelete(const char *name);
 
-// Tests only: a hook asked before every host read and write step (write 1
-// for a write); 0 makes that step fail with EIO. Null removes it.
+// Tests only: a hook asked before every read and write step (write 1 for a
+// write), also a read step whose bytes an earlier host read fetched ahead;
+// 0 makes that step fail with EIO. Null removes it.
 using FileTransferHook = int (*)(int32_t handle, int write, uint32_t position, uint32_t count);
 void filesettransferhook(FileTransferHook hook);

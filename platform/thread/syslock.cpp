@@ -1,31 +1,33 @@
-// Host mutual exclusion on POSIX mutexes and condition variables.
+// Host mutual exclusion: critical sections on an atomic word and the futex,
+// and condition variables on the monotonic clock.
 #include "platform/thread/syslock.h"
 
 #include "platform/clock/clock.h"
+#include "platform/thread/syswake.h"
 
 int SYS_csinit(SysCritSec *cs)
 {
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    int failed = pthread_mutex_init(&cs->mutex, &attr);
-    pthread_mutexattr_destroy(&attr);
-    return failed == 0;
+    cs->state.store(0, std::memory_order_relaxed);
+    cs->owner.store(nullptr, std::memory_order_relaxed);
+    cs->depth = 0;
+    return 1;
 }
 
-void SYS_csdelete(SysCritSec *cs)
+void SYS_csdelete(SysCritSec *) {}
+
+void SYS_csenterheld(SysCritSec *cs)
 {
-    pthread_mutex_destroy(&cs->mutex);
+    // Mark it as slept on, and sleep until a leave finds the mark.
+    int32_t seen = cs->state.exchange(2, std::memory_order_acquire);
+    while (seen != 0) {
+        SYS_wordsleep(cs->state, 2);
+        seen = cs->state.exchange(2, std::memory_order_acquire);
+    }
 }
 
-void SYS_csenter(SysCritSec *cs)
+void SYS_csleavewoken(SysCritSec *cs)
 {
-    pthread_mutex_lock(&cs->mutex);
-}
-
-void SYS_csleave(SysCritSec *cs)
-{
-    pthread_mutex_unlock(&cs->mutex);
+    SYS_wordwakeone(cs->state);
 }
 
 void SYS_condinit(pthread_cond_t *cond)

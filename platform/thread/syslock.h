@@ -3,19 +3,57 @@
 // condition variables on the monotonic clock, deadlines).
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <ctime>
 #include <pthread.h>
 
-// A critical section: a mutex the owning thread may enter again.
+// A critical section: a lock the owning thread may enter again. It lives in
+// user space as the game's critical sections do: an uncontended enter and
+// leave are one atomic exchange each, and only a thread that finds it held
+// sleeps in the kernel. All zero is a free section.
 struct SysCritSec {
-    pthread_mutex_t mutex;
+    std::atomic<int32_t> state;       // 0 free, 1 held, 2 held and a thread may sleep on it
+    std::atomic<const void *> owner;  // the holder's mark; null when free
+    uint32_t depth;                   // the holder's enters not yet left
 };
 
 // Makes a critical section ready; 1 on success.
 int SYS_csinit(SysCritSec *cs);
 void SYS_csdelete(SysCritSec *cs);
-void SYS_csenter(SysCritSec *cs);
-void SYS_csleave(SysCritSec *cs);
+
+// The calling thread's mark: the address of its own copy of a thread-local,
+// which no other living thread shares.
+inline thread_local char SYS_threadmark;
+
+// Where the section is held by another thread, or slept on.
+void SYS_csenterheld(SysCritSec *cs);
+void SYS_csleavewoken(SysCritSec *cs);
+
+inline void SYS_csenter(SysCritSec *cs)
+{
+    const void *self = &SYS_threadmark;
+    // Only this thread ever stores its own mark, so a stale view of another
+    // holder's never matches it.
+    if (cs->owner.load(std::memory_order_relaxed) == self) {
+        cs->depth++;
+        return;
+    }
+    int32_t free = 0;
+    if (!cs->state.compare_exchange_strong(free, 1, std::memory_order_acquire, std::memory_order_relaxed))
+        SYS_csenterheld(cs);
+    cs->owner.store(self, std::memory_order_relaxed);
+    cs->depth = 1;
+}
+
+inline void SYS_csleave(SysCritSec *cs)
+{
+    if (--cs->depth > 0)
+        return;
+    cs->owner.store(nullptr, std::memory_order_relaxed);
+    if (cs->state.exchange(0, std::memory_order_release) == 2)
+        SYS_csleavewoken(cs);
+}
 
 // Holds a mutex for a scope. The release also runs when a thread is ended
 // early by cancellation while it waits, so no mutex stays held.

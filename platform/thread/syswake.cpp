@@ -24,7 +24,17 @@ void SYS_wordwait(const std::atomic<int32_t> &word, int32_t seen, int ms)
     futex(word, FUTEX_WAIT_PRIVATE, seen, &timeout);
 }
 
+void SYS_wordsleep(const std::atomic<int32_t> &word, int32_t seen)
+{
+    futex(word, FUTEX_WAIT_PRIVATE, seen, nullptr);
+}
+
 void SYS_wordwake(const std::atomic<int32_t> &word)
 {
     futex(word, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr);
+}
+
+void SYS_wordwakeone(const std::atomic<int32_t> &word)
+{
+    futex(word, FUTEX_WAKE_PRIVATE, 1, nullptr);
 }

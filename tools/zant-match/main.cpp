@@ -2,7 +2,8 @@
 //   zant-match [--seed S] [--ticks N] [--halves MIN] [--home ID] [--away ID]
 //              [--step 1|2|3] [--game-mode N] [--print-events] [--hash]
 //              [--hash-every N] [--json] [--offside 0|1] [--injuries 0|1]
-//              [--fatigue 0|1] [--scenario FILE] [--trace T S]...
+//              [--fatigue 0|1] [--scenario FILE] [--trace T S]... [--input FILE]
+//              [--user TEAM[:PORT.SLOT]]...
 // Per period its kind, length, end tick, display clock and score; then the
 // score and the statistics (possession, also by thirds of the pitch, balls
 // won, passes completed of those tried, shots). --print-events prints every
@@ -11,7 +12,10 @@
 // the player's position, state and step every tick. --json adds the same
 // summary as one JSON object on the last line. --offside, --injuries and --fatigue switch those rules
 // in place of the demo's fixed settings. --scenario runs the file's commands
-// at their ticks (scenario.h, playercommands.h). Exit code 0 after the
+// at their ticks (scenario.h, playercommands.h). --input plays the users'
+// pads from a script (inputscript.h) and each --user binds the next
+// controller record to a team, reading that port's slot (0.0 without).
+// Exit code 0 after the
 // match, 1 when it could not be played, 2 for a bad command line or
 // scenario.
 #include "tools/zant-match/runner.h"
@@ -29,7 +33,8 @@ namespace {
 const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [--home ID] [--away ID]\n"
                      "                  [--step 1|2|3] [--game-mode N] [--print-events] [--hash]\n"
                      "                  [--hash-every N] [--json] [--offside 0|1] [--injuries 0|1]\n"
-                     "                  [--fatigue 0|1] [--scenario FILE] [--trace T S]...\n"
+                     "                  [--fatigue 0|1] [--scenario FILE] [--trace T S]... [--input FILE]\n"
+                     "                  [--user TEAM[:PORT.SLOT]]...\n"
                      "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n"
                      "  --home ID, --away ID: the database's teams (default 11 and 1)\n"
                      "  --trace T S: team 0 or 1, slot 0 to 10\n";
@@ -181,6 +186,22 @@ int main(int argc, char **argv)
                 return usage("--trace takes a team 0 or 1 and a slot 0 to 10");
             options.traces.emplace_back((uint32_t)v, (uint32_t)slot);
             i += 2;
+        } else if (word == "--input" && more) {
+            std::string path = argv[++i], error;
+            std::ifstream in(path, std::ios::binary);
+            if (!in)
+                return usage(("cannot read the input script " + path).c_str());
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!INPUT_parse(text, path, &options.input, &error))
+                return usage(error.c_str());
+        } else if (word == "--user" && more) {
+            RunOptions::User user{};
+            if (!INPUT_parseUser(argv[i + 1], &user.team, &user.port, &user.slot))
+                return usage(("\"" + std::string(argv[i + 1]) + "\" is not TEAM[:PORT.SLOT] (team 0 or 1)").c_str());
+            if (options.users.size() == 8)
+                return usage("at most 8 users");
+            options.users.push_back(user);
+            i++;
         } else if (word == "--print-events") {
             options.printEvents = true;
         } else if (word == "--hash") {

@@ -7,6 +7,7 @@
 #include "tools/zant-match/kickcommands.h"
 #include "tools/zant-match/playercommands.h"
 #include "tools/zant-match/playlog.h"
+#include "tools/zant-match/usercommands.h"
 
 #include "engine/debug/abort.h"
 #include "game/match/setplay.h"
@@ -20,13 +21,15 @@
 #include "game/app/appfile.h"
 #include "game/app/install.h"
 #include "game/comm/netgame.h"
+#include "game/comm/netloop.h"
+#include "game/fe/screens/controller.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/kvdb_team.h"
 #include "game/data/db/msetup.h"
 #include "game/fe/feres.h"
 #include "game/fe/lang.h"
 #include "game/match/ai.h"
-#include "game/match/ctrl.h"
+#include "game/app/ctrl.h"
 #include "game/match/event.h"
 #include "game/match/match.h"
 #include "game/match/matchhash.h"
@@ -130,6 +133,13 @@ void frameStart()
         return;
     }
     TIMER_simulatetick();
+}
+
+// The script's port records for the ticks played so far: what the next
+// tick's controller poll reads.
+void scriptedTable(uint8_t *table)
+{
+    INPUT_table(g_run.options->input, AI_getTickCount(), table);
 }
 
 void afterFrameLoop(uint32_t result)
@@ -267,6 +277,11 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     hooks.noInterpolation = 1;
     MATCH_setHooks(&hooks);
     EVENT_setTap(printEvent);
+    for (size_t k = 0; k < options.users.size(); k++)
+        CONTROLLER_placeColumn((int32_t)k, options.users[k].team, options.users[k].port, options.users[k].slot);
+    if (!options.input.empty())
+        NETLOOP_setSource(scriptedTable);
+    UCMD_trace(!options.users.empty());
     RNG_seed(options.seed);
     auto start = std::chrono::steady_clock::now();
     MATCH_prepare();
@@ -282,6 +297,9 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     MATCH_unload();
     result->wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EVENT_setTap(nullptr);
+    NETLOOP_setSource(nullptr);
+    UCMD_trace(false);
+    CONTROLLER_resetAssignments();
     MATCH_setHooks(nullptr);
     return true;
 }

@@ -4,6 +4,7 @@
 // same seed and step give the same bits.
 #pragma once
 
+#include "tools/zant-match/inputscript.h"
 #include "tools/zant-match/scenario.h"
 
 #include <cstdint>
@@ -31,6 +32,14 @@ struct RunOptions {
     bool timeFrames = false;
     // Run in turn; the match stops after the last (unless ticks says when).
     std::vector<ScenarioLine> scenario;
+    // What the users hold, tick by tick, as the eight port records of each
+    // fetch; the controller column of each user in turn placed on a team,
+    // reading a port's slot.
+    std::vector<InputLine> input;
+    struct User {
+        int32_t team, port, slot;
+    };
+    std::vector<User> users;
 };
 
 struct RunPeriod {

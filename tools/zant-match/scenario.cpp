@@ -5,6 +5,7 @@
 
 #include "tools/zant-match/kickcommands.h"
 #include "tools/zant-match/playercommands.h"
+#include "tools/zant-match/usercommands.h"
 
 #include "game/data/db/msetup.h"
 #include "game/match/ai.h"
@@ -49,6 +50,8 @@ const char *checkArgs(const ScenarioLine &line)
         return PCMD_check(line.command, line.args);
     if (KCMD_find(line.command))
         return KCMD_check(line.command, line.args);
+    if (UCMD_find(line.command))
+        return UCMD_check(line.command, line.args);
     const std::vector<int32_t> &a = line.args;
     auto team = [&](size_t i) { return a.size() > i && (a[i] == 0 || a[i] == 1); };
     if (line.command == "shape") {
@@ -128,6 +131,10 @@ void run(const ScenarioLine &line)
         KCMD_run(line.command, line.args);
         return;
     }
+    if (UCMD_find(line.command)) {
+        UCMD_run(line.command, line.args);
+        return;
+    }
     const std::vector<int32_t> &a = line.args;
     MatchTeam *team = MATCH_getTeam(a.empty() ? 0 : (uint32_t)a[0]);
     std::printf("tick %u: %s", AI_getTickCount(), line.command.c_str());
@@ -198,6 +205,9 @@ bool SCEN_parse(const std::string &text, const std::string &fileName, std::vecto
             onPlayers = {k->name, k->least, k->most, k->usage};
             shapeOf = &onPlayers;
             wordAt = k->wordAt;
+        } else if (const UserCommand *u = UCMD_find(line.command)) {
+            onPlayers = {u->name, 2, 2, u->usage};
+            shapeOf = &onPlayers;
         }
         if (!shapeOf)
             return fail("unknown command \"" + line.command + "\"");

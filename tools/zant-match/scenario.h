@@ -9,8 +9,8 @@
 //   commit TEAM        the team's requests committed
 //   apply TEAM         the team's first pending change carried out
 //   tactic TEAM SET    the team switches to tactic set 0..2
-// and the commands on players of playercommands.h and on kicks of
-// kickcommands.h, which print what they did instead. "#" starts a comment line; ticks do not go back.
+// and the commands on players of playercommands.h, on kicks of
+// kickcommands.h and on user control of usercommands.h, which print what they did instead. "#" starts a comment line; ticks do not go back.
 #pragma once
 
 #include <cstdint>

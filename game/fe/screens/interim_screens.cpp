@@ -1,19 +1,34 @@
 // Interim front-end screens: no screens exist yet. The movie hooks are kept
 // so the video screen finds them when it arrives; until the team selection
-// exists, a match without sides gets the set-up's teams built here.
+// exists, a match without sides gets the set-up's teams built here; until the
+// controller-select screens exist, the eight controller columns are placed
+// on a side by CONTROLLER_placeColumn (the headless runner's users), and the
+// match's pad reader reads their ports and slots.
 #include "game/fe/screens/controller.h"
 #include "game/fe/screens/fevideo.h"
 #include "game/fe/screens/teamsel.h"
 #include "game/fe/screens/tmgmt.h"
 
+#include "game/app/ctrl.h"
 #include "game/data/db/kvdb_team.h"
+#include "game/match/controllers.h"
 #include "game/data/db/msetup.h"
 
 namespace {
 
+constexpr int32_t COLUMNS = 8;
+constexpr int32_t SIDE_NONE = 2;
+
+struct Column {
+    int32_t side = SIDE_NONE;
+    uint8_t port = 0;
+    uint8_t slot = 0;
+};
+
 struct ScreensState {
     FeMovieHook moviehooks[3] = {};
     int columns = 0;
+    Column column[COLUMNS];
 };
 ScreensState g_screens;
 
@@ -44,6 +59,14 @@ void FEVIDEO_setMovieHook(int hook, FeMovieHook function)
 void CONTROLLER_initColumns()
 {
     g_screens.columns = 1;
+    CONTROLLER_resetAssignments();
+}
+
+void CONTROLLER_resetAssignments()
+{
+    for (Column &c : g_screens.column)
+        c = Column{};
+    CTRL_flushDevices();
 }
 
 void CONTROLLER_freeColumns()
@@ -51,12 +74,46 @@ void CONTROLLER_freeColumns()
     g_screens.columns = 0;
 }
 
-// No controller columns are assigned without the controller screens.
 int32_t CONTROLLER_readPad(int32_t record, void *pad)
 {
-    (void)record;
-    (void)pad;
-    return 0;
+    if (record < 0 || record >= COLUMNS || g_screens.column[record].side == SIDE_NONE || !pad)
+        return 0;
+    const Column &c = g_screens.column[record];
+    uint8_t table[CTRL_PORTS][CTRL_PORTBYTES] = {};
+    CTRL_command(5, table, 0);
+    const uint8_t *port = table[c.port];
+    uint16_t word = (uint16_t)(port[1 + 2 * c.slot] | (port[2 + 2 * c.slot] << 8));
+    auto *input = static_cast<CtrlPadInput *>(pad);
+    *input = CtrlPadInput{};
+    input->quadrant = (uint8_t)(port[0] >> 6);
+    input->directions = word & PAD_DIRECTIONS;
+    input->buttons = (uint16_t)(word >> 4);
+    return 1;
+}
+
+void CONTROLLER_forEachAssignment(ControllerAssign callback)
+{
+    for (int32_t k = 0; k < COLUMNS; k++)
+        callback((uint32_t)k, SIDE_NONE, 0, 0, 0);
+    for (int32_t k = 0; k < COLUMNS; k++) {
+        const Column &c = g_screens.column[k];
+        if (c.side != SIDE_NONE)
+            callback((uint32_t)k, (uint32_t)c.side, 0, c.slot, 0);
+    }
+}
+
+int32_t CONTROLLER_getSide(int32_t column)
+{
+    return column >= 0 && column < COLUMNS ? g_screens.column[column].side : SIDE_NONE;
+}
+
+bool CONTROLLER_placeColumn(int32_t column, int32_t side, int32_t port, int32_t slot)
+{
+    if (column < 0 || column >= COLUMNS || side < 0 || side > SIDE_NONE || port < 0 || port >= CTRL_PORTS ||
+        slot < 0 || slot >= CTRL_SLOTS)
+        return false;
+    g_screens.column[column] = {side, (uint8_t)port, (uint8_t)slot};
+    return true;
 }
 
 void TMGMT_clearConfirmFlag() {}

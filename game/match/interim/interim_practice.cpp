@@ -16,3 +16,8 @@ void PRACT_onPhase(uint32_t phase)
 {
     (void)phase;
 }
+
+uint32_t PRACT_setPlayOption()
+{
+    return 0;
+}

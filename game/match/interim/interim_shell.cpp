@@ -14,9 +14,11 @@
 #include "game/comm/netgame.h"
 #include "game/fe/fe.h"
 #include "game/fe/fedraw.h"
+#include "game/fe/screens/controller.h"
+#include "game/app/app.h"
 #include "game/match/ai.h"
 #include "game/match/controllers.h"
-#include "game/match/ctrl.h"
+#include "game/app/ctrl.h"
 #include "game/match/event.h"
 #include "game/match/match.h"
 #include "game/match/replay.h"
@@ -411,6 +413,10 @@ void MATCH_initNetPause()
 {
     g_shell.pausePort = 0;
     g_shell.peerPause = 0;
+    if (matchType() != 2) {
+        CTRL_command(6, reinterpret_cast<void *>(APP_cameraquadrant), 0);
+        CONTROLLER_forEachAssignment(AI_assignController);
+    }
     CTRL_command(7, nullptr, 2);
     EVENT_register(141, 0, onPeerPause);
 }

@@ -1,6 +1,7 @@
-// Interim offside trap and press: nothing starts the trap, no pressers are
-// picked (the pressed opponent is only noted) and the per-tick step does
-// nothing, so the trap state stays 0 in a match. Cancelling is whole. The
+// Interim offside trap and press: the trap command (with 5 players in the
+// team and 2 in the opponents) only puts the team in trap state 1 (no player
+// is marked to step up), no pressers are picked (the pressed opponent is only
+// noted) and the per-tick step does nothing. Cancelling is whole. The
 // team AI's next round (offside trap and pressing) replaces this file.
 #include "game/match/trap.h"
 
@@ -10,7 +11,8 @@
 
 void TRAP_start(MatchTeam *team)
 {
-    (void)team;
+    if (team->onPitch >= 5 && team->opponent->onPitch >= 2)
+        team->trapState = 1;
 }
 
 void TRAP_pickPressers(MatchTeam *team, MatchPlayer *target)

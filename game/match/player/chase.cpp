@@ -99,7 +99,7 @@ bool computerTeam(const MatchPlayer *p)
 
 bool computerKicks(const MatchPlayer *p)
 {
-    return computerTeam(p) || (p->controller && (p->controller->flags & CTRLFLAG_C));
+    return computerTeam(p) || (p->controller && (p->controller->flags & CTRLFLAG_AUTO_KICKS));
 }
 
 bool movingAwayFrom(MatchPlayer *q)

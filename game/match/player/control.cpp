@@ -456,7 +456,7 @@ void PLAYER_handleMeetAerial(MatchPlayer *p)
     sprintOrNot(p, 80);
     KickRequest &r = p->kickRequest;
     int32_t command = (int16_t)p->skillMove;
-    bool computerKick = !p->controller || (p->controller->flags & CTRLFLAG_C);
+    bool computerKick = !p->controller || (p->controller->flags & CTRLFLAG_AUTO_KICKS);
     switch (p->stateStep) {
     case 0: {
         for (int32_t tick = BALL_nextEventTick(BALL_LIST_76, b->ticksPlayed - 1); tick >= 0;
@@ -492,7 +492,7 @@ void PLAYER_handleMeetAerial(MatchPlayer *p)
             armOrDefault(p);
             return;
         }
-        if (p->controller && !(p->controller->flags & CTRLFLAG_C) && command > 0) {
+        if (p->controller && !(p->controller->flags & CTRLFLAG_AUTO_KICKS) && command > 0) {
             KICK_prepare(p, command, kAerialHeight);
             r.kickKind = command;
         }

@@ -16,6 +16,7 @@
 #include "game/match/player/playerstate.h"
 #include "game/match/player/search.h"
 #include "game/match/referee.h"
+#include "game/match/setplay/takers.h"
 #include "game/match/tackle.h"
 #include "game/match/team.h"
 #include "game/motion/anim.h"
@@ -188,7 +189,7 @@ void PLAYER_handleKeeperPosition(MatchPlayer *k)
     if (ball->owner && ball->owner != k)
         KEEPER_setFlag1(k, 0);
     if (targetDistance(k) < 144)
-        k->flags &= ~PFLAG_HELD;
+        SETPIECE_release(k);
     if (k->flags & PFLAG_HURT) {
         PLAYER_moveTo(k, MATCH_getPlayerIntPosition(k));
         return;
@@ -270,7 +271,7 @@ void PLAYER_handleKeeperFreeKick(MatchPlayer *k)
             k->stateStep = 1;
     } else {
         if (targetDistance(k) < 16)
-            k->flags &= ~PFLAG_HELD;
+            SETPIECE_release(k);
         if (AI_getState()->phase == PHASE_IN_PLAY) {
             PLAYER_setDefaultState(k);
             return;
@@ -308,7 +309,7 @@ void PLAYER_handleKeeperPenalty(MatchPlayer *k)
     }
     case 1:
         if (targetDistance(k) < 8 && k->actor && ANIM_getMoveSpeed(k->actor) == 0) {
-            k->flags &= ~PFLAG_HELD;
+            SETPIECE_release(k);
             ANIM_teleport(k->actor, ANIM_getActivePoint(k->actor));
             k->stateStep = 2;
         }

@@ -101,6 +101,11 @@ uint32_t KEEPER_getFlag1(const MatchPlayer *p)
     return (word1(p) & kFlag1) ? 1 : 0;
 }
 
+uint32_t KEEPER_getFlag1(const MatchTeam *team)
+{
+    return (g_keeper.words[team->index & 1].words[1] & kFlag1) ? 1 : 0;
+}
+
 void KEEPER_setFlag1(const MatchPlayer *p, uint32_t value)
 {
     word1(p) = value ? word1(p) | kFlag1 : word1(p) & ~kFlag1;

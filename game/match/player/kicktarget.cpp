@@ -191,9 +191,9 @@ int32_t goalZ(const MatchPlayer *k)
 
 void widen(const MatchPlayer *k, const GamePoint &from, int32_t point, GamePoint *aim)
 {
-    int32_t charge = 0;
-    if (!CTRL_getPowerBar(k->team->index, &charge))
+    if (!CTRL_powerBarActive(k->team->index))
         return;
+    int32_t charge = CTRL_getPowerBar(k->team->index);
     int32_t r = FIX_div(std::clamp(pitch().halfLength - std::abs(from.z) - 480, 0, 2160), 960);
     if (r < 26214)
         r = r >= (int32_t)(RNG_next() % 26214) ? 26214 : 0;

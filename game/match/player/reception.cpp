@@ -386,7 +386,7 @@ void PLAYER_handleFirstTime(MatchPlayer *p)
     }
     const ControllerRecord *c = p->controller;
     int32_t command = (int16_t)p->skillMove;
-    bool computerKick = !p->team->userControllers || (c && (c->flags & CTRLFLAG_C));
+    bool computerKick = !p->team->userControllers || (c && (c->flags & CTRLFLAG_AUTO_KICKS));
     if (computerKick || command == kCommandVolley) {
         int32_t volleyTick = BALL_timeToEvent(MEET_VOLLEY);
         const GamePoint *volley = BALL_pointOfEvent(MEET_VOLLEY);
@@ -428,7 +428,7 @@ void PLAYER_handleFirstTime(MatchPlayer *p)
             giveUp(p, PS_STAND);
             return;
         }
-        if (!p->controller || (c && (c->flags & CTRLFLAG_C) && command != kCommandVolley)) {
+        if (!p->controller || (c && (c->flags & CTRLFLAG_AUTO_KICKS) && command != kCommandVolley)) {
             DECIDE_firstTimeAI(p);
         } else {
             KICK_prepare(p, command, kFirstTimeHeight);

@@ -12,7 +12,9 @@
 #include "game/match/event.h"
 #include "game/match/pitch.h"
 #include "game/match/player/movement.h"
+#include "game/match/player/kicktarget.h"
 #include "game/match/player/playerstate.h"
+#include "game/match/setplay/takers.h"
 #include "game/match/team.h"
 #include "game/motion/animsteer.h"
 #include "game/sim/draws.h"
@@ -44,6 +46,7 @@ const SetPieceTarget kRows[10] = {
 struct AimState {
     SetPieceAimWords words;
     SetPieceAim aim;
+    const uint32_t *meterReference; // the gesture's held ticks the meter charges from
 };
 
 AimState g_aim;
@@ -194,6 +197,7 @@ void SETPLAY_beginAim(MatchPlayer *t, int32_t heading, int32_t announce)
     } else {
         w.mode = AIM_RECEIVER;
         w.receiver = TEAM_nearestAvailable(&MATCH_getBall()->placedPos, t->team, t->id, 0);
+        KICK_setSetPieceReceiver(w.receiver);
         w.cursorActive = 0;
         w.cursorController = nullptr;
         if (announce)
@@ -220,6 +224,7 @@ void SETPLAY_switchToCursor(MatchPlayer *t)
     if (w.receiver && w.receiver->controller)
         TEAM_swapControl(w.receiver, t);
     w.receiver = nullptr;
+    KICK_setSetPieceReceiver(nullptr);
     w.cursorActive = 1;
     w.cursorController = t->controller;
     EVENT_raise(23, nullptr);
@@ -234,8 +239,11 @@ void SETPLAY_endAim()
     g_aim.aim.aiming = nullptr;
 }
 
-void SETPLAY_aimKick(int32_t power, GameDeltaHeading *landing, int32_t *apex, int32_t *curl, GamePoint *velocity)
+void SETPLAY_aimKick(MatchPlayer *taker, int32_t power, GameDeltaHeading *launch, int32_t *peak, int32_t *curl,
+                     int32_t flag)
 {
+    (void)taker;
+    (void)flag;
     SetPieceAim &a = g_aim.aim;
     uint32_t ph = phase();
     *curl = a.curl * 8192 / kCurlLimit;
@@ -256,7 +264,8 @@ void SETPLAY_aimKick(int32_t power, GameDeltaHeading *landing, int32_t *apex, in
         speed = std::max<int64_t>(((int64_t)(48 * 85 - lift * 5) << 16) / 85 * power >> 16, 10 << 16);
     int32_t vy = std::max(FX_mul((int32_t)speed, FIX_sin(lift)), 0x8000);
     int32_t horizontal = FX_mul((int32_t)speed, FIX_cos(lift));
-    KICK_solveLaunch(FX_wrapHeading(heading), horizontal, vy, *curl, landing, apex, velocity);
+    GamePoint velocity;
+    KICK_solveLaunch(FX_wrapHeading(heading), horizontal, vy, *curl, launch, peak, &velocity);
 }
 
 const SetPieceTarget *SETPLAY_targetRow(MatchPlayer *t)
@@ -362,4 +371,65 @@ void SETPLAY_userAim(MatchPlayer *t)
     }
     a.aiming = t;
     faceHeading(t, a.heading);
+}
+
+int32_t AIM_isEnabled()
+{
+    return g_aim.words.enabled ? 1 : 0;
+}
+
+void AIM_setEnabled(int32_t enabled)
+{
+    g_aim.words.enabled = enabled ? 1 : 0;
+}
+
+int32_t AIM_mode()
+{
+    return (int32_t)g_aim.words.mode;
+}
+
+void AIM_setRestartKickCode(int32_t code)
+{
+    g_aim.words.kickCode = (uint32_t)code;
+}
+
+int32_t AIM_restartKickCode()
+{
+    return (int32_t)g_aim.words.kickCode;
+}
+
+GamePoint AIM_cursor()
+{
+    return g_aim.words.cursor;
+}
+
+void AIM_setMeterReference(const uint32_t *ticks)
+{
+    g_aim.meterReference = ticks;
+}
+
+void AIM_setPowerRate(int32_t rate)
+{
+    g_aim.aim.powerRate = rate;
+}
+
+int32_t AIM_penaltyAimEnabled()
+{
+    uint32_t ph = phase();
+    return (ph == 4 || ph == 6) && SETPIECE_getTaker()->penaltyReady ? 1 : 0;
+}
+
+void AIM_beginReceiverAim(MatchPlayer *taker)
+{
+    int32_t heading = taker->actor ? ANIM_getTargetHeading(taker->actor) : 0;
+    SETPLAY_beginAim(taker, heading, 0);
+    SetPieceAimWords &w = g_aim.words;
+    if (w.mode != AIM_RECEIVER) {
+        w.mode = AIM_RECEIVER;
+        w.cursorActive = 0;
+        w.cursorController = nullptr;
+        w.receiver = TEAM_nearestAvailable(&MATCH_getBall()->placedPos, taker->team, taker->id, 0);
+        KICK_setSetPieceReceiver(w.receiver);
+    }
+    w.enabled = 1;
 }

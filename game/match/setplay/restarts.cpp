@@ -124,7 +124,7 @@ void PLAYER_handlePenalty(MatchPlayer *p)
     MatchStateBlock *b = AI_getState();
     uint32_t pending = p->state == PS_SHOOTOUT_PENALTY ? 6 : 4;
     if ((b->phase != PHASE_IN_PLAY && b->phase != pending) || (b->aiFlags & AIFLAG_HOLD_ALL)) {
-        p->flags &= ~PFLAG_HELD;
+        SETPIECE_release(p);
         PLAYER_setDefaultState(p);
         return;
     }
@@ -190,6 +190,14 @@ void PLAYER_handlePenalty(MatchPlayer *p)
         next(p);
         break;
     case 5:
+        // The user's run-up command: the run-up point is taken again from
+        // where he stands, and he faces the ball.
+        if (r.runUpRequest) {
+            r.runUpRequest = 0;
+            GamePoint to = runUp(spot, MATCH_getPlayerIntPosition(p)->x < 0 ? -1 : 1);
+            r.standX = to.x, r.standZ = to.z;
+            faceTo(p, ball->pos);
+        }
         if (p->team->userControllers) {
             faceTo(p, ball->pos);
             if (r.penaltyReady && AI_getTickCount() > r.deadline && !practice()) {
@@ -240,7 +248,7 @@ void PLAYER_handleWall(MatchPlayer *p)
             break;
         if (p->actor)
             ANIM_play(p->actor, 195, ANIM_getTargetHeading(p->actor), nullptr, 0, 0);
-        p->flags &= ~PFLAG_HELD;
+        SETPIECE_release(p);
         w = {0, 120 + (int32_t)(RNG_next() & 255), -1};
         next(p);
         break;

@@ -11,6 +11,7 @@
 #include "game/match/pitch.h"
 #include "game/match/settings.h"
 #include "game/match/setplay/runner.h"
+#include "game/match/setplay/takers.h"
 #include "game/match/team.h"
 #include "game/match/wall.h"
 #include "game/match/teamai.h"
@@ -308,6 +309,20 @@ void SETPLAY_finished(int32_t handle, MatchTeam *team)
 const SetPlaySelection *SETPLAY_getSelection()
 {
     return &g_sp.selection;
+}
+
+MatchPlayer *SETPLAY_runnerOf(MatchTeam *team, int32_t slot)
+{
+    const SetPlaySelection &s = g_sp.selection;
+    if (s.state != SETPLAY_RUNNING || (team->index & 1) != s.team || slot < 0 || slot > 2)
+        return nullptr;
+    return team->receivers[slot];
+}
+
+void SETPLAY_postRunUp(MatchPlayer *taker)
+{
+    (void)taker;
+    SETPIECE_getTaker()->runUpRequest = 1;
 }
 
 uint32_t SETPLAY_startedCount(uint32_t team)

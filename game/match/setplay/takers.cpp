@@ -92,7 +92,7 @@ bool served(const MatchPlayer *p)
 void leave(MatchPlayer *p)
 {
     SETPLAY_endAim();
-    p->flags &= ~PFLAG_HELD;
+    SETPIECE_release(p);
     PLAYER_setDefaultState(p);
 }
 
@@ -193,6 +193,12 @@ bool inAttackingThird(const MatchTeam *t, int32_t z)
 
 } // namespace
 
+void SETPIECE_release(MatchPlayer *p)
+{
+    p->flags &= ~PFLAG_HELD;
+    p->playerFlags &= ~PLAYERFLAG_PLAY;
+}
+
 TakerRecord *SETPIECE_getTaker()
 {
     return &g_taker;
@@ -290,7 +296,7 @@ void PLAYER_handleTaker(MatchPlayer *p)
         next(p);
         break;
     case 2:
-        p->flags &= ~PFLAG_HELD;
+        SETPIECE_release(p);
         if (flags() & AIFLAG_WAIT)
             break;
         SETPLAY_beginAim(p, (int32_t)p->stateWork, 1);
@@ -356,8 +362,7 @@ void PLAYER_handleTaker(MatchPlayer *p)
             if (w->enabled) {
                 GameDeltaHeading landing;
                 int32_t apex = 0, curl = 0;
-                GamePoint velocity;
-                SETPLAY_aimKick(0x8000, &landing, &apex, &curl, &velocity);
+                SETPLAY_aimKick(p, 0x8000, &landing, &apex, &curl, 0);
                 GamePoint target;
                 FX_offsetPolar(&ball->pos, landing.distance, landing.heading, &target);
                 target.y = 0;
@@ -419,7 +424,7 @@ void PLAYER_handleGoalKick(MatchPlayer *p)
         break;
     }
     case 2:
-        p->flags &= ~PFLAG_HELD;
+        SETPIECE_release(p);
         p->stateStep = 3;
         p->stateTicks = 0;
         break;

@@ -10,7 +10,6 @@ struct MatchPlayer;
 struct MatchTeam;
 
 enum : uint32_t {
-    PS_THROW_IN = 386,
     PS_CORNER = 387,
     PS_FREE_KICK = 388,
     PS_PENALTY = 389,
@@ -42,6 +41,7 @@ struct TakerRecord {
     uint32_t penaltyReady;
     uint32_t autoKick;
     MatchPlayer *kicker;
+    uint32_t runUpRequest; // a user's run-up command, not yet taken
 };
 TakerRecord *SETPIECE_getTaker();
 
@@ -51,6 +51,10 @@ void PLAYER_handlePenalty(MatchPlayer *player);  // 389, 391
 void PLAYER_handleWall(MatchPlayer *player);     // 394
 void PLAYER_handleWalkOff(MatchPlayer *player);  // 392, 396, 397
 void PLAYER_handleStoppage(MatchPlayer *player); // 395
+
+// A player's restart reservation off: no longer held, and the restart no
+// longer waits for him (the play flag the referee's restart waits on).
+void SETPIECE_release(MatchPlayer *player);
 
 // The team's available player beyond z toward the attacked goal nearest to
 // it by |x| + |goal line z - z|, skipping the lane; none when there is none.

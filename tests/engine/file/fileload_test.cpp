@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,102 @@ TEST_F(FileLoadTest, ReadPastTheEndStopsAtTheEnd)
     EXPECT_EQ(FILE_read(handle, 9990, buffer.data(), 100, 100), 10u);
     EXPECT_EQ(FILE_read(handle, 50000, buffer.data(), 100, 100), 0u);
     EXPECT_EQ(FILE_close(handle, 100), 1);
+}
+
+// Runs on the device thread at every read step the host layer is asked for,
+// after the step is recorded.
+std::function<void()> g_onreadstep;
+
+int actonread(int32_t handle, int write, uint32_t position, uint32_t count)
+{
+    int allowed = recordtransfer(handle, write, position, count);
+    if (!write && g_onreadstep)
+        g_onreadstep();
+    return allowed;
+}
+
+class ReadStepTest : public FileLoadTest {
+protected:
+    void SetUp() override
+    {
+        FileLoadTest::SetUp();
+        data = pattern(6 * FILE_CHAINSTEP);
+        path = folder.write("six.dat", data);
+        ASSERT_EQ(FILE_open(path.c_str(), FILEOPEN_READ, 100, &reader), 1);
+        got.assign(data.size(), 0);
+    }
+    void TearDown() override
+    {
+        filesettransferhook(recordtransfer);
+        g_onreadstep = nullptr;
+        FILE_close(reader, 100);
+        FileLoadTest::TearDown();
+    }
+    // Acts at the nth read step from now.
+    void atreadstep(int n, std::function<void()> act)
+    {
+        clearsteps();
+        g_onreadstep = [n, act, seen = 0]() mutable {
+            if (++seen == n)
+                act();
+        };
+        filesettransferhook(actonread);
+    }
+    std::vector<TransferStep> allsteps()
+    {
+        std::lock_guard<std::mutex> hold(transferlog().guard);
+        return transferlog().steps;
+    }
+
+    Bytes data, got;
+    std::string path;
+    int32_t reader = 0;
+};
+
+// However the device moves a long read's bytes, a more urgent operation
+// queued during one of its steps runs right after that step, and the steps
+// after it read the file as that operation left it.
+TEST_F(ReadStepTest, AnUrgentWriteRunsBetweenStepsAndTheLaterStepsSeeIt)
+{
+    int32_t writer;
+    ASSERT_EQ(FILE_open(path.c_str(), 0, 100, &writer), 1);
+    Bytes marker(100, 0xA5);
+    uint32_t position = 4 * FILE_CHAINSTEP + 50, written = 0;
+    atreadstep(2, [&] { written = FILESYS_write(writer, position, marker.data(), 100, 0, 0); });
+    EXPECT_EQ(FILE_read(reader, 0, got.data(), (uint32_t)got.size(), 100), got.size());
+    std::vector<TransferStep> order = allsteps();
+    ASSERT_EQ(order.size(), 7u);
+    for (size_t i = 0; i < order.size(); i++) {
+        bool write = i == 2;
+        uint32_t at = write ? position : (uint32_t)(i - (i > 2)) * FILE_CHAINSTEP;
+        EXPECT_EQ(order[i].write, write ? 1 : 0) << i;
+        EXPECT_EQ(order[i].position, at) << i;
+    }
+    Bytes expected = data;
+    std::fill(expected.begin() + position, expected.begin() + position + 100, 0xA5);
+    EXPECT_EQ(got, expected);
+    ASSERT_EQ(FILESYS_waitop(written), 1);
+    EXPECT_EQ(FILESYS_completeop(written), 100);
+    FILE_close(writer, 100);
+}
+
+// A step cancelled while it runs ends the read after that step, and a read
+// that picks up where the next step would have gone reads the file as it is
+// by then, not bytes fetched before the cancel.
+TEST_F(ReadStepTest, ACancelledStepEndsTheReadAndLeavesNothingStale)
+{
+    FILE_setserial(FILESYS_handledevice(reader), 500); // the read's steps: serials 500, 501, ...
+    uint32_t third = 502u << 5 | (uint32_t)FILESYS_handledevice(reader);
+    atreadstep(3, [&] { EXPECT_EQ(FILESYS_cancelop(third), 1); });
+    EXPECT_EQ(FILE_read(reader, 0, got.data(), (uint32_t)got.size(), 100), 2 * FILE_CHAINSTEP);
+    EXPECT_EQ(steps(0).size(), 3u);
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + 2 * FILE_CHAINSTEP, data.begin()));
+
+    Bytes later = pattern(data.size(), 77);
+    folder.write("six.dat", later); // rewritten in place: the open handle sees it
+    uint32_t from = 3 * FILE_CHAINSTEP;
+    EXPECT_EQ(FILE_read(reader, from, got.data() + from, 3 * FILE_CHAINSTEP, 100), 3 * FILE_CHAINSTEP);
+    EXPECT_TRUE(std::equal(got.begin() + from, got.end(), later.begin() + from));
 }
 
 TEST_F(FileLoadTest, AnEmptyFileLoadsAsAnEmptyBlock)

@@ -49,6 +49,44 @@ TEST(Lock, OwnerMayEnterAgain)
     LOCK_delete(lock);
 }
 
+// Threads that fight over one lock, entering it twice each time, are never
+// inside together and lose no update (the sleeping path is taken too).
+TEST(Lock, ExcludesUnderContention)
+{
+    constexpr int THREADS = 4;
+    constexpr int EACH = 20000;
+    struct Shared {
+        LockHandle lock;
+        std::atomic<int> inside{0};
+        std::atomic<int> overlaps{0};
+        int counter = 0;
+    } shared{LOCK_create()};
+    ThreadRecord records[THREADS] = {};
+    for (ThreadRecord &record : records) {
+        THREAD_createarg(
+            [](void *argument) {
+                Shared *s = static_cast<Shared *>(argument);
+                for (int i = 0; i < EACH; i++) {
+                    LockHold outer(s->lock);
+                    LockHold inner(s->lock);
+                    if (s->inside.fetch_add(1) != 0)
+                        s->overlaps++;
+                    int seen = s->counter;
+                    if (i % 64 == 0)
+                        THREAD_sleep(0); // let the others queue up behind the lock
+                    s->counter = seen + 1;
+                    s->inside.fetch_sub(1);
+                }
+            },
+            &shared, 0, 0, 0, &record);
+    }
+    for (ThreadRecord &record : records)
+        THREAD_waitend(&record, 0);
+    EXPECT_EQ(shared.overlaps.load(), 0);
+    EXPECT_EQ(shared.counter, THREADS * EACH);
+    LOCK_delete(shared.lock);
+}
+
 TEST(Lock, PoolGrowsPastItsFirstPage)
 {
     std::vector<LockHandle> locks;

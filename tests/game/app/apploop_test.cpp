@@ -12,7 +12,7 @@
 #include "game/fe/feres.h"
 #include "game/fe/fe.h"
 #include "game/fe/fedraw.h"
-#include "game/match/ctrl.h"
+#include "game/app/ctrl.h"
 #include "game/match/match.h"
 #include "game/match/shell.h"
 #include "platform/sdl/winmsg.h"

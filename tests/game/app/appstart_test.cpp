@@ -5,7 +5,7 @@
 #include "game/app/apptrace.h"
 #include "game/audio/audio.h"
 #include "game/audio/snd/snd.h"
-#include "game/match/ctrl.h"
+#include "game/app/ctrl.h"
 #include "platform/clock/clock.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/registry/registry.h"

@@ -2,7 +2,7 @@
 // presses Escape, holds it and releases it (the release sends it).
 #pragma once
 
-#include "game/match/ctrl.h"
+#include "game/app/ctrl.h"
 
 #include <atomic>
 

@@ -8,7 +8,7 @@
 #include "engine/mem/heap.h"
 #include "engine/timer/timer.h"
 #include "game/comm/netgame.h"
-#include "game/match/ctrl.h"
+#include "game/app/ctrl.h"
 #include "game/match/settings.h"
 #include "game/sim/rng.h"
 #include "tests/support/match_install.h"

@@ -3,7 +3,7 @@
 #include "engine/timer/timer.h"
 #include "game/comm/netgame.h"
 #include "game/match/ai.h"
-#include "game/match/ctrl.h"
+#include "game/app/ctrl.h"
 #include "game/match/matchhash.h"
 #include "game/match/matchtime.h"
 #include "game/match/shell.h"

@@ -4,7 +4,7 @@
 #include "engine/timer/timer.h"
 #include "engine/win/graph.h"
 #include "game/comm/netgame.h"
-#include "game/match/ctrl.h"
+#include "game/app/ctrl.h"
 #include "game/match/replay.h"
 #include "game/match/shell.h"
 #include "platform/sdl/winmsg.h"

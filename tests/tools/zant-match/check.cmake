@@ -14,6 +14,11 @@
 # options, and a bad team word is refused. "openplay": whole matches of a few
 # seeds change possession, complete passes and shoot, each the same twice;
 # --trace prints a player every tick and refuses a slot that is not one.
+# "input": the scripted users of
+# INPUT_DIR (a script and the scenario it plays in): a pass, a charged shot,
+# a switch of player, sprint taps, a sliding tackle, a corner with the
+# set-piece charge, the offside trap and a pause, each run twice with one hash; a bad
+# script line and a bad --user are refused.
 
 function(run_match out)
   execute_process(COMMAND ${ZANT_MATCH} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
@@ -198,6 +203,86 @@ elseif(CHECK STREQUAL "openplay")
   if(NOT rc EQUAL 2 OR NOT err MATCHES "--trace takes a team 0 or 1 and a slot 0 to 10")
     message(FATAL_ERROR "--trace 1 11 gave ${rc}: ${err}")
   endif()
+elseif(CHECK STREQUAL "input")
+  # script, scenario, then the lines its run must print (regular expressions).
+  set(cases
+      "pass|pass|command 0 by team 0 slot 9: state 768, request 1, kick kind 4|event 72, team 0 slot 9 kicks: class"
+      "shoot|shoot|command 2 by team 0 slot 9: state 768, request 1, kick kind 6, meter 33782|event 72, team 0 slot 9 kicks: class 3"
+      "switch|defend|command 12 by team 0 slot 5: [^\n]*user at slot [0-9]"
+      "slide|defend|tick 905 event 99 5 20 1 |command 17 by team 0 slot 5"
+      "trap|defend|command 38 by team 0 slot 5: [^\n]*trap 1,"
+      "pause|defend|tick 30[0-9] event 35\n"
+      "corner|corner|corner at \\(2024, -2804\\), receiver slot|command 47 by team 0 slot 9: [^\n]*meter 28956")
+  foreach(case ${cases})
+    string(REPLACE "|" ";" parts "${case}")
+    list(POP_FRONT parts script scenario)
+    set(args --ticks 1000 --user 0 --scenario ${INPUT_DIR}/${scenario}.scn --input ${INPUT_DIR}/${script}.txt)
+    run_match(text ${args} --print-events)
+    foreach(line ${parts})
+      if(NOT text MATCHES "${line}")
+        message(FATAL_ERROR "${script}: no \"${line}\" in\n${text}")
+      endif()
+    endforeach()
+    if(script STREQUAL "switch" AND text MATCHES "user at slot 5\n")
+      message(FATAL_ERROR "the switch left the user on slot 5:\n${text}")
+    endif()
+    match_hash(a ${args})
+    match_hash(b ${args})
+    if(NOT a STREQUAL b)
+      message(FATAL_ERROR "${script} twice: ${a} ${b}")
+    endif()
+  endforeach()
+  # The shot's speed follows the latched charge: a shorter charge, a slower shot.
+  set(speeds "")
+  foreach(script shoot shootsoft)
+    run_match(text --ticks 1000 --user 0 --scenario ${INPUT_DIR}/shoot.scn --input ${INPUT_DIR}/${script}.txt)
+    if(NOT text MATCHES "kick by team 0 slot 9 leaves at ([0-9]+)")
+      message(FATAL_ERROR "${script}: no kick in\n${text}")
+    endif()
+    list(APPEND speeds ${CMAKE_MATCH_1})
+  endforeach()
+  list(GET speeds 0 full)
+  list(GET speeds 1 soft)
+  if(NOT full GREATER soft)
+    message(FATAL_ERROR "the longer charge shot no faster: ${full} against ${soft}")
+  endif()
+  # Each sprint tap raises his wanted speed, toward his sprint speed, while
+  # he stays in one state (a new state sets its own speed).
+  run_match(text --ticks 1000 --user 0 --scenario ${INPUT_DIR}/defend.scn --input ${INPUT_DIR}/sprint.txt)
+  string(REGEX MATCHALL "command 3 by team 0 slot 5: state [0-9]+[^\n]*speed [0-9]+" taps "${text}")
+  list(LENGTH taps count)
+  if(count LESS 5)
+    message(FATAL_ERROR "only ${count} sprint taps in\n${text}")
+  endif()
+  set(last 0)
+  set(lastState -1)
+  foreach(tap ${taps})
+    string(REGEX REPLACE ".*speed ([0-9]+)" "\\1" speed "${tap}")
+    string(REGEX REPLACE ".*: state ([0-9]+),.*" "\\1" state "${tap}")
+    if(state EQUAL lastState AND NOT speed GREATER last)
+      message(FATAL_ERROR "a tap did not raise the speed (${speed} after ${last}):\n${text}")
+    endif()
+    set(last ${speed})
+    set(lastState ${state})
+  endforeach()
+  # Each bad line is refused with its file, line and reason (a good line first).
+  foreach(bad "12 0.4 U|\"0.4\" is not PORT.SLOT" "x 0.0|\"x\" is not TICK" "5+0 0.0|\"5\\+0\" is not TICK"
+              "5 0.0 b12|a button is b0 to b11" "5 0.0 q4|a quadrant is q0 to q3" "5 0.0 k0|a special key is k1"
+              "5 0.0 Z|an item is U, D" "5|a line is")
+    string(REPLACE "|" ";" parts "${bad}")
+    list(GET parts 0 line)
+    list(GET parts 1 why)
+    file(WRITE ${BAD_SCENARIO} "# a bad line\n10+4 0.0 b2\n${line}\n")
+    execute_process(COMMAND ${ZANT_MATCH} --input ${BAD_SCENARIO} RESULT_VARIABLE rc ERROR_VARIABLE err
+                    OUTPUT_QUIET)
+    if(NOT rc EQUAL 2 OR NOT err MATCHES "${BAD_SCENARIO}:3: [^\n]*${why}")
+      message(FATAL_ERROR "the bad script line \"${line}\" gave ${rc}: ${err}")
+    endif()
+  endforeach()
+  execute_process(COMMAND ${ZANT_MATCH} --user 2:0.0 RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "\"2:0.0\" is not TEAM")
+    message(FATAL_ERROR "the bad user gave ${rc}: ${err}")
+  endif()
 else()
-  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks or openplay")
+  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks, openplay or input")
 endif()

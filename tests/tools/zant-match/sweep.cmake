@@ -22,7 +22,7 @@ foreach(t 0 1)
   set(squares${t} 0)
 endforeach()
 foreach(seed ${seeds})
-  execute_process(COMMAND ${ZANT_MATCH} --seed ${seed} --halves 4 --json
+  execute_process(COMMAND ${ZANT_MATCH} --seed ${seed} --halves 4 --tie-type 0 --json
                   RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "seed ${seed}: exit code ${rc}\n${err}")

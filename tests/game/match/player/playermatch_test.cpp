@@ -6,7 +6,7 @@
 #include "engine/timer/timer.h"
 #include "game/comm/netgame.h"
 #include "game/match/ai.h"
-#include "game/match/ctrl.h"
+#include "game/app/ctrl.h"
 #include "game/match/team/formation.h"
 #include "game/match/pitch.h"
 #include "game/match/player/offside.h"

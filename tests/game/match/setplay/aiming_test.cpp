@@ -1,6 +1,7 @@
 // Set-piece aiming and the takers of kicked restarts.
 #include "engine/math/fix.h"
 #include "game/match/aiming.h"
+#include "game/match/ball/kick.h"
 #include "game/match/controllers.h"
 #include "game/match/pitch.h"
 #include "game/match/setplay.h"
@@ -100,6 +101,16 @@ TEST_F(AimTest, AGoalKickCursorStaysOutOfTheKickersArea)
     EXPECT_LT(w->cursor.z, edge);
 }
 
+// The apex of a kick of that speed and lift, as the launch solver gives it.
+int32_t apexOf(int32_t speed, int32_t lift)
+{
+    GameDeltaHeading landing;
+    int32_t apex = 0;
+    GamePoint v;
+    KICK_solveLaunch(0, FX_mul(speed, FIX_cos(lift)), FX_mul(speed, FIX_sin(lift)), 0, &landing, &apex, &v);
+    return apex;
+}
+
 TEST_F(AimTest, AFullPowerFreeKickLiftsAt34AndWobbles)
 {
     restart(5, 0, 1000);
@@ -109,23 +120,18 @@ TEST_F(AimTest, AFullPowerFreeKickLiftsAt34AndWobbles)
         *a = {nullptr, 100, 0, 20, 13107, 30, 150};
         GameDeltaHeading landing;
         int32_t apex = 0, curl = 0;
-        GamePoint v;
-        SETPLAY_aimKick(0x10000, &landing, &apex, &curl, &v);
-        int32_t speed = 50 << 16; // 40 x 1.0 + 10
-        EXPECT_EQ(v.y, FX_mul(speed, FIX_sin(34)));
-        int32_t h = FIX_atan2(v.x, v.z);
-        EXPECT_LE(std::abs(h - 100), 14);
-        headings.insert(h);
+        SETPLAY_aimKick(nullptr, 0x10000, &landing, &apex, &curl, 0);
+        EXPECT_EQ(apex, apexOf(50 << 16, 34)); // 40 x 1.0 + 10 at lift 34
+        EXPECT_LE(std::abs(landing.heading - 100), 14);
+        headings.insert(landing.heading);
     }
     EXPECT_GT(headings.size(), 5u);
     // Below full power the user's lift stands.
     *a = {nullptr, 100, 0, 20, 13107, 30, 150};
     GameDeltaHeading landing;
     int32_t apex = 0, curl = 0;
-    GamePoint v;
-    SETPLAY_aimKick(0x8000, &landing, &apex, &curl, &v);
-    int32_t speed = 40 * FX_mul(0x8000, 0x8000) + (10 << 16);
-    EXPECT_EQ(v.y, FX_mul(speed, FIX_sin(20)));
+    SETPLAY_aimKick(nullptr, 0x8000, &landing, &apex, &curl, 0);
+    EXPECT_EQ(apex, apexOf(40 * FX_mul(0x8000, 0x8000) + (10 << 16), 20));
 }
 
 TEST_F(AimTest, HeadingLimitsByRestart)
@@ -140,9 +146,9 @@ TEST_F(AimTest, HeadingLimitsByRestart)
         {"a goal kick from z >= 0 aimed at 100", PS_GOAL_KICK, 3, 300, 2448, 100, 341},
         {"a goal kick from z >= 0 aimed at -20", PS_GOAL_KICK, 3, 300, 2448, -20, -341},
         {"a goal kick from z < 0 aimed wide", PS_GOAL_KICK, 3, 300, -2448, 300, 171},
-        {"a throw-in from x <= 0 aimed back", PS_THROW_IN, 1, -1800, 0, 10, 43},
-        {"a throw-in from x > 0 aimed out", PS_THROW_IN, 1, 1800, 0, 500, -43},
-        {"a throw-in from x > 0 aimed back", PS_THROW_IN, 1, 1800, 0, -500, -469},
+        {"a throw-in from x <= 0 aimed back", PS_SETPIECE + 2, 1, -1800, 0, 10, 43},
+        {"a throw-in from x > 0 aimed out", PS_SETPIECE + 2, 1, 1800, 0, 500, -43},
+        {"a throw-in from x > 0 aimed back", PS_SETPIECE + 2, 1, 1800, 0, -500, -469},
         {"a corner at (+x, +z)", PS_CORNER, 2, 1800, 2544, 0, -261},
         {"a free kick turned away from goal", PS_FREE_KICK, 5, 0, 1000, 400, 228},
     };
@@ -264,6 +270,51 @@ TEST_F(AimTest, WalkOffPointsLieUpTo48Apart)
         zs.insert(at[2] - e.z);
     }
     EXPECT_EQ(zs, (std::set<int32_t>{0, 16, 32, 48}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AimTest, AUserPenaltyTakerWhoNeverShootsHasItTakenAfter1800Ticks)
+{
+    MatchPlayer *t = player(0, 9), *k = player(1, 0);
+    k->team->goalkeeper = k;
+    restart(4, 0, hl - PITCH_get()->penaltySpotDistance);
+    place(t, 0, hl - 600);
+    userOn(t);
+    PLAYER_setState(t, PS_PENALTY, 0, 1, 0, 0);
+    int32_t readyAt = -1, tick = 0;
+    for (; tick < 2400 && t->state == (uint32_t)PS_PENALTY; tick++) {
+        step();
+        if (readyAt < 0 && SETPIECE_getTaker()->penaltyReady)
+            readyAt = tick;
+    }
+    ASSERT_GE(readyAt, 0);
+    EXPECT_EQ(t->state, (uint32_t)PS_KICK);
+    EXPECT_GE(tick - readyAt, 1700) << "kicked for him only once his 1800 ticks are up";
+    EXPECT_EQ(SETPIECE_getTaker()->autoKick, 1u);
+}
+
+TEST_F(AimTest, AWallMemberNearTheKickJumpsOnlyFromHisStance)
+{
+    MatchPlayer *p = player(1, 4);
+    restart(PHASE_IN_PLAY, 0, 1500);
+    place(p, 0, 1600);
+    std::set<int32_t> fromStance, fromOther;
+    for (int i = 0; i < 40; i++) {
+        for (int32_t start : {194, 190}) {
+            PLAYER_setState(p, PS_WALL, 0, 1, 0, 0);
+            p->stateStep = 2;
+            p->playerFlags |= PLAYERFLAG_IN_WALL;
+            ANIM_play(p->actor, start, 0, nullptr, 0, 0);
+            PLAYER_handleWall(p);
+            (start == 194 ? fromStance : fromOther).insert(ANIM_getAnimId(p->actor));
+            EXPECT_EQ(p->playerFlags & PLAYERFLAG_IN_WALL, 0u);
+        }
+    }
+    EXPECT_EQ(fromStance, (std::set<int32_t>{108, 193}));
+    EXPECT_EQ(fromOther, (std::set<int32_t>{193}));
 }
 
 } // namespace
