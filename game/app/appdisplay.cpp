@@ -5,6 +5,7 @@
 #include "game/audio/audio.h"
 #include "game/comm/netgame.h"
 #include "game/fe/screen.h"
+#include "game/present/world.h"
 #include "game/present/y3d.h"
 
 namespace {
@@ -16,10 +17,8 @@ void pausegame(int32_t pause)
     NETGAME_control(NETGAME_PAUSE, nullptr, pause);
 }
 
-// The match scene's viewport is the library's full-screen one until the
-// scene manager exists.
 const DisplayHooks g_hooks = {
-    Y3D_openDisplay, Y3D_closeDisplay, Y3D_resetViewport, pausegame, AUD_mute, AUD_unmute, SCREEN_redrawAll,
+    Y3D_openDisplay, Y3D_closeDisplay, WORLD_resetViewport, pausegame, AUD_mute, AUD_unmute, SCREEN_redrawAll,
 };
 
 } // namespace

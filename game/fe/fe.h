@@ -25,6 +25,10 @@ void FE_gotoScreen(const char *name, int remember);
 int32_t FE_isInMatch();
 // 1 while screen change requests are queued.
 int32_t FE_requestsPending();
+// Message 8 with the argument to the top screen (it draws itself).
+void FE_sendTopScreen(intptr_t argument);
+// Messages sent that way since start-up.
+uint32_t FE_topScreenSends();
 // Forgets the previous screen's name.
 void FE_clearPreviousScreen();
 void FE_setAudioLevelHook(FeAudioLevelHook hook);

@@ -25,6 +25,18 @@ int32_t FEDRAW_measureText(const char16_t *text);
 // The vertical offset of the 640x480 layout on the display.
 int32_t FEDRAW_screenYOffset();
 
+// Front-end font 0..2 (clamped to 2).
+void FEDRAW_setFont(int32_t index);
+// 1: the 2D layer draws on the 3D display; 0: on its off-screen surface.
+void FEDRAW_set3DMode(int32_t on);
+int32_t FEDRAW_get3DMode();
+// One screen quad with four vertex colours (top left, top right, bottom
+// right, bottom left), textured with a texture-page slot when slot >= 0 and
+// textured is set, mirrored in x (flip 1) or y (flip 2); nothing when every
+// alpha is 0.
+void FEDRAW_quad(int32_t slot, int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t colours[4],
+                 int32_t textured, int32_t flip);
+
 // Begins a frame; the end copies it to the display and flips.
 void FEDRAW_beginFrame();
 void FEDRAW_endFrame();

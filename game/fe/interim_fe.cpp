@@ -32,6 +32,10 @@ struct FeState {
     uint32_t updates = 0;
     FeAudioLevelHook audiolevel = nullptr;
     char16_t text[512] = {};
+    int32_t pending = 0;
+    uint32_t topsends = 0;
+    uint32_t textcolour = 0xFFFFFFFFu;
+    int32_t backdrop = 1;
 };
 FeState g_fe;
 
@@ -61,6 +65,7 @@ void FE_shutdown()
 void FE_update()
 {
     g_fe.updates++;
+    g_fe.pending = 0;
     uint8_t port[CTRL_PORTBYTES] = {};
     CTRL_command(4, port, 0);
     if (CTRL_command(13, nullptr, 0) == SPECIAL_ESCAPE)
@@ -82,15 +87,28 @@ void FE_setExitCode(int32_t code)
     g_fe.exitcode = code;
 }
 
+// No screens yet: a request is queued until the next update serves it.
 void FE_gotoScreen(const char *name, int remember)
 {
     (void)name;
     (void)remember;
+    g_fe.pending = 1;
 }
 
 int32_t FE_requestsPending()
 {
-    return 0;
+    return g_fe.pending;
+}
+
+void FE_sendTopScreen(intptr_t argument)
+{
+    FEOBJ_send(SCREEN_top(), 8, argument, 0);
+    g_fe.topsends++;
+}
+
+uint32_t FE_topScreenSends()
+{
+    return g_fe.topsends;
 }
 
 void FE_clearPreviousScreen() {}
@@ -117,6 +135,16 @@ void FM_init(int fonts, int cache, int flag)
     (void)fonts;
     (void)cache;
     (void)flag;
+}
+
+void FM_setColour(uint32_t argb)
+{
+    g_fe.textcolour = argb;
+}
+
+uint32_t FM_colour()
+{
+    return g_fe.textcolour;
 }
 
 const char16_t *LANG_text(int32_t id)
@@ -178,6 +206,16 @@ void SCREEN_redrawAll()
 uint32_t SCREEN_redrawCount()
 {
     return g_redraws;
+}
+
+void SCREEN_setBackdropEnabled(int32_t on)
+{
+    g_fe.backdrop = on;
+}
+
+int32_t SCREEN_backdropEnabled()
+{
+    return g_fe.backdrop;
 }
 
 int32_t FEOBJ_send(FeObject *object, int32_t message, intptr_t a, intptr_t b)

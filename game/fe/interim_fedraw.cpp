@@ -1,9 +1,10 @@
 // Interim 2D layer: a front-end frame is the hidden page cleared to one
 // colour and flipped at its end. There are no fonts or off-screen surface
-// yet, so none are loaded.
+// yet, so none are loaded; quads are drawn untextured.
 #include "game/fe/fedraw.h"
 
 #include "engine/blinth/blinth.h"
+#include "engine/dtex/dtex.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ struct FedrawState {
     int32_t offsety = 0;
     uint32_t frames = 0;
     int32_t barwidth = 0;
+    int32_t font = 0;
+    int32_t mode3d = 0;
 };
 FedrawState g_fedraw;
 
@@ -107,4 +110,38 @@ int32_t FEDRAW_measureText(const char16_t *text)
     while (text && text[units])
         units++;
     return 8 * units;
+}
+
+void FEDRAW_setFont(int32_t index)
+{
+    g_fedraw.font = index < 0 ? 0 : index > 2 ? 2 : index;
+}
+
+void FEDRAW_set3DMode(int32_t on)
+{
+    g_fedraw.mode3d = on;
+}
+
+int32_t FEDRAW_get3DMode()
+{
+    return g_fedraw.mode3d;
+}
+
+void FEDRAW_quad(int32_t slot, int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t colours[4],
+                 int32_t textured, int32_t flip)
+{
+    (void)slot;
+    (void)textured;
+    (void)flip;
+    if (!((colours[0] | colours[1] | colours[2] | colours[3]) & 0xFF000000u))
+        return;
+    float left = (float)x, top = (float)y, right = (float)(x + width), bottom = (float)(y + height);
+    BlinthVertex v[4] = {
+        {left, top, 0.0f, 1.0f, colours[0], 0, 0.0f, 0.0f},
+        {right, top, 0.0f, 1.0f, colours[1], 0, 1.0f, 0.0f},
+        {right, bottom, 0.0f, 1.0f, colours[2], 0, 1.0f, 1.0f},
+        {left, bottom, 0.0f, 1.0f, colours[3], 0, 0.0f, 1.0f},
+    };
+    DTEX_settexture(0);
+    BLINTH_drawquad(&v[0], &v[1], &v[2], &v[3]);
 }

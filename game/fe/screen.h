@@ -11,6 +11,9 @@ void SCREEN_closeTop();
 // Marks every open screen for a full redraw (after the display came back).
 void SCREEN_redrawAll();
 uint32_t SCREEN_redrawCount();
+// The animated front-end background and the mouse pointer on (1) or off (0).
+void SCREEN_setBackdropEnabled(int32_t on);
+int32_t SCREEN_backdropEnabled();
 // Sends a message to an object; a null object answers 0.
 int32_t FEOBJ_send(FeObject *object, int32_t message, intptr_t a, intptr_t b);
 // The child of parent with the four-character id, or null.

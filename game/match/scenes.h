@@ -11,6 +11,10 @@ int32_t CUTSCENE_isPlaying();
 void CUTSCENE_step(int32_t amount);
 void CUTSCENE_update();
 void CUTSCENE_stop();
+// The scene player's state word: 2 a scene was started, 16 a request found
+// no scene, 8 while a scripted sequence runs (the choreography writes it too).
+uint16_t CUTSCENE_getState();
+void CUTSCENE_setState(uint16_t state);
 // The scene list's files: registered at load, removed at unload.
 void MATCH_loadScenes();
 void MATCH_unloadScenes();

@@ -1,23 +1,15 @@
-// Interim match scene, popups and replay buffer: nothing is drawn, recorded
-// or played back yet. The scene keeps its options and counts its renders;
-// the AI update rate is 1 frame a step unless the registry's "AI Update
-// Rate" names 1..3. The match presentation replaces these entries.
+// Interim scene description, pose snapshot, popups and replay buffer:
+// nothing is described, recorded or played back yet; the scene keeps its
+// options. The match presentation replaces these entries.
 #include "game/present/popup.h"
 #include "game/present/replay.h"
 #include "game/present/world.h"
-
-#include "engine/drv/regquery.h"
-
-#include <cstdlib>
 
 namespace {
 
 struct WorldState {
     int32_t indicators = 1;
     int32_t sceneWord = 0;
-    int32_t viewMode = 0;
-    uint32_t aiUpdateRate = 1;
-    uint32_t renders = 0;
     ReplayExtraCallback extra = nullptr;
 };
 WorldState g_world;
@@ -25,18 +17,8 @@ WorldState g_world;
 } // namespace
 
 void WORLD_buildScene() {}
-void WORLD_initNames() {}
-void WORLD_create() {}
-void WORLD_openView() {}
-void WORLD_load() {}
-void WORLD_destroy() {}
 void WORLD_updateScene() {}
 void WORLD_mirrorScene() {}
-
-void WORLD_render()
-{
-    g_world.renders++;
-}
 
 int32_t WORLD_setOption(int32_t selector, int32_t value)
 {
@@ -51,40 +33,12 @@ int32_t WORLD_getOption(int32_t selector)
     return selector == 1 ? g_world.indicators : g_world.sceneWord;
 }
 
-void WORLD_setViewMode(int32_t mode)
-{
-    g_world.viewMode = mode;
-}
-
-void WORLD_requestStill() {}
 void WORLD_resetPoseSnapshot() {}
 void WORLD_writePoseSnapshot() {}
-
-void WORLD_setDetailLevel(int32_t level)
-{
-    (void)level;
-    char value[32] = {};
-    g_world.aiUpdateRate = 1;
-    if (DRV_regquery("AI Update Rate", value, sizeof value)) {
-        int rate = std::atoi(value);
-        if (rate >= 1 && rate <= 3)
-            g_world.aiUpdateRate = (uint32_t)rate;
-    }
-}
-
-uint32_t WORLD_getAIUpdateRate()
-{
-    return g_world.aiUpdateRate;
-}
 
 void WORLD_getNetState(void *buffer)
 {
     (void)buffer;
-}
-
-uint32_t WORLD_renderCount()
-{
-    return g_world.renders;
 }
 
 void POPUP_init() {}

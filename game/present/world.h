@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct Window;
+
 void WORLD_buildScene();
 void WORLD_initNames();
 void WORLD_create();
@@ -18,8 +20,18 @@ void WORLD_render();
 // scene word and returns the old one.
 int32_t WORLD_setOption(int32_t selector, int32_t value);
 int32_t WORLD_getOption(int32_t selector);
-void WORLD_setViewMode(int32_t mode);
+// The scene description's menu display mode: 0 scene only, 1 front-end
+// screen only, 2 front-end screen over the scene.
+void WORLD_setMenuMode(int32_t mode);
+// The next WORLD_render captures one frame into the render target instead of
+// presenting it.
 void WORLD_requestStill();
+// The render target (a drawing surface of the display's size), or null.
+Window *WORLD_getRenderTarget();
+// Clears the view settings, applies detail level 100, viewport = display.
+void WORLD_resetViewport();
+// 1 for every person: the scene hides nobody itself.
+int32_t WORLD_isPersonShown(int32_t person);
 void WORLD_resetPoseSnapshot();
 void WORLD_writePoseSnapshot();
 // Applies the scene detail up to a level and sets the AI update rate.

@@ -113,6 +113,10 @@ void pose(RenderInstance *instance, const ModelFile *file, const ModelLabView &v
         R3D_setStatef(states, R3D_CORE + R3D_STATE_MORPHRATE, 1.0f);
         R3D_setStatef(states, R3D_CORE + R3D_STATE_MORPHPHASE, view.morph - 1);
     }
+    if (view.textures) {
+        view.textures(instance);
+        return;
+    }
     // The whole checker over every name.
     const TextureBinding whole = {(intptr_t)texture, 1, 1, 0, 0};
     R3D_bindTexture(instance, "", &whole);
@@ -135,7 +139,7 @@ bool MLAB_draw(const std::vector<uint8_t> &file, const ModelLabView &view, Pictu
         return false;
     }
     DTEX_reset();
-    DtexTexture *texture = checker();
+    DtexTexture *texture = view.textures ? nullptr : checker();
     DTEX_loadvram();
     Frame f = framing(model->models[0]);
     setScene(f, f.radius / std::sin(HALF_FOV / ASPECT) * 1.15f);

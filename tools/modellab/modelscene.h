@@ -6,14 +6,20 @@
 #include "tools/imageio/imageio.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+struct RenderInstance;
 
 struct ModelLabView {
     int32_t bits = 16;     // 16 (5:6:5) or 32 (8888)
     bool light = false;    // a light from the right and above; otherwise the model's own colours
     float bendDegrees = 0; // the last node turned about z
     float morph = -1;      // a key-frame position (1 = key set 1), or below 0 for none
+    // When set, the instance's textures are the caller's: called once the
+    // driver is open and the instance exists, in place of the checker.
+    std::function<void(RenderInstance *instance)> textures;
 };
 
 // The bytes of a model file, drawn at 640 x 480. false and the reason when

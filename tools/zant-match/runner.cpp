@@ -13,6 +13,7 @@
 #include "game/match/setplay.h"
 #include "engine/debug/print.h"
 #include "engine/file/filesys.h"
+#include "engine/gfx/displayprofile.h"
 #include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
 #include "engine/thread/thread.h"
@@ -204,6 +205,10 @@ bool startEngine(std::string *error)
             *error = "the engine could not start (memory or files)";
             return false;
         }
+        // The game measures its machine at the first display switch; a
+        // headless run has none, so the profile the detail level's AI rate
+        // reads is the given processor's, without a display.
+        DISPLAY_profile();
         engineUp = true;
     }
     if (!std::filesystem::is_directory(ZANT_INSTALL_DIR)) {

@@ -12,6 +12,7 @@
 #include "tools/zantdata/loc_writer.h"
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/padconfig_command.h"
+#include "tools/zantdata/rparms_writer.h"
 
 #include <cstdio>
 #include <string>
@@ -41,6 +42,7 @@ const DataWriter kDataWriters[] = {
     {"database images (data\\cmn\\fe\\kvdb*.dbi)", DB_writeinstall},
     {"formation data (data\\cmn\\be\\formdata.kpr)", FORMW_writeInstall},
     {"set plays (data\\cmn\\be\\stplay.dti)", SETPLAYW_writeInstall},
+    {"render parameters (data\\enviro\\rparms.txt)", RPARMSW_writeinstall},
 };
 
 } // namespace

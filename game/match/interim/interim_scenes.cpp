@@ -15,6 +15,20 @@ void CUTSCENE_step(int32_t amount)
 }
 
 void CUTSCENE_update() {}
+
+namespace {
+uint16_t g_state = 0;
+} // namespace
+
+uint16_t CUTSCENE_getState()
+{
+    return g_state;
+}
+
+void CUTSCENE_setState(uint16_t state)
+{
+    g_state = state;
+}
 void CUTSCENE_stop() {}
 void MATCH_loadScenes() {}
 void MATCH_unloadScenes() {}

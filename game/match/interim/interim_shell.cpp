@@ -302,7 +302,7 @@ void PAUSE_openMenu(uint32_t menu, uint32_t argument)
     g_shell.menu.argument = argument;
     g_shell.menu.open = menu;
     if (g_shell.menu.fromPlay) {
-        WORLD_setViewMode(1);
+        WORLD_setMenuMode(1);
         CTRL_command(7, nullptr, 0);
         WORLD_requestStill();
         g_shell.menu.fromPlay = 0;
@@ -312,7 +312,7 @@ void PAUSE_openMenu(uint32_t menu, uint32_t argument)
         CTRL_command(7, nullptr, 2);
         CTRL_command(9, nullptr, 0);
         FE_clearPreviousScreen();
-        WORLD_setViewMode(0);
+        WORLD_setMenuMode(0);
         g_shell.menu.closed = 1;
     }
 }

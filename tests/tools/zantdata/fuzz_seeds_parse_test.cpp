@@ -30,6 +30,9 @@
 #include "game/motion/motion_data.h"
 #include "game/app/resmanifest.h"
 #include "game/present/r3d/r3dmodel.h"
+#include "game/present/scene/renderparams.h"
+#include "game/present/tpage/tanim.h"
+#include "game/present/tpage/tpage.h"
 #include "tests/game/data/kvdb_edits.h"
 #include "tests/game/data/kvdb_memory.h"
 #include "tests/support/abortcapture.h"
@@ -323,6 +326,22 @@ bool opensModel(const Bytes &seed)
     return file != nullptr;
 }
 
+// A page layout read whole, an animation block read, or render parameters
+// that name at least one value.
+bool readsSceneText(const Bytes &seed)
+{
+    Bytes bytes = seed;
+    const char *text = reinterpret_cast<const char *>(bytes.data());
+    TPAGE_init(70, 1000);
+    bool layout = TPAGE_load(text, (uint32_t)bytes.size(), 0) == 1;
+    TPAGE_shutdown();
+    TanimBlock *block = TANIM_relocate(bytes.data(), (uint32_t)bytes.size());
+    TANIM_free(block);
+    std::vector<RenderParams> table(RENDER_RECORDS);
+    bool params = WORLD_parseRenderParams(text, (uint32_t)bytes.size(), table.data()).stored > 0;
+    return layout || block || params;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -352,6 +371,7 @@ const std::map<std::string, Folder> &folders()
         {"kvdbchanges", {readsChanges, {}}},
         {"setplay", {checksPlay, {}}},
         {"rav", {opensModel, {"cut.rav"}}},
+        {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
     };
     return table;
 }

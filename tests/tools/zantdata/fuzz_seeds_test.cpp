@@ -11,6 +11,8 @@
 #include "tools/zantdata/motion_writer.h"
 #include "tools/zantdata/pack_writer.h"
 #include "tools/zantdata/rav_shapes.h"
+#include "tools/zantdata/tpl_writer.h"
+#include "tools/zantdata/txb_writer.h"
 #include "tools/zantdata/padconfig_command.h"
 #include "tools/zantdata/setplay_source.h"
 #include "tools/zantdata/cli.h"
@@ -478,4 +480,25 @@ TEST_F(FuzzSeeds, SetPlaySeedsAreCurrent)
         seeds[f[1]] = joined({(uint8_t)(play.entry / 6)}, play.play);
     }
     compareOrWrite("setplay", seeds);
+}
+
+// A page layout, an animation block and a render parameter text, each also
+// cut short.
+TEST_F(FuzzSeeds, SceneTextSeedsAreCurrent)
+{
+    std::map<std::string, Bytes> seeds;
+    std::string layout, error;
+    ASSERT_TRUE(TPLW_text({{"kits", 256, 256, 0, "RGB_565", {{"pblb", 64, 128, 64, 0}, {"pblb", 64, 128, 128, 0}}},
+                           {"eyes", 64, 16, 1, "ARGB_4444", {{"eyo1", 16, 16, 0, 0}, {"eyc1", 16, 16, 16, 0}}}},
+                          &layout, &error))
+        << error;
+    seeds["layout.tpl"] = bytesOf(layout);
+    seeds["layoutcut.tpl"] = bytesOf(layout.substr(0, layout.size() / 2));
+    ASSERT_TRUE(TXBW_build("animation blink\ntrack eyes repeats=3 speed=300 bounce\nkey eyo1 0\nkey eyc1 1\n"
+                           "key eyo1 2\ntrack mouth start=2 backward\nkey eyc1 0\nanimation still\n",
+                           &seeds["blink.txb"], &error))
+        << error;
+    seeds["rparms.txt"] = bytesOf("rain night pitch nlinesargb ff808080\nCLEAR DAY sky argbtop 0x10203040\n"
+                                  "hot dusk ball fog:mode 12g\nsnow day net argb");
+    compareOrWrite("scenetext", seeds);
 }
