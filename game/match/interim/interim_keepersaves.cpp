@@ -1,6 +1,7 @@
-// Interim goalkeeper saves: the standing keeper's five questions to the save
-// states all answer no, so he positions and picks up slow ground balls only.
-// The goalkeeper saves work (saves, dives and rushes) replaces this file.
+// Interim goalkeeper saves: the standing keeper's questions to the high-ball,
+// gather and low-block states answer no.
+// The goalkeeper saves work (high balls, gathers, low blocks and scoops)
+// replaces this file.
 #include "game/match/player/keeper.h"
 
 int32_t KEEPER_findHighBall(MatchPlayer *keeper, int32_t row, GamePoint *meeting)
@@ -8,12 +9,6 @@ int32_t KEEPER_findHighBall(MatchPlayer *keeper, int32_t row, GamePoint *meeting
     (void)keeper;
     (void)row;
     (void)meeting;
-    return 0;
-}
-
-int32_t KEEPER_shouldChallenge(MatchPlayer *keeper)
-{
-    (void)keeper;
     return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "game/match/player/keeper.h"
 #include "game/match/player/keeperhold.h"
+#include "game/match/player/keepersaves.h"
 
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
@@ -26,6 +27,7 @@ void TACKLE_initMatch()
     KEEPER_clearWords();
     KEEPER_initSaves();
     KEEPER_initHold();
+    KEEPER_initRush();
 }
 void TACKLE_resetWords() {}
 

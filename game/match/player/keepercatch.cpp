@@ -92,9 +92,9 @@ void KEEPER_holdProgress(MatchPlayer *k, KeeperHold *out)
         // The ball in his hands never goes over his own line.
         int32_t limit = g->halfLength - 2 * ball->radius;
         if (std::abs(root[0]) <= g->penaltyAreaHalfWidth && std::abs(root[2]) > limit) {
-            const int32_t *p = ANIM_getPosition(k->actor);
-            int32_t back = (std::abs(root[2]) - limit) << 16;
-            int32_t moved[3] = {p[0], p[1], root[2] > 0 ? p[2] - back : p[2] + back};
+            const GamePoint &p = *MATCH_getPlayerIntPosition(k);
+            int32_t back = std::abs(root[2]) - limit;
+            int32_t moved[3] = {p.x, p.y, root[2] > 0 ? p.z - back : p.z + back};
             ANIM_teleport(k->actor, moved);
         }
     }

@@ -12,6 +12,9 @@ void PLAYER_handleKeeper(MatchPlayer *p)
     case 513:
         PLAYER_handleKeeperHold(p);
         return;
+    case 517:
+        PLAYER_handleKeeperRush(p);
+        return;
     case 521:
         PLAYER_handleKeeperDive(p);
         return;
