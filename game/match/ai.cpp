@@ -24,6 +24,7 @@
 #include "game/match/scenes.h"
 #include "game/match/settings.h"
 #include "game/match/setplay.h"
+#include "game/match/setplay/takers.h"
 #include "game/match/stats.h"
 #include "game/match/tackle.h"
 #include "game/match/teamai.h"
@@ -164,6 +165,7 @@ int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceT
     TACKLE_initMatch();
     PLAYER_initModule();
     SETPLAY_clearAim();
+    SETPIECE_reset();
     SETPLAY_loadScripts(setPlayData, setPlaySize);
     SETPLAY_prepareRunners();
     MATCH_getTeam(0)->allControllersFlagged = 1;

@@ -17,6 +17,7 @@
 #include "game/match/event.h"
 #include "game/match/scenes.h"
 #include "game/match/shell.h"
+#include "game/present/matchview.h"
 #include "game/present/replay.h"
 #include "game/present/world.h"
 #include "game/sim/rng.h"
@@ -131,6 +132,7 @@ void MATCH_aiFrame(int32_t step)
         return;
     AI_frame(step, step);
     REPLAY_record();
+    MATCHVIEW_capture();
     WORLD_writePoseSnapshot();
     if (periodOverWithoutResult())
         MATCH_setExitCode(MATCHEXIT_OVER);
@@ -155,6 +157,7 @@ int32_t MATCH_aiFramesInterpolated(int32_t step)
         AI_frame(AI_ONE, AI_ONE);
         MATCH_cameraStep(AI_ONE);
         REPLAY_record();
+        MATCHVIEW_capture();
         WORLD_writePoseSnapshot();
     }
     if (periodOverWithoutResult())

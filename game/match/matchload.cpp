@@ -30,6 +30,7 @@
 #include "game/present/cam.h"
 #include "game/present/chore.h"
 #include "game/present/popup.h"
+#include "game/present/scene/scenesource.h"
 #include "game/present/world.h"
 
 namespace {
@@ -144,6 +145,7 @@ void MATCH_load()
     bar(105);
     SPEECH_load();
     bar(120);
+    SCENE_captureSource();
     WORLD_buildScene();
     WORLD_initNames();
     bar(128);

@@ -21,6 +21,7 @@
 #include "game/match/replay.h"
 #include "game/match/shell.h"
 #include "game/present/chore.h"
+#include "game/present/matchview.h"
 #include "game/present/popup.h"
 #include "game/present/world.h"
 
@@ -64,6 +65,7 @@ void audioFrame()
 
 void sceneFrame()
 {
+    MATCHVIEW_capture();
     WORLD_updateScene();
     WORLD_mirrorScene();
     WORLD_render();

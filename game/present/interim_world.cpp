@@ -1,6 +1,5 @@
-// Interim scene description, pose snapshot, popups and replay buffer:
-// nothing is described, recorded or played back yet; the scene keeps its
-// options. The match presentation replaces these entries.
+// Interim popups and replay buffer: nothing is recorded or played back yet.
+// The match presentation replaces these entries.
 #include "game/present/popup.h"
 #include "game/present/replay.h"
 #include "game/present/world.h"
@@ -8,33 +7,11 @@
 namespace {
 
 struct WorldState {
-    int32_t indicators = 1;
-    int32_t sceneWord = 0;
     ReplayExtraCallback extra = nullptr;
 };
 WorldState g_world;
 
 } // namespace
-
-void WORLD_buildScene() {}
-void WORLD_updateScene() {}
-void WORLD_mirrorScene() {}
-
-int32_t WORLD_setOption(int32_t selector, int32_t value)
-{
-    int32_t *word = selector == 1 ? &g_world.indicators : &g_world.sceneWord;
-    int32_t old = *word;
-    *word = value;
-    return old;
-}
-
-int32_t WORLD_getOption(int32_t selector)
-{
-    return selector == 1 ? g_world.indicators : g_world.sceneWord;
-}
-
-void WORLD_resetPoseSnapshot() {}
-void WORLD_writePoseSnapshot() {}
 
 void WORLD_getNetState(void *buffer)
 {

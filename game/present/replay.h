@@ -16,3 +16,15 @@ int32_t REPLAY_advance(int32_t frames);
 int32_t REPLAY_rewind(int32_t frames);
 int32_t REPLAY_stop(int32_t owner);
 int32_t REPLAY_isPlaying();
+
+// What the cameras read of the replay's current snapshot in replay mode: the
+// ball (16.16), the owner word (bits 0-7 the owner's slot in his team, 0 the
+// goalkeeper; bit 8 set while someone holds the ball; bit 9 set for team 0)
+// and the holder's position (16.16) and facing (1024 to the turn).
+constexpr uint32_t REPLAY_OWNERSLOT = 0xFF;
+constexpr uint32_t REPLAY_OWNED = 1u << 8;
+constexpr uint32_t REPLAY_OWNERTEAM0 = 1u << 9;
+void REPLAY_getBallPosition(int32_t out[3]);
+uint32_t REPLAY_getOwnerBits();
+void REPLAY_getHolderPosition(int32_t out[3]);
+int32_t REPLAY_getHolderFacing();

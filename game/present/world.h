@@ -16,8 +16,8 @@ void WORLD_destroy();
 void WORLD_updateScene();
 void WORLD_mirrorScene();
 void WORLD_render();
-// Selector 1: player indicators on (1) or off (0); selector 0 exchanges a
-// scene word and returns the old one.
+// Selector 0 stores whether the indicators show and returns the previous
+// value; selector 1 draws the people (1) or not (0) and returns 0.
 int32_t WORLD_setOption(int32_t selector, int32_t value);
 int32_t WORLD_getOption(int32_t selector);
 // The scene description's menu display mode: 0 scene only, 1 front-end

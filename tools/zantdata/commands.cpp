@@ -14,6 +14,7 @@
 //                                        aimain.ini)
 //   bank MANIFEST OUT                    a sample bank from its manifest
 //   formation [SOURCE [OUT]]             the formation data "formdata.kpr"
+//   camera [SOURCE [OUT]]                the match camera data "camera.dat"
 //   formation-table SOURCE OUT           the game's built-in formation tables
 //                                        (C++), a step of the build
 //   setplays [FOLDER [OUT]]              the set plays' archive "stplay.dti"
@@ -31,6 +32,7 @@
 #include "tools/zantdata/data_command.h"
 #include "tools/zantdata/setplay_command.h"
 #include "tools/zantdata/db_command.h"
+#include "tools/zantdata/camera_writer.h"
 #include "tools/zantdata/formation_command.h"
 #include "tools/zantdata/install_command.h"
 #include "tools/zantdata/motions_command.h"
@@ -57,6 +59,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata bank MANIFEST OUT\n"
                                    "       zantdata db OUT\n"
                                    "       zantdata formation [SOURCE [OUT]]\n"
+                                   "       zantdata camera [SOURCE [OUT]]\n"
                                    "       zantdata formation-table SOURCE OUT\n"
                                    "       zantdata setplays [FOLDER [OUT]]\n"
                                    "Every input is a regular file of at most 256 MB.\n";
@@ -179,6 +182,7 @@ constexpr Command kCommands[] = {
     {"bank", BANK_command},
     {"db", DB_command},
     {"formation", FORMW_command},
+    {"camera", CAMW_command},
     {"formation-table", FORMW_tableCommand},
     {"setplays", SETPLAYW_command},
 };

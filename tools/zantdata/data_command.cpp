@@ -4,6 +4,7 @@
 #include "tools/zantdata/data_command.h"
 
 #include "tools/zantdata/aimain_command.h"
+#include "tools/zantdata/camera_writer.h"
 #include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/db_command.h"
@@ -43,6 +44,7 @@ const DataWriter kDataWriters[] = {
     {"formation data (data\\cmn\\be\\formdata.kpr)", FORMW_writeInstall},
     {"set plays (data\\cmn\\be\\stplay.dti)", SETPLAYW_writeInstall},
     {"render parameters (data\\enviro\\rparms.txt)", RPARMSW_writeinstall},
+    {"camera data (data\\cmn\\be\\camera.dat)", CAMW_writeInstall},
 };
 
 } // namespace

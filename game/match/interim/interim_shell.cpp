@@ -377,7 +377,7 @@ uint32_t MATCH_inputStep()
 void MATCH_initCamera()
 {
     g_shell.camera = {};
-    CAM_init(MATCH_getDataFile(5));
+    CAM_init(MATCH_getDataFile(5), MATCH_getDataSize(5), 0);
     MATCH_chooseStartCamera();
 }
 

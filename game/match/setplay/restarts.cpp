@@ -281,6 +281,20 @@ void PLAYER_handleWall(MatchPlayer *p)
     }
 }
 
+void SETPIECE_resetWalls()
+{
+    for (WallIdle &w : g_rs.idle)
+        w = {0, 0, -1};
+}
+
+void SETPIECE_wallIdle(uint32_t number, int32_t out[3])
+{
+    const WallIdle &w = g_rs.idle[number < (uint32_t)MATCH_PLAYERS ? number : 0];
+    out[0] = w.counter;
+    out[1] = w.threshold;
+    out[2] = w.choice;
+}
+
 void SETPIECE_walkOffPoint(const MatchTeam *team, int32_t out[3])
 {
     const GamePoint &e = PITCH_get()->entryPoints[team->side & 1];

@@ -199,6 +199,12 @@ void SETPIECE_release(MatchPlayer *p)
     p->playerFlags &= ~PLAYERFLAG_PLAY;
 }
 
+void SETPIECE_reset()
+{
+    g_taker = {};
+    SETPIECE_resetWalls();
+}
+
 TakerRecord *SETPIECE_getTaker()
 {
     return &g_taker;

@@ -44,6 +44,9 @@ struct TakerRecord {
     uint32_t runUpRequest; // a user's run-up command, not yet taken
 };
 TakerRecord *SETPIECE_getTaker();
+// At AI start-up: the takers' record and the wall members' idles cleared.
+void SETPIECE_reset();
+void SETPIECE_resetWalls();
 
 void PLAYER_handleTaker(MatchPlayer *player);    // 387, 388, 393
 void PLAYER_handleGoalKick(MatchPlayer *player); // 390
@@ -61,5 +64,7 @@ void SETPIECE_release(MatchPlayer *player);
 MatchPlayer *SETPIECE_nearestToGoal(MatchTeam *team, int32_t z, uint32_t excludedLane);
 // The computer taker's code for a corner (387) or free kick.
 uint32_t SETPIECE_chooseKickCode(MatchPlayer *taker);
+// A wall member's idle words (counter, threshold, choice) by player number.
+void SETPIECE_wallIdle(uint32_t number, int32_t out[3]);
 // The walk-off point of the team's side.
 void SETPIECE_walkOffPoint(const MatchTeam *team, int32_t out[3]);

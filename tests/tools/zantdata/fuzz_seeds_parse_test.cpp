@@ -29,6 +29,7 @@
 #include "game/motion/animtable.h"
 #include "game/motion/motion_data.h"
 #include "game/app/resmanifest.h"
+#include "game/present/camera/camerarec.h"
 #include "game/present/r3d/r3dmodel.h"
 #include "game/present/scene/renderparams.h"
 #include "game/present/tpage/tanim.h"
@@ -342,6 +343,13 @@ bool readsSceneText(const Bytes &seed)
     return layout || block || params;
 }
 
+bool attachesCamera(const Bytes &seed)
+{
+    Bytes bytes = seed;
+    static CameraData data;
+    return CAM_readData(bytes.data(), (uint32_t)bytes.size(), &data) != 0;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -372,6 +380,7 @@ const std::map<std::string, Folder> &folders()
         {"setplay", {checksPlay, {}}},
         {"rav", {opensModel, {"cut.rav"}}},
         {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
+        {"camera", {attachesCamera, {"cut.dat"}}},
     };
     return table;
 }

@@ -10,6 +10,7 @@
 #include "tools/zantdata/fsh_writer.h"
 #include "tools/zantdata/motion_writer.h"
 #include "tools/zantdata/pack_writer.h"
+#include "tools/zantdata/camera_writer.h"
 #include "tools/zantdata/rav_shapes.h"
 #include "tools/zantdata/tpl_writer.h"
 #include "tools/zantdata/txb_writer.h"
@@ -393,6 +394,23 @@ std::map<std::string, Bytes> ravSeeds()
     RAVW_write(file({blend}, chain), &seeds["blend.rav"], &error);
     seeds["cut.rav"] = Bytes(seeds["cube.rav"].begin(), seeds["cube.rav"].begin() + seeds["cube.rav"].size() / 2);
     return seeds;
+}
+
+// The install's camera data and a copy cut inside its setups.
+std::map<std::string, Bytes> cameraSeeds()
+{
+    std::map<std::string, Bytes> seeds;
+    CameraSource source;
+    std::string error;
+    EXPECT_TRUE(CAMW_readDefault(&source, &error)) << error;
+    seeds["camera.dat"] = CAMW_bytes(source);
+    seeds["cut.dat"] = Bytes(seeds["camera.dat"].begin(), seeds["camera.dat"].begin() + 1000);
+    return seeds;
+}
+
+TEST_F(FuzzSeeds, CameraSeedsAreCurrent)
+{
+    compareOrWrite("camera", cameraSeeds());
 }
 
 TEST_F(FuzzSeeds, ModelSeedsAreCurrent)

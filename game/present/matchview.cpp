@@ -1,0 +1,98 @@
+// The presentation's view of the match, filled from the live match records.
+// What the match does not hold yet (replays, cut-scenes, choreography, the
+// control slots, the aim and the power bar) reads as not running or off.
+#include "game/present/matchview.h"
+
+#include "game/present/scene/scenesource.h"
+
+#include "game/match/ai.h"
+#include "game/match/ball/ball.h"
+#include "game/match/settings.h"
+#include "game/match/shell.h"
+#include "game/match/stats.h"
+#include "game/match/team.h"
+#include "game/motion/anim.h"
+#include "game/motion/animsteer.h"
+
+namespace {
+
+MatchView g_view;
+
+void capturePlayer(const MatchPlayer *p, MatchViewPlayer *out)
+{
+    *out = {};
+    if (!p || !p->actor)
+        return;
+    out->present = 1;
+    const int32_t *pos = ANIM_getPosition(p->actor);
+    for (int i = 0; i < 3; i++)
+        out->position[i] = pos[i];
+    out->facing = ANIM_getFacing(p->actor);
+    out->role = (int32_t)p->position;
+    out->userControlled = p->controller != nullptr;
+    out->velocityX = ANIM_getVelocityX(p->actor);
+}
+
+} // namespace
+
+MatchView *MATCHVIEW_get()
+{
+    return &g_view;
+}
+
+void MATCHVIEW_capture()
+{
+    MatchView &v = g_view;
+    const MatchStateBlock *b = AI_getState();
+    const MatchBall *ball = MATCH_getBall();
+    v.phase = b->phase;
+    v.restartTeam = b->attackingTeam;
+    v.ticks = b->frameTicks;
+    v.matchState = b->phase != 0;
+    v.selectedPlayer = b->currentPlayer ? MATCH_playerIndex(b->currentPlayer) : -1;
+    v.ball[0] = ball->pos16.x;
+    v.ball[1] = ball->pos16.y;
+    v.ball[2] = ball->pos16.z;
+    v.restartSpot[0] = ball->restartSpot.x;
+    v.restartSpot[1] = ball->restartSpot.y;
+    v.restartSpot[2] = ball->restartSpot.z;
+    v.ballRadius = ball->radius;
+    v.ballRotation = ((uint32_t)ball->rollAngle & 0x3FFFF) << 12 | ((uint32_t)ball->travelHeading & 0x3FF);
+    v.owner = ball->owner ? MATCH_playerIndex(ball->owner) : -1;
+    v.inPlay = b->phase == 9;
+    const SettingsRecord *settings = SETTINGS_get();
+    v.gameMode = SETTINGS_getGameMode(settings);
+    v.matchType = SETTINGS_getMatchType(settings);
+    v.toggles[0] = SETTINGS_getHudFlagA(settings);
+    v.toggles[1] = SETTINGS_getHudFlagB(settings);
+    v.toggles[2] = SETTINGS_getHudFlagC(settings);
+    v.toggles[3] = SETTINGS_getHudFlagD(settings);
+    v.toggles[4] = SETTINGS_getHudFlagE(settings);
+    v.live = MATCH_getShellMode() == SHELL_LIVE;
+    v.pausedMenu = !v.live;
+    uint32_t over = 0;
+    v.clockSeconds = (int32_t)MATCH_getDisplayClock(&over);
+    v.addedSeconds = (int32_t)over;
+    const MatchStats *stats = STATS_get();
+    v.goals[0] = (int32_t)stats->goals[0];
+    v.goals[1] = (int32_t)stats->goals[1];
+    for (uint32_t t = 0; t < 2; t++) {
+        const MatchTeam *team = MATCH_getTeam(t);
+        v.direction[t] = team->side;
+        v.teamSize[t] = (int32_t)team->onPitch;
+        v.controllers[t] = (int32_t)team->userControllers;
+        v.userTeam[t] = team->userControllers != 0;
+        // The team AI's three role words: on the ball, challenging, intercepting.
+        const MatchPlayer *roles[3] = {team->ballPlayer, team->challenger, team->interceptor};
+        for (int k = 0; k < 3; k++) {
+            v.roleSlots[t][k] = roles[k] ? MATCH_playerIndex(roles[k]) : -1;
+            v.roleMarks[t][k] = 0;
+        }
+    }
+    const SceneSource *source = SCENE_source();
+    for (int32_t n = 0; n < MATCHVIEW_PLAYERS; n++) {
+        capturePlayer(MATCH_getPlayer((uint32_t)n), &v.players[n]);
+        // The player's database number, as the scene's build took it.
+        v.players[n].playerId = source->teams[n / 11].players[n % 11].playerId;
+    }
+}
