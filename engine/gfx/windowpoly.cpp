@@ -18,7 +18,7 @@ namespace {
 // The clippers add at most one point per edge to a convex outline, so 60
 // points still fit their 64-point buffers.
 constexpr int32_t MOST_POINTS = 60;
-constexpr int32_t MODE_SOLID = 0, MODE_DARKEN = 1, MODE_BLEND = 2;
+[[maybe_unused]] constexpr int32_t MODE_SOLID = 0, MODE_DARKEN = 1, MODE_BLEND = 2;
 constexpr int32_t DARKEN_BLEND = 2;
 constexpr uint32_t DARKEN_COLOUR = 0x80000000u; // black at half alpha
 constexpr int32_t RECIPROCALS = 1024;

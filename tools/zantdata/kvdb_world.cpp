@@ -12,7 +12,6 @@ namespace {
 
 constexpr int32_t CLASSES = 4; // goalkeepers, defenders, midfielders, attackers
 constexpr int32_t NATIONAL_SHAPE[CLASSES] = {3, 7, 7, 5};
-constexpr int32_t NATIONAL_SQUAD = 22;
 constexpr int32_t CLUB_KEEPERS = 2;
 constexpr int32_t MOST_FOREIGN = 6;
 constexpr uint16_t HIGHEST_ID = 16382; // the player index holds ids below 16383

@@ -39,7 +39,7 @@ const uint32_t *const kButtonTables[CTRL_SCHEMES] = {kTableA, kTableA, kTableB, 
 
 constexpr uint32_t SCHEME_KEEPER_ALT = 5; // the goalkeeper on 0x200, and button 5 always kept
 constexpr uint32_t KEEP_SCHEME_5 = 0x20;
-constexpr uint32_t KEEP_ALL = 0xFF;
+[[maybe_unused]] constexpr uint32_t KEEP_ALL = 0xFF;
 
 // Buttons kept on a change of context (row the old one, column the new).
 constexpr uint8_t kKeepMasks[CTX_COUNT][CTX_COUNT] = {

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int32_t kOne = 0x10000;
 constexpr int32_t kFaceNear = 128, kLookNear = 240;
 constexpr int32_t kShortReach = 128, kGiveUpReach = 64;
 constexpr int32_t kClose = 192;

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int32_t kOne = 0x10000;
 constexpr int32_t kFastApproach = 0x50000; // 5.0
 constexpr int32_t kSlowApproach = 0x18000; // 1.5
 constexpr int32_t kQuickTurn = 0x58000;    // 5.5

@@ -44,7 +44,6 @@ constexpr int32_t kFirstTimeNear = 112;
 constexpr int32_t kReaim = 32;
 constexpr int32_t kFirstTimeHeight = 160;
 constexpr uint32_t kTagShift = 29;
-constexpr uint32_t kValueMask = (1u << kTagShift) - 1;
 
 MatchStateBlock &B()
 {

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kOne = 65536;
 
 class PairCacheTest : public ::testing::Test {
 protected:
