@@ -28,6 +28,7 @@ void TACKLE_initMatch()
     KEEPER_initSaves();
     KEEPER_initHold();
     KEEPER_initRush();
+    KEEPER_initHighBall();
 }
 void TACKLE_resetWords() {}
 

@@ -82,7 +82,7 @@ GamePoint reachable(MatchPlayer *k, const GamePoint &s, int32_t spare)
     int32_t run = ANIM_reachAtSprint(k->actor, h, spare, 1, 0);
     if (run >= octTo(p, s))
         return s;
-    GamePoint q;
+    GamePoint q = {0, 0, 0};
     FX_offsetPolar(&p, run, h, &q);
     return q;
 }

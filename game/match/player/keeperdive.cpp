@@ -70,7 +70,7 @@ void settle(MatchPlayer *k, const KeeperSaveRow &row, KeeperReadState *r)
 
 } // namespace
 
-void KEEPER_finishHold(MatchPlayer *k, uint32_t dirtyOnLoss)
+int32_t KEEPER_finishHold(MatchPlayer *k, uint32_t dirtyOnLoss)
 {
     KeeperHold h;
     KEEPER_holdProgress(k, &h);
@@ -78,13 +78,19 @@ void KEEPER_finishHold(MatchPlayer *k, uint32_t dirtyOnLoss)
         if (dirtyOnLoss)
             KEEPER_getReadState(k->team->index)->crossingDirty = 1;
         toDefault(k);
-    } else if (h.held) {
+        return -1;
+    }
+    if (h.held) {
         REF_decide(kPlayOn, k->team->index);
         PLAYER_setState(k, PS_KEEPER_HOLD, 1, 0, 0, 0);
-    } else if (h.onGround) {
+        return 1;
+    }
+    if (h.onGround) {
         PLAYER_keeperTakesBall(k);
         PLAYER_setState(k, PS_DRIBBLE, 1, 0, 1, 0);
+        return 1;
     }
+    return 0;
 }
 
 void PLAYER_handleKeeperDive(MatchPlayer *k)
@@ -146,7 +152,7 @@ void PLAYER_handleKeeperDive(MatchPlayer *k)
             return;
         int32_t heading = 0;
         uint32_t end = k->team->side & 1;
-        GamePoint q;
+        GamePoint q = {0, 0, 0};
         if (z >= 0 && ((c == 0 && r->sideFlag == 0) || (c == 1 && r->sideFlag == 1)))
             heading = end ? (c == 0 ? 256 : -255) : (c == 0 ? -255 : 256);
         else

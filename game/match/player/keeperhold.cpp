@@ -178,14 +178,14 @@ void release(MatchPlayer *k, KeeperHoldState &h)
     } else if (command == 1 || (command >= 12 && command <= 15)) {
         MatchPlayer *r = nullptr;
         if (t->onPitch >= 2) {
-            GamePoint probe;
+            GamePoint probe = {0, 0, 0};
             FX_offsetPolar(&ball->pos, kThrowAhead, facing(k), &probe);
             int32_t d = 0;
             r = TEAM_nearestWithDistance(&probe, t, k->id, &d);
             if (r && std::abs(FX_wrapHeading(headingTo(ball->pos, at(r)) - facing(k))) > kThrowCone)
                 r = nullptr;
         }
-        GamePoint target;
+        GamePoint target = {0, 0, 0};
         if (r) {
             t->passReceiver = r;
             target = at(r);
@@ -198,7 +198,7 @@ void release(MatchPlayer *k, KeeperHoldState &h)
     } else {
         MatchPlayer *r = nullptr;
         if (t->onPitch >= 2) {
-            GamePoint probe;
+            GamePoint probe = {0, 0, 0};
             FX_offsetPolar(&ball->pos, kKickProbe, facing(k), &probe);
             int32_t d = 0;
             r = TEAM_nearestWithDistance(&probe, t, k->id, &d);
@@ -339,12 +339,12 @@ void KEEPER_kickToReceiver(MatchPlayer *k, MatchPlayer *r)
             FX_polarToVector(3 * n, FIX_atan2(-at(r).x, goalZ - at(r).z), &lead);
         } else {
             int32_t heading = ANIM_getMoveHeading(r->actor);
-            GamePoint step;
+            GamePoint step = {0, 0, 0};
             FX_polarDelta((FX_mul(speed, n << 16)) >> 16, heading, &step);
             FX_polarToVector(FX_octDistance(step.x, step.z), heading, &lead);
         }
         int32_t length = std::min(lead.distance, kLeadLimit);
-        GamePoint point;
+        GamePoint point = {0, 0, 0};
         FX_offsetPolar(&at(r), length, lead.heading, &point);
         point.x = std::clamp(point.x, -(g->halfWidth - 160), g->halfWidth - 160);
         point.z = std::clamp(point.z, -(g->halfLength - 320), g->halfLength - 320);

@@ -141,8 +141,8 @@ void approach(MatchPlayer *k, MatchPlayer *o, const GamePoint &stand)
 {
     const MatchBall *ball = MATCH_getBall();
     bool opponentOwns = ball->owner && ball->owner->team != k->team && AI_getState()->phase == kPhaseInPlay;
-    GamePoint target;
-    GamePoint entry;
+    GamePoint target = at(k);
+    GamePoint entry = {0, 0, 0};
     int32_t ticks = 0;
     if ((opponentOwns && KEEPER_getRequest(k)) || (o && inOwnArea(k, at(o)))) {
         target = stand;
@@ -173,13 +173,13 @@ void start(MatchPlayer *k)
     GamePoint v = velocityOf(o);
     GamePoint p = {ball->pos.x + (int32_t)(((int64_t)v.x * f) >> 16), ball->pos.y,
                    ball->pos.z + (int32_t)(((int64_t)v.z * f) >> 16)};
-    GamePoint ahead;
+    GamePoint ahead = p;
     uint32_t flags = 0;
     if (BALL_positionAhead(f, 1, &ahead, &flags))
         p.y = ahead.y;
     GamePoint goal = goalCentre(k);
     int32_t h = (goal.x == p.x && goal.z == p.z) ? (endOf(k) ? 512 : 0) : headingTo(goal, p);
-    GamePoint stand;
+    GamePoint stand = {0, 0, 0};
     FX_offsetPolarBack(&p, d, h, &stand);
     if (p.y >= kLowBall) {
         approach(k, o, stand);
@@ -202,7 +202,7 @@ void start(MatchPlayer *k)
         approach(k, o, stand);
         return;
     }
-    GamePoint q, end;
+    GamePoint q = stand, end = stand;
     int32_t hd = 0;
     PLAYER_stepToward(k, &stand, &p, KEEPER_smoothFrames(f), &q, &hd);
     if (!PLAYER_animEndPoint(anim, &q, &p, q.x - at(k).x, q.z - at(k).z, &end) || !KEEPER_inCatchArea(k, &end, 1)) {

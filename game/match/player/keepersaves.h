@@ -64,11 +64,17 @@ int32_t KEEPER_smoothFrames(int32_t frames);
 void PLAYER_handleKeeperDive(MatchPlayer *keeper);
 int32_t KEEPER_remapSaveAnim(int32_t current, int32_t proposed, int32_t *out);
 // After a save animation: lost (default state, the crossing read again when
-// asked), held (the referee's decision 4 and state 513) or at his feet (773).
-void KEEPER_finishHold(MatchPlayer *keeper, uint32_t dirtyOnLoss);
+// asked; -1), held (the referee's decision 4 and state 513) or at his feet
+// (773; both 1); 0 while his save animation still plays.
+int32_t KEEPER_finishHold(MatchPlayer *keeper, uint32_t dirtyOnLoss);
 
 // The rush (state 517): its row measured at set-up, the handler and the
 // chain callback of its dive.
 void KEEPER_initRush();
 void PLAYER_handleKeeperRush(MatchPlayer *keeper);
 int32_t KEEPER_remapChallengeAnim(int32_t current, int32_t proposed, int32_t *out);
+
+// High balls (state 520): the three rows measured and every plan dropped at
+// set-up, and the handler.
+void KEEPER_initHighBall();
+void PLAYER_handleKeeperHighBall(MatchPlayer *keeper);

@@ -15,6 +15,9 @@ void PLAYER_handleKeeper(MatchPlayer *p)
     case 517:
         PLAYER_handleKeeperRush(p);
         return;
+    case 520:
+        PLAYER_handleKeeperHighBall(p);
+        return;
     case 521:
         PLAYER_handleKeeperDive(p);
         return;
