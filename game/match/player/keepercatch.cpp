@@ -113,7 +113,10 @@ void KEEPER_holdProgress(MatchPlayer *k, KeeperHold *out)
 void KEEPER_releaseWithVelocity(MatchPlayer *k, int32_t lo, int32_t hi)
 {
     int32_t step[3] = {0, 0, 0};
-    if (!k->actor || !ANIM_getRootStep(k->actor, step) || (step[0] == 0 && step[1] == 0 && step[2] == 0)) {
+    // Only an animation he acts moves his root; locomotion's clips step on
+    // the spot while he stands.
+    if (!k->actor || !ANIM_isActing(k->actor) || !ANIM_getRootStep(k->actor, step) ||
+        (step[0] == 0 && step[1] == 0 && step[2] == 0)) {
         KICK_stopBall();
         return;
     }

@@ -7,6 +7,7 @@
 #include "game/motion/motion_data.h"
 #include "tests/game/match/player/player_fixture.h"
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -175,6 +176,42 @@ TEST_F(KeeperSavesTest, ASlowBallIsCaughtNotParried)
         ASSERT_EQ(KEEPER_chooseSave(keeper, &row), 1) << speed;
         if (speed == 8) {
             EXPECT_NE(KEEPER_saveRow(row)->kind, KEEPER_PARRY) << "a ball below 10 a tick is never parried";
+        }
+    }
+}
+
+// A knock-away leaves along his root movement at 0.4 of the incoming speed,
+// clamped to the row's bounds: a parry never above 100.0, a punch at exactly
+// 20.0; with no root movement the ball stops dead.
+TEST_F(KeeperSavesTest, AKnockAwayLeavesAtItsSpeedAlongHisRootMovement)
+{
+    struct Case {
+        int32_t incoming; // whole units a tick
+        int32_t lo, hi;   // whole units a tick
+        bool moving;
+        int32_t expected; // whole units a tick, about; -1 at most hi
+    } cases[] = {
+        {30, 0, 100, true, 12},  // a parry: 0.4 of 30
+        {400, 0, 100, true, -1}, // never above 100.0 (the launch limits cut it further)
+        {5, 20, 20, true, 20},    // a punch: exactly 20.0
+        {30, 20, 20, false, 0},   // no root movement: stopped dead
+    };
+    for (const Case &c : cases) {
+        place(keeper, 0, -hl + 100);
+        if (c.moving) {
+            ANIM_play(keeper->actor, 254, 0, nullptr, 0, 1);
+            step(3);
+        }
+        MATCH_getBall()->velocity = {0, 0, -(c.incoming << 16)};
+        KEEPER_releaseWithVelocity(keeper, c.lo << 16, c.hi << 16);
+        const GamePoint &v = MATCH_getBall()->velocity;
+        int64_t squared = (int64_t)v.x * v.x + (int64_t)v.y * v.y + (int64_t)v.z * v.z;
+        double speed = std::sqrt((double)squared) / 65536.0;
+        if (c.expected < 0) {
+            EXPECT_LE(speed, c.hi) << c.incoming;
+            EXPECT_GT(speed, 0.4 * 30) << c.incoming;
+        } else {
+            EXPECT_NEAR(speed, c.expected, 0.6) << c.incoming << " " << c.lo << ".." << c.hi;
         }
     }
 }
