@@ -338,9 +338,7 @@ int32_t PLAYER_keepRestartPlace(MatchPlayer *p, GamePoint *out)
     }
     p->flags |= PFLAG_HELD;
     if (!held || p->stateTicks > kHoldTicks) {
-        // Released: the restart no longer waits for him.
         p->flags &= ~PFLAG_HELD;
-        p->playerFlags &= ~PLAYERFLAG_PLAY;
         p->stateTicks = 0;
         *out = pos;
         return 1;

@@ -149,6 +149,10 @@ int32_t SETPLAY_start(MatchTeam *team, int32_t play)
     if (practice() || (phase != 1 && phase != 2 && phase != 5) || s.state == SETPLAY_RUNNING || play < 0 ||
         play > 2)
         return 0;
+    // A play refused at load is never offered.
+    uint32_t group = phase == 1 ? SETPLAY_GROUP_THROW_IN : phase == 2 ? SETPLAY_GROUP_CORNER : SETPLAY_GROUP_FREE_KICK;
+    if (!SETPLAY_isLoaded((int32_t)group * SETPLAY_GROUP_PLAYS + playIndex(team, play)))
+        return 0;
     s.state = SETPLAY_OFFERING;
     s.team = team->index & 1;
     s.offered = play;

@@ -196,7 +196,6 @@ bool inAttackingThird(const MatchTeam *t, int32_t z)
 void SETPIECE_release(MatchPlayer *p)
 {
     p->flags &= ~PFLAG_HELD;
-    p->playerFlags &= ~PLAYERFLAG_PLAY;
 }
 
 void SETPIECE_reset()

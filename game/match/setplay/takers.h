@@ -55,8 +55,8 @@ void PLAYER_handleWall(MatchPlayer *player);     // 394
 void PLAYER_handleWalkOff(MatchPlayer *player);  // 392, 396, 397
 void PLAYER_handleStoppage(MatchPlayer *player); // 395
 
-// A player's restart reservation off: no longer held, and the restart no
-// longer waits for him (the play flag the referee's restart waits on).
+// A player's restart reservation off: no longer held, so the restart no
+// longer waits for him.
 void SETPIECE_release(MatchPlayer *player);
 
 // The team's available player beyond z toward the attacked goal nearest to

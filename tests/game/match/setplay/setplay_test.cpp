@@ -96,10 +96,14 @@ TEST_F(SetPlayTest, TheShownPlayIsTheTeamsOwnForThreeHundredTicks)
     while (SETPLAY_isRunning() && SETPLAY_getSelection()->timer <= 300)
         tick();
     EXPECT_EQ(SETPLAY_getShownPlay(own), -1);
-    // Outside throw-ins, corners and free kicks no play starts.
+    // Outside throw-ins, corners and free kicks no play starts, nor a play
+    // refused at load.
     SETPLAY_reset();
     load();
     restart(3, 0, -hl + 96);
+    EXPECT_EQ(SETPLAY_start(own, 0), 0);
+    SETPLAY_loadScripts(nullptr, 0);
+    restart(2, hw, hl);
     EXPECT_EQ(SETPLAY_start(own, 0), 0);
 }
 
