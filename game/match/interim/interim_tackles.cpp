@@ -29,6 +29,8 @@ void TACKLE_initMatch()
     KEEPER_initHold();
     KEEPER_initRush();
     KEEPER_initHighBall();
+    KEEPER_initGather();
+    KEEPER_initLowBlock();
 }
 void TACKLE_resetWords() {}
 

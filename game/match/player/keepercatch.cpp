@@ -7,6 +7,7 @@
 #include "game/match/ai.h"
 #include "game/match/aituning.h"
 #include "game/match/ball/ball.h"
+#include "game/match/ball/ballflight.h"
 #include "game/match/ball/kick.h"
 #include "game/match/event.h"
 #include "game/match/pitch.h"
@@ -175,4 +176,24 @@ void KEEPER_takeInHands(MatchPlayer *k)
 int32_t KEEPER_smoothFrames(int32_t frames)
 {
     return frames * AI_getTuning()->smoothBlipMultiplier;
+}
+
+int32_t KEEPER_ballSettles()
+{
+    const MatchBall *b = MATCH_getBall();
+    GamePoint p;
+    int32_t n = 0;
+    uint32_t f = 0;
+    bool still = b->pos.y == 0 && b->velocity.x == 0 && b->velocity.y == 0 && b->velocity.z == 0;
+    return still || (b->path.tickRest >= 0 && BALL_pathPointAt(b->path.tickRest, &p, &n, &f) && n > 0);
+}
+
+void KEEPER_playSave(MatchPlayer *k, int32_t anim, int32_t heading, const GamePoint *to, int32_t frames)
+{
+    if (k->actor) {
+        const GamePoint &p = *MATCH_getPlayerIntPosition(k);
+        ANIM_play(k->actor, anim, FX_wrapHeading(heading), nullptr, 0, 1);
+        ANIM_setDrift(k->actor, to->x - p.x, to->z - p.z, frames);
+    }
+    AI_scheduleTicks(frames);
 }

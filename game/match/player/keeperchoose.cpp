@@ -197,5 +197,5 @@ int32_t KEEPER_chooseSave(MatchPlayer *k, int32_t *out)
         }
     }
     int32_t gatherRow = 0;
-    return KEEPER_planGather(k, &gatherRow) ? 0 : 1;
+    return KEEPER_planGather(k, &gatherRow, nullptr, nullptr, nullptr, nullptr, nullptr) ? 0 : 1;
 }

@@ -108,7 +108,7 @@ void PLAYER_handleKeeperDive(MatchPlayer *k)
     int32_t t = 0, m = 0, anim = 0;
     if (k->stateStep <= 1) {
         int32_t gatherRow = 0;
-        if (!KEEPER_findCrossing(k, &cross, &t) || KEEPER_planGather(k, &gatherRow)) {
+        if (!KEEPER_findCrossing(k, &cross, &t) || KEEPER_planGather(k, &gatherRow, nullptr, nullptr, nullptr, nullptr, nullptr)) {
             if (k->actor)
                 ANIM_setSpeed(k->actor, 0, 0);
             toDefault(k);

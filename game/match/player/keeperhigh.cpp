@@ -83,16 +83,6 @@ HighBallPlan &planOf(const MatchPlayer *k, int32_t row)
     return g_high.plans[k->team->index & 1][row];
 }
 
-bool resting()
-{
-    const MatchBall *b = MATCH_getBall();
-    GamePoint p;
-    int32_t n = 0;
-    uint32_t f = 0;
-    bool still = b->pos.y == 0 && b->velocity.x == 0 && b->velocity.y == 0 && b->velocity.z == 0;
-    return still || (b->path.tickRest >= 0 && BALL_pathPointAt(b->path.tickRest, &p, &n, &f) && n > 0);
-}
-
 int32_t none(HighBallPlan &plan)
 {
     plan.launch = (int32_t)MATCH_getBall()->launchCount;
@@ -175,12 +165,12 @@ int32_t tryRow(MatchPlayer *k, int32_t row, int32_t t, const GamePoint &p, bool 
     if (!cross && ((r.flags & kFullReach) || !first) && b) {
         int32_t d = octTo(at(b), p);
         if (d == 0)
-            return resting() ? none(plan) : 0;
+            return KEEPER_ballSettles() ? none(plan) : 0;
         if (b->actor && ANIM_reachAtSprint(b->actor, headingTo(at(b), p), t, 1, 1) > d - kRivalMargin)
             return none(plan);
     }
     if (crowded(k, p))
-        return resting() ? none(plan) : 0;
+        return KEEPER_ballSettles() ? none(plan) : 0;
     int32_t depth = g->halfLength - std::abs(s.z);
     if (depth < r.minDepth || depth > r.maxDepth || !PITCH_inOwnPenaltyArea(endOf(k), &p))
         return 0;
@@ -218,7 +208,7 @@ int32_t find(MatchPlayer *k, int32_t row, GamePoint *stand, int32_t *ticks, Game
             }
         }
         if (!decided) {
-            if (r.contactHeight <= ball->pos.y || !resting())
+            if (r.contactHeight <= ball->pos.y || !KEEPER_ballSettles())
                 return 0;
             none(plan);
         }
@@ -305,11 +295,7 @@ void PLAYER_handleKeeperHighBall(MatchPlayer *k)
         GamePoint q = s;
         int32_t hd = 0;
         int32_t reached = PLAYER_stepToward(k, &s, &p, KEEPER_smoothFrames(r.contactFrames), &q, &hd);
-        if (k->actor) {
-            ANIM_play(k->actor, r.anim, FX_wrapHeading(hd - r.contactHeading), nullptr, 0, 1);
-            ANIM_setDrift(k->actor, q.x - at(k).x, q.z - at(k).z, r.contactFrames);
-        }
-        AI_scheduleTicks(r.contactFrames);
+        KEEPER_playSave(k, r.anim, hd - r.contactHeading, &q, r.contactFrames);
         if (!reached)
             k->missedFlight = -1;
         k->stateStep = 2;

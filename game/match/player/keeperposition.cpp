@@ -89,11 +89,11 @@ bool trySaves(MatchPlayer *k)
         setState(k, PS_KEEPER_RUSH, 0);
         return true;
     }
-    if (KEEPER_planGather(k, &row)) {
+    if (KEEPER_planGather(k, &row, nullptr, nullptr, nullptr, nullptr, nullptr)) {
         setState(k, PS_KEEPER_GATHER, (uint32_t)row);
         return true;
     }
-    if (KEEPER_findLowGather(k)) {
+    if (KEEPER_findLowGather(k, nullptr, nullptr)) {
         setState(k, PS_KEEPER_LOW_BLOCK, 0);
         return true;
     }

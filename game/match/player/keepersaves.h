@@ -3,6 +3,8 @@
 // height, the goal-mouth zone it covers), and the choice among them.
 #pragma once
 
+#include "game/sim/geometry.h"
+
 #include <cstdint>
 
 struct MatchPlayer;
@@ -59,6 +61,11 @@ void KEEPER_takeInHands(MatchPlayer *keeper);
 // The contact frames of an animation times the tuning's smoothing value:
 // what is passed to the step toward a stand point.
 int32_t KEEPER_smoothFrames(int32_t frames);
+// The clip played at the heading (wrapped), his position drifting to the
+// point over the frames, and the AI woken when they have run.
+void KEEPER_playSave(MatchPlayer *keeper, int32_t anim, int32_t heading, const GamePoint *to, int32_t frames);
+// The ball is still, or comes to rest within the predicted path.
+int32_t KEEPER_ballSettles();
 
 // State 521 and what follows a dive in its chain.
 void PLAYER_handleKeeperDive(MatchPlayer *keeper);
@@ -78,3 +85,11 @@ int32_t KEEPER_remapChallengeAnim(int32_t current, int32_t proposed, int32_t *ou
 // set-up, and the handler.
 void KEEPER_initHighBall();
 void PLAYER_handleKeeperHighBall(MatchPlayer *keeper);
+
+// Gathers (state 518) and low blocks (516): their plans dropped (and the
+// block's row measured) at set-up, and the handlers; the scoop (519).
+void KEEPER_initGather();
+void KEEPER_initLowBlock();
+void PLAYER_handleKeeperGather(MatchPlayer *keeper);
+void PLAYER_handleKeeperLowBlock(MatchPlayer *keeper);
+void PLAYER_handleKeeperScoop(MatchPlayer *keeper);

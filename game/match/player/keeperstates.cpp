@@ -12,8 +12,17 @@ void PLAYER_handleKeeper(MatchPlayer *p)
     case 513:
         PLAYER_handleKeeperHold(p);
         return;
+    case 516:
+        PLAYER_handleKeeperLowBlock(p);
+        return;
     case 517:
         PLAYER_handleKeeperRush(p);
+        return;
+    case 518:
+        PLAYER_handleKeeperGather(p);
+        return;
+    case 519:
+        PLAYER_handleKeeperScoop(p);
         return;
     case 520:
         PLAYER_handleKeeperHighBall(p);
