@@ -1,10 +1,12 @@
 // The match's speed: one AI tick of a loaded match with the stand-in bodies
+// (goal: under 2 us), one referee tick with the assistants' in open play
 // (goal: under 2 us), and a whole headless match of two 4-minute halves of
 // open play on the virtual clock at step 1: its wall time, its ticks per
 // second (goal: at least 20 000 on one core) and its slowest tick.
 #include "tools/zant-match/runner.h"
 
 #include "game/match/ai.h"
+#include "game/match/referee.h"
 #include "game/match/match.h"
 #include "game/match/settings.h"
 #include "game/sim/rng.h"
@@ -47,6 +49,42 @@ void BM_AiTick(benchmark::State &state)
     MATCH_unload();
 }
 BENCHMARK(BM_AiTick);
+
+// The officials' tick with the ball in play a few seconds after the
+// kick-off: the clock, the ball-out test, the referee's diagonal and his
+// movement and facing, then the assistants on the offside line.
+void BM_RefereeTickInOpenPlay(benchmark::State &state)
+{
+    if (!started()) {
+        state.SkipWithError("no match could be set up");
+        return;
+    }
+    SETTINGS_selectMatchCopy(0);
+    SETTINGS_setDefaults(SETTINGS_get(), 0);
+    RNG_seed(5);
+    MATCH_prepare();
+    MATCH_setupPeriod(0);
+    MatchStateBlock *b = AI_getState();
+    // The choreography's releases stand in for the scenes of a shown match.
+    for (int32_t i = 0; i < 6000 && (b->phase != PHASE_IN_PLAY || i < 600); i++) {
+        if (REF_getState()->stepFlags & REFSTEPFLAG_WAITS)
+            REF_queueRequest(0);
+        AI_tick(AI_ONE, AI_ONE);
+    }
+    if (b->phase != PHASE_IN_PLAY) {
+        state.SkipWithError("play did not start");
+        MATCH_unload();
+        return;
+    }
+    // The period runs on under the benchmark.
+    b->periodDuration = 1u << 30;
+    for (auto _ : state) {
+        REF_tick();
+        LINESMAN_tick();
+    }
+    MATCH_unload();
+}
+BENCHMARK(BM_RefereeTickInOpenPlay);
 
 void BM_HeadlessMatchTwoFourMinuteHalves(benchmark::State &state)
 {

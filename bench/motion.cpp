@@ -32,8 +32,11 @@ struct Motions {
             return;
         std::vector<std::string> names;
         char name[64];
-        for (int32_t i = 0; BIG_entryname(archive.data(), archive.size(), i, name, sizeof name); i++)
-            names.push_back(name);
+        for (int32_t i = 0; BIG_entryname(archive.data(), archive.size(), i, name, sizeof name); i++) {
+            // '!' entries are face clip lists, not motions.
+            if (name[0] != '!')
+                names.push_back(name);
+        }
         directory = MOTW_directory(names);
         MOTION_setDirectory(directory.data(), directory.size());
         MOTION_markAllMissing();

@@ -5,8 +5,11 @@
 // scoring of his passes (goal: under 8 us) and a kick target choice (goal:
 // under 5 us); the interception race's analysis of a flight in its worst
 // case (goal: under 100 us); the poll of four users' controller records with
-// their contexts and gestures (goal: under 2 us a tick); the goalkeeper's save
-// choice on a fresh flight (goal: under 20 us). Standard pitch, the shipped "aimain.ini", the motions and
+// their contexts and gestures (goal: under 2 us a tick); the body contact
+// test of a low loose ball with one player in reach (goal: under 10 us) and
+// none (goal: under 2 us); the goalkeeper's save choice on a fresh flight
+// (goal: under 20 us) and his gather plan (goal: under 30 us). Standard
+// pitch, the shipped "aimain.ini", the motions and
 // animate table built from assets/.
 #include "game/match/player/movement.h"
 
@@ -16,6 +19,7 @@
 #include "game/match/aituning.h"
 #include "game/match/ball/ball.h"
 #include "game/match/ball/ballflight.h"
+#include "game/match/ball/contact.h"
 #include "game/match/ball/kick.h"
 #include "game/match/control/context.h"
 #include "game/match/control/joypad.h"
@@ -424,3 +428,37 @@ void BM_pollAll4(benchmark::State &state)
     MATCH_getTeam(0)->userControllers = 0;
 }
 BENCHMARK(BM_pollAll4);
+
+// A low loose ball among the 22: with one player in reach (the sweep runs
+// 60 beside him, so his skeleton and all 13 capsules are tested and none is
+// hit; goal: under 10 us), and with nobody in reach (goal: under 2 us).
+void contactBench(benchmark::State &state, int32_t z)
+{
+    setUp();
+    for (uint32_t n = 0; n < (uint32_t)MATCH_PLAYERS; n++)
+        PLAYER_setState(MATCH_getPlayer(n), PS_DIVE, 0, 0, 0, 0);
+    const GamePoint *at = MATCH_getPlayerIntPosition(MATCH_getTeam(0)->players[5]);
+    MatchBall *b = MATCH_getBall();
+    if (b->owner)
+        BALL_release(b->owner);
+    b->frameStartPos = {(at->x - 20) * kOne, 10 * kOne, (at->z + z) * kOne};
+    b->pos16 = {(at->x + 20) * kOne, 10 * kOne, (at->z + z) * kOne};
+    b->pos = {at->x + 20, 10, at->z + z};
+    b->velocity = {40 * kOne, 0, 0};
+    b->lastKicker = nullptr;
+    b->prevOwner = nullptr;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BALL_contactTest());
+}
+
+void BM_contactTestOneInReach(benchmark::State &state)
+{
+    contactBench(state, 60);
+}
+BENCHMARK(BM_contactTestOneInReach);
+
+void BM_contactTestNoneInReach(benchmark::State &state)
+{
+    contactBench(state, 250);
+}
+BENCHMARK(BM_contactTestNoneInReach);

@@ -21,6 +21,16 @@ int32_t FE_exitCode();
 void FE_setExitCode(int32_t code);
 
 void FE_gotoScreen(const char *name, int remember);
+// 1 while a screen shows.
+int32_t FE_screenOpen();
+// The headless in-match menus: every screen asked for is kept in order; a
+// screen stays open for the set number of updates (0: until the pause key)
+// and then closes the menus; the controllers menu closes at once.
+void FE_setMenuFrames(uint32_t frames);
+uint32_t FE_screenCount();
+// 1 when the menus' screens changed the controller assignments.
+int32_t FE_assignmentsChanged();
+const char *FE_screenName(uint32_t index);
 // 1 while the front end runs as the in-match menus.
 int32_t FE_isInMatch();
 // 1 while screen change requests are queued.

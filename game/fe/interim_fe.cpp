@@ -1,6 +1,8 @@
 // Interim front end: no screens yet. An update counts itself and reads the
 // menu owner's port, so Escape (special key 1) quits the program, as closing
-// the window does; the frame is a cleared display, so a person sees a window
+// the window does. As the in-match menus it keeps the screens asked for; one
+// stays open a set number of updates or until the pause key (special key 1)
+// and then closes the menus, the controllers screen at once; the frame is a cleared display, so a person sees a window
 // that answers. Texts come from the text file the database made current; the
 // database files load through the database's own loader.
 #include "game/fe/fe.h"
@@ -13,9 +15,13 @@
 #include "game/data/db/kvdb_files.h"
 #include "game/fe/strtbl.h"
 #include "game/app/ctrl.h"
+#include "game/match/shell.h"
 #include "game/sim/rng.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -32,6 +38,11 @@ struct FeState {
     uint32_t updates = 0;
     FeAudioLevelHook audiolevel = nullptr;
     char16_t text[512] = {};
+    std::vector<std::string> screens;
+    int32_t open = 0;
+    uint32_t menuFrames = 120;
+    uint32_t left = 0;
+    int32_t armed = 0; // the pause key was up since the screen opened
     int32_t pending = 0;
     uint32_t topsends = 0;
     uint32_t textcolour = 0xFFFFFFFFu;
@@ -50,6 +61,8 @@ void onwindowquit()
 void FE_init(int inmatch)
 {
     g_fe.inmatch = inmatch;
+    g_fe.screens.clear();
+    g_fe.open = 0;
     g_fe.initialised = 1;
     g_fe.exitcode = 0;
     GRAPH_setquitcallback(onwindowquit);
@@ -68,8 +81,47 @@ void FE_update()
     g_fe.pending = 0;
     uint8_t port[CTRL_PORTBYTES] = {};
     CTRL_command(4, port, 0);
-    if (CTRL_command(13, nullptr, 0) == SPECIAL_ESCAPE)
-        FE_setExitCode(1);
+    int32_t special = CTRL_command(13, nullptr, 0);
+    if (!g_fe.open) {
+        if (special == SPECIAL_ESCAPE && !g_fe.inmatch)
+            FE_setExitCode(1);
+        return;
+    }
+    bool timed = g_fe.left > 0;
+    if (timed)
+        g_fe.left--;
+    bool key = special == SPECIAL_ESCAPE && g_fe.armed;
+    if (special != SPECIAL_ESCAPE)
+        g_fe.armed = 1;
+    if ((timed && g_fe.left == 0) || key) {
+        g_fe.open = 0;
+        PAUSE_openMenu(0, 0);
+    }
+}
+
+int32_t FE_assignmentsChanged()
+{
+    return 0;
+}
+
+int32_t FE_screenOpen()
+{
+    return g_fe.open;
+}
+
+void FE_setMenuFrames(uint32_t frames)
+{
+    g_fe.menuFrames = frames;
+}
+
+uint32_t FE_screenCount()
+{
+    return (uint32_t)g_fe.screens.size();
+}
+
+const char *FE_screenName(uint32_t index)
+{
+    return index < g_fe.screens.size() ? g_fe.screens[index].c_str() : nullptr;
 }
 
 uint32_t FE_updateCount()
@@ -90,8 +142,18 @@ void FE_setExitCode(int32_t code)
 // No screens yet: a request is queued until the next update serves it.
 void FE_gotoScreen(const char *name, int remember)
 {
-    (void)name;
     (void)remember;
+    if (!name)
+        return;
+    g_fe.screens.push_back(name);
+    // The controllers screen has nothing to ask headless: it closes at once.
+    if (std::strcmp(name, "pmcontr") == 0) {
+        PAUSE_openMenu(0, 0);
+        return;
+    }
+    g_fe.open = 1;
+    g_fe.armed = 0;
+    g_fe.left = g_fe.menuFrames;
     g_fe.pending = 1;
 }
 

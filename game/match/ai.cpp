@@ -18,9 +18,11 @@
 #include "game/match/pitch.h"
 #include "game/match/player/movement.h"
 #include "game/match/player/playerstate.h"
+#include "game/match/player/tackletable.h"
 #include "game/match/practice.h"
 #include "game/match/race.h"
 #include "game/match/referee.h"
+#include "game/match/setpiece/takers.h"
 #include "game/match/scenes.h"
 #include "game/match/settings.h"
 #include "game/match/setplay.h"
@@ -145,7 +147,7 @@ int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceT
     std::memset(&g_ai.block, 0, sizeof g_ai.block);
     clearTail();
     REF_create();
-    LINESMAN_init();
+    LINESMAN_create();
     TEAM_createPlayers(heapflags);
     CUTSCENE_init();
     AI_clearTuning();
@@ -162,6 +164,7 @@ int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceT
     ANIM_setCallbacks(PLAYER_getActionFlags, BALL_followHand, cbTickFraction, cbFrameTicks, PLAYER_isHolderActor,
                       cbTickCount, PLAYER_onContactFrame);
     CTRL_initAll();
+    TACKLE_fixAnims();
     TACKLE_initMatch();
     PLAYER_initModule();
     SETPLAY_clearAim();
@@ -180,7 +183,7 @@ void AI_shutdown()
     REF_stopMatch();
     g_ai.setup = {};
     Animate_shutdown();
-    LINESMAN_shutdown();
+    LINESMAN_destroy();
     REF_destroy();
     TEAM_destroyPlayers();
 }
@@ -212,7 +215,8 @@ void AI_resetForKickoff(uint32_t seed)
     for (uint32_t t = 0; t < 2; t++)
         MATCH_getTeam(t)->allControllersFlagged = allControllersFlagged(t);
     REF_resetForKickoff();
-    LINESMAN_reset();
+    LINESMAN_resetForKickoff();
+    SETPIECE_resetTimes();
     BALL_reset();
     PLAYER_resetModule();
     TACKLE_resetWords();

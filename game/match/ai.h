@@ -129,6 +129,7 @@ struct MatchStateBlock {
     uint32_t resultTeam; // 0, 1, 2 none
     MatchPlayer *currentPlayer;
     MatchPlayer *passMarker; // the pass-marker player: a kick by anyone else clears it
+    uint32_t noContactBefore; // no body contact is tested before this AI tick
     uint32_t perTickWord;
     uint32_t fatigueWord;
     uint32_t challengeWords[2];
@@ -141,16 +142,21 @@ struct MatchStateBlock {
     // the ball.
     MatchPlayer *restartTaker;
     MatchPlayer *takerOfRecord;
+    // The referee's words: the scorer and the own-goal player of the last
+    // goal (none when it was not one), each team's reaction to it, the
+    // player of the card or offside being signalled, the player being
+    // substituted.
+    MatchPlayer *scorer;
+    MatchPlayer *ownGoalPlayer;
+    uint32_t goalReaction[2];
+    MatchPlayer *incidentPlayer;
+    MatchPlayer *substitutionPlayer;
     // Team AI's: a note of the restart, and the free kick's wall (its middle
     // and both ends).
     uint32_t restartNote;
     GamePoint wall[3];
     // Special moves tried in the present possession.
     uint32_t skillAttempts;
-    // The scorer and the own-goal player of the last goal (none when it was
-    // not one).
-    MatchPlayer *scorer;
-    MatchPlayer *ownGoalPlayer;
     // The goalkeeper's command while he holds the ball (0 none, 11 drop and
     // dribble, 1 and 12-15 throw, 4 and 16 kick).
     uint32_t keeperCommand;

@@ -188,7 +188,7 @@ void AI_tick(int32_t amount, int32_t clockAmount)
     CUTSCENE_update();
     BALL_step();
     REF_tick();
-    LINESMAN_update();
+    LINESMAN_tick();
     SETPLAY_tick();
     TEAMAI_supportRuns(MATCH_getTeam(0));
     TEAMAI_supportRuns(MATCH_getTeam(1));

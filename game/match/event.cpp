@@ -6,6 +6,7 @@
 #include "game/audio/maud.h"
 #include "game/match/referee.h"
 #include "game/match/stats.h"
+#include "game/match/team.h"
 #include "game/present/chore.h"
 
 #include "engine/debug/abort.h"
@@ -94,4 +95,13 @@ const char *EVENT_getVersion()
 const EventEntry *EVENT_getEntry(uint32_t id)
 {
     return id < EVENT_COUNT ? &bus.rows[id] : nullptr;
+}
+
+void EVENT_raisePlayer(uint32_t id, const MatchPlayer *player)
+{
+    uint8_t payload[EVENT_PAYLOAD_MAX] = {};
+    int32_t n = MATCH_playerIndex(player);
+    for (int32_t i = 0; i < 4; i++)
+        payload[i] = (uint8_t)((uint32_t)n >> (8 * i));
+    EVENT_raise(id, payload);
 }

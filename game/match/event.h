@@ -29,6 +29,9 @@ int32_t EVENT_register(uint32_t id, int32_t size, EventHandler handler);
 // must be at least as large as the largest size registered for the id. An id
 // of 148 or more is a misuse reported to the abort handler.
 void EVENT_raise(uint32_t id, const void *payload);
+struct MatchPlayer;
+// An event whose payload's first word is the player's number (-1 none).
+void EVENT_raisePlayer(uint32_t id, const MatchPlayer *player);
 
 // A tap sees every raise first, with the raiser's payload (null when none);
 // it is no handler, so it changes no row. For tools that show the events.

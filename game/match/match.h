@@ -76,5 +76,6 @@ struct MatchHooks {
     void (*afterFrameLoop)(uint32_t result);
     uint32_t stepFrames;
     int32_t noInterpolation;
+    int32_t noRender; // the scene is described each frame but not drawn
 };
 void MATCH_setHooks(const MatchHooks *hooks);

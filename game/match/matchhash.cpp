@@ -14,11 +14,14 @@
 #include "game/match/player/playerstate.h"
 #include "game/match/race.h"
 #include "game/match/setplay/setpiecehash.h"
+#include "game/match/referee.h"
+#include "game/match/setpiece/takers.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
 #include "game/match/team/formation.h"
 #include "game/match/team/lineup.h"
 #include "game/motion/animactor.h"
+#include "game/motion/animsteer.h"
 #include "game/motion/animtable.h"
 #include "game/motion/motion.h"
 #include "game/sim/rng.h"
@@ -101,6 +104,7 @@ void hashBlock(Hasher &h, const MatchStateBlock &b)
     h.u32(b.resultTeam);
     h.player(b.currentPlayer);
     h.player(b.passMarker);
+    h.u32(b.noContactBefore);
     h.u32(b.perTickWord);
     h.u32(b.fatigueWord);
     for (uint32_t v : b.challengeWords)
@@ -112,11 +116,16 @@ void hashBlock(Hasher &h, const MatchStateBlock &b)
     h.u32(b.kickoffWord);
     h.player(b.restartTaker);
     h.player(b.takerOfRecord);
+    h.player(b.scorer);
+    h.player(b.ownGoalPlayer);
+    h.u32(b.goalReaction[0]);
+    h.u32(b.goalReaction[1]);
+    h.player(b.incidentPlayer);
+    h.player(b.substitutionPlayer);
     h.u32(b.restartNote);
     for (const GamePoint &p : b.wall)
         h.point(p);
-    h.player(b.scorer);
-    h.player(b.ownGoalPlayer);
+    h.u32(b.skillAttempts);
     h.player(b.firstRunner);
     h.player(b.aimer);
     h.player(b.selectedReceiver);
@@ -572,6 +581,61 @@ void hashLineup(Hasher &h, const LineupRecord &r)
 
 } // namespace
 
+void hashIncident(Hasher &h, const RefereeIncident &i)
+{
+    const uint32_t words[] = {i.kind, i.card, i.secondYellow, i.inOwnBox, i.outcome, i.force};
+    for (uint32_t v : words)
+        h.u32(v);
+    h.point(i.place);
+    h.player(i.offender);
+    h.player(i.victim);
+    h.u32(i.offenderController ? i.offenderController->number + 1 : 0);
+    h.u32(i.victimController ? i.victimController->number + 1 : 0);
+}
+
+// The officials: the referee's record, incident, step queue and kept words,
+// the assistants' records, and the takers' timers.
+void hashOfficials(Hasher &h)
+{
+    const RefereeState &r = *REF_getState();
+    const uint32_t words[] = {r.mode, r.pendingDecision, r.pendingTeam, r.flags};
+    for (uint32_t v : words)
+        h.u32(v);
+    hashIncident(h, r.pendingIncident);
+    h.u32(!r.advantageTest ? 0 : r.advantageTest == REF_foulAdvantageTest ? 1 : 2);
+    const uint32_t steps[] = {r.advantageTicks, r.stepSlot, r.stepFlags, r.stepNumber, r.releaseCount, r.stepTimer};
+    for (uint32_t v : steps)
+        h.u32(v);
+    for (uint32_t v : r.releaseValues)
+        h.u32(v);
+    hashActor(h, r.actor);
+    hashIncident(h, *REF_getIncident());
+    const RefereeStepQueue &q = *REF_getQueue();
+    h.i32(q.read);
+    h.i32(q.write);
+    for (uint32_t v : q.slots)
+        h.u32(v);
+    const RefereeKeptWords &k = *REF_getKeptWords();
+    h.point(k.outPoint);
+    h.player(k.scorer);
+    h.player(k.ownGoal);
+    h.u32(REF_getSavedGoals()[0]);
+    h.u32(REF_getSavedGoals()[1]);
+    for (uint32_t i = 0; i < 2; i++) {
+        const AssistantReferee &a = *LINESMAN_get(i);
+        const uint32_t own[] = {a.state, a.signalling, a.nextLookSwitch, a.lookSwitchCount};
+        for (uint32_t v : own)
+            h.u32(v);
+        hashActor(h, a.actor);
+    }
+    for (uint32_t n = 0; n < (uint32_t)MATCH_PLAYERS; n++) {
+        const SetPieceTimes &t = *SETPIECE_getTimes(n);
+        const uint32_t times[] = {t.deadline, t.firstDelay, t.secondDelay, t.throwTick};
+        for (uint32_t v : times)
+            h.u32(v);
+    }
+}
+
 uint64_t MATCH_stateHash()
 {
     Hasher h;
@@ -586,6 +650,7 @@ uint64_t MATCH_stateHash()
     hashLineup(h, *LINEUP_getRecord(MATCH_getTeam(1)));
     hashMovement(h);
     hashKickNotes(h);
+    hashOfficials(h);
     hashRace(h);
     hashControllers(h);
     SETPIECE_hashState([](void *context, uint32_t word) { static_cast<Hasher *>(context)->u32(word); }, &h);

@@ -68,7 +68,8 @@ void sceneFrame()
     MATCHVIEW_capture();
     WORLD_updateScene();
     WORLD_mirrorScene();
-    WORLD_render();
+    if (!g_play.hooks.noRender)
+        WORLD_render();
 }
 
 bool periodOverWithoutResult()

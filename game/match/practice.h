@@ -1,4 +1,6 @@
-// Practice modes as the AI module reads them.
+// Practice modes as the AI module and the referee read them: the practice
+// state, its phase hook, the scenario's type and the reason an attempt
+// ended, and the practice's dispatcher and steps in the referee's table.
 #pragma once
 
 #include <cstdint>
@@ -8,5 +10,10 @@ uint32_t PRACT_getState();
 // centre, 3 penalties, 4 throw-ins.
 uint32_t PRACT_getScenarioType();
 void PRACT_onPhase(uint32_t phase);
+void PRACT_setEndReason(uint32_t reason);
+void PRACT_dispatch(uint32_t decision, uint32_t team);
+void PRACT_stepAim();
+void PRACT_stepAttemptOver();
+void PRACT_stepRestart();
 // The practice record's option that lets a user cycle the set plays.
 uint32_t PRACT_setPlayOption();

@@ -55,12 +55,22 @@ void MATCH_pushRequest3(uint32_t kind, uint32_t menu, uint32_t argument);
 uint32_t MATCH_requestCount();
 // Performs the queue; 1 when the shell mode changed.
 uint32_t MATCH_processRequests();
+// Ends the frame loop once the final result stands, as the end-of-match
+// menu does.
+void MATCH_checkEndOfMatch();
 // Clears the shell state at load: mode, exit code, requests, menus.
 void MATCH_resetShell();
 void MATCH_clearFirstResume();
 
+// Opens the menu's screen (menu 0 closes the menus); ids without a screen
+// store the menu and its argument only.
 void PAUSE_openMenu(uint32_t menu, uint32_t argument);
+// Each step under a menu: runs the front end; once its screens have closed,
+// takes a screen's stored exit code and queues the resume.
 void PAUSE_update(int32_t step);
+// A menu screen's exit code, taken when the menus close.
+void PAUSE_storeExitCode(uint32_t code);
+void MATCH_hookControllerAssign();
 uint32_t MATCH_getOpenMenu();
 uint32_t MATCH_getMenuArg();
 void MATCH_registerPauseMenus();
@@ -70,10 +80,16 @@ void MATCH_registerPauseMenus();
 uint32_t MATCH_inputStep();
 
 void MATCH_initCamera();
+void MATCH_selectCamera(int32_t id);
+int32_t MATCH_cameraFromSettings();
+void MATCH_saveCamera();
+void MATCH_restoreCamera();
 void MATCH_chooseStartCamera();
 void MATCH_cameraStep(int32_t step);
 
 void MATCH_clearNetPauseBlock();
+// The 70-byte settings block of the peer that paused.
+const uint8_t *MATCH_getNetPauseBlock();
 void MATCH_initNetPause();
 void MATCH_netPausePump();
 void MATCH_clearPeerPause();

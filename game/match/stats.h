@@ -63,6 +63,9 @@ struct StatsTeamBlock {
     uint32_t possession[3]; // the third nearer one goal, the middle third, the third nearer the other
     uint32_t flags;         // bit 0 the team forfeited
     uint32_t frameHits;     // shots of this team that hit the post or the bar
+    uint32_t corners;
+    uint32_t shotsOnTarget;  // each goal of the team's own players counts one
+    uint32_t shotsOffTarget; // wide of no more than the penalty area
     StatsPlayerRow rows[MATCH_SQUAD];
 };
 

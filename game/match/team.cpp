@@ -13,6 +13,7 @@
 #include "game/match/team/lineup.h"
 #include "game/match/pitch.h"
 #include "game/match/player/kickrequest.h"
+#include "game/match/player/playerflags.h"
 #include "game/match/player/movement.h"
 #include "game/match/player/playerflags.h"
 #include "game/match/player/playerstate.h"
@@ -337,7 +338,7 @@ void TEAM_setRestartState(MatchTeam *team, int32_t skipKeepers, MatchPlayer *exc
 int32_t TEAM_anyPlayFlag(MatchTeam *team)
 {
     for (uint32_t i = 0; i < team->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++)
-        if (team->players[i]->playerFlags & PLAYERFLAG_PLAY)
+        if (team->players[i]->flags & PFLAG_HELD)
             return 1;
     return 0;
 }
@@ -346,7 +347,7 @@ void TEAM_setPlayFlag(MatchTeam *team, int32_t on)
 {
     for (uint32_t i = 0; i < team->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
         MatchPlayer *p = team->players[i];
-        p->playerFlags = on ? p->playerFlags | PLAYERFLAG_PLAY : p->playerFlags & ~PLAYERFLAG_PLAY;
+        p->flags = on ? p->flags | PFLAG_HELD : p->flags & ~PFLAG_HELD;
     }
 }
 

@@ -65,7 +65,6 @@ enum : uint32_t {
     PLAYERFLAG_OFF_PITCH = 0x2, // also how team AI reserves a player for one search
     PLAYERFLAG_RESERVED = 0x2,
     PLAYERFLAG_IN_WALL = 0x4,   // stands in the defensive wall
-    PLAYERFLAG_PLAY = 0x100,
     PLAYERFLAG_SWAP_CLEARED = 0x20000,
 };
 
@@ -334,6 +333,9 @@ void TEAM_setMentality(MatchTeam *team, int32_t mentality);
 void TEAM_updateMentality(MatchTeam *team);
 void TEAM_updateCondition(MatchTeam *team);
 void TEAM_setRestartState(MatchTeam *team, int32_t skipKeepers, MatchPlayer *except);
+// The play flag is the player's hold at a restart (PFLAG_HELD, bit 8 of his
+// flag word): set on everyone when a restart is set up, released by each
+// player's state once he is where the restart wants him.
 int32_t TEAM_anyPlayFlag(MatchTeam *team);
 void TEAM_setPlayFlag(MatchTeam *team, int32_t on);
 void TEAM_placeGoalSpots(MatchTeam *team);

@@ -35,6 +35,9 @@ const AnimTableEntry kNoTableEntry = {ANIM_NO_TABLE_ID, ANIM_NO_TABLE_ID, ANIM_N
 
 struct {
     MotionRequest request; // filled and consumed within one start
+    // A chooser's follow-up being started from the standing callback: its
+    // own start runs the callback again at once.
+    bool choosing;
 } g_ctl;
 
 bool freeLocomotion(const AnimActor *a)
@@ -496,11 +499,18 @@ MotionState *ANIM_onStanding(MotionState *s)
     int32_t current = currentId(a);
     if (a->chooser) {
         a->chain->callback = ANIM_onAction;
+        // The follow-up just started holds still too, so its start lands
+        // here again: it stays as the action it is, or the choice would
+        // start it again without end.
+        if (g_ctl.choosing)
+            return a->chain;
         int32_t next = chooseNext(a, current, current);
+        g_ctl.choosing = true;
         if (isLocomotionEntry(next))
             ANIM_playKeepHeading(a, next, nullptr, 0, 0);
         else
             ANIM_playKeepHeading(a, next, a->chooser, 1, 1);
+        g_ctl.choosing = false;
         return a->chain;
     }
     int32_t wanted = current;

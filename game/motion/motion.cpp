@@ -7,6 +7,7 @@
 #include "engine/file/big.h"
 #include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
+#include "game/motion/face.h"
 #include "game/motion/motion_data.h"
 #include "game/motion/motion_hash.h"
 #include "game/motion/motion_keys.h"
@@ -121,6 +122,11 @@ int32_t createPool(int32_t count, int32_t heapflags, int32_t names)
         return MOTION_ENOMEMORY;
     }
     m.dataSize = reinterpret_cast<uint32_t *>(m.data + m.hash.slots);
+    bool small = names == kSmallNames;
+    if (FACE_createPools(FACE_MAXCHANNELS, small ? 2 : FACE_MATCHSTATES, small ? 1 : FACE_MATCHACTORS, heapflags) < 0) {
+        MOTION_freePool();
+        return MOTION_ENOMEMORY;
+    }
     m.stateCount = count;
     m.directory = nullptr;
     m.dirCount = 0;
@@ -170,6 +176,7 @@ void MOTION_freePool()
     MEM_free(m.pool);
     MEM_free(m.hashTable);
     MEM_free(m.data);
+    FACE_freePools();
     m.pool = nullptr;
     m.hashTable = nullptr;
     m.data = nullptr;
@@ -196,6 +203,7 @@ void MOTION_resetPool()
     m.blend = 1;
     m.blendedRoot = 0;
     m.chainRoot = 0;
+    FACE_reset();
     recountMissing();
 }
 
@@ -288,6 +296,7 @@ void MOTION_markAllMissing()
         m.dataSize[i] = 0;
         setEntryFlags(&m.directory[i], entryField(&m.directory[i], 12) | MOTION_ENTRY_MISSING);
     }
+    FACE_forgetClips();
     recountMissing();
 }
 
@@ -347,12 +356,16 @@ int32_t MOTION_bindArchive(const void *archive, size_t size)
         return MOTION_ENOTBIGF;
     }
     int32_t bound = 0;
-    // Names beginning with '!' are face clips, which this module does not play.
-    // A motion whose data cannot be sampled safely stays missing, as a motion
+    // Names beginning with '!' are face clip lists, checked whole by the face
+    // module. A motion whose data cannot be sampled safely stays missing, as a motion
     // of no archive does; the others bind.
     walkArchive(bytes, size, [&](const ArchiveEntry &e) {
-        if (e.name[0] == '!')
+        if (e.name[0] == '!') {
+            int32_t code = FACE_bindClips(bytes + e.offset, e.size);
+            if (code < 0)
+                PRINT_printf(PRINT_ALERT, "MOTION_bindArchive - face clips %s refused (%d)\n", e.name, code);
             return;
+        }
         const MotionDirEntry *entry = MOTION_findByName(e.name);
         if (!entry || !isMissing(entry))
             return;
@@ -380,6 +393,7 @@ void MOTION_unbindArchive(const void *start, const void *end)
         if (m.data[i] && m.data[i] >= from && m.data[i] < to)
             setEntryFlags(&m.directory[i], entryField(&m.directory[i], 12) | MOTION_ENTRY_MISSING);
     }
+    FACE_unbindRange(start, end);
     recountMissing();
 }
 
@@ -420,11 +434,13 @@ void MOTION_release(const MotionDirEntry *) {}
 void MOTION_setClock(int32_t time)
 {
     M().clock = time;
+    FACE_resetClock();
 }
 
 void MOTION_advanceClock(int32_t step)
 {
     M().clock += step;
+    FACE_advance(step);
 }
 
 int32_t MOTION_getClock()

@@ -1,5 +1,5 @@
 // The gameplay draws by name: every chance the simulation takes is one of
-// these three on the gameplay generator, so each costs exactly one RNG_next
+// these on the gameplay generator, so each costs exactly one RNG_next
 // and machines that agree on the sequence agree on every choice.
 #pragma once
 
@@ -23,4 +23,11 @@ inline uint32_t RNG_chance(uint32_t k, uint32_t n)
 inline uint32_t RNG_randomOf(uint32_t n)
 {
     return RNG_next() % n;
+}
+
+// A percentage draw against a limit: 1 when the draw of 0..99 is at or below
+// the limit, so a limit of 0 still comes up one time in a hundred.
+inline uint32_t RNG_percentAtOrBelow(uint32_t limit)
+{
+    return RNG_next() % 100 <= limit ? 1u : 0u;
 }

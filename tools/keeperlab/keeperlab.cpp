@@ -2,6 +2,7 @@
 // headless runner loads it; the table is what its set-up measured.
 #include "tools/keeperlab/keeperlab.h"
 
+#include "engine/gfx/display.h"
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/ball/ballflight.h"
@@ -31,6 +32,9 @@ bool loadMatch(uint32_t seed, std::string *error)
     SETTINGS_selectMatchCopy(0);
     SETTINGS_setDefaults(SETTINGS_get(), 0);
     RNG_seed(seed);
+    // The texture manager picks its page formats from the display mode's
+    // driver while the match loads, as it does coming from the front end.
+    DISPLAY_setmode(0);
     MATCH_prepare();
     MATCH_setupPeriod(0);
     return true;

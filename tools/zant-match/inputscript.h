@@ -1,6 +1,7 @@
 // zant-match's input scripts: what users hold on their pads, tick by tick,
 // as lines "TICK[+TICKS] PORT.SLOT [U D L R] [b0..b11] [q0..q3] [k1..k31]":
-// from that tick (the match's played ticks) for TICKS ticks (1 without),
+// from that tick (the match's played ticks, and the frames spent under an
+// in-match menu, where the ticks stand still) for TICKS ticks (1 without),
 // the pad of that port's slot holds the directions (up, down, left, right)
 // and buttons named, the port's camera quadrant is q (3 when no line names
 // one) and its special key k. Lines may overlap; what they hold adds up.

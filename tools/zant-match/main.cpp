@@ -1,21 +1,26 @@
 // zant-match: plays one match headless and prints it.
 //   zant-match [--seed S] [--ticks N] [--halves MIN] [--home ID] [--away ID]
 //              [--step 1|2|3] [--game-mode N] [--print-events] [--hash]
-//              [--hash-every N] [--json] [--offside 0|1] [--injuries 0|1]
-//              [--fatigue 0|1] [--scenario FILE] [--trace T S]... [--input FILE]
-//              [--user TEAM[:PORT.SLOT]]...
+//              [--hash-every N] [--json] [--offside [0|1]] [--injuries [0|1]]
+//              [--fatigue [0|1]] [--bookings [0|1]] [--random-fall [0|1]]
+//              [--strictness N] [--clock-rule N] [--tie-type N] [--scenario FILE]
+//              [--trace T S]... [--input FILE] [--user TEAM[:PORT.SLOT]]...
+//              [--render OUT.png --at TICK]
 // Per period its kind, length, end tick, display clock and score; then the
 // score and the statistics (possession, also by thirds of the pitch, balls
 // won, passes completed of those tried, shots). --print-events prints every
 // event and, as it happens, the play: possession changes, passes with their
-// kicker, receiver and outcome, shots, goals and balls out. --trace prints
+// kicker, receiver and outcome, shots, goals and balls out, and the
+// referee's decisions, restarts, cards and period results. --trace prints
 // the player's position, state and step every tick. --json adds the same
-// summary as one JSON object on the last line. --offside, --injuries and --fatigue switch those rules
-// in place of the demo's fixed settings. --scenario runs the file's commands
-// at their ticks (scenario.h, playercommands.h). --input plays the users'
-// pads from a script (inputscript.h) and each --user binds the next
-// controller record to a team, reading that port's slot (0.0 without).
-// Exit code 0 after the
+// summary as one JSON object on the last line. --offside, --injuries,
+// --fatigue, --bookings and --random-fall switch those rules (on alone, or
+// 0|1), --strictness, --clock-rule and --tie-type set those options, in
+// place of the demo's fixed settings; the tie type is 0 unless said.
+// --scenario runs the file's commands at their ticks (scenario.h,
+// playercommands.h). --input plays the users' pads from a script
+// (inputscript.h) and each --user binds the next controller record to a
+// team, reading that port's slot (0.0 without). Exit code 0 after the
 // match, 1 when it could not be played, 2 for a bad command line or
 // scenario.
 #include "tools/zant-match/runner.h"
@@ -32,9 +37,12 @@ namespace {
 
 const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [--home ID] [--away ID]\n"
                      "                  [--step 1|2|3] [--game-mode N] [--print-events] [--hash]\n"
-                     "                  [--hash-every N] [--json] [--offside 0|1] [--injuries 0|1]\n"
-                     "                  [--fatigue 0|1] [--scenario FILE] [--trace T S]... [--input FILE]\n"
-                     "                  [--user TEAM[:PORT.SLOT]]...\n"
+                     "                  [--hash-every N] [--json] [--offside [0|1]] [--injuries [0|1]]\n"
+                     "                  [--fatigue [0|1]] [--bookings [0|1]] [--random-fall [0|1]]\n"
+                     "                  [--strictness 0..10] [--clock-rule N] [--tie-type 0..5]\n"
+                     "                  [--scenario FILE] [--trace T S]... [--input FILE]\n"
+                     "                  [--user TEAM[:PORT.SLOT]]... [--print-kits]\n"
+                     "                  [--render OUT.png --at TICK]\n"
                      "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n"
                      "  --home ID, --away ID: the database's teams (default 11 and 1)\n"
                      "  --trace T S: team 0 or 1, slot 0 to 10\n";
@@ -135,6 +143,23 @@ void printJson(const RunOptions &o, const RunResult &r)
                 r.wallSeconds);
 }
 
+// The rule of a switch: --offside, --injuries, --fatigue, --bookings,
+// --random-fall; null for another word.
+int32_t *ruleSwitch(RunOptions &o, const std::string &word)
+{
+    if (word == "--offside")
+        return &o.offside;
+    if (word == "--injuries")
+        return &o.injuries;
+    if (word == "--fatigue")
+        return &o.fatigue;
+    if (word == "--bookings")
+        return &o.bookings;
+    if (word == "--random-fall")
+        return &o.randomFall;
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -166,11 +191,21 @@ int main(int argc, char **argv)
         } else if (word == "--hash-every" && more && number(argv[i + 1], 1, 0x7FFFFFFFll, &v)) {
             options.hashEvery = v;
             i++;
-        } else if ((word == "--offside" || word == "--injuries" || word == "--fatigue") && more &&
-                   number(argv[i + 1], 0, 1, &v)) {
-            int32_t *rule = word == "--offside" ? &options.offside : word == "--injuries" ? &options.injuries
-                                                                                            : &options.fatigue;
-            *rule = (int32_t)v;
+        } else if (int32_t *rule = ruleSwitch(options, word)) {
+            // A switch on its own turns the rule on.
+            *rule = 1;
+            if (more && number(argv[i + 1], 0, 1, &v)) {
+                *rule = (int32_t)v;
+                i++;
+            }
+        } else if (word == "--strictness" && more && number(argv[i + 1], 0, 10, &v)) {
+            options.strictness = (int32_t)v;
+            i++;
+        } else if (word == "--clock-rule" && more && number(argv[i + 1], 0, 255, &v)) {
+            options.clockRule = (int32_t)v;
+            i++;
+        } else if (word == "--tie-type" && more && number(argv[i + 1], 0, 5, &v)) {
+            options.tieType = (int32_t)v;
             i++;
         } else if (word == "--scenario" && more) {
             std::string path = argv[++i], error;
@@ -204,6 +239,13 @@ int main(int argc, char **argv)
             i++;
         } else if (word == "--print-events") {
             options.printEvents = true;
+        } else if (word == "--print-kits") {
+            options.printKits = true;
+        } else if (word == "--render" && more) {
+            options.renderPath = argv[++i];
+        } else if (word == "--at" && more && number(argv[i + 1], 0, 0x7FFFFFFFll, &v)) {
+            options.renderAt = v;
+            i++;
         } else if (word == "--hash") {
             hash = true;
         } else if (word == "--json") {

@@ -6,13 +6,16 @@
 
 #include "tools/zant-match/kickcommands.h"
 #include "tools/zant-match/playercommands.h"
+#include "tools/zant-match/refereeevents.h"
 #include "tools/zant-match/playlog.h"
 #include "tools/zant-match/usercommands.h"
 
 #include "engine/debug/abort.h"
 #include "game/match/setplay.h"
+#include "engine/blinth/blinth.h"
 #include "engine/debug/print.h"
 #include "engine/file/filesys.h"
+#include "engine/gfx/display.h"
 #include "engine/gfx/displayprofile.h"
 #include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
@@ -23,6 +26,7 @@
 #include "game/app/install.h"
 #include "game/comm/netgame.h"
 #include "game/comm/netloop.h"
+#include "game/fe/fe.h"
 #include "game/fe/screens/controller.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/kvdb_team.h"
@@ -32,6 +36,7 @@
 #include "game/match/ai.h"
 #include "game/app/ctrl.h"
 #include "game/match/event.h"
+#include "game/match/kit.h"
 #include "game/match/match.h"
 #include "game/match/matchhash.h"
 #include "game/match/settings.h"
@@ -39,9 +44,11 @@
 #include "game/match/stats.h"
 #include "game/sim/rng.h"
 #include "platform/registry/registry.h"
+#include "tools/imageio/imageio.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
@@ -63,6 +70,9 @@ struct Runner {
     std::string userFolder;
     double frameStarted; // the thread's processor seconds when the last frame began
     bool timing; // a frame has started since the match began
+    uint32_t menuFrames; // frames spent under an in-match menu
+    uint32_t screensShown;
+    bool captured; // the frame asked for is written
 };
 Runner g_run;
 
@@ -78,6 +88,17 @@ void afterFixedSettings(SettingsRecord *settings)
         SETTINGS_setInjuries(settings, o.injuries);
     if (o.fatigue >= 0)
         SETTINGS_setFatigue(settings, o.fatigue);
+    if (o.bookings >= 0)
+        SETTINGS_setBookings(settings, o.bookings);
+    if (o.randomFall >= 0)
+        SETTINGS_setRandomStoppage(settings, o.randomFall);
+    if (o.strictness >= 0) {
+        SETTINGS_setRefereeStrictness(settings, o.strictness);
+        SETTINGS_setRefereeRandom(settings, 0); // the value follows the option
+    }
+    if (o.clockRule >= 0)
+        SETTINGS_setClockRule(settings, o.clockRule);
+    SETTINGS_setTieType(settings, o.tieType);
 }
 
 // Once the ticks have reached the next multiple of N (a step may pass over
@@ -116,8 +137,40 @@ void timeFrame()
     g_run.timing = true;
 }
 
+// The frame the last render drew (the driver's back page), once its tick
+// has come; play goes on.
+void captureFrame()
+{
+    const RunOptions &o = *g_run.options;
+    if (g_run.captured || o.renderPath.empty() || (int64_t)AI_getTickCount() < o.renderAt)
+        return;
+    g_run.captured = true;
+    BLINTH_window(2);
+    BlinthLockInfo *lock = BLINTH_lockwindow();
+    if (!lock) {
+        std::fprintf(stderr, "zant-match: no frame to write (the driver gave no page)\n");
+        return;
+    }
+    ImagePixels px = {lock->pixels, lock->width, lock->height, lock->pitch,
+                      lock->format == 6 ? IMAGEIO_ARGB8888 : IMAGEIO_RGB565, nullptr};
+    Picture picture = IMAGEIO_picture(px);
+    BLINTH_unlockwindow(lock);
+    std::string error;
+    if (!IMAGEIO_writepicture(o.renderPath, picture, &error))
+        std::fprintf(stderr, "zant-match: %s\n", error.c_str());
+}
+
 void frameStart()
 {
+    captureFrame();
+    // The controllers menu of each period start closes at once: not counted.
+    uint32_t screens = FE_screenCount();
+    if (MATCH_isMenuActive() && screens && std::strcmp(FE_screenName(screens - 1), "pmcontr") != 0)
+        g_run.menuFrames++;
+    for (; g_run.screensShown < FE_screenCount(); g_run.screensShown++) {
+        if (g_run.options->printEvents)
+            std::printf("tick %u screen %s\n", AI_getTickCount(), FE_screenName(g_run.screensShown));
+    }
     if (g_run.options->timeFrames)
         timeFrame();
     PLAYLOG_frame();
@@ -136,11 +189,11 @@ void frameStart()
     TIMER_simulatetick();
 }
 
-// The script's port records for the ticks played so far: what the next
-// tick's controller poll reads.
+// The script's port records for the ticks played so far and the frames
+// spent under a menu (the ticks stand still there): what the next poll reads.
 void scriptedTable(uint8_t *table)
 {
-    INPUT_table(g_run.options->input, AI_getTickCount(), table);
+    INPUT_table(g_run.options->input, AI_getTickCount() + g_run.menuFrames, table);
 }
 
 void afterFrameLoop(uint32_t result)
@@ -165,6 +218,7 @@ void printEvent(uint32_t id, const void *payload)
         for (int32_t i = 0; i < info->size / 4; i++)
             std::printf(" %d", (int32_t)MEM_getle(static_cast<const uint8_t *>(payload) + 4 * i, 4));
     std::printf("\n");
+    REFEV_print(id, payload);
 }
 
 // The install's database in the text language of the settings, and both
@@ -265,21 +319,45 @@ void collect(RunResult *result)
     result->farthestOutside = PLAYLOG_farthestOutside();
 }
 
+// The kits the two sides, their goalkeepers and the referee wear: home or
+// away (H, A) with the first two shirt colours, the kit numbers of the rest.
+void printKits(int32_t home, int32_t away)
+{
+    KvdbTeamRecord records[2];
+    KitTeam teams[2];
+    const int32_t ids[2] = {home, away};
+    for (int32_t side = 0; side < 2; side++) {
+        KVDB_getTeam(&records[side], ids[side]);
+        KIT_teamFromRecord(&records[side], &teams[side]);
+    }
+    KitRecord kits[5];
+    KIT_chooseMatchKits(SETTINGS_getKitCheck(SETTINGS_get()) > 0, &teams[0], &teams[1], &kits[0], &kits[1], &kits[2],
+                        &kits[3], &kits[4]);
+    for (int32_t side = 0; side < 2; side++)
+        std::printf("kit team %d (id %d): %s, shirt %d/%d\n", side, ids[side], kits[side].words[0] ? "away" : "home",
+                    kits[side].words[3], kits[side].words[4]);
+    std::printf("kit goalkeepers: %d and %d\n", kits[2].words[17], kits[3].words[17]);
+    std::printf("kit referee: %d, shirt %d\n", kits[4].words[17], kits[4].words[4]);
+}
+
 bool play(const RunOptions &options, RunResult *result, std::string *error)
 {
     if (!buildSides(options.home, options.away, error))
         return false;
+    if (options.printKits)
+        printKits(options.home, options.away);
     SETTINGS_selectMatchCopy(0);
     SETTINGS_setDefaults(SETTINGS_get(), 0);
     if (options.gameMode >= 0)
         SETTINGS_setGameMode(SETTINGS_get(), options.gameMode);
     MatchHooks hooks{};
-    bool overrides = options.halves > 0 || options.offside >= 0 || options.injuries >= 0 || options.fatigue >= 0;
-    hooks.afterFixedSettings = overrides ? afterFixedSettings : nullptr;
+    hooks.afterFixedSettings = afterFixedSettings;
     hooks.frameStart = frameStart;
     hooks.afterFrameLoop = afterFrameLoop;
     hooks.stepFrames = options.step;
     hooks.noInterpolation = 1;
+    // Drawing is the slowest part of a frame: only a run that writes a frame draws.
+    hooks.noRender = options.renderPath.empty() ? 1 : 0;
     MATCH_setHooks(&hooks);
     EVENT_setTap(printEvent);
     for (size_t k = 0; k < options.users.size(); k++)
@@ -289,6 +367,10 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     UCMD_trace(!options.users.empty());
     RNG_seed(options.seed);
     auto start = std::chrono::steady_clock::now();
+    // The game comes to a match from the front end, whose display mode is
+    // set: the texture manager picks its page formats from that mode's
+    // driver while the match loads.
+    DISPLAY_setmode(0);
     MATCH_prepare();
     PLAYLOG_reset(options.printEvents);
     if (!MATCH_isLoaded()) {
@@ -321,7 +403,7 @@ bool RUN_validHalves(int32_t minutes)
 
 bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
 {
-    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false};
+    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false, 0, 0, false};
     PCMD_reset();
     KCMD_reset();
     for (const auto &t : options.traces)

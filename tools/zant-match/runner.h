@@ -21,15 +21,27 @@ struct RunOptions {
     uint32_t step = 0;        // frames a step, 0 the AI update rate
     int32_t gameMode = -1;
     bool printEvents = false;
+    bool printKits = false;
     int64_t hashEvery = 0;
     // 0 or 1 in place of the demo's fixed settings, -1 keeps them.
     int32_t offside = -1;
     int32_t injuries = -1;
     int32_t fatigue = -1;
+    int32_t bookings = -1;
+    int32_t randomFall = -1; // the random stoppage countdown (mode bit 1)
+    // The referee's strictness option 0..10 and the clock rule, -1 keeps
+    // them; the tie type (0 unless said: a level match is drawn after its
+    // halves).
+    int32_t strictness = -1;
+    int32_t clockRule = -1;
+    int32_t tieType = 0;
     // Players (team, slot) traced every tick from the start.
     std::vector<std::pair<uint32_t, uint32_t>> traces;
     // Time every frame in processor time (the slowest one is reported).
     bool timeFrames = false;
+    // The frame of this tick written as a PNG (the render runs on; play goes on).
+    std::string renderPath;
+    int64_t renderAt = -1;
     // Run in turn; the match stops after the last (unless ticks says when).
     std::vector<ScenarioLine> scenario;
     // What the users hold, tick by tick, as the eight port records of each

@@ -14,6 +14,7 @@
 #include "game/match/team.h"
 #include "game/match/team/formation.h"
 #include "game/match/team/lineup.h"
+#include "game/match/trap.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,7 @@ const CommandShape kCommands[] = {
     {"shape", 2, 3, "shape X Z [TEAM]"},  {"sendoff", 2, 2, "sendoff TEAM SLOT"},
     {"request", 3, 3, "request TEAM A B"}, {"commit", 1, 1, "commit TEAM"},
     {"apply", 1, 1, "apply TEAM"},         {"tactic", 2, 2, "tactic TEAM SET"},
+    {"trap", 1, 1, "trap TEAM"},           {"press", 2, 2, "press TEAM SLOT"},
 };
 
 bool number(const std::string &word, long low, long high, int32_t *out)
@@ -67,6 +69,8 @@ const char *checkArgs(const ScenarioLine &line)
         return "a squad player is from 0 to 21";
     if (line.command == "tactic" && (a[1] < 0 || a[1] > 2))
         return "a tactic set is 0, 1 or 2";
+    if (line.command == "press" && (a[1] < 0 || a[1] > 3))
+        return "a press slot is 0 (the ball's opponent) or a receiver slot 1..3";
     return nullptr;
 }
 
@@ -157,6 +161,15 @@ void run(const ScenarioLine &line)
         std::printf(LINEUP_applyPendingChange(team) ? "carried out\n" : "nothing pending\n");
     } else if (line.command == "tactic") {
         LINEUP_selectTacticSet(team, (uint32_t)a[1]);
+    } else if (line.command == "trap" || line.command == "press") {
+        if (line.command == "trap")
+            TRAP_start(team);
+        else
+            TRAP_startPress(team, (uint32_t)a[1]);
+        const MatchPlayer *o = team->pressedOpponent;
+        std::printf("trap state %u, pressed %d, pressers %u\n", team->trapState,
+                    team->trapState == 4 && o ? (int32_t)o->slot : -1, team->pressers);
+        return;
     }
     printTeam(0);
     printTeam(1);

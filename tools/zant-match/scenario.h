@@ -9,6 +9,10 @@
 //   commit TEAM        the team's requests committed
 //   apply TEAM         the team's first pending change carried out
 //   tactic TEAM SET    the team switches to tactic set 0..2
+//   trap TEAM          the team's defence starts the offside trap
+//   press TEAM SLOT    the team presses the ball's opponent (slot 0) or the
+//                      opponents' receiver slot 1..3; both print the trap
+//                      state, the pressed player's slot and the pressers
 // and the commands on players of playercommands.h, on kicks of
 // kickcommands.h and on user control of usercommands.h, which print what they did instead. "#" starts a comment line; ticks do not go back.
 #pragma once

@@ -8,6 +8,7 @@
 //                                        of each entry
 //   anims TABLE OUT [ARCHIVE]            the animate table from its text rows
 //   motions [SCRIPTS [OUT]]              the motion archive from clip scripts
+//   scenes [OUT]                         the scene archive with the authored scenes
 //   data DIR                             the install tree's data folder below DIR
 //   install DIR [LANGUAGE]               the registry file pointing at DIR
 //   aimain [OUT]                         the match tuning file (default
@@ -36,6 +37,7 @@
 #include "tools/zantdata/formation_command.h"
 #include "tools/zantdata/install_command.h"
 #include "tools/zantdata/motions_command.h"
+#include "tools/zantdata/scene_writer.h"
 #include "tools/zantdata/pack_writer.h"
 #include "tools/zantdata/padconfig_command.h"
 
@@ -52,6 +54,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata list ARCHIVE\n"
                                    "       zantdata anims TABLE OUT [ARCHIVE]\n"
                                    "       zantdata motions [SCRIPTS [OUT]]\n"
+                                   "       zantdata scenes [OUT]\n"
                                    "       zantdata padconfig OUT\n"
                                    "       zantdata data DIR\n"
                                    "       zantdata install DIR [LANGUAGE]\n"
@@ -178,6 +181,7 @@ constexpr Command kCommands[] = {
     {"data", ZDDATA_run},
     {"install", ZDINSTALL_run},
     {"motions", MOTIONS_command},
+    {"scenes", SCENES_command},
     {"aimain", AIMAIN_command},
     {"bank", BANK_command},
     {"db", DB_command},

@@ -12,7 +12,9 @@
 #include "tools/zantdata/setplay_command.h"
 #include "tools/zantdata/loc_writer.h"
 #include "tools/zantdata/motions_command.h"
+#include "tools/zantdata/scene_writer.h"
 #include "tools/zantdata/padconfig_command.h"
+#include "tools/zantdata/players/playerdata.h"
 #include "tools/zantdata/rparms_writer.h"
 
 #include <cstdio>
@@ -38,6 +40,7 @@ const DataWriter kDataWriters[] = {
     {"language texts (data\\cmn\\fe\\*.loc)", LOCW_writelanguagetexts},
     {"pad configuration (data\\system\\config.dat)", writepadconfig},
     {"motion archive (data\\cmn\\be\\moai.viv)", MOTIONS_writedata},
+    {"scene archive (data\\cmn\\be\\aiscript.viv)", SCENES_writedata},
     {"animate table (data\\cmn\\be\\aiseqs.tbi)", ANIMS_writeInstall},
     {"match tuning (aimain.ini)", AIMAINW_writeinstall},
     {"database images (data\\cmn\\fe\\kvdb*.dbi)", DB_writeinstall},
@@ -45,6 +48,7 @@ const DataWriter kDataWriters[] = {
     {"set plays (data\\cmn\\be\\stplay.dti)", SETPLAYW_writeInstall},
     {"render parameters (data\\enviro\\rparms.txt)", RPARMSW_writeinstall},
     {"camera data (data\\cmn\\be\\camera.dat)", CAMW_writeInstall},
+    {"players, pitch and ball (data\\player, data\\enviro)", PLAYERS_writeInstall},
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
+#include "tools/zantdata/face_writer.h"
 #include "tools/zantdata/motion_script.h"
 #include "tools/zantdata/motion_writer.h"
 
@@ -56,6 +57,11 @@ bool MOTIONS_compile(const std::string &folder, std::vector<unsigned char> *arch
         }
         members.push_back(std::move(member));
     }
+    BigMember faces;
+    faces.name = "!FACES";
+    if (!FACEW_writeList(FACEW_defaultClips(), &faces.data, error))
+        return false;
+    members.push_back(std::move(faces));
     return BIGW_write(2, members, archive, error);
 }
 

@@ -27,14 +27,8 @@ bool nextchunk(LpcSource *s)
 int32_t process(MixUnit *unit, int32_t count, void *, void *destination, int32_t)
 {
     LpcSource *s = reinterpret_cast<LpcSource *>(unit);
-    if (s->slot < 0)
-        s->slot = SND_streamslotof(SND_voiceowner(s->voice));
-    if (s->slot < 0)
+    if (!SND_streamsourcebegin(s->voice, s->channel, &s->slot, &s->delivered))
         return 0;
-    if (s->delivered) {
-        SND_streamconsumed(s->slot, s->channel, s->delivered);
-        s->delivered = 0;
-    }
     float *out = static_cast<float *>(destination);
     int32_t wanted = count;
     while (wanted > 0) {

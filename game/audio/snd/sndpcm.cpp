@@ -64,14 +64,8 @@ int32_t streamprocess(MixUnit *unit, int32_t count, void *, void *destination, i
 {
     PcmStream *s = reinterpret_cast<PcmStream *>(unit);
     float *out = static_cast<float *>(destination);
-    if (s->slot < 0)
-        s->slot = SND_streamslotof(SND_voiceowner(s->voice));
-    if (s->slot < 0)
+    if (!SND_streamsourcebegin(s->voice, s->channel, &s->slot, &s->delivered))
         return 0;
-    if (s->delivered) {
-        SND_streamconsumed(s->slot, s->channel, s->delivered);
-        s->delivered = 0;
-    }
     int32_t bytes = s->sixteen ? 2 : 1;
     while (count > 0) {
         if (s->position >= s->chunklength) {

@@ -45,3 +45,7 @@ const void *SND_streamfetch(int32_t slot, int32_t channel, int32_t *frames, int3
 int32_t SND_streamheld(int32_t slot, int32_t channel);
 // Frames of the channel's buffers the source has played.
 void SND_streamconsumed(int32_t slot, int32_t channel, int32_t frames);
+// A stream-fed source's first step of a mix: finds its slot once a stream
+// plays its voice, then reports the frames it delivered last mix as played.
+// False while no stream plays the voice.
+bool SND_streamsourcebegin(int32_t voice, int32_t channel, int32_t *slot, int32_t *delivered);

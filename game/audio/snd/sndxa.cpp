@@ -154,14 +154,8 @@ bool nextchunk(XaSource *s)
 int32_t streamprocess(MixUnit *unit, int32_t count, void *, void *destination, int32_t)
 {
     XaSource *s = reinterpret_cast<XaSource *>(unit);
-    if (s->slot < 0)
-        s->slot = SND_streamslotof(SND_voiceowner(s->voice));
-    if (s->slot < 0)
+    if (!SND_streamsourcebegin(s->voice, s->channel, &s->slot, &s->delivered))
         return 0;
-    if (s->delivered) {
-        SND_streamconsumed(s->slot, s->channel, s->delivered);
-        s->delivered = 0;
-    }
     float *out = static_cast<float *>(destination);
     int32_t wanted = count;
     while (wanted > 0) {

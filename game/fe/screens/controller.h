@@ -21,3 +21,5 @@ int32_t CONTROLLER_getSide(int32_t column);
 // a port's slot: what the controller-select screen does when a user moves
 // his pad to a team. A column, port or slot outside the tables is refused.
 bool CONTROLLER_placeColumn(int32_t column, int32_t side, int32_t port, int32_t slot);
+// Applies the controller assignments of a peer's 70-byte settings block.
+void PAUSE_applyControllers(const uint8_t *block);

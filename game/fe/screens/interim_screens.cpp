@@ -116,4 +116,9 @@ bool CONTROLLER_placeColumn(int32_t column, int32_t side, int32_t port, int32_t 
     return true;
 }
 
+void PAUSE_applyControllers(const uint8_t *block)
+{
+    (void)block;
+}
+
 void TMGMT_clearConfirmFlag() {}

@@ -1,6 +1,7 @@
 // Interim choreography: no sequences play around a stoppage, so a referee
 // step waiting for its sequence (event 123 announces it) is released at the
-// next step with no clock frames. The match presentation (choreography)
+// next step with no clock frames; a pause request (event 35) is answered at
+// once with the pause menu's event 120. The match presentation (choreography)
 // replaces this file.
 #include "game/present/chore.h"
 
@@ -24,6 +25,14 @@ int32_t onWaitingStep(uint32_t id, void *payload)
     return 0;
 }
 
+int32_t onPauseRequest(uint32_t id, void *payload)
+{
+    (void)id;
+    (void)payload;
+    EVENT_raise(120, nullptr);
+    return 0;
+}
+
 } // namespace
 
 void CHORE_init(const void *data, int32_t flag)
@@ -36,6 +45,7 @@ void CHORE_init(const void *data, int32_t flag)
 void CHORE_registerEvents()
 {
     EVENT_register(kWaitingStep, 0, onWaitingStep);
+    EVENT_register(35, 0, onPauseRequest);
 }
 
 void CHORE_update()

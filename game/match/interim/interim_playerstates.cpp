@@ -1,8 +1,7 @@
 // Interim state handlers: the states whose behaviour belongs to work not
-// built yet. The challenge and the set-piece states return to
-// the default state (the duels work: tackles; the set pieces work: set-piece
-// takers). No opponent stands in a pass's lane (the kicks work: option
-// scoring).
+// built yet. The challenge state returns to the default state (the duels
+// work: tackles). No opponent stands in a pass's lane (the kicks work:
+// option scoring).
 #include "game/match/player/statehandlers.h"
 
 #include "game/match/ai.h"
@@ -15,11 +14,6 @@
 #include <cstdlib>
 
 void PLAYER_handleChallenge(MatchPlayer *p)
-{
-    PLAYER_setDefaultState(p);
-}
-
-void PLAYER_handleSetPiece(MatchPlayer *p)
 {
     PLAYER_setDefaultState(p);
 }

@@ -52,6 +52,12 @@ int32_t TACKLE_isChallengeKind0(const MatchPlayer *player)
     return 0;
 }
 
+int32_t TACKLE_isChallengeKind2(const MatchPlayer *player)
+{
+    (void)player;
+    return 0;
+}
+
 int32_t TACKLE_isChallengeKind1Pending(const MatchPlayer *player)
 {
     (void)player;

@@ -3,11 +3,6 @@
 // functions here with its own module.
 #include "game/present/scene/sceneobjects.h"
 
-void PMODEL_initKitNames() {}
-void PMODEL_load() {}
-void PMODEL_initShadowRemap() {}
-void PMODEL_frame() {}
-void PMODEL_free() {}
 void STADIUM_initNames() {}
 void SKY_initNames() {}
 void TROPHY_initNames() {}
@@ -22,19 +17,13 @@ void PROPS_load() {}
 void PROPS_updatePoles() {}
 void PROPS_free() {}
 void FLARE_drawAll() {}
-void WORLD_namePitch() {}
-void WORLD_loadPitch() {}
-void WORLD_preparePitch() {}
-void WORLD_freePitch() {}
 void WORLD_nameBoards() {}
-void WORLD_loadBall() {}
 void WORLD_loadBoards() {}
 void WORLD_loadArrow() {}
 void WORLD_loadLinesmanFlags() {}
 void WORLD_colourBoards() {}
 void WORLD_colourLinesmanFlags() {}
 void WORLD_showBoards() {}
-void WORLD_updateBall() {}
 void WORLD_updateArrow() {}
 void WORLD_freeLinesmanFlags() {}
 void WORLD_nameMiscShapes() {}

@@ -4,7 +4,7 @@
 #include "game/present/world.h"
 
 #include "game/present/matchview.h"
-#include "game/present/scene/interim_pmodel.h"
+#include "game/present/players/pmodel.h"
 #include "game/present/scene/scene.h"
 #include "game/present/scene/scenetables.h"
 #include "game/present/scene/snapshot.h"

@@ -1,5 +1,6 @@
 #include "game/match/ai.h"
 
+#include "game/match/referee.h"
 #include "game/match/settings.h"
 #include "game/sim/rng.h"
 
@@ -222,8 +223,10 @@ TEST_F(AiTest, AShootoutPeriodHasBothTeamsOnOneEndAndStartsAtPhase6)
     AI_setupPeriod(0);
     EXPECT_EQ(MATCH_getTeam(0)->side, 1u);
     EXPECT_EQ(MATCH_getTeam(1)->side, 0u);
-    EXPECT_EQ(b.periodFlags & (PERIOD_STOPPED | PERIOD_CLOCK_HELD | PERIOD_OVER), 0u); // the kick-off started play
-    EXPECT_EQ(b.phase, PHASE_IN_PLAY);
+    // The kick-off is taken: the referee has it pending, play stopped until it is taken.
+    EXPECT_EQ(b.periodFlags & PERIOD_OVER, 0u);
+    EXPECT_TRUE(REF_getState()->flags & REFFLAG_PENDING);
+    EXPECT_EQ(REF_getState()->pendingDecision, (uint32_t)REFDECISION_KICKOFF);
     EXPECT_EQ(b.fatigueInterval, (240u * 60 / 45) * 5);
 }
 

@@ -2,6 +2,7 @@
 // to the rotation quantum, and the clips hold what the match reads from them
 // (root heights, contact points and heights, events, mirror images).
 #include "engine/file/big.h"
+#include "game/motion/face.h"
 #include "game/motion/motion_data.h"
 #include "game/motion/motion_keys.h"
 #include "game/motion/motion_pose.h"
@@ -30,13 +31,17 @@ protected:
         archive.assign(bytes.begin(), bytes.end());
         std::vector<std::string> names;
         char name[64];
-        for (int32_t i = 0; BIG_entryname(archive.data(), archive.size(), i, name, sizeof name); i++)
-            names.push_back(name);
+        for (int32_t i = 0; BIG_entryname(archive.data(), archive.size(), i, name, sizeof name); i++) {
+            // '!' entries are face clip lists, not motions.
+            if (name[0] != '!')
+                names.push_back(name);
+        }
         directory = MOTW_directory(names);
         ASSERT_EQ(MOTION_setDirectory(directory.data(), directory.size()), (int32_t)names.size());
         MOTION_markAllMissing();
         ASSERT_EQ(MOTION_bindArchive(archive.data(), archive.size()), (int32_t)names.size());
         ASSERT_EQ(MOTION_bindDefaultPose(nullptr), 1);
+        ASSERT_EQ(FACE_boundLists(), 1);
     }
 
     double rootHeight(const char *name, int32_t time)

@@ -18,6 +18,20 @@ TEST(Draws, EachNamedDrawTakesOneValueOfTheSequence)
     EXPECT_EQ(RNG_next(), 22605u);
 }
 
+// The injury draw: 512, 1829, 4927, 11195 are 12, 29, 27, 95 of a hundred,
+// each compared at or below its limit.
+TEST(Draws, APercentDrawComesUpAtOrBelowItsLimit)
+{
+    RNG_seed(0);
+    EXPECT_EQ(RNG_percentAtOrBelow(12), 1u);
+    EXPECT_EQ(RNG_percentAtOrBelow(28), 0u);
+    EXPECT_EQ(RNG_percentAtOrBelow(0), 0u);
+    EXPECT_EQ(RNG_percentAtOrBelow(95), 1u);
+    RNG_seed(7);
+    for (int i = 0; i < 100; i++)
+        EXPECT_EQ(RNG_percentAtOrBelow(99), 1u);
+}
+
 TEST(Draws, ChanceBoundsAreNeverAndAlways)
 {
     RNG_seed(7);

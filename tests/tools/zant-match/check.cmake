@@ -19,6 +19,7 @@
 # a switch of player, sprint taps, a sliding tackle, a corner with the
 # set-piece charge, the offside trap and a pause, each run twice with one hash; a bad
 # script line and a bad --user are refused.
+# "render": --render writes its frame and leaves the hash as it was.
 
 function(run_match out)
   execute_process(COMMAND ${ZANT_MATCH} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
@@ -38,10 +39,10 @@ endfunction()
 
 if(CHECK STREQUAL "halves")
   run_match(text --seed 5 --halves 2)
-  foreach(line "period 0: first half, 120 s, ended at tick 7200, clock 2700"
-               "period 1: second half, 120 s, ended at tick 14400, clock 5400")
-    string(FIND "${text}" "${line}" at)
-    if(at LESS 0)
+  # The clock stands while the kick-offs are set up and taken.
+  foreach(line "period 0: first half, 120 s, ended at tick [0-9]+, clock 2700 "
+               "period 1: second half, 120 s, ended at tick [0-9]+, clock 5400 ")
+    if(NOT text MATCHES "${line}")
       message(FATAL_ERROR "missing \"${line}\" in\n${text}")
     endif()
   endforeach()
@@ -67,7 +68,8 @@ elseif(CHECK STREQUAL "scenario")
                "team 1, side 0: tactic set 1 of 1-3-4-3 1-5-4-1 1-3-4-3, 11 on the pitch"
                "tick 1: shape 0 -2256 1" "tick 1: shape 0 0\n"
                "tick 5: sendoff 0 6\nteam 0, side 1: tactic set 0 of 1-4-3-2 1-5-3-1 1-3-4-2, 10 on the pitch"
-               "    10     7  off")
+               "    10     7  off" "tick 6: trap 1\ntrap state 1, pressed -1, pressers 0"
+               "tick 200: press 1 0\ntrap state 4, pressed 7, pressers 2")
     string(FIND "${text}" "${line}" at)
     if(at LESS 0)
       message(FATAL_ERROR "missing \"${line}\" in\n${text}")
@@ -80,7 +82,8 @@ elseif(CHECK STREQUAL "scenario")
     message(FATAL_ERROR "the bad scenario gave ${rc}: ${err}")
   endif()
 elseif(CHECK STREQUAL "players")
-  run_match(text --injuries 1 --offside 1 --ticks 1500 --scenario ${PLAYERS_SCENARIO})
+  # A seed whose open play brings no stoppage into the scenario's ticks.
+  run_match(text --seed 3 --injuries 1 --offside 1 --ticks 1500 --step 1 --scenario ${PLAYERS_SCENARIO})
   foreach(line "trace 1500: team 0 slot 9 at (1400, 0) state "
                "fall 0 7 2\n  now team 0 slot 7 at" "down 1 7 30\n  now team 1 slot 7"
                "impact 0 4 1 4 3\n  impact none: 0 and 0" "impact 0 4 1 4 2\n  impact played: 2 and 2"
@@ -118,7 +121,7 @@ elseif(CHECK STREQUAL "players")
     message(FATAL_ERROR "the bad scenario gave ${rc}: ${err}")
   endif()
 elseif(CHECK STREQUAL "kicks")
-  run_match(text --ticks 1800 --scenario ${KICKS_SCENARIO})
+  run_match(text --ticks 1900 --scenario ${KICKS_SCENARIO})
   foreach(line "event 72, team 0 slot 9 kicks: class 3"
                "event 72, team 1 slot 9 kicks: class 2"
                "kick 0 7 19\n  request: animation " "event 72, team 0 slot 7 kicks: class 3"
@@ -212,6 +215,7 @@ elseif(CHECK STREQUAL "input")
       "slide|defend|tick 905 event 99 5 20 1 |command 17 by team 0 slot 5"
       "trap|defend|command 38 by team 0 slot 5: [^\n]*trap 1,"
       "pause|defend|tick 30[0-9] event 35\n"
+      "pausemenu|defend|tick 301 event 35\ntick 301 event 120\ntick 301 screen pmpausg\ntick 301 event 131\n|ended at tick 1000,"
       "corner|corner|corner at \\(2024, -2804\\), receiver slot|command 47 by team 0 slot 9: [^\n]*meter 28956")
   foreach(case ${cases})
     string(REPLACE "|" ";" parts "${case}")
@@ -246,8 +250,8 @@ elseif(CHECK STREQUAL "input")
   if(NOT full GREATER soft)
     message(FATAL_ERROR "the longer charge shot no faster: ${full} against ${soft}")
   endif()
-  # Each sprint tap raises his wanted speed, toward his sprint speed, while
-  # he stays in one state (a new state sets its own speed).
+  # Each sprint tap raises his wanted speed, toward his sprint speed (in the
+  # state he is in: a new state wants a speed of its own).
   run_match(text --ticks 1000 --user 0 --scenario ${INPUT_DIR}/defend.scn --input ${INPUT_DIR}/sprint.txt)
   string(REGEX MATCHALL "command 3 by team 0 slot 5: state [0-9]+[^\n]*speed [0-9]+" taps "${text}")
   list(LENGTH taps count)
@@ -256,15 +260,23 @@ elseif(CHECK STREQUAL "input")
   endif()
   set(last 0)
   set(lastState -1)
+  set(raised 0)
   foreach(tap ${taps})
     string(REGEX REPLACE ".*speed ([0-9]+)" "\\1" speed "${tap}")
     string(REGEX REPLACE ".*: state ([0-9]+),.*" "\\1" state "${tap}")
-    if(state EQUAL lastState AND NOT speed GREATER last)
+    if(NOT state STREQUAL lastState)
+      set(last 0)
+    elseif(NOT speed GREATER last)
       message(FATAL_ERROR "a tap did not raise the speed (${speed} after ${last}):\n${text}")
+    else()
+      math(EXPR raised "${raised} + 1")
     endif()
     set(last ${speed})
     set(lastState ${state})
   endforeach()
+  if(raised LESS 3)
+    message(FATAL_ERROR "only ${raised} taps raised the speed in one state:\n${text}")
+  endif()
   # Each bad line is refused with its file, line and reason (a good line first).
   foreach(bad "12 0.4 U|\"0.4\" is not PORT.SLOT" "x 0.0|\"x\" is not TICK" "5+0 0.0|\"5\\+0\" is not TICK"
               "5 0.0 b12|a button is b0 to b11" "5 0.0 q4|a quadrant is q0 to q3" "5 0.0 k0|a special key is k1"
@@ -283,6 +295,17 @@ elseif(CHECK STREQUAL "input")
   if(NOT rc EQUAL 2 OR NOT err MATCHES "\"2:0.0\" is not TEAM")
     message(FATAL_ERROR "the bad user gave ${rc}: ${err}")
   endif()
+elseif(CHECK STREQUAL "render")
+  # Writing a frame changes nothing the match plays.
+  file(REMOVE ${FRAME})
+  match_hash(plain --seed 5 --ticks 900)
+  match_hash(drawn --seed 5 --ticks 900 --render ${FRAME} --at 450)
+  if(NOT plain STREQUAL drawn)
+    message(FATAL_ERROR "a rendered frame changed the hash: ${plain} and ${drawn}")
+  endif()
+  if(NOT EXISTS ${FRAME})
+    message(FATAL_ERROR "--render wrote no ${FRAME}")
+  endif()
 else()
-  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks, openplay or input")
+  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks, openplay, input or render")
 endif()

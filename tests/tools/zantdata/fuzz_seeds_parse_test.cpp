@@ -27,6 +27,8 @@
 #include "game/match/setplay/playfile.h"
 #include "game/match/team/lineup.h"
 #include "game/motion/animtable.h"
+#include "game/motion/face.h"
+#include "game/match/scenes/scenefile.h"
 #include "game/motion/motion_data.h"
 #include "game/app/resmanifest.h"
 #include "game/present/camera/camerarec.h"
@@ -109,6 +111,23 @@ bool findsPad(const Bytes &seed)
 }
 
 // Motion data, or an archive holding at least one sound motion.
+bool bindsFaces(const Bytes &seed)
+{
+    bool bound = FACE_bindClips(seed.data(), seed.size()) == 0;
+    FACE_forgetClips();
+    return bound;
+}
+
+// A scene blob that registers, or a scene list that reads.
+bool readsScene(const Bytes &seed)
+{
+    SCENE_clearRegistry();
+    bool registered = CUTSCENE_register(-1, seed.data(), seed.size()) == SCENE_REGISTERED;
+    SCENE_clearRegistry();
+    SceneTableRecord records[4];
+    return registered || SCENE_readTable(seed.data(), seed.size(), records, 4) > 0;
+}
+
 bool holdsMotion(const Bytes &seed)
 {
     if (MOTION_checkData(seed.data(), seed.size()) == 0)
@@ -364,6 +383,8 @@ const std::map<std::string, Folder> &folders()
         {"ini", {parsesIni, {"comments.ini"}}},
         {"padfile", {findsPad, {"cut.txt"}}},
         {"motion", {holdsMotion, {}}},
+        {"face", {bindsFaces, {}}},
+        {"scenes", {readsScene, {}}},
         {"animtable", {readsTable, {"truncated.tbi", "fallback600.tbi"}}},
         {"resfile", {loadsEntry, {}}},
         {"stream", {streams, {"damaged.bin"}}},

@@ -7,6 +7,8 @@
 #include "tests/game/data/kvdb_fixture.h"
 #include "tests/game/data/kvdb_sample.h"
 #include "tools/zantdata/big_writer.h"
+#include "tools/zantdata/face_writer.h"
+#include "tools/zantdata/scene_writer.h"
 #include "tools/zantdata/fsh_writer.h"
 #include "tools/zantdata/motion_writer.h"
 #include "tools/zantdata/pack_writer.h"
@@ -457,6 +459,52 @@ TEST_F(FuzzSeeds, MotionSeedsAreCurrent)
     for (const char *name : {"pair.viv", "face.viv"})
         EXPECT_EQ(BIG_check(seeds[name].data(), seeds[name].size(), seeds[name].size()), 0) << name;
     compareOrWrite("motion", seeds);
+}
+
+// The builder's face clips, and one clip of four channels whose last key
+// swings across the whole range.
+TEST_F(FuzzSeeds, FaceSeedsAreCurrent)
+{
+    std::map<std::string, Bytes> seeds;
+    std::string error;
+    ASSERT_TRUE(FACEW_writeList(FACEW_defaultClips(), &seeds["faces.bin"], &error)) << error;
+    FaceClipSource swing = {3, 2, {{0, 1, 2, 3}, {-32768, 1, 40, 3}, {32767, 0, 40, -3}}};
+    ASSERT_TRUE(FACEW_writeList({swing}, &seeds["swing.bin"], &error)) << error;
+    compareOrWrite("face", seeds);
+}
+
+// The authored walk-out, its scene list, and a script of the commands that
+// move to a 4-byte boundary.
+TEST_F(FuzzSeeds, SceneSeedsAreCurrent)
+{
+    std::map<std::string, Bytes> seeds;
+    std::string error;
+    ASSERT_TRUE(SCENEW_blob(SCENEW_walkout(), &seeds["walkout.scn"], &error)) << error;
+    seeds["sctable.sti"] = SCENEW_table({{0, 0, 1, 0x1FF, "walkout.scn"}, {2, 8, 6, 0x41, "goal.scn"}});
+    SceneScript script;
+    script.key(0);
+    script.actor(116, 0, 2);
+    script.align4();
+    for (uint32_t v : {0x8000000u, 64u, 0u, 4u, 0u})
+        script.u32(v);
+    script.op(206);
+    script.align4();
+    for (int i = 0; i < 6; i++)
+        script.u32(i == 4 ? 1 : 0);
+    script.u32(9);
+    SceneScript stream(2);
+    stream.key(0);
+    stream.op(413);
+    stream.align4();
+    for (uint32_t v : {1u, 2u, 0x10000u})
+        stream.u32(v);
+    SceneBlobSource aligned;
+    aligned.keyFrames = 2;
+    aligned.script = script.bytes();
+    aligned.streams = {stream.bytes(), {}};
+    aligned.trackFrames = {1};
+    ASSERT_TRUE(SCENEW_blob(aligned, &seeds["aligned.scn"], &error)) << error;
+    compareOrWrite("scenes", seeds);
 }
 
 // The test club's sheet as the match's tests lay it out, the same with a

@@ -4,7 +4,26 @@
 
 #include "tests/game/match/ball/ball_fixture.h"
 
+#include <vector>
+
 namespace {
+
+struct Taken {
+    uint32_t decision, team;
+};
+
+std::vector<Taken> &taken()
+{
+    static std::vector<Taken> list;
+    return list;
+}
+
+// Stands in for the period's dispatcher: the decisions as the referee hands
+// them over, nothing carried out.
+void note(uint32_t decision, uint32_t team)
+{
+    taken().push_back({decision, team});
+}
 
 // The ball as the AI tick plays it, with the referee right after it.
 class BallInMatchTest : public BallTest {
@@ -14,8 +33,16 @@ protected:
         BallTest::SetUp();
         STATS_reset();
         REF_reset();
+        AI_getState()->periodDuration = 600;
+        REF_getHandlerTable()->dispatcher = note;
+        taken().clear();
         MATCH_getTeam(0)->side = 0;
         MATCH_getTeam(1)->side = 1;
+    }
+    void TearDown() override
+    {
+        REF_getHandlerTable()->dispatcher = nullptr;
+        BallTest::TearDown();
     }
     void tick()
     {
@@ -33,11 +60,14 @@ TEST_F(BallInMatchTest, TheRefereeSeesAGoalThePredictionMarked)
     GamePoint goal = {0, 60, 2544};
     KICK_shootAt(shooter, &goal, 25 * ONE, 0, 0);
     int32_t ticks = 0;
-    while (STATS_get()->goals[0] == 0 && ticks++ < 60)
+    while (taken().empty() && ticks++ < 60)
         tick();
-    EXPECT_EQ(STATS_get()->goals[0], 1u);
+    ASSERT_EQ(taken().size(), 1u);
+    EXPECT_EQ(taken()[0].decision, (uint32_t)REFDECISION_GOAL);
+    EXPECT_EQ(taken()[0].team, 0u);
+    EXPECT_EQ(AI_getState()->scorer, shooter);
+    EXPECT_EQ(AI_getState()->ownGoalPlayer, nullptr);
     EXPECT_LT(ticks, 40);
-    EXPECT_EQ(ball().pos.z, 0); // back on the centre spot
 }
 
 TEST_F(BallInMatchTest, TheRefereeSeesTheBallGoOverTheTouchLine)
@@ -46,10 +76,12 @@ TEST_F(BallInMatchTest, TheRefereeSeesTheBallGoOverTheTouchLine)
     GamePoint v = {15 * ONE, 0, 0};
     KICK_launchVector(nullptr, &v, 0, 0, 0);
     int32_t ticks = 0;
-    while (ball().pos.x > 1000 && ticks++ < 120)
+    while (taken().empty() && ticks++ < 120)
         tick();
-    // Put back inside the line where it went out.
-    EXPECT_EQ(ball().pos.x, PITCH_get()->halfWidth - 48);
-    EXPECT_NEAR(ball().pos.z, 300, 1);
+    ASSERT_EQ(taken().size(), 1u);
+    EXPECT_EQ(taken()[0].decision, (uint32_t)REFDECISION_THROW_IN);
+    // Where it went out, kept with the decision.
+    EXPECT_GE(ball().outPoint.x, PITCH_get()->halfWidth);
+    EXPECT_NEAR(ball().outPoint.z, 300, 1);
     EXPECT_EQ(STATS_get()->goals[0] + STATS_get()->goals[1], 0u);
 }

@@ -148,3 +148,19 @@ TEST_F(Fallen, AShakenPlayerGetsUpOnceHisFallAnimationEnds)
 }
 
 } // namespace
+
+TEST_F(Fallen, AKnockWhileHoldingStillAtARestartPlaysOnce)
+{
+    // Standing on his point facing his heading, held still as at a restart:
+    // a new animation gets the standing callback. The fall's chooser answers
+    // the animation itself, which must not start it again and again.
+    MatchPlayer *p = player(1, 6);
+    place(p, 0, 0);
+    ANIM_setTargetHeading(p->actor, ANIM_getFacing(p->actor));
+    ANIM_setFlags(p->actor, 0x200);
+    ASSERT_TRUE(ANIM_isHoldingStill(p->actor));
+    PLAYER_setState(p, PS_KNOCKED_ANIM, 1, 0, 245, 0);
+    EXPECT_EQ(ANIM_getAnimId(p->actor), 245);
+    step(5);
+    EXPECT_EQ(p->state, (uint32_t)PS_KNOCKED_ANIM);
+}

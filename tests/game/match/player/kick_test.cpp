@@ -6,6 +6,7 @@
 #include "engine/debug/print.h"
 #include "game/match/curves.h"
 #include "game/match/player/statehandlers.h"
+#include "game/match/referee.h"
 #include "game/motion/animate.h"
 #include "game/sim/rng.h"
 #include "tests/game/match/player/player_fixture.h"
@@ -293,6 +294,7 @@ protected:
         BALL_setPosition(&b, 0, 0);
         MATCH_getBall()->bounceCount = 1;
         capturedprints().clear();
+        REF_reset(); // nothing pending
         PLAYER_handleKick(p);
     }
 };
@@ -303,21 +305,24 @@ TEST_F(KickStateTest, ARestartKickOutOfPlayGetsTheRefereesDecision)
     struct Case {
         uint32_t prior, phase;
         int32_t x, z;
-        const char *decision;
+        uint32_t decision, team;
     };
     const Case cases[] = {
         // A throw-in straight out over a goal line: a goal kick to the opponents.
-        {386, 1, 0, -(g->halfLength + 30), "decision 3 for team 1"},
-        {386, 1, g->halfWidth + 30, 0, "decision 1 for team 1"},
+        {386, 1, 0, -(g->halfLength + 30), REFDECISION_GOAL_KICK, 1},
+        {386, 1, g->halfWidth + 30, 0, REFDECISION_THROW_IN, 1},
         // Another taker's ball out: decision 1 for his own team.
-        {387, 2, g->halfWidth + 30, 0, "decision 1 for team 0"},
+        {387, 2, g->halfWidth + 30, 0, REFDECISION_THROW_IN, 0},
         // On the pitch: play goes on (12 in a shoot-out).
-        {387, 2, 0, 0, "decision 11 for team 0"},
-        {391, 6, 0, 0, "decision 12 for team 0"},
+        {387, 2, 0, 0, REFDECISION_PLAY_ON, 0},
+        {391, 6, 0, 0, REFDECISION_PLAY_ON_KICK, 0},
     };
     for (const Case &c : cases) {
         afterRestartKick(c.prior, c.phase, c.x, c.z);
-        EXPECT_TRUE(printedline(c.decision)) << c.prior << " at " << c.x << "," << c.z;
+        const RefereeState *r = REF_getState();
+        EXPECT_TRUE(r->flags & REFFLAG_PENDING) << c.prior << " at " << c.x << "," << c.z;
+        EXPECT_EQ(r->pendingDecision, c.decision) << c.prior << " at " << c.x << "," << c.z;
+        EXPECT_EQ(r->pendingTeam, c.team) << c.prior << " at " << c.x << "," << c.z;
         EXPECT_EQ(player(0, 9)->stateStep, 7u);
     }
     // The throw-in that left over the touchline marks where it went out.

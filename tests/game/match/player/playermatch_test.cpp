@@ -47,6 +47,7 @@ Record g_record;
 
 void afterFixedSettings(SettingsRecord *settings)
 {
+    SETTINGS_setTieType(settings, 0); // a level match is drawn after its halves
     SETTINGS_setHalfLength(settings, 0); // 2 minutes
     SETTINGS_setFatigue(settings, g_record.fatigue);
 }
@@ -138,16 +139,20 @@ TEST_F(PlayersInAMatch, AStandingPlayerTiresByTheClockOverAMatch)
 {
     play(1);
     // Every update a whole tick past the interval; the clock's loss over two
-    // periods is 70 - 6.43 (s + 1), each update truncating at most one point.
+    // periods is 70 - 6.43 (s + 1), each update truncating at most one point,
+    // and more by the ticks the periods ran over their length (the kick-offs,
+    // the whistle held back).
     uint32_t updates = g_record.ticks / (g_record.interval + 1);
     ASSERT_GT(updates, 10u);
+    ASSERT_GE(g_record.ticks, 2u * 120 * 60);
+    double overrun = g_record.ticks / (2.0 * 120 * 60);
     for (size_t n = 0; n < g_record.periods[1].size(); n++) {
         const Seen &s = g_record.periods[1][n];
         double expected = 70 - 6.43 * (s.staminaAttribute + 1);
         double loss = 100.0 - s.stamina;
         // Sprinting tires beyond the clock: a chase after a goalkeeper's
         // throw costs a point at most in two minutes.
-        EXPECT_LE(loss, expected + 1) << "player " << n;
+        EXPECT_LE(loss, expected * overrun + 1) << "player " << n;
         EXPECT_GE(loss, expected - updates) << "player " << n;
     }
     play(0);

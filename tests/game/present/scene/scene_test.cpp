@@ -407,7 +407,8 @@ TEST_F(SceneTest, HandsAndPoseFlagsFromTheKeyFlags)
         WORLD_poseSnapshot()->buffers[1].poseResults[c.person] = MOTION_mirrorKeyFlags(flags);
         view().cardWord = c.card;
         d().cardShown = d().trophyHeld = 0;
-        float matrices[20 * 16];
+        d().faceChannelsRead = 0; // no face matrices: the count is the bones'
+        float matrices[37 * 16];
         int32_t count = 0;
         uint32_t pose = WORLD_getPersonPose(c.person, matrices, &count);
         EXPECT_EQ(pose, c.pose) << c.person << " " << c.right << " " << c.left;

@@ -1,12 +1,10 @@
-// Interim in-match shell: the shell mode, exit code and period number, the
-// queue of four requests with its mode changes, and the camera choice. With
-// no front end running as the in-match menus, a menu (such as the
-// controllers menu of each period start) closes at the next PAUSE_update
-// and queues a resume; a final result with the period over ends the frame
-// loop with exit code 1, as the end-of-match menu would. The match
-// periphery work (in-match shell and pause) replaces this file.
+// The in-match shell: the shell mode, exit code and period number, the queue
+// of four requests with its mode changes, the pause menus and the front end
+// run under them, the per-step input of the shell, the camera choice and a
+// peer's pause.
 #include "game/match/shell.h"
 
+#include "engine/gfx/display.h"
 #include "engine/sys/rand.h"
 #include "game/audio/audio.h"
 #include "game/audio/music.h"
@@ -21,10 +19,13 @@
 #include "game/app/ctrl.h"
 #include "game/match/event.h"
 #include "game/match/match.h"
+#include "game/match/referee.h"
 #include "game/match/replay.h"
 #include "game/match/scenes.h"
 #include "game/match/settings.h"
 #include "game/present/cam.h"
+#include "game/present/popup.h"
+#include "game/present/replay.h"
 #include "game/present/world.h"
 
 #include <atomic>
@@ -36,6 +37,14 @@ constexpr uint32_t kMenuPausePost = 1;
 constexpr uint32_t kMenuReplay = 12;
 constexpr uint32_t kMenuHalfStats = 13;
 constexpr uint32_t kMenuEndGame = 11;
+constexpr uint32_t kMenuConfirm = 23;
+constexpr uint32_t kMenuPeerPaused = 25;
+constexpr uint32_t kMenuSessionEnded = 24;
+constexpr int32_t kSkipCode = 13;
+constexpr uint32_t kPhaseCelebration = 13;
+constexpr uint32_t kPeerPaused = 0x40000;
+constexpr uint32_t kSessionEnded = 0x50000;
+constexpr int32_t kSessionPorts = 8;
 constexpr int32_t kNetPauseBytes = 70;
 constexpr uint32_t kRandomCameraSeconds = 30;
 constexpr int32_t kEndCamera = 18;
@@ -70,6 +79,21 @@ struct ShellState {
     uint32_t pausePort = 0;
 };
 ShellState g_shell;
+
+// The screen each in-match menu opens and the view it puts the world in
+// (-1 unchanged); ids 6 and above 25 open none.
+struct MenuScreen {
+    const char *screen;
+    int32_t view;
+};
+constexpr MenuScreen kMenus[26] = {
+    {nullptr, 0},        {nullptr, 1},         {"pmscene", -1},   {"pmobject", -1}, {"pmspsel", -1},
+    {"pmnumber", -1},    {nullptr, -1},        {"pmmatch", -1},   {"pmscore", -1},  {"pmboksum", -1},
+    {"pmchat", -1},      {"pmendg", -1},       {"pmreplay", 2},   {"pmhalfst", -1}, {"pmfullst", -1},
+    {"pmsave", 1},       {"pmcontr", -1},      {"pmmain", -1},    {"pmoption", -1}, {"pmcustom", 1},
+    {"pmcustom", 2},     {"pmconfirm", -1},    {"pmconfirm", -1}, {"pmconfirm", -1}, {"pmconfirm", -1},
+    {"pmconfirm", -1},
+};
 
 int32_t matchType()
 {
@@ -277,9 +301,7 @@ uint32_t MATCH_processRequests()
     }
     MATCH_setShellMode(now);
     g_shell.requestCount = 0;
-    uint32_t flags = AI_getState()->periodFlags;
-    if ((flags & PERIOD_FINAL) && (flags & PERIOD_OVER) && !g_shell.exitCode)
-        g_shell.exitCode = MATCHEXIT_OVER;
+    MATCH_checkEndOfMatch();
     return now != old;
 }
 
@@ -304,6 +326,7 @@ void PAUSE_openMenu(uint32_t menu, uint32_t argument)
     if (g_shell.menu.fromPlay) {
         WORLD_setMenuMode(1);
         CTRL_command(7, nullptr, 0);
+        FEDRAW_setDrawOffset(DISPLAY_width() - 640, FEDRAW_screenYOffset() / 2);
         WORLD_requestStill();
         g_shell.menu.fromPlay = 0;
     }
@@ -314,7 +337,30 @@ void PAUSE_openMenu(uint32_t menu, uint32_t argument)
         FE_clearPreviousScreen();
         WORLD_setMenuMode(0);
         g_shell.menu.closed = 1;
+        return;
     }
+    if (menu >= sizeof kMenus / sizeof kMenus[0])
+        return;
+    const char *screen = kMenus[menu].screen;
+    if (menu == kMenuPausePost) {
+        if (AI_getState()->periodFlags & PERIOD_FINAL) {
+            CTRL_command(9, nullptr, 0);
+            screen = "pmpostg";
+        } else {
+            screen = SETTINGS_getGameMode(SETTINGS_get()) == 4 ? "pmpaust" : "pmpausg";
+        }
+    } else if (menu == kMenuEndGame) {
+        CTRL_command(9, nullptr, 0);
+    }
+    if (kMenus[menu].view >= 0)
+        WORLD_setMenuMode(kMenus[menu].view);
+    if (screen)
+        FE_gotoScreen(screen, 0);
+}
+
+void PAUSE_storeExitCode(uint32_t code)
+{
+    g_shell.menu.storedExit = code;
 }
 
 void PAUSE_update(int32_t step)
@@ -322,17 +368,31 @@ void PAUSE_update(int32_t step)
     (void)step;
     if (g_shell.menu.open == 0 && !g_shell.menu.closed)
         return;
-    if (g_shell.menu.open == 0) {
-        g_shell.menu.closed = 0;
-        return;
+    if (!g_shell.menu.closed || FE_screenOpen()) {
+        FE_update();
+        FENET_control(13, nullptr, 0);
+        // A screen that closed in this update is finished at once, so the
+        // resume comes in the same step.
+        if (!g_shell.menu.closed || FE_screenOpen())
+            return;
     }
-    // No front end: the menu's screens close at once.
     if (g_shell.menu.storedExit) {
         MATCH_setExitCode(g_shell.menu.storedExit);
         g_shell.menu.storedExit = 0;
     }
     g_shell.menu.closed = 0;
+    // The headless menus change no controller assignment, and applying them
+    // again would hand each user the player nearest the ball anew.
+    if (FE_assignmentsChanged())
+        MATCH_hookControllerAssign();
     MATCH_pushRequest(SHELLREQ_RESUME);
+}
+
+void MATCH_hookControllerAssign()
+{
+    g_shell.menu.assigning = 1;
+    CONTROLLER_forEachAssignment(AI_assignController);
+    g_shell.menu.assigning = 0;
 }
 
 uint32_t MATCH_getOpenMenu()
@@ -363,13 +423,39 @@ uint32_t MATCH_inputStep()
     int32_t function = CTRL_command(12, nullptr, 0);
     if (g_shell.menu.open == 0 && function >= 2 && function <= 5) {
         static const int32_t kCameras[4] = {0, 3, 1, 2};
-        selectCamera(kCameras[function - 2]);
+        MATCH_selectCamera(kCameras[function - 2]);
     }
     uint8_t pause[3] = {};
     int32_t code = CTRL_command(13, pause, 0);
     g_shell.pausePort = pause[0];
     if (code == 0 || MATCH_isMenuActive() || MATCH_isReplayRunning())
         return 1;
+    auto refuse = [code]() {
+        if (code == kSkipCode)
+            MATCH_openMenu(kMenuConfirm, 1);
+        return 1u;
+    };
+    bool host = (int32_t)pause[0] == NETGAME_control(9, nullptr, 0);
+    if (!host && POPUP_getCurrent())
+        return refuse();
+    const MatchStateBlock *state = AI_getState();
+    bool celebrating = state->phase == kPhaseCelebration;
+    if (!(REPLAY_isPlaying() && celebrating)) {
+        if (code != 1) {
+            // Skipping is for scenes and a peer's pause.
+            if (!CUTSCENE_isPlaying() && !g_shell.peerPause)
+                return refuse();
+        } else if (!celebrating) {
+            if ((state->periodFlags & PERIOD_DECIDED) && !host)
+                return refuse();
+            EVENT_raise(35, nullptr);
+            return 1;
+        }
+    }
+    g_shell.peerPause = 0;
+    int32_t side = CONTROLLER_getSide(pause[0]);
+    if ((side == 0 || side == 1) && !REF_teamMaySkip(side))
+        return refuse();
     EVENT_raise(35, nullptr);
     return 1;
 }
@@ -426,7 +512,51 @@ void MATCH_netPausePump()
     if (NETGAME_control(5, nullptr, 0) == 0)
         return;
     FENET_control(13, nullptr, 0);
+    if (FENET_control(14, nullptr, 0) != 0) {
+        uint32_t kind = (uint32_t)FENET_control(16, nullptr, 0);
+        if ((kind & 0xFFFF0000u) == kPeerPaused) {
+            // The peer number comes from the network: only a port of the session.
+            int32_t peer = (int32_t)(kind & 0xFFFF);
+            if (peer < kSessionPorts) {
+                FENET_control(6, g_shell.netPause, peer);
+                MATCH_openMenu(kMenuPeerPaused, 0);
+                CTRL_command(10, nullptr, NETGAME_control(9, nullptr, 0));
+                PAUSE_applyControllers(g_shell.netPause);
+            }
+        } else if (kind == kSessionEnded) {
+            if (NETGAME_control(5, nullptr, 0))
+                NETGAME_control(7, nullptr, 0);
+            MATCH_openMenu(kMenuSessionEnded, 0);
+            CTRL_command(9, nullptr, 0);
+            CONTROLLER_resetAssignments();
+        }
+    }
     FENET_control(11, nullptr, (int32_t)MATCH_getNetPauseValue());
+}
+
+const uint8_t *MATCH_getNetPauseBlock()
+{
+    return g_shell.netPause;
+}
+
+void MATCH_selectCamera(int32_t id)
+{
+    selectCamera(id);
+}
+
+int32_t MATCH_cameraFromSettings()
+{
+    return cameraFromView(SETTINGS_getCamera(SETTINGS_get()));
+}
+
+void MATCH_saveCamera()
+{
+    g_shell.camera.saved = g_shell.camera.current;
+}
+
+void MATCH_restoreCamera()
+{
+    selectCamera(g_shell.camera.saved);
 }
 
 void MATCH_clearPeerPause()

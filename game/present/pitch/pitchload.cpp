@@ -1,0 +1,103 @@
+// The grass model in layer 1 (turned half a turn about the vertical), and by
+// clear day the stands' shadow on it in layer 6.
+#include "game/present/pitch/pitch3d.h"
+#include "game/present/scene/overlaylayer.h"
+#include "game/present/scene/scenedesc.h"
+#include "game/present/scene/sceneobjects.h"
+#include "game/present/scene/sceneview.h"
+
+#include "game/app/resmanifest.h"
+#include "game/present/r3d/r3d.h"
+#include "game/present/r3d/r3dmodel.h"
+#include "game/present/tpage/tpage.h"
+#include "engine/shape/shpdir.h"
+
+namespace {
+
+constexpr float PI = 3.14159265358979323846f;
+constexpr int32_t kModel = 61, kShapes = 62, kLayout = 63, kDetailShapes = 64, kDetailLayout = 65, kShadow = 71;
+
+struct PitchObjects {
+    ModelFile *files[2];
+    RenderInstance *pitch, *pitchShadow;
+    uint16_t detailSlot;
+    GroundDetailGrid grid;
+};
+PitchObjects g_pitch;
+
+ModelFile *open(int32_t entry)
+{
+    void *data = RES_data(entry);
+    const ResRecord *r = RES_record(entry);
+    return data && r ? R3D_openModel(data, r->size) : nullptr;
+}
+
+void layout(int32_t entry)
+{
+    const ResRecord *r = RES_record(entry);
+    if (const char *text = static_cast<const char *>(RES_data(entry)))
+        TPAGE_load(text, r->size, 0);
+}
+
+// The pitch shadow follows detail 16 each frame.
+void groundDetail(uint32_t layer)
+{
+    (void)layer;
+    if (g_pitch.pitchShadow)
+        R3D_setVisible(g_pitch.pitchShadow, WORLD_detail(DETAIL_PITCHSHADOW) ? 1 : 0);
+}
+
+} // namespace
+
+void WORLD_loadPitch()
+{
+    WORLD_freePitch();
+    g_pitch = PitchObjects{};
+    Matrix34 turn = *R3D_matrixFromAngles(0, PI, 0, 0, 0, 0);
+    g_pitch.files[0] = open(kModel);
+    if (g_pitch.files[0]) {
+        g_pitch.pitch = R3D_createInstance(g_pitch.files[0], "", 1, 0, 0, 0);
+        if (g_pitch.pitch) {
+            R3D_setNodeMatrix(g_pitch.pitch, 0, &turn);
+            R3D_addMeshes(g_pitch.files[0], "", g_pitch.pitch, 0, 0);
+            layout(kLayout);
+            if (void *shapes = RES_data(kShapes))
+                TPAGE_applyToModel(g_pitch.pitch, shapes, 1);
+        }
+    }
+    WORLD_setOverlayLayer(2);
+    R3D_getLayer(2)->preDraw = groundDetail;
+    layout(kDetailLayout);
+    g_pitch.detailSlot = TPAGE_claimSlot("grdt");
+    if (void *shapes = RES_data(kDetailShapes))
+        if (ShapeHeader *grass = static_cast<ShapeHeader *>(SHPDIR_data(shapes, 0)); grass)
+            TPAGE_setSlotShape(g_pitch.detailSlot, 0, grass, nullptr, 0, 0, 0, 0);
+    const MatchSceneDescription *d = WORLD_sceneDescription();
+    PITCH_buildGroundDetail(d->pitchSize[0], d->pitchSize[1], &g_pitch.grid);
+    if (d->weather == 0 && d->timeOfDay == 0) {
+        WORLD_setBlendedLayer(6);
+        g_pitch.files[1] = open(kShadow);
+        if (g_pitch.files[1] && (g_pitch.pitchShadow = R3D_createInstance(g_pitch.files[1], "", 6, 0, 0, 0))) {
+            R3D_setNodeMatrix(g_pitch.pitchShadow, 0, &turn);
+            R3D_addMeshes(g_pitch.files[1], "", g_pitch.pitchShadow, 0, 0);
+            if (void *shapes = RES_data(kShapes))
+                TPAGE_applyToModel(g_pitch.pitchShadow, shapes, 0);
+        }
+    }
+}
+
+void WORLD_preparePitch() {}
+
+// The model views go after the scene's instances (freed with the scene).
+void WORLD_freePitch()
+{
+    if (!g_pitch.files[0] && !g_pitch.files[1])
+        return;
+    R3D_freeScene();
+    for (ModelFile *&f : g_pitch.files) {
+        if (f)
+            R3D_closeModel(f);
+        f = nullptr;
+    }
+    g_pitch.pitch = g_pitch.pitchShadow = nullptr;
+}

@@ -1,0 +1,9 @@
+// The referee's events by name for --print-events: each decision with the
+// team it is for, the restart kind and spot, cards, the added time
+// announced, each period's result and the final whistle.
+#pragma once
+
+#include <cstdint>
+
+// Prints the named line of an event the referee raises; nothing for others.
+void REFEV_print(uint32_t id, const void *payload);

@@ -1,0 +1,248 @@
+// Grass stripes are long quads cut into cells so the clipper's near plane
+// cuts small pieces; the ball is a UV sphere whose panels alternate in the
+// texture.
+#include "tools/zantdata/players/enviro.h"
+
+#include "tools/zantdata/cli.h"
+#include "tools/zantdata/players/meshmaker.h"
+#include "tools/zantdata/rav_shapes.h"
+#include "tools/zantdata/tpl_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// The largest pitch (85 x 118 yards at 48 units a yard) and its margin.
+constexpr float kHalfWidth = 85 * 48 / 2.0f + 400, kHalfLength = 118 * 48 / 2.0f + 400;
+constexpr int32_t kStripes = 18, kCells = 6;
+constexpr int32_t k565 = 120, k4444 = 109;
+
+uint32_t hashNoise(int32_t x, int32_t y, uint32_t seed)
+{
+    uint32_t h = (uint32_t)x * 374761393u + (uint32_t)y * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+uint32_t scale(uint32_t c, float r, float g, float b)
+{
+    auto ch = [&](int s, float f) { return (uint32_t)std::clamp((float)((c >> s) & 255) * f, 0.0f, 255.0f) << s; };
+    return (c & 0xFF000000u) | ch(16, r) | ch(8, g) | ch(0, b);
+}
+
+FshShape shape(const std::string &name, int32_t type, int32_t w, int32_t h, const std::vector<uint32_t> &px)
+{
+    FshShape s;
+    s.name = name;
+    s.type = type;
+    s.width = w, s.height = h;
+    s.pixels = FSHW_pixels(type, w, h, px);
+    return s;
+}
+
+bool writeFsh(const std::string &path, const std::vector<FshShape> &shapes, std::string *error)
+{
+    std::vector<uint8_t> bytes;
+    if (!FSHW_write("SHPI", "G264", shapes, &bytes, error))
+        return false;
+    if (ZDCLI_writefile(path, bytes))
+        return true;
+    *error = "cannot write " + path;
+    return false;
+}
+
+bool writeRav(const std::string &path, const RavFile &file, std::string *error)
+{
+    std::vector<uint8_t> bytes;
+    if (!RAVW_write(file, &bytes, error))
+        return false;
+    if (ZDCLI_writefile(path, bytes))
+        return true;
+    *error = "cannot write " + path;
+    return false;
+}
+
+// A layout holding a slot per shape of the file, each in a page of its
+// shape's pixel type (shapes are not converted between 16-bit kinds).
+bool writeLayout(const std::string &path, const std::vector<FshShape> &shapes, std::string *error)
+{
+    std::vector<TplPage> pages;
+    for (int32_t type : {k565, k4444}) {
+        std::vector<TplSlotSize> slots;
+        for (const FshShape &s : shapes)
+            if (s.type == type)
+                slots.push_back({s.name, s.width, s.height});
+        if (slots.empty())
+            continue;
+        TplPageLayout layout;
+        layout.type = type == k565 ? "RGB_565" : "ARGB_4444";
+        std::string base = ZDCLI_basename(path);
+        layout.prefix = base.substr(0, std::min<size_t>(base.find('.'), 8)) + (type == k565 ? "o" : "a");
+        std::vector<TplPage> more;
+        if (!TPLW_pack(slots, layout, &more, error))
+            return false;
+        pages.insert(pages.end(), more.begin(), more.end());
+    }
+    std::string text;
+    if (!TPLW_text(pages, &text, error))
+        return false;
+    if (ZDCLI_writefile(path, std::vector<uint8_t>(text.begin(), text.end())))
+        return true;
+    *error = "cannot write " + path;
+    return false;
+}
+
+} // namespace
+
+RavFile ENVIRO_pitch()
+{
+    RavFile f;
+    f.textures = {"gra1", "gra2"};
+    f.materials.push_back(RavMaterial{});
+    MeshMaker m;
+    m.name = "pitch";
+    float w = 2 * kHalfWidth / (float)kCells, d = 2 * kHalfLength / (float)kStripes;
+    for (int32_t s = 0; s < kStripes; s++) {
+        for (int32_t c = 0; c < kCells; c++) {
+            float x0 = -kHalfWidth + w * (float)c, x1 = x0 + w, z0 = -kHalfLength + d * (float)s, z1 = z0 + d;
+            PM_quad(&m, {PmVec{x0, 0, z1}, PmVec{x1, 0, z1}, PmVec{x1, 0, z0}, PmVec{x0, 0, z0}}, {0, 1, 0}, 0, s % 2);
+        }
+    }
+    // Each cell shows its grass image once: the images are slots of a
+    // shared page, which cannot repeat one slot.
+    RavMesh mesh = PM_take(m);
+    mesh.normals = false;
+    f.meshes.push_back(mesh);
+    f.models.push_back(RAVS_model("pitch"));
+    return f;
+}
+
+std::vector<FshShape> ENVIRO_grass(char weather, char time)
+{
+    float r = 1, g = 1, b = 1;
+    switch (weather) {
+    case 'h': r = 1.25f, g = 1.05f, b = 0.8f; break;
+    case 'r': r = 0.75f, g = 0.85f, b = 0.8f; break;
+    case 'w': r = 1.9f, g = 1.5f, b = 2.4f; break;
+    default: break;
+    }
+    if (time == 'n')
+        r *= 0.8f, g *= 0.85f, b *= 1.0f;
+    std::vector<FshShape> out;
+    for (int32_t k = 0; k < 2; k++) {
+        std::vector<uint32_t> px(64 * 64);
+        uint32_t base = k ? 0xFF3C8C30u : 0xFF34782Au;
+        for (int32_t y = 0; y < 64; y++)
+            for (int32_t x = 0; x < 64; x++) {
+                float n = 0.85f + 0.3f * (float)(hashNoise(x, y, (uint32_t)k) & 255) / 255.0f;
+                px[(size_t)y * 64 + x] = scale(base, r * n, g * n, b * n);
+            }
+        out.push_back(shape(k ? "gra2" : "gra1", k565, 64, 64, px));
+    }
+    return out;
+}
+
+RavFile ENVIRO_pitchShadow()
+{
+    RavFile f;
+    f.materials.push_back(RavMaterial{});
+    MeshMaker m;
+    m.name = "shadow";
+    // The main stand's shadow over one touchline and into the pitch.
+    float x0 = kHalfWidth - 1200, x1 = kHalfWidth, z = kHalfLength;
+    PM_quad(&m, {PmVec{x0, 0.5f, z}, PmVec{x1, 0.5f, z}, PmVec{x1, 0.5f, -z}, PmVec{x0, 0.5f, -z}}, {0, 1, 0}, 0, -2);
+    for (int32_t &t : m.triangleTexture)
+        t = -1;
+    RavMesh mesh = PM_take(m);
+    mesh.colours = 1;
+    mesh.uvs = false;
+    mesh.normals = false;
+    for (RavOutput &o : mesh.outputs)
+        o.colour = 0x60000000u;
+    f.meshes.push_back(mesh);
+    f.models.push_back(RAVS_model("shadow"));
+    return f;
+}
+
+std::vector<FshShape> ENVIRO_groundDetail()
+{
+    std::vector<uint32_t> px(64 * 64);
+    for (int32_t y = 0; y < 64; y++)
+        for (int32_t x = 0; x < 64; x++) {
+            uint32_t g = 96 + (hashNoise(x, y, 7) & 127);
+            px[(size_t)y * 64 + x] = 0xFF000000u | g << 16 | g << 8 | g;
+        }
+    return {shape("grdt", k565, 64, 64, px)};
+}
+
+RavFile ENVIRO_ball()
+{
+    RavFile f;
+    f.textures = {"ball"};
+    f.materials.push_back(RavMaterial{});
+    RavMesh mesh = RAVS_sphere("ball", 5.5f, 12, 8, 0);
+    for (RavGroup &g : mesh.groups)
+        g.texture = 0;
+    f.meshes.push_back(mesh);
+    RavModel model = RAVS_model("ball");
+    f.models.push_back(model);
+    return f;
+}
+
+std::vector<FshShape> ENVIRO_ballShapes()
+{
+    // Panels: 6 across u and 4 down v, alternately white and black with a seam.
+    std::vector<uint32_t> panels(64 * 32);
+    for (int32_t y = 0; y < 32; y++)
+        for (int32_t x = 0; x < 64; x++) {
+            bool seam = x % 11 == 0 || y % 8 == 0;
+            bool dark = ((x * 6 / 64) + (y * 4 / 32)) % 2 == 0 && (x * 6 / 64) % 3 == 0;
+            panels[(size_t)y * 64 + x] = seam ? 0xFF808080u : dark ? 0xFF202020u : 0xFFF4F4F4u;
+        }
+    std::vector<uint32_t> disc(32 * 32);
+    for (int32_t y = 0; y < 32; y++)
+        for (int32_t x = 0; x < 32; x++) {
+            float dx = ((float)x - 15.5f) / 16, dy = ((float)y - 15.5f) / 16;
+            float a = std::clamp(1 - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            disc[(size_t)y * 32 + x] = (uint32_t)(a * a * 180) << 24;
+        }
+    // Both in one 4444 page.
+    return {shape("ball", k4444, 64, 32, panels), shape("BSHD", k4444, 32, 32, disc)};
+}
+
+bool ENVIRO_write(const std::string &folder, std::string *error)
+{
+    if (!ZDCLI_makefolders(folder)) {
+        *error = "cannot make " + folder;
+        return false;
+    }
+    RavFile pitch = ENVIRO_pitch(), shadow = ENVIRO_pitchShadow();
+    char name[32];
+    for (int32_t stadium = 4; stadium <= 8; stadium++) {
+        for (char weather : {'c', 'h', 'r', 'w'}) {
+            for (char time : {'d', 'n'}) {
+                std::snprintf(name, sizeof name, "pit%02d%c%c", stadium, weather, time);
+                std::string base = folder + "/" + name;
+                std::vector<FshShape> grass = ENVIRO_grass(weather, time);
+                if (!writeRav(base + ".rav", pitch, error) || !writeFsh(base + ".fsh", grass, error) ||
+                    !writeLayout(base + ".tpl", grass, error))
+                    return false;
+            }
+        }
+        std::snprintf(name, sizeof name, "pits%02dcd.rav", stadium);
+        if (!writeRav(folder + "/" + name, shadow, error))
+            return false;
+    }
+    std::vector<FshShape> detail = ENVIRO_groundDetail();
+    std::vector<FshShape> ball = ENVIRO_ballShapes();
+    // 66, 67 and 70 are named by the manifest but read by nothing: one small shape each.
+    std::vector<FshShape> minimal = {shape("none", k565, 1, 1, {0xFF000000u})};
+    return writeFsh(folder + "/pitc01cd.fsh", detail, error) &&
+           writeLayout(folder + "/pitc01cd.tpl", detail, error) &&
+           writeFsh(folder + "/pitd01cd.fsh", minimal, error) &&
+           writeLayout(folder + "/pitd01cd.tpl", minimal, error) &&
+           writeFsh(folder + "/pitsh01.fsh", minimal, error) && writeRav(folder + "/ball.rav", ENVIRO_ball(), error) &&
+           writeFsh(folder + "/ball.fsh", ball, error) && writeLayout(folder + "/ball.tpl", ball, error);
+}

@@ -1,0 +1,277 @@
+// Lays out scene blobs and the scene list, and authors the walk-out scene.
+#include "tools/zantdata/scene_writer.h"
+
+#include "engine/mem/byteorder.h"
+#include "tools/zantdata/big_writer.h"
+#include "tools/zantdata/byte_writer.h"
+#include "tools/zantdata/cli.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void pad4(std::vector<uint8_t> &out)
+{
+    while (out.size() % 4)
+        out.push_back(0);
+}
+
+} // namespace
+
+void SceneScript::key(uint16_t frame)
+{
+    BYTEW_appendle(&bytes_, frame, 2);
+    countAt_ = bytes_.size();
+    BYTEW_appendle(&bytes_, 0, 2);
+}
+
+void SceneScript::op(uint16_t opcode)
+{
+    MEM_putle(bytes_.data() + (countAt_), (uint32_t)(bytes_[countAt_] | bytes_[countAt_ + 1] << 8) + 1, 2);
+    BYTEW_appendle(&bytes_, opcode, 2);
+}
+
+void SceneScript::u8(uint8_t v)
+{
+    bytes_.push_back(v);
+}
+
+void SceneScript::u16(uint16_t v)
+{
+    BYTEW_appendle(&bytes_, v, 2);
+}
+
+void SceneScript::u32(uint32_t v)
+{
+    BYTEW_appendle(&bytes_, v, 4);
+}
+
+void SceneScript::align4()
+{
+    while ((base_ + bytes_.size()) % 4)
+        bytes_.push_back(0);
+}
+
+void SceneScript::actor(uint16_t opcode, uint8_t side, uint8_t slot)
+{
+    op(opcode);
+    u8(side);
+    u8(slot);
+}
+
+bool SCENEW_blob(const SceneBlobSource &s, std::vector<uint8_t> *out, std::string *error)
+{
+    if (s.script.size() > 0xFFFF || s.preamble.size() + 4 > 0xFFFF || s.streams.size() > 0xFFFF) {
+        *error = "scene blob: a part too large";
+        return false;
+    }
+    std::vector<uint8_t> b(64, 0);
+    MEM_putle(b.data() + (0), s.sceneId, 2);
+    MEM_putle(b.data() + (2), s.variant, 2);
+    b[12] = s.version;
+    MEM_putle(b.data() + (16), (uint32_t)s.trackFrames.size() & 0xFFFF, 2);
+    MEM_putle(b.data() + (18), (uint32_t)s.trackFrames.size() >> 16, 2);
+    MEM_putle(b.data() + (20), s.keyFrames, 2);
+    MEM_putle(b.data() + (24), (uint32_t)s.anims.size(), 2);
+    MEM_putle(b.data() + (26), (uint32_t)s.streams.size(), 2);
+    MEM_putle(b.data() + (28), (uint32_t)s.script.size(), 2);
+    b[30] = s.sideRule;
+    for (const std::string &name : s.anims) {
+        if (name.size() > 11) {
+            *error = "scene blob: animation name " + name + " longer than 11";
+            return false;
+        }
+        BYTEW_appendle(&b, 0, 4);
+        BYTEW_appendle(&b, 0, 4);
+        char field[12] = {};
+        std::memcpy(field, name.data(), name.size());
+        b.insert(b.end(), field, field + 12);
+    }
+    for (size_t i = 0; i < s.streams.size(); i++)
+        BYTEW_appendle(&b, (uint32_t)i, 4); // the slots hold indices, never addresses
+    b.insert(b.end(), s.script.begin(), s.script.end());
+    size_t preamble = b.size();
+    BYTEW_appendle(&b, 0, 2);
+    BYTEW_appendle(&b, (uint16_t)s.preambleCount, 2);
+    b.insert(b.end(), s.preamble.begin(), s.preamble.end());
+    pad4(b);
+    MEM_putle(b.data() + (preamble), (uint32_t)(b.size() - preamble), 2);
+    for (const auto &stream : s.streams) {
+        size_t at = b.size();
+        BYTEW_appendle(&b, 0, 2);
+        b.insert(b.end(), stream.begin(), stream.end());
+        pad4(b);
+        if (b.size() - at > 0xFFFF) {
+            *error = "scene blob: camera stream too large";
+            return false;
+        }
+        MEM_putle(b.data() + (at), (uint32_t)(b.size() - at), 2);
+    }
+    for (uint32_t frames : s.trackFrames) {
+        BYTEW_appendle(&b, frames, 4);
+        b.resize(b.size() + 44, 0);
+    }
+    for (uint32_t frames : s.trackFrames) {
+        for (uint32_t i = 0; i <= frames; i++)
+            BYTEW_appendle(&b, i * 4, 4);
+        for (uint32_t f = 0; f < frames; f++) {
+            std::vector<uint8_t> frame(148, 0);
+            MEM_putle(frame.data() + (0), f, 2);
+            b.insert(b.end(), frame.begin(), frame.end());
+        }
+    }
+    *out = std::move(b);
+    return true;
+}
+
+std::vector<uint8_t> SCENEW_table(const std::vector<SceneTableSource> &records)
+{
+    std::vector<uint8_t> t;
+    BYTEW_appendle(&t, (uint32_t)records.size(), 4);
+    for (const SceneTableSource &r : records) {
+        std::vector<uint8_t> row(44, 0);
+        row[15] = r.kind;
+        std::vector<uint8_t> words;
+        BYTEW_appendle(&words, r.sceneId, 4);
+        BYTEW_appendle(&words, r.variantMask, 4);
+        BYTEW_appendle(&words, r.situationMask, 4);
+        std::memcpy(row.data() + 16, words.data(), 12);
+        std::memcpy(row.data() + 28, r.name.data(), std::min<size_t>(r.name.size(), 15));
+        t.insert(t.end(), row.begin(), row.end());
+    }
+    return t;
+}
+
+SceneBlobSource SCENEW_walkout()
+{
+    constexpr uint16_t kKeys = 30;
+    SceneBlobSource s;
+    s.sceneId = 0;
+    s.variant = 0;
+    s.keyFrames = kKeys;
+    s.sideRule = 11;
+    s.anims = {"RUN", "IDLE"};
+    // The teams line up side by side at the halfway line and walk to their
+    // halves; the captains look at each other and smile.
+    SceneScript script;
+    script.key(0);
+    script.op(300);
+    script.i16(0);
+    script.i16(0);
+    script.i16(0);
+    for (uint8_t side = 0; side < 2; side++) {
+        for (uint8_t slot = 0; slot < 11; slot++) {
+            script.actor(104, side, slot);
+            script.i16((int16_t)(side ? 60 : -60));
+            script.i16((int16_t)(-300 + slot * 60));
+            script.actor(100, side, slot);
+            script.u16(side ? 270 : 90);
+            script.u16(1);
+            script.u8(0);
+            script.u8(4);
+        }
+    }
+    script.actor(104, 255, 0);
+    script.i16(0);
+    script.i16(-400);
+    script.op(200);
+    script.u16(20);
+    for (uint16_t k = 2; k < kKeys - 2; k += 2) {
+        script.key(k);
+        for (uint8_t side = 0; side < 2; side++) {
+            for (uint8_t slot = 0; slot < 11; slot++) {
+                script.actor(103, side, slot);
+                script.i16((int16_t)((side ? 1 : -1) * (60 + k * 30)));
+                script.i16((int16_t)(-300 + slot * 60));
+            }
+        }
+        if (k == 4) {
+            script.actor(100, 0, 0);
+            script.u16(90);
+            script.u16(0);
+            script.u8(0);
+            script.u8(4);
+            script.actor(101, 0, 0);
+            script.i16(8);
+        }
+        if (k == 10) {
+            script.actor(117, 0, 0);
+            script.u16(1);
+            script.u16(2);
+            script.actor(117, 1, 0);
+            script.u16(1);
+            script.u16(2);
+        }
+    }
+    script.key(kKeys - 2);
+    script.op(201);
+    script.u16(0);
+    script.key(kKeys - 1);
+    script.op(202);
+    s.script = script.bytes();
+    // Stadium rule for stream 0 (every stadium but 99), the captains marked,
+    // the speed scale on, the end.
+    s.preambleCount = 4;
+    s.preamble = {1, 0, (uint8_t)-3, 99, 2, 2, 0, 11, 3, 1, 4};
+    SceneScript stream(2);
+    stream.key(0);
+    stream.op(401);
+    stream.i16(-900);
+    stream.i16(200);
+    stream.i16(0);
+    stream.op(403);
+    stream.i16(0);
+    stream.i16(40);
+    stream.i16(0);
+    stream.key(6);
+    stream.op(400);
+    stream.u16(60);
+    stream.i16(-700);
+    stream.i16(160);
+    stream.i16(-300);
+    stream.op(407);
+    stream.u8(0);
+    stream.u8(0);
+    s.streams = {stream.bytes()};
+    s.trackFrames = {4};
+    return s;
+}
+
+bool SCENEW_archive(std::vector<uint8_t> *out, std::string *error)
+{
+    std::vector<BigMember> members;
+    BigMember table{"sctable.sti", SCENEW_table({{0, 0, 1, 0x1FF, "walkout.scn"}})};
+    BigMember walkout{"walkout.scn", {}};
+    if (!SCENEW_blob(SCENEW_walkout(), &walkout.data, error))
+        return false;
+    members.push_back(std::move(table));
+    members.push_back(std::move(walkout));
+    return BIGW_write(2, members, out, error);
+}
+
+bool SCENES_writedata(const std::string &root, std::string *error)
+{
+    std::string folder = root + "/data/cmn/be";
+    std::vector<uint8_t> archive;
+    if (!SCENEW_archive(&archive, error))
+        return false;
+    if (ZDCLI_makefolders(folder) && ZDCLI_writefile(folder + "/aiscript.viv", archive))
+        return true;
+    *error = "cannot write " + folder + "/aiscript.viv";
+    return false;
+}
+
+int SCENES_command(int argc, char **argv)
+{
+    if (argc > 1)
+        return ZDCLI_failed("usage: zantdata scenes [OUT]");
+    std::string output = argc > 0 ? argv[0] : "aiscript.viv";
+    std::vector<uint8_t> archive;
+    std::string error;
+    if (!SCENEW_archive(&archive, &error))
+        return ZDCLI_failed(error);
+    if (!ZDCLI_writefile(output, archive))
+        return ZDCLI_failed("cannot write " + output);
+    return 0;
+}

@@ -1,0 +1,62 @@
+// Scene files: the scene list "sctable.sti" and scene blobs (header,
+// animation records, pointer slots, script, preamble, camera streams, camera
+// tracks), and "zantdata scenes", which writes "aiscript.viv" with the
+// authored walk-out at the first kick-off.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Key entries of a script or camera stream, built command by command. Each
+// is laid out base bytes past a 4-byte boundary of its blob (a script 0, a
+// camera stream 2, behind its size word), which the commands that move to a
+// 4-byte boundary take into account.
+class SceneScript {
+public:
+    explicit SceneScript(size_t base = 0) : base_(base) {}
+    void key(uint16_t frame);
+    void op(uint16_t opcode);
+    void u8(uint8_t v);
+    void u16(uint16_t v);
+    void i16(int16_t v) { u16((uint16_t)v); }
+    void u32(uint32_t v);
+    void align4();
+    // A command for side and slot (255 the referee).
+    void actor(uint16_t opcode, uint8_t side, uint8_t slot);
+    const std::vector<uint8_t> &bytes() const { return bytes_; }
+
+private:
+    size_t base_;
+    std::vector<uint8_t> bytes_;
+    size_t countAt_ = SIZE_MAX;
+};
+
+struct SceneBlobSource {
+    uint16_t sceneId = 0, variant = 0;
+    uint8_t version = 131;
+    uint16_t keyFrames = 0;
+    uint8_t sideRule = 11;
+    std::vector<std::string> anims; // clip names of the motion archive
+    std::vector<uint8_t> script;
+    int16_t preambleCount = 0;
+    std::vector<uint8_t> preamble; // the commands
+    std::vector<std::vector<uint8_t>> streams; // key entries of each camera stream (base 2)
+    std::vector<uint32_t> trackFrames; // frame count of each camera track
+};
+
+bool SCENEW_blob(const SceneBlobSource &source, std::vector<uint8_t> *out, std::string *error);
+
+struct SceneTableSource {
+    uint8_t kind;
+    uint32_t sceneId, variantMask, situationMask;
+    std::string name;
+};
+std::vector<uint8_t> SCENEW_table(const std::vector<SceneTableSource> &records);
+
+// The authored scene: scene 0 variant 0, the walk-out at the first kick-off.
+SceneBlobSource SCENEW_walkout();
+bool SCENEW_archive(std::vector<uint8_t> *out, std::string *error);
+
+int SCENES_command(int argc, char **argv);
+bool SCENES_writedata(const std::string &root, std::string *error);
