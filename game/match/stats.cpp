@@ -153,7 +153,7 @@ void STATS_countSave(uint32_t team, int32_t blockedOnly)
 {
     g_stats.blockedShots[team & 1]++;
     if (!blockedOnly)
-        g_stats.savedShots[(team & 1) ^ 1]++;
+        g_stats.teams[(team & 1) ^ 1].shotsOnTarget++;
 }
 
 void STATS_recordFoul()

@@ -64,7 +64,7 @@ struct StatsTeamBlock {
     uint32_t flags;         // bit 0 the team forfeited
     uint32_t frameHits;     // shots of this team that hit the post or the bar
     uint32_t corners;
-    uint32_t shotsOnTarget;  // each goal of the team's own players counts one
+    uint32_t shotsOnTarget;  // each goal of the team's own players, and each of its shots a goalkeeper stopped
     uint32_t shotsOffTarget; // wide of no more than the penalty area
     StatsPlayerRow rows[MATCH_SQUAD];
 };
@@ -77,9 +77,7 @@ struct MatchStats {
     StatsDisciplineEntry disciplineList[STATS_DISCIPLINE];
     StatsTeamBlock teams[2];
     uint32_t shootoutGoals[2];
-    // By team: its shots on target the other side's goalkeeper saved, and
-    // the shots its own goalkeeper stopped.
-    uint32_t savedShots[2];
+    // By team: the shots its own goalkeeper stopped.
     uint32_t blockedShots[2];
 };
 
@@ -118,7 +116,7 @@ void STATS_recordFoul();
 // A shot of the team that hit the post or the bar.
 void STATS_countFrameHit(uint32_t team);
 // A goalkeeper of team stopped a shot: the block for his side, and unless
-// blockedOnly the saved shot on target for the shooting side.
+// blockedOnly a shot on target for the shooting side.
 void STATS_countSave(uint32_t team, int32_t blockedOnly);
 void STATS_recordInfringement();
 void STATS_addPossession(uint32_t ticks, uint32_t team, int32_t ballZ);

@@ -27,7 +27,7 @@ using decide::octTo;
 
 namespace {
 
-constexpr uint32_t kRising = 0x200; // clear on a rising crossing
+constexpr uint32_t kDescending = 0x200; // clear on a rising crossing
 constexpr int32_t kBlockId = 254, kBeatenId = 404;
 constexpr int32_t kTooFar = 80, kLateTicks = 2, kGoalSoon = 20;
 constexpr int32_t kBeatenSpeed = 3 << 16;
@@ -80,13 +80,13 @@ bool ahead(int32_t tick, int32_t *fromNow)
 // The first crossing of the row's height on its way down.
 bool descendingCrossing(int32_t height, GamePoint *p, int32_t *t)
 {
-    if (!BALL_heightCrossBegin(height))
+    if (!BALL_heightCrossBegin(height << 16))
         return false;
     GamePoint pt = {0, 0, 0};
     uint32_t flags = 0;
     if (!BALL_heightCrossNext(&pt, t, &flags))
         return false;
-    if (!(flags & kRising) && !BALL_heightCrossNext(&pt, t, &flags))
+    if (!(flags & kDescending) && !BALL_heightCrossNext(&pt, t, &flags))
         return false;
     *p = {pt.x >> 16, pt.y >> 16, pt.z >> 16};
     return true;

@@ -107,9 +107,12 @@ void report(const GatherPlan &g, uint32_t now, int32_t *row, int32_t *contactTic
 void KEEPER_initGather()
 {
     std::memset(&g_gather, 0, sizeof g_gather);
+    // Planned long enough ago that the first flight is planned at once.
+    uint32_t past = AI_getTickCount() - (uint32_t)kReplanTicks;
     for (GatherPlan &g : g_gather.plans) {
         g.dirty = 1;
         g.launch = -1;
+        g.planTick = past;
     }
 }
 
