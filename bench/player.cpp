@@ -30,6 +30,7 @@
 #include "game/match/player/intercept.h"
 #include "game/match/kickaim.h"
 #include "game/match/player/keeper.h"
+#include "game/match/player/keepersaves.h"
 #include "game/match/player/kicktarget.h"
 #include "game/match/player/playerstate.h"
 #include "game/match/race.h"
@@ -374,6 +375,39 @@ void BM_keeperChooseSave(benchmark::State &state)
         state.SkipWithError("no save chosen");
 }
 BENCHMARK(BM_keeperChooseSave);
+
+// The gather plan made afresh (goal: under 30 us): a ball rolling at him
+// from 700 out, both searches run (against the opponents' ball holder and
+// his own team's), the plan checked and stored.
+void BM_keeperPlanGather(benchmark::State &state)
+{
+    setUp();
+    BALL_release(MATCH_getBall()->owner);
+    KEEPER_clearWords();
+    KEEPER_initSaves();
+    AI_clearQueue();
+    AI_getState()->restartTaker = nullptr;
+    MatchPlayer *keeper = MATCH_getTeam(0)->players[0];
+    keeper->team->goalkeeper = keeper;
+    keeper->team->opponent->ballHolder = keeper->team->opponent->players[9];
+    keeper->team->ballHolder = keeper->team->players[5];
+    int32_t hl = PITCH_get()->halfLength;
+    const int32_t at[3] = {0, 0, -hl + 200};
+    GamePoint from = {40, 0, -hl + 900};
+    ANIM_placeAt(keeper->actor, at, &from.x);
+    BALL_setPosition(&from, 0, 0);
+    BALL_launch(&MATCH_getBall()->path, 0, 0, -(6 << 16), 0, -1);
+    int32_t planned = 0, row = -1;
+    for (auto _ : state) {
+        KEEPER_initGather();
+        AI_clearQueue();
+        planned = KEEPER_planGather(keeper, &row, nullptr, nullptr, nullptr, nullptr, nullptr);
+        benchmark::DoNotOptimize(row);
+    }
+    if (!planned)
+        state.SkipWithError("no gather planned");
+}
+BENCHMARK(BM_keeperPlanGather);
 
 } // namespace
 
