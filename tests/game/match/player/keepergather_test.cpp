@@ -225,4 +225,43 @@ TEST_F(KeeperGatherTest, TheScoopTakesTheBallAtHisFeetIntoHisHands)
     EXPECT_EQ(MATCH_getBall()->handHolder, keeper);
 }
 
+// A rush that knocks the carrier over without touching the ball is a foul
+// only when his user asked for the rush.
+TEST_F(KeeperGatherTest, ARushThatMissesTheBallIsAFoulOnlyOnRequest)
+{
+    EVENT_register(95, EVENT_findIdInfo(95)->size, hear);
+    for (uint32_t request : {0u, 1u}) {
+        heard.clear();
+        KEEPER_clearWords();
+        KEEPER_initRush();
+        KEEPER_setRequest(keeper, request);
+        MatchPlayer *o = player(1, 9);
+        place(keeper, 0, -hl + 150);
+        place(o, 0, -hl + 290);
+        GamePoint b = {0, 0, -hl + 275};
+        BALL_setPosition(&b, 0, 0);
+        BALL_take(o, 0);
+        ASSERT_EQ(MATCH_getBall()->owner, o);
+        PLAYER_setState(keeper, 517, 1, 0, 0, 0);
+        bool dived = false;
+        for (int32_t i = 0; i < 80 && keeper->state == 517; i++) {
+            if (!dived && keeper->stateStep == 1) {
+                // The carrier pokes the ball away as the keeper goes down.
+                dived = true;
+                BALL_release(o);
+                GamePoint away = {600, 0, -hl + 900};
+                BALL_setPosition(&away, 0, 0);
+            }
+            if (dived) // he stands in the way of the dive
+                place(o, 0, -hl + 250);
+            step();
+        }
+        ASSERT_TRUE(dived) << request;
+        bool foul = false;
+        for (const Heard &h : heard)
+            foul = foul || h.id == 95;
+        EXPECT_EQ(foul, request == 1) << "request " << request;
+    }
+}
+
 } // namespace
