@@ -1,5 +1,6 @@
 // The goalkeeper with the ball in his hands: the hold's deadlines, and the
 // throw, roll and long kick his distribution plans.
+#include "game/match/controllers.h"
 #include "game/match/pitch.h"
 #include "game/match/player/keeper.h"
 #include "game/match/player/keeperhold.h"
@@ -95,6 +96,34 @@ TEST_F(KeeperHoldTest, TheHoldTimesOutFifteenSecondsAfterFacingTheFieldOrSevente
         ASSERT_EQ(keeper->state, (uint32_t)PS_KEEPER_HOLD) << c.seconds;
         EXPECT_EQ(KEEPER_getHold(0)->deadline, AI_getState()->periodSeconds + c.seconds);
         EXPECT_EQ(AI_getState()->restartTaker, keeper);
+    }
+}
+
+// A user's keeper past the deadline is made to kick, except in practice,
+// where he may hold the ball as long as he likes.
+TEST_F(KeeperHoldTest, APracticeHoldNeverTimesOut)
+{
+    struct Case {
+        int32_t gameMode;
+        uint32_t command; // what the deadline leaves in the keeper command word
+    } cases[] = {{2, 16}, {4, 0}};
+    ControllerRecord *pad = CTRL_getRecord(0);
+    for (const Case &c : cases) {
+        SETTINGS_setGameMode(SETTINGS_get(), c.gameMode);
+        KEEPER_initHold();
+        AI_getState()->keeperCommand = 0;
+        holding(0, -(g->penaltyLine + 300), 0, 0);
+        pad->player = keeper;
+        keeper->controller = pad;
+        PLAYER_setState(keeper, PS_KEEPER_HOLD, 1, 1, 0, 0);
+        for (int32_t i = 0; i < 3 && keeper->stateStep < 3; i++)
+            step();
+        AI_getState()->periodSeconds = KEEPER_getHold(0)->deadline + 1;
+        for (int32_t i = 0; i < 3 && !AI_getState()->keeperCommand; i++)
+            step();
+        EXPECT_EQ(AI_getState()->keeperCommand, c.command) << "game mode " << c.gameMode;
+        keeper->controller = nullptr;
+        pad->player = nullptr;
     }
 }
 
