@@ -360,7 +360,8 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     hooks.afterFrameLoop = afterFrameLoop;
     hooks.stepFrames = options.step;
     hooks.noInterpolation = 1;
-    // Drawing is the slowest part of a frame: only a run that writes a frame draws.
+    // Making the picture (poses, scene, drawing) costs more than the match:
+    // only a run that writes a frame makes one.
     hooks.noRender = options.renderPath.empty() ? 1 : 0;
     MATCH_setHooks(&hooks);
     EVENT_setTap(printEvent);
