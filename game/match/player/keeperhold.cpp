@@ -118,6 +118,13 @@ bool deadlinePassed(const KeeperHoldState &h)
 
 void enter(MatchPlayer *k, KeeperHoldState &h)
 {
+    // A kick he had planned before the catch is over. Left pending, the
+    // next state change team AI makes would drop it, and with it the ball
+    // from his hands.
+    if (PLAYER_hasKickRequest(k)) {
+        PLAYER_clearKickRequest(&k->kickRequest);
+        MATCH_getBall()->handHolder = k;
+    }
     h.receiver = nullptr;
     h.targetSet = 0;
     KEEPER_setFlag0(k->team, 1);

@@ -99,6 +99,23 @@ TEST_F(KeeperHoldTest, TheHoldTimesOutFifteenSecondsAfterFacingTheFieldOrSevente
     }
 }
 
+// A kick he had planned before the catch goes when he starts to hold the
+// ball, and the ball stays in his hands: team AI's next state change would
+// otherwise drop the request and the ball with it.
+TEST_F(KeeperHoldTest, AKickPlannedBeforeTheCatchIsDroppedAndTheBallKept)
+{
+    holding(0, -(g->penaltyLine + 300), 0, 0);
+    GameDeltaHeading v = {600, 0, 600, 0};
+    PLAYER_requestKick(&keeper->kickRequest, &v, nullptr, 100, -1, 0, 1, 8);
+    ASSERT_TRUE(PLAYER_hasKickRequest(keeper));
+    PLAYER_setState(keeper, PS_KEEPER_HOLD, 1, 1, 0, 0);
+    EXPECT_FALSE(PLAYER_hasKickRequest(keeper));
+    EXPECT_EQ(MATCH_getBall()->handHolder, keeper);
+    step(2);
+    EXPECT_EQ(keeper->state, (uint32_t)PS_KEEPER_HOLD);
+    EXPECT_EQ(MATCH_getBall()->handHolder, keeper);
+}
+
 // A user's keeper past the deadline is made to kick, except in practice,
 // where he may hold the ball as long as he likes.
 TEST_F(KeeperHoldTest, APracticeHoldNeverTimesOut)
