@@ -119,7 +119,10 @@ void KEEPER_initGather()
 int32_t KEEPER_planGather(MatchPlayer *k, int32_t *row, int32_t *contactTicks, GamePoint *point, int32_t *startTicks,
                           GamePoint *stand, int32_t *anim)
 {
-    if (AI_getState()->restartTaker == k)
+    // The restart player's word outlives the restart (nothing clears it in
+    // play), so it keeps him from gathering only while the ball is dead.
+    const MatchStateBlock *state = AI_getState();
+    if (state->restartTaker == k && state->phase != PHASE_IN_PLAY)
         return 0;
     GatherPlan &g = planOf(k);
     MatchBall *ball = MATCH_getBall();

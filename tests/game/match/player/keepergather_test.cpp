@@ -2,6 +2,7 @@
 // predicted flight, over the built clips.
 #include "game/match/ball/ballflight.h"
 #include "game/match/pitch.h"
+#include "game/match/referee.h"
 #include "game/match/player/intercept.h"
 #include "game/match/player/keeper.h"
 #include "game/match/player/keepersaves.h"
@@ -61,6 +62,8 @@ TEST_F(KeeperGatherTest, ARollingBallIsGatheredAndHeld)
 {
     place(keeper, 0, -hl + 200);
     launch(40, 0, -hl + 900, 0, 0, -(6 << 16));
+    // Still the restart player from a hold before: in play that is no bar.
+    AI_getState()->restartTaker = keeper;
     int32_t row = -1, contact = 0, start = 0, anim = 0;
     GamePoint point{}, stand{};
     ASSERT_EQ(KEEPER_planGather(keeper, &row, &contact, &point, &start, &stand, &anim), 1);
@@ -90,7 +93,7 @@ TEST_F(KeeperGatherTest, NoGatherIsPlanned)
     } cases[] = {
         {"the ball bounces outside his half", 100, false, false, false},
         {"the ball has an owner", -hl + 700, true, false, false},
-        {"he takes the restart", -hl + 700, false, true, false},
+        {"he takes a restart", -hl + 700, false, true, false},
         {"he is out of his half", -hl + 700, false, false, true},
     };
     for (const Case &c : cases) {
@@ -100,6 +103,7 @@ TEST_F(KeeperGatherTest, NoGatherIsPlanned)
         MATCH_getBall()->bouncePoint = {40, 0, c.bounceZ};
         MATCH_getBall()->owner = c.owned ? player(1, 9) : nullptr;
         AI_getState()->restartTaker = c.restart ? keeper : nullptr;
+        AI_getState()->phase = c.restart ? PHASE_GOAL_KICK : PHASE_IN_PLAY;
         EXPECT_EQ(KEEPER_planGather(keeper, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0) << c.why;
     }
 }
