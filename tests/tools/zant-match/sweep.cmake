@@ -4,7 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 # drawn). A match reseeds from a few bits of one draw, so seeds can play the
 # same match: each distinct hash is taken once. Every match reaches the final
 # whistle, and every hold of a goalkeeper ends in a throw or kick (but one a
-# side still held at the whistle); goals per match average 0.5 to 6 and never
+# side at most still held at each period's whistle); goals per match average 0.5 to 6 and never
 # pass 25; the statistics' shots on target outnumber the goals (saves count
 # too); a shot in at
 # least 95 of 100 matches; the sides' mean goals lie within three standard
@@ -59,7 +59,7 @@ foreach(seed ${seeds})
     string(JSON releases GET "${json}" stats ${t} keeperReleases)
     math(EXPR onTarget "${onTarget} + ${o}")
     math(EXPR unreleased "${holds} - ${releases}")
-    if(unreleased GREATER 1 OR unreleased LESS 0)
+    if(unreleased GREATER periods OR unreleased LESS 0)
       message(FATAL_ERROR "seed ${seed}: side ${t}'s goalkeeper held ${holds} times and let go ${releases}")
     endif()
     string(REGEX REPLACE "\\..*" "" p "${p}")
