@@ -150,6 +150,7 @@ int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceT
     LINESMAN_create();
     TEAM_createPlayers(heapflags);
     CUTSCENE_init();
+    PRACT_reset();
     AI_clearTuning();
     AI_loadTuning(AI_TUNING_FILE);
     AI_clearQueue();

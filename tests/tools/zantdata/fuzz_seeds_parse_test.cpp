@@ -28,6 +28,7 @@
 #include "game/match/team/lineup.h"
 #include "game/motion/animtable.h"
 #include "game/motion/face.h"
+#include "game/match/kit.h"
 #include "game/match/scenes/scenefile.h"
 #include "game/motion/motion_data.h"
 #include "game/app/resmanifest.h"
@@ -126,6 +127,12 @@ bool readsScene(const Bytes &seed)
     SCENE_clearRegistry();
     SceneTableRecord records[4];
     return registered || SCENE_readTable(seed.data(), seed.size(), records, 4) > 0;
+}
+
+bool readsKitTypes(const Bytes &seed)
+{
+    KitTypeRow rows[KIT_TYPEROWS];
+    return KIT_readTypeTable(seed.data(), seed.size(), rows, KIT_TYPEROWS) > 0;
 }
 
 bool holdsMotion(const Bytes &seed)
@@ -385,6 +392,7 @@ const std::map<std::string, Folder> &folders()
         {"motion", {holdsMotion, {}}},
         {"face", {bindsFaces, {}}},
         {"scenes", {readsScene, {}}},
+        {"kittypes", {readsKitTypes, {"cut.dat"}}},
         {"animtable", {readsTable, {"truncated.tbi", "fallback600.tbi"}}},
         {"resfile", {loadsEntry, {}}},
         {"stream", {streams, {"damaged.bin"}}},

@@ -8,6 +8,7 @@
 #include "tests/game/data/kvdb_sample.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/face_writer.h"
+#include "tools/zantdata/kittype_writer.h"
 #include "tools/zantdata/scene_writer.h"
 #include "tools/zantdata/fsh_writer.h"
 #include "tools/zantdata/motion_writer.h"
@@ -505,6 +506,18 @@ TEST_F(FuzzSeeds, SceneSeedsAreCurrent)
     aligned.trackFrames = {1};
     ASSERT_TRUE(SCENEW_blob(aligned, &seeds["aligned.scn"], &error)) << error;
     compareOrWrite("scenes", seeds);
+}
+
+// The builder's kit-type table for ids 1..250, and the same cut short.
+TEST_F(FuzzSeeds, KitTypeSeedsAreCurrent)
+{
+    std::vector<uint16_t> ids;
+    for (uint16_t id = 1; id <= 250; id++)
+        ids.push_back(id);
+    std::map<std::string, Bytes> seeds;
+    seeds["table.dat"] = KITW_typeFile(KITW_typeRows(ids));
+    seeds["cut.dat"] = Bytes(seeds["table.dat"].begin(), seeds["table.dat"].begin() + 30);
+    compareOrWrite("kittypes", seeds);
 }
 
 // The test club's sheet as the match's tests lay it out, the same with a
