@@ -335,6 +335,7 @@ void collect(RunResult *result)
     result->hash = MATCH_stateHash();
     result->ticks = AI_getTickCount();
     result->farthestOutside = PLAYLOG_farthestOutside();
+    result->restartsTimedOut = PLAYLOG_restartsTimedOut();
 }
 
 // The kits the two sides, their goalkeepers and the referee wear: home or
