@@ -223,6 +223,10 @@ void BALL_take(MatchPlayer *player, int32_t atFeet)
     }
     b.owner = player;
     possessionTaken();
+    // The restart's taker may play the ball again once another player has.
+    MatchStateBlock *state = AI_getState();
+    if (state->takerOfRecord && state->takerOfRecord != player)
+        state->takerOfRecord = nullptr;
 
     MatchTeam *team = player->team;
     MatchTeam *other = otherTeam(team);

@@ -103,6 +103,19 @@ TEST_F(BallRecordTest, TakingClearsTheReceivers)
     EXPECT_EQ(own->pendingReceiver, nullptr);
 }
 
+TEST_F(BallRecordTest, TheRestartTakersBarEndsWhenAnotherPlayerHasTheBall)
+{
+    MatchPlayer *taker = player(9), *mate = player(7);
+    BALL_take(taker, 1);
+    AI_getState()->takerOfRecord = taker;
+    BALL_release(taker);
+    BALL_take(taker, 0); // his own second touch does not lift it
+    EXPECT_EQ(AI_getState()->takerOfRecord, taker);
+    BALL_release(taker);
+    BALL_take(mate, 0);
+    EXPECT_EQ(AI_getState()->takerOfRecord, nullptr);
+}
+
 TEST_F(BallRecordTest, TheHandFollowsOnlyForTheOwnerHoldingIt)
 {
     MatchPlayer *keeper = player(0, 0);

@@ -42,6 +42,10 @@ struct Record {
     uint32_t frames = 0;
     int32_t worstOutside = 0;
     uint32_t worstPlayer = 0, worstFrame = 0;
+    // The condition updates seen (the fatigue counter starting again) and
+    // those that came while the ball was in play: the others change nothing.
+    uint32_t updates = 0, updatesInPlay = 0;
+    uint32_t lastCounter = 0, lastPhase = 0;
 };
 Record g_record;
 
@@ -57,6 +61,13 @@ constexpr uint32_t kWalkOn = 600;
 void frameStart()
 {
     TIMER_simulatetick();
+    const MatchStateBlock *b = AI_getState();
+    if (b->fatigueCounter < g_record.lastCounter) {
+        g_record.updates++;
+        g_record.updatesInPlay += g_record.lastPhase == PHASE_IN_PLAY ? 1 : 0;
+    }
+    g_record.lastCounter = b->fatigueCounter;
+    g_record.lastPhase = b->phase;
     if (++g_record.frames <= kWalkOn)
         return;
     const PitchGeometry *pitch = PITCH_get();
@@ -85,6 +96,7 @@ void afterFrameLoop(uint32_t result)
     }
     g_record.periods.push_back(seen);
     g_record.frames = 0;
+    g_record.lastCounter = 0;
     g_record.interval = AI_getState()->fatigueInterval;
     g_record.ticks = AI_getTickCount();
 }
@@ -141,17 +153,22 @@ TEST_F(PlayersInAMatch, AStandingPlayerTiresByTheClockOverAMatch)
     // Every update a whole tick past the interval; the clock's loss over two
     // periods is 70 - 6.43 (s + 1), each update truncating at most one point,
     // and more by the ticks the periods ran over their length (the kick-offs,
-    // the whistle held back).
+    // the whistle held back). An update that comes while the ball is out of
+    // play is dropped with its interval, so the least loss counts only the
+    // updates in play.
     uint32_t updates = g_record.ticks / (g_record.interval + 1);
-    ASSERT_GT(updates, 10u);
+    uint32_t inPlay = g_record.updatesInPlay;
+    ASSERT_GT(inPlay, 10u);
+    ASSERT_LE(inPlay, g_record.updates);
     ASSERT_GE(g_record.ticks, 2u * 120 * 60);
     double overrun = g_record.ticks / (2.0 * 120 * 60);
+    double perUpdate = (g_record.interval + 1) / (2.0 * 120 * 60);
     for (size_t n = 0; n < g_record.periods[1].size(); n++) {
         const Seen &s = g_record.periods[1][n];
         double expected = 70 - 6.43 * (s.staminaAttribute + 1);
         double loss = 100.0 - s.stamina;
-        EXPECT_LE(loss, expected * overrun) << "player " << n;
-        EXPECT_GE(loss, expected - updates) << "player " << n;
+        EXPECT_LE(loss, expected * overrun) << "player " << n << ", " << updates << " updates";
+        EXPECT_GE(loss, inPlay * (expected * perUpdate - 1)) << "player " << n << ", " << inPlay << " in play";
     }
     play(0);
     for (const Seen &s : g_record.periods[1])
