@@ -371,6 +371,7 @@ void hashPlayer(Hasher &h, const MatchPlayer &p)
     h.i32(p.crossFactor);
     h.u32(p.lobFlag);
     h.u32(p.shieldedCount);
+    h.u32(p.challengeReadyTick);
     h.i32(p.receptionTick);
     h.point(p.receptionPoint);
     h.i32(p.meetingTick);

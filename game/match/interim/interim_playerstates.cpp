@@ -1,6 +1,5 @@
 // Interim state handlers: the states whose behaviour belongs to work not
-// built yet. The challenge state returns to the default state (the duels
-// work: tackles). The goalkeeper in 512 keeps to his goal line between the
+// built yet. The goalkeeper in 512 keeps to his goal line between the
 // ball and the goal's centre, and his other states return to 512 (the
 // goalkeeper work). No opponent stands in a pass's lane (the kicks work: option
 // scoring).
@@ -14,11 +13,6 @@
 #include "game/motion/animsteer.h"
 
 #include <cstdlib>
-
-void PLAYER_handleChallenge(MatchPlayer *p)
-{
-    PLAYER_setDefaultState(p);
-}
 
 void PLAYER_handleKeeperPosition(MatchPlayer *p)
 {

@@ -212,7 +212,7 @@ elseif(CHECK STREQUAL "input")
       "pass|pass|command 0 by team 0 slot 9: state 768, request 1, kick kind 4|event 72, team 0 slot 9 kicks: class"
       "shoot|shoot|command 2 by team 0 slot 9: state 768, request 1, kick kind 6, meter 33782|event 72, team 0 slot 9 kicks: class 3"
       "switch|defend|command 12 by team 0 slot 5: [^\n]*user at slot [0-9]"
-      "slide|defend|tick 905 event 99 5 20 1 |command 17 by team 0 slot 5"
+      "slide|defend|command 17 by team 0 slot 5: state 256,"
       "trap|defend|command 38 by team 0 slot 5: [^\n]*trap 1,"
       "pause|defend|tick 30[0-9] event 35\n"
       "pausemenu|defend|tick 301 event 35\ntick 301 event 120\ntick 301 screen pmpausg\ntick 301 event 131\n|ended at tick 1000,"
