@@ -69,7 +69,8 @@ int32_t MATCH_getInterpolationFraction();
 // game): a step that runs right after the fixed settings of the load, one at
 // the start of every frame of the frame loop (a virtual clock), one after
 // every frame loop with its result, a step size that replaces the AI update
-// rate, and render interpolation kept off.
+// rate, render interpolation kept off, and the period table entry a match
+// begins at.
 struct MatchHooks {
     void (*afterFixedSettings)(SettingsRecord *settings);
     void (*frameStart)();
@@ -77,5 +78,6 @@ struct MatchHooks {
     uint32_t stepFrames;
     int32_t noInterpolation;
     int32_t noRender; // the scene is described each frame but not drawn
+    uint32_t firstPeriod;
 };
 void MATCH_setHooks(const MatchHooks *hooks);

@@ -1,6 +1,8 @@
 # The headless match as a test: runs zant-match (ZANT_MATCH) and checks what
 # CHECK names. "halves": --seed 5 --halves 2 plays both halves (display clock
-# 2700 and 5400 at their ends) and exits 0. "determinism": one seed and step
+# 2700 and 5400 at their ends) and exits 0; a knock-out tie begun at its
+# shoot-out (--start-period 4) sets up and takes its kicks in turn, the same
+# twice. "determinism": one seed and step
 # give one hash, seeds 5 and 133 (the same modulo 128) too, and another seed
 # or step gives another. "scenario": the shapes scenario (SCENARIO) with the
 # database's teams 7 and 1 prints a 4-4-2 and a 5-4-1 for the ball on both
@@ -46,6 +48,20 @@ if(CHECK STREQUAL "halves")
       message(FATAL_ERROR "missing \"${line}\" in\n${text}")
     endif()
   endforeach()
+  set(args --seed 1 --tie-type 1 --start-period 4 --ticks 2000)
+  run_match(text ${args} --print-events)
+  foreach(line "period 4: penalty shoot-out" "tick 2 restart shoot-out kick for team 0 at \\(0, 2256\\)"
+               "shoot-out kick (missed|scored), shoot-out [01]-0, pair 0\n"
+               "restart shoot-out kick for team 1 at" "shoot-out kick (missed|scored), shoot-out [01]-[01], pair 1\n")
+    if(NOT text MATCHES "${line}")
+      message(FATAL_ERROR "missing \"${line}\" in\n${text}")
+    endif()
+  endforeach()
+  match_hash(a ${args})
+  match_hash(b ${args})
+  if(NOT a STREQUAL b)
+    message(FATAL_ERROR "the shoot-out twice: ${a} ${b}")
+  endif()
 elseif(CHECK STREQUAL "determinism")
   match_hash(a --seed 5 --halves 2 --step 1)
   match_hash(b --seed 5 --halves 2 --step 1)
