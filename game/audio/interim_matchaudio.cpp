@@ -34,6 +34,19 @@ void MAUD_periodEndCrowd() {}
 
 void COMM_sayPeriodEnd() {}
 
+void COMM_saySceneLine(int32_t n)
+{
+    (void)n;
+}
+
+void COMM_saySceneLine2(int32_t n)
+{
+    (void)n;
+}
+
+void COMM_sceneStep() {}
+void MAUD_sceneCue() {}
+
 void SPEECH_load() {}
 void SPEECH_stop() {}
 void SPEECH_reset() {}

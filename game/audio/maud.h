@@ -6,3 +6,5 @@ void MAUD_registerListeners();
 void MAUD_tick();
 void MAUD_reset();
 void MAUD_periodEndCrowd();
+// The match-audio cue of scripted scenes.
+void MAUD_sceneCue();

@@ -6,6 +6,7 @@
 #include "engine/debug/print.h"
 #include "game/audio/maud.h"
 #include "game/data/db/msetup.h"
+#include "game/match/aiming.h"
 #include "game/match/aituning.h"
 #include "game/match/ball/ball.h"
 #include "game/match/control/context.h"
@@ -25,6 +26,7 @@
 #include "game/match/scenes.h"
 #include "game/match/settings.h"
 #include "game/match/setplay.h"
+#include "game/match/setplay/takers.h"
 #include "game/match/stats.h"
 #include "game/match/tackle.h"
 #include "game/match/teamai.h"
@@ -122,7 +124,8 @@ const AiSetup *AI_getSetup()
 }
 
 int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceTable, size_t sequenceSize,
-                const void *setPlayData, const void *formationData, size_t formationSize, int32_t heapflags)
+                const void *setPlayData, size_t setPlaySize, const void *formationData, size_t formationSize,
+                int32_t heapflags)
 {
     // Without the motions or their table no player can move: the match cannot
     // be played, and nothing is set up.
@@ -131,7 +134,8 @@ int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceT
                      !motionArchive ? "motion archive \"moai.viv\"" : "animation table \"aiseqs.tbi\"");
         return 0;
     }
-    g_ai.setup = {motionArchive, motionSize, sequenceTable, sequenceSize, setPlayData, formationData, formationSize};
+    g_ai.setup = {motionArchive, motionSize, sequenceTable, sequenceSize, setPlayData, setPlaySize, formationData,
+                  formationSize};
     clampSetup(MSETUP_getSide(0));
     clampSetup(MSETUP_getSide(1));
     PitchGeometry *pitch = PITCH_get();
@@ -146,6 +150,7 @@ int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceT
     LINESMAN_create();
     TEAM_createPlayers(heapflags);
     CUTSCENE_init();
+    PRACT_reset();
     AI_clearTuning();
     AI_loadTuning(AI_TUNING_FILE);
     AI_clearQueue();
@@ -163,7 +168,9 @@ int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceT
     TACKLE_fixAnims();
     TACKLE_initMatch();
     PLAYER_initModule();
-    SETPLAY_load(setPlayData);
+    SETPLAY_clearAim();
+    SETPIECE_reset();
+    SETPLAY_loadScripts(setPlayData, setPlaySize);
     SETPLAY_prepareRunners();
     MATCH_getTeam(0)->allControllersFlagged = 1;
     MATCH_getTeam(1)->allControllersFlagged = 1;
@@ -213,7 +220,6 @@ void AI_resetForKickoff(uint32_t seed)
     SETPIECE_resetTimes();
     BALL_reset();
     PLAYER_resetModule();
-    TACKLE_resetWords();
     PLAYER_clearPairCache();
     RACE_clear();
     for (uint32_t t = 0; t < 2; t++) {
@@ -258,7 +264,6 @@ void AI_setupPeriod(uint32_t n)
     FORM_orientTeams();
     for (uint32_t t = 0; t < 2; t++)
         TEAMAI_refreshWords(MATCH_getTeam(t));
-    TACKLE_resetWords();
     BALL_placeForKickoff();
     REF_startPeriod(entry.kind);
     LINESMAN_startPeriod();

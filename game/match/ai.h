@@ -196,6 +196,7 @@ struct AiSetup {
     uint8_t *sequenceTable;
     size_t sequenceSize;
     const void *setPlayData;
+    size_t setPlaySize;
     const void *formationData;
     size_t formationSize;
 };
@@ -207,7 +208,8 @@ const AiSetup *AI_getSetup();
 // formation data is not one block per formation unit member (reported; the
 // match cannot be played), else 1.
 int32_t AI_init(const void *motionArchive, size_t motionSize, uint8_t *sequenceTable, size_t sequenceSize,
-                const void *setPlayData, const void *formationData, size_t formationSize, int32_t heapflags);
+                const void *setPlayData, size_t setPlaySize, const void *formationData, size_t formationSize,
+                int32_t heapflags);
 void AI_shutdown();
 void AI_resetForKickoff(uint32_t seed);
 void AI_buildPeriodTable(uint32_t index, uint32_t code);

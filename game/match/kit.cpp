@@ -2,6 +2,7 @@
 // with its fixed pairings, the goalkeeper kit cycle and the referee kit.
 #include "game/match/kit.h"
 
+#include "engine/mem/byteorder.h"
 #include "engine/sys/rand.h"
 #include "game/data/db/kvdb_team.h"
 
@@ -127,6 +128,21 @@ void KIT_setTypeTable(const KitTypeRow *rows, int32_t count)
         count = KIT_TYPEROWS;
     std::memcpy(g_kit.types, rows ? rows : g_kit.types, sizeof(KitTypeRow) * (size_t)count);
     g_kit.typeRows = count;
+}
+
+int32_t KIT_readTypeTable(const uint8_t *data, size_t size, KitTypeRow *out, int32_t max)
+{
+    if (!data || size < 4)
+        return -1;
+    int32_t count = (int32_t)MEM_getle(data, 4);
+    if (count < 0 || count > KIT_TYPEROWS || 4 + (uint64_t)count * 4 > size)
+        return -1;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count && kept < max; i++) {
+        const uint8_t *r = data + 4 + 4 * (size_t)i;
+        out[kept++] = {(uint16_t)MEM_getle(r, 2), r[2], r[3]};
+    }
+    return kept;
 }
 
 int32_t KIT_specialType(int32_t teamId, int32_t away)

@@ -3,6 +3,7 @@
 // the next, and a referee kit that clashes with neither team.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int32_t KIT_WORDS = 22;
@@ -57,3 +58,11 @@ int32_t KIT_specialType(int32_t teamId, int32_t away);
 // Installs the team kit-type table (copied; at most KIT_TYPEROWS rows, the
 // rest ignored); none is installed at first, so every id is missing.
 void KIT_setTypeTable(const KitTypeRow *rows, int32_t count);
+// The table file "kittypes.dat" the data builder writes beside the database:
+// an i32 row count, then {u16 team id, u8 home type, u8 away type} rows.
+// The rows read (at most max), or -1 when the count is negative or above
+// KIT_TYPEROWS or the rows do not lie inside size bytes.
+int32_t KIT_readTypeTable(const uint8_t *data, size_t size, KitTypeRow *out, int32_t max);
+// Loads the database folder's table file and installs it; a missing or
+// damaged file (reported on "alert") leaves no table installed.
+void KIT_loadTypeTable();

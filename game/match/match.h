@@ -77,7 +77,9 @@ struct MatchHooks {
     void (*afterFrameLoop)(uint32_t result);
     uint32_t stepFrames;
     int32_t noInterpolation;
-    int32_t noRender; // the scene is described each frame but not drawn
+    // No picture is made: no pose snapshot after the steps, no scene
+    // description and no drawing (the match itself runs the same).
+    int32_t noRender;
     uint32_t firstPeriod;
 };
 void MATCH_setHooks(const MatchHooks *hooks);

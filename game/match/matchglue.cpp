@@ -3,6 +3,7 @@
 // interpolation and the end-of-match checks after each, and the freezing of
 // the simulation under menus and replays.
 #include "game/match/match.h"
+#include "game/match/spine.h"
 
 #include "engine/math/fix.h"
 #include "game/audio/audio.h"
@@ -63,7 +64,7 @@ int32_t MATCH_initAI()
     SETTINGS_setPitchSize(SETTINGS_get(), 0);
     CTRL_setPadReader(CONTROLLER_readPad);
     int32_t ok = AI_init(MATCH_getDataFile(2), MATCH_getDataSize(2), static_cast<uint8_t *>(MATCH_getDataFile(3)),
-                         MATCH_getDataSize(3), MATCH_getDataFile(0), MATCH_getDataFile(1), MATCH_getDataSize(1), 0);
+                         MATCH_getDataSize(3), MATCH_getDataFile(0), MATCH_getDataSize(0), MATCH_getDataFile(1), MATCH_getDataSize(1), 0);
     g_glue.frozen = 0;
     g_glue.ready = ok ? 1 : 0;
     g_glue.firstSetupDone = 0;
@@ -133,7 +134,8 @@ void MATCH_aiFrame(int32_t step)
     AI_frame(step, step);
     REPLAY_record();
     MATCHVIEW_capture();
-    WORLD_writePoseSnapshot();
+    if (!MATCH_getHooks()->noRender)
+        WORLD_writePoseSnapshot();
     if (periodOverWithoutResult())
         MATCH_setExitCode(MATCHEXIT_OVER);
     else if (matchType() == 2 && AI_getState()->matchSeconds >= kSelfRunningSeconds)
@@ -158,7 +160,8 @@ int32_t MATCH_aiFramesInterpolated(int32_t step)
         MATCH_cameraStep(AI_ONE);
         REPLAY_record();
         MATCHVIEW_capture();
-        WORLD_writePoseSnapshot();
+        if (!MATCH_getHooks()->noRender)
+            WORLD_writePoseSnapshot();
     }
     if (periodOverWithoutResult())
         MATCH_setExitCode(matchType() == 2 ? MATCHEXIT_LEAVE : MATCHEXIT_OVER);

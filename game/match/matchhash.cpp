@@ -13,6 +13,7 @@
 #include "game/match/player/kicktarget.h"
 #include "game/match/player/playerstate.h"
 #include "game/match/race.h"
+#include "game/match/setplay/setpiecehash.h"
 #include "game/match/referee.h"
 #include "game/match/setpiece/takers.h"
 #include "game/match/stats.h"
@@ -667,6 +668,7 @@ uint64_t MATCH_stateHash()
     hashOfficials(h);
     hashRace(h);
     hashControllers(h);
+    SETPIECE_hashState([](void *context, uint32_t word) { static_cast<Hasher *>(context)->u32(word); }, &h);
     uint32_t rng[6];
     RNG_getState(rng);
     for (uint32_t v : rng)

@@ -22,6 +22,7 @@
 #include "game/fe/screen.h"
 #include "game/fe/screens/teamsel.h"
 #include "game/match/event.h"
+#include "game/match/kit.h"
 #include "game/match/matchtime.h"
 #include "game/match/props.h"
 #include "game/match/replay.h"
@@ -115,6 +116,7 @@ void MATCH_load()
     KVDB_clearTables();
     KVDB_resetStats();
     LANG_loadDatabaseFiles(language);
+    KIT_loadTypeTable();
     // Until the front end's team selection builds the sides, it builds them
     // here from the database just loaded.
     if (!MSETUP_getSide(0)->sheet && !MSETUP_getSide(1)->sheet)

@@ -66,10 +66,11 @@ void audioFrame()
 void sceneFrame()
 {
     MATCHVIEW_capture();
+    if (g_play.hooks.noRender)
+        return;
     WORLD_updateScene();
     WORLD_mirrorScene();
-    if (!g_play.hooks.noRender)
-        WORLD_render();
+    WORLD_render();
 }
 
 bool periodOverWithoutResult()

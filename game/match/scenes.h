@@ -1,20 +1,62 @@
-// Scripted scenes as the AI module and the runtime glue call them: the scene
-// registry, the scene files, the state machine of the tick and a playing
-// scene's step.
+// Scripted scenes as the AI module, the runtime glue and the choreography
+// call them: the player's state machine, requests, a playing scene's step,
+// the scene camera the camera streams steer, and the scene files' load.
 #pragma once
 
 #include <cstdint>
 
 void CUTSCENE_init();
+// stop: every scene actor is released as well.
+void CUTSCENE_reset(int32_t stop);
+// Chooses the scene and variant of a request and selects its records: the
+// scene id, or -1 (nothing fits, or mode 1 while the scenes option is off or
+// a team has fewer than six players).
+int32_t CUTSCENE_prepareRequest(int32_t code, int32_t mode);
+// flag 1 only prepares; otherwise a chosen scene is requested (state 2) and
+// its id returned, or event 44 is raised, the state becomes 16 and -1 is
+// returned.
+int32_t CUTSCENE_request(int32_t code, int32_t mode, int32_t flag);
 // 1 while a scene plays.
 int32_t CUTSCENE_isPlaying();
+// amount: 16.16 frames.
 void CUTSCENE_step(int32_t amount);
 void CUTSCENE_update();
-void CUTSCENE_stop();
-// The scene player's state word: 2 a scene was started, 16 a request found
-// no scene, 8 while a scripted sequence runs (the choreography writes it too).
+// Ends a scene that is under way; releaseHold lets the held players go.
+void CUTSCENE_stop(int32_t releaseHold = 0);
+void CUTSCENE_startStream(int32_t stream);
+// Frames left while prepared or playing, else 0.
+int32_t CUTSCENE_getTimeLeft();
+// The names of the last selection, or (fresh) of a new one for the scene
+// and variant; their count.
+int32_t CUTSCENE_listFor(int32_t sceneId, int32_t variant, int32_t fresh, const char (**names)[17]);
+void CUTSCENE_placeStarActor();
+// The player's state: 1 idle, 2 requested, 4 failed, 8 playing, 16 ending,
+// 32 prepared; the choreography moves a prepared scene to 8 or 16.
 uint16_t CUTSCENE_getState();
 void CUTSCENE_setState(uint16_t state);
+
+// The scene camera's words that the camera streams write: the eye and the
+// look-at point (whole units) with their glides over camera-clock seconds,
+// the followed objects (0..21 an actor entry, 22 the referee, 23 the ball,
+// -1 none), the look-at offset, the angle and rotation words and the two
+// track followers.
+struct SceneGlide {
+    int32_t from[3], to[3];
+    int32_t start, time; // 16.16 seconds of the camera clock
+};
+struct SceneCamera {
+    int32_t eye[3], look[3];
+    SceneGlide eyeGlide, lookGlide;
+    int32_t lookOffset[3];
+    int32_t eyeFollow, eyeFollowMode, lookFollow;
+    int32_t angle, angleFrom, angleTo, angleStart, angleTime;
+    int32_t rotationA, rotationB, rotationTime, rotationWord;
+    int32_t directions[4], directionTime;
+    int32_t trackSelector, tracks[2]; // the track each follower runs, -1 none
+    int32_t clock; // 16.16 seconds
+};
+SceneCamera *CUTSCENE_getCamera();
+
 // The scene list's files: registered at load, removed at unload.
 void MATCH_loadScenes();
 void MATCH_unloadScenes();

@@ -10,7 +10,6 @@ struct MatchPlayer;
 struct MatchTeam;
 
 void TACKLE_initMatch();
-void TACKLE_resetWords();
 // Run by the ball whenever a goalkeeper stops owning the ball.
 void KEEPER_onRelease(MatchPlayer *keeper);
 // The player's challenge: a standing tackle or a charge, or a sliding

@@ -10,3 +10,7 @@ void CHORE_registerEvents();
 void CHORE_update();
 int32_t CHORE_getReplaySpeed();
 void CHORE_shutdown();
+// The current sequence's block (18 words), read by the scene choice.
+void CHORE_getSequenceState(uint32_t out[18]);
+// A team number the choreography holds (2 reads as team 0).
+uint32_t CHORE_getTeamWord();

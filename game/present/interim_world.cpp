@@ -77,3 +77,16 @@ int32_t REPLAY_isPlaying()
 {
     return 0;
 }
+
+int32_t REPLAY_getPlaybackFactor()
+{
+    return REPLAY_isPlaying() ? 2 << 16 : 0;
+}
+
+// Nothing is recorded, so a scene's camera stream has no snapshot to aim at.
+void REPLAY_targetReferee() {}
+
+void REPLAY_targetObject(int32_t object)
+{
+    (void)object;
+}

@@ -16,6 +16,12 @@ int32_t REPLAY_advance(int32_t frames);
 int32_t REPLAY_rewind(int32_t frames);
 int32_t REPLAY_stop(int32_t owner);
 int32_t REPLAY_isPlaying();
+// 2.0 (16.16) while playback runs, else 0.
+int32_t REPLAY_getPlaybackFactor();
+// The replay camera's target: the referee, or an object of the current
+// snapshot (a player index, -2 the ball).
+void REPLAY_targetReferee();
+void REPLAY_targetObject(int32_t object);
 
 // What the cameras read of the replay's current snapshot in replay mode: the
 // ball (16.16), the owner word (bits 0-7 the owner's slot in his team, 0 the

@@ -1,9 +1,12 @@
 // Fuzz entry for scene registration: any bytes read as a scene list and
 // registered as a scene blob (alone, and as an archive entry of its own);
 // whatever registers has its preamble run in a few stadiums and its camera
-// streams located; the sanitizers see any read outside the input.
+// streams located, and its first allowed camera stream is played as a
+// replay's scene for up to 1024 key frames; the sanitizers see any read
+// outside the input.
 #include "engine/file/big.h"
-#include "game/match/scenes/scenefile.h"
+#include "game/match/scenes.h"
+#include "game/match/scenes/sceneplayer.h"
 #include "tools/zantdata/big_writer.h"
 
 #include <cstddef>
@@ -12,6 +15,27 @@
 #include <vector>
 
 namespace {
+
+constexpr int32_t kSteps = 64;
+constexpr int32_t kStepFrames = 64 << 16;
+
+// The script is left stopped: its ball commands need a match.
+void playStream(const SceneBlob *blob, int32_t stream)
+{
+    CUTSCENE_reset(0);
+    ScenePlayer *p = SCENE_player();
+    p->blob = blob;
+    p->mode = 2;
+    p->keyCount = blob->keyFrames;
+    p->stream = stream;
+    p->scriptStopped = 1;
+    p->clock = p->target = 4 << 16;
+    CUTSCENE_setState(SCENESTATE_PLAYING);
+    for (int32_t i = 0; i < kSteps && CUTSCENE_isPlaying(); i++)
+        CUTSCENE_step(kStepFrames);
+    CUTSCENE_setState(SCENESTATE_IDLE);
+    CUTSCENE_reset(0);
+}
 
 void registerAndRun(const uint8_t *data, size_t size)
 {
@@ -29,6 +53,8 @@ void registerAndRun(const uint8_t *data, size_t size)
                 SCENE_runPreamble(blob, stadium, marks, &p);
                 for (int32_t s = 0; s < p.streamCount; s++)
                     SCENE_subBlock(blob, p.streams[s]);
+                if (stadium == 3 && p.streamCount > 0)
+                    playStream(blob, p.streams[0]);
             }
             CUTSCENE_unregister(-1, data);
         }

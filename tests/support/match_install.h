@@ -14,6 +14,7 @@
 #include "tools/zantdata/formation_command.h"
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/db_command.h"
+#include "tools/zantdata/setplay_command.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,8 @@ inline const std::string &matchInstallFolder()
         std::string why;
         const std::string &root = folder.path();
         if (MOTIONS_writedata(root, &why) && ANIMS_writeInstall(root, &why) && AIMAINW_writeinstall(root, &why) &&
-            DB_writeinstall(root, &why) && FORMW_writeInstall(root, &why))
+            DB_writeinstall(root, &why) && FORMW_writeInstall(root, &why) &&
+            SETPLAYW_writeInstall(root, &why))
             return std::string();
         return why.empty() ? std::string("cannot write the match data") : why;
     }();

@@ -5,7 +5,8 @@
 //              [--fatigue [0|1]] [--bookings [0|1]] [--random-fall [0|1]]
 //              [--strictness N] [--clock-rule N] [--tie-type N] [--start-period N]
 //              [--scenario FILE] [--trace T S]... [--input FILE] [--user TEAM[:PORT.SLOT]]...
-//              [--render OUT.png --at TICK]
+//              [--render OUT.png --at TICK] [--scenes on|off]
+//              [--practice TYPE [--attackers N] [--defenders N]]
 // Per period its kind, length, end tick, display clock and score; then the
 // score and the statistics (possession, also by thirds of the pitch, balls
 // won, passes completed of those tried, shots). --print-events prints every
@@ -25,7 +26,11 @@
 // (inputscript.h) and each --user binds the next controller record to a
 // team, reading that port's slot (0.0 without). Exit code 0 after the
 // match, 1 when it could not be played, 2 for a bad command line or
-// scenario.
+// scenario. --scenes on plays the scripted scenes around the kick-offs and
+// goals (off unless said). --practice plays a practice scenario (0 corners,
+// 1 free kicks, 2 open play, 3 penalties, 4 throw-ins) with that many
+// outfield players a side (10 unless said) for --ticks (6000 unless said)
+// and prints its formations, score and goal history.
 #include "tools/zant-match/runner.h"
 
 #include "game/match/team.h"
@@ -46,10 +51,13 @@ const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [-
                      "                  [--start-period 0..6]\n"
                      "                  [--scenario FILE] [--trace T S]... [--input FILE]\n"
                      "                  [--user TEAM[:PORT.SLOT]]... [--print-kits]\n"
-                     "                  [--render OUT.png --at TICK]\n"
+                     "                  [--render OUT.png --at TICK] [--scenes on|off]\n"
+                     "                  [--practice 0..4 [--attackers 0..10] [--defenders 0..10]]\n"
                      "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n"
                      "  --home ID, --away ID: the database's teams (default 11 and 1)\n"
                      "  --trace T S: team 0 or 1, slot 0 to 10\n";
+
+constexpr int64_t kPracticeTicks = 6000;
 
 const char *kKindNames[] = {"first half", "second half", "extra time", "penalty shoot-out", "first to N goals"};
 
@@ -110,6 +118,11 @@ void printText(const RunOptions &o, const RunResult &r, bool hash)
     std::printf("%-12s %3u/%-2u %3u/%-2u\n", "passes", r.sides[0].passesCompleted, r.sides[0].passesTried,
                 r.sides[1].passesCompleted, r.sides[1].passesTried);
     std::printf("%-12s %6u %6u\n", "shots", r.sides[0].shots, r.sides[1].shots);
+    std::printf("%-12s %6u %6u\n", "on target", r.sides[0].onTarget, r.sides[1].onTarget);
+    std::printf("%-12s %6u %6u\n", "off target", r.sides[0].shots - r.sides[0].onTarget,
+                r.sides[1].shots - r.sides[1].onTarget);
+    std::printf("%-12s %6u %6u\n", "corners", r.sides[0].corners, r.sides[1].corners);
+    std::printf("%-12s %6u %6u\n", "set plays", r.sides[0].setPlays, r.sides[1].setPlays);
     std::printf("farthest outside the lines after the walk-on: %d\n", r.farthestOutside);
     std::printf("%-12s %6u %6u\n", "fouls", r.sides[0].fouls, r.sides[1].fouls);
     std::printf("%-12s %6u %6u\n", "cards", r.sides[0].cards, r.sides[1].cards);
@@ -136,6 +149,7 @@ void printJson(const RunOptions &o, const RunResult &r)
         for (int third = 0; third < 3; third++)
             std::printf("%s%u.%u", third ? "," : "", thirdShare(side, third) / 10, thirdShare(side, third) % 10);
         std::printf("],\"possessionChanges\":%u", side.possessionChanges);
+        std::printf(",\"onTarget\":%u,\"corners\":%u,\"setPlays\":%u", side.onTarget, side.corners, side.setPlays);
         std::printf(",\"shots\":%u,\"passesTried\":%u,\"passesCompleted\":%u}", side.shots, side.passesTried,
                     side.passesCompleted);
     }
@@ -242,6 +256,14 @@ int main(int argc, char **argv)
             i++;
         } else if (word == "--print-events") {
             options.printEvents = true;
+        } else if (word == "--scenes" && more && (std::string(argv[i + 1]) == "on" || std::string(argv[i + 1]) == "off")) {
+            options.scenes = std::string(argv[++i]) == "on";
+        } else if (word == "--practice" && more && number(argv[i + 1], 0, 4, &v)) {
+            options.practice = (int32_t)v;
+            i++;
+        } else if ((word == "--attackers" || word == "--defenders") && more && number(argv[i + 1], 0, 10, &v)) {
+            (word == "--attackers" ? options.attackers : options.defenders) = (int32_t)v;
+            i++;
         } else if (word == "--print-kits") {
             options.printKits = true;
         } else if (word == "--render" && more) {
@@ -257,6 +279,8 @@ int main(int argc, char **argv)
             return usage(("bad option \"" + word + "\"" + (more ? "" : " or its value is missing")).c_str());
         }
     }
+    if (options.practice >= 0 && options.ticks < 0)
+        options.ticks = kPracticeTicks; // a practice goes on attempt after attempt
     RunResult result;
     std::string error;
     if (!RUN_match(options, &result, &error)) {

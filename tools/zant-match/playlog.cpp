@@ -2,6 +2,8 @@
 // to take the ball (his team-mate completes it, an opponent wins it) or by
 // the ball leaving play; a shot is a kick of the shot or volley class. Goals
 // show in the score, outs in the ball's out point, both read between frames.
+// A shot is on target when its predicted flight, read in the frame after the
+// kick, enters the goal; a corner is counted when its restart begins.
 #include "tools/zant-match/playlog.h"
 
 #include "engine/mem/byteorder.h"
@@ -33,6 +35,8 @@ struct PlayLog {
     GamePoint outPoint;
     uint32_t period, periodFrames;
     int32_t farthestOutside;
+    const MatchPlayer *shooter; // a shot not yet read
+    uint32_t phase;
 };
 PlayLog g_log;
 
@@ -92,6 +96,7 @@ void kicked(const MatchPlayer *p, int32_t kickClass)
     PlayCounts &c = g_log.counts[p->team->index];
     if (kickClass == KICKCLASS_SHOT || kickClass == kVolleyClass) {
         c.shots++;
+        g_log.shooter = p;
         line("shot by", p);
         if (g_log.print)
             std::printf("\n");
@@ -156,6 +161,15 @@ void PLAYLOG_onEvent(uint32_t id, const void *payload)
 void PLAYLOG_frame()
 {
     measureOutside();
+    const MatchStateBlock *b = AI_getState();
+    if (g_log.shooter) {
+        if (MATCH_getBall()->path.tickGoal >= 0)
+            g_log.counts[g_log.shooter->team->index].onTarget++;
+        g_log.shooter = nullptr;
+    }
+    if (b->phase == 2 && g_log.phase != 2 && b->attackingTeam < 2)
+        g_log.counts[b->attackingTeam].corners++;
+    g_log.phase = b->phase;
     const MatchStats *stats = STATS_get();
     const MatchBall *ball = MATCH_getBall();
     uint32_t goals = stats->goals[0] + stats->goals[1];

@@ -8,9 +8,11 @@
 #include "tools/zant-match/playercommands.h"
 #include "tools/zant-match/refereeevents.h"
 #include "tools/zant-match/playlog.h"
+#include "tools/zant-match/practicerun.h"
 #include "tools/zant-match/usercommands.h"
 
 #include "engine/debug/abort.h"
+#include "game/match/setplay.h"
 #include "engine/blinth/blinth.h"
 #include "engine/debug/print.h"
 #include "engine/file/filesys.h"
@@ -41,6 +43,7 @@
 #include "game/match/settings.h"
 #include "game/match/shell.h"
 #include "game/match/stats.h"
+#include "game/motion/face.h"
 #include "game/sim/rng.h"
 #include "platform/registry/registry.h"
 #include "tools/imageio/imageio.h"
@@ -59,6 +62,7 @@ namespace {
 constexpr int32_t kHeapBytes = 48 << 20;
 constexpr int32_t kPlayerListCapacity = 7000; // the match load's
 constexpr int32_t kHalfMinutes[] = {2, 4, 6, 8, 10, 20, 45};
+constexpr int32_t kPracticeGameMode = 4; // match type 1
 
 struct Runner {
     const RunOptions *options;
@@ -71,6 +75,8 @@ struct Runner {
     bool timing; // a frame has started since the match began
     uint32_t menuFrames; // frames spent under an in-match menu
     uint32_t screensShown;
+    int32_t faces; // the face animation's switch as last printed
+    bool practiceStarted;
     bool captured; // the frame asked for is written
 };
 Runner g_run;
@@ -98,6 +104,7 @@ void afterFixedSettings(SettingsRecord *settings)
     if (o.clockRule >= 0)
         SETTINGS_setClockRule(settings, o.clockRule);
     SETTINGS_setTieType(settings, o.tieType);
+    SETTINGS_setScenesOption(settings, o.scenes ? 1 : 0);
 }
 
 // Once the ticks have reached the next multiple of N (a step may pass over
@@ -162,6 +169,10 @@ void captureFrame()
 void frameStart()
 {
     captureFrame();
+    if (g_run.options->practice >= 0 && !g_run.practiceStarted) {
+        g_run.practiceStarted = true;
+        PRUN_start(g_run.options->practice, g_run.options->attackers, g_run.options->defenders);
+    }
     // The controllers menu of each period start closes at once: not counted.
     uint32_t screens = FE_screenCount();
     if (MATCH_isMenuActive() && screens && std::strcmp(FE_screenName(screens - 1), "pmcontr") != 0)
@@ -169,6 +180,10 @@ void frameStart()
     for (; g_run.screensShown < FE_screenCount(); g_run.screensShown++) {
         if (g_run.options->printEvents)
             std::printf("tick %u screen %s\n", AI_getTickCount(), FE_screenName(g_run.screensShown));
+    }
+    if (g_run.options->printEvents && FACE_isEnabled() != g_run.faces) {
+        g_run.faces = FACE_isEnabled();
+        std::printf("tick %u faces %s\n", AI_getTickCount(), g_run.faces ? "on" : "off");
     }
     if (g_run.options->timeFrames)
         timeFrame();
@@ -308,6 +323,9 @@ void collect(RunResult *result)
         side.passesTried = play->passesTried;
         side.passesCompleted = play->passesCompleted;
         side.shots = play->shots;
+        side.onTarget = play->onTarget;
+        side.corners = play->corners;
+        side.setPlays = SETPLAY_startedCount(t);
         side.possessionChanges = play->possessionChanges;
     }
     result->hash = MATCH_stateHash();
@@ -350,6 +368,8 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     SETTINGS_setDefaults(SETTINGS_get(), 0);
     if (options.gameMode >= 0)
         SETTINGS_setGameMode(SETTINGS_get(), options.gameMode);
+    else if (options.practice >= 0)
+        SETTINGS_setGameMode(SETTINGS_get(), kPracticeGameMode);
     MatchHooks hooks{};
     hooks.afterFixedSettings = afterFixedSettings;
     hooks.frameStart = frameStart;
@@ -357,7 +377,8 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     hooks.stepFrames = options.step;
     hooks.firstPeriod = options.startPeriod;
     hooks.noInterpolation = 1;
-    // Drawing is the slowest part of a frame: only a run that writes a frame draws.
+    // Making the picture (poses, scene, drawing) costs more than the match:
+    // only a run that writes a frame makes one.
     hooks.noRender = options.renderPath.empty() ? 1 : 0;
     MATCH_setHooks(&hooks);
     EVENT_setTap(printEvent);
@@ -382,6 +403,8 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     APP_setmode(APP_MODE_NORMAL); // the quit path of --ticks ends here
     collect(result);
     printHashes(true);
+    if (options.practice >= 0)
+        PRUN_print();
     MATCH_unload();
     result->wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EVENT_setTap(nullptr);
@@ -404,7 +427,7 @@ bool RUN_validHalves(int32_t minutes)
 
 bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
 {
-    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false, 0, 0, false};
+    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false, 0, 0, 0, false, false};
     PCMD_reset();
     KCMD_reset();
     for (const auto &t : options.traces)

@@ -22,6 +22,13 @@ struct RunOptions {
     int32_t gameMode = -1;
     bool printEvents = false;
     bool printKits = false;
+    // The scenes option: scripted scenes around the kick-offs and goals.
+    bool scenes = false;
+    // A practice scenario (type 0..4, -1 none) with the outfield players of
+    // the attacking and the defending side.
+    int32_t practice = -1;
+    int32_t attackers = 10;
+    int32_t defenders = 10;
     int64_t hashEvery = 0;
     // 0 or 1 in place of the demo's fixed settings, -1 keeps them.
     int32_t offside = -1;
@@ -73,6 +80,9 @@ struct RunSide {
     uint32_t passesTried;
     uint32_t passesCompleted;
     uint32_t shots;
+    uint32_t onTarget;
+    uint32_t corners;
+    uint32_t setPlays; // set plays started
     uint32_t possessionChanges;
 };
 

@@ -66,6 +66,8 @@ void printCommand(int32_t command, MatchPlayer *p)
                 PLAYER_getSpeed(p), userSlot(p->team));
 }
 
+constexpr uint32_t kCornerTaker = 387;
+
 void corner(MatchPlayer *p)
 {
     const PitchGeometry *g = PITCH_get();
@@ -79,6 +81,12 @@ void corner(MatchPlayer *p)
     PLAYER_place(p, &stand, 0);
     BALL_setPosition(&spot, 0, 0);
     AI_setPhase(PHASE_CORNER, p->team->index);
+    // The scenario's player takes it: the taker team AI named stands down.
+    for (uint32_t i = 0; i < p->team->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
+        MatchPlayer *mate = p->team->players[i];
+        if (mate != p && mate->state == kCornerTaker)
+            PLAYER_setDefaultState(mate);
+    }
     CTRL_assignNth(0, p);
     AIM_beginReceiverAim(p);
     const MatchPlayer *r = KICK_getSetPieceReceiver();

@@ -18,6 +18,7 @@
 //   camera [SOURCE [OUT]]                the match camera data "camera.dat"
 //   formation-table SOURCE OUT           the game's built-in formation tables
 //                                        (C++), a step of the build
+//   setplays [FOLDER [OUT]]              the set plays' archive "stplay.dti"
 #include "tools/zantdata/commands.h"
 
 #include "engine/file/big.h"
@@ -30,6 +31,7 @@
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
 #include "tools/zantdata/data_command.h"
+#include "tools/zantdata/setplay_command.h"
 #include "tools/zantdata/db_command.h"
 #include "tools/zantdata/camera_writer.h"
 #include "tools/zantdata/formation_command.h"
@@ -62,6 +64,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata formation [SOURCE [OUT]]\n"
                                    "       zantdata camera [SOURCE [OUT]]\n"
                                    "       zantdata formation-table SOURCE OUT\n"
+                                   "       zantdata setplays [FOLDER [OUT]]\n"
                                    "Every input is a regular file of at most 256 MB.\n";
 
 using Bytes = std::vector<uint8_t>;
@@ -185,6 +188,7 @@ constexpr Command kCommands[] = {
     {"formation", FORMW_command},
     {"camera", CAMW_command},
     {"formation-table", FORMW_tableCommand},
+    {"setplays", SETPLAYW_command},
 };
 
 } // namespace

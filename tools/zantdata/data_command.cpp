@@ -9,6 +9,7 @@
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/db_command.h"
 #include "tools/zantdata/formation_command.h"
+#include "tools/zantdata/setplay_command.h"
 #include "tools/zantdata/loc_writer.h"
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/scene_writer.h"
@@ -44,6 +45,7 @@ const DataWriter kDataWriters[] = {
     {"match tuning (aimain.ini)", AIMAINW_writeinstall},
     {"database images (data\\cmn\\fe\\kvdb*.dbi)", DB_writeinstall},
     {"formation data (data\\cmn\\be\\formdata.kpr)", FORMW_writeInstall},
+    {"set plays (data\\cmn\\be\\stplay.dti)", SETPLAYW_writeInstall},
     {"render parameters (data\\enviro\\rparms.txt)", RPARMSW_writeinstall},
     {"camera data (data\\cmn\\be\\camera.dat)", CAMW_writeInstall},
     {"players, pitch and ball (data\\player, data\\enviro)", PLAYERS_writeInstall},

@@ -1,8 +1,9 @@
 // Writing the database files: the world built from its sources and seed,
-// laid out by the image writers.
+// laid out by the image writers, and the kit-type table of its teams.
 #include "tools/zantdata/db_command.h"
 
 #include "tools/zantdata/cli.h"
+#include "tools/zantdata/kittype_writer.h"
 #include "tools/zantdata/kvdb_world.h"
 
 #include <cstdio>
@@ -56,7 +57,11 @@ bool DB_writefiles(const std::string &sources, const std::string &folder, bool r
         if (!put(folder, std::string("kvdbp") + code + ".dbi", bytes, report, error))
             return false;
     }
-    return true;
+    // The kit types belong with the database's team ids.
+    std::vector<uint16_t> ids;
+    for (const KvdbwTeam &team : world.teams)
+        ids.push_back(team.id);
+    return put(folder, "kittypes.dat", KITW_typeFile(KITW_typeRows(ids)), report, error);
 }
 
 bool DB_writeinstall(const std::string &root, std::string *error)

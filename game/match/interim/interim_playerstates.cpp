@@ -1,7 +1,7 @@
 // Interim state handlers: the states whose behaviour belongs to work not
-// built yet. The goalkeeper in 512 keeps to his goal line between the
-// ball and the goal's centre, and his other states return to 512 (the
-// goalkeeper work). No opponent stands in a pass's lane (the kicks work: option
+// built yet. The set-piece states return to the default state (the set
+// pieces work: set-piece takers). The goalkeeper's save and distribution states return to 512 (the
+// goalkeeper saves work). No opponent stands in a pass's lane (the kicks work: option
 // scoring).
 #include "game/match/player/statehandlers.h"
 
@@ -13,20 +13,6 @@
 #include "game/motion/animsteer.h"
 
 #include <cstdlib>
-
-void PLAYER_handleKeeperPosition(MatchPlayer *p)
-{
-    PLAYER_faceBall(p);
-    const PitchGeometry *pitch = PITCH_get();
-    const GamePoint &ball = MATCH_getBall()->pos;
-    int32_t x = ball.x / 2;
-    if (std::abs(x) > pitch->goalHalfWidth)
-        x = x < 0 ? -pitch->goalHalfWidth : pitch->goalHalfWidth;
-    GamePoint line = {x, 0, pitch->goalLines[p->team->side & 1]};
-    PLAYER_moveTo(p, &line);
-    if (p->actor)
-        ANIM_setSpeed(p->actor, ANIM_getRunSpeed(p->actor), 0);
-}
 
 void PLAYER_handleKeeper(MatchPlayer *p)
 {

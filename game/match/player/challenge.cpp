@@ -11,6 +11,7 @@
 #include "game/match/event.h"
 #include "game/match/player/decideterms.h"
 #include "game/match/player/intercept.h"
+#include "game/match/player/keeper.h"
 #include "game/match/player/movement.h"
 #include "game/match/player/playerstate.h"
 #include "game/match/player/search.h"
@@ -92,11 +93,6 @@ bool shieldingStill(const MatchPlayer *v)
     FIX_sincos(travel(v), &s, &c);
     int32_t speed = moveSpeed(v);
     return std::abs(FX_mul(speed, s)) < kStillShield && std::abs(FX_mul(speed, c)) < kStillShield;
-}
-
-bool holdingKeeper(const MatchPlayer *v)
-{
-    return (MATCH_getBall()->flags & BALL_IN_HANDS) && (v->state == 517 || v->state == 520 || v->state == 521);
 }
 
 // The special moves that beat a standing tackle, and a slide.
@@ -276,7 +272,7 @@ void contact(MatchPlayer *p)
         endEmpty(p, victim);
         return;
     }
-    if (victim && (holdingKeeper(victim) || (r->kind == TACKLE_STANDING && KEEPER_isReleasedHandler(victim))))
+    if (victim && (KEEPER_isHoldingInState(victim) || (r->kind == TACKLE_STANDING && KEEPER_isReleasedHandler(victim))))
         return;
     if ((int32_t)AI_getTickCount() < run.contactTick)
         return;

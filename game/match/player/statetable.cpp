@@ -4,7 +4,9 @@
 #include "game/match/player/playerstate.h"
 
 #include "engine/debug/abort.h"
+#include "game/match/player/keeper.h"
 #include "game/match/player/statehandlers.h"
+#include "game/match/setplay/takers.h"
 
 namespace {
 
@@ -29,15 +31,16 @@ const PlayerStateRow kGroup1[] = {
 };
 const PlayerStateRow kGroup2[] = {{PLAYER_handleChallenge, 0}};
 const PlayerStateRow kGroup3[] = {
-    {PLAYER_handleSetPiece, 0}, {PLAYER_handleSetPiece, 0}, {PLAYER_handleSetPiece, 0}, {PLAYER_handleSetPiece, 0},
-    {PLAYER_handleSetPiece, 0}, {PLAYER_handleSetPiece, 0}, {PLAYER_handleSetPiece, 0}, {PLAYER_handleSetPiece, 0},
-    {PLAYER_handleSetPiece, 0}, {PLAYER_handleSetPiece, 0}, {PLAYER_handleSetPiece, 0}, {PLAYER_handleSetPiece, 0},
-    {PLAYER_handleSetPiece, 0}, {PLAYER_handleSetPiece, 0}, {PLAYER_handleGreet, I},
+    {PLAYER_handleSetPiece, 0}, {PLAYER_handleSetPiece, 0}, {PLAYER_handleSetPiece, 0}, {PLAYER_handleTaker, 0},
+    {PLAYER_handleTaker, 0},    {PLAYER_handlePenalty, 0},  {PLAYER_handleGoalKick, 0}, {PLAYER_handlePenalty, 0},
+    {PLAYER_handleWalkOff, 0},  {PLAYER_handleTaker, 0},    {PLAYER_handleWall, 0},     {PLAYER_handleStoppage, 0},
+    {PLAYER_handleWalkOff, 0},  {PLAYER_handleWalkOff, 0},  {PLAYER_handleGreet, I},
 };
 const PlayerStateRow kGroup4[] = {
-    {PLAYER_handleKeeperPosition, I}, {PLAYER_handleKeeper, 0}, {PLAYER_handleKeeper, 0}, {PLAYER_handleKeeper, 0},
-    {PLAYER_handleKeeper, 0},         {PLAYER_handleKeeper, 0}, {PLAYER_handleKeeper, C}, {PLAYER_handleKeeper, 0},
-    {PLAYER_handleKeeper, 0},         {PLAYER_handleKeeper, 0},
+    {PLAYER_handleKeeperPosition, I}, {PLAYER_handleKeeper, 0}, {PLAYER_handleKeeperFreeKick, 0},
+    {PLAYER_handleKeeperPenalty, 0},  {PLAYER_handleKeeper, 0}, {PLAYER_handleKeeper, 0},
+    {PLAYER_handleKeeper, C},         {PLAYER_handleKeeper, 0}, {PLAYER_handleKeeper, 0},
+    {PLAYER_handleKeeper, 0},
 };
 const PlayerStateRow kGroup5[] = {
     {PLAYER_handleCloseDown, I}, {PLAYER_handleMarkMan, I}, {PLAYER_handlePressShield, I},

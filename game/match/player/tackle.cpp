@@ -11,6 +11,7 @@
 #include "game/match/event.h"
 #include "game/match/pitch.h"
 #include "game/match/player/decideterms.h"
+#include "game/match/player/keeper.h"
 #include "game/match/player/playerstate.h"
 #include "game/match/player/search.h"
 #include "game/match/player/tackleshare.h"
@@ -133,7 +134,8 @@ const TackleRow *TACKLE_runningRow(const MatchPlayer *p)
 void TACKLE_initMatch()
 {
     g_tackle = {};
-    TACKLE_resetWords();
+    KEEPER_clearWords();
+    KEEPER_initSaves();
 }
 
 MatchPlayer *TACKLE_target(MatchPlayer *p, uint32_t kind)

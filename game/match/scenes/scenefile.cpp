@@ -251,6 +251,13 @@ int32_t SCENE_checkBlob(const uint8_t *data, size_t size, SceneBlob *out)
     return 0;
 }
 
+uint32_t SCENE_scriptCommandSize(const uint8_t *blob, uint32_t at)
+{
+    bool endsEntry = false;
+    uint64_t n = scriptCommand(blob, at, UINT32_MAX, &endsEntry);
+    return endsEntry || n == UINT64_MAX ? 0 : (uint32_t)n;
+}
+
 uint32_t SCENE_subBlock(const SceneBlob *blob, int32_t i)
 {
     uint32_t at = blob->subBlocksAt;

@@ -63,6 +63,10 @@ uint32_t SCENE_subBlock(const SceneBlob *blob, int32_t i);
 // SCENE_MAXSUBBLOCKS sub-blocks).
 int32_t SCENE_checkBlob(const uint8_t *data, size_t size, SceneBlob *out);
 
+// The byte size of the script command at 'at' of a checked blob (0 for an
+// opcode that ends its entry).
+uint32_t SCENE_scriptCommandSize(const uint8_t *blob, uint32_t at);
+
 // The registry: 220 slots (scene id x 11 + variant) of up to 80 blobs.
 void SCENE_clearRegistry();
 // idOverride -1 takes the blob's id. SCENE_REGISTERED, or a refusal.

@@ -5,6 +5,7 @@
 #include "engine/math/fix.h"
 #include "game/match/ball/ball.h"
 #include "game/match/player/kickrequest.h"
+#include "game/match/player/playerstate.h"
 #include "game/match/player/statehandlers.h"
 #include "game/match/team.h"
 
@@ -55,7 +56,8 @@ void PLAYER_handleSetPiece(MatchPlayer *p)
         SETPIECE_throwInTaker(p);
         break;
     default:
-        SETPIECE_otherState(p);
+        // The other takers have handlers of their own in the state table.
+        PLAYER_setDefaultState(p);
         break;
     }
 }

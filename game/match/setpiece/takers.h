@@ -36,9 +36,6 @@ void SETPIECE_resetTimes();
 void SETPIECE_kickoffTaker(MatchPlayer *player);
 void SETPIECE_kickoffPartner(MatchPlayer *player);
 void SETPIECE_throwInTaker(MatchPlayer *player);
-// The takers of corners, free kicks, penalties, goal kicks and shoot-out
-// kicks, and the other states of the group.
-void SETPIECE_otherState(MatchPlayer *player);
 
 // Shared by the takers' files.
 SetPieceTimes &SETPIECE_timesOf(const MatchPlayer *player);

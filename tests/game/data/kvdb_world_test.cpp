@@ -303,7 +303,7 @@ TEST_F(KvdbWorld, TwoBuildsAreIdentical)
         EXPECT_EQ(folder.read("again/" + name), builtFiles()[name]) << name;
         files++;
     }
-    EXPECT_EQ(files, 1 + 13 + 5);
+    EXPECT_EQ(files, 1 + 13 + 5 + 1); // the images and the kit-type table
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include "engine/sys/rand.h"
 #include "game/data/db/kvdb_team.h"
+#include "tools/zantdata/kittype_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -89,6 +91,50 @@ TEST(Kit, KitTypeTableDecidesTwoColourTeams)
     KIT_chooseTeamKits(1, &t0, &t1, &k0, &k1);
     EXPECT_EQ(k0.words[0] * 2 + k1.words[0], 1);
     KIT_setTypeTable(nullptr, 0);
+}
+
+TEST(Kit, TheBuildersTypeTableKeepsItsProportionsAndReadsBack)
+{
+    std::vector<uint16_t> ids;
+    for (uint16_t id = 1; id <= 300; id++)
+        ids.push_back(id);
+    std::vector<KitTypeRow> rows = KITW_typeRows(ids);
+    ASSERT_EQ(rows.size(), (size_t)KIT_TYPEROWS);
+    int32_t pairs[3][3] = {};
+    for (size_t i = 0; i < rows.size(); i++) {
+        EXPECT_EQ(rows[i].teamId, ids[i]);
+        pairs[rows[i].homeType][rows[i].awayType]++;
+    }
+    EXPECT_EQ(pairs[1][1], 122);
+    EXPECT_EQ(pairs[2][1], 38);
+    EXPECT_EQ(pairs[2][2], 36);
+    EXPECT_EQ(pairs[1][2], 12);
+    EXPECT_EQ(KITW_typeRows({7, 9}).size(), 2u);
+
+    std::vector<uint8_t> file = KITW_typeFile(rows);
+    KitTypeRow read[KIT_TYPEROWS];
+    ASSERT_EQ(KIT_readTypeTable(file.data(), file.size(), read, KIT_TYPEROWS), KIT_TYPEROWS);
+    KIT_setTypeTable(read, KIT_TYPEROWS);
+    for (const KitTypeRow &r : {rows[0], rows[100], rows[207]}) {
+        EXPECT_EQ(KIT_specialType(r.teamId, 0), r.homeType);
+        EXPECT_EQ(KIT_specialType(r.teamId, 1), r.awayType);
+    }
+    EXPECT_EQ(KIT_specialType(299, 0), -1);
+    KIT_setTypeTable(nullptr, 0);
+    EXPECT_EQ(KIT_readTypeTable(file.data(), file.size(), read, 5), 5); // the caller's room kept
+
+    struct Bad {
+        const char *what;
+        std::vector<uint8_t> bytes;
+    } bad[] = {
+        {"short of its count", {1, 0, 0}},
+        {"negative count", {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"more rows than the table", {209, 0, 0, 0}},
+        {"rows past the end", {2, 0, 0, 0, 1, 0, 1, 1, 2, 0}},
+    };
+    for (const Bad &b : bad)
+        EXPECT_EQ(KIT_readTypeTable(b.bytes.data(), b.bytes.size(), read, KIT_TYPEROWS), -1) << b.what;
+    EXPECT_EQ(KIT_readTypeTable(nullptr, 0, read, KIT_TYPEROWS), -1);
 }
 
 TEST(Kit, TeamRecordWords)

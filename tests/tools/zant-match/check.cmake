@@ -22,6 +22,13 @@
 # set-piece charge, the offside trap and a pause, each run twice with one hash; a bad
 # script line and a bad --user are refused.
 # "render": --render writes its frame and leaves the hash as it was.
+# "scenes": --scenes on plays the walk-out at the first kick-off (prepared,
+# its first key frame, its second-last, its end, faces on only meanwhile)
+# and the kick-off waits for it; the same hash twice; without --scenes no
+# scene is asked for.
+# "practice": the corner scenario with 10 attackers and 10 defenders sets up
+# 4-3-3 against 5-3-2, scores its attempts and keeps their goal history; the
+# same hash twice.
 
 function(run_match out)
   execute_process(COMMAND ${ZANT_MATCH} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
@@ -322,6 +329,39 @@ elseif(CHECK STREQUAL "render")
   if(NOT EXISTS ${FRAME})
     message(FATAL_ERROR "--render wrote no ${FRAME}")
   endif()
+elseif(CHECK STREQUAL "scenes")
+  run_match(text --seed 5 --ticks 400 --scenes on --print-events)
+  string(CONCAT order "tick 1 event 123\ntick 1 event 43\n.*tick 2 event 42\n.*tick 3 event 47\n.*tick 3 faces on\n"
+            ".*tick 114 event 44\n.*tick 118 event 45\n.*tick 118 event 46\n.*tick [0-9]+ faces off\n"
+            ".*tick 119 restart kick-off")
+  string(REGEX MATCHALL "faces [a-z]+" faces "${text}")
+  if(NOT text MATCHES "${order}" OR NOT faces STREQUAL "faces on;faces off")
+    message(FATAL_ERROR "the walk-out did not play in order:\n${text}")
+  endif()
+  match_hash(a --seed 5 --halves 2 --scenes on)
+  match_hash(b --seed 5 --halves 2 --scenes on)
+  match_hash(c --seed 5 --halves 2)
+  if(NOT a STREQUAL b OR a STREQUAL c)
+    message(FATAL_ERROR "with scenes twice and without: ${a} ${b} ${c}")
+  endif()
+  run_match(text --seed 5 --ticks 400 --print-events)
+  if(text MATCHES "event 4[2-7]\n")
+    message(FATAL_ERROR "a scene without --scenes on:\n${text}")
+  endif()
+elseif(CHECK STREQUAL "practice")
+  run_match(text --practice 0 --attackers 10 --defenders 10 --ticks 3000 --hash)
+  foreach(line "practice scenario 0: 4-3-3 against 5-3-2\n"
+               "practice score total [0-9]+, goals [0-9]+-[1-9][0-9]*, goal total [1-9]"
+               "goal history 0: side [01], [a-z]")
+    if(NOT text MATCHES "${line}")
+      message(FATAL_ERROR "missing \"${line}\" in\n${text}")
+    endif()
+  endforeach()
+  match_hash(a --practice 0 --ticks 3000)
+  match_hash(b --practice 0 --ticks 3000)
+  if(NOT a STREQUAL b)
+    message(FATAL_ERROR "the practice twice: ${a} ${b}")
+  endif()
 else()
-  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks, openplay, input or render")
+  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks, openplay, input, render, scenes or practice")
 endif()

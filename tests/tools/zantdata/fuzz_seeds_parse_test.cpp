@@ -24,9 +24,11 @@
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/xchg.h"
 #include "game/data/ini.h"
+#include "game/match/setplay/playfile.h"
 #include "game/match/team/lineup.h"
 #include "game/motion/animtable.h"
 #include "game/motion/face.h"
+#include "game/match/kit.h"
 #include "game/match/scenes/scenefile.h"
 #include "game/motion/motion_data.h"
 #include "game/app/resmanifest.h"
@@ -125,6 +127,12 @@ bool readsScene(const Bytes &seed)
     SCENE_clearRegistry();
     SceneTableRecord records[4];
     return registered || SCENE_readTable(seed.data(), seed.size(), records, 4) > 0;
+}
+
+bool readsKitTypes(const Bytes &seed)
+{
+    KitTypeRow rows[KIT_TYPEROWS];
+    return KIT_readTypeTable(seed.data(), seed.size(), rows, KIT_TYPEROWS) > 0;
 }
 
 bool holdsMotion(const Bytes &seed)
@@ -330,6 +338,11 @@ bool takesSheet(const Bytes &seed)
     return LINEUP_checkSheet(sheet.data(), "seed") == 0;
 }
 
+bool checksPlay(const Bytes &seed)
+{
+    return !seed.empty() && PLAYFILE_check(seed.data() + 1, seed.size() - 1, seed[0] % 3, nullptr) == 1;
+}
+
 // Relocates and opens as a model file with at least one model.
 bool opensModel(const Bytes &seed)
 {
@@ -379,6 +392,7 @@ const std::map<std::string, Folder> &folders()
         {"motion", {holdsMotion, {}}},
         {"face", {bindsFaces, {}}},
         {"scenes", {readsScene, {}}},
+        {"kittypes", {readsKitTypes, {"cut.dat"}}},
         {"animtable", {readsTable, {"truncated.tbi", "fallback600.tbi"}}},
         {"resfile", {loadsEntry, {}}},
         {"stream", {streams, {"damaged.bin"}}},
@@ -392,6 +406,7 @@ const std::map<std::string, Folder> &folders()
         {"periods", {stretches, {"refused.bin"}}},
         {"sheet", {takesSheet, {"badrow.bin"}}},
         {"kvdbchanges", {readsChanges, {}}},
+        {"setplay", {checksPlay, {}}},
         {"rav", {opensModel, {"cut.rav"}}},
         {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
         {"camera", {attachesCamera, {"cut.dat"}}},

@@ -8,6 +8,7 @@
 #include "tests/game/data/kvdb_sample.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/face_writer.h"
+#include "tools/zantdata/kittype_writer.h"
 #include "tools/zantdata/scene_writer.h"
 #include "tools/zantdata/fsh_writer.h"
 #include "tools/zantdata/motion_writer.h"
@@ -17,6 +18,8 @@
 #include "tools/zantdata/tpl_writer.h"
 #include "tools/zantdata/txb_writer.h"
 #include "tools/zantdata/padconfig_command.h"
+#include "tools/zantdata/setplay_source.h"
+#include "tools/zantdata/cli.h"
 
 #include "engine/file/big.h"
 #include "engine/mem/byteorder.h"
@@ -505,6 +508,18 @@ TEST_F(FuzzSeeds, SceneSeedsAreCurrent)
     compareOrWrite("scenes", seeds);
 }
 
+// The builder's kit-type table for ids 1..250, and the same cut short.
+TEST_F(FuzzSeeds, KitTypeSeedsAreCurrent)
+{
+    std::vector<uint16_t> ids;
+    for (uint16_t id = 1; id <= 250; id++)
+        ids.push_back(id);
+    std::map<std::string, Bytes> seeds;
+    seeds["table.dat"] = KITW_typeFile(KITW_typeRows(ids));
+    seeds["cut.dat"] = Bytes(seeds["table.dat"].begin(), seeds["table.dat"].begin() + 30);
+    compareOrWrite("kittypes", seeds);
+}
+
 // The test club's sheet as the match's tests lay it out, the same with a
 // line row outside its table, and another club's with flexible lines.
 TEST_F(FuzzSeeds, SheetSeedsAreCurrent)
@@ -525,6 +540,26 @@ TEST_F(FuzzSeeds, SheetSeedsAreCurrent)
 }
 
 } // namespace
+
+// The three richer shipped plays (a free kick round the wall, a throw-in
+// with an arc, a corner with post runs), each behind its group byte.
+TEST_F(FuzzSeeds, SetPlaySeedsAreCurrent)
+{
+    std::map<std::string, Bytes> seeds;
+    std::filesystem::path folder = corpusFolder().parent_path().parent_path().parent_path() / "assets" / "setplays";
+    const char *files[][2] = {{"00-fk-round-the-wall.txt", "freekick.bin"},
+                              {"06-ti-arc-run.txt", "throwin.bin"},
+                              {"12-ck-post-runs.txt", "corner.bin"}};
+    for (const auto &f : files) {
+        std::vector<uint8_t> text;
+        SetPlaySource play;
+        std::string error;
+        ASSERT_TRUE(ZDCLI_readfile((folder / f[0]).string(), &text, &error)) << error;
+        ASSERT_TRUE(SPSRC_parse(std::string(text.begin(), text.end()), f[0], &play, &error)) << error;
+        seeds[f[1]] = joined({(uint8_t)(play.entry / 6)}, play.play);
+    }
+    compareOrWrite("setplay", seeds);
+}
 
 // A page layout, an animation block and a render parameter text, each also
 // cut short.

@@ -19,6 +19,7 @@
 #include "tests/game/present/r3d/r3dtesting.h"
 #include "tests/support/refz_driver.h"
 #include "tests/support/sdl_inject.h"
+#include "tests/support/temp_folder.h"
 #include "tools/zantdata/players/enviro.h"
 
 #include <gtest/gtest.h>
@@ -139,8 +140,9 @@ TEST_F(SceneObjects, TheBallIsPlacedEachFrameAndLitByDetail)
 // slots their images must draw them into page textures of a real format.
 TEST_F(SceneObjects, SlotImagesAreDrawnIntoTheirPagesAtCreate)
 {
-    std::string folder = testing::TempDir() + "objects_enviro", error;
-    std::filesystem::create_directories(folder);
+    TempFolder temp; // parallel runs of this test each write a folder of their own
+    ASSERT_TRUE(temp.ok());
+    std::string folder = temp.path(), error;
     ASSERT_TRUE(ENVIRO_write(folder, &error)) << error;
     std::vector<uint8_t> files[2];
     const char *names[2] = {"/ball.fsh", "/ball.tpl"};
@@ -152,7 +154,6 @@ TEST_F(SceneObjects, SlotImagesAreDrawnIntoTheirPagesAtCreate)
         r->data = files[k].data();
         r->size = (uint32_t)files[k].size();
     }
-    std::filesystem::remove_all(folder);
     // The match loads under the front end's display mode, whose driver
     // gives the pages their formats (here refz's offer: 8-bit with an ARGB
     // table, 1:5:5:5, 5:6:5, 8888 and 4:4:4:4).

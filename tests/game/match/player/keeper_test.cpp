@@ -1,0 +1,170 @@
+// The goalkeeper's position, stances and reading of the flight.
+#include "game/match/ball/ballflight.h"
+#include "game/match/curves.h"
+#include "game/match/pitch.h"
+#include "game/match/player/keeper.h"
+#include "game/match/player/search.h"
+#include "tests/game/match/player/player_fixture.h"
+
+#include <set>
+
+namespace {
+
+class KeeperTest : public PlayerTest {
+protected:
+    void SetUp() override
+    {
+        PlayerTest::SetUp();
+        KEEPER_clearWords();
+        KEEPER_initSaves();
+        keeper = player(0, 0); // end 0: defends the goal at -half length
+        keeper->position = 0;
+        keeper->team->goalkeeper = keeper;
+        hl = PITCH_get()->halfLength;
+    }
+    void ballAt(int32_t x, int32_t y, int32_t z)
+    {
+        GamePoint p = {x, y, z};
+        BALL_setPosition(&p, 0, 0);
+        MATCH_getBall()->owner = nullptr;
+    }
+    // A flight from (x, y, z) with the velocity (16.16 per tick).
+    void shoot(int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int32_t vz)
+    {
+        ballAt(x, y, z);
+        BALL_launch(&MATCH_getBall()->path, vx, vy, vz, 0, -1);
+    }
+    MatchPlayer *keeper;
+    int32_t hl;
+};
+
+TEST_F(KeeperTest, PositionTargets)
+{
+    // Standing on the ball at his goal's centre: straight out of the goal.
+    place(keeper, 0, -hl);
+    ballAt(0, 0, -hl);
+    GamePoint t;
+    KEEPER_positionTarget(keeper, &t);
+    EXPECT_EQ(t.x, 0);
+    EXPECT_GT(t.z, -hl);
+    // Wide in his end beyond the penalty line: x / 32 on the wide-depth line.
+    place(keeper, 0, -hl + 100);
+    ballAt(1440, 0, -hl + 600);
+    KEEPER_positionTarget(keeper, &t);
+    EXPECT_EQ(t.x, 45);
+    EXPECT_EQ(t.z, -(hl - KEEPER_getWideDepth(keeper)));
+    ballAt(-1440, 0, -hl + 600);
+    KEEPER_positionTarget(keeper, &t);
+    EXPECT_EQ(t.x, -45);
+}
+
+TEST_F(KeeperTest, AHighBallIsReadFromItsLandingOnlyWithin2400)
+{
+    // A ball high over the far touchline, dropping toward the middle: from
+    // 2400 he looks at the ball itself, from 2399 at where it comes down.
+    for (int32_t d : {2400, 2399}) {
+        place(keeper, 0, -hl + 200);
+        int32_t bz = -hl + 200 + d;
+        shoot(0, 600, bz, 6 << 16, 0, 0); // heading across, falling from 600
+        GamePoint t;
+        KEEPER_positionTarget(keeper, &t);
+        ASSERT_EQ(PLAYER_distanceToBall(keeper), d);
+        if (d == 2400)
+            EXPECT_EQ(t.x, 0) << "toward the ball straight ahead";
+        else
+            EXPECT_GT(t.x, 0) << "toward its landing to +x";
+    }
+}
+
+TEST_F(KeeperTest, ANewTargetInsideTheDeadBandDoesNotMoveHim)
+{
+    place(keeper, 0, -hl + 300);
+    ballAt(0, 0, 0);
+    GamePoint t;
+    KEEPER_positionTarget(keeper, &t);
+    PLAYER_moveTo(keeper, &t);
+    // A small move of the ball: the target stays his active point...
+    ballAt(40, 0, 0);
+    GamePoint again;
+    KEEPER_positionTarget(keeper, &again);
+    EXPECT_EQ(again.x, t.x);
+    EXPECT_EQ(again.z, t.z);
+    // ...unless a rush is asked while the opponents have the ball.
+    KEEPER_setRequest(keeper, 1);
+    MATCH_getBall()->owner = player(1, 9);
+    KEEPER_positionTarget(keeper, &again);
+    EXPECT_EQ(again.x, MATCH_getBall()->pos.x);
+}
+
+TEST_F(KeeperTest, TheCrossingIsReportedFromTheCacheOnlyWhileComingAtGoal)
+{
+    place(keeper, 0, -hl + 100);
+    struct Case {
+        const char *name;
+        int32_t vx, vz;
+        uint32_t state;
+        int32_t first, second;
+    };
+    const Case cases[] = {
+        {"a shot at goal, standing", 0, -20 << 16, PS_KEEPER_POSITION, 0, 1},
+        {"a shot at goal, at a penalty", 0, -20 << 16, PS_KEEPER_PENALTY, 1, 1},
+        {"a ball going away", 0, 20 << 16, PS_KEEPER_POSITION, 0, 0},
+    };
+    for (const Case &c : cases) {
+        KEEPER_initSaves();
+        keeper->state = c.state;
+        shoot(0, 0, -hl + 1200, c.vx, 1 << 16, c.vz);
+        GamePoint at;
+        int32_t ticks = 0;
+        EXPECT_EQ(KEEPER_findCrossing(keeper, &at, &ticks), c.first) << c.name;
+        EXPECT_EQ(KEEPER_findCrossing(keeper, &at, &ticks), c.second) << c.name;
+    }
+}
+
+TEST_F(KeeperTest, AComputerKeeperDrawsHisPenaltyZoneEveryTick)
+{
+    AI_getState()->phase = 4;
+    ballAt(0, 0, -(hl - PITCH_get()->penaltySpotDistance));
+    MATCH_getBall()->restartSpot = MATCH_getBall()->pos;
+    PLAYER_setState(keeper, PS_KEEPER_PENALTY, 0, 1, 0, 0);
+    keeper->stateStep = 2;
+    std::set<int32_t> zones;
+    for (int i = 0; i < 40; i++) {
+        step();
+        int32_t z = KEEPER_getReadState(0)->chosenZone;
+        EXPECT_GE(z, 1);
+        EXPECT_LE(z, 9);
+        zones.insert(z);
+    }
+    EXPECT_GT(zones.size(), 3u);
+    // Once the kick is away he leaves the stance.
+    AI_getState()->phase = PHASE_IN_PLAY;
+    step();
+    EXPECT_EQ(keeper->state, (uint32_t)PS_KEEPER_POSITION);
+}
+
+TEST_F(KeeperTest, GoalMouthAndMissingShots)
+{
+    struct Case {
+        uint32_t end;
+        GamePoint p;
+        int32_t mouth;
+    };
+    const Case cases[] = {
+        {1, {0, 100, 10}, 1},  {1, {0, 183, 10}, 0}, {1, {281, 0, 10}, 1},
+        {1, {282, 0, 10}, 0},  {1, {0, 0, 0}, 0},    {0, {0, 0, 0}, 0},
+        {0, {0, 0, -1}, 1},    {0, {-281, 182, -5}, 1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(KEEPER_isAtGoalMouth(c.end, &c.p), c.mouth) << c.p.x << "," << c.p.y << "," << c.p.z;
+    // A ball flying out over the touchline plainly misses; a shot at the
+    // goal does not.
+    place(keeper, 0, -hl + 100);
+    shoot(0, 0, -hl + 1200, 40 << 16, 2 << 16, -(20 << 16));
+    EXPECT_EQ(KEEPER_isShotMissing(keeper), 1);
+    shoot(0, 0, -hl + 1200, 0, 1 << 16, -(20 << 16));
+    EXPECT_EQ(KEEPER_isShotMissing(keeper), 0);
+    EXPECT_EQ(KEEPER_isBallComingAtGoal(keeper), 1);
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+// Practice scoring, the goal history and the set-piece cursor's limits,
+// without a match (no players on the pitch).
+#include "game/match/practice.h"
+
+#include "game/match/ai.h"
+#include "game/match/pitch.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Practice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PITCH_init(0);
+        PRACT_reset();
+    }
+    void TearDown() override { PRACT_reset(); }
+    PracticeSession &s = *PRACT_getSession();
+    // One attempt of the scenario ended for the reason after the seconds.
+    void attempt(uint32_t reason, uint32_t seconds)
+    {
+        s.endReason = reason;
+        AI_getState()->periodSeconds = seconds;
+        PRACT_scoreAttempt();
+        PRACT_recordGoalHistory();
+    }
+};
+
+TEST_F(Practice, FormationTablesGiveTheSidesTheirShapes)
+{
+    const uint8_t *attack = PRACT_formationRow(0, 10), *defence = PRACT_formationRow(1, 10);
+    EXPECT_EQ(attack[1] * 100 + attack[2] * 10 + attack[3], 433);
+    EXPECT_EQ(defence[1] * 100 + defence[2] * 10 + defence[3], 532);
+    EXPECT_EQ(PRACT_formationRow(1, 3)[1], 1);
+    for (uint32_t n = 0; n <= 10; n++)
+        for (uint32_t team = 0; team < 2; team++) {
+            const uint8_t *row = PRACT_formationRow(team, n);
+            EXPECT_EQ(row[1] + row[2] + row[3], (int)n) << team << " " << n;
+        }
+}
+
+TEST_F(Practice, EachScenarioGivesThePointByItsEndReason)
+{
+    struct Case {
+        uint32_t type, reason;
+        int32_t side; // -1 a failed attempt
+        uint32_t score;
+    } cases[] = {
+        {0, PRACTEND_GOAL_TEAM0, 0, 30},   {0, PRACTEND_CLEARED, 1, 30},      {0, PRACTEND_STOPPAGE, -1, 30},
+        {1, PRACTEND_GOAL_TEAM1, -1, 30},  {4, PRACTEND_CLEARED, 1, 30},      {2, PRACTEND_GOAL_TEAM1, 1, 30},
+        {2, PRACTEND_CLEARED, -1, 30},     {3, PRACTEND_GOAL_TEAM0, 0, 1025}, {3, PRACTEND_PENALTY_OVER, 1, 1024},
+    };
+    for (const Case &c : cases) {
+        PRACT_reset();
+        s.scenarioType = c.type;
+        s.userSide = 0;
+        attempt(c.reason, 30);
+        EXPECT_EQ(s.scoreTotal, c.score) << c.type << " " << c.reason;
+        EXPECT_EQ(s.failedAttempts, c.side < 0 ? 1u : 0u) << c.type << " " << c.reason;
+        if (c.side >= 0) {
+            EXPECT_EQ(s.goals[c.side], 1u) << c.type << " " << c.reason;
+            EXPECT_EQ(s.history[0].side, (uint32_t)c.side);
+            EXPECT_EQ(s.worstMargin, c.side == 1 ? 1 : 0);
+        }
+    }
+}
+
+TEST_F(Practice, TheTwentyFirstGoalPushesTheOldestOutOfTheHistory)
+{
+    s.userSide = 2; // both sides a user's: no margin is kept
+    for (uint32_t i = 0; i < 25; i++)
+        attempt(i % 2 ? PRACTEND_CLEARED : PRACTEND_GOAL_TEAM0, 60 * i);
+    EXPECT_EQ(s.goalTotal, 25u);
+    EXPECT_EQ(s.historyGoals, 25u);
+    for (uint32_t k = 0; k < (uint32_t)PRACT_HISTORY; k++)
+        EXPECT_EQ(s.history[k].minute, k + 5) << k;
+    EXPECT_EQ(s.worstMargin, 0);
+    attempt(PRACTEND_STOPPAGE, 60 * 30); // no goal: the history stays
+    EXPECT_EQ(s.history[PRACT_HISTORY - 1].minute, 24u);
+}
+
+TEST_F(Practice, TheCursorStaysWhereTheScenarioTakesItsKick)
+{
+    const PitchGeometry *pitch = PITCH_get();
+    int32_t w = pitch->halfWidth, l = pitch->halfLength;
+    int32_t front = l - pitch->penaltyAreaDepth, h = pitch->penaltyAreaHalfWidth;
+    struct Case {
+        uint32_t type, mode;
+        int32_t x, z, wantX, wantZ;
+    } cases[] = {
+        {0, 0, 100, 0, w, l},         {0, 1, 100, 0, -w, l},        {0, 0, -100, 0, -w, l},
+        {4, 2, -100, l, w, l - 48},   {4, 0, 100, -50, w, 0},       {1, 0, 0, front + 100, h, front + 100},
+        {1, 0, -10, front + 10, -10, front}, {1, 0, 9 * w, 5 * l, w - 16, l - 16},
+    };
+    for (const Case &c : cases) {
+        s.scenarioType = c.type;
+        int32_t *cursor = AI_getState()->setPieceCursor;
+        cursor[0] = c.x;
+        cursor[2] = c.z;
+        PRACT_clampCursor(c.mode);
+        EXPECT_EQ(cursor[0], c.wantX) << c.type << " " << c.x << " " << c.z;
+        EXPECT_EQ(cursor[2], c.wantZ) << c.type << " " << c.x << " " << c.z;
+    }
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+// A playing scene's step without a match: a camera-stream scene (no actors)
+// whose script and stream use only control, event and camera commands.
+#include "game/match/scenes.h"
+#include "game/match/scenes/sceneplayer.h"
+
+#include "game/match/event.h"
+#include "tools/zantdata/scene_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::vector<uint32_t> g_events;
+
+void tap(uint32_t id, const void *payload)
+{
+    g_events.push_back(id == 125 ? 125000 + *static_cast<const uint32_t *>(payload) : id);
+}
+
+struct Entry {
+    uint16_t key;
+    std::vector<std::pair<uint16_t, int32_t>> commands; // opcode, argument (-1 none)
+};
+
+std::vector<uint8_t> entries(const std::vector<Entry> &list, size_t base)
+{
+    SceneScript s(base);
+    for (const Entry &e : list) {
+        s.key(e.key);
+        for (auto [op, arg] : e.commands) {
+            s.op(op);
+            if (arg >= 0)
+                s.u16((uint16_t)arg);
+        }
+    }
+    return s.bytes();
+}
+
+class ScenePlaying : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CUTSCENE_init();
+        g_events.clear();
+        EVENT_setTap(tap);
+    }
+    void TearDown() override
+    {
+        EVENT_setTap(nullptr);
+        CUTSCENE_init();
+    }
+    // Registers the blob and plays it as a prepared camera-stream scene.
+    void play(const std::vector<Entry> &script, const std::vector<Entry> &stream, uint16_t keys)
+    {
+        playBytes(entries(script, 0), entries(stream, 2), keys);
+    }
+    void playBytes(const std::vector<uint8_t> &script, const std::vector<uint8_t> &stream, uint16_t keys)
+    {
+        SceneBlobSource s;
+        s.keyFrames = keys;
+        s.script = script;
+        s.streams = {stream};
+        std::string error;
+        ASSERT_TRUE(SCENEW_blob(s, &blob_, &error)) << error;
+        ASSERT_EQ(CUTSCENE_register(-1, blob_.data(), blob_.size()), SCENE_REGISTERED);
+        ScenePlayer *p = SCENE_player();
+        p->blob = SCENE_slotBlob(0, 0, 0);
+        p->mode = 2;
+        p->keyCount = keys;
+        p->stream = 0;
+        p->clock = p->target = 4 << 16;
+        CUTSCENE_setState(32);
+        EXPECT_EQ(CUTSCENE_getTimeLeft(), std::max(0, keys * 4 - 8));
+        CUTSCENE_setState(8);
+    }
+    Bytes blob_;
+};
+
+TEST(SceneHeading, MirrorsTurnTheHeadingAndMirrorTheAnimationWhenOnlyOneIsSet)
+{
+    struct Case {
+        int32_t mx, mz, heading, mirrored;
+    } cases[] = {{1, 1, 90, 0}, {-1, 1, 270, 1}, {1, -1, 90, 1}, {-1, -1, 270, 0}};
+    for (const Case &c : cases) {
+        int32_t mirror = -1;
+        EXPECT_EQ(SCENE_motionHeading(90, c.mx, c.mz, &mirror), c.heading) << c.mx << " " << c.mz;
+        EXPECT_EQ(mirror, c.mirrored) << c.mx << " " << c.mz;
+    }
+    int32_t mirror;
+    EXPECT_EQ(SCENE_motionHeading(200, 1, -1, &mirror), 340);
+}
+
+TEST_F(ScenePlaying, OneStepOverSeveralKeyFramesRunsEachInOrderAndEndsAtTheLast)
+{
+    play({{0, {{201, 0}}}, {1, {{205, 7}}}, {3, {{205, 9}}}}, {{0, {{405, 90}}}}, 5);
+    CUTSCENE_step(5 << 16); // key frames 0 and 1 (clock 4 and 8 reached by 9)
+    EXPECT_EQ(g_events, (std::vector<uint32_t>{117, 47, 125007}));
+    EXPECT_EQ(CUTSCENE_getCamera()->angle, 256);
+    EXPECT_EQ(CUTSCENE_getTimeLeft(), (5 - 2) * 4 - 8);
+    g_events.clear();
+    CUTSCENE_step(40 << 16);
+    EXPECT_EQ(g_events, (std::vector<uint32_t>{125009, 44})); // the key's commands first
+    EXPECT_EQ(CUTSCENE_getState(), 16);
+    EXPECT_EQ(CUTSCENE_getTimeLeft(), 0);
+    g_events.clear();
+    CUTSCENE_step(8 << 16); // no longer playing
+    EXPECT_TRUE(g_events.empty());
+    CUTSCENE_update();
+    EXPECT_EQ(CUTSCENE_getState(), 1);
+    EXPECT_EQ(g_events, (std::vector<uint32_t>{45}));
+}
+
+TEST_F(ScenePlaying, StoppingTheScriptOrTheStreamLeavesTheOtherRunning)
+{
+    struct Case {
+        const char *what;
+        std::vector<Entry> script, stream;
+        std::vector<uint32_t> events;
+        int32_t angle;
+        uint8_t mark;
+    } cases[] = {
+        {"script stopped", {{1, {{202, -1}}}, {2, {{205, 9}}}}, {{2, {{424, 5}, {405, 180}}}}, {47}, 512, 0x05},
+        {"stream stopped", {{2, {{205, 9}}}}, {{1, {{406, -1}}}, {2, {{424, 5}, {405, 180}}}}, {47, 125009}, 0, 0x01},
+    };
+    for (const Case &c : cases) {
+        CUTSCENE_init();
+        g_events.clear();
+        play(c.script, c.stream, 8);
+        CUTSCENE_step(12 << 16);
+        EXPECT_EQ(g_events, c.events) << c.what;
+        EXPECT_EQ(CUTSCENE_getCamera()->angle, c.angle) << c.what;
+        EXPECT_EQ(SCENE_player()->marks[3], c.mark) << c.what;
+    }
+}
+
+TEST_F(ScenePlaying, CommandsForAnEmptyEntryAreSkippedWholeAndAStreamObjectThereIsTheReferee)
+{
+    // Each actor command for an entry holding nobody, then event 125 with 7:
+    // the cursor must land on it whatever the command's size and alignment.
+    struct Case {
+        uint16_t op;
+        int32_t bytes; // argument bytes after the actor, -1 for 115 and -2 for 116
+    } cases[] = {{100, 6}, {101, 2}, {102, 4}, {103, 4}, {104, 4}, {107, 2}, {108, 2}, {109, 0},
+                 {110, 0}, {111, 2}, {114, 2}, {115, -1}, {116, -2}, {117, 4}, {42, 0}};
+    for (const Case &c : cases) {
+        for (uint8_t pad = 0; pad < 2; pad++) { // shifts the command off a 4-byte boundary
+            CUTSCENE_init();
+            g_events.clear();
+            SceneScript script;
+            script.key(0);
+            if (pad) {
+                script.op(203);
+            }
+            script.actor(c.op, 0, 3);
+            if (c.bytes == -1) {
+                script.align4();
+                script.u32(1);
+            } else if (c.bytes == -2) {
+                script.align4();
+                for (int i = 0; i < 5; i++)
+                    script.u32(0x8000000);
+            } else {
+                for (int i = 0; i < c.bytes; i++)
+                    script.u8(0);
+            }
+            script.op(205);
+            script.u16(7);
+            SceneScript stream(2);
+            stream.key(0);
+            stream.op(407);
+            stream.u8(1);
+            stream.u8(4);
+            playBytes(script.bytes(), stream.bytes(), 4);
+            CUTSCENE_step(1 << 16);
+            std::vector<uint32_t> want = {125007, 47};
+            if (pad)
+                want.insert(want.begin(), 121);
+            EXPECT_EQ(g_events, want) << c.op << " pad " << (int)pad;
+            EXPECT_EQ(CUTSCENE_getCamera()->eyeFollow, SCENE_REFEREE_ACTOR) << c.op;
+        }
+    }
+}
+
+TEST_F(ScenePlaying, TimeLeftIsZeroOutsidePlayingAndPreparedAndNeverNegative)
+{
+    play({}, {}, 1);
+    EXPECT_EQ(CUTSCENE_getTimeLeft(), 0); // one key frame: 4 - 8 is cut to 0
+    for (uint16_t state : {1, 2, 4, 16}) {
+        CUTSCENE_setState(state);
+        EXPECT_EQ(CUTSCENE_getTimeLeft(), 0) << state;
+    }
+}
+
+} // namespace
