@@ -1,8 +1,9 @@
 # The headless match as a test: runs zant-match (ZANT_MATCH) and checks what
 # CHECK names. "halves": --seed 5 --halves 2 plays both halves (display clock
-# 2700 and 5400 at their ends) and exits 0; a knock-out tie begun at its
-# shoot-out (--start-period 4) sets up and takes its kicks in turn, the same
-# twice. "determinism": one seed and step
+# 2700 and 5400 at their ends) and exits 0; a level knock-out tie
+# (--tie-type 1) goes to extra time and a shoot-out with a winner, and one
+# begun at its shoot-out (--start-period 4) takes its kicks in turn to a
+# winner, the same twice. "determinism": one seed and step
 # give one hash, seeds 5 and 133 (the same modulo 128) too, and another seed
 # or step gives another. "scenario": the shapes scenario (SCENARIO) with the
 # database's teams 7 and 1 prints a 4-4-2 and a 5-4-1 for the ball on both
@@ -55,15 +56,28 @@ if(CHECK STREQUAL "halves")
       message(FATAL_ERROR "missing \"${line}\" in\n${text}")
     endif()
   endforeach()
-  set(args --seed 1 --tie-type 1 --start-period 4 --ticks 2000)
-  run_match(text ${args} --print-events)
-  foreach(line "period 4: penalty shoot-out" "tick 2 restart shoot-out kick for team 0 at \\(0, 2256\\)"
-               "shoot-out kick (missed|scored), shoot-out [01]-0, pair 0\n"
-               "restart shoot-out kick for team 1 at" "shoot-out kick (missed|scored), shoot-out [01]-[01], pair 1\n")
+  # A level knock-out tie plays extra time and its shoot-out to a winner;
+  # begun at the shoot-out it takes its kicks in turn to one, the same twice.
+  run_match(text --seed 7 --halves 2 --tie-type 1)
+  foreach(line "period 2: extra time" "period 3: extra time" "period 4: penalty shoot-out"
+               "result: next phase 1[67], winner [01], shoot-out")
     if(NOT text MATCHES "${line}")
       message(FATAL_ERROR "missing \"${line}\" in\n${text}")
     endif()
   endforeach()
+  set(args --seed 1 --tie-type 1 --start-period 4)
+  run_match(text ${args} --print-events)
+  foreach(line "^tick 0 " "tick 2 restart shoot-out kick for team 0 at \\(0, 2256\\)"
+               "shoot-out kick (missed|scored), shoot-out [01]-0, pair 0\n"
+               "restart shoot-out kick for team 1 at" "shoot-out kick (missed|scored), shoot-out [01]-[01], pair 1\n"
+               ", decided\n" "period 4: penalty shoot-out" "result: next phase 1[67], winner [01], shoot-out")
+    if(NOT text MATCHES "${line}")
+      message(FATAL_ERROR "missing \"${line}\" in\n${text}")
+    endif()
+  endforeach()
+  if(text MATCHES "period [0-3]:")
+    message(FATAL_ERROR "the shoot-out start played an earlier period:\n${text}")
+  endif()
   match_hash(a ${args})
   match_hash(b ${args})
   if(NOT a STREQUAL b)
