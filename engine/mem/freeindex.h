@@ -39,10 +39,18 @@ struct FreeIndex {
     // miss, checked by its offset).
     mutable uint32_t hintchunk = 0;
     mutable uint32_t hintentry = 0;
+    // Per 4 KiB of offsets, the chunk the last search by offset there ended
+    // in: where to start the next one. Chunks opened and closed since only
+    // make it a few places off, which the search walks; a stale guess is
+    // never trusted without its chunk's first entry.
+    uint32_t *guesses = nullptr;
+    uint32_t regions = 0;
 };
 
 // Empties the index and makes room for up to most entries, whose size words
-// are at sizes + offset; false when the memory cannot be had.
+// are at sizes + offset; false when the memory cannot be had. Entries of a
+// heap lie at least 48 bytes apart, so below most x 48: the guesses cover
+// that much (an entry above it is found all the same, only by halvings).
 bool FIDX_reset(FreeIndex *index, const uint8_t *sizes, uint32_t most);
 
 // Returns the index's memory to the system.
@@ -51,17 +59,19 @@ void FIDX_release(FreeIndex *index);
 // Adds an entry whose size word holds size and gives the nearest entries
 // below and, when above is not null, above it (FIDX_NONE where there is
 // none).
-void FIDX_insert(FreeIndex *index, uint32_t offset, uint32_t size, uint32_t *below, uint32_t *above);
-void FIDX_remove(FreeIndex *index, uint32_t offset);
+inline void FIDX_insert(FreeIndex *index, uint32_t offset, uint32_t size, uint32_t *below, uint32_t *above);
+inline void FIDX_remove(FreeIndex *index, uint32_t offset);
 
 // An entry takes a new offset (between the same neighbours) and a new size,
 // already in the size word at the new offset.
-void FIDX_change(FreeIndex *index, uint32_t offset, uint32_t newoffset, uint32_t size);
+inline void FIDX_change(FreeIndex *index, uint32_t offset, uint32_t newoffset, uint32_t size);
 
 // The offset of the lowest entry of at least size bytes (the highest with
 // fromtop), FIDX_NONE when none.
-uint32_t FIDX_firstfit(const FreeIndex *index, uint64_t size, bool fromtop);
+inline uint32_t FIDX_firstfit(const FreeIndex *index, uint64_t size, bool fromtop);
 
 // The offset of the largest entry of at least size bytes: among equals the
 // lowest (the highest with fromtop); FIDX_NONE when none.
 uint32_t FIDX_largest(const FreeIndex *index, uint64_t size, bool fromtop);
+
+#include "engine/mem/freeindexops.h"

@@ -179,11 +179,13 @@ void insertFree(HeapRecord *heap, HeapBlock *block)
     uint32_t at = offsetOf(heap, node);
     uint32_t head = headOffset(heap);
     markFree(heap, block);
-    uint32_t below, above;
-    FIDX_insert(indexOf(heap), at, block->size, &below, &above);
-    node->previousFree = below == FIDX_NONE ? head : below;
-    node->nextFree = above == FIDX_NONE ? head : above;
-    freeAt(heap, node->previousFree)->nextFree = at;
+    uint32_t below;
+    FIDX_insert(indexOf(heap), at, block->size, &below, nullptr);
+    // The list is in address order: the block's successor is its predecessor's.
+    FreeBlock *previous = freeAt(heap, below == FIDX_NONE ? head : below);
+    node->previousFree = offsetOf(heap, previous);
+    node->nextFree = previous->nextFree;
+    previous->nextFree = at;
     freeAt(heap, node->nextFree)->previousFree = at;
 }
 
@@ -531,7 +533,10 @@ void MEM_freeall(int32_t n)
 
 // ---- blocks ------------------------------------------------------------------
 
-void *MEM_alloc(const char *name, int32_t size, int32_t flags)
+// The allocation and the free fold every helper of this file into themselves
+// (flatten): they run on every block of the engine, and the calls between
+// the small steps cost about a tenth of their instructions.
+__attribute__((flatten)) void *MEM_alloc(const char *name, int32_t size, int32_t flags)
 {
     HeapRecord *heap = g_heap.table[flags & MEM_HEAPMASK];
     if (!heap || size < 0)
@@ -557,7 +562,7 @@ void *MEM_reserve(const char *name, int32_t size, int32_t flags)
     return MEM_alloc(name, size, flags);
 }
 
-int32_t MEM_free(void *data)
+__attribute__((flatten)) int32_t MEM_free(void *data)
 {
     if (!data)
         return 1;

@@ -267,7 +267,8 @@ void PRACT_setupTeam(uint32_t team, uint32_t outfield, uint32_t keeper)
     set[SET_KEEPER_FLAG] = (uint8_t)keeper;
     for (uint32_t line = 1; line <= 3; line++) {
         set[SET_DESCRIPTOR + line] = row[line];
-        set[SET_ROWS + line - 1] = (uint8_t)std::max(0, FORM_lineRowByCount(line, row[line]));
+        int32_t code = FORM_lineRowByCount(line, row[line]);
+        set[SET_ROWS + line - 1] = code < 0 ? FORM_NONE : (uint8_t)code; // no row of 0: an empty line
     }
     sheet[SHEET_FORMATION_COUNT] = (uint8_t)(outfield + keeper);
     FORM_resolveUnits(set + SET_KEEPER_FLAG, set + SET_UNITS);

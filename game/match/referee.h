@@ -299,5 +299,7 @@ int32_t LINESMAN_getFacing(uint32_t index);
 struct MotionState *LINESMAN_getMotion(uint32_t index);
 struct PoseBuffer *LINESMAN_getPoseBuffer(uint32_t index);
 
-// 1 while the team (side 0, 1) may skip what is shown at a stoppage.
+// The team's (side 0, 1) skip word: not 0 while it may skip what is shown at
+// a stoppage. Both are 1 from REF_create; any other side may always skip.
 int32_t REF_teamMaySkip(int32_t side);
+void REF_setTeamMaySkip(int32_t side, uint32_t word);

@@ -44,13 +44,15 @@ void setUp()
     (void)done;
 }
 
-void checkSets(const MatchTeam *team)
+// A practice side may leave a line empty (no row, no players on it).
+void checkSets(const MatchTeam *team, bool practice)
 {
     for (uint32_t s = 0; s < 3; s++) {
         const uint8_t *set = team->sheet + SHEET_SETS + s * SHEET_SET_BYTES;
         uint8_t counts[4];
         for (uint32_t line = 0; line < 3; line++)
-            require(FORM_getLine(line, set[SET_ROWS + line]) != nullptr);
+            require(FORM_getLine(line, set[SET_ROWS + line]) != nullptr ||
+                    (practice && set[SET_ROWS + line] == FORM_NONE));
         FORM_lineCounts(set + SET_KEEPER_FLAG, counts);
         require(std::memcmp(counts, set + SET_DESCRIPTOR, 4) == 0);
         for (uint32_t lane = 0; lane < (uint32_t)LINEUP_LANES; lane++) {
@@ -83,15 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     STATS_reset();
     MatchTeam *team = MATCH_getTeam(0);
     team->side = tail[0] & 1;
+    bool practice = (tail[0] & 2) != 0;
+    SETTINGS_setGameMode(SETTINGS_get(), practice ? 4 : 0); // match type 1 or not
     TEAM_init(team, 11);
-    checkSets(team);
+    checkSets(team, practice);
     checkPlayers(team);
     LINEUP_selectTacticSet(team, tail[1] % 3);
     LINEUP_removePlayer(team, tail[0] % 11);
     LINEUP_fitPlayers(team, FIT_RESEAT);
     FORM_update(PHASE_IN_PLAY, 1);
     FORM_update(4, 1);
-    checkSets(team);
+    checkSets(team, practice);
     checkPlayers(team);
     return 0;
 }

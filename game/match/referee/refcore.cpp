@@ -1,5 +1,6 @@
 // The referee's module record, his life cycle (create, resets, the start of
-// a period with its dispatcher) and the helpers his files share.
+// a period with its dispatcher), the teams' skip words and the helpers his
+// files share.
 #include "game/match/referee/refshare.h"
 
 #include "game/match/ball/ball.h"
@@ -109,8 +110,20 @@ uint32_t REF_create()
     std::memset(&g_ref, 0, sizeof g_ref);
     REF_clearQueue();
     REF_fillHandlerTable();
+    g_ref.skipWords[0] = g_ref.skipWords[1] = 1;
     r.actor = ANIM_allocActor(0);
     return r.actor ? 1 : 0;
+}
+
+int32_t REF_teamMaySkip(int32_t side)
+{
+    return side == 0 || side == 1 ? (int32_t)g_ref.skipWords[side] : 1;
+}
+
+void REF_setTeamMaySkip(int32_t side, uint32_t word)
+{
+    if (side == 0 || side == 1)
+        g_ref.skipWords[side] = word;
 }
 
 void REF_destroy()

@@ -1,7 +1,7 @@
 // The referee's files share one module record: his state, the incident
 // record, the step queue and the handler table, the words a pending
-// decision keeps, the goals saved before a shoot-out and the shoot-out
-// orders. Private to game/match/referee/.
+// decision keeps, the goals saved before a shoot-out, the shoot-out orders
+// and each team's skip word. Private to game/match/referee/.
 #pragma once
 
 #include "game/match/ai.h"
@@ -17,6 +17,7 @@ struct RefereeModule {
     RefereeKeptWords kept;
     uint32_t savedGoals[2];
     uint32_t shootoutOrder[2][REF_SHOOTOUT_ORDER];
+    uint32_t skipWords[2]; // not 0: the team may skip what is shown at a stoppage
 };
 
 RefereeModule &REF_module();

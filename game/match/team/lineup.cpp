@@ -38,11 +38,13 @@ uint8_t *activeSet(MatchTeam *team)
     return LINEUP_setOf(team->sheet, team->sheet[SHEET_ACTIVE_SET]);
 }
 
-const char *whatIsWrong(const uint8_t *set)
+// A practice side may leave a line empty: its row is none and the
+// descriptor counts nobody there (the count check below).
+const char *whatIsWrong(const uint8_t *set, bool emptyLines)
 {
     const uint8_t *rows = set + SET_ROWS;
     for (uint32_t line = 0; line < 3; line++)
-        if (!FORM_getLine(line, rows[line]))
+        if (!FORM_getLine(line, rows[line]) && !(emptyLines && rows[line] == FORM_NONE))
             return "a line row outside its table";
     uint8_t counts[4];
     FORM_lineCounts(set + SET_KEEPER_FLAG, counts);
@@ -272,6 +274,7 @@ int32_t LINEUP_checkSheet(uint8_t *sheet, const char *caller)
 {
     int32_t replaced = 0;
     uint32_t team = (uint32_t)MEM_getle(sheet, 2);
+    bool practice = SETTINGS_getMatchType(SETTINGS_get()) == 1;
     if (sheet[SHEET_ACTIVE_SET] >= kSets) {
         PRINT_printf(PRINT_ALERT, "%s - the sheet of team %u names tactic set %u: set 0 plays\n", caller, team,
                      sheet[SHEET_ACTIVE_SET]);
@@ -279,7 +282,7 @@ int32_t LINEUP_checkSheet(uint8_t *sheet, const char *caller)
     }
     for (uint32_t s = 0; s < kSets; s++) {
         uint8_t *set = LINEUP_setOf(sheet, s);
-        if (const char *why = whatIsWrong(set)) {
+        if (const char *why = whatIsWrong(set, practice)) {
             PRINT_printf(PRINT_ALERT, "%s - tactic set %u of team %u has %s: it is played as a 4-4-2\n", caller, s,
                          team, why);
             replaceSet(set);

@@ -68,8 +68,8 @@ struct LineupRecord {
 LineupRecord *LINEUP_getRecord(const MatchTeam *team);
 
 // The sheet checked where it is taken (the club database and the team
-// screens write it): line rows inside their tables, the count descriptor
-// what the rows hold, lane positions 0..35 and classes 0..18, the active set
+// screens write it): line rows inside their tables (in practice also none,
+// an empty line), the count descriptor what the rows hold, lane positions 0..35 and classes 0..18, the active set
 // 0..2. A bad tactic set is reported under the caller's name and becomes a
 // 4-4-2 (rows 2, 4, 1) keeping its players; the units are resolved again.
 // The number of sets replaced.

@@ -1,9 +1,12 @@
 // Practice scoring, the goal history and the set-piece cursor's limits,
-// without a match (no players on the pitch).
+// without a match (no players on the pitch); the sides of every size set up
+// on the team shape.
 #include "game/match/practice.h"
 
 #include "game/match/ai.h"
 #include "game/match/pitch.h"
+#include "tests/game/match/team/shape_fixture.h"
+#include "tests/support/printcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +106,79 @@ TEST_F(Practice, TheCursorStaysWhereTheScenarioTakesItsKick)
         EXPECT_EQ(cursor[0], c.wantX) << c.type << " " << c.x << " " << c.z;
         EXPECT_EQ(cursor[2], c.wantZ) << c.type << " " << c.x << " " << c.z;
     }
+}
+
+class PracticeSides : public ShapeTest {
+protected:
+    void SetUp() override
+    {
+        ShapeTest::SetUp();
+        SETTINGS_setGameMode(SETTINGS_get(), 4); // match type 1
+    }
+};
+
+// Every size of either side plays the shape of its row of the table, empty
+// lines included: no set is replaced, every player on the pitch has a lane
+// of his line and a formation slot.
+TEST_F(PracticeSides, EverySizeOfSidePlaysItsTableRow)
+{
+    for (uint32_t team = 0; team < 2; team++)
+        for (uint32_t keeper = 0; keeper < 2; keeper++)
+            for (uint32_t n = 0; n <= 10; n++) {
+                MatchTeam *t = seat(team);
+                startprintcapture(PRINT_ALERT);
+                PRACT_setupTeam(team, n, keeper);
+                EXPECT_TRUE(capturedprints().empty()) << capturedprints().front();
+                PRINT_shutdown();
+                const uint8_t *row = PRACT_formationRow(team, n);
+                const uint8_t want[4] = {(uint8_t)keeper, row[1], row[2], row[3]};
+                ASSERT_EQ(t->onPitch, n + keeper);
+                for (uint32_t set = 0; set < (uint32_t)SHEET_SETCOUNT; set++) {
+                    const uint8_t *bytes = setOf(t, set);
+                    EXPECT_EQ(std::memcmp(bytes + SET_DESCRIPTOR, want, 4), 0) << team << " " << n << " " << set;
+                    for (uint32_t line = 0; line < 3; line++) {
+                        const FormationLine *e = FORM_getLine(line, bytes[SET_ROWS + line]);
+                        EXPECT_EQ(e ? e->count : 0, row[1 + line]) << team << " " << n << " " << line;
+                    }
+                }
+                uint32_t perClass[4] = {};
+                for (uint32_t i = 0; i < t->onPitch; i++) {
+                    const MatchPlayer *p = t->players[i];
+                    ASSERT_LT(p->lane, (uint32_t)LINEUP_LANES) << team << " " << n << " " << i;
+                    EXPECT_NE(p->formationSlot, (uint32_t)FORM_NO_SLOT) << team << " " << n << " " << i;
+                    perClass[p->roleClass & 3]++;
+                }
+                for (uint32_t c = 0; c < 4; c++)
+                    EXPECT_EQ(perClass[c], want[c]) << team << " " << keeper << " " << n << " class " << c;
+            }
+}
+
+// An empty line is a practice side's: outside practice the set is refused,
+// and in practice a line of no row that the descriptor says holds players.
+TEST_F(PracticeSides, AnEmptyLineIsRefusedOutsidePracticeOrWithPlayersOnIt)
+{
+    MatchTeam *t = seat(0);
+    PRACT_setupTeam(0, 3, 1); // 0-1-2: no defence
+    uint8_t sheet[TEAM_SHEET_BYTES];
+    struct Case {
+        uint32_t gameMode;
+        uint8_t defenders;
+        int32_t replaced;
+        const char *says;
+    } cases[] = {{0, 0, 3, "a line row outside its table"}, {4, 1, 1, "a count descriptor its line rows do not hold"}};
+    for (const Case &c : cases) {
+        std::memcpy(sheet, t->sheet, sizeof sheet);
+        SETTINGS_setGameMode(SETTINGS_get(), c.gameMode);
+        sheet[SHEET_SETS + SET_DESCRIPTOR + 1] = c.defenders;
+        startprintcapture(PRINT_ALERT);
+        EXPECT_EQ(LINEUP_checkSheet(sheet, "TEAM_init"), c.replaced) << c.says;
+        EXPECT_TRUE(printedline(c.says)) << c.says;
+        PRINT_shutdown();
+        EXPECT_EQ(sheet[SHEET_SETS + SET_ROWS], 2) << c.says; // a 4-4-2
+    }
+    SETTINGS_setGameMode(SETTINGS_get(), 4);
+    std::memcpy(sheet, t->sheet, sizeof sheet);
+    EXPECT_EQ(LINEUP_checkSheet(sheet, "TEAM_init"), 0);
 }
 
 } // namespace

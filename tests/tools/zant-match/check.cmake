@@ -29,7 +29,8 @@
 # scene is asked for.
 # "practice": the corner scenario with 10 attackers and 10 defenders sets up
 # 4-3-3 against 5-3-2, scores its attempts and keeps their goal history; the
-# same hash twice.
+# same hash twice. Small sides, each scenario once, play their table's shapes
+# with empty lines, none turned into a 4-4-2.
 
 function(run_match out)
   execute_process(COMMAND ${ZANT_MATCH} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
@@ -369,6 +370,18 @@ elseif(CHECK STREQUAL "practice")
                "goal history 0: side [01], [a-z]")
     if(NOT text MATCHES "${line}")
       message(FATAL_ERROR "missing \"${line}\" in\n${text}")
+    endif()
+  endforeach()
+  set(attack 0-0-0 0-0-1 0-2-0 0-1-2 0-2-2 0-3-2)
+  set(defence 2-2-1 2-2-0 1-2-0 0-2-0 0-1-0 0-0-0)
+  foreach(n RANGE 5)
+    math(EXPR d "5 - ${n}")
+    math(EXPR type "${n} % 5")
+    list(GET attack ${n} a)
+    list(GET defence ${n} b)
+    run_match(text --practice ${type} --attackers ${n} --defenders ${d} --ticks 1500)
+    if(NOT text MATCHES "practice scenario ${type}: ${a} against ${b}\n" OR text MATCHES "4-4-2")
+      message(FATAL_ERROR "--practice ${type} --attackers ${n} --defenders ${d}: not ${a} against ${b}\n${text}")
     endif()
   endforeach()
   match_hash(a --practice 0 --ticks 3000)
