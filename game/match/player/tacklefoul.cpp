@@ -44,8 +44,9 @@ void TACKLE_foul(MatchPlayer *tackler, MatchPlayer *victim, uint32_t mode, uint3
         if (!SETTINGS_getBookings(s))
             limit /= 2;
         if (RNG_percentAtOrBelow(limit)) {
+            // Without injuries in the rules the draw injures nobody.
             PLAYER_fall(kFallInjury, victim, 0);
-            result = kResultInjury;
+            result = PLAYER_isInjured(victim) ? kResultInjury : mode;
         } else {
             PLAYER_fall(kFallHurt, victim, 0);
             result = mode;

@@ -8,6 +8,9 @@
 #include "game/match/pitch.h"
 #include "game/match/referee.h"
 #include "game/match/player/statehandlers.h"
+#include "game/sim/rng.h"
+
+#include <algorithm>
 #include "tests/game/match/player/player_fixture.h"
 
 namespace {
@@ -52,9 +55,12 @@ protected:
         const int32_t *w = static_cast<const int32_t *>(payload);
         if (id == 99)
             outcomes.push_back(w[6]);
+        if (id == 97)
+            falls.push_back(w[4]);
         return hear(id, payload);
     }
     static inline std::vector<int32_t> outcomes;
+    static inline std::vector<int32_t> falls; // the result word of each fall
 };
 
 TEST_F(Tackle, AComputerTeamWaitsByKindAndDifficultyAUserTeamNot)
@@ -179,6 +185,36 @@ TEST_F(Tackle, AStandingTackleOnTheBallWinsItOnTheManFouls)
     EXPECT_TRUE(foul);
     EXPECT_EQ(REF_incidentPlayer(0), t);
     EXPECT_EQ(REF_incidentPlayer(1), v);
+}
+
+TEST_F(Tackle, AFoulingChargeInjuresOnlyWithInjuriesOn)
+{
+    // 50 / (1 + 1) = 25 in 100 for a charge in one-minute halves with bookings.
+    SETTINGS_setHalfLengthMinutes(SETTINGS_get(), 1);
+    SETTINGS_setBookings(SETTINGS_get(), 1);
+    for (int32_t on : {0, 1}) {
+        SETTINGS_setInjuries(SETTINGS_get(), on);
+        uint32_t injured = 0;
+        falls.clear();
+        for (uint32_t seed = 0; seed < 40; seed++) {
+            MatchPlayer *t = player(0, 5), *v = player(1, 5 + seed % 5);
+            RNG_seed(seed);
+            PLAYER_setState(t, PS_CHALLENGE, 0, 1, 8, 0);
+            t->stateWork = 8;
+            TACKLE_foul(t, v, 2, 0);
+            if (PLAYER_isInjured(v)) {
+                injured++;
+                v->profile->status &= ~STATUS_INJURED;
+            }
+        }
+        uint32_t reported = (uint32_t)std::count(falls.begin(), falls.end(), 3);
+        EXPECT_EQ(falls.size(), 40u);
+        EXPECT_EQ(reported, injured) << "a fall reports the injury it caused";
+        if (on)
+            EXPECT_GT(injured, 0u);
+        else
+            EXPECT_EQ(injured, 0u);
+    }
 }
 
 TEST_F(Tackle, AGoalkeeperHoldingTheBallIsLeftAlone)
