@@ -15,6 +15,7 @@
 #include "game/match/race.h"
 #include "game/match/setplay/setpiecehash.h"
 #include "game/match/referee.h"
+#include "game/match/stoppage.h"
 #include "game/match/setpiece/takers.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
@@ -636,6 +637,11 @@ void hashOfficials(Hasher &h)
     h.player(k.ownGoal);
     h.u32(REF_getSavedGoals()[0]);
     h.u32(REF_getSavedGoals()[1]);
+    uint32_t decisionTeam = 0;
+    uint32_t decision = REF_lastDecision(&decisionTeam);
+    const uint32_t stoppage[] = {decision, decisionTeam, REF_scoringTeam()};
+    for (uint32_t v : stoppage)
+        h.u32(v);
     for (uint32_t i = 0; i < 2; i++) {
         const AssistantReferee &a = *LINESMAN_get(i);
         const uint32_t own[] = {a.state, a.signalling, a.nextLookSwitch, a.lookSwitchCount};

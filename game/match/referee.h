@@ -98,6 +98,10 @@ enum : uint32_t {
     REFSTEP_DISPATCHER = 20,
 };
 
+// The longest a restart waits for the players it holds before play is
+// released all the same.
+constexpr uint32_t REF_RESTART_WAIT_TICKS = 2400;
+
 // Handler table flags.
 enum : uint32_t {
     REFSTEPFLAG_WAITS = 0x01,   // waits for a release (and raises event 123 when it starts)

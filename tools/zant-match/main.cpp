@@ -124,6 +124,7 @@ void printText(const RunOptions &o, const RunResult &r, bool hash)
     std::printf("%-12s %6u %6u\n", "corners", r.sides[0].corners, r.sides[1].corners);
     std::printf("%-12s %6u %6u\n", "set plays", r.sides[0].setPlays, r.sides[1].setPlays);
     std::printf("farthest outside the lines after the walk-on: %d\n", r.farthestOutside);
+    std::printf("restarts that waited out their players: %u\n", r.restartsTimedOut);
     std::printf("%-12s %6u %6u\n", "fouls", r.sides[0].fouls, r.sides[1].fouls);
     std::printf("%-12s %6u %6u\n", "cards", r.sides[0].cards, r.sides[1].cards);
     if (hash)
@@ -153,8 +154,8 @@ void printJson(const RunOptions &o, const RunResult &r)
         std::printf(",\"shots\":%u,\"passesTried\":%u,\"passesCompleted\":%u}", side.shots, side.passesTried,
                     side.passesCompleted);
     }
-    std::printf("],\"farthestOutside\":%d,\"ticks\":%u,\"wallSeconds\":%.3f}\n", r.farthestOutside, r.ticks,
-                r.wallSeconds);
+    std::printf("],\"farthestOutside\":%d,\"restartsTimedOut\":%u,\"ticks\":%u,\"wallSeconds\":%.3f}\n",
+                r.farthestOutside, r.restartsTimedOut, r.ticks, r.wallSeconds);
 }
 
 // The rule of a switch: --offside, --injuries, --fatigue, --bookings,

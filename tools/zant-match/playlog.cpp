@@ -11,6 +11,7 @@
 #include "game/match/ball/ball.h"
 #include "game/match/pitch.h"
 #include "game/match/player/kickrequest.h"
+#include "game/match/referee.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
 
@@ -24,6 +25,7 @@ constexpr uint32_t kEventKick = 72;
 constexpr int32_t kVolleyClass = 15;
 constexpr uint32_t kNobody = 2;
 constexpr uint32_t kWalkOnFrames = 600;
+constexpr uint32_t kRestartWaitStep = 4; // the restart step's wait for the held players
 
 struct PlayLog {
     bool print;
@@ -37,6 +39,8 @@ struct PlayLog {
     int32_t farthestOutside;
     const MatchPlayer *shooter; // a shot not yet read
     uint32_t phase;
+    uint32_t restartsTimedOut;
+    bool timingOut; // the restart under way is counted
 };
 PlayLog g_log;
 
@@ -134,6 +138,22 @@ void measureOutside()
     }
 }
 
+// A restart still holding players at the last tick of the referee's wait.
+void watchRestartWait()
+{
+    const RefereeState *r = REF_getState();
+    bool waiting = r->stepSlot == REFSTEP_RESTART && r->stepNumber == kRestartWaitStep;
+    if (!waiting) {
+        g_log.timingOut = false;
+        return;
+    }
+    bool held = TEAM_anyPlayFlag(MATCH_getTeam(0)) || TEAM_anyPlayFlag(MATCH_getTeam(1));
+    if (held && !g_log.timingOut && r->stepTimer + AI_getState()->frameTicks >= REF_RESTART_WAIT_TICKS) {
+        g_log.timingOut = true;
+        g_log.restartsTimedOut++;
+    }
+}
+
 } // namespace
 
 void PLAYLOG_reset(bool print)
@@ -161,6 +181,7 @@ void PLAYLOG_onEvent(uint32_t id, const void *payload)
 void PLAYLOG_frame()
 {
     measureOutside();
+    watchRestartWait();
     const MatchStateBlock *b = AI_getState();
     if (g_log.shooter) {
         if (MATCH_getBall()->path.tickGoal >= 0)
@@ -192,6 +213,11 @@ void PLAYLOG_frame()
 const PlayCounts *PLAYLOG_counts(uint32_t team)
 {
     return &g_log.counts[team & 1];
+}
+
+uint32_t PLAYLOG_restartsTimedOut()
+{
+    return g_log.restartsTimedOut;
 }
 
 int32_t PLAYLOG_farthestOutside()

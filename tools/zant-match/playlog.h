@@ -24,6 +24,9 @@ void PLAYLOG_onEvent(uint32_t id, const void *payload);
 // the lines the players stand.
 void PLAYLOG_frame();
 const PlayCounts *PLAYLOG_counts(uint32_t team);
+// The restarts whose players were still held when the referee's wait for
+// them ran out, so that play was released all the same.
+uint32_t PLAYLOG_restartsTimedOut();
 // The farthest any player stood outside the lines after the first 600
 // frames of a period (the walk on from the entry points); 0 never outside.
 int32_t PLAYLOG_farthestOutside();

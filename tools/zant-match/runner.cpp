@@ -335,6 +335,7 @@ void collect(RunResult *result)
     result->shootoutGoals[0] = stats->shootoutGoals[0];
     result->shootoutGoals[1] = stats->shootoutGoals[1];
     result->farthestOutside = PLAYLOG_farthestOutside();
+    result->restartsTimedOut = PLAYLOG_restartsTimedOut();
 }
 
 // The kits the two sides, their goalkeepers and the referee wear: home or

@@ -97,6 +97,7 @@ struct RunResult {
     uint32_t nextPhase = 0, winner = 2;
     uint32_t shootoutGoals[2] = {0, 0};
     int32_t farthestOutside = 0; // outside the lines after each period's walk-on
+    uint32_t restartsTimedOut = 0; // restarts released only when the wait for their players ran out
     int32_t quit = 0;
     double wallSeconds = 0;
     // With timeFrames: the longest frame and the tick it ended on.

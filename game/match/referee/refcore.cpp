@@ -110,6 +110,7 @@ uint32_t REF_create()
     std::memset(&g_ref, 0, sizeof g_ref);
     REF_clearQueue();
     REF_fillHandlerTable();
+    REF_clearStoppage();
     g_ref.skipWords[0] = g_ref.skipWords[1] = 1;
     r.actor = ANIM_allocActor(0);
     return r.actor ? 1 : 0;
@@ -157,6 +158,7 @@ void REF_resetForKickoff()
     if (g_ref.state.actor)
         ANIM_resetActor(g_ref.state.actor, 1, kOrigin);
     g_ref.savedGoals[0] = g_ref.savedGoals[1] = 0;
+    REF_clearStoppage();
     REF_reset();
 }
 

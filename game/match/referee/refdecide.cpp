@@ -273,6 +273,7 @@ void REF_processPending()
     default:
         break;
     }
+    REF_noteDecision(d, r.pendingTeam);
     if (m.table.dispatcher)
         m.table.dispatcher(d, r.pendingTeam);
 }

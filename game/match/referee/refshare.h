@@ -9,6 +9,14 @@
 
 #include <cstdint>
 
+// What the players around a stoppage read besides the period flags: the
+// last decision carried out with its team, and the side of the last goal
+// (2 none).
+struct RefereeStoppage {
+    uint32_t decision, decisionTeam;
+    uint32_t scoringTeam;
+};
+
 struct RefereeModule {
     RefereeState state;
     RefereeIncident incident;
@@ -17,10 +25,16 @@ struct RefereeModule {
     RefereeKeptWords kept;
     uint32_t savedGoals[2];
     uint32_t shootoutOrder[2][REF_SHOOTOUT_ORDER];
+    RefereeStoppage stoppage;
     uint32_t skipWords[2]; // not 0: the team may skip what is shown at a stoppage
 };
 
 RefereeModule &REF_module();
+
+// The stoppage words: nothing decided or scored yet (match start); a
+// decision handed to the dispatcher.
+void REF_clearStoppage();
+void REF_noteDecision(uint32_t decision, uint32_t team);
 
 // Small shared helpers.
 inline MatchStateBlock &REF_block()

@@ -20,7 +20,6 @@ namespace {
 constexpr uint32_t kPauseTicks = 60;
 constexpr uint32_t kGoalTicks = 60;
 constexpr uint32_t kShootoutSetupTicks = 180;
-constexpr uint32_t kPlayFlagWaitTicks = 2400;
 constexpr uint32_t kReleaseTicks = 60;
 constexpr uint32_t kAiFlagSubstituting = 0x4;
 constexpr uint32_t kAiFlagAimHeld = 0x1;
@@ -259,7 +258,7 @@ void REF_stepRestart()
         break;
     }
     if (r.stepNumber == 4) {
-        if (anyPlayFlag() && r.stepTimer < kPlayFlagWaitTicks)
+        if (anyPlayFlag() && r.stepTimer < REF_RESTART_WAIT_TICKS)
             return;
         b.aiFlags &= ~kAiFlagAimHeld;
         toSubState(5);

@@ -41,6 +41,7 @@ constexpr uint32_t kPlayChanceNear = 10, kPlayChanceFar = 15;
 constexpr uint32_t kPlayReadyTicks = 600;
 constexpr int32_t kMateReach = 3360;
 constexpr uint32_t kMateWaitTicks = 300;
+constexpr uint32_t kRestartHoldTicks = 300; // no offside from the throw while it runs
 constexpr int32_t kUpTheLine = 960;
 constexpr int32_t kWideSpread = 720;
 constexpr int32_t kShortest = 240, kLongest = 3360;
@@ -156,6 +157,7 @@ void release(MatchPlayer *p, const GamePoint *target)
     MatchBall *ball = MATCH_getBall();
     SETPLAY_endAim();
     EVENT_raise(25, nullptr);
+    b.tickCountdown = kRestartHoldTicks;
     b.takerOfRecord = ball->owner;
     EVENT_raisePlayer(79, ball->owner);
     if (target) {

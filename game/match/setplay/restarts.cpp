@@ -8,6 +8,7 @@
 #include "game/match/ball/ball.h"
 #include "game/match/event.h"
 #include "game/match/pitch.h"
+#include "game/match/referee.h"
 #include "game/match/player/kickrequest.h"
 #include "game/match/player/kicktarget.h"
 #include "game/match/player/movement.h"
@@ -18,8 +19,10 @@
 #include "game/match/stoppage.h"
 #include "game/match/team.h"
 #include "game/motion/anim.h"
+#include "game/motion/animcat.h"
 #include "game/motion/animactor.h"
 #include "game/motion/animsteer.h"
+#include "game/sim/geometry.h"
 #include "game/sim/rng.h"
 
 #include <algorithm>
@@ -30,6 +33,12 @@ namespace {
 
 constexpr uint32_t AIFLAG_HOLD_ALL = 0x4, AIFLAG_WAIT = 0x20;
 constexpr int32_t kWalk = 100500, kToKeeper = 300000; // 16.16 speeds
+constexpr int32_t kFastRun = 6 << 16, kStroll = 1 << 16;
+constexpr int32_t kAwayFromBall = 85;
+// The animation category rows the stoppage reactions draw from, and the
+// arm raised to claim a throw-in or corner.
+constexpr int32_t kCelebrateRow = 0, kAppealRow = 1, kSlowDownRow = 2, kMissRow = 3;
+constexpr int32_t kClaimAnim = 390;
 constexpr uint32_t kStateBytesBit0 = 0x100;          // the second flag byte's bit 0
 
 // The wall members' idle animations: choice k plays its start, loops and
@@ -303,6 +312,65 @@ void SETPIECE_walkOffPoint(const MatchTeam *team, int32_t out[3])
     out[2] = e.z + 16 * (int32_t)(RNG_next() & 3);
 }
 
+namespace {
+
+bool freeActor(const MatchPlayer *p)
+{
+    return p->actor && !ANIM_isActing(p->actor);
+}
+
+// A runner pulls up (with a slow-down animation when he is fast and free);
+// an outfield player who is not walking off and travels away from the ball
+// turns toward it.
+void slowDown(MatchPlayer *p, bool walk)
+{
+    int32_t speed = PLAYER_getSpeed(p);
+    if (speed > kFastRun && freeActor(p)) {
+        ANIM_playKeepHeading(p->actor, ANIM_pickFromTable(kSlowDownRow), nullptr, 0, 0);
+        PLAYER_setRunSpeed(p, kStroll);
+        return;
+    }
+    if (speed <= 0)
+        return;
+    PLAYER_setRunSpeed(p, std::min(speed, kStroll));
+    if (walk || p->position == 0 || !p->actor)
+        return;
+    GamePoint ball = MATCH_getBall()->pos;
+    GameDeltaHeading toBall;
+    FX_deltaHeading(MATCH_getPlayerIntPosition(p), &ball, &toBall);
+    if (std::abs(FX_wrapHeading(toBall.heading - ANIM_getTravelHeading(p->actor))) > kAwayFromBall) {
+        ball.y = 0;
+        PITCH_clampToPitch(&ball);
+        PLAYER_moveTo(p, &ball);
+    }
+}
+
+// Once per team, a free outfield player answers the referee's decision: a
+// throw-in or corner given to his team, a goal kick after his own shot from
+// the edge of the area, an offside given against the other team.
+void reactToDecision(MatchPlayer *p)
+{
+    MatchTeam *t = p->team;
+    if ((t->flags & TEAMFLAG_RESTART_NOTE) || p->position == 0 || !freeActor(p))
+        return;
+    uint32_t team = 2;
+    uint32_t d = REF_lastDecision(&team);
+    bool own = team == (t->index & 1);
+    int32_t anim = -1;
+    if ((d == REFDECISION_THROW_IN || d == REFDECISION_CORNER) && own)
+        anim = kClaimAnim;
+    else if (d == REFDECISION_SHOT_GOAL_KICK && BALL_lastToucher() == p)
+        anim = ANIM_pickFromTable(kMissRow);
+    else if (d == REFDECISION_INFRINGEMENT && !own)
+        anim = ANIM_pickFromTable(kAppealRow);
+    if (anim < 0)
+        return;
+    ANIM_playKeepHeading(p->actor, anim, nullptr, 0, 0);
+    t->flags |= TEAMFLAG_RESTART_NOTE;
+}
+
+} // namespace
+
 void PLAYER_handleWalkOff(MatchPlayer *p)
 {
     uint32_t stop = REF_stoppageFlags();
@@ -334,9 +402,8 @@ void PLAYER_handleWalkOff(MatchPlayer *p)
     case 1:
         if (!gather) {
             faceTo(p, ball->pos);
-            int32_t speed = PLAYER_getSpeed(p);
-            if (speed > 0)
-                PLAYER_setRunSpeed(p, speed > (6 << 16) ? 1 << 16 : std::min(speed, 1 << 16));
+            slowDown(p, walk);
+            reactToDecision(p);
         }
         next(p);
         break;
@@ -368,8 +435,12 @@ void PLAYER_handleStoppage(MatchPlayer *p)
     MatchPlayer *concerned = REF_concernedPlayer();
     bool quiet = b->periodKind == PERIODKIND_SHOOTOUT || practice();
     if (concerned && concerned->team == p->team) {
-        if (p != concerned && !quiet)
+        if (p == concerned) {
+            if (freeActor(p))
+                ANIM_playKeepHeading(p->actor, ANIM_pickFromTable(kCelebrateRow), nullptr, 0, 0);
+        } else if (!quiet) {
             PLAYER_moveTo(p, MATCH_getPlayerIntPosition(concerned));
+        }
     } else if (p->position != 0 && !quiet) {
         GamePoint centre = {0, 0, 0};
         PLAYER_moveTo(p, &centre);

@@ -9,6 +9,7 @@
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/pitch.h"
+#include "game/match/practice.h"
 #include "game/match/settings.h"
 #include "game/match/setplay/runner.h"
 #include "game/match/setplay/takers.h"
@@ -49,9 +50,10 @@ void clearSelection()
     s.handle = s.runner = -1;
 }
 
-bool practice()
+// A practice match runs set plays only when its option allows them.
+bool playsRefused()
 {
-    return SETTINGS_getMatchType(SETTINGS_get()) == 1;
+    return SETTINGS_getMatchType(SETTINGS_get()) == 1 && !PRACT_setPlayOption();
 }
 
 // Plays 3..5 of a group serve the set-up's second side.
@@ -146,7 +148,7 @@ int32_t SETPLAY_start(MatchTeam *team, int32_t play)
 {
     uint32_t phase = AI_getState()->phase;
     SetPlaySelection &s = g_sp.selection;
-    if (practice() || (phase != 1 && phase != 2 && phase != 5) || s.state == SETPLAY_RUNNING || play < 0 ||
+    if (playsRefused() || (phase != 1 && phase != 2 && phase != 5) || s.state == SETPLAY_RUNNING || play < 0 ||
         play > 2)
         return 0;
     // A play refused at load is never offered.
@@ -165,7 +167,7 @@ int32_t SETPLAY_start(MatchTeam *team, int32_t play)
 void SETPLAY_cycleChoice(MatchTeam *team)
 {
     SetPlaySelection &s = g_sp.selection;
-    if (practice() || s.state == SETPLAY_RUNNING)
+    if (playsRefused() || s.state == SETPLAY_RUNNING)
         return;
     if (s.state == SETPLAY_NONE) {
         s.state = SETPLAY_OFFERING;

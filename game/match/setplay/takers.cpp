@@ -28,6 +28,8 @@
 
 namespace {
 
+constexpr uint32_t kRestartHoldTicks = 300;
+
 constexpr int32_t kStand = 160;
 constexpr int32_t kCornerStand[4] = {256, -256, -256, 256};
 constexpr uint32_t AIFLAG_HOLD_ALL = 0x4, AIFLAG_AIM_STICK = 0x8, AIFLAG_WAIT = 0x20;
@@ -181,6 +183,9 @@ void kickAway(MatchPlayer *p)
 {
     MatchPlayer *owner = MATCH_getBall()->owner ? MATCH_getBall()->owner : p;
     raisePlayer(p->state == PS_CORNER ? 82 : 81, owner);
+    // No offside from a corner while the hold runs.
+    if (p->state == PS_CORNER)
+        AI_getState()->tickCountdown = kRestartHoldTicks;
     if (owner->position == 0)
         PLAYER_giveControlToBest(owner);
     PLAYER_setState(owner, PS_KICK, 1, 0, 1, 0);

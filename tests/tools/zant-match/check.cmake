@@ -15,7 +15,8 @@
 # "kicks": the kicks scenario (KICKS_SCENARIO): a shot taker shoots on target, a pass
 # and a clearance reach their targets, a decision prints its rule and
 # options, and a bad team word is refused. "openplay": whole matches of a few
-# seeds change possession, complete passes and shoot, each the same twice;
+# seeds change possession, complete passes and shoot, release every restart
+# before the wait for its players runs out, each the same twice;
 # --trace prints a player every tick and refuses a slot that is not one.
 # "input": the scripted users of
 # INPUT_DIR (a script and the scenario it plays in): a pass, a charged shot,
@@ -233,6 +234,10 @@ elseif(CHECK STREQUAL "openplay")
     endforeach()
     if(changes LESS 1 OR shots LESS 1)
       message(FATAL_ERROR "seed ${seed}: ${changes} changes of possession, ${shots} shots\n${a}")
+    endif()
+    string(JSON waited GET "${a}" restartsTimedOut)
+    if(NOT waited EQUAL 0)
+      message(FATAL_ERROR "seed ${seed}: ${waited} restarts waited out their players\n${a}")
     endif()
   endforeach()
   # A traced player's state every tick; a player who is not one is refused.

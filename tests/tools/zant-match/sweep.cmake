@@ -3,10 +3,11 @@ cmake_minimum_required(VERSION 3.25)
 # demo's settings (4-minute halves, offside and bookings off, a level match
 # drawn). A match reseeds from a few bits of one draw, so seeds can play the
 # same match: each distinct hash is taken once. Every match reaches the final
-# whistle; goals per match average 1 to 12 and never pass 25; a shot in at
-# least 95 of 100 matches; the sides' mean goals lie within three standard
-# errors of each other; corners average at least one; each side has 30-70% of
-# the possession in at least 90 of 100 matches.
+# whistle and no restart waits out the players it holds; goals per match
+# average 1 to 12 and never pass 25; a shot in at least 95 of 100 matches; the
+# sides' mean goals lie within three standard errors of each other; corners
+# average at least one; each side has 30-70% of the possession in at least 90
+# of 100 matches.
 set(seeds 0)
 foreach(s RANGE 1 99)
   list(APPEND seeds ${s})
@@ -36,6 +37,10 @@ foreach(seed ${seeds})
   string(JSON clock GET "${json}" periods 1 clock)
   if(clock LESS 5400)
     message(FATAL_ERROR "seed ${seed} ended at clock ${clock}")
+  endif()
+  string(JSON waited GET "${json}" restartsTimedOut)
+  if(NOT waited EQUAL 0)
+    message(FATAL_ERROR "seed ${seed}: ${waited} restarts waited out their players")
   endif()
   if(hash IN_LIST hashes)
     continue()

@@ -5,12 +5,15 @@
 #include "game/match/pitch.h"
 #include "game/match/settings.h"
 #include "game/match/stats.h"
+#include "game/match/stoppage.h"
 #include "game/match/team/lineup.h"
+#include "game/motion/anim.h"
 #include "tests/game/match/referee/referee_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -324,6 +327,58 @@ TEST_F(RefereeDecisions, ThePeriodsEndRunsToTheFinalWhistle)
     EXPECT_NE(b.periodFlags & PERIOD_OVER, 0u);
     EXPECT_EQ(b.periodFlags & PERIOD_FINAL, 0u);
     EXPECT_TRUE(heard(139));
+}
+
+TEST_F(RefereeDecisions, TheStoppageWordsFollowTheDecisions)
+{
+    uint32_t team = 0;
+    EXPECT_EQ(REF_lastDecision(&team), (uint32_t)REFDECISION_KICKOFF);
+    EXPECT_EQ(team, 2u);
+    EXPECT_EQ(REF_scoringTeam(), 2u) << "no goal yet";
+    // A period that runs out is decided, with no final result: everyone
+    // walks off.
+    SETTINGS_setClockRule(SETTINGS_get(), 1);
+    REF_decide(REFDECISION_PERIOD_END, 0);
+    tick();
+    runSteps();
+    EXPECT_EQ(REF_lastDecision(&team), (uint32_t)REFDECISION_PERIOD_END);
+    EXPECT_EQ(REF_stoppageFlags() & 0x18, 0x8u);
+    // A golden goal by team 1 (attacking negative z) decides the match: its
+    // scorer is celebrated, then its side gathers while the other walks off.
+    b.periodFlags = 0;
+    b.periodKind = PERIODKIND_EXTRA_TIME;
+    REF_startPeriod(PERIODKIND_EXTRA_TIME);
+    MatchPlayer *striker = player(1, 9);
+    outAt(striker, 0, -(pitch.halfLength + 20), true);
+    REF_checkBallOut();
+    tick();
+    EXPECT_EQ(REF_lastDecision(&team), (uint32_t)REFDECISION_GOAL);
+    EXPECT_EQ(team, 1u);
+    EXPECT_EQ(REF_scoringTeam(), 1u);
+    EXPECT_EQ(b.phase, (uint32_t)PHASE_GOAL);
+    EXPECT_EQ(REF_concernedPlayer(), striker);
+    runSteps();
+    EXPECT_EQ(REF_stoppageFlags() & 0x18, 0x18u);
+}
+
+TEST_F(RefereeDecisions, DuringAThrowInsPauseOnePlayerOfItsTeamClaimsIt)
+{
+    outAt(player(1, 4), -(pitch.halfWidth + 20), -700, false);
+    REF_checkBallOut();
+    std::set<const MatchPlayer *> claimed[2];
+    for (int32_t i = 0; i < 62; i++) {
+        tick();
+        for (uint32_t t = 0; t < 2; t++)
+            for (uint32_t n = 0; n < 11; n++) {
+                MatchPlayer *p = player(t, n);
+                if (p->actor && ANIM_getAnimId(p->actor) == 390)
+                    claimed[t].insert(p);
+            }
+    }
+    ASSERT_EQ(claimed[0].size(), 1u);
+    EXPECT_NE((*claimed[0].begin())->position, 0u) << "an outfield player";
+    EXPECT_TRUE(MATCH_getTeam(0)->flags & TEAMFLAG_RESTART_NOTE);
+    EXPECT_TRUE(claimed[1].empty()) << "the throw-in is not theirs";
 }
 
 } // namespace

@@ -182,6 +182,7 @@ TEST_F(Takers, AComputerThrowInGoesUpTheLineOrWaitsForAMateAtMost300Ticks)
         else
             EXPECT_EQ(waited, 301) << c.name;
         ASSERT_EQ(p->stateStep, 6u) << c.name;
+        EXPECT_EQ(AI_getState()->tickCountdown, 300u) << "no offside from the throw, " << c.name;
         // Up the line: toward (0, (z + half length) / 2) from where he stands.
         const GamePoint &at = *MATCH_getPlayerIntPosition(p);
         int32_t heading = FIX_atan2(0 - at.x, (1200 + pitch.halfLength) / 2 - at.z);

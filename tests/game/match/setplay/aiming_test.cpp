@@ -179,6 +179,18 @@ TEST_F(AimTest, ACornerTakerStandsOffThePitchFacingIn)
     EXPECT_EQ(MATCH_getBall()->owner, t);
 }
 
+TEST_F(AimTest, AComputerCornerHoldsOffOffsideAsItIsKicked)
+{
+    MatchPlayer *t = player(0, 7);
+    restart(2, hw, hl);
+    AI_getState()->tickCountdown = 0;
+    PLAYER_setState(t, PS_CORNER, 0, 1, 0, 0);
+    for (int i = 0; i < 2000 && t->state == PS_CORNER; i++)
+        step();
+    ASSERT_EQ(t->state, (uint32_t)PS_KICK);
+    EXPECT_EQ(AI_getState()->tickCountdown, 300u);
+}
+
 TEST_F(AimTest, AComputerFreeKickChoosesByDistanceFromGoal)
 {
     struct Case {

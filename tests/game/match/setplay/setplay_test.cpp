@@ -2,6 +2,8 @@
 // picks, the runner's tracks, and a play that cannot be filled.
 #include "game/match/aiming.h"
 #include "game/match/pitch.h"
+#include "game/match/practice.h"
+#include "game/match/settings.h"
 #include "game/match/setplay.h"
 #include "game/match/setplay/runner.h"
 #include "tests/game/match/player/player_fixture.h"
@@ -79,6 +81,31 @@ TEST_F(SetPlayTest, TheButtonCyclesThePlaysAndLaunchesAfterTheLastPress)
         EXPECT_EQ(SETPLAY_getSelection()->offered, c.offered);
         EXPECT_EQ(launched, c.launchTick);
     }
+}
+
+TEST_F(SetPlayTest, APracticeMatchRunsPlaysOnlyWhenItsOptionAllowsThem)
+{
+    // Game mode 4 is a practice match, 2 a friendly.
+    struct Case {
+        int32_t gameMode;
+        uint32_t option;
+        bool runs;
+    } const cases[] = {{2, 0, true}, {4, 0, false}, {4, 1, true}};
+    MatchTeam *team = MATCH_getTeam(0);
+    int32_t mode = SETTINGS_getGameMode(SETTINGS_get());
+    for (const Case &c : cases) {
+        SETPLAY_reset();
+        load();
+        SETTINGS_setGameMode(SETTINGS_get(), c.gameMode);
+        PRACT_getSession()->option = c.option;
+        restart(2, hw, hl);
+        EXPECT_EQ(SETPLAY_start(team, 0) == 1, c.runs) << c.gameMode << " " << c.option;
+        SETPLAY_reset();
+        SETPLAY_cycleChoice(team);
+        EXPECT_EQ(SETPLAY_getSelection()->state == SETPLAY_OFFERING, c.runs) << "the button, " << c.gameMode;
+    }
+    SETTINGS_setGameMode(SETTINGS_get(), mode);
+    PRACT_getSession()->option = 0;
 }
 
 TEST_F(SetPlayTest, TheShownPlayIsTheTeamsOwnForThreeHundredTicks)
