@@ -60,11 +60,23 @@ if(CHECK STREQUAL "halves")
   endforeach()
   # A level knock-out tie plays extra time and its shoot-out to a winner;
   # begun at the shoot-out it takes its kicks in turn to one, the same twice.
-  run_match(text --seed 7 --halves 2 --tie-type 1)
-  foreach(line "period 2: extra time" "period 3: extra time" "period 4: penalty shoot-out"
-               "result: next phase 1[67], winner [01], shoot-out")
+  # The first seed whose match is still level after extra time is taken:
+  # play changes move it.
+  set(level "")
+  foreach(seed RANGE 0 59)
+    run_match(text --seed ${seed} --halves 2 --tie-type 1)
+    if(text MATCHES "period 4: penalty shoot-out")
+      set(level ${seed})
+      break()
+    endif()
+  endforeach()
+  if(level STREQUAL "")
+    message(FATAL_ERROR "no match reached its shoot-out among seeds 0..59 with --tie-type 1")
+  endif()
+  foreach(line "period 2: extra time" "period 3: extra time"
+               "result: next phase 1[67], winner [01], shoot-out [0-9]+-[0-9]+")
     if(NOT text MATCHES "${line}")
-      message(FATAL_ERROR "missing \"${line}\" in\n${text}")
+      message(FATAL_ERROR "seed ${level}: missing \"${line}\" in\n${text}")
     endif()
   endforeach()
   set(args --seed 1 --tie-type 1 --start-period 4)
