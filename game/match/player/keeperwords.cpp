@@ -145,5 +145,5 @@ void KEEPER_tick(MatchPlayer *keeper)
 {
     PLAYER_tick(keeper);
     MatchTeam *t = keeper->team;
-    t->flags = keeper->state == kStateRush ? t->flags | 1u : t->flags & ~1u;
+    t->flags = keeper->state == kStateRush ? t->flags | TEAMFLAG_KEEPER_HOLDS : t->flags & ~TEAMFLAG_KEEPER_HOLDS;
 }

@@ -8,6 +8,7 @@
 #include "engine/math/fix.h"
 #include "game/match/ai.h"
 #include "game/match/paircache.h"
+#include "game/match/player/keeper.h"
 #include "game/match/player/movement.h"
 #include "game/match/player/playerflags.h"
 #include "game/match/player/playerstate.h"
@@ -233,6 +234,11 @@ void TEAMAI_tick(MatchTeam *team)
 
 void TEAMAI_tickPlayers(MatchTeam *team)
 {
-    for (uint32_t i = 0; i < TEAMAI_count(team); i++)
-        PLAYER_tick(team->players[i]);
+    for (uint32_t i = 0; i < TEAMAI_count(team); i++) {
+        MatchPlayer *p = team->players[i];
+        if (p->position == 0)
+            KEEPER_tick(p);
+        else
+            PLAYER_tick(p);
+    }
 }

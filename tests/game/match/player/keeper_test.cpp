@@ -143,6 +143,17 @@ TEST_F(KeeperTest, AComputerKeeperDrawsHisPenaltyZoneEveryTick)
     EXPECT_EQ(keeper->state, (uint32_t)PS_KEEPER_POSITION);
 }
 
+TEST_F(KeeperTest, HisTeamsFlagSaysWhetherHeHoldsTheBallInState517)
+{
+    MatchTeam *t = keeper->team;
+    ballAt(0, 0, 0);
+    AI_getState()->phase = PHASE_IN_PLAY;
+    PLAYER_setState(keeper, PS_KEEPER_POSITION, 0, 1, 0, 0);
+    t->flags |= TEAMFLAG_KEEPER_HOLDS;
+    step();
+    EXPECT_EQ(t->flags & TEAMFLAG_KEEPER_HOLDS, 0u) << "the team's tick runs the keeper's own update";
+}
+
 TEST_F(KeeperTest, GoalMouthAndMissingShots)
 {
     struct Case {
