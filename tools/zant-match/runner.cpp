@@ -353,6 +353,10 @@ void collect(RunResult *result)
         side.corners = play->corners;
         side.setPlays = SETPLAY_startedCount(t);
         side.possessionChanges = play->possessionChanges;
+        side.statsOnTarget = block.shotsOnTarget;
+        side.saves = stats->blockedShots[t];
+        side.keeperHolds = play->keeperHolds;
+        side.keeperReleases = play->keeperReleases;
     }
     result->hash = MATCH_stateHash();
     result->ticks = AI_getTickCount();

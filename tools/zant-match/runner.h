@@ -96,6 +96,9 @@ struct RunSide {
     uint32_t corners;
     uint32_t setPlays; // set plays started
     uint32_t possessionChanges;
+    uint32_t statsOnTarget; // the statistics' shots on target: goals and saved shots
+    uint32_t saves;         // shots its goalkeeper stopped
+    uint32_t keeperHolds, keeperReleases;
 };
 
 struct RunResult {

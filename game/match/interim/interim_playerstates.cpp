@@ -1,7 +1,5 @@
 // Interim state handlers: the states whose behaviour belongs to work not
-// built yet. The set-piece states return to the default state (the set
-// pieces work: set-piece takers). The goalkeeper's save and distribution states return to 512 (the
-// goalkeeper saves work). No opponent stands in a pass's lane (the kicks work: option
+// built yet. No opponent stands in a pass's lane (the kicks work: option
 // scoring).
 #include "game/match/player/statehandlers.h"
 
@@ -13,11 +11,6 @@
 #include "game/motion/animsteer.h"
 
 #include <cstdlib>
-
-void PLAYER_handleKeeper(MatchPlayer *p)
-{
-    PLAYER_setDefaultState(p);
-}
 
 uint32_t PLAYER_passLaneCount(MatchPlayer *from, MatchPlayer *to)
 {

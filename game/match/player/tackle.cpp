@@ -12,6 +12,8 @@
 #include "game/match/pitch.h"
 #include "game/match/player/decideterms.h"
 #include "game/match/player/keeper.h"
+#include "game/match/player/keeperhold.h"
+#include "game/match/player/keepersaves.h"
 #include "game/match/player/playerstate.h"
 #include "game/match/player/search.h"
 #include "game/match/player/tackleshare.h"
@@ -136,6 +138,11 @@ void TACKLE_initMatch()
     g_tackle = {};
     KEEPER_clearWords();
     KEEPER_initSaves();
+    KEEPER_initHold();
+    KEEPER_initRush();
+    KEEPER_initHighBall();
+    KEEPER_initGather();
+    KEEPER_initLowBlock();
 }
 
 MatchPlayer *TACKLE_target(MatchPlayer *p, uint32_t kind)

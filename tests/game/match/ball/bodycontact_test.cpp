@@ -3,8 +3,11 @@
 // flight left alone, and the knock by ball speed.
 #include "game/match/ball/bodysweep.h"
 #include "game/match/ball/contact.h"
+#include "game/match/ball/kick.h"
 
 #include "tests/game/match/player/player_fixture.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -90,6 +93,25 @@ TEST_F(BodyContact, AHeadHitKnocksByTheBallsSpeed)
     } cases[] = {{20 * kOne + 1, 2}, {19 * kOne, 1}, {18 * kOne, 0}, {17 * kOne, 0}};
     for (const Case &c : cases)
         EXPECT_EQ(BALL_reactionFor(&head, c.speed), c.reaction) << c.speed;
+}
+
+TEST_F(BodyContact, AGoalkeepersBodyThatTurnsAShotAwayCountsASave)
+{
+    MatchPlayer *k = player(0, 0), *kicker = player(1, 9);
+    GamePoint far = {0, 0, 2000};
+    KICK_passGround(kicker, &far, 30, 0); // a flight with a path to mark
+    sweepAtTrunk(k, kicker);
+    MatchBall *b = MATCH_getBall();
+    k->missedFlight = (int32_t)b->launchCount + 1;
+    b->path.tickGoal = (int16_t)(b->ticksPlayed + 2); // on its way in before the hit
+    const MatchStats *stats = STATS_get();
+    uint32_t blocked = stats->blockedShots[0], onTarget = stats->teams[1].shotsOnTarget;
+    ASSERT_EQ(BALL_contactTest(), 1);
+    EXPECT_TRUE(heardFrom(110, k));
+    ASSERT_LT(b->path.tickGoal, 0) << "the deflection took the goal out of the path";
+    EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [](const Heard &h) { return h.id == 18; }), 1);
+    EXPECT_EQ(stats->blockedShots[0], blocked + 1);
+    EXPECT_EQ(stats->teams[1].shotsOnTarget, onTarget + 1);
 }
 
 TEST_F(BodyContact, AFastEarlyHeadHitKnocksAnOutfieldPlayerDown)
