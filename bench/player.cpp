@@ -7,7 +7,9 @@
 // case (goal: under 100 us); the poll of four users' controller records with
 // their contexts and gestures (goal: under 2 us a tick); the body contact
 // test of a low loose ball with one player in reach (goal: under 10 us) and
-// none (goal: under 2 us). Standard pitch, the shipped "aimain.ini", the motions and
+// none (goal: under 2 us); the goalkeeper's save choice on a fresh flight
+// (goal: under 20 us) and his gather plan (goal: under 30 us). Standard
+// pitch, the shipped "aimain.ini", the motions and
 // animate table built from assets/.
 #include "game/match/player/movement.h"
 
@@ -27,6 +29,8 @@
 #include "game/match/player/decide.h"
 #include "game/match/player/intercept.h"
 #include "game/match/kickaim.h"
+#include "game/match/player/keeper.h"
+#include "game/match/player/keepersaves.h"
 #include "game/match/player/kicktarget.h"
 #include "game/match/player/playerstate.h"
 #include "game/match/race.h"
@@ -335,6 +339,75 @@ void BM_raceAnalyse(benchmark::State &state)
         state.SkipWithError("somebody reached the ball");
 }
 BENCHMARK(BM_raceAnalyse);
+
+// The save choice on a fresh flight (goal: under 20 us): a shot at the
+// corner of the goal from the edge of the area, the reaction drawn anew each
+// time, all 51 rows tried.
+void BM_keeperChooseSave(benchmark::State &state)
+{
+    setUp();
+    BALL_release(MATCH_getBall()->owner);
+    KEEPER_clearWords();
+    KEEPER_initSaves();
+    MatchPlayer *keeper = MATCH_getTeam(0)->players[0];
+    keeper->team->goalkeeper = keeper;
+    int32_t hl = PITCH_get()->halfLength;
+    const int32_t at[3] = {0, 0, -hl + 48};
+    GamePoint from = {60, 0, -hl + 700};
+    ANIM_placeAt(keeper->actor, at, &from.x);
+    BALL_setPosition(&from, 0, 0);
+    GamePoint corner = {170, 90, -hl};
+    KICK_shootAt(nullptr, &corner, 30 << 16, 0, 0);
+    BALL_step();
+    // The flight's crossing is read once (its first reading is cached and
+    // answered from then on); the choice itself starts afresh each time.
+    GamePoint c;
+    int32_t ticks = 0;
+    KEEPER_findCrossing(keeper, &c, &ticks);
+    KeeperReadState *r = KEEPER_getReadState(0);
+    int32_t row = -1, chosen = 0;
+    for (auto _ : state) {
+        r->reactionLaunch = ~0u;
+        chosen = KEEPER_chooseSave(keeper, &row);
+        benchmark::DoNotOptimize(row);
+    }
+    if (!chosen)
+        state.SkipWithError("no save chosen");
+}
+BENCHMARK(BM_keeperChooseSave);
+
+// The gather plan made afresh (goal: under 30 us): a ball rolling at him
+// from 700 out, both searches run (against the opponents' ball holder and
+// his own team's), the plan checked and stored.
+void BM_keeperPlanGather(benchmark::State &state)
+{
+    setUp();
+    BALL_release(MATCH_getBall()->owner);
+    KEEPER_clearWords();
+    KEEPER_initSaves();
+    AI_clearQueue();
+    AI_getState()->restartTaker = nullptr;
+    MatchPlayer *keeper = MATCH_getTeam(0)->players[0];
+    keeper->team->goalkeeper = keeper;
+    keeper->team->opponent->ballHolder = keeper->team->opponent->players[9];
+    keeper->team->ballHolder = keeper->team->players[5];
+    int32_t hl = PITCH_get()->halfLength;
+    const int32_t at[3] = {0, 0, -hl + 200};
+    GamePoint from = {40, 0, -hl + 900};
+    ANIM_placeAt(keeper->actor, at, &from.x);
+    BALL_setPosition(&from, 0, 0);
+    BALL_launch(&MATCH_getBall()->path, 0, 0, -(6 << 16), 0, -1);
+    int32_t planned = 0, row = -1;
+    for (auto _ : state) {
+        KEEPER_initGather();
+        AI_clearQueue();
+        planned = KEEPER_planGather(keeper, &row, nullptr, nullptr, nullptr, nullptr, nullptr);
+        benchmark::DoNotOptimize(row);
+    }
+    if (!planned)
+        state.SkipWithError("no gather planned");
+}
+BENCHMARK(BM_keeperPlanGather);
 
 } // namespace
 

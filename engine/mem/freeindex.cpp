@@ -65,7 +65,7 @@ void openChunk(FreeIndex *index, uint32_t k)
     shift(index->tops, k, k + 1, after);
     shift(index->counts, k, k + 1, after);
     index->counts[k] = 0;
-    index->tops[k] = 0;
+    index->tops[k] = SizeClass{};
     clearChunk(&index->chunks[k]);
     index->used++;
 }
@@ -78,7 +78,7 @@ void closeChunk(FreeIndex *index, uint32_t k)
     shift(index->tops, k + 1, k, after);
     shift(index->counts, k + 1, k, after);
     index->used--;
-    index->tops[index->used] = 0;
+    index->tops[index->used] = SizeClass{};
 }
 
 void split(FreeIndex *index, uint32_t k)
@@ -133,7 +133,7 @@ bool FIDX_reset(FreeIndex *index, const uint8_t *sizes, uint32_t most)
     index->chunks = reinterpret_cast<FreeChunk *>(memory);
     index->firsts = reinterpret_cast<uint32_t *>(memory + (size_t)capacity * sizeof(FreeChunk));
     index->counts = index->firsts + capacity;
-    index->tops = reinterpret_cast<uint8_t *>(index->counts + capacity);
+    index->tops = reinterpret_cast<SizeClass *>(index->counts + capacity);
     index->guesses = reinterpret_cast<uint32_t *>(memory + (size_t)capacity * kChunkBytes);
     index->capacity = capacity;
     index->regions = regions;
@@ -149,10 +149,10 @@ void FIDX_release(FreeIndex *index)
 
 uint32_t FIDX_largest(const FreeIndex *index, uint64_t size, bool fromtop)
 {
-    uint8_t top = 0;
+    SizeClass top{};
     for (uint32_t k = 0; k < index->used; k++)
         top = index->tops[k] > top ? index->tops[k] : top;
-    if (!top)
+    if (top == SizeClass{})
         return FIDX_NONE;
     // The largest entry is of the highest class: the first met of the
     // largest size among those.

@@ -12,6 +12,11 @@
 #include <cstdint>
 
 constexpr uint32_t FIDX_CHUNK = 32;
+
+// A size class. Its own type rather than a plain byte, so that writing one
+// does not make the compiler read every field of the index and the heap
+// again (a byte store may alias anything).
+enum class SizeClass : uint8_t {};
 constexpr uint32_t FIDX_NONE = 0xFFFFFFFFu;
 
 // Past its count a chunk's offsets read FIDX_NONE and its classes 0, up to
@@ -19,7 +24,7 @@ constexpr uint32_t FIDX_NONE = 0xFFFFFFFFu;
 // fixed-length copies and a search runs the same steps for any count.
 struct alignas(16) FreeChunk {
     uint32_t offsets[2 * FIDX_CHUNK];
-    uint8_t classes[2 * FIDX_CHUNK];
+    SizeClass classes[2 * FIDX_CHUNK];
 };
 
 // Chunk k's summary is firsts[k], tops[k] (its highest class; 0 past the
@@ -29,7 +34,7 @@ struct FreeIndex {
     const uint8_t *sizes = nullptr; // an entry's size is the 32-bit word at sizes + its offset
     FreeChunk *chunks = nullptr;
     uint32_t *firsts = nullptr;
-    uint8_t *tops = nullptr;
+    SizeClass *tops = nullptr;
     uint32_t *counts = nullptr;
     uint32_t used = 0;     // chunks in use
     uint32_t capacity = 0; // chunks mapped

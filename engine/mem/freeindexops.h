@@ -30,29 +30,29 @@ inline uint32_t sizeAt(const FreeIndex *index, uint32_t offset)
 // Classes rise with the sizes: one per 8 bytes below 1024, four per octave
 // above (129 to 212 up to 2^31). An entry of a higher class than a request's
 // always fits it; one of the same class may not.
-inline uint8_t classOf(uint64_t size)
+inline SizeClass classOf(uint64_t size)
 {
     if (size < 1024)
-        return (uint8_t)(1 + (size >> 3));
+        return (SizeClass)(1 + (size >> 3));
     uint32_t e = 63 - (uint32_t)__builtin_clzll(size);
     uint32_t quarter = (uint32_t)(size >> (e - 2)) & 3;
-    return (uint8_t)(129 + (e - 10) * 4 + quarter);
+    return (SizeClass)(129 + (e - 10) * 4 + quarter);
 }
 
-inline __m128i keyFor(uint8_t cls)
+inline __m128i keyFor(SizeClass cls)
 {
     return _mm_set1_epi8((char)cls);
 }
 
 // The sixteen bytes at or above the key's class, as bits.
-inline uint32_t reaching(const uint8_t *bytes, __m128i key)
+inline uint32_t reaching(const SizeClass *bytes, __m128i key)
 {
     __m128i v = _mm_load_si128(reinterpret_cast<const __m128i *>(bytes));
     return (uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, key), v));
 }
 
 // The same over a chunk's classes.
-inline uint64_t reachingChunk(const uint8_t *classes, __m128i key)
+inline uint64_t reachingChunk(const SizeClass *classes, __m128i key)
 {
     uint64_t mask = 0;
 #pragma GCC unroll 4
@@ -61,7 +61,7 @@ inline uint64_t reachingChunk(const uint8_t *classes, __m128i key)
     return mask;
 }
 
-inline uint8_t highest(const uint8_t *classes)
+inline SizeClass highest(const SizeClass *classes)
 {
     const __m128i *v = reinterpret_cast<const __m128i *>(classes);
     __m128i m = _mm_load_si128(v);
@@ -72,7 +72,7 @@ inline uint8_t highest(const uint8_t *classes)
     m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
     m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
     m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
-    return (uint8_t)_mm_cvtsi128_si32(m);
+    return (SizeClass)_mm_cvtsi128_si32(m);
 }
 
 inline void recount(FreeIndex *index, uint32_t k)
@@ -106,13 +106,21 @@ inline uint32_t chunkFor(const FreeIndex *index, uint32_t offset)
     const uint32_t *firsts = index->firsts;
     uint32_t last = index->used - 1;
     uint32_t k = *guess < last ? *guess : last;
-    uint32_t steps = 0;
-    while (k > 0 && firsts[k] > offset && steps++ < kGuessSteps)
-        k--;
-    while (k < last && firsts[k + 1] <= offset && steps++ < kGuessSteps)
-        k++;
-    if ((k > 0 && firsts[k] > offset) || (k < last && firsts[k + 1] <= offset))
-        k = searchChunk(index, offset);
+    if (firsts[k] > offset) {
+        for (uint32_t steps = 0; k > 0 && firsts[k] > offset; k--) {
+            if (steps++ == kGuessSteps) {
+                k = searchChunk(index, offset);
+                break;
+            }
+        }
+    } else {
+        for (uint32_t steps = 0; k < last && firsts[k + 1] <= offset; k++) {
+            if (steps++ == kGuessSteps) {
+                k = searchChunk(index, offset);
+                break;
+            }
+        }
+    }
     *guess = k;
     return k;
 }
@@ -165,8 +173,9 @@ inline bool locate(const FreeIndex *index, uint32_t offset, uint32_t *k, uint32_
 {
     if (!index->used)
         return false;
+    // A hint past its chunk's count reads FIDX_NONE, which no entry is.
     uint32_t hk = index->hintchunk, hi = index->hintentry;
-    if (hk < index->used && hi < index->counts[hk] && index->chunks[hk].offsets[hi] == offset) {
+    if (hk < index->used && index->chunks[hk].offsets[hi] == offset) {
         *k = hk;
         *i = hi;
         return true;
@@ -183,13 +192,14 @@ inline uint32_t pick(uint64_t mask, bool last)
 
 // The entry of chunk k that a first-fit walk takes, noted as the hint; its
 // index or FIDX_NONE. An entry of the request's own class fits only when its
-// size does.
-inline uint32_t scanChunk(const FreeIndex *index, uint32_t k, uint64_t size, uint8_t cls, bool fromtop)
+// size does, which exact (a class holding only sizes from the request's on)
+// settles without reading it.
+inline uint32_t scanChunk(const FreeIndex *index, uint32_t k, uint64_t size, SizeClass cls, bool exact, bool fromtop)
 {
     const FreeChunk *chunk = &index->chunks[k];
     for (uint64_t mask = reachingChunk(chunk->classes, keyFor(cls)); mask;) {
         uint32_t i = pick(mask, fromtop);
-        if (chunk->classes[i] > cls || sizeAt(index, chunk->offsets[i]) >= size) {
+        if (chunk->classes[i] > cls || exact || sizeAt(index, chunk->offsets[i]) >= size) {
             index->hintchunk = k;
             index->hintentry = i;
             return i;
@@ -202,18 +212,29 @@ inline uint32_t scanChunk(const FreeIndex *index, uint32_t k, uint64_t size, uin
 // Calls visit(k) for each chunk whose highest class reaches cls, in address
 // order (downwards with fromtop), until it returns true; returns whether one
 // did.
-template <typename Visit> inline bool eachChunk(const FreeIndex *index, uint8_t cls, bool fromtop, Visit visit)
+template <typename Visit> inline bool eachChunk(const FreeIndex *index, SizeClass cls, bool fromtop, Visit visit)
 {
     __m128i key = keyFor(cls);
     uint32_t lanes = (index->used + kLane - 1) / kLane;
-    for (uint32_t n = 0; n < lanes; n++) {
-        uint32_t lane = fromtop ? lanes - 1 - n : n;
+    auto inLane = [&](uint32_t lane) {
         for (uint32_t mask = reaching(index->tops + lane * kLane, key); mask;) {
             uint32_t bit = (uint32_t)pick(mask, fromtop);
             if (visit(lane * kLane + bit))
                 return true;
             mask &= ~(1u << bit);
         }
+        return false;
+    };
+    if (fromtop) {
+        for (uint32_t lane = lanes; lane-- > 0;) {
+            if (inLane(lane))
+                return true;
+        }
+        return false;
+    }
+    for (uint32_t lane = 0; lane < lanes; lane++) {
+        if (inLane(lane))
+            return true;
     }
     return false;
 }
@@ -243,7 +264,7 @@ inline void FIDX_insert(FreeIndex *index, uint32_t offset, uint32_t size, uint32
     if (above)
         *above = i < count ? chunk->offsets[i] : k + 1 < index->used ? index->firsts[k + 1] : FIDX_NONE;
     fidx::openPlace(chunk, i);
-    uint8_t cls = fidx::classOf(size);
+    SizeClass cls = fidx::classOf(size);
     chunk->offsets[i] = offset;
     chunk->classes[i] = cls;
     index->counts[k]++;
@@ -260,7 +281,7 @@ inline void FIDX_remove(FreeIndex *index, uint32_t offset)
     if (!fidx::locate(index, offset, &k, &i))
         return;
     FreeChunk *chunk = &index->chunks[k];
-    uint8_t cls = chunk->classes[i];
+    SizeClass cls = chunk->classes[i];
     fidx::closePlace(chunk, i);
     index->counts[k]--;
     index->entries--;
@@ -272,6 +293,9 @@ inline void FIDX_remove(FreeIndex *index, uint32_t offset)
         index->firsts[k] = chunk->offsets[0];
     if (cls == index->tops[k])
         fidx::recount(index, k);
+    // Any chunk holds one entry at least: only a chunk below half full merges.
+    if (index->counts[k] >= fidx::kHalf)
+        return;
     if (k > 0 && index->counts[k - 1] + index->counts[k] <= fidx::kHalf) {
         fidx::merge(index, k - 1);
         k--;
@@ -286,7 +310,7 @@ inline void FIDX_change(FreeIndex *index, uint32_t offset, uint32_t newoffset, u
     if (!fidx::locate(index, offset, &k, &i))
         return;
     FreeChunk *chunk = &index->chunks[k];
-    uint8_t old = chunk->classes[i], cls = fidx::classOf(size);
+    SizeClass old = chunk->classes[i], cls = fidx::classOf(size);
     chunk->offsets[i] = newoffset;
     chunk->classes[i] = cls;
     if (i == 0)
@@ -303,10 +327,13 @@ inline uint32_t FIDX_firstfit(const FreeIndex *index, uint64_t size, bool fromto
         return FIDX_NONE;
     if (size == 0)
         size = 1;
-    uint8_t cls = fidx::classOf(size);
+    SizeClass cls = fidx::classOf(size);
+    // A class below 1024 spans 8 sizes: from a request that is a multiple of
+    // 8, it holds no smaller one.
+    bool exact = size < 1024 && size % 8 == 0;
     uint32_t found = FIDX_NONE;
     fidx::eachChunk(index, cls, fromtop, [&](uint32_t k) {
-        uint32_t i = fidx::scanChunk(index, k, size, cls, fromtop);
+        uint32_t i = fidx::scanChunk(index, k, size, cls, exact, fromtop);
         if (i != FIDX_NONE)
             found = index->chunks[k].offsets[i];
         return i != FIDX_NONE;

@@ -157,17 +157,20 @@ int32_t INSTALL_savefile(const char *name, const void *data, int32_t size)
 
 int32_t INSTALL_openfile(const char *name, uint32_t mode)
 {
+    // A persistent archive: while it is open, a plain name missing on disk
+    // (a "!name" load) is found among its entries.
     char fullname[INSTALL_PATHSIZE];
-    int32_t handle = 0;
-    if (!INSTALL_makepath(fullname, name) || !FILE_open(fullname, mode, INSTALL_FILEPRIORITY, &handle))
+    int32_t number = 0;
+    if (!INSTALL_makepath(fullname, name) ||
+        !FILE_openhandle(fullname, (int32_t)mode, INSTALL_FILEPRIORITY, &number))
         return 0;
-    return handle;
+    return number;
 }
 
 void INSTALL_closefile(int32_t handle)
 {
     if (handle)
-        FILE_close(handle, INSTALL_FILEPRIORITY);
+        FILE_closehandle(handle, INSTALL_FILEPRIORITY);
 }
 
 void *INSTALL_loadlangtext(int32_t language, int32_t *size)

@@ -37,8 +37,9 @@ uint32_t INSTALL_filesize(const char *name);
 // The size written, or 0 (the old file unchanged).
 int32_t INSTALL_savefile(const char *name, const void *data, int32_t size);
 
-// A persistent handle on the full name (file open modes), 0 when it cannot
-// be opened; INSTALL_closefile closes it.
+// Opens the full name as a persistent BIG archive (its number, 0 when it
+// cannot be opened; the mode is not read); while it is open, INSTALL_loadfile
+// of "!entry" finds the entry inside it. INSTALL_closefile closes it.
 int32_t INSTALL_openfile(const char *name, uint32_t mode);
 void INSTALL_closefile(int32_t handle);
 

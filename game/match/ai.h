@@ -157,6 +157,9 @@ struct MatchStateBlock {
     GamePoint wall[3];
     // Special moves tried in the present possession.
     uint32_t skillAttempts;
+    // The goalkeeper's command while he holds the ball (0 none, 11 drop and
+    // dribble, 1 and 12-15 throw, 4 and 16 kick).
+    uint32_t keeperCommand;
     // User control: the first player a run was called for, the user's
     // player whose aim picks the selected receiver, and that receiver.
     MatchPlayer *firstRunner;

@@ -36,7 +36,6 @@ constexpr uint32_t kCorners = 0, kFreeKicks = 1, kOpenPlay = 2, kPenalties = 3, 
 constexpr uint32_t kScenarioPhase[5] = {2, 5, 0, 4, 1};
 constexpr uint32_t kPracticePeriods = 4;
 constexpr uint32_t kStandState = 4;
-constexpr uint32_t kFallState = 131;
 constexpr int32_t kTakerGap = 144;
 constexpr uint32_t kAiFlagRecomputeAim = 0x8;
 constexpr uint32_t kAiFlagRestartSetup = 0x20;

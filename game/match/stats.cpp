@@ -149,6 +149,13 @@ void STATS_countFrameHit(uint32_t team)
     g_stats.teams[team & 1].frameHits++;
 }
 
+void STATS_countSave(uint32_t team, int32_t blockedOnly)
+{
+    g_stats.blockedShots[team & 1]++;
+    if (!blockedOnly)
+        g_stats.teams[(team & 1) ^ 1].shotsOnTarget++;
+}
+
 void STATS_recordFoul()
 {
     MatchPlayer *first = REF_incidentPlayer(0);

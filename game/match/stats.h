@@ -64,7 +64,7 @@ struct StatsTeamBlock {
     uint32_t flags;         // bit 0 the team forfeited
     uint32_t frameHits;     // shots of this team that hit the post or the bar
     uint32_t corners;
-    uint32_t shotsOnTarget;  // each goal of the team's own players counts one
+    uint32_t shotsOnTarget;  // each goal of the team's own players, and each of its shots a goalkeeper stopped
     uint32_t shotsOffTarget; // wide of no more than the penalty area
     StatsPlayerRow rows[MATCH_SQUAD];
 };
@@ -77,6 +77,8 @@ struct MatchStats {
     StatsDisciplineEntry disciplineList[STATS_DISCIPLINE];
     StatsTeamBlock teams[2];
     uint32_t shootoutGoals[2];
+    // By team: the shots its own goalkeeper stopped.
+    uint32_t blockedShots[2];
 };
 
 struct MatchFactsRow {
@@ -113,6 +115,9 @@ void STATS_recordGoal(uint32_t team, MatchPlayer *player, int32_t ownGoal, int32
 void STATS_recordFoul();
 // A shot of the team that hit the post or the bar.
 void STATS_countFrameHit(uint32_t team);
+// A goalkeeper of team stopped a shot: the block for his side, and unless
+// blockedOnly a shot on target for the shooting side.
+void STATS_countSave(uint32_t team, int32_t blockedOnly);
 void STATS_recordInfringement();
 void STATS_addPossession(uint32_t ticks, uint32_t team, int32_t ballZ);
 void STATS_markCard(uint32_t team, uint32_t slot, int32_t kind);

@@ -5,7 +5,9 @@
 //              [--fatigue [0|1]] [--bookings [0|1]] [--random-fall [0|1]]
 //              [--strictness N] [--clock-rule N] [--tie-type N] [--scenario FILE]
 //              [--trace T S]... [--input FILE] [--user TEAM[:PORT.SLOT]]...
-//              [--render OUT.png --at TICK] [--scenes on|off]
+//              [--render OUT.png --at TICK] [--bits 16|32] [--size WxH]
+//              [--detail N] [--time day|night] [--weather clear|rain]
+//              [--camera N] [--window] [--scenes on|off]
 //              [--practice TYPE [--attackers N] [--defenders N]]
 // Per period its kind, length, end tick, display clock and score; then the
 // score and the statistics (possession, also by thirds of the pitch, balls
@@ -23,11 +25,17 @@
 // (inputscript.h) and each --user binds the next controller record to a
 // team, reading that port's slot (0.0 without). Exit code 0 after the
 // match, 1 when it could not be played, 2 for a bad command line or
-// scenario. --scenes on plays the scripted scenes around the kick-offs and
-// goals (off unless said). --practice plays a practice scenario (0 corners,
-// 1 free kicks, 2 open play, 3 penalties, 4 throw-ins) with that many
-// outfield players a side (10 unless said) for --ticks (6000 unless said)
-// and prints its formations, score and goal history.
+// scenario. --render writes the frame drawn for tick TICK (play goes on, its
+// bits the same) on a display of --bits and --size (16, 640x480 unless
+// said; the driver's mode nearest the size), at --detail's level, by --time
+// and in --weather in place of the drawn ones, from --camera (0 to 24) held
+// throughout. --window shows every frame in the game window at the match's
+// pace; without a display it exits with 2. --scenes on plays the scripted
+// scenes around the kick-offs and goals (off unless said). --practice plays
+// a practice scenario (0 corners, 1 free kicks, 2 open play, 3 penalties, 4
+// throw-ins) with that many outfield players a side (10 unless said) for
+// --ticks (6000 unless said) and prints its formations, score and goal
+// history.
 #include "tools/zant-match/runner.h"
 
 #include "game/match/team.h"
@@ -47,7 +55,9 @@ const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [-
                      "                  [--strictness 0..10] [--clock-rule N] [--tie-type 0..5]\n"
                      "                  [--scenario FILE] [--trace T S]... [--input FILE]\n"
                      "                  [--user TEAM[:PORT.SLOT]]... [--print-kits]\n"
-                     "                  [--render OUT.png --at TICK] [--scenes on|off]\n"
+                     "                  [--render OUT.png --at TICK] [--bits 16|32] [--size WxH]\n"
+                     "                  [--detail 0..100] [--time day|night] [--weather clear|rain]\n"
+                     "                  [--camera 0..24] [--window] [--scenes on|off]\n"
                      "                  [--practice 0..4 [--attackers 0..10] [--defenders 0..10]]\n"
                      "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n"
                      "  --home ID, --away ID: the database's teams (default 11 and 1)\n"
@@ -72,6 +82,26 @@ bool number(const char *text, long long low, long long high, long long *out)
     if (!*text || *end || v < low || v > high)
         return false;
     *out = v;
+    return true;
+}
+
+// 0 or 1 for the first or second word, -1 for anything else.
+long long choice(const char *text, const char *first, const char *second)
+{
+    std::string t = text;
+    return t == first ? 0 : t == second ? 1 : -1;
+}
+
+bool size(const char *text, int32_t *width, int32_t *height)
+{
+    std::string t = text;
+    size_t x = t.find('x');
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !number(t.substr(0, x).c_str(), 64, 2048, &w) ||
+        !number(t.substr(x + 1).c_str(), 64, 2048, &h))
+        return false;
+    *width = (int32_t)w;
+    *height = (int32_t)h;
     return true;
 }
 
@@ -145,8 +175,10 @@ void printJson(const RunOptions &o, const RunResult &r)
             std::printf("%s%u.%u", third ? "," : "", thirdShare(side, third) / 10, thirdShare(side, third) % 10);
         std::printf("],\"possessionChanges\":%u", side.possessionChanges);
         std::printf(",\"onTarget\":%u,\"corners\":%u,\"setPlays\":%u", side.onTarget, side.corners, side.setPlays);
-        std::printf(",\"shots\":%u,\"passesTried\":%u,\"passesCompleted\":%u}", side.shots, side.passesTried,
+        std::printf(",\"shots\":%u,\"passesTried\":%u,\"passesCompleted\":%u", side.shots, side.passesTried,
                     side.passesCompleted);
+        std::printf(",\"statsOnTarget\":%u,\"saves\":%u,\"keeperHolds\":%u,\"keeperReleases\":%u}",
+                    side.statsOnTarget, side.saves, side.keeperHolds, side.keeperReleases);
     }
     std::printf("],\"farthestOutside\":%d,\"restartsTimedOut\":%u,\"ticks\":%u,\"wallSeconds\":%.3f}\n",
                 r.farthestOutside, r.restartsTimedOut, r.ticks, r.wallSeconds);
@@ -263,6 +295,25 @@ int main(int argc, char **argv)
         } else if (word == "--at" && more && number(argv[i + 1], 0, 0x7FFFFFFFll, &v)) {
             options.renderAt = v;
             i++;
+        } else if (word == "--bits" && more && (std::string(argv[i + 1]) == "16" || std::string(argv[i + 1]) == "32")) {
+            options.bits = std::atoi(argv[++i]);
+        } else if (word == "--size" && more) {
+            if (!size(argv[++i], &options.width, &options.height))
+                return usage("--size takes WIDTHxHEIGHT, each 64 to 2048");
+        } else if (word == "--detail" && more && number(argv[i + 1], 0, 100, &v)) {
+            options.detail = (int32_t)v;
+            i++;
+        } else if (word == "--time" && more && (v = choice(argv[i + 1], "day", "night")) >= 0) {
+            options.timeOfDay = (int32_t)v;
+            i++;
+        } else if (word == "--weather" && more && (v = choice(argv[i + 1], "clear", "rain")) >= 0) {
+            options.weather = (int32_t)v;
+            i++;
+        } else if (word == "--camera" && more && number(argv[i + 1], 0, 24, &v)) {
+            options.camera = (int32_t)v;
+            i++;
+        } else if (word == "--window") {
+            options.window = true;
         } else if (word == "--hash") {
             hash = true;
         } else if (word == "--json") {
@@ -271,6 +322,8 @@ int main(int argc, char **argv)
             return usage(("bad option \"" + word + "\"" + (more ? "" : " or its value is missing")).c_str());
         }
     }
+    if (options.window && !RUN_hasDisplay())
+        return usage("--window needs a display (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER)");
     if (options.practice >= 0 && options.ticks < 0)
         options.ticks = kPracticeTicks; // a practice goes on attempt after attempt
     RunResult result;

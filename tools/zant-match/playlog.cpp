@@ -22,6 +22,7 @@ namespace {
 
 constexpr uint32_t kEventTake = 51;
 constexpr uint32_t kEventKick = 72;
+constexpr uint32_t kEventKeeperHolds = 136, kEventKeeperReleases = 75;
 constexpr int32_t kVolleyClass = 15;
 constexpr uint32_t kNobody = 2;
 constexpr uint32_t kWalkOnFrames = 600;
@@ -167,12 +168,16 @@ void PLAYLOG_reset(bool print)
 
 void PLAYLOG_onEvent(uint32_t id, const void *payload)
 {
-    if (!payload || (id != kEventTake && id != kEventKick))
+    if (!payload || (id != kEventTake && id != kEventKick && id != kEventKeeperHolds && id != kEventKeeperReleases))
         return;
     const MatchPlayer *p = MATCH_getPlayer((uint32_t)word(payload, 0));
     if (!p)
         return;
-    if (id == kEventTake)
+    if (id == kEventKeeperHolds)
+        g_log.counts[p->team->index & 1].keeperHolds++;
+    else if (id == kEventKeeperReleases)
+        g_log.counts[p->team->index & 1].keeperReleases++;
+    else if (id == kEventTake)
         taken(p);
     else
         kicked(p, word(payload, 2));

@@ -35,6 +35,8 @@
 #include "game/fe/feres.h"
 #include "game/fe/lang.h"
 #include "game/match/ai.h"
+#include "game/match/matchtime.h"
+#include "game/present/cam.h"
 #include "game/app/ctrl.h"
 #include "game/match/event.h"
 #include "game/match/kit.h"
@@ -55,6 +57,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <time.h>
 
 namespace {
@@ -78,6 +81,8 @@ struct Runner {
     int32_t faces; // the face animation's switch as last printed
     bool practiceStarted;
     bool captured; // the frame asked for is written
+    bool drawn;    // a frame has been drawn since the match began
+    std::chrono::steady_clock::time_point due; // with a window: when the next tick is due
 };
 Runner g_run;
 
@@ -104,6 +109,13 @@ void afterFixedSettings(SettingsRecord *settings)
     if (o.clockRule >= 0)
         SETTINGS_setClockRule(settings, o.clockRule);
     SETTINGS_setTieType(settings, o.tieType);
+    if (o.detail >= 0)
+        SETTINGS_setDetailLevel(settings, o.detail);
+    // The drawn values, not the options: the draw still takes its numbers.
+    if (o.timeOfDay >= 0)
+        SETTINGS_setMatchTimeOfDay(settings, o.timeOfDay);
+    if (o.weather >= 0)
+        SETTINGS_setMatchWeather(settings, o.weather);
     SETTINGS_setScenesOption(settings, o.scenes ? 1 : 0);
 }
 
@@ -148,7 +160,10 @@ void timeFrame()
 void captureFrame()
 {
     const RunOptions &o = *g_run.options;
-    if (g_run.captured || o.renderPath.empty() || (int64_t)AI_getTickCount() < o.renderAt)
+    // The first frame starts before anything is drawn.
+    bool drawn = g_run.drawn;
+    g_run.drawn = true;
+    if (g_run.captured || o.renderPath.empty() || !drawn || (int64_t)AI_getTickCount() < o.renderAt)
         return;
     g_run.captured = true;
     BLINTH_window(2);
@@ -187,6 +202,15 @@ void frameStart()
     }
     if (g_run.options->timeFrames)
         timeFrame();
+    // The shell chooses cameras at restarts: the one asked for is taken back.
+    if (g_run.options->camera >= 0 && CAM_getCurrent() != g_run.options->camera)
+        CAM_select(g_run.options->camera, 1);
+    if (g_run.options->window) {
+        uint32_t rate = MATCH_getTickRate();
+        std::this_thread::sleep_until(g_run.due);
+        g_run.due = std::max(g_run.due, std::chrono::steady_clock::now() - std::chrono::milliseconds(100)) +
+                    std::chrono::microseconds(1000000 / (rate ? rate : 60));
+    }
     PLAYLOG_frame();
     printHashes(false);
     const std::vector<ScenarioLine> &scenario = g_run.options->scenario;
@@ -256,7 +280,9 @@ bool buildSides(int32_t home, int32_t away, std::string *error)
 
 bool startEngine(std::string *error)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    // A window goes to the display SDL finds (RUN_hasDisplay).
+    if (!g_run.options || !g_run.options->window)
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // The processor's speed only times the frames shown, which a headless run
     // never shows: a given value spares the second it takes to measure.
@@ -327,6 +353,10 @@ void collect(RunResult *result)
         side.corners = play->corners;
         side.setPlays = SETPLAY_startedCount(t);
         side.possessionChanges = play->possessionChanges;
+        side.statsOnTarget = block.shotsOnTarget;
+        side.saves = stats->blockedShots[t];
+        side.keeperHolds = play->keeperHolds;
+        side.keeperReleases = play->keeperReleases;
     }
     result->hash = MATCH_stateHash();
     result->ticks = AI_getTickCount();
@@ -374,8 +404,8 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     hooks.stepFrames = options.step;
     hooks.noInterpolation = 1;
     // Making the picture (poses, scene, drawing) costs more than the match:
-    // only a run that writes a frame makes one.
-    hooks.noRender = options.renderPath.empty() ? 1 : 0;
+    // only a run that writes a frame or shows a window makes one.
+    hooks.noRender = options.renderPath.empty() && !options.window ? 1 : 0;
     MATCH_setHooks(&hooks);
     EVENT_setTap(printEvent);
     for (size_t k = 0; k < options.users.size(); k++)
@@ -388,7 +418,14 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     // The game comes to a match from the front end, whose display mode is
     // set: the texture manager picks its page formats from that mode's
     // driver while the match loads.
+    for (int32_t slot = 0; slot < DISPLAY_SLOTS; slot++) {
+        DisplayMode *mode = DISPLAY_slot(slot);
+        mode->width = options.width;
+        mode->height = options.height;
+        mode->bits = options.bits;
+    }
     DISPLAY_setmode(0);
+    g_run.due = std::chrono::steady_clock::now();
     MATCH_prepare();
     PLAYLOG_reset(options.printEvents);
     if (!MATCH_isLoaded()) {
@@ -413,6 +450,14 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
 
 } // namespace
 
+bool RUN_hasDisplay()
+{
+    for (const char *name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char *value = std::getenv(name); value && *value)
+            return true;
+    return false;
+}
+
 bool RUN_validHalves(int32_t minutes)
 {
     for (int32_t m : kHalfMinutes)
@@ -423,7 +468,7 @@ bool RUN_validHalves(int32_t minutes)
 
 bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
 {
-    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false, 0, 0, 0, false, false};
+    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false, 0, 0, 0, false, false, false, {}};
     PCMD_reset();
     KCMD_reset();
     for (const auto &t : options.traces)

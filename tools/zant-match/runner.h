@@ -49,6 +49,18 @@ struct RunOptions {
     // The frame of this tick written as a PNG (the render runs on; play goes on).
     std::string renderPath;
     int64_t renderAt = -1;
+    // The display the match is drawn on (16 or 32 bits), its detail level
+    // (-1 the settings'), time of day (0 day, 1 night) and weather (0 clear,
+    // 1 rain) in place of the drawn ones (-1), and a camera held throughout
+    // (-1 the match's own choice).
+    int32_t bits = 16;
+    int32_t width = 640, height = 480;
+    int32_t detail = -1;
+    int32_t timeOfDay = -1;
+    int32_t weather = -1;
+    int32_t camera = -1;
+    // Every frame drawn and shown in the game window, paced to the tick rate.
+    bool window = false;
     // Run in turn; the match stops after the last (unless ticks says when).
     std::vector<ScenarioLine> scenario;
     // What the users hold, tick by tick, as the eight port records of each
@@ -83,6 +95,9 @@ struct RunSide {
     uint32_t corners;
     uint32_t setPlays; // set plays started
     uint32_t possessionChanges;
+    uint32_t statsOnTarget; // the statistics' shots on target: goals and saved shots
+    uint32_t saves;         // shots its goalkeeper stopped
+    uint32_t keeperHolds, keeperReleases;
 };
 
 struct RunResult {
@@ -100,6 +115,8 @@ struct RunResult {
     uint32_t slowestFrameTick = 0;
 };
 
+// Whether a window can be shown: SDL is given a video driver or a display.
+bool RUN_hasDisplay();
 // The minutes a half may last: 2, 4, 6, 8, 10, 20 or 45.
 bool RUN_validHalves(int32_t minutes);
 // Plays the match; false with the reason when it could not be set up.

@@ -4,6 +4,8 @@
 // written ones, mirror images made in the same terms, and the key words.
 #include "tools/zantdata/motion_script.h"
 
+#include "tools/zantdata/keeper_clips.h"
+
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -311,7 +313,17 @@ bool MOTSCRIPT_parse(const std::string &text, const std::string &file, MotionScr
         }
         if (block == NONE) {
             std::string name;
-            if (w == "skeleton") {
+            if (w == "keeper") {
+                std::vector<std::string> args;
+                for (std::string a; words >> a;)
+                    args.push_back(a);
+                MotionClipSource clip;
+                std::string why;
+                if (!KEEPERCLIP_make(args, &clip, &why))
+                    return fail(why);
+                clip.where = at(file, number);
+                script->sources.push_back(clip);
+            } else if (w == "skeleton") {
                 script->bones.assign(kBones, MotionSkeletonBone{});
                 block = SKELETON;
             } else if ((w == "pose" || w == "clip") && (words >> name)) {

@@ -32,6 +32,10 @@
 //     mirror NAME                    also writes the mirror image under NAME
 //   end
 //
+//   keeper NAME LEVEL SIDE AHEAD KIND STANCE [hold] [fromhold]
+//                                    a goalkeeper clip made from its parameters
+//                                    (keeper_clips.h)
+//
 // Pitch turns a bone's far end forward (an upright bone leans forward, a
 // hanging bone swings forward, a forward bone tips up); roll turns it toward
 // the body's left (+x); twist turns it about its own axis. A whole-body lean

@@ -1,9 +1,7 @@
 // Interim state handlers: the states whose behaviour belongs to work not
-// built yet. The challenge and the set-piece states return to
-// the default state (the duels work: tackles; the set pieces work: set-piece
-// takers). The goalkeeper's save and distribution states return to 512 (the
-// goalkeeper saves work). No opponent stands in a pass's lane (the kicks work: option
-// scoring).
+// built yet. The challenge state returns to the default state (the duels
+// work: tackles). No opponent stands in a pass's lane (the kicks work:
+// option scoring).
 #include "game/match/player/statehandlers.h"
 
 #include "game/match/ai.h"
@@ -16,11 +14,6 @@
 #include <cstdlib>
 
 void PLAYER_handleChallenge(MatchPlayer *p)
-{
-    PLAYER_setDefaultState(p);
-}
-
-void PLAYER_handleKeeper(MatchPlayer *p)
 {
     PLAYER_setDefaultState(p);
 }

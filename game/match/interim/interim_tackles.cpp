@@ -6,6 +6,8 @@
 #include "game/match/tackle.h"
 
 #include "game/match/player/keeper.h"
+#include "game/match/player/keeperhold.h"
+#include "game/match/player/keepersaves.h"
 
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
@@ -24,6 +26,11 @@ void TACKLE_initMatch()
     g_tries = {};
     KEEPER_clearWords();
     KEEPER_initSaves();
+    KEEPER_initHold();
+    KEEPER_initRush();
+    KEEPER_initHighBall();
+    KEEPER_initGather();
+    KEEPER_initLowBlock();
 }
 void TACKLE_resetWords() {}
 

@@ -65,12 +65,13 @@ int32_t KEEPER_inCatchArea(MatchPlayer *keeper, const GamePoint *point, int32_t 
 int32_t KEEPER_findHighBall(MatchPlayer *keeper, int32_t row, GamePoint *meeting);
 int32_t KEEPER_chooseSave(MatchPlayer *keeper, int32_t *row);
 int32_t KEEPER_shouldChallenge(MatchPlayer *keeper);
-int32_t KEEPER_planGather(MatchPlayer *keeper, int32_t *row);
-int32_t KEEPER_findLowGather(MatchPlayer *keeper);
-
-// Until the gathers are built: a loose, slow ball on the ground in his
-// catch area draws him to it (1 with the point), so that he can pick it up.
-int32_t KEEPER_interimGatherPoint(MatchPlayer *keeper, GamePoint *out);
+// A gather planned for the present flight: its row, ticks to contact, the
+// ball point, ticks to the start of the clip, the stand point and the clip
+// (any out may be null).
+int32_t KEEPER_planGather(MatchPlayer *keeper, int32_t *row, int32_t *contactTicks, GamePoint *point,
+                          int32_t *startTicks, GamePoint *stand, int32_t *anim);
+// A low block of the present flight: the point and ticks to it.
+int32_t KEEPER_findLowGather(MatchPlayer *keeper, GamePoint *point, int32_t *ticks);
 
 // States 512, 514 and 515.
 void PLAYER_handleKeeperPosition(MatchPlayer *player);

@@ -89,11 +89,11 @@ bool trySaves(MatchPlayer *k)
         setState(k, PS_KEEPER_RUSH, 0);
         return true;
     }
-    if (KEEPER_planGather(k, &row)) {
+    if (KEEPER_planGather(k, &row, nullptr, nullptr, nullptr, nullptr, nullptr)) {
         setState(k, PS_KEEPER_GATHER, (uint32_t)row);
         return true;
     }
-    if (KEEPER_findLowGather(k)) {
+    if (KEEPER_findLowGather(k, nullptr, nullptr)) {
         setState(k, PS_KEEPER_LOW_BLOCK, 0);
         return true;
     }
@@ -219,8 +219,7 @@ void PLAYER_handleKeeperPosition(MatchPlayer *k)
         PLAYER_giveControlToBest(k);
     }
     GamePoint t;
-    if (!KEEPER_interimGatherPoint(k, &t))
-        KEEPER_positionTarget(k, &t);
+    KEEPER_positionTarget(k, &t);
     bool face = b->phase != 0 && PITCH_inOwnPenaltyArea(team->side, MATCH_getPlayerIntPosition(k));
     if (b->phase == PHASE_IN_PLAY) {
         GamePoint at = *MATCH_getPlayerIntPosition(k);

@@ -3,6 +3,8 @@
 // per-step update.
 #include "game/match/player/keeper.h"
 
+#include "game/match/player/keepersaves.h"
+
 #include "game/match/ai.h"
 #include "game/match/aiming.h"
 #include "game/match/ball/ball.h"
@@ -50,6 +52,7 @@ void KEEPER_initSaves()
         r.chosenZone = -1;
         r.crossingDirty = 1;
     }
+    KEEPER_measureSaves();
 }
 
 void KEEPER_clearWords()

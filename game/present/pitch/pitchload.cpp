@@ -7,10 +7,15 @@
 #include "game/present/scene/sceneview.h"
 
 #include "game/app/resmanifest.h"
+#include "engine/blinth/blinth.h"
+#include "engine/clip/clip.h"
+#include "engine/gfx/display.h"
 #include "game/present/r3d/r3d.h"
 #include "game/present/r3d/r3dmodel.h"
 #include "game/present/tpage/tpage.h"
 #include "engine/shape/shpdir.h"
+
+#include <cmath>
 
 namespace {
 
@@ -39,12 +44,44 @@ void layout(int32_t entry)
         TPAGE_load(text, r->size, 0);
 }
 
-// The pitch shadow follows detail 16 each frame.
-void groundDetail(uint32_t layer)
+constexpr int32_t kPoints = PITCH_DETAILROWS * PITCH_DETAILCOLUMNS;
+constexpr float kDepthScale = 1.0f / 16000.0f;
+
+// The pitch shadow follows detail 16 each frame; the detail texture fades in
+// over the grass near the camera, cells wholly transparent left out.
+void groundDetail(uint32_t)
 {
-    (void)layer;
     if (g_pitch.pitchShadow)
         R3D_setVisible(g_pitch.pitchShadow, WORLD_detail(DETAIL_PITCHSHADOW) ? 1 : 0);
+    if (!WORLD_detail(DETAIL_GROUNDDETAIL))
+        return;
+    float focal = (float)DISPLAY_width() / (2 * std::tan(WORLD_sceneDescription()->fieldOfView));
+    static float view[kPoints][3], screen[kPoints][3];
+    R3D_transformPoints(0, kPoints, &g_pitch.grid.points[0][0], &view[0][0]);
+    R3D_projectPoints(kPoints, &view[0][0], &screen[0][0]);
+    TPAGE_setSlotTexture(g_pitch.detailSlot);
+    static BlinthVertex v[kPoints];
+    for (int32_t i = 0; i < kPoints; i++) {
+        float depth = view[i][2];
+        v[i] = BlinthVertex{};
+        v[i].x = screen[i][0];
+        v[i].y = screen[i][1];
+        v[i].z = depth * kDepthScale;
+        v[i].w = 1.0f / depth;
+        v[i].colour = (uint32_t)PITCH_detailAlpha(focal, depth) << 24 | 0xFFFFFFu;
+        v[i].u = g_pitch.grid.uv[i][0];
+        v[i].v = g_pitch.grid.uv[i][1];
+    }
+    for (int32_t r = 0; r + 1 < PITCH_DETAILROWS; r++) {
+        for (int32_t c = 0; c + 1 < PITCH_DETAILCOLUMNS; c++) {
+            const BlinthVertex *q[4] = {&v[r * PITCH_DETAILCOLUMNS + c], &v[r * PITCH_DETAILCOLUMNS + c + 1],
+                                        &v[(r + 1) * PITCH_DETAILCOLUMNS + c + 1],
+                                        &v[(r + 1) * PITCH_DETAILCOLUMNS + c]};
+            const uint32_t colours[4] = {q[0]->colour, q[1]->colour, q[2]->colour, q[3]->colour};
+            if (PITCH_cellDrawn(colours))
+                CLIP_drawquad(q[0], q[1], q[2], q[3]);
+        }
+    }
 }
 
 } // namespace

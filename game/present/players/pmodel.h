@@ -63,6 +63,30 @@ void PMODEL_numberDigits(int32_t number, int32_t *first, int32_t *second, int32_
 void PMODEL_bodyBands(int32_t scalePercent, float bands[4][2]);
 void PMODEL_shadowBands(int32_t scalePercent, int32_t sources, float bands[2][2]);
 
+// The front end's preview (a scene of one person): each setter acts on
+// person 0 and kit set 0 and marks what must be redone. The shirt, shorts
+// and socks setters take their image from the file the caller has named and
+// loaded; PMODEL_rebuildPreviewKit rebuilds the palettes and numbers.
+void PMODEL_setPreviewShirt(int32_t n);
+void PMODEL_setPreviewShorts(int32_t n);
+void PMODEL_setPreviewSocks(int32_t n);
+void PMODEL_setPreviewColour(int32_t i, int32_t colour);
+void PMODEL_rebuildPreviewKit();
+void PMODEL_setPreviewKeeper(int32_t on);
+void PMODEL_setPreviewNumber(int32_t n);
+void PMODEL_setPreviewSkin(int32_t n);
+void PMODEL_setPreviewHairColour(int32_t n);
+void PMODEL_setPreviewHairStyle(int32_t n);
+void PMODEL_setPreviewHead(int32_t n);
+void PMODEL_setPreviewFace(int32_t n);
+// Draws person 0 in the pose at the position, turned by heading about the
+// vertical, in one render-core frame over the whole display.
+void PMODEL_drawPreview(const PoseBuffer *pose, const float position[3], float heading);
+
+// A file of the head archive (record 85), relocated: how the front end
+// tells whether a head exists. Null when the archive or the file is missing.
+void *PMODEL_loadHeadFile(const char *name);
+
 // The person's bone matrices (16 floats each, row by row) from his pose:
 // 20, or 37 when face matrices were added.
 int32_t PMODEL_buildBoneMatrices(const PoseBuffer *pose, float *matrices, int32_t code, int32_t flag);

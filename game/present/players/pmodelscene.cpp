@@ -4,12 +4,16 @@
 // shadows and each frame's bone matrices. The hardware path: blob shadows
 // and the software driver's branches belong to the 8-bit software path.
 #include "game/present/players/pmodel.h"
+#include "game/present/players/pmodelattach.h"
 #include "game/present/scene/scene.h"
 #include "game/present/scene/sceneobjects.h"
 #include "game/present/scene/sceneview.h"
 #include "game/present/scene/worldparts.h"
 
 #include "engine/debug/print.h"
+#include "engine/dtex/dtex.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/displayprofile.h"
 #include "engine/file/big.h"
 #include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
@@ -24,13 +28,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int32_t kLevels = 5, kColumns = 3, kKitSets = 5, kPeople = 25, kMatrices = 37;
-[[maybe_unused]] constexpr int32_t kHeads = 85, kPlayer = 86, kFaces = 97, kHair = 98, kNumbers = 99, kShared = 96;
+constexpr int32_t kHeads = 85, kPlayer = 86, kFaces = 97, kHair = 98, kNumbers = 99, kShared = 96;
 constexpr int32_t kKits = 101, kRamps = 110;
 constexpr int32_t kShirt = 0, kShorts = 1, kSocks = 2;
 constexpr uint32_t kShadowDay = 0x60000000u;
@@ -57,6 +62,7 @@ struct PmodelState {
     int32_t firstLevel;
     int32_t count;
     RenderLight *light;
+    RenderLight *sceneLight; // the preview's own
     uint16_t slots[PMODEL_ROWS][25][kColumns];
     ShapeHeader *palettes[3][kKitSets];
     uint16_t numbers[4][2][11];
@@ -440,7 +446,7 @@ void PMODEL_applyDetail()
     float body[4][2], shadow[2][2];
     PMODEL_bodyBands(scale, body);
     PMODEL_shadowBands(scale, desc().shadowSourceCount, shadow);
-    RenderLight *light = WORLD_manager().light;
+    RenderLight *light = g.preview ? g.sceneLight : WORLD_manager().light;
     for (int32_t i = 0; i < g.count; i++) {
         RenderInstance *inst = g.records[i].instance;
         if (!inst)
@@ -472,18 +478,187 @@ void PMODEL_applyDetail()
     g.appliedLevel = WORLD_viewSettings()->detailLevel;
 }
 
+namespace {
+
+// The front end's preview: one person at full detail in layer 0, under a
+// light of its own, drawn with the core's own options and states.
+void setUpPreview()
+{
+    bool soft = DISPLAY_issoftware() != 0;
+    WORLD_setDetailLevel(100);
+    for (uint32_t option : {7u, 6u, 1u, 4u, 12u})
+        R3D_setOption(option, 1);
+    if (!soft)
+        R3D_setOption(0, 1);
+    if (DISPLAY_machineprofile()->word[7] == 1) // a 3dfx board
+        R3D_setOption(8, 1);
+    struct State {
+        uint32_t code;
+        intptr_t value;
+    };
+    static constexpr State kSoftware[] = {
+        {4, 0}, {40, 7}, {R3D_CORE + 2, 1}, {R3D_CORE + 9, 0x10001}, {R3D_CORE + 8, 0}};
+    static constexpr State kHardware[] = {{9, 0},  {4, 1}, {40, 3}, {R3D_CORE + 2, 0}, {R3D_CORE + 9, 1},
+                                          {R3D_CORE + 8, 3}};
+    static constexpr State kBoth[] = {{R3D_CORE + 3, 0}, {2, 2},  {R3D_CORE + 0, 1}, {11, 0},
+                                      {13, 0},           {8, 0},  {6, 1},            {R3D_CORE + 6, 1},
+                                      {R3D_CORE + 0x0C, 0}, {R3D_CORE + 0x10, 0}};
+    RenderStateBlock *d = R3D_defaultStates();
+    *d = RenderStateBlock{};
+    for (const State &st : soft ? std::span<const State>(kSoftware) : std::span<const State>(kHardware))
+        R3D_setState(d, st.code, st.value);
+    for (const State &st : kBoth)
+        R3D_setState(d, st.code, st.value);
+    R3D_setStatef(d, R3D_CORE + 0x0A, 50.0f);
+    R3D_setStatef(d, R3D_CORE + 0x0B, 400.0f);
+    R3D_setViewMatrix(0, R3D_identity());
+    g.sceneLight = R3D_createLight();
+    if (g.sceneLight) {
+        R3D_setLightDirection(g.sceneLight, 0.5f, 1, -1);
+        R3D_setLightColour(g.sceneLight, 1, 1, 1);
+        R3D_setLightAmbient(g.sceneLight, 60, 60, 60);
+    }
+    desc().persons[0].headNumber = 1;
+    desc().persons[0].uniqueHeadNumber = 0;
+}
+
+// The shirt, shorts or socks image of column 'h' from the loaded file of
+// the row, with kit set 0's palette of the row's kind.
+void setPreviewKitPart(int32_t row, int32_t KitSet::*field, int32_t value)
+{
+    ScenePerson &p = desc().persons[0];
+    p.kitSet = 0;
+    desc().kitSets[0].*field = value;
+    uint16_t slot = g.slots[row][0][2];
+    int32_t entry = sourceEntry(row, 0);
+    void *file = entry >= 0 ? shapes(entry) : nullptr;
+    char image[8];
+    if (slot != PMODEL_NOSLOT && file && PMODEL_imageName(row, 'h', image, sizeof image))
+        if (ShapeHeader *shape = SHAPE_find(file, image))
+            giveImage(slot, shape, paletteOf(row, 0));
+    p.dirty |= 2;
+}
+
+// Sets the field and the dirty bits when the value changes.
+void setPreviewLook(int32_t ScenePerson::*field, int32_t value, uint32_t dirty)
+{
+    ScenePerson &p = desc().persons[0];
+    if (p.*field == value)
+        return;
+    p.*field = value;
+    p.dirty |= dirty;
+}
+
+} // namespace
+
+void PMODEL_setPreviewShirt(int32_t n)
+{
+    for (int32_t row : {0, 1, 8, 2, 3})
+        setPreviewKitPart(row, &KitSet::kitNumber, n);
+}
+
+void PMODEL_setPreviewShorts(int32_t n)
+{
+    setPreviewKitPart(7, &KitSet::shortsNumber, n);
+}
+
+void PMODEL_setPreviewSocks(int32_t n)
+{
+    setPreviewKitPart(9, &KitSet::socksNumber, n);
+}
+
+void PMODEL_setPreviewColour(int32_t i, int32_t colour)
+{
+    if (i >= 0 && i < 8)
+        desc().kitSets[0].colours[i] = colour;
+}
+
+void PMODEL_rebuildPreviewKit()
+{
+    buildPalettes();
+    loadNumbers();
+}
+
+void PMODEL_setPreviewKeeper(int32_t on)
+{
+    ScenePerson &p = desc().persons[0];
+    p.gloves = p.longSleeves = on ? 1 : 0;
+    p.dirty |= 4;
+}
+
+void PMODEL_setPreviewNumber(int32_t n)
+{
+    setPreviewLook(&ScenePerson::shirtNumber, n, 1);
+}
+
+void PMODEL_setPreviewSkin(int32_t n)
+{
+    setPreviewLook(&ScenePerson::skinTone, n, 1);
+}
+
+void PMODEL_setPreviewHairColour(int32_t n)
+{
+    static constexpr int32_t kClass[5] = {0, 1, 1, 3, 3};
+    ScenePerson &p = desc().persons[0];
+    if (p.hairColour == n)
+        return;
+    p.hairColour = n;
+    p.hairColourClass = n >= 0 && n < 5 ? kClass[n] : 0;
+    p.dirty |= 1;
+}
+
+void PMODEL_setPreviewHairStyle(int32_t n)
+{
+    ScenePerson &p = desc().persons[0];
+    if (p.hairModel != n) {
+        p.hairModel = n;
+        p.dirty |= 4;
+    }
+    if (p.hairStyle != n) {
+        p.hairStyle = n;
+        p.dirty |= 1;
+    }
+}
+
+void PMODEL_setPreviewHead(int32_t n)
+{
+    setPreviewLook(&ScenePerson::headNumber, n, 5);
+}
+
+void PMODEL_setPreviewFace(int32_t n)
+{
+    setPreviewLook(&ScenePerson::faceVariant, n, 1);
+}
+
+void PMODEL_drawPreview(const PoseBuffer *pose, const float position[3], float heading)
+{
+    if (!g.preview || !g.count || !g.records[0].instance)
+        return;
+    PlayerModelRecord &r = g.records[0];
+    R3D_setView(0, 0, DISPLAY_width(), DISPLAY_height(), 0.35f, 4.0f / 3.0f);
+    if (refresh(r))
+        TPAGE_upload();
+    R3D_setNodeMatrix(r.instance, 0, R3D_matrixFromAngles(0, heading, 0, position[0], position[1], position[2]));
+    // The face is worked out, but the model takes the bones only.
+    PMODEL_buildBoneMatrices(pose, g.matrices, 0, 1);
+    R3D_setNodeMatrices(r.instance, 1, 20, g.matrices);
+    R3D_renderFrame();
+}
+
 void PMODEL_load()
 {
     PMODEL_free();
     g.preview = desc().personCount == 1;
     g.firstLevel = g.preview ? 4 : 0;
     g.count = g.preview ? 1 : kPeople;
-    g.light = R3D_createLight();
+    g.light = DISPLAY_issoftware() ? nullptr : R3D_createLight();
     if (g.light) {
         R3D_setLightDirection(g.light, 0, 1, 0.67f);
         R3D_setLightColour(g.light, 1.3f, 1.2f, 1.2f);
         R3D_setLightAmbient(g.light, 47, 60, 83);
     }
+    if (g.preview)
+        setUpPreview();
     for (int32_t i = 0; i < g.count; i++) {
         g.records[i] = PlayerModelRecord{};
         g.records[i].person = i;
@@ -538,10 +713,52 @@ void PMODEL_load()
         r.entry->dirty = 15;
         refresh(r);
     }
+    if (g.preview) {
+        DTEX_releasevram();
+        DTEX_loadvram();
+        TPAGE_upload();
+    }
     PMODEL_applyDetail();
 }
 
 void PMODEL_initShadowRemap() {}
+
+namespace {
+
+void hang(RenderInstance *object, RenderInstance *from, int32_t node)
+{
+    RenderStateBlock *s = R3D_getInstanceStates(object);
+    R3D_setState(s, R3D_CORE + R3D_STATE_FOLLOW, (intptr_t)from);
+    R3D_setState(s, R3D_CORE + R3D_STATE_FOLLOWNODE, node);
+}
+
+// The trophy in its holder's hand, an assistant's flag in his.
+void attach(PlayerModelRecord &r, int32_t person)
+{
+    const MatchSceneDescription &d = desc();
+    RenderInstance *trophy = PMODEL_trophy();
+    if (trophy && d.trophyHeld && d.trophyHolder == person)
+        hang(trophy, r.instance, 8);
+    int32_t k = 0, node = 0;
+    RenderInstance *flag = PMODEL_flagFor(*r.entry, &k, &node) ? PMODEL_linesmanFlag(k) : nullptr;
+    if (!flag)
+        return;
+    R3D_setState(R3D_getInstanceStates(flag), R3D_CORE + 0x10, DISPLAY_issoftware() && person == 23 ? 167 : 0);
+    hang(flag, r.instance, node);
+    R3D_setVisible(flag, 1);
+}
+
+} // namespace
+
+bool PMODEL_flagFor(const ScenePerson &person, int32_t *flag, int32_t *node)
+{
+    if (person.group != 2 || person.indexInGroup == 0)
+        return false;
+    bool raised = person.leftHand == 3;
+    *flag = raised ? 0 : 1;
+    *node = raised ? 8 : 12;
+    return true;
+}
 
 void PMODEL_frame()
 {
@@ -549,6 +766,9 @@ void PMODEL_frame()
         return;
     if (WORLD_viewSettings()->detailLevel != g.appliedLevel)
         PMODEL_applyDetail();
+    for (int32_t k = 0; k < 2; k++)
+        if (RenderInstance *flag = PMODEL_linesmanFlag(k))
+            R3D_setVisible(flag, 0);
     MatchSceneDescription &d = desc();
     bool blob = WORLD_detail(DETAIL_SIMPLESHADOWS) != 0;
     if (d.shadowSourceCount > 0 && !blob) {
@@ -597,7 +817,15 @@ void PMODEL_frame()
             setHands(r);
         }
         R3D_setNodeMatrices(r.instance, 1, (uint32_t)count, g.matrices);
+        attach(r, i);
     }
+}
+
+void *PMODEL_loadHeadFile(const char *name)
+{
+    uint32_t size = 0;
+    void *bytes = name ? member(kHeads, name, &size) : nullptr;
+    return bytes ? RES_relocate(bytes, size) : nullptr;
 }
 
 // The model files are views of the archives: the instances made of them go
@@ -617,4 +845,6 @@ void PMODEL_free()
     g.models.clear();
     g.count = 0;
     g.appliedLevel = -1;
+    g.light = g.sceneLight = nullptr; // the scene's lights went with it
+    g.preview = false;
 }

@@ -4,5 +4,5 @@
 
 #include "game/present/scene/snapshot.h"
 
-// Assistant k (0, 1): none yet (still, at the origin, no pose).
+// Assistant k (0, 1): standing still in the reference pose on a touchline.
 void SCENE_assistant(int32_t k, SnapshotPerson *out);

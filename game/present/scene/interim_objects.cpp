@@ -7,9 +7,7 @@ void STADIUM_initNames() {}
 void SKY_initNames() {}
 void TROPHY_initNames() {}
 void STADIUM_load() {}
-void SKY_load() {}
 void TROPHY_load() {}
-void SKY_initColours() {}
 void STADIUM_update() {}
 void TROPHY_update() {}
 void PROPS_initNames() {}

@@ -50,8 +50,8 @@ void SCENE_captureSource()
     const SettingsRecord *settings = SETTINGS_get();
     s.gameMode = SETTINGS_getGameMode(settings);
     s.matchType = SETTINGS_getMatchType(settings);
-    s.timeOfDay = SETTINGS_getTimeOfDay(settings);
-    s.weather = SETTINGS_getWeather(settings);
+    s.timeOfDay = SETTINGS_getMatchTimeOfDay(settings);
+    s.weather = SETTINGS_getMatchWeather(settings);
     s.stadium = SETTINGS_getStadium(settings);
     static const int32_t kKits[5] = {1, 2, 1, 2, 1};
     static const int32_t kColours[5][8] = {{6, 7, 8, 1, 2, 0, 1, 2},

@@ -136,10 +136,25 @@ TEST_F(InstallFileTest, ExistsSizeAndHandles)
     EXPECT_EQ(5u, INSTALL_filesize("data\\cmn\\fe\\found.dat"));
     EXPECT_EQ(0u, INSTALL_filesize("data\\cmn\\fe\\lost.dat"));
     EXPECT_TRUE(capturedaborts().empty()) << "a missing file is no abort";
-    int32_t handle = INSTALL_openfile("data\\cmn\\fe\\found.dat", FILEOPEN_READ);
-    EXPECT_NE(0, handle);
-    INSTALL_closefile(handle);
+    EXPECT_EQ(0, INSTALL_openfile("data\\cmn\\fe\\found.dat", FILEOPEN_READ)) << "not an archive";
     EXPECT_EQ(0, INSTALL_openfile("lost.dat", FILEOPEN_READ));
+}
+
+TEST_F(InstallFileTest, MarkedNamesAreEntriesOfAnOpenArchive)
+{
+    put("data/cmn/fe/kits.big", bigarchive({{"pk001.fsh", "kit"}}));
+    EXPECT_EQ(nullptr, INSTALL_loadfile("!pk001.fsh", nullptr, 0, 0, 0, 0)) << "no archive open";
+    int32_t handle = INSTALL_openfile("data\\cmn\\fe\\kits.big", FILEOPEN_READ);
+    ASSERT_NE(0, handle);
+    int32_t size = 0;
+    void *data = INSTALL_loadfile("!pk001.fsh", nullptr, 0, 0, 0, 0, &size);
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(0, std::memcmp(data, "kit", 3));
+    EXPECT_EQ(3, size);
+    MEM_free(data);
+    EXPECT_EQ(nullptr, INSTALL_loadfile("!pk002.fsh", nullptr, 0, 0, 0, 0));
+    INSTALL_closefile(handle);
+    EXPECT_EQ(nullptr, INSTALL_loadfile("!pk001.fsh", nullptr, 0, 0, 0, 0)) << "closed with its handle";
 }
 
 TEST_F(InstallFileTest, AFailedSaveKeepsTheOldFile)

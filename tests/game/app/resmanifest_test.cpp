@@ -71,7 +71,8 @@ protected:
         setrecord(5, "pack.big", 3, 1, RES_FILE, RES_MAP | RES_READONLY);
         setrecord(6, "pack.big", 3, 1, RES_FILE, RES_MAP);
         setrecord(7, "pack.big", 4, 1, RES_HANDLE, FILEOPEN_READ);
-        manifest_ = {8, records_, 0, directories_, 2};
+        setrecord(8, "inner.rav", 5, 0, RES_ASGIVEN, 0);
+        manifest_ = {9, records_, 0, directories_, 2};
         RES_setmanifest(&manifest_);
         put("data/cmn/be/one.dat", {1, 1, 1});
         put("data/cmn/be/two.dat", {2, 2});
@@ -97,7 +98,7 @@ protected:
         folder.write("install/" + name, bytes);
     }
 
-    ResRecord records_[8];
+    ResRecord records_[9];
     ResDirectory directories_[2];
     ResManifest manifest_;
 };
@@ -166,6 +167,20 @@ TEST_F(ResManifestTest, MappedRecordsAndHandles)
     RES_unloadall();
     EXPECT_EQ(0, records_[7].filehandle) << "unloading everything closes handles too";
     EXPECT_EQ(nullptr, records_[5].data);
+}
+
+TEST_F(ResManifestTest, AnAsGivenRecordIsAnEntryOfTheKeptOpenArchive)
+{
+    EXPECT_EQ(nullptr, RES_load(8)) << "no archive open";
+    RES_load(7);
+    auto *entry = static_cast<uint8_t *>(RES_load(8));
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(8u, RES_record(8)->size);
+    EXPECT_EQ(4, entry[0]);
+    EXPECT_NE(nullptr, RES_record(8)->owned) << "read into a block of its own";
+    RES_unload(8);
+    RES_unload(7);
+    EXPECT_EQ(nullptr, RES_load(8)) << "the archive is closed";
 }
 
 TEST_F(ResManifestTest, NamesAndDirectoriesAreBounded)

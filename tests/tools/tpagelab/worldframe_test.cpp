@@ -105,6 +105,7 @@ TEST_P(WorldFrame, CubesShowTheirOwnSlotsUnderAHalfFade)
     scene->fieldOfView = 0.5f;
     WORLD_setDetailLevel(100);
     WORLD_load();
+    R3D_getLayer(0)->preDraw = nullptr; // no sky: the cubes stand on the cleared page
     std::vector<uint8_t> shapes = slotshapes(), cube = cubefile();
     ASSERT_EQ(TPAGE_load(PAGE, (uint32_t)std::strlen(PAGE), 0), 1);
     ASSERT_EQ(TPAGE_fillFromShapes(shapes.data()), 1);

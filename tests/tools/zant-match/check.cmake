@@ -21,6 +21,7 @@
 # set-piece charge, the offside trap and a pause, each run twice with one hash; a bad
 # script line and a bad --user are refused.
 # "render": --render writes its frame and leaves the hash as it was.
+# "window": --window plays the same bits, and is refused without a display.
 # "scenes": --scenes on plays the walk-out at the first kick-off (prepared,
 # its first key frame, its second-last, its end, faces on only meanwhile)
 # and the kick-off waits for it; the same hash twice; without --scenes no
@@ -227,7 +228,7 @@ elseif(CHECK STREQUAL "input")
       "pass|pass|command 0 by team 0 slot 9: state 768, request 1, kick kind 4|event 72, team 0 slot 9 kicks: class"
       "shoot|shoot|command 2 by team 0 slot 9: state 768, request 1, kick kind 6, meter 33782|event 72, team 0 slot 9 kicks: class 3"
       "switch|defend|command 12 by team 0 slot 5: [^\n]*user at slot [0-9]"
-      "slide|defend|tick 905 event 99 5 20 1 |command 17 by team 0 slot 5"
+      "slide|defend|tick 705 event 99 5 20 1 |command 17 by team 0 slot 5"
       "trap|defend|command 38 by team 0 slot 5: [^\n]*trap 1,"
       "pause|defend|tick 30[0-9] event 35\n"
       "pausemenu|defend|tick 301 event 35\ntick 301 event 120\ntick 301 screen pmpausg\ntick 301 event 131\n|ended at tick 1000,"
@@ -313,13 +314,27 @@ elseif(CHECK STREQUAL "input")
 elseif(CHECK STREQUAL "render")
   # Writing a frame changes nothing the match plays.
   file(REMOVE ${FRAME})
-  match_hash(plain --seed 5 --ticks 900)
-  match_hash(drawn --seed 5 --ticks 900 --render ${FRAME} --at 450)
+  match_hash(plain --seed 5 --ticks 3000)
+  match_hash(drawn --seed 5 --ticks 3000 --render ${FRAME} --at 1500)
   if(NOT plain STREQUAL drawn)
     message(FATAL_ERROR "a rendered frame changed the hash: ${plain} and ${drawn}")
   endif()
   if(NOT EXISTS ${FRAME})
     message(FATAL_ERROR "--render wrote no ${FRAME}")
+  endif()
+elseif(CHECK STREQUAL "window")
+  # In a window (SDL's dummy video here) the match plays the same bits; with
+  # no display at all the run is refused.
+  match_hash(plain --seed 5 --ticks 200)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy ${ZANT_MATCH} --seed 5 --ticks 200 --window
+                          --json RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT text MATCHES "\"hash\":\"${plain}\"")
+    message(FATAL_ERROR "--window gave ${rc} and not the hash ${plain}:\n${text}${err}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=SDL_VIDEODRIVER --unset=DISPLAY --unset=WAYLAND_DISPLAY
+                          ${ZANT_MATCH} --window --ticks 10 RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "--window needs a display")
+    message(FATAL_ERROR "--window without a display gave ${rc}: ${err}")
   endif()
 elseif(CHECK STREQUAL "scenes")
   run_match(text --seed 5 --ticks 400 --scenes on --print-events)
@@ -380,5 +395,5 @@ elseif(CHECK STREQUAL "ends")
     endif()
   endforeach()
 else()
-  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks, openplay, input, render, scenes, practice or ends")
+  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks, openplay, input, render, window, scenes, practice or ends")
 endif()

@@ -3,11 +3,13 @@ cmake_minimum_required(VERSION 3.25)
 # demo's settings (4-minute halves, offside and bookings off, a level match
 # drawn). A match reseeds from a few bits of one draw, so seeds can play the
 # same match: each distinct hash is taken once. Every match reaches the final
-# whistle and no restart waits out the players it holds; goals per match
-# average 1 to 12 and never pass 25; a shot in at least 95 of 100 matches; the
-# sides' mean goals lie within three standard errors of each other; corners
-# average at least one; each side has 30-70% of the possession in at least 90
-# of 100 matches.
+# whistle and no restart waits out the players it holds; every hold of a
+# goalkeeper ends in his release (but one a side at most still held at each
+# period's whistle); goals per match average 0.5 to 6 and never pass 25; the
+# statistics' shots on target outnumber the goals (saves count too); a shot in
+# at least 95 of 100 matches; the sides' mean goals lie within three standard
+# errors of each other; corners average at least one; each side has 30-70% of
+# the possession in at least 90 of 100 matches.
 set(seeds 0)
 foreach(s RANGE 1 99)
   list(APPEND seeds ${s})
@@ -17,6 +19,7 @@ set(n 0)
 set(goals 0)
 set(corners 0)
 set(shooting 0)
+set(onTarget 0)
 set(balanced 0)
 foreach(t 0 1)
   set(sum${t} 0)
@@ -58,6 +61,14 @@ foreach(seed ${seeds})
     string(JSON c GET "${json}" stats ${t} corners)
     string(JSON s GET "${json}" stats ${t} shots)
     string(JSON p GET "${json}" stats ${t} possession)
+    string(JSON o GET "${json}" stats ${t} statsOnTarget)
+    string(JSON holds GET "${json}" stats ${t} keeperHolds)
+    string(JSON releases GET "${json}" stats ${t} keeperReleases)
+    math(EXPR onTarget "${onTarget} + ${o}")
+    math(EXPR unreleased "${holds} - ${releases}")
+    if(unreleased GREATER periods OR unreleased LESS 0)
+      message(FATAL_ERROR "seed ${seed}: side ${t}'s goalkeeper held ${holds} times and let go ${releases}")
+    endif()
     string(REGEX REPLACE "\\..*" "" p "${p}")
     math(EXPR match "${match} + ${g}")
     math(EXPR sum${t} "${sum${t}} + ${g}")
@@ -79,10 +90,14 @@ foreach(seed ${seeds})
 endforeach()
 math(EXPR meanGoals100 "${goals} * 100 / ${n}")
 math(EXPR meanCorners100 "${corners} * 100 / ${n}")
-message(STATUS "${n} distinct matches; goals per match x100 ${meanGoals100}, corners x100 ${meanCorners100}, "
+message(STATUS "${n} distinct matches; goals per match x100 ${meanGoals100}, shots on target ${onTarget} "
+               "against ${goals} goals, corners x100 ${meanCorners100}, "
                "with a shot ${shooting}, possession 30-70% ${balanced}")
-if(meanGoals100 LESS 100 OR meanGoals100 GREATER 1200)
-  message(FATAL_ERROR "mean goals per match ${meanGoals100}/100 outside 1..12")
+if(meanGoals100 LESS 50 OR meanGoals100 GREATER 600)
+  message(FATAL_ERROR "mean goals per match ${meanGoals100}/100 outside 0.5..6")
+endif()
+if(NOT onTarget GREATER goals)
+  message(FATAL_ERROR "shots on target ${onTarget} against ${goals} goals: no saves counted")
 endif()
 if(meanCorners100 LESS 100)
   message(FATAL_ERROR "mean corners per match ${meanCorners100}/100 below 1")

@@ -74,7 +74,7 @@ TEST(AnimsWriter, TheGameTableCoversEveryIdWithAResidentFallback)
         listed.insert(std::string(reinterpret_cast<const char *>(&out[at]), strnlen((const char *)&out[at], 10)));
     EXPECT_TRUE(listed.count("AAAAAA")) << "the default pose is always in the directory";
     EXPECT_GE(listed.size(), 40u);
-    EXPECT_LE(listed.size(), 70u);
+    EXPECT_LE(listed.size(), 200u); // the goalkeeper's family holds some 70 clips
     int mirrored = 0;
     for (int id = 0; id < 525; id++) {
         size_t at = 8 + id * 20;

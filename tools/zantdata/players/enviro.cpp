@@ -65,8 +65,11 @@ bool writeRav(const std::string &path, const RavFile &file, std::string *error)
 }
 
 // A layout holding a slot per shape of the file, each in a page of its
-// shape's pixel type (shapes are not converted between 16-bit kinds).
-bool writeLayout(const std::string &path, const std::vector<FshShape> &shapes, std::string *error)
+// shape's pixel type (shapes are not converted between 16-bit kinds). A
+// fitted layout's pages are the size of its largest shape, so a texture
+// that repeats across a surface repeats its one slot.
+bool writeLayout(const std::string &path, const std::vector<FshShape> &shapes, std::string *error,
+                 bool fitted = false)
 {
     std::vector<TplPage> pages;
     for (int32_t type : {k565, k4444}) {
@@ -77,6 +80,12 @@ bool writeLayout(const std::string &path, const std::vector<FshShape> &shapes, s
         if (slots.empty())
             continue;
         TplPageLayout layout;
+        if (fitted) {
+            layout.width = layout.height = 0;
+            for (const FshShape &s : shapes)
+                if (s.type == type)
+                    layout.width = std::max(layout.width, s.width), layout.height = std::max(layout.height, s.height);
+        }
         layout.type = type == k565 ? "RGB_565" : "ARGB_4444";
         std::string base = ZDCLI_basename(path);
         layout.prefix = base.substr(0, std::min<size_t>(base.find('.'), 8)) + (type == k565 ? "o" : "a");
@@ -240,7 +249,7 @@ bool ENVIRO_write(const std::string &folder, std::string *error)
     // 66, 67 and 70 are named by the manifest but read by nothing: one small shape each.
     std::vector<FshShape> minimal = {shape("none", k565, 1, 1, {0xFF000000u})};
     return writeFsh(folder + "/pitc01cd.fsh", detail, error) &&
-           writeLayout(folder + "/pitc01cd.tpl", detail, error) &&
+           writeLayout(folder + "/pitc01cd.tpl", detail, error, true) &&
            writeFsh(folder + "/pitd01cd.fsh", minimal, error) &&
            writeLayout(folder + "/pitd01cd.tpl", minimal, error) &&
            writeFsh(folder + "/pitsh01.fsh", minimal, error) && writeRav(folder + "/ball.rav", ENVIRO_ball(), error) &&

@@ -167,7 +167,9 @@ TEST_F(PlayersInAMatch, AStandingPlayerTiresByTheClockOverAMatch)
         const Seen &s = g_record.periods[1][n];
         double expected = 70 - 6.43 * (s.staminaAttribute + 1);
         double loss = 100.0 - s.stamina;
-        EXPECT_LE(loss, expected * overrun) << "player " << n << ", " << updates << " updates";
+        // Sprinting tires beyond the clock: a chase after a goalkeeper's
+        // throw costs a point at most in two minutes.
+        EXPECT_LE(loss, expected * overrun + 1) << "player " << n << ", " << updates << " updates";
         EXPECT_GE(loss, inPlay * (expected * perUpdate - 1)) << "player " << n << ", " << inPlay << " in play";
     }
     play(0);

@@ -4,6 +4,7 @@
 #include "game/present/ball/ball3d.h"
 #include "game/present/pitch/pitch3d.h"
 #include "game/present/players/pmodel.h"
+#include "game/present/players/pmodelattach.h"
 #include "game/present/players/pmodelface.h"
 
 #include "engine/mem/byteorder.h"
@@ -403,4 +404,28 @@ TEST(PmodelBones, TheReferencePoseGivesTheModelsRestMatrices)
     for (int32_t b = 0; b < 20; b++)
         for (int32_t i = 0; i < 16; i++)
             EXPECT_NEAR(m[16 * b + i], s.local[(size_t)b + 1][(size_t)i], 1e-3f) << b << " " << i;
+}
+
+TEST(PmodelAttach, AnAssistantCarriesHisFlagByHisLeftHand)
+{
+    const struct {
+        int32_t group, index, leftHand;
+        bool carries;
+        int32_t flag, node;
+    } cases[] = {
+        {2, 1, 3, true, 0, 8},  {2, 2, 0, true, 1, 12}, {2, 1, 1, true, 1, 12},
+        {2, 0, 3, false, 0, 0}, {0, 5, 3, false, 0, 0}, {1, 1, 3, false, 0, 0},
+    };
+    for (const auto &c : cases) {
+        ScenePerson p{};
+        p.group = c.group;
+        p.indexInGroup = c.index;
+        p.leftHand = c.leftHand;
+        int32_t flag = -1, node = -1;
+        ASSERT_EQ(PMODEL_flagFor(p, &flag, &node), c.carries) << c.group << c.index << c.leftHand;
+        if (c.carries) {
+            EXPECT_EQ(flag, c.flag) << c.leftHand;
+            EXPECT_EQ(node, c.node) << c.leftHand;
+        }
+    }
 }

@@ -6,6 +6,8 @@
 #include "game/present/r3d/r3dcore.h"
 #include "game/present/r3d/vertexkernel.h"
 #include "tests/game/present/r3d/r3dframe.h"
+#include "tools/zantdata/players/playermodels.h"
+#include "tools/zantdata/players/skeleton.h"
 
 #include <cmath>
 
@@ -357,3 +359,87 @@ TEST_F(R3dMorph, TheGroupsVerticesAreTheDrawnPositions)
 }
 
 } // namespace
+
+// The builder's player parts at every level, hung on its body with the
+// chest, left elbow and both knees bent: every output vertex lands where the
+// builder's own weights and nodes put it.
+TEST_F(R3dVertices, ABentPlayerDrawsEachVertexWhereItsBonesPutIt)
+{
+    PlayerSkeleton s;
+    std::string error;
+    ASSERT_TRUE(PSKEL_loadDefault(&s, &error)) << error;
+    scene();
+    RavFile body = PLAYERS_body(s, 0);
+    std::vector<RavFile> parts;
+    for (int32_t d = 0; d < 4; d++) {
+        parts.push_back(PLAYERS_body(s, d));
+        parts.push_back(PLAYERS_arms(s, d));
+        parts.push_back(PLAYERS_head(s, d, 1));
+        parts.push_back(PLAYERS_hair(s, d, 0));
+    }
+    ModelFile *file = open(body);
+    ASSERT_NE(file, nullptr);
+    RenderInstance *i = place(file, 0, -50, 300);
+    size_t first = i->lods[0].meshes.size();
+    std::vector<const RavMesh *> sources;
+    for (const RavFile &part : parts) {
+        ModelFile *f = open(part);
+        ASSERT_NE(f, nullptr);
+        R3D_addMeshes(f, "", i, 0, 0);
+        for (const RavMesh &m : part.meshes)
+            sources.push_back(&m);
+    }
+    ASSERT_EQ(i->lods[0].meshes.size(), first + sources.size());
+    R3D_finishLoading();
+    std::vector<float> locals(37 * 16);
+    for (int32_t n = 1; n < PSKEL_NODES; n++)
+        std::copy(s.local[(size_t)n].begin(), s.local[(size_t)n].end(), locals.begin() + 16 * (n - 1));
+    // 45 degrees about each bent bone's own z axis.
+    const float q[4] = {0, 0, 0.38268343f, 0.92387953f}, none[3] = {0, 0, 0};
+    for (int32_t node : {2, 7, 14, 18}) {
+        float *m = locals.data() + 16 * (node - 1);
+        PskelMatrix rest;
+        std::copy(m, m + 16, rest.begin());
+        PskelMatrix turned = rest;
+        turned[12] = turned[13] = turned[14] = 0;
+        turned = PSKEL_product(PSKEL_boneMatrix(q, none), turned);
+        turned[12] = rest[12], turned[13] = rest[13], turned[14] = rest[14];
+        std::copy(turned.begin(), turned.end(), m);
+    }
+    R3D_setNodeMatrices(i, 1, 37, locals.data());
+    transform(i);
+    const Matrix34 *world = i->world.data();
+    const RenderProjection &p = *R3D_projection();
+    for (size_t k = 0; k < sources.size(); k++) {
+        RenderMesh *mesh = i->lods[0].meshes[first + k];
+        r3d::transformMesh(mesh, world, 1, false);
+        const MeshRecordView &record = *mesh->record;
+        const uint8_t *pos = record.sets[0].positions;
+        const BlinthVertex *out = mesh->buffer->buffer->vertices.data();
+        std::vector<uint32_t> copies;
+        r3d::walk(
+            record, [](uint32_t, const uint8_t *, const uint8_t *) {},
+            [&](uint32_t c, uint32_t length) { copies.insert(copies.end(), length, c); });
+        int32_t off = 0;
+        for (uint32_t sv = 0, o = 0; sv < record.sets[0].vertexCount; o += copies[sv], sv++, pos += 12) {
+            float v[3] = {r3d::f32(pos), r3d::f32(pos + 4), r3d::f32(pos + 8)};
+            const RavVertex *source = nullptr;
+            for (const RavVertex &c : sources[k]->vertices)
+                if (c.position[0] == v[0] && c.position[1] == v[1] && c.position[2] == v[2])
+                    source = &c;
+            ASSERT_NE(source, nullptr);
+            float e[3] = {0, 0, 0}, sum = 0;
+            for (const RavInfluence &inf : source->influences)
+                sum += inf.weight;
+            for (const RavInfluence &inf : source->influences) {
+                const Matrix34 &m = world[inf.node];
+                for (int j = 0; j < 3; j++)
+                    e[j] += inf.weight / sum * (v[0] * m.m[j] + v[1] * m.m[3 + j] + v[2] * m.m[6 + j] + m.m[9 + j]);
+            }
+            float x = p.cx + e[0] * p.sx / e[2], y = p.cy - e[1] * p.sy / e[2];
+            if (std::fabs(out[o].x - x) > 0.05f || std::fabs(out[o].y - y) > 0.05f)
+                off++;
+        }
+        EXPECT_EQ(off, 0) << k << " " << sources[k]->name;
+    }
+}

@@ -1,8 +1,10 @@
 // The pitch and ball objects in the match scene over the stub driver: the
-// pitch and, by clear day only, its shadow; the ball and its light by detail.
+// pitch and, by clear day only, its shadow, its ground detail; the ball and
+// its light by detail.
 #include "game/present/world.h"
 #include "game/present/y3d.h"
 
+#include "engine/clip/clip.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/displayprofile.h"
 #include "engine/dtex/dtex.h"
@@ -19,14 +21,21 @@
 #include "tests/game/present/r3d/r3dtesting.h"
 #include "tests/support/refz_driver.h"
 #include "tests/support/sdl_inject.h"
+#include "game/motion/motion.h"
+#include "game/present/players/pmodel.h"
+#include "game/present/scene/sceneview.h"
+#include "tools/zantdata/big_writer.h"
 #include "tests/support/temp_folder.h"
 #include "tools/zantdata/players/enviro.h"
+#include "tools/zantdata/players/playermodels.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -78,7 +87,7 @@ protected:
         if (WORLD_manager().loaded)
             WORLD_destroy();
         R3D_endScene();
-        for (int32_t entry : {8, 9, 10, 61, 71})
+        for (int32_t entry : {8, 9, 10, 61, 71, 85, 86})
             RES_record(entry)->data = nullptr;
         RES_unloadall();
         profile() = saved_;
@@ -93,10 +102,23 @@ protected:
         WORLD_load();
     }
     size_t entries(uint32_t layer) { return R3D_getLayer(layer)->entries.size(); }
+    // The builder's player archive (entry 86) or head archive (85), loaded.
+    void plantArchive(int32_t entry)
+    {
+        PlayerSkeleton skeleton;
+        std::vector<BigMember> player, head;
+        std::string error;
+        ASSERT_TRUE(PSKEL_loadDefault(&skeleton, &error)) << error;
+        ASSERT_TRUE(PLAYERS_archives(skeleton, &player, &head, &error)) << error;
+        ASSERT_TRUE(BIGW_write(2, entry == 85 ? head : player, &archive_, &error)) << error;
+        RES_record(entry)->data = archive_.data();
+        RES_record(entry)->size = (uint32_t)archive_.size();
+    }
 
     HeldStub stub_;
     MachineProfile saved_;
     Planted pitch_, shadow_, ball_;
+    std::vector<uint8_t> archive_;
 };
 
 } // namespace
@@ -191,4 +213,133 @@ TEST_F(SceneObjects, SlotImagesAreDrawnIntoTheirPagesAtCreate)
     Y3D_closeDisplay();
     DISPLAY_close();
     TIMER_shutdown();
+}
+
+// The ground detail draws only cells that some corner makes visible: none
+// from high above or with detail 15 off, a few under a camera near the grass.
+TEST_F(SceneObjects, TheGroundDetailDrawsTheCellsNearTheCamera)
+{
+    WORLD_sceneDescription()->pitchSize[0] = 3400;
+    WORLD_sceneDescription()->pitchSize[1] = 5000;
+    load(0, 0);
+    auto drawnCells = [&](float height, int32_t level) {
+        WORLD_setDetailLevel(level);
+        R3D_setView(0, 0, 640, 480, WORLD_sceneDescription()->fieldOfView, 4.0f / 3);
+        R3D_setViewMatrix(0, R3D_cameraMatrix(1.2f, 0, 0, 0, height, -300));
+        CLIP_setview(0, 0, 640, 480, 1 / 10.0f, 1 / 15000.0f); // as the layer's draw sets it
+        stub_.clearlog();
+        R3D_getLayer(2)->preDraw(2);
+        std::string log = stub_.log();
+        int32_t n = 0;
+        for (size_t at = 0; (at = log.find("draw", at)) != std::string::npos; at += 4)
+            n++;
+        return n;
+    };
+    EXPECT_EQ(drawnCells(30000, 100), 0) << "every corner transparent";
+    int32_t near = drawnCells(300, 100);
+    EXPECT_GT(near, 0);
+    EXPECT_LT(near, 9 * 19 / 4) << "the far cells are left out";
+    EXPECT_EQ(drawnCells(300, 0), 0) << "detail 15 off";
+}
+
+// The players from the builder's archive: 25 instances in layer 11 with their
+// shadow copies in layer 8, whose states follow detail 6; at detail level 25
+// the referee is still shown and the assistants are not.
+TEST_F(SceneObjects, PlayersShadowStatesFollowDetailAndOfficialsTheLevel)
+{
+    plantArchive(86);
+    MatchSceneDescription *d = WORLD_sceneDescription();
+    d->personCount = 25;
+    d->shadowSourceCount = 1;
+    for (ScenePerson &p : d->persons)
+        p.visible = 1;
+    d->persons[22].group = d->persons[23].group = d->persons[24].group = 2;
+    load(0, 0);
+    size_t people = entries(11) - 1; // and the ball
+    EXPECT_EQ(people, 25u);
+    auto layer8 = [] {
+        std::map<uint32_t, intptr_t> out;
+        const RenderStateBlock &b = R3D_getLayer(8)->states;
+        for (uint32_t i = 0; i < b.pairs.size(); i++)
+            out[b.pairs[i].code | (i < b.coreCount ? R3D_CORE : 0)] = b.pairs[i].value;
+        return out;
+    };
+    const struct {
+        int32_t level;
+        intptr_t depth, write, core14;
+    } cases[] = {{100, 1, 3, 1}, {0, 0, 7, 0}};
+    for (const auto &c : cases) {
+        WORLD_setDetailLevel(c.level);
+        PMODEL_frame();
+        std::map<uint32_t, intptr_t> s = layer8();
+        EXPECT_EQ(WORLD_detail(DETAIL_BLENDSHADOWS) != 0, c.depth == 1) << c.level;
+        EXPECT_EQ(s[4], c.depth) << c.level;
+        EXPECT_EQ(s[40], c.write) << c.level;
+        EXPECT_EQ(s[R3D_CORE + 0x0E], c.core14) << c.level;
+    }
+    // The scene's update shows everybody again each frame; the players' frame hides by detail.
+    for (ScenePerson &p : d->persons)
+        p.visible = 1;
+    WORLD_setDetailLevel(25);
+    PMODEL_frame();
+    EXPECT_EQ(d->persons[22].visible, 1) << "the referee";
+    EXPECT_EQ(d->persons[23].visible, 0);
+    EXPECT_EQ(d->persons[24].visible, 0);
+}
+
+// The front end asks the head archive whether a head exists.
+TEST_F(SceneObjects, AHeadFileIsFoundInTheHeadArchive)
+{
+    EXPECT_EQ(PMODEL_loadHeadFile("hhead001.rav"), nullptr) << "no archive loaded";
+    plantArchive(85);
+    void *found = PMODEL_loadHeadFile("hhead001.rav");
+    ASSERT_NE(found, nullptr);
+    EXPECT_GT(found, static_cast<void *>(archive_.data()));
+    EXPECT_EQ(PMODEL_loadHeadFile("hhead001.rav"), found) << "asked again";
+    EXPECT_EQ(PMODEL_loadHeadFile("hhead002.rav"), nullptr) << "no such head";
+    EXPECT_EQ(PMODEL_loadHeadFile(nullptr), nullptr);
+}
+
+// The front end's preview: one person in layer 0 under the preview's own
+// states; the look setters mark only what changed, the keeper and kit
+// setters always; a preview frame reaches the driver.
+TEST_F(SceneObjects, ThePreviewDrawsOnePersonAndItsSettersMarkWhatChanged)
+{
+    plantArchive(86);
+    MatchSceneDescription *d = WORLD_sceneDescription();
+    d->personCount = 1;
+    d->persons[0].visible = 1;
+    R3D_beginScene();
+    PMODEL_load();
+    ASSERT_EQ(R3D_getLayer(0)->entries.size(), 1u);
+    EXPECT_EQ(d->persons[0].headNumber, 1);
+    EXPECT_EQ(d->persons[0].dirty, 0u) << "refreshed at load";
+    const RenderStateBlock &defaults = *R3D_defaultStates();
+    float farZ = 0;
+    for (uint32_t k = 0; k < defaults.coreCount; k++)
+        if (defaults.pairs[k].code == R3D_STATE_FARZ)
+            farZ = std::bit_cast<float>((uint32_t)defaults.pairs[k].value);
+    EXPECT_FLOAT_EQ(farZ, 400.0f) << "the preview's depth range";
+    ScenePerson &p = d->persons[0];
+    PMODEL_setPreviewNumber(p.shirtNumber);
+    PMODEL_setPreviewHead(p.headNumber);
+    EXPECT_EQ(p.dirty, 0u) << "unchanged values mark nothing";
+    PMODEL_setPreviewNumber(p.shirtNumber + 1);
+    EXPECT_EQ(p.dirty, 1u);
+    PMODEL_setPreviewHairStyle(p.hairStyle == 3 ? 4 : 3);
+    EXPECT_EQ(p.dirty, 5u) << "the hair model and its texture";
+    p.dirty = 0;
+    PMODEL_setPreviewKeeper(1);
+    EXPECT_EQ(p.gloves, 1);
+    EXPECT_EQ(p.longSleeves, 1);
+    EXPECT_EQ(p.dirty, 4u);
+    PMODEL_setPreviewShirt(d->kitSets[0].kitNumber);
+    EXPECT_EQ(p.dirty, 6u) << "a kit part always changes";
+    const float at[3] = {0, -90, 300};
+    stub_.clearlog();
+    PMODEL_drawPreview(MOTION_getReferencePose(), at, 0);
+    EXPECT_EQ(p.dirty, 0u);
+    EXPECT_NE(stub_.log().find("draw"), std::string::npos) << stub_.log();
+    PMODEL_free();
+    EXPECT_EQ(R3D_getLayer(0), nullptr) << "the preview's scene is emptied";
 }

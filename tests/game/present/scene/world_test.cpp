@@ -394,6 +394,7 @@ TEST_F(World, AFramePresentsAndAStillIsReadWithoutAFlip)
 TEST_F(World, MenuModesDrawTheFrontEndOverOrInsteadOfTheScene)
 {
     loadAndOpen();
+    R3D_getLayer(2)->preDraw = nullptr; // only the fade's quads are counted, not the ground detail's
     fade(118, 0);
     fade(118, 0);
     fade(118, 0);
