@@ -33,6 +33,8 @@
 # 4-3-3 against 5-3-2, scores its attempts and keeps their goal history; the
 # same hash twice. Small sides, each scenario once, play their table's shapes
 # with empty lines, none turned into a 4-4-2.
+# "ends": seeds that once stalled (a ball left balanced on the crossbar) play
+# to the final whistle within a time limit.
 
 function(run_match out)
   execute_process(COMMAND ${ZANT_MATCH} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
@@ -421,6 +423,19 @@ elseif(CHECK STREQUAL "practice")
   if(NOT a STREQUAL b)
     message(FATAL_ERROR "the practice twice: ${a} ${b}")
   endif()
+elseif(CHECK STREQUAL "ends")
+  foreach(seed 43)
+    execute_process(COMMAND ${ZANT_MATCH} --seed ${seed} --halves 4 --tie-type 0 --json TIMEOUT 120
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "seed ${seed} did not end (${rc})\n${err}")
+    endif()
+    string(REGEX MATCH "{\"seed\"[^\n]*}" json "${text}")
+    string(JSON clock GET "${json}" periods 1 clock)
+    if(clock LESS 5400)
+      message(FATAL_ERROR "seed ${seed} ended at clock ${clock}")
+    endif()
+  endforeach()
 else()
-  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks, openplay, input, render, window, scenes or practice")
+  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks, openplay, input, render, window, scenes, practice or ends")
 endif()
