@@ -220,7 +220,6 @@ void AI_resetForKickoff(uint32_t seed)
     SETPIECE_resetTimes();
     BALL_reset();
     PLAYER_resetModule();
-    TACKLE_resetWords();
     PLAYER_clearPairCache();
     RACE_clear();
     for (uint32_t t = 0; t < 2; t++) {
@@ -265,7 +264,6 @@ void AI_setupPeriod(uint32_t n)
     FORM_orientTeams();
     for (uint32_t t = 0; t < 2; t++)
         TEAMAI_refreshWords(MATCH_getTeam(t));
-    TACKLE_resetWords();
     BALL_placeForKickoff();
     REF_startPeriod(entry.kind);
     LINESMAN_startPeriod();

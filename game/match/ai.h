@@ -78,6 +78,28 @@ enum : int32_t {
     // 0..21: that player's rounded position
 };
 
+// The penalty shoot-out: per team and pair number modulo 5 the marker (0
+// empty, 1 missed, 2 scored, 3 next to kick) and the kicker's label; goals,
+// kicks left and the slot of the next kicker per team; the pair number, the
+// team that kicked first and the flags (SHOOTOUT_*).
+struct ShootoutRecord {
+    uint32_t markers[2][5];
+    uint32_t labels[2][5];
+    uint32_t goals[2];
+    uint32_t kicksLeft[2];
+    uint32_t kickerSlot[2];
+    uint32_t pair;
+    uint32_t firstTeam;
+    uint32_t flags;
+};
+
+enum : uint32_t {
+    SHOOTOUT_KICKING_TEAM = 0x1,
+    SHOOTOUT_NEXT_WINS = 0x2,
+    SHOOTOUT_MUST_SCORE = 0x4,
+    SHOOTOUT_DECIDED = 0x20,
+};
+
 struct MatchStateBlock {
     AiTimerQueue queue;
     uint32_t periodDuration;
@@ -165,6 +187,9 @@ struct MatchStateBlock {
     MatchPlayer *firstRunner;
     MatchPlayer *aimer;
     MatchPlayer *selectedReceiver;
+    // The penalty shoot-out, cleared when it starts, and who kicks next.
+    ShootoutRecord shootout;
+    MatchPlayer *currentKicker;
 };
 
 // The data AI_init was given.

@@ -69,7 +69,8 @@ int32_t MATCH_getInterpolationFraction();
 // game): a step that runs right after the fixed settings of the load, one at
 // the start of every frame of the frame loop (a virtual clock), one after
 // every frame loop with its result, a step size that replaces the AI update
-// rate, and render interpolation kept off.
+// rate, render interpolation kept off, and the period table entry a match
+// begins at.
 struct MatchHooks {
     void (*afterFixedSettings)(SettingsRecord *settings);
     void (*frameStart)();
@@ -79,5 +80,6 @@ struct MatchHooks {
     // No picture is made: no pose snapshot after the steps, no scene
     // description and no drawing (the match itself runs the same).
     int32_t noRender;
+    uint32_t firstPeriod;
 };
 void MATCH_setHooks(const MatchHooks *hooks);

@@ -130,6 +130,20 @@ void hashBlock(Hasher &h, const MatchStateBlock &b)
     h.player(b.firstRunner);
     h.player(b.aimer);
     h.player(b.selectedReceiver);
+    const ShootoutRecord &so = b.shootout;
+    for (uint32_t t = 0; t < 2; t++) {
+        for (uint32_t i = 0; i < 5; i++) {
+            h.u32(so.markers[t][i]);
+            h.u32(so.labels[t][i]);
+        }
+        h.u32(so.goals[t]);
+        h.u32(so.kicksLeft[t]);
+        h.u32(so.kickerSlot[t]);
+    }
+    h.u32(so.pair);
+    h.u32(so.firstTeam);
+    h.u32(so.flags);
+    h.player(b.currentKicker);
 }
 
 void hashTeam(Hasher &h, const MatchTeam &t)
@@ -373,6 +387,7 @@ void hashPlayer(Hasher &h, const MatchPlayer &p)
     h.i32(p.crossFactor);
     h.u32(p.lobFlag);
     h.u32(p.shieldedCount);
+    h.u32(p.challengeReadyTick);
     h.i32(p.receptionTick);
     h.point(p.receptionPoint);
     h.i32(p.meetingTick);

@@ -171,7 +171,7 @@ int32_t MATCH_play()
         return 0;
     uint32_t r = 0;
     for (;;) {
-        MATCH_setPeriodNumber(0);
+        MATCH_setPeriodNumber(g_play.hooks.firstPeriod < (uint32_t)AI_PERIODS ? g_play.hooks.firstPeriod : 0);
         if (r == MATCHEXIT_RESTART)
             MATCH_setupRestart(1);
         do {

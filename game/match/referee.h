@@ -231,7 +231,12 @@ void REF_checkBallOut();
 // 1 while the card step runs.
 uint32_t REF_isShowingCard();
 
-// The penalty shoot-out's dispatcher and its kick step.
+// The penalty shoot-out: a team's kicker order (its named kickers on the
+// pitch, the other outfield players, the goalkeeper last), the scoring of
+// the kick just taken (0 or 1 the winner, 2 undecided), the dispatcher and
+// its kick step.
+void REF_buildShootoutOrder(uint32_t team);
+uint32_t REF_scoreShootoutKick(uint32_t scored);
 void REF_dispatchShootout(uint32_t decision, uint32_t team);
 void REF_stepAwaitKick();
 

@@ -10,24 +10,23 @@ struct MatchPlayer;
 struct MatchTeam;
 
 void TACKLE_initMatch();
-void TACKLE_resetWords();
 // Run by the ball whenever a goalkeeper stops owning the ball.
 void KEEPER_onRelease(MatchPlayer *keeper);
-// The kind of the challenge waiting to start for the player, and of the one
-// he is making; 0 for none.
-uint32_t TACKLE_pendingKind(const MatchPlayer *player);
-uint32_t TACKLE_runningKind(const MatchPlayer *player);
 // The player's challenge: a standing tackle or a charge, or a sliding
 // tackle not yet at the ball.
 int32_t TACKLE_isChallengeKind0(const MatchPlayer *player);
 int32_t TACKLE_isChallengeKind2(const MatchPlayer *player);
 int32_t TACKLE_isChallengeKind1Pending(const MatchPlayer *player);
+// A sliding tackle from the side has reached the ball: playing a close
+// animation, or, off his ordinary ones, within reach of his victim.
+int32_t TACKLE_atBall(const MatchPlayer *player);
 // The team's released goalkeeper, still allowed to handle the ball.
 int32_t KEEPER_isReleasedHandler(const MatchPlayer *player);
 // Bit 0 of the team's goalkeeper handling word 1.
 void KEEPER_setFlag0(MatchTeam *team, uint32_t value);
-// A tackle or challenge of a kind (0 standing, 1 block, 3 the closing-down
-// challenge) by the player: 1 when it started.
+// A challenge of a kind (0 standing tackle, 1 slide, 2 charge, 3 a standing
+// or sliding tackle as the tackle table chooses) by the player: 1 when it
+// started; every refusal is silent.
 int32_t TACKLE_try(MatchPlayer *player, uint32_t kind);
 // The calls made so far, and the last one's player and kind.
 struct TackleTries {

@@ -292,7 +292,8 @@ struct MatchPlayer {
     int32_t aimHeading;
     int32_t crossFactor;
     uint32_t lobFlag;
-    uint32_t shieldedCount;
+    uint32_t shieldedCount;      // challenges survived while shielding the ball
+    uint32_t challengeReadyTick; // a computer player's next challenge waits for this tick; 0 none
     // The states' scratch words: the ball event tick and point a reception
     // keeps, the planned meeting tick of a high ball, the race's plan.
     int32_t receptionTick;

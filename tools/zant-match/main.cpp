@@ -3,8 +3,8 @@
 //              [--step 1|2|3] [--game-mode N] [--print-events] [--hash]
 //              [--hash-every N] [--json] [--offside [0|1]] [--injuries [0|1]]
 //              [--fatigue [0|1]] [--bookings [0|1]] [--random-fall [0|1]]
-//              [--strictness N] [--clock-rule N] [--tie-type N] [--scenario FILE]
-//              [--trace T S]... [--input FILE] [--user TEAM[:PORT.SLOT]]...
+//              [--strictness N] [--clock-rule N] [--tie-type N] [--start-period N]
+//              [--scenario FILE] [--trace T S]... [--input FILE] [--user TEAM[:PORT.SLOT]]...
 //              [--render OUT.png --at TICK] [--bits 16|32] [--size WxH]
 //              [--detail N] [--time day|night] [--weather clear|rain]
 //              [--camera N] [--window] [--scenes on|off]
@@ -20,6 +20,9 @@
 // --fatigue, --bookings and --random-fall switch those rules (on alone, or
 // 0|1), --strictness, --clock-rule and --tie-type set those options, in
 // place of the demo's fixed settings; the tie type is 0 unless said.
+// --start-period begins the match at that entry of the period table (4 or
+// 6 the shoot-out of a knock-out tie). The result line gives the phase the
+// match ended in, its winner (2 none) and the shoot-out's goals.
 // --scenario runs the file's commands at their ticks (scenario.h,
 // playercommands.h). --input plays the users' pads from a script
 // (inputscript.h) and each --user binds the next controller record to a
@@ -53,6 +56,7 @@ const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [-
                      "                  [--hash-every N] [--json] [--offside [0|1]] [--injuries [0|1]]\n"
                      "                  [--fatigue [0|1]] [--bookings [0|1]] [--random-fall [0|1]]\n"
                      "                  [--strictness 0..10] [--clock-rule N] [--tie-type 0..5]\n"
+                     "                  [--start-period 0..6]\n"
                      "                  [--scenario FILE] [--trace T S]... [--input FILE]\n"
                      "                  [--user TEAM[:PORT.SLOT]]... [--print-kits]\n"
                      "                  [--render OUT.png --at TICK] [--bits 16|32] [--size WxH]\n"
@@ -131,6 +135,8 @@ void printText(const RunOptions &o, const RunResult &r, bool hash)
                     kindName(p.kind), p.duration, p.endTick, p.clock, p.clock / 60, p.clock % 60, p.score[0],
                     p.score[1]);
     std::printf("score %u-%u after %u ticks (seed %u)\n", r.score[0], r.score[1], r.ticks, o.seed);
+    std::printf("result: next phase %u, winner %u, shoot-out %u-%u\n", r.nextPhase, r.winner, r.shootoutGoals[0],
+                r.shootoutGoals[1]);
     std::printf("%-12s %6s %6s\n", "", "home", "away");
     std::printf("%-12s %6u %6u\n", "goals", r.sides[0].goals, r.sides[1].goals);
     std::printf("%-12s %5u%% %5u%%\n", "possession", share(r, 0) / 10, share(r, 1) / 10);
@@ -244,6 +250,9 @@ int main(int argc, char **argv)
             i++;
         } else if (word == "--clock-rule" && more && number(argv[i + 1], 0, 255, &v)) {
             options.clockRule = (int32_t)v;
+            i++;
+        } else if (word == "--start-period" && more && number(argv[i + 1], 0, 6, &v)) {
+            options.startPeriod = (uint32_t)v;
             i++;
         } else if (word == "--tie-type" && more && number(argv[i + 1], 0, 5, &v)) {
             options.tieType = (int32_t)v;

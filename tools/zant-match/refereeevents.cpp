@@ -1,4 +1,5 @@
-// The referee's events by name, read from the match state as each is raised.
+// The referee's and the duels' events by name, read from the match state
+// and the payload as each is raised.
 #include "tools/zant-match/refereeevents.h"
 
 #include "game/match/ai.h"
@@ -7,6 +8,7 @@
 #include "game/match/team.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -45,6 +47,30 @@ const char *cardName(uint8_t shown)
     default:
         return "none";
     }
+}
+
+const char *outcomeName(int32_t outcome)
+{
+    switch (outcome) {
+    case 1:
+        return "nothing won";
+    case 2:
+        return "against a shielding player";
+    case 3:
+        return "ball knocked loose";
+    case 4:
+        return "ball won";
+    default:
+        return "-";
+    }
+}
+
+int32_t word(const void *payload, int32_t i)
+{
+    int32_t w = 0;
+    if (payload)
+        std::memcpy(&w, static_cast<const uint8_t *>(payload) + 4 * i, sizeof w);
+    return w;
 }
 
 void line(const char *what)
@@ -97,6 +123,31 @@ void REFEV_print(uint32_t id, const void *payload)
     case 87:
         std::snprintf(text, sizeof text, "period result: kind %u, next phase %u (%s), result team %u", b.resultKind,
                       b.nextPhase, phaseName(b.nextPhase), b.resultTeam);
+        break;
+    case 99:
+        std::snprintf(text, sizeof text, "challenge by player %d on player %d: kind %d, %s", word(payload, 0),
+                      word(payload, 1), word(payload, 2), outcomeName(word(payload, 6)));
+        break;
+    case 48:
+        std::snprintf(text, sizeof text, "foul on player %d", word(payload, 0));
+        break;
+    case 97:
+        std::snprintf(text, sizeof text, "player %d falls: %s", word(payload, 1),
+                      word(payload, 4) == 3 ? "injured" : "hurt");
+        break;
+    case 63:
+    case 110:
+    case 111:
+        std::snprintf(text, sizeof text, "deflection off %s %d",
+                      id == 63 ? "player" : id == 110 ? "goalkeeper" : "outfield player", word(payload, 0));
+        break;
+    case 40:
+    case 105:
+        if (b.periodKind != PERIODKIND_SHOOTOUT)
+            return;
+        std::snprintf(text, sizeof text, "shoot-out kick %s, shoot-out %u-%u, pair %u%s",
+                      id == 40 ? "missed" : "scored", b.shootout.goals[0], b.shootout.goals[1], b.shootout.pair,
+                      (b.shootout.flags & SHOOTOUT_DECIDED) ? ", decided" : "");
         break;
     case 139:
         std::snprintf(text, sizeof text, "final whistle at %u s, period flags 0x%x", b.periodSeconds, b.periodFlags);

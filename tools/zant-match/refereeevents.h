@@ -1,6 +1,8 @@
 // The referee's events by name for --print-events: each decision with the
 // team it is for, the restart kind and spot, cards, the added time
-// announced, each period's result and the final whistle.
+// announced, each period's result, each shoot-out kick and the final
+// whistle; and the duels': challenges with their outcome, fouls, falls and
+// injuries, deflections off bodies.
 #pragma once
 
 #include <cstdint>

@@ -361,6 +361,10 @@ void collect(RunResult *result)
     }
     result->hash = MATCH_stateHash();
     result->ticks = AI_getTickCount();
+    result->nextPhase = AI_getState()->nextPhase;
+    result->winner = AI_getState()->resultTeam;
+    result->shootoutGoals[0] = stats->shootoutGoals[0];
+    result->shootoutGoals[1] = stats->shootoutGoals[1];
     result->farthestOutside = PLAYLOG_farthestOutside();
     result->restartsTimedOut = PLAYLOG_restartsTimedOut();
 }
@@ -403,6 +407,7 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     hooks.frameStart = frameStart;
     hooks.afterFrameLoop = afterFrameLoop;
     hooks.stepFrames = options.step;
+    hooks.firstPeriod = options.startPeriod;
     hooks.noInterpolation = 1;
     // Making the picture (poses, scene, drawing) costs more than the match:
     // only a run that writes a frame or shows a window makes one.

@@ -42,6 +42,7 @@ struct RunOptions {
     int32_t strictness = -1;
     int32_t clockRule = -1;
     int32_t tieType = 0;
+    uint32_t startPeriod = 0; // the period table entry the match begins at
     // Players (team, slot) traced every tick from the start.
     std::vector<std::pair<uint32_t, uint32_t>> traces;
     // Time every frame in processor time (the slowest one is reported).
@@ -106,6 +107,10 @@ struct RunResult {
     RunSide sides[2] = {};
     uint64_t hash = 0;
     uint32_t ticks = 0;
+    // The match's result: the phase that followed it and the winner (2 none),
+    // and the shoot-out's goals.
+    uint32_t nextPhase = 0, winner = 2;
+    uint32_t shootoutGoals[2] = {0, 0};
     int32_t farthestOutside = 0; // outside the lines after each period's walk-on
     uint32_t restartsTimedOut = 0; // restarts released only when the wait for their players ran out
     int32_t quit = 0;

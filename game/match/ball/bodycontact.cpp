@@ -14,6 +14,7 @@
 #include "game/match/player/playerflags.h"
 #include "game/match/player/playerstate.h"
 #include "game/match/player/search.h"
+#include "game/match/stats.h"
 #include "game/match/tackle.h"
 #include "game/match/team.h"
 #include "game/motion/anim.h"
@@ -147,8 +148,10 @@ int32_t BALL_contactTest()
                 return 1;
             }
             event(EVENT_KEEPER_BODY, p);
-            if (in && !goalTickAhead(b) && AI_getState()->periodKind != PERIODKIND_SHOOTOUT)
+            if (in && !goalTickAhead(b) && AI_getState()->periodKind != PERIODKIND_SHOOTOUT) {
                 EVENT_raise(EVENT_SAVE, nullptr);
+                STATS_countSave(p->team->index, 0);
+            }
             return 1;
         }
     }

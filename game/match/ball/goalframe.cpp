@@ -23,6 +23,8 @@ constexpr int32_t kMargin = 10;    // how near the frame a step must come to be 
 constexpr int32_t kNetKeep = 0x2666;   // 0.15
 constexpr int32_t kWallKeep = -0xC000; // -0.75
 constexpr int32_t kBarKeep = 0xC000;   // 0.75
+constexpr int32_t kCreep = 0x400;      // 1/64 a tick: the least roll off the bar
+constexpr int32_t kBarReach = (12 << 16) + 0x100; // contact distance and a hair
 constexpr int32_t kQuarterBack = -0x4000; // -0.25
 constexpr uint32_t kPhaseGoal = 13;
 constexpr int32_t kGoalAfterOut = 10; // ticks a goal may follow the ball going out
@@ -395,6 +397,47 @@ int32_t GOAL_circleHit(int32_t px, int32_t pz, int32_t dx, int32_t dz, int32_t R
     return 1;
 }
 
+namespace {
+
+// A ball that meets the top half of the bar too slowly for the bounce to
+// lift it clear for even one tick rests on the bar: halving such a bounce
+// every tick would leave it balanced there for ever. It rolls instead: the
+// push into the bar is taken off, what runs along the surface (gravity's
+// share with it) is kept, and the ball moves on round the axis. Near the top,
+// where gravity's share would round away, it creeps off at least kCreep a
+// tick toward the side it lies on, toward the pitch when exactly on top.
+bool rollOnBar(const MatchBall *ball, BallPath *path, const GamePoint &c, int32_t ny, int32_t nz)
+{
+    if (ny <= 0)
+        return false;
+    int32_t len = FIX_hypot(ny, nz);
+    if (len == 0)
+        return false;
+    int32_t uy = FIX_div(ny, len), uz = FIX_div(nz, len);
+    GamePoint &v = path->vel;
+    int32_t into = -(FX_mul(v.y, uy) + FX_mul(v.z, uz));
+    int32_t hold = FX_mul(-ball->gravity, uy);
+    if (into < 0 || into / 2 >= hold)
+        return false;
+    int32_t side = nz > 0 ? 1 : nz < 0 ? -1 : -signOf(c.z);
+    int32_t dy = -std::abs(uz), dz = side * uy; // downhill along the surface
+    int32_t w = FX_mul(v.y, dy) + FX_mul(v.z, dz);
+    if (w < kCreep && w > -kCreep)
+        w = kCreep;
+    v.y = FX_mul(w, dy);
+    v.z = FX_mul(w, dz);
+    v.x = FX_mul(v.x, kBarKeep);
+    // On round the axis, a hair outside the contact distance so that the
+    // next step starts outside the bar.
+    int32_t ry = ny + v.y, rz = nz + v.z;
+    int32_t r = FIX_hypot(ry, rz);
+    int32_t keep = FIX_div(kBarReach, r);
+    path->cur = {c.x, fx(g_frame.barY) + FX_mul(ry, keep), signOf(c.z) * fx(g_frame.postZ) + FX_mul(rz, keep)};
+    return true;
+}
+
+} // namespace
+
 void GOAL_testStep(MatchBall *ball, BallPath *path, PathSlot *slot)
 {
     bool walls = SETTINGS_getBoundaryWalls(SETTINGS_get()) != 0;
@@ -455,7 +498,10 @@ void GOAL_resolveHit(MatchBall *ball, BallPath *path, PathSlot *slot, int32_t ki
         if (path->tickFrame < 0)
             path->tickFrame = (int16_t)path->tickCount;
         slot->flags |= BALL_SLOT_BAR;
-        int32_t n = FIX_atan2fine(c.y - fx(g_frame.barY), c.z - sz * fx(g_frame.postZ));
+        int32_t ny = c.y - fx(g_frame.barY), nz = c.z - sz * fx(g_frame.postZ);
+        if (rollOnBar(ball, path, c, ny, nz))
+            break;
+        int32_t n = FIX_atan2fine(ny, nz);
         bounceOff(n, s.prev.y - s.cur.y, s.prev.z - s.cur.z, &v.y, &v.z);
         v.x = FX_mul(v.x, kBarKeep);
         path->cur = c;

@@ -1,7 +1,6 @@
 // Interim state handlers: the states whose behaviour belongs to work not
-// built yet. The challenge state returns to the default state (the duels
-// work: tackles). No opponent stands in a pass's lane (the kicks work:
-// option scoring).
+// built yet. No opponent stands in a pass's lane (the kicks work: option
+// scoring).
 #include "game/match/player/statehandlers.h"
 
 #include "game/match/ai.h"
@@ -12,11 +11,6 @@
 #include "game/motion/animsteer.h"
 
 #include <cstdlib>
-
-void PLAYER_handleChallenge(MatchPlayer *p)
-{
-    PLAYER_setDefaultState(p);
-}
 
 uint32_t PLAYER_passLaneCount(MatchPlayer *from, MatchPlayer *to)
 {

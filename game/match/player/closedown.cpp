@@ -210,7 +210,7 @@ int32_t CLOSE_threshold(MatchPlayer *p, const GamePoint *b, uint32_t row)
 
 int32_t CLOSE_challengeScore(MatchPlayer *p, MatchPlayer *o, int32_t d)
 {
-    if (TACKLE_runningKind(o) != 0 || (B().possessionTicks < kHeldForChallenge && !kicking(o)))
+    if (TACKLE_isChallengeKind0(o) || TACKLE_isChallengeKind1Pending(o) || (B().possessionTicks < kHeldForChallenge && !kicking(o)))
         return 0;
     int32_t pd = PLAYER_distanceToBall(p), od = PLAYER_distanceToBall(o);
     if (pd <= 32)

@@ -180,7 +180,7 @@ void PLAYER_tickBegin(MatchPlayer *p)
     PLAYER_markFarFromPlay(p);
     p->flags &= ~PFLAG_HOLDING;
     bool avoid = !(b.aiFlags & AIFLAG_RESTART_SETUP) && b.phase < kPhaseAfterPeriod &&
-                 TACKLE_pendingKind(p) != 1 && TACKLE_runningKind(p) != 2;
+                 !TACKLE_isChallengeKind1Pending(p) && !TACKLE_isChallengeKind2(p);
     PLAYER_updateMovement(p, p->actor, p->flags & PFLAG_CHANGED, avoid);
     if (p->actor)
         ANIM_putFlags(p->actor, 0);

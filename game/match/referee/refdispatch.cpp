@@ -109,6 +109,17 @@ void goal(uint32_t s)
 
 } // namespace
 
+void REF_releasePlay(uint32_t phase, uint32_t team)
+{
+    MatchStateBlock &b = B();
+    b.periodFlags &= ~(PERIOD_STOPPED | PERIOD_CLOCK_HELD);
+    b.aiFlags &= ~AIFLAG_RESTART_PENDING;
+    MATCH_getBall()->flags &= ~BALL_OUT;
+    b.attach = ATTACH_BALL;
+    AI_setPhase(phase, team);
+    EVENT_raise(0, nullptr);
+}
+
 void REF_dispatchMatch(uint32_t d, uint32_t team)
 {
     MatchStateBlock &b = B();
@@ -174,12 +185,7 @@ void REF_dispatchMatch(uint32_t d, uint32_t team)
         break;
     case REFDECISION_PLAY_ON:
     case REFDECISION_PLAY_ON_KICK:
-        b.periodFlags &= ~(PERIOD_STOPPED | PERIOD_CLOCK_HELD);
-        b.aiFlags &= ~AIFLAG_RESTART_PENDING;
-        MATCH_getBall()->flags &= ~BALL_OUT;
-        b.attach = ATTACH_BALL;
-        AI_setPhase(PHASE_IN_PLAY, team);
-        EVENT_raise(0, nullptr);
+        REF_releasePlay(PHASE_IN_PLAY, team);
         break;
     case REFDECISION_SHOT_GOAL_KICK:
         EVENT_raise(55, nullptr);

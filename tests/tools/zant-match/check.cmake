@@ -1,6 +1,9 @@
 # The headless match as a test: runs zant-match (ZANT_MATCH) and checks what
 # CHECK names. "halves": --seed 5 --halves 2 plays both halves (display clock
-# 2700 and 5400 at their ends) and exits 0. "determinism": one seed and step
+# 2700 and 5400 at their ends) and exits 0; a level knock-out tie
+# (--tie-type 1) goes to extra time and a shoot-out with a winner, and one
+# begun at its shoot-out (--start-period 4) takes its kicks in turn to a
+# winner, the same twice. "determinism": one seed and step
 # give one hash, seeds 5 and 133 (the same modulo 128) too, and another seed
 # or step gives another. "scenario": the shapes scenario (SCENARIO) with the
 # database's teams 7 and 1 prints a 4-4-2 and a 5-4-1 for the ball on both
@@ -30,6 +33,8 @@
 # 4-3-3 against 5-3-2, scores its attempts and keeps their goal history; the
 # same hash twice. Small sides, each scenario once, play their table's shapes
 # with empty lines, none turned into a 4-4-2.
+# "ends": seeds that once stalled (a ball left balanced on the crossbar) play
+# to the final whistle within a time limit.
 
 function(run_match out)
   execute_process(COMMAND ${ZANT_MATCH} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
@@ -56,6 +61,45 @@ if(CHECK STREQUAL "halves")
       message(FATAL_ERROR "missing \"${line}\" in\n${text}")
     endif()
   endforeach()
+  # A level knock-out tie plays extra time and its shoot-out to a winner;
+  # begun at the shoot-out it takes its kicks in turn to one, the same twice.
+  # The first seed whose match is still level after extra time is taken:
+  # play changes move it.
+  set(level "")
+  foreach(seed RANGE 0 59)
+    run_match(text --seed ${seed} --halves 2 --tie-type 1)
+    if(text MATCHES "period 4: penalty shoot-out")
+      set(level ${seed})
+      break()
+    endif()
+  endforeach()
+  if(level STREQUAL "")
+    message(FATAL_ERROR "no match reached its shoot-out among seeds 0..59 with --tie-type 1")
+  endif()
+  foreach(line "period 2: extra time" "period 3: extra time"
+               "result: next phase 1[67], winner [01], shoot-out [0-9]+-[0-9]+")
+    if(NOT text MATCHES "${line}")
+      message(FATAL_ERROR "seed ${level}: missing \"${line}\" in\n${text}")
+    endif()
+  endforeach()
+  set(args --seed 1 --tie-type 1 --start-period 4)
+  run_match(text ${args} --print-events)
+  foreach(line "^tick 0 " "tick 2 restart shoot-out kick for team 0 at \\(0, 2256\\)"
+               "shoot-out kick (missed|scored), shoot-out [01]-0, pair 0\n"
+               "restart shoot-out kick for team 1 at" "shoot-out kick (missed|scored), shoot-out [01]-[01], pair 1\n"
+               ", decided\n" "period 4: penalty shoot-out" "result: next phase 1[67], winner [01], shoot-out")
+    if(NOT text MATCHES "${line}")
+      message(FATAL_ERROR "missing \"${line}\" in\n${text}")
+    endif()
+  endforeach()
+  if(text MATCHES "period [0-3]:")
+    message(FATAL_ERROR "the shoot-out start played an earlier period:\n${text}")
+  endif()
+  match_hash(a ${args})
+  match_hash(b ${args})
+  if(NOT a STREQUAL b)
+    message(FATAL_ERROR "the shoot-out twice: ${a} ${b}")
+  endif()
 elseif(CHECK STREQUAL "determinism")
   match_hash(a --seed 5 --halves 2 --step 1)
   match_hash(b --seed 5 --halves 2 --step 1)
@@ -226,7 +270,7 @@ elseif(CHECK STREQUAL "input")
       "pass|pass|command 0 by team 0 slot 9: state 768, request 1, kick kind 4|event 72, team 0 slot 9 kicks: class"
       "shoot|shoot|command 2 by team 0 slot 9: state 768, request 1, kick kind 6, meter 33782|event 72, team 0 slot 9 kicks: class 3"
       "switch|defend|command 12 by team 0 slot 5: [^\n]*user at slot [0-9]"
-      "slide|defend|tick 705 event 99 5 20 1 |command 17 by team 0 slot 5"
+      "slide|defend|command 17 by team 0 slot 5: state 256,"
       "trap|defend|command 38 by team 0 slot 5: [^\n]*trap 1,"
       "pause|defend|tick 30[0-9] event 35\n"
       "pausemenu|defend|tick 301 event 35\ntick 301 event 120\ntick 301 screen pmpausg\ntick 301 event 131\n|ended at tick 1000,"
@@ -379,6 +423,19 @@ elseif(CHECK STREQUAL "practice")
   if(NOT a STREQUAL b)
     message(FATAL_ERROR "the practice twice: ${a} ${b}")
   endif()
+elseif(CHECK STREQUAL "ends")
+  foreach(seed 43)
+    execute_process(COMMAND ${ZANT_MATCH} --seed ${seed} --halves 4 --tie-type 0 --json TIMEOUT 120
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "seed ${seed} did not end (${rc})\n${err}")
+    endif()
+    string(REGEX MATCH "{\"seed\"[^\n]*}" json "${text}")
+    string(JSON clock GET "${json}" periods 1 clock)
+    if(clock LESS 5400)
+      message(FATAL_ERROR "seed ${seed} ended at clock ${clock}")
+    endif()
+  endforeach()
 else()
-  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks, openplay, input, render, window, scenes or practice")
+  message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks, openplay, input, render, window, scenes, practice or ends")
 endif()

@@ -26,9 +26,12 @@ foreach(t 0 1)
   set(squares${t} 0)
 endforeach()
 foreach(seed ${seeds})
-  execute_process(COMMAND ${ZANT_MATCH} --seed ${seed} --halves 4 --tie-type 0 --json
+  # A match that stalls must fail here, not hang the whole sweep.
+  execute_process(COMMAND ${ZANT_MATCH} --seed ${seed} --halves 4 --tie-type 0 --json TIMEOUT 120
                   RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
+  if(rc MATCHES "timeout")
+    message(FATAL_ERROR "seed ${seed} did not end within 120 s")
+  elseif(NOT rc EQUAL 0)
     message(FATAL_ERROR "seed ${seed}: exit code ${rc}\n${err}")
   endif()
   string(REGEX MATCH "{\"seed\".*}" json "${text}")

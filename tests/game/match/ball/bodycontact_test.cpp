@@ -3,8 +3,11 @@
 // flight left alone, and the knock by ball speed.
 #include "game/match/ball/bodysweep.h"
 #include "game/match/ball/contact.h"
+#include "game/match/ball/kick.h"
 
 #include "tests/game/match/player/player_fixture.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -22,12 +25,14 @@ protected:
     }
     // This frame the ball's centre runs 40 units along x toward the middle of
     // the player's trunk and 10 past it, kicked by the kicker.
-    void sweepAtTrunk(MatchPlayer *p, MatchPlayer *kicker)
+    void sweepAtTrunk(MatchPlayer *p, MatchPlayer *kicker) { sweepAt(p, kicker, 1, 2); }
+    // The same at the middle of the bone between two joints.
+    void sweepAt(MatchPlayer *p, MatchPlayer *kicker, int32_t j, int32_t k)
     {
         BoneMatrix bones[MOTION_BONES];
         ANIM_getBoneMatrices(p->actor, bones);
-        GamePoint mid = {(bones[1].m[9] + bones[2].m[9]) / 2, (bones[1].m[10] + bones[2].m[10]) / 2,
-                         (bones[1].m[11] + bones[2].m[11]) / 2};
+        GamePoint mid = {(bones[j].m[9] + bones[k].m[9]) / 2, (bones[j].m[10] + bones[k].m[10]) / 2,
+                         (bones[j].m[11] + bones[k].m[11]) / 2};
         MatchBall *b = MATCH_getBall();
         if (b->owner)
             BALL_release(b->owner);
@@ -88,6 +93,46 @@ TEST_F(BodyContact, AHeadHitKnocksByTheBallsSpeed)
     } cases[] = {{20 * kOne + 1, 2}, {19 * kOne, 1}, {18 * kOne, 0}, {17 * kOne, 0}};
     for (const Case &c : cases)
         EXPECT_EQ(BALL_reactionFor(&head, c.speed), c.reaction) << c.speed;
+}
+
+TEST_F(BodyContact, AGoalkeepersBodyThatTurnsAShotAwayCountsASave)
+{
+    MatchPlayer *k = player(0, 0), *kicker = player(1, 9);
+    GamePoint far = {0, 0, 2000};
+    KICK_passGround(kicker, &far, 30, 0); // a flight with a path to mark
+    sweepAtTrunk(k, kicker);
+    MatchBall *b = MATCH_getBall();
+    k->missedFlight = (int32_t)b->launchCount + 1;
+    b->path.tickGoal = (int16_t)(b->ticksPlayed + 2); // on its way in before the hit
+    const MatchStats *stats = STATS_get();
+    uint32_t blocked = stats->blockedShots[0], onTarget = stats->teams[1].shotsOnTarget;
+    ASSERT_EQ(BALL_contactTest(), 1);
+    EXPECT_TRUE(heardFrom(110, k));
+    ASSERT_LT(b->path.tickGoal, 0) << "the deflection took the goal out of the path";
+    EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [](const Heard &h) { return h.id == 18; }), 1);
+    EXPECT_EQ(stats->blockedShots[0], blocked + 1);
+    EXPECT_EQ(stats->teams[1].shotsOnTarget, onTarget + 1);
+}
+
+TEST_F(BodyContact, AFastEarlyHeadHitKnocksAnOutfieldPlayerDown)
+{
+    const BodySegment &head = BALL_bodySegments[0];
+    struct Case {
+        int32_t speed, ticksSinceLaunch;
+        bool down;
+    } cases[] = {{21 * kOne, 0, true}, {21 * kOne, 19, true}, {21 * kOne, 20, false}, {17 * kOne, 0, false}};
+    for (const Case &c : cases) {
+        MatchPlayer *p = player(0, 5), *kicker = player(1, 9);
+        PLAYER_setState(p, PS_PLAY, 0, 1, 0, 0);
+        p->downTicks = 0;
+        step();
+        sweepAt(p, kicker, head.boneA, head.boneB);
+        MatchBall *b = MATCH_getBall();
+        b->speed = c.speed;
+        b->path.launchTick = AI_getTickCount() - (uint32_t)c.ticksSinceLaunch;
+        ASSERT_EQ(BALL_contactTest(), 1) << c.speed << " " << c.ticksSinceLaunch;
+        EXPECT_EQ(p->state == PS_KNOCKED_DOWN, c.down) << c.speed << " " << c.ticksSinceLaunch;
+    }
 }
 
 } // namespace

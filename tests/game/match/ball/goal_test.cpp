@@ -230,3 +230,32 @@ TEST_F(GoalTest, PostHitsCountForTheKicker)
         EXPECT_EQ((int32_t)(STATS_get()->teams[1].frameHits - before), c.counted);
     }
 }
+
+TEST_F(GoalTest, ABallDroppedOnTheBarRollsOffIt)
+{
+    // Dropped from rest a little above the top of the bar, exactly over its
+    // axis or a hair either side, at either goal: it must leave the bar.
+    const int32_t axis = GOAL_getFrame()->postZ;
+    struct Case {
+        int32_t end, vz;    // the goal's side, the slight drift (raw)
+        int32_t awaySide;   // where it rolls: -1 toward the pitch, +1 behind the bar, 0 either
+    } cases[] = {{1, 0, 0}, {-1, 0, 0}, {1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {1, 0x100, 1}, {-1, -0x100, 1},
+                  {1, 0x4000, 1}, {-1, -0x4000, 1}, {1, 0x14000, 1}, {-1, 0x8000, -1}};
+    for (const Case &k : cases) {
+        place(0, 145, k.end * axis);
+        BALL_launch(&path(), 0, 0, k.vz, 0, BALL_PATH_SLOTS);
+        int32_t left = -1;
+        for (int32_t t = 0; t < 400 && left < 0; t++) {
+            step();
+            int32_t off = ball().pos16.z - k.end * (axis << 16);
+            double dy = (ball().pos16.y - (GOAL_getFrame()->barY << 16)) / 65536.0;
+            if (std::hypot(dy, off / 65536.0) > 13)
+                left = t;
+        }
+        SCOPED_TRACE(testing::Message() << "end " << k.end << " drift " << k.vz);
+        ASSERT_GE(left, 0);
+        if (k.awaySide != 0) {
+            EXPECT_EQ(ball().pos16.z > k.end * (axis << 16) ? 1 : -1, k.awaySide * k.end);
+        }
+    }
+}
