@@ -183,8 +183,8 @@ void printJson(const RunOptions &o, const RunResult &r)
         std::printf(",\"onTarget\":%u,\"corners\":%u,\"setPlays\":%u", side.onTarget, side.corners, side.setPlays);
         std::printf(",\"shots\":%u,\"passesTried\":%u,\"passesCompleted\":%u", side.shots, side.passesTried,
                     side.passesCompleted);
-        std::printf(",\"statsOnTarget\":%u,\"saves\":%u,\"keeperHolds\":%u,\"keeperReleases\":%u}",
-                    side.statsOnTarget, side.saves, side.keeperHolds, side.keeperReleases);
+        std::printf(",\"statsOnTarget\":%u,\"saves\":%u,\"keeperHolds\":%u,\"keeperReleases\":%u,\"keeperKicks\":%u}",
+                    side.statsOnTarget, side.saves, side.keeperHolds, side.keeperReleases, side.keeperKicks);
     }
     std::printf("],\"farthestOutside\":%d,\"restartsTimedOut\":%u,\"ticks\":%u,\"wallSeconds\":%.3f}\n",
                 r.farthestOutside, r.restartsTimedOut, r.ticks, r.wallSeconds);

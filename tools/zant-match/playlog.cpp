@@ -11,6 +11,7 @@
 #include "game/match/ball/ball.h"
 #include "game/match/pitch.h"
 #include "game/match/player/kickrequest.h"
+#include "game/match/player/playerstate.h"
 #include "game/match/referee.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
@@ -179,8 +180,11 @@ void PLAYLOG_onEvent(uint32_t id, const void *payload)
         g_log.counts[p->team->index & 1].keeperReleases++;
     else if (id == kEventTake)
         taken(p);
-    else
+    else {
+        if (p->state == PS_KICK && p->prevState == PS_KEEPER_HOLD)
+            g_log.counts[p->team->index & 1].keeperKicks++;
         kicked(p, word(payload, 2));
+    }
 }
 
 void PLAYLOG_frame()

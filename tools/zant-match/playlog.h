@@ -15,7 +15,8 @@ struct PlayCounts {
     uint32_t corners;
     uint32_t possessionChanges; // the times the team took the ball from the other
     uint32_t keeperHolds;       // its goalkeeper took the ball in his hands and held it
-    uint32_t keeperReleases;    // and let it go with a throw or a kick
+    uint32_t keeperReleases;    // and began to let it go
+    uint32_t keeperKicks;       // the throws and kicks out of his hands that followed
 };
 
 // Starts a match's log; with print each happening is printed as a line.

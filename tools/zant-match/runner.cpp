@@ -357,6 +357,7 @@ void collect(RunResult *result)
         side.saves = stats->blockedShots[t];
         side.keeperHolds = play->keeperHolds;
         side.keeperReleases = play->keeperReleases;
+        side.keeperKicks = play->keeperKicks;
     }
     result->hash = MATCH_stateHash();
     result->ticks = AI_getTickCount();

@@ -98,7 +98,7 @@ struct RunSide {
     uint32_t possessionChanges;
     uint32_t statsOnTarget; // the statistics' shots on target: goals and saved shots
     uint32_t saves;         // shots its goalkeeper stopped
-    uint32_t keeperHolds, keeperReleases;
+    uint32_t keeperHolds, keeperReleases, keeperKicks;
 };
 
 struct RunResult {

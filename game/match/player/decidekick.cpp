@@ -9,6 +9,7 @@
 #include "game/match/ball/ball.h"
 #include "game/match/ball/ballflight.h"
 #include "game/match/player/decideterms.h"
+#include "game/match/player/keeperhold.h"
 #include "game/match/player/kickrequest.h"
 #include "game/match/player/playerstate.h"
 #include "game/match/player/search.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr int32_t kLoftCap = 1600;
 constexpr uint32_t kRoleOneTwo = 6;
 constexpr uint32_t kPhaseKickoff = 0;
+constexpr int32_t kThrowReach = 1441; // a shorter ball from his hands is thrown
 
 // [strength][height band][turn]
 constexpr KickClassEntry kOutfield[3][3][2] = {
@@ -203,7 +205,7 @@ void DECIDE_distribute(MatchPlayer *p, int32_t asKeeper)
         int32_t heading = forwardHeading(t) + RNG_range(-63, 63);
         int32_t c = FIX_cos(heading);
         int32_t along = std::abs(attackedLine(t) - ball->pos.z);
-        int32_t length = c != 0 ? std::abs(FIX_div(along, c) >> 16) : along;
+        int32_t length = c != 0 ? std::abs(FIX_div(along, c)) : along;
         length = std::min(length, along * 2);
         FX_offsetPolar(&ball->pos, length, heading, &target);
         t->passReceiver = nearestMateTo(p, target, 144);
@@ -234,6 +236,14 @@ void DECIDE_distribute(MatchPlayer *p, int32_t asKeeper)
         loft = v.distance / 32 + v.distance / 64;
     }
     target.y = 0;
+    if (p->state == PS_KEEPER_HOLD) {
+        // From his hands: the hold faces the kick and enters the kick state.
+        if (v.distance < kThrowReach)
+            KEEPER_throw(p, &target);
+        else
+            KEEPER_kickToReceiver(p, t->passReceiver);
+        return;
+    }
     KickClassEntry e = DECIDE_kickClass(facing(p), actorHeight(p), 0, asKeeper, loft ? 16 : 32, v.dx, v.dz);
     uint32_t kickClass = kickoff ? KICKCLASS_KICKOFF : KICKCLASS_LOFTED;
     request(p, &v, &target, std::clamp(loft, 0, kLoftCap), 0, kickClass, e.style);

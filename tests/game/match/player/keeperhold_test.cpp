@@ -2,6 +2,7 @@
 // throw, roll and long kick his distribution plans.
 #include "game/match/controllers.h"
 #include "game/match/pitch.h"
+#include "game/match/player/decideterms.h"
 #include "game/match/player/keeper.h"
 #include "game/match/player/keeperhold.h"
 #include "game/match/player/kickrequest.h"
@@ -139,6 +140,67 @@ TEST_F(KeeperHoldTest, APracticeHoldNeverTimesOut)
         for (int32_t i = 0; i < 3 && !AI_getState()->keeperCommand; i++)
             step();
         EXPECT_EQ(AI_getState()->keeperCommand, c.command) << "game mode " << c.gameMode;
+        keeper->controller = nullptr;
+        pad->player = nullptr;
+    }
+}
+
+// From the hold the ball leaves his hands by the throw or kick his command or
+// his distribution asks for, played to its release frame, not dropped at his
+// feet: the roll and the throw to a team-mate ahead, the long kick, and a
+// computer keeper's own choice.
+TEST_F(KeeperHoldTest, TheBallLeavesHisHandsByAThrowOrAKick)
+{
+    int32_t deep = -(g->penaltyLine + 400);
+    struct Case {
+        const char *name;
+        uint32_t command; // 0: a computer keeper
+        int32_t mateAhead;
+        int32_t anims[3]; // the release clips he may play
+    } cases[] = {
+        {"roll", 12, 500, {103, 103, 103}},
+        {"throw", 12, 1000, {101, 101, 101}},
+        {"long kick", 4, 0, {100, 102, 244}},
+        {"computer", 0, 1000, {0, 0, 0}},
+    };
+    ControllerRecord *pad = CTRL_getRecord(0);
+    for (const Case &c : cases) {
+        KEEPER_initHold();
+        AI_clearQueue();
+        AI_getState()->phase = 9;
+        for (uint32_t s = 1; s < (uint32_t)MATCH_TEAM_PLAYERS; s++)
+            place(player(0, s), (int32_t)s * 200 - 1000, 1500);
+        MatchPlayer *mate = player(0, 5);
+        if (c.mateAhead)
+            place(mate, 0, deep + c.mateAhead);
+        holding(0, deep, 0, 0);
+        keeper->controller = c.command ? pad : nullptr;
+        pad->player = c.command ? keeper : nullptr;
+        PLAYER_setState(keeper, PS_KEEPER_HOLD, 1, 1, 0, 0);
+        const MatchBall *ball = MATCH_getBall();
+        int32_t played = -1, kicked = -1;
+        for (int32_t i = 0; i < 600 && kicked < 0; i++) {
+            if (keeper->state == PS_KEEPER_HOLD && keeper->stateStep == 5)
+                AI_getState()->keeperCommand = c.command;
+            step();
+            if (keeper->state == PS_KICK && ANIM_isActing(keeper->actor))
+                played = ANIM_getAnimId(keeper->actor);
+            if (ball->owner != keeper && ball->handHolder != keeper)
+                kicked = i;
+        }
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(kicked, 0) << "still in his hands";
+        EXPECT_GT(ball->speed, 0);
+        if (c.command) {
+            EXPECT_TRUE(played == c.anims[0] || played == c.anims[1] || played == c.anims[2]) << played;
+        } else {
+            EXPECT_NE(played, -1);
+        }
+        if (c.command == 12) {
+            GamePoint still = {0, 0, 0}, way = {ball->velocity.x, 0, ball->velocity.z};
+            int32_t off = FX_wrapHeading(decide::headingTo(still, way) - decide::headingTo(ball->pos, at(mate)));
+            EXPECT_LT(std::abs(off), 64) << "not toward the team-mate";
+        }
         keeper->controller = nullptr;
         pad->player = nullptr;
     }
