@@ -8,6 +8,7 @@
 #include "game/match/pitch.h"
 #include "game/match/referee.h"
 #include "game/match/player/statehandlers.h"
+#include "game/match/referee/refshare.h"
 #include "game/sim/rng.h"
 
 #include <algorithm>
@@ -185,6 +186,37 @@ TEST_F(Tackle, AStandingTackleOnTheBallWinsItOnTheManFouls)
     EXPECT_TRUE(foul);
     EXPECT_EQ(REF_incidentPlayer(0), t);
     EXPECT_EQ(REF_incidentPlayer(1), v);
+}
+
+// The incident each row hands the referee, and how he reads it: a standing
+// tackle from the side or front is never whistled, a sliding tackle from
+// behind on a man deep in his own third always is.
+TEST_F(Tackle, EachRowsFoulReachesTheRefereeAsItsIncidentKind)
+{
+    const uint32_t kinds[12] = {0, 0, 1, 0, 3, 3, 4, 3, 5, 5, 6, 5};
+    SETTINGS_setBookings(SETTINGS_get(), 1);
+    AI_getState()->phase = PHASE_IN_PLAY;
+    MatchPlayer *t = player(0, 5), *v = player(1, 5);
+    int32_t deep = (v->team->side & 1 ? 1 : -1) * (PITCH_get()->halfLength - 200);
+    for (uint32_t row = 0; row < 12; row++) {
+        place(v, 0, deep);
+        place(t, 0, deep + 60);
+        PLAYER_setState(t, PS_CHALLENGE, 0, 0, row, 0);
+        t->stateWork = row;
+        TACKLE_foul(t, v, TACKLE_row(row)->kind == TACKLE_STANDING ? 1 : 2, 0);
+        const RefereeIncident &i = REF_module().incident;
+        EXPECT_EQ(i.kind, kinds[row]) << "row " << row;
+        EXPECT_EQ(i.offender, t);
+        EXPECT_EQ(i.victim, v);
+        if (kinds[row] == REFINCIDENT_FORCED) {
+            for (int n = 0; n < 50; n++)
+                EXPECT_EQ(REF_judgeIncident(), 0u) << "row " << row;
+        }
+        if (kinds[row] == REFINCIDENT_SLIDE_BEHIND) {
+            EXPECT_EQ(REF_judgeIncident(), 1u);
+        }
+        PLAYER_setState(v, PS_PLAY, 0, 1, 0, 0);
+    }
 }
 
 TEST_F(Tackle, AFoulingChargeInjuresOnlyWithInjuriesOn)
