@@ -1,5 +1,6 @@
 // The input script: parsed once, then turned into the port table of each tick.
 #include "tools/zant-match/inputscript.h"
+#include "tools/zant-match/scriptwords.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -79,10 +80,7 @@ bool INPUT_parse(const std::string &text, const std::string &fileName, std::vect
     };
     while (std::getline(in, raw)) {
         number_++;
-        std::istringstream words(raw);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;)
-            w.push_back(word);
+        std::vector<std::string> w = SCRIPT_words(raw);
         if (w.empty() || w[0][0] == '#')
             continue;
         if (w.size() < 2)

@@ -2,6 +2,7 @@
 // each prints: per team its tactic sets, line-up record and, per slot, the
 // squad player, his lane, position, class, role, formation slot and target.
 #include "tools/zant-match/scenario.h"
+#include "tools/zant-match/scriptwords.h"
 
 #include "tools/zant-match/kickcommands.h"
 #include "tools/zant-match/playercommands.h"
@@ -191,10 +192,7 @@ bool SCEN_parse(const std::string &text, const std::string &fileName, std::vecto
     };
     while (std::getline(in, raw)) {
         at++;
-        std::istringstream words(raw);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;)
-            w.push_back(word);
+        std::vector<std::string> w = SCRIPT_words(raw);
         if (w.empty() || w[0][0] == '#')
             continue;
         ScenarioLine line{at, 0, {}, {}};
