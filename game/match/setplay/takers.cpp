@@ -196,6 +196,24 @@ bool inAttackingThird(const MatchTeam *t, int32_t z)
     return attack(t) * z > PITCH_get()->length / 6;
 }
 
+// How a kicked restart's aim step goes this tick. The aim stick turns the aim
+// again; a user's taker, or any taker not aiming at a receiver, aims by hand
+// until his kick command (it clears the enabled flag) or the deadline.
+enum class AimTurn { WAIT, BY_HAND, COMPUTER };
+
+AimTurn aimTurn(MatchPlayer *p, uint32_t deadline)
+{
+    if (flags() & AIFLAG_AIM_STICK) {
+        SETPLAY_beginAim(p, SETPLAY_getAim()->heading, 0);
+        return AimTurn::WAIT;
+    }
+    const SetPieceAimWords *w = SETPLAY_getAimWords();
+    if (!p->controller && w->mode == AIM_RECEIVER)
+        return AimTurn::COMPUTER;
+    SETPLAY_userAim(p);
+    return w->enabled && AI_getTickCount() < deadline ? AimTurn::WAIT : AimTurn::BY_HAND;
+}
+
 } // namespace
 
 void SETPIECE_release(MatchPlayer *p)
@@ -357,19 +375,12 @@ void PLAYER_handleTaker(MatchPlayer *p)
             next(p);
         break;
     case 6: {
-        if (flags() & AIFLAG_AIM_STICK) {
-            SETPLAY_beginAim(p, SETPLAY_getAim()->heading, 0);
+        AimTurn turn = aimTurn(p, r.deadline);
+        if (turn == AimTurn::WAIT)
             break;
-        }
-        SetPieceAimWords *w = SETPLAY_getAimWords();
-        // Only a user's kick command clears the enabled flag, so waiting on
-        // it is the user's branch: a computer taker in receiver aiming kicks.
-        if (p->controller || w->mode != AIM_RECEIVER) {
-            SETPLAY_userAim(p);
-            // A user's kick command sets the kick up and clears the flag.
-            if (w->enabled && AI_getTickCount() < r.deadline)
-                break;
-            if (w->enabled) {
+        if (turn == AimTurn::BY_HAND) {
+            // A user's kick command set the kick up; at the deadline he kicks as aimed.
+            if (SETPLAY_getAimWords()->enabled) {
                 GameDeltaHeading landing;
                 int32_t apex = 0, curl = 0;
                 SETPLAY_aimKick(p, 0x8000, &landing, &apex, &curl, 0);
@@ -449,16 +460,9 @@ void PLAYER_handleGoalKick(MatchPlayer *p)
         next(p);
         break;
     case 4: {
-        if (flags() & AIFLAG_AIM_STICK) {
-            SETPLAY_beginAim(p, SETPLAY_getAim()->heading, 0);
+        if (aimTurn(p, r.deadline) == AimTurn::WAIT)
             break;
-        }
         SetPieceAimWords *w = SETPLAY_getAimWords();
-        if (p->controller || w->mode != AIM_RECEIVER) {
-            SETPLAY_userAim(p);
-            if (w->enabled && AI_getTickCount() < r.deadline)
-                break;
-        }
         // The computer's goal kick: long up the field on the ball's side.
         const PitchGeometry *pitch = PITCH_get();
         int32_t side = spot.x < 0 ? -1 : 1;
