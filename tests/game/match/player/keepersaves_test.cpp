@@ -5,35 +5,14 @@
 #include "game/match/player/keeper.h"
 #include "game/match/player/keepersaves.h"
 #include "game/motion/motion_data.h"
-#include "tests/game/match/player/player_fixture.h"
+#include "tests/game/match/player/keeper_fixture.h"
 
 #include <cmath>
 #include <set>
 
 namespace {
 
-class KeeperSavesTest : public PlayerTest {
-protected:
-    void SetUp() override
-    {
-        PlayerTest::SetUp();
-        KEEPER_clearWords();
-        KEEPER_initSaves();
-        keeper = player(0, 0); // end 0: defends the goal at -half length
-        keeper->position = 0;
-        keeper->team->goalkeeper = keeper;
-        hl = PITCH_get()->halfLength;
-    }
-    void shoot(int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int32_t vz)
-    {
-        GamePoint p = {x, y, z};
-        BALL_setPosition(&p, 0, 0);
-        MATCH_getBall()->owner = nullptr;
-        BALL_launch(&MATCH_getBall()->path, vx, vy, vz, 0, -1);
-    }
-    MatchPlayer *keeper;
-    int32_t hl;
-};
+class KeeperSavesTest : public KeeperFixture {};
 
 int32_t level(int32_t zone)
 {
