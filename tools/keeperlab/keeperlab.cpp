@@ -4,6 +4,7 @@
 
 #include "engine/gfx/display.h"
 #include "game/match/ai.h"
+#include "game/match/controllers.h"
 #include "game/match/ball/ball.h"
 #include "game/match/ball/ballflight.h"
 #include "game/match/ball/kick.h"
@@ -67,11 +68,8 @@ int32_t heardContact(uint32_t id, void *payload)
     return 0;
 }
 
-// The speed the kick code gives a shot of this length (whole units a tick).
-int32_t shotSpeed(int32_t length)
-{
-    return length < 1088 ? 16 : std::max<int32_t>(16, length / 64);
-}
+constexpr int32_t kMiddleAttribute = 3;
+constexpr int32_t kFullCharge = 0x10000;
 
 // A point of the zone (1..9, the keeper's view: 1 top left) on his goal line.
 GamePoint zonePoint(int32_t zone, int32_t goalZ, int32_t facingSign)
@@ -84,7 +82,7 @@ GamePoint zonePoint(int32_t zone, int32_t goalZ, int32_t facingSign)
     return {x, y, goalZ};
 }
 
-Outcome playShot(MatchPlayer *keeper, MatchPlayer *shooter, int32_t zone, int32_t distance)
+Outcome playShot(MatchPlayer *keeper, MatchPlayer *shooter, int32_t zone, int32_t distance, bool fullPower)
 {
     MatchStateBlock *b = AI_getState();
     const PitchGeometry *g = PITCH_get();
@@ -102,7 +100,13 @@ Outcome playShot(MatchPlayer *keeper, MatchPlayer *shooter, int32_t zone, int32_
     BALL_setPosition(&origin, 0, 0);
     MATCH_getBall()->owner = nullptr;
     GamePoint target = zonePoint(zone, goalZ, end ? -1 : 1);
-    KICK_shootAt(shooter, &target, shotSpeed(distance) << 16, 0, 0);
+    // A driven shot as the shooter's kick request carries it out: no loft,
+    // the aim's height, and no spin for a shot this square to the goal.
+    if (fullPower)
+        CTRL_latchPower(shooter, kFullCharge);
+    GameDelta offset = {FX_octDistance(target.x - origin.x, target.z - origin.z), target.x - origin.x,
+                        target.z - origin.z};
+    KICK_kickToward(shooter, &offset, -1, target.y, 0, KICK_INTENT_DRIVEN);
     g_lab.touchedKind = -1;
     for (int32_t t = 0; t < kFlightTicks; t++) {
         b->frameTicks = 1;
@@ -147,7 +151,7 @@ bool KLAB_printTable(std::FILE *out, std::string *error)
     return true;
 }
 
-bool KLAB_printShots(std::FILE *out, uint32_t seed, int32_t perCell, std::string *error)
+bool KLAB_printShots(std::FILE *out, uint32_t seed, int32_t perCell, bool fullPower, std::string *error)
 {
     if (!loadMatch(seed, error))
         return false;
@@ -159,6 +163,8 @@ bool KLAB_printShots(std::FILE *out, uint32_t seed, int32_t perCell, std::string
         return false;
     }
     g_lab.keeper = keeper;
+    for (MatchPlayer *p : {keeper, shooter})
+        std::memset(p->attributes, kMiddleAttribute, TEAM_SKILLS);
     EVENT_register(73, 24, heardContact);
     MatchStateBlock *b = AI_getState();
     b->phase = 9;
@@ -178,7 +184,7 @@ bool KLAB_printShots(std::FILE *out, uint32_t seed, int32_t perCell, std::string
             int32_t counts[OUTCOMES] = {};
             for (int32_t i = 0; i < perCell; i++) {
                 RNG_seed(seed * 7919u + (uint32_t)(distance * 10 + zone) * 131u + (uint32_t)i);
-                counts[playShot(keeper, shooter, zone, distance)]++;
+                counts[playShot(keeper, shooter, zone, distance, fullPower)]++;
             }
             int32_t saved = counts[CAUGHT] + counts[PARRIED] + counts[SMOTHERED];
             int32_t onTarget = saved + counts[SCORED];
