@@ -11,6 +11,7 @@
 #include "game/motion/motion_data.h"
 #include "tests/game/match/player/keeper_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -51,8 +52,11 @@ TEST(KeeperSaveZones, ByHeightAndReach)
 TEST_F(KeeperSavesTest, TheMeasuredTableCoversTheGoalMouth)
 {
     std::set<int32_t> caught, parried, levels, columns;
+    int32_t highest = 0;
     for (int32_t i = 0; i < KEEPER_SAVE_ROWS; i++) {
         const KeeperSaveRow &r = *KEEPER_saveRow(i);
+        if (!r.noHands)
+            highest = std::max<int32_t>(highest, r.contactHeight);
         ASSERT_GE(r.zone, 1) << "row " << i;
         ASSERT_LE(r.zone, 9) << "row " << i;
         ASSERT_GE(r.mirrorZone, 1) << "row " << i;
@@ -74,6 +78,9 @@ TEST_F(KeeperSavesTest, TheMeasuredTableCoversTheGoalMouth)
     }
     EXPECT_EQ(levels.size(), 3u);
     EXPECT_EQ(columns.size(), 2u);
+    // A ball dropping under the bar crosses his plane as high as 144, the
+    // highest crossing taken for his hands: some row meets it within 24.
+    EXPECT_GE(highest, 144 - 24);
 }
 
 // The rules the clip family must meet for the tables measured from it.
