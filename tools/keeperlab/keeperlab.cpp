@@ -89,9 +89,17 @@ Outcome playShot(MatchPlayer *keeper, MatchPlayer *shooter, int32_t zone, int32_
     int32_t end = (int32_t)(keeper->team->side & 1);
     int32_t goalZ = end ? g->halfLength : -g->halfLength, out = end ? -1 : 1;
     // The keeper's view: facing out of his goal, his left is -x for end 1.
+    // He stands where he takes position against a ball at the shot's origin.
     GamePoint spot = {0, 0, goalZ + out * 48};
     GamePoint origin = {RNG_range(-120, 120), 0, goalZ + out * distance};
-    const int32_t at[3] = {spot.x, 0, spot.z}, face[3] = {origin.x, 0, origin.z};
+    BALL_setPosition(&origin, 0, 0);
+    int32_t at[3] = {spot.x, 0, spot.z};
+    const int32_t face[3] = {origin.x, 0, origin.z};
+    ANIM_placeAt(keeper->actor, at, face);
+    GamePoint stand{};
+    KEEPER_positionTarget(keeper, &stand);
+    at[0] = stand.x;
+    at[2] = stand.z;
     ANIM_placeAt(keeper->actor, at, face);
     PLAYER_setState(keeper, PS_KEEPER_POSITION, 0, 1, 0, 0);
     KeeperReadState *r = KEEPER_getReadState(keeper->team->index);
