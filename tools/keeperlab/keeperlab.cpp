@@ -105,7 +105,6 @@ Outcome playShot(MatchPlayer *keeper, MatchPlayer *shooter, int32_t zone, int32_
     KeeperReadState *r = KEEPER_getReadState(keeper->team->index);
     r->chosenZone = -1;
     r->crossingDirty = 1;
-    BALL_setPosition(&origin, 0, 0);
     MATCH_getBall()->owner = nullptr;
     GamePoint target = zonePoint(zone, goalZ, end ? -1 : 1);
     // A driven shot as the shooter's kick request carries it out: no loft,
