@@ -17,6 +17,7 @@ enum class Kind { CATCH, PARRY, SMOTHER };
 constexpr double kReady = 46;        // pelvis height of the ready stance
 constexpr double kLying = 10;        // pelvis height lying on the ground
 constexpr double kHands[4] = {12, 56, 100, 128}; // ball point height at contact by level
+constexpr double kDiveSpeed = 8;     // the body's most a tick in a dive
 constexpr int32_t kWindow = 4;       // frames either side of contact that touch
 
 bool levelOf(const std::string &w, int32_t *level)
@@ -93,11 +94,14 @@ bool KEEPERCLIP_make(const std::vector<std::string> &words, MotionClipSource *cl
 
     bool lies = stance == Stance::DIVE || stance == Stance::SLIDE;
     double reach = std::hypot(side, ahead);
+    // Of the hands' travel the root carries most in a dive, little standing.
+    double share = lies ? 0.7 : stance == Stance::JUMP ? 0.5 : 0.15;
     // Contact frames: even, so that contact falls on a key. A dive carries
-    // his body (0.7 of the reach) no faster than about 8 a tick, his sprint:
-    // the longest dive meets the ball 18 frames in, so a corner shot from
-    // close in can beat him.
+    // his body no faster than 8 a tick, about his sprint: the longest dives
+    // meet the ball 18 frames in, so a corner shot from close in can beat him.
     int32_t contact = (int32_t)std::lround((lies ? 6 + reach / 18 : 6 + reach / 32) / 2) * 2;
+    if (lies)
+        contact = std::max(contact, (int32_t)std::ceil(share * reach / kDiveSpeed / 2) * 2);
     contact = std::clamp(contact, 6, 30);
     int32_t kc = contact / 2;
     int32_t keys = kc + (lies ? 8 : 5);
@@ -114,8 +118,6 @@ bool KEEPERCLIP_make(const std::vector<std::string> &words, MotionClipSource *cl
     c.eventB = hold || kind != Kind::PARRY ? 2 * last + 2 : contact + kWindow;
     c.contact = contact;
 
-    // Of the hands' travel the root carries most in a dive, little standing.
-    double share = lies ? 0.7 : stance == Stance::JUMP ? 0.5 : 0.15;
     double rootY = lies ? (level == 0 ? 16 : level == 1 ? 28 : 52) : stance == Stance::JUMP ? 70 : level == 0 ? 30 : kReady;
     double hands = kHands[level];
     c.poses = {{0, fromHold ? "catch" : "kpready"}, {std::max(1, kc / 3), "crouch"}, {kc, contactPose(stance, kind, level)}};

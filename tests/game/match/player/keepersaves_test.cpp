@@ -5,6 +5,7 @@
 #include "game/match/player/keeper.h"
 #include "game/match/player/keepersaves.h"
 #include "game/match/ai.h"
+#include "game/match/aidefaults.h"
 #include "game/match/aituning.h"
 #include "game/match/player/playerstate.h"
 #include "game/motion/animactor.h"
@@ -92,6 +93,7 @@ TEST_F(KeeperSavesTest, TheClipsKeepTheirRules)
         MOTION_sampleRootTrack(e->motion, frame << 8, 0, out);
         return out[1] >> 16;
     };
+    const int32_t multiplier = (int32_t)AI_findTuningDefault("SMOOTH_BLIP_MULTIPLIER")->value;
     for (int32_t i = 0; i < KEEPER_SAVE_ROWS; i++) {
         const KeeperSaveRow &r = *KEEPER_saveRow(i);
         for (uint32_t id : {r.animA, r.animB}) {
@@ -111,6 +113,17 @@ TEST_F(KeeperSavesTest, TheClipsKeepTheirRules)
         int32_t len = Animate_getLength((int32_t)r.animA);
         if (!r.standing && !r.noHands && r.contactDistance > 67) {
             EXPECT_LT(rootHeight((int32_t)r.animA, len), 17) << "a dive ends lying: row " << i;
+        }
+        // A dive carries his body no faster than his sprint, and its drift
+        // (the shipped multiplier) closes the 32 the choice allows beyond
+        // his reach for every dive reaching 94 or farther.
+        if (!r.standing && !r.noHands) {
+            int32_t d = 0;
+            Animate_getRange((int32_t)r.animA, 0, ANIM_FRAME_CONTACT, 0, 0, &d, nullptr);
+            EXPECT_LE(d, 8 * r.contactFrames) << "row " << i;
+            if (r.contactDistance >= 94) {
+                EXPECT_GE(r.contactFrames * multiplier, 32) << "row " << i;
+            }
         }
     }
     // The rush holds on into its lying clip.
