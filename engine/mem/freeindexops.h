@@ -199,7 +199,9 @@ inline uint32_t scanChunk(const FreeIndex *index, uint32_t k, uint64_t size, Siz
     const FreeChunk *chunk = &index->chunks[k];
     for (uint64_t mask = reachingChunk(chunk->classes, keyFor(cls)); mask;) {
         uint32_t i = pick(mask, fromtop);
-        if (chunk->classes[i] > cls || exact || sizeAt(index, chunk->offsets[i]) >= size) {
+        // exact first: it is the same for the whole search, so its branch is
+        // predicted, where the class comparison is a coin toss.
+        if (exact || chunk->classes[i] > cls || sizeAt(index, chunk->offsets[i]) >= size) {
             index->hintchunk = k;
             index->hintentry = i;
             return i;
@@ -268,10 +270,10 @@ inline void FIDX_insert(FreeIndex *index, uint32_t offset, uint32_t size, uint32
     chunk->offsets[i] = offset;
     chunk->classes[i] = cls;
     index->counts[k]++;
-    if (i == 0)
-        index->firsts[k] = offset;
-    if (cls > index->tops[k])
-        index->tops[k] = cls;
+    // Whether the entry is the chunk's first or its highest is a coin toss:
+    // both are stored without a branch.
+    index->firsts[k] = chunk->offsets[0];
+    index->tops[k] = index->tops[k] > cls ? index->tops[k] : cls;
     index->entries++;
 }
 
@@ -289,8 +291,7 @@ inline void FIDX_remove(FreeIndex *index, uint32_t offset)
         fidx::closeChunk(index, k);
         return;
     }
-    if (i == 0)
-        index->firsts[k] = chunk->offsets[0];
+    index->firsts[k] = chunk->offsets[0];
     if (cls == index->tops[k])
         fidx::recount(index, k);
     // Any chunk holds one entry at least: only a chunk below half full merges.

@@ -4,6 +4,7 @@
 
 #include "engine/gfx/display.h"
 #include "game/match/ai.h"
+#include "game/match/controllers.h"
 #include "game/match/ball/ball.h"
 #include "game/match/ball/ballflight.h"
 #include "game/match/ball/kick.h"
@@ -67,11 +68,8 @@ int32_t heardContact(uint32_t id, void *payload)
     return 0;
 }
 
-// The speed the kick code gives a shot of this length (whole units a tick).
-int32_t shotSpeed(int32_t length)
-{
-    return length < 1088 ? 16 : std::max<int32_t>(16, length / 64);
-}
+constexpr int32_t kMiddleAttribute = 3;
+constexpr int32_t kFullCharge = 0x10000;
 
 // A point of the zone (1..9, the keeper's view: 1 top left) on his goal line.
 GamePoint zonePoint(int32_t zone, int32_t goalZ, int32_t facingSign)
@@ -84,25 +82,38 @@ GamePoint zonePoint(int32_t zone, int32_t goalZ, int32_t facingSign)
     return {x, y, goalZ};
 }
 
-Outcome playShot(MatchPlayer *keeper, MatchPlayer *shooter, int32_t zone, int32_t distance)
+Outcome playShot(MatchPlayer *keeper, MatchPlayer *shooter, int32_t zone, int32_t distance, bool fullPower)
 {
     MatchStateBlock *b = AI_getState();
     const PitchGeometry *g = PITCH_get();
     int32_t end = (int32_t)(keeper->team->side & 1);
     int32_t goalZ = end ? g->halfLength : -g->halfLength, out = end ? -1 : 1;
     // The keeper's view: facing out of his goal, his left is -x for end 1.
+    // He stands where he takes position against a ball at the shot's origin.
     GamePoint spot = {0, 0, goalZ + out * 48};
     GamePoint origin = {RNG_range(-120, 120), 0, goalZ + out * distance};
-    const int32_t at[3] = {spot.x, 0, spot.z}, face[3] = {origin.x, 0, origin.z};
+    BALL_setPosition(&origin, 0, 0);
+    int32_t at[3] = {spot.x, 0, spot.z};
+    const int32_t face[3] = {origin.x, 0, origin.z};
+    ANIM_placeAt(keeper->actor, at, face);
+    GamePoint stand{};
+    KEEPER_positionTarget(keeper, &stand);
+    at[0] = stand.x;
+    at[2] = stand.z;
     ANIM_placeAt(keeper->actor, at, face);
     PLAYER_setState(keeper, PS_KEEPER_POSITION, 0, 1, 0, 0);
     KeeperReadState *r = KEEPER_getReadState(keeper->team->index);
     r->chosenZone = -1;
     r->crossingDirty = 1;
-    BALL_setPosition(&origin, 0, 0);
     MATCH_getBall()->owner = nullptr;
     GamePoint target = zonePoint(zone, goalZ, end ? -1 : 1);
-    KICK_shootAt(shooter, &target, shotSpeed(distance) << 16, 0, 0);
+    // A driven shot as the shooter's kick request carries it out: no loft,
+    // the aim's height, and no spin for a shot this square to the goal.
+    if (fullPower)
+        CTRL_latchPower(shooter, kFullCharge);
+    GameDelta offset = {FX_octDistance(target.x - origin.x, target.z - origin.z), target.x - origin.x,
+                        target.z - origin.z};
+    KICK_kickToward(shooter, &offset, -1, target.y, 0, KICK_INTENT_DRIVEN);
     g_lab.touchedKind = -1;
     for (int32_t t = 0; t < kFlightTicks; t++) {
         b->frameTicks = 1;
@@ -147,7 +158,7 @@ bool KLAB_printTable(std::FILE *out, std::string *error)
     return true;
 }
 
-bool KLAB_printShots(std::FILE *out, uint32_t seed, int32_t perCell, std::string *error)
+bool KLAB_printShots(std::FILE *out, uint32_t seed, int32_t perCell, bool fullPower, std::string *error)
 {
     if (!loadMatch(seed, error))
         return false;
@@ -159,6 +170,8 @@ bool KLAB_printShots(std::FILE *out, uint32_t seed, int32_t perCell, std::string
         return false;
     }
     g_lab.keeper = keeper;
+    for (MatchPlayer *p : {keeper, shooter})
+        std::memset(p->attributes, kMiddleAttribute, TEAM_SKILLS);
     EVENT_register(73, 24, heardContact);
     MatchStateBlock *b = AI_getState();
     b->phase = 9;
@@ -178,7 +191,7 @@ bool KLAB_printShots(std::FILE *out, uint32_t seed, int32_t perCell, std::string
             int32_t counts[OUTCOMES] = {};
             for (int32_t i = 0; i < perCell; i++) {
                 RNG_seed(seed * 7919u + (uint32_t)(distance * 10 + zone) * 131u + (uint32_t)i);
-                counts[playShot(keeper, shooter, zone, distance)]++;
+                counts[playShot(keeper, shooter, zone, distance, fullPower)]++;
             }
             int32_t saved = counts[CAUGHT] + counts[PARRIED] + counts[SMOTHERED];
             int32_t onTarget = saved + counts[SCORED];

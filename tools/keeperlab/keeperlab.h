@@ -8,4 +8,5 @@
 // The 51 measured save rows.
 bool KLAB_printTable(std::FILE *out, std::string *error);
 // Seeded shots at the nine zones from three distances, and their outcomes.
-bool KLAB_printShots(std::FILE *out, uint32_t seed, int32_t perCell, std::string *error);
+// fullPower: each shot struck with a full power meter.
+bool KLAB_printShots(std::FILE *out, uint32_t seed, int32_t perCell, bool fullPower, std::string *error);

@@ -16,7 +16,7 @@ enum class Kind { CATCH, PARRY, SMOTHER };
 
 constexpr double kReady = 46;        // pelvis height of the ready stance
 constexpr double kLying = 10;        // pelvis height lying on the ground
-constexpr double kHands[4] = {12, 56, 100, 120}; // ball point height at contact by level
+constexpr double kHands[4] = {12, 56, 100, 128}; // ball point height at contact by level
 constexpr int32_t kWindow = 4;       // frames either side of contact that touch
 
 bool levelOf(const std::string &w, int32_t *level)

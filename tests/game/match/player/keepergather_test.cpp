@@ -190,8 +190,8 @@ TEST_F(KeeperHighBallTest, TheWaryRowMeasuresFromAHolderOnlyWhenThereIsOne)
 TEST_F(KeeperGatherTest, ALowBallHeCannotReachInTimeBeatsHim)
 {
     place(keeper, 0, -hl + 300);
-    // Through the block's height (112) at once, into the goal 30 ticks later.
-    launch(0, 115, -hl + 250, 0, -(2 << 16), -(8 << 16));
+    // Through the block's height (120) at once, into the goal 30 ticks later.
+    launch(0, 123, -hl + 250, 0, -(2 << 16), -(8 << 16));
     GamePoint p{};
     int32_t t = 0;
     ASSERT_EQ(KEEPER_findLowGather(keeper, &p, &t), 1);

@@ -4,9 +4,14 @@
 #include "game/match/pitch.h"
 #include "game/match/player/keeper.h"
 #include "game/match/player/keepersaves.h"
+#include "game/match/ai.h"
+#include "game/match/aituning.h"
+#include "game/match/player/playerstate.h"
+#include "game/motion/animactor.h"
 #include "game/motion/motion_data.h"
 #include "tests/game/match/player/keeper_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -47,8 +52,11 @@ TEST(KeeperSaveZones, ByHeightAndReach)
 TEST_F(KeeperSavesTest, TheMeasuredTableCoversTheGoalMouth)
 {
     std::set<int32_t> caught, parried, levels, columns;
+    int32_t highest = 0;
     for (int32_t i = 0; i < KEEPER_SAVE_ROWS; i++) {
         const KeeperSaveRow &r = *KEEPER_saveRow(i);
+        if (!r.noHands)
+            highest = std::max<int32_t>(highest, r.contactHeight);
         ASSERT_GE(r.zone, 1) << "row " << i;
         ASSERT_LE(r.zone, 9) << "row " << i;
         ASSERT_GE(r.mirrorZone, 1) << "row " << i;
@@ -70,6 +78,9 @@ TEST_F(KeeperSavesTest, TheMeasuredTableCoversTheGoalMouth)
     }
     EXPECT_EQ(levels.size(), 3u);
     EXPECT_EQ(columns.size(), 2u);
+    // A ball dropping under the bar crosses his plane as high as 144, the
+    // highest crossing taken for his hands: some row meets it within 24.
+    EXPECT_GE(highest, 144 - 24);
 }
 
 // The rules the clip family must meet for the tables measured from it.
@@ -157,6 +168,52 @@ TEST_F(KeeperSavesTest, ASlowBallIsCaughtNotParried)
             EXPECT_NE(KEEPER_saveRow(row)->kind, KEEPER_PARRY) << "a ball below 10 a tick is never parried";
         }
     }
+}
+
+// The dive at a penalty zone commits him: a zone in the right column with the
+// ball going the other way is dived sideways from where he stands, without
+// drift; the same crossing without a zone is dived toward the crossing, with
+// the drift that carries him to the stand point.
+TEST_F(KeeperSavesTest, APenaltyZoneAgainstTheBallDivesSidewaysWithoutDrift)
+{
+    constexpr int32_t kRow = 7; // a parry diving at middle height
+    // The drift's reach counts the contact frames by the multiplier, 1 in the
+    // shipped tuning file (0 in a match loaded without one: no drift at all).
+    AiTuning *tuning = AI_getTuning();
+    const int32_t multiplier = tuning->smoothBlipMultiplier;
+    tuning->smoothBlipMultiplier = 1;
+    struct Case {
+        int32_t zone;  // -1 none
+        bool drifts;
+        int32_t side;  // the sign of his movement across the goal
+    } cases[] = {
+        {6, false, -1}, // right column (his right, -x at end 0), the ball crossing to his left
+        {-1, true, 1},  // no zone: toward the crossing on his left
+    };
+    for (const Case &c : cases) {
+        place(keeper, 0, -hl + 40);
+        shoot(-200, 50, -hl + 700, 12 << 16, 0, -(30 << 16));
+        KeeperReadState *r = KEEPER_getReadState(0);
+        const KeeperSaveRow *row = KEEPER_saveRow(kRow);
+        setCrossing(keeper, 150, 50, row->contactFrames);
+        r->sideFlag = 0;
+        r->sideKind = 1;
+        r->chosenZone = c.zone;
+        r->reactionTick = AI_getTickCount();
+        r->reactionLaunch = MATCH_getBall()->launchCount;
+        PLAYER_setState(keeper, PS_KEEPER_LAST, 0, 1, kRow, 0);
+        keeper->stateStep = 1;
+        int32_t before = at(keeper).x;
+        PLAYER_handleKeeperDive(keeper);
+        ASSERT_EQ(keeper->stateStep, 2u) << c.zone;
+        const AnimActor *a = keeper->actor;
+        bool drifting = a->driftTicks > 0 && (a->drift[0] != 0 || a->drift[2] != 0);
+        EXPECT_EQ(drifting, c.drifts) << c.zone;
+        step(row->contactFrames);
+        int32_t moved = at(keeper).x - before;
+        EXPECT_GT(moved * c.side, 20) << c.zone << ": moved " << moved;
+    }
+    tuning->smoothBlipMultiplier = multiplier;
 }
 
 // A knock-away leaves along his root movement at 0.4 of the incoming speed,
