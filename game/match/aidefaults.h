@@ -15,15 +15,25 @@ struct AiTuningDefault {
 };
 
 inline constexpr AiTuningDefault AI_TUNING_DEFAULTS[] = {
-    {"MAX_BALL_VELOCITY_XZ", INI_FIXED, 26.0},     // a hard shot: 97 ft/s
-    {"MAX_BALL_VELOCITY_Y", INI_FIXED, 14.0},
+    // The file's launch limits lie above every limit the kicks set of their
+    // own, so those govern: a computer team's shot limit is redrawn from
+    // 35..42 only when the first draw lies below the file's limit, the power
+    // bonus and a full power meter reach 42, a user's team is capped at 33.
+    // 43 is the least whole speed above 42 (161 ft/s). The meter halves its
+    // limit for the vertical one: 21 is half its top.
+    {"MAX_BALL_VELOCITY_XZ", INI_FIXED, 43.0},
+    {"MAX_BALL_VELOCITY_Y", INI_FIXED, 21.0},
     {"BALL_AIR_RESISTANCE_XZ", INI_FLOAT, 0.012},  // fraction of the speed lost per tick
     {"BALL_AIR_RESISTANCE_Y", INI_FLOAT, 0.012},
     {"BALL_GRAVITY", INI_FLOAT, -0.142222},        // 32 ft/s^2 in units per tick^2
     {"BALL_BOUNCE_COEFF_XZ", INI_FLOAT, 0.9},
     {"BALL_BOUNCE_COEFF_Y", INI_FLOAT, 0.7},
     {"BALL_ROLLING_COEFF", INI_FLOAT, 0.985},
-    {"SMOOTH_BLIP_MULTIPLIER", INI_INT, 1},
+    // The goalkeeper's drift into a dive covers its contact frames times this:
+    // a save is chosen with its stand point up to 32 beyond his reach, and 3
+    // is the least that lets a dive of 12 frames or more (every dive reaching
+    // 94 or farther) close those 32.
+    {"SMOOTH_BLIP_MULTIPLIER", INI_INT, 3},
     {"OFFSIDE_TRAP_CANCEL_DIST", INI_INT, 960},    // 20 yards
     {"OFFSIDE_TRAP_CANCEL_TIME", INI_INT, 120},    // 2 seconds
     {"OFFSIDE_TRAP_MARGIN", INI_INT, 240},         // 5 yards

@@ -1,7 +1,7 @@
 // keeperlab: the goalkeeper's saves over the built data, headless.
 //   keeperlab --table              the 51 measured save rows
 //   keeperlab --shots [--seed S] [--count N] [--full]
-//                                  N seeded driven shots (default 20) at each
+//                                  N seeded driven shots (default 60) at each
 //                                  of the nine zones from 576, 864 and 1200
 //                                  units, and how many were caught, parried,
 //                                  smothered, scored and missed; --full strikes
@@ -26,7 +26,7 @@ int main(int argc, char **argv)
 {
     bool table = false, shots = false, full = false;
     uint32_t seed = 1;
-    int32_t count = 20;
+    int32_t count = 60; // a rate of 20 shots moves 5 points a shot
     for (int i = 1; i < argc; i++) {
         std::string word = argv[i];
         if (word == "--table")

@@ -93,8 +93,11 @@ bool KEEPERCLIP_make(const std::vector<std::string> &words, MotionClipSource *cl
 
     bool lies = stance == Stance::DIVE || stance == Stance::SLIDE;
     double reach = std::hypot(side, ahead);
-    // Contact frames: even, so that contact falls on a key.
-    int32_t contact = (int32_t)std::lround((lies ? 6 + reach / 24 : 6 + reach / 32) / 2) * 2;
+    // Contact frames: even, so that contact falls on a key. A dive carries
+    // his body (0.7 of the reach) no faster than about 8 a tick, his sprint:
+    // the longest dive meets the ball 18 frames in, so a corner shot from
+    // close in can beat him.
+    int32_t contact = (int32_t)std::lround((lies ? 6 + reach / 18 : 6 + reach / 32) / 2) * 2;
     contact = std::clamp(contact, 6, 30);
     int32_t kc = contact / 2;
     int32_t keys = kc + (lies ? 8 : 5);

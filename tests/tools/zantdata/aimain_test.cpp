@@ -59,15 +59,15 @@ TEST_F(AimainTest, TheGameReadsTheBuildersFile)
     EXPECT_TRUE(capturedprints().empty());
     PRINT_shutdown();
     const AiTuning &t = *AI_getTuning();
-    EXPECT_EQ(t.maxSpeedXZ, 26 * 65536);
-    EXPECT_EQ(t.maxSpeedY, 14 * 65536);
+    EXPECT_EQ(t.maxSpeedXZ, 43 * 65536);
+    EXPECT_EQ(t.maxSpeedY, 21 * 65536);
     EXPECT_FLOAT_EQ(t.airResistanceXZ, 0.012f);
     EXPECT_FLOAT_EQ(t.airResistanceY, 0.012f);
     EXPECT_FLOAT_EQ(t.gravityValue, -0.142222f);
     EXPECT_FLOAT_EQ(t.weather[AI_WEATHER_CLEAR][AI_BOUNCE_XZ], 0.9f);
     EXPECT_FLOAT_EQ(t.weather[AI_WEATHER_CLEAR][AI_BOUNCE_Y], 0.7f);
     EXPECT_FLOAT_EQ(t.weather[AI_WEATHER_CLEAR][AI_ROLLING], 0.985f);
-    EXPECT_EQ(t.smoothBlipMultiplier, 1);
+    EXPECT_EQ(t.smoothBlipMultiplier, 3);
     EXPECT_EQ(t.offsideTrapCancelDist, 960);
     EXPECT_EQ(t.offsideTrapCancelTime, 120);
     EXPECT_EQ(t.offsideTrapMargin, 240);

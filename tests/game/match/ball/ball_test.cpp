@@ -14,7 +14,7 @@ TEST_F(BallRecordTest, ResetConvertsTheTuningAndTheWeatherRow)
     EXPECT_EQ(ball().radius, 7);
     EXPECT_EQ(ball().airDragXZ, 786);   // 0.012 x 65536, truncated
     EXPECT_EQ(ball().gravity, -9320);   // -0.142222 x 65536, truncated toward zero
-    EXPECT_EQ(ball().maxSpeedXZ, 26 << 16);
+    EXPECT_EQ(ball().maxSpeedXZ, 43 << 16);
     EXPECT_EQ(BALL_getModuleState()->rollFactor, FX_mul(9362, 0xCCCC));
     const struct {
         int32_t weather;

@@ -5,6 +5,8 @@
 
 #include "engine/math/fix.h"
 
+#include <algorithm>
+
 namespace {
 
 class KickOpsTest : public BallTest {
@@ -94,6 +96,41 @@ TEST_F(KickOpsTest, AComputerTeamWithoutAssistanceIsCappedAt33)
     GameDelta offset = {1500, 0, 1500};
     KICK_kickToward(kicker, &offset, 0, 0, 0, 1);
     EXPECT_NEAR(horizontal(), 33.0, 0.6);
+}
+
+// The shipped file's limits lie above the kicks' own, so these govern: an
+// assisted computer team's redrawn 35..42, the 33 cap, a full meter's 42
+// with half of it upward.
+TEST_F(KickOpsTest, TheShippedLimitsLeaveTheKicksTheirOwn)
+{
+    MatchTeam *team = kicker->team;
+    team->userControllers = 0;
+    const struct {
+        uint32_t difficulty;
+        int32_t charge; // -1: no meter
+        double low, high;
+    } cases[] = {{1, -1, 35.0, 42.0}, {2, -1, 35.0, 42.0}, {0, -1, 33.0, 33.0}, {0, ONE, 42.0, 42.0}};
+    for (const auto &c : cases) {
+        team->difficulty = c.difficulty;
+        double least = 99, most = 0;
+        for (int32_t i = 0; i < 24; i++) {
+            place(0, 0, 0);
+            if (c.charge >= 0)
+                CTRL_latchPower(kicker, c.charge);
+            GameDelta offset = {1500, 0, 1500};
+            KICK_kickToward(kicker, &offset, 0, 300, 0, 1);
+            least = std::min(least, horizontal());
+            most = std::max(most, horizontal());
+            if (c.charge >= 0) {
+                EXPECT_LE(ball().velocity.y, 21 << 16) << c.difficulty;
+            }
+        }
+        EXPECT_GE(least, c.low - 0.6) << c.difficulty;
+        EXPECT_LE(most, c.high + 0.6) << c.difficulty;
+        if (c.high > c.low) {
+            EXPECT_GT(most - least, 2.0) << c.difficulty << ": the drawn limit never varied";
+        }
+    }
 }
 
 TEST_F(KickOpsTest, PenaltiesAreLimitedTo25)
