@@ -1,10 +1,13 @@
-// The match's speed: one AI tick of a loaded match with the stand-in bodies
-// (goal: under 2 us), one referee tick with the assistants' in open play
-// (goal: under 2 us), and a whole headless match of two 4-minute halves of
-// open play on the virtual clock at step 1: its wall time, its ticks per
-// second (goal: at least 20 000 on one core) and its slowest tick.
+// The match's speed: one AI tick of a loaded match in open play (no goal of
+// its own: the 2 us it had was set when the bodies were stand-ins; a tick of
+// the whole simulation is held to the match's figure below), one referee
+// tick with the assistants' in open play (goal: under 2 us), and a whole
+// headless match of two 4-minute halves of open play on the virtual clock at
+// step 1: its wall time, its ticks per second (goal: at least 20 000 on one
+// core, so 50 us a tick) and its slowest tick.
 #include "tools/zant-match/runner.h"
 
+#include "engine/gfx/display.h"
 #include "game/match/ai.h"
 #include "game/match/referee.h"
 #include "game/match/match.h"
@@ -23,10 +26,14 @@ bool started()
 {
     static bool ok = [] {
         std::string error;
-        if (RUN_start(&error) && RUN_buildSides(11, 1, &error))
-            return true;
-        std::fprintf(stderr, "bench_match: %s\n", error.c_str());
-        return false;
+        if (!RUN_start(&error) || !RUN_buildSides(11, 1, &error)) {
+            std::fprintf(stderr, "bench_match: %s\n", error.c_str());
+            return false;
+        }
+        // The texture manager picks its page formats from the display mode's
+        // driver while the match loads, as it does coming from the front end.
+        DISPLAY_setmode(0);
+        return true;
     }();
     return ok;
 }
@@ -41,6 +48,10 @@ void BM_AiTick(benchmark::State &state)
     SETTINGS_setDefaults(SETTINGS_get(), 0);
     RNG_seed(5);
     MATCH_prepare();
+    if (!MATCH_isLoaded()) {
+        state.SkipWithError("the match did not load");
+        return;
+    }
     MATCH_setupPeriod(0);
     // The clock held, so the period never ends under the benchmark.
     AI_getState()->periodFlags |= PERIOD_CLOCK_HELD;
@@ -63,6 +74,10 @@ void BM_RefereeTickInOpenPlay(benchmark::State &state)
     SETTINGS_setDefaults(SETTINGS_get(), 0);
     RNG_seed(5);
     MATCH_prepare();
+    if (!MATCH_isLoaded()) {
+        state.SkipWithError("the match did not load");
+        return;
+    }
     MATCH_setupPeriod(0);
     MatchStateBlock *b = AI_getState();
     // The choreography's releases stand in for the scenes of a shown match.

@@ -5,6 +5,7 @@
 // motion chain, so the write measures the copies, not the motion module.
 #include "game/present/cam.h"
 #include "game/present/matchview.h"
+#include "game/present/players/pmodel.h"
 #include "game/present/scene/scene.h"
 #include "game/present/scene/scenesource.h"
 #include "game/present/scene/snapshot.h"
@@ -87,7 +88,7 @@ void stepBall()
 void BM_SceneFrame(benchmark::State &state)
 {
     scene();
-    float matrices[20 * 16];
+    float matrices[PMODEL_MOST_MATRICES * 16];
     for (auto _ : state) {
         stepBall();
         CAM_update(0);

@@ -3,7 +3,8 @@
 // and the peak resident memory after a second of idle front end. Argument 0
 // runs headless (SDL's dummy video); 1 on the display $DISPLAY names (for
 // example a virtual X server), skipped without one.
-#include "platform/registry/registry.h"
+#include "tools/zantdata/cli.h"
+#include "tools/zantdata/install_command.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,20 +35,23 @@ std::string programpath()
     return path + "/game/zant2001";
 }
 
-// A per-user folder of its own whose registry names the build's install
-// folder when there is one, else the per-user folder itself.
+// A per-user folder of its own whose registry the install step writes for
+// the build's install folder, as ./run does: its folder, language and
+// driver. Empty, with the install step's message on standard error, when
+// there is none.
 std::string preparefolder(const std::string &program)
 {
     char pattern[] = "/tmp/zant-bench-XXXXXX";
     if (!mkdtemp(pattern))
         return "";
     setenv("ZANT_USER_DIR", pattern, 1);
-    std::string build = program.substr(0, program.rfind("/game/"));
-    std::string install = build + "/install";
-    if (!std::filesystem::is_directory(install))
-        install = pattern;
-    REGFILE_set("Language", "english");
-    REGFILE_set("Install Dir", install.c_str());
+    std::string install = program.substr(0, program.rfind("/game/")) + "/install";
+    char language[] = "english";
+    char *args[] = {install.data(), language};
+    if (ZDINSTALL_run(2, args) != ZDCLI_DONE) {
+        std::filesystem::remove_all(pattern);
+        return "";
+    }
     return pattern;
 }
 
@@ -76,6 +80,10 @@ void BM_StartToFirstFrontEndFrame(benchmark::State &state)
     }
     const std::string program = programpath();
     const std::string folder = preparefolder(program);
+    if (folder.empty()) {
+        state.SkipWithError("no installed build (build the project first)");
+        return;
+    }
     double totalms = 0, peakmb = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -126,8 +134,7 @@ void BM_StartToFirstFrontEndFrame(benchmark::State &state)
         state.counters["first_frame_ms"] = totalms / runs;
         state.counters["idle_peak_rss_mb"] = peakmb / runs;
     }
-    if (!folder.empty())
-        std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_StartToFirstFrontEndFrame)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -70,7 +70,10 @@ void outOfPlay(MatchBall *b, uint32_t slotFlags)
 void frameContact(MatchBall *b, uint32_t slotFlags, const GamePoint &entryVelocity, int32_t speed0)
 {
     uint32_t parts = slotFlags & BALL_SLOT_PARTS;
-    if (!parts) {
+    // A ball carried in the hands this tick goes where the hand goes: the net
+    // a keeper on his line brushes with it neither strikes it nor takes it
+    // from him (a contact would also end the carrying for the next step).
+    if (!parts || (b->flags & BALL_IN_HANDS)) {
         b->frameContact = BALL_FRAME_NONE;
         b->framePart = 0;
         return;

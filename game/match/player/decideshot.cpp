@@ -28,7 +28,7 @@ constexpr int32_t kInnerB[3] = {101, 1, -99};
 // Records in the order they are weighed.
 constexpr int32_t kOrder[DECIDE_SHOT_POINTS] = {0, 1, 4, 3, 2};
 constexpr uint32_t kFlagKeeperOffLine = 0x1;
-constexpr uint32_t kForwardLine = 3;
+constexpr uint32_t kAttackLine = 3; // the formation line (role class) of the forwards
 
 int32_t rounded16(int64_t v)
 {
@@ -172,7 +172,7 @@ int32_t DECIDE_evaluateShot(MatchPlayer *player, ShotOption options[DECIDE_SHOT_
             o.lane = DECIDE_shotLane(player, &o.aim, &v, &o.loft);
         if (o.lane > 0) {
             int32_t turn = fold(v.heading - facing(player));
-            o.facing = player->lineRole == kForwardLine ? 100 : turn < 256 ? 100 : turn < 342 ? 70 : 35;
+            o.facing = player->roleClass == kAttackLine ? 100 : turn < 256 ? 100 : turn < 342 ? 70 : 35;
             o.distanceScore = DECIDE_shotDistanceScore(player, v.distance, o.loft);
             o.angleScore = DECIDE_shotAngleScore(player, v.heading);
             o.total = rounded16((int64_t)o.facing * o.lane * 655) + 3;

@@ -460,18 +460,24 @@ void PLAYER_handleGoalKick(MatchPlayer *p)
         next(p);
         break;
     case 4: {
-        if (aimTurn(p, r.deadline) == AimTurn::WAIT)
+        AimTurn turn = aimTurn(p, r.deadline);
+        if (turn == AimTurn::WAIT)
             break;
         SetPieceAimWords *w = SETPLAY_getAimWords();
-        // The computer's goal kick: long up the field on the ball's side.
-        const PitchGeometry *pitch = PITCH_get();
-        int32_t side = spot.x < 0 ? -1 : 1;
-        GamePoint target = {side * pitch->halfWidth / 2, 0, spot.z + (spot.z < 1 ? 1 : -1) * pitch->length * 2 / 5};
-        GameDeltaHeading v = vectorTo(ball->pos, target);
-        w->kickCode = KICKCODE_PASS;
-        PLAYER_requestKick(&(ball->owner ? ball->owner : p)->kickRequest, &v, &target, v.distance / 7, -1, 0, 1, 1);
-        receiverNear(p, target);
         MatchPlayer *owner = ball->owner ? ball->owner : p;
+        // A user's kick command that ended the aiming has planned his kick;
+        // otherwise (the computer's kick, or the user's deadline) the ball
+        // goes long up the field on its side.
+        if (turn != AimTurn::BY_HAND || w->enabled) {
+            const PitchGeometry *pitch = PITCH_get();
+            int32_t side = spot.x < 0 ? -1 : 1;
+            GamePoint target = {side * pitch->halfWidth / 2, 0,
+                                spot.z + (spot.z < 1 ? 1 : -1) * pitch->length * 2 / 5};
+            GameDeltaHeading v = vectorTo(ball->pos, target);
+            w->kickCode = KICKCODE_PASS;
+            PLAYER_requestKick(&owner->kickRequest, &v, &target, v.distance / 7, -1, 0, 1, 1);
+            receiverNear(p, target);
+        }
         raisePlayer(84, owner);
         SETPLAY_endAim();
         EVENT_raise(25, nullptr);

@@ -88,7 +88,8 @@ void PMODEL_drawPreview(const PoseBuffer *pose, const float position[3], float h
 void *PMODEL_loadHeadFile(const char *name);
 
 // The person's bone matrices (16 floats each, row by row) from his pose:
-// 20, or 37 when face matrices were added.
+// 20, or 37 when face matrices were added. A buffer holds the most.
+constexpr int32_t PMODEL_MOST_MATRICES = 37;
 int32_t PMODEL_buildBoneMatrices(const PoseBuffer *pose, float *matrices, int32_t code, int32_t flag);
 
 struct ShapeHeader;

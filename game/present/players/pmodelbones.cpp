@@ -13,6 +13,7 @@ namespace {
 
 constexpr float kFixed = 1.0f / 65536.0f, kFacePoint = 1.0f / 1024.0f;
 constexpr int32_t kBones = 20, kFacePoints = 17;
+static_assert(kBones + kFacePoints == PMODEL_MOST_MATRICES);
 
 void boneMatrix(const int32_t *bone, float *m)
 {

@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int32_t kLevels = 5, kColumns = 3, kKitSets = 5, kPeople = 25, kMatrices = 37;
+constexpr int32_t kLevels = 5, kColumns = 3, kKitSets = 5, kPeople = 25, kMatrices = PMODEL_MOST_MATRICES;
 constexpr int32_t kHeads = 85, kPlayer = 86, kFaces = 97, kHair = 98, kNumbers = 99, kShared = 96;
 constexpr int32_t kKits = 101, kRamps = 110;
 constexpr int32_t kShirt = 0, kShorts = 1, kSocks = 2;

@@ -20,6 +20,7 @@ void WORLD_resetFaceFlag();
 int32_t WORLD_contrastColour(int32_t colour, int32_t second);
 const float *WORLD_getShadowMatrix(int32_t source, const float *position);
 uint32_t WORLD_getIndicatorColour(int32_t index);
+// matrices holds PMODEL_MOST_MATRICES of 16 floats; count gets how many were written.
 uint32_t WORLD_getPersonPose(int32_t person, float *matrices, int32_t *count);
 // Event 140's payload: {name[20], s32 target, s32 value 16.16}.
 int32_t WORLD_onRenderEffect(uint32_t event, void *payload);

@@ -1,7 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 # Whole matches of two computer teams over seeds 0..99 (ZANT_MATCH), with the
 # demo's settings (4-minute halves, offside and bookings off, a level match
-# drawn). A match reseeds from a few bits of one draw, so seeds can play the
+# drawn), one team against itself so that the sides can be compared: the
+# demo's settings name no teams, so the runner's home side (11) plays both
+# ends. A match reseeds from a few bits of one draw, so seeds can play the
 # same match: each distinct hash is taken once. Every match reaches the final
 # whistle and no restart waits out the players it holds; every hold of a
 # goalkeeper ends in his release (but one a side at most still held at each
@@ -27,7 +29,7 @@ foreach(t 0 1)
 endforeach()
 foreach(seed ${seeds})
   # A match that stalls must fail here, not hang the whole sweep.
-  execute_process(COMMAND ${ZANT_MATCH} --seed ${seed} --halves 4 --tie-type 0 --json TIMEOUT 120
+  execute_process(COMMAND ${ZANT_MATCH} --seed ${seed} --halves 4 --tie-type 0 --home 11 --away 11 --json TIMEOUT 120
                   RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
   if(rc MATCHES "timeout")
     message(FATAL_ERROR "seed ${seed} did not end within 120 s")

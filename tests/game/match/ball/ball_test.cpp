@@ -1,4 +1,5 @@
 #include "game/match/ball/ball.h"
+#include "game/match/ball/goal.h"
 
 #include "tests/game/match/ball/ball_fixture.h"
 
@@ -138,4 +139,38 @@ TEST_F(BallRecordTest, TheHandFollowsOnlyForTheOwnerHoldingIt)
     BALL_followHand(hand);
     step();
     EXPECT_GT(ball().pos16.x, 0);
+}
+
+// A goalkeeper on his line with the ball in his hands swings it into the
+// post, the bar or the net: he keeps it; only a loose ball strikes the frame.
+TEST_F(BallRecordTest, TheFrameNeverTakesTheBallFromTheKeepersHands)
+{
+    const GoalFrame *f = GOAL_getFrame();
+    struct Case {
+        int32_t x, y, z, dx, dy, dz; // the hand's first point and its move a tick (whole units)
+    } cases[] = {
+        {f->postX - 40, 40, f->postZ, 4, 0, 0},       // across the post
+        {60, 40, -(f->L - 20), 0, 0, -8},             // back into the net from inside
+        {f->g + 60, 40, f->L + 60, -4, 0, 0},         // onto the side net from outside
+        {-40, f->H + 50, -(f->L + 60), 0, -4, 0},     // down onto the roof
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "hand from " << c.x << ", " << c.y << ", " << c.z);
+        BALLTEST_setUp();
+        MatchPlayer *keeper = player(0, 0);
+        AI_getState()->currentPlayer = keeper;
+        place(c.x, c.y, c.z);
+        BALL_take(keeper, 0);
+        ball().handHolder = keeper;
+        BALLTEST_heard().clear();
+        for (int32_t t = 0; t < 20; t++) {
+            int32_t hand[3] = {(c.x + t * c.dx) << 16, (c.y + t * c.dy) << 16, (c.z + t * c.dz) << 16};
+            BALL_followHand(hand);
+            step();
+        }
+        EXPECT_EQ(ball().owner, keeper);
+        EXPECT_EQ(ball().handHolder, keeper);
+        EXPECT_EQ(heard(60), 0);
+        EXPECT_EQ(heard(52), 0);
+    }
 }

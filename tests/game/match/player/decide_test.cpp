@@ -122,6 +122,28 @@ TEST_F(Decide, ShotsBeyondTheLaneLimitOrBlockedInLineScoreNothing)
     EXPECT_EQ(DECIDE_evaluateShot(p, shots), -1);
 }
 
+TEST_F(Decide, AForwardShootsFullyFacedWhateverHisTurn)
+{
+    // Facing away from the goal: a forward's shot keeps the full facing
+    // factor; anyone else's is cut to 35. His attack role in the lanes
+    // (a partner's 3) is not his line.
+    const PitchGeometry *g = PITCH_get();
+    struct Case {
+        uint32_t roleClass, lineRole;
+        int32_t facing;
+    };
+    const Case cases[] = {{3, 6, 100}, {3, 4, 100}, {2, 3, 35}, {1, 3, 35}, {2, 6, 35}};
+    for (const Case &c : cases) {
+        MatchPlayer *p = carrier(0, g->halfLength - 700, 512);
+        p->roleClass = c.roleClass;
+        p->lineRole = c.lineRole;
+        ShotOption shots[DECIDE_SHOT_POINTS];
+        int32_t best = DECIDE_evaluateShot(p, shots);
+        ASSERT_GE(best, 0) << "role class " << c.roleClass;
+        EXPECT_EQ(shots[best].facing, c.facing) << "role class " << c.roleClass << ", lane role " << c.lineRole;
+    }
+}
+
 TEST_F(Decide, TheShotDistanceScoreFollowsMentality)
 {
     MatchPlayer *p = carrier(0, 0);

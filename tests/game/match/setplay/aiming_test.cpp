@@ -191,6 +191,41 @@ TEST_F(AimTest, AComputerCornerHoldsOffOffsideAsItIsKicked)
     EXPECT_EQ(AI_getState()->tickCountdown, 300u);
 }
 
+// A user's goal kick: the kick his command planned (which ends the aiming)
+// is the one he takes; with no command by the deadline the ball goes long up
+// the field on its side.
+TEST_F(AimTest, AUserGoalKickTakesHisCommandsKickElseTheLongOneAtTheDeadline)
+{
+    for (bool command : {true, false}) {
+        SCOPED_TRACE(command ? "a kick command" : "no command");
+        TearDown();
+        SetUp();
+        MatchPlayer *t = player(0, 0);
+        restart(3, -300, -(hl - 96));
+        userOn(t);
+        PLAYER_setState(t, PS_GOAL_KICK, 0, 1, 0, 0);
+        for (int i = 0; i < 400 && t->stateStep < 4; i++)
+            step();
+        ASSERT_EQ(t->stateStep, 4u);
+        GameDeltaHeading mine = {400, 400, 0, 256};
+        if (command) {
+            PLAYER_requestKick(&t->kickRequest, &mine, nullptr, 0, -1, 1, 2, 0);
+            SETPLAY_getAimWords()->enabled = 0;
+        }
+        for (int i = 0; i < 30 * 60 + 10 && t->state == (uint32_t)PS_GOAL_KICK; i++)
+            step();
+        ASSERT_EQ(t->state, (uint32_t)PS_KICK);
+        const GameDeltaHeading &v = t->kickRequest.vector;
+        if (command) {
+            EXPECT_EQ(v.dx, mine.dx);
+            EXPECT_EQ(v.dz, mine.dz);
+        } else {
+            EXPECT_LT(v.dx, 0) << "up the field on the ball's side";
+            EXPECT_GT(v.dz, PITCH_get()->length / 3);
+        }
+    }
+}
+
 TEST_F(AimTest, AComputerFreeKickChoosesByDistanceFromGoal)
 {
     struct Case {

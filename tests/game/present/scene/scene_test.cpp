@@ -1,6 +1,7 @@
 // The scene description: the build from a fixture match, the person fill,
 // the frame update's indicators, the mirror, highlight save and load,
 // shadow matrices, colours and the people's hands and pose flags.
+#include "game/present/players/pmodel.h"
 #include "game/present/scene/scene.h"
 #include "game/present/scene/scenesource.h"
 #include "game/present/scene/scenetables.h"
@@ -408,7 +409,7 @@ TEST_F(SceneTest, HandsAndPoseFlagsFromTheKeyFlags)
         view().cardWord = c.card;
         d().cardShown = d().trophyHeld = 0;
         d().faceChannelsRead = 0; // no face matrices: the count is the bones'
-        float matrices[37 * 16];
+        float matrices[PMODEL_MOST_MATRICES * 16];
         int32_t count = 0;
         uint32_t pose = WORLD_getPersonPose(c.person, matrices, &count);
         EXPECT_EQ(pose, c.pose) << c.person << " " << c.right << " " << c.left;
