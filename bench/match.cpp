@@ -1,8 +1,10 @@
-// The match's speed: one AI tick of a loaded match with the stand-in bodies
-// (goal: under 2 us), one referee tick with the assistants' in open play
-// (goal: under 2 us), and a whole headless match of two 4-minute halves of
-// open play on the virtual clock at step 1: its wall time, its ticks per
-// second (goal: at least 20 000 on one core) and its slowest tick.
+// The match's speed: one AI tick of a loaded match in open play (no goal of
+// its own: the 2 us it had was set when the bodies were stand-ins; a tick of
+// the whole simulation is held to the match's figure below), one referee
+// tick with the assistants' in open play (goal: under 2 us), and a whole
+// headless match of two 4-minute halves of open play on the virtual clock at
+// step 1: its wall time, its ticks per second (goal: at least 20 000 on one
+// core, so 50 us a tick) and its slowest tick.
 #include "tools/zant-match/runner.h"
 
 #include "engine/gfx/display.h"
