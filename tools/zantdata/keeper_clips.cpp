@@ -1,8 +1,8 @@
 // The goalkeeper's clip family made from its parameters: the contact frame
 // grows with the reach (a longer dive takes longer), the touch window opens
 // four frames before contact and closes four after (a kept ball: never), a dive or slide ends
-// lying, a standing save barely moves his root, and the hands' travel at
-// contact (root plus body track) is exactly SIDE, AHEAD.
+// lying, a standing save barely moves his root, a punch follows through, and
+// the hands' travel at contact (root plus body track) is exactly SIDE, AHEAD.
 #include "tools/zantdata/keeper_clips.h"
 
 #include <algorithm>
@@ -19,6 +19,8 @@ constexpr double kLying = 10;        // pelvis height lying on the ground
 constexpr double kHands[4] = {12, 56, 100, 128}; // ball point height at contact by level
 constexpr double kDiveSpeed = 8;     // the body's most a tick in a dive
 constexpr int32_t kWindow = 4;       // frames either side of contact that touch
+constexpr double kFollowAhead = 16;  // a punch's follow-through past contact
+constexpr double kFollowUp = 24;
 
 bool levelOf(const std::string &w, int32_t *level)
 {
@@ -133,6 +135,12 @@ bool KEEPERCLIP_make(const std::vector<std::string> &words, MotionClipSource *cl
         c.body.push_back({last, {0.1 * side, 12, 0.1 * ahead}});
         c.lean.push_back({last, {90 * pitch, 90 * roll, 0}});
     } else {
+        // A punch follows through, forward and up, for two keys past contact:
+        // the ball leaves along the hands' step, and a body falling back from
+        // contact would knock it into the ground at his feet.
+        if (stance == Stance::JUMP && kind == Kind::PARRY)
+            c.body.push_back({kc + 2, {(1 - share) * side + kFollowAhead * roll, hands + kFollowUp,
+                                       (1 - share) * ahead + kFollowAhead * pitch}});
         c.poses.push_back({last, kind == Kind::CATCH ? "catch" : "kpready"});
         c.root.push_back({last, {share * side, kReady, share * ahead}});
         c.body.push_back({last, {0, 56, 12}});

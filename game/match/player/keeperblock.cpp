@@ -207,7 +207,7 @@ void PLAYER_handleKeeperLowBlock(MatchPlayer *k)
         }
         GamePoint q = s;
         int32_t hd = 0;
-        PLAYER_stepToward(k, &s, &p, KEEPER_smoothFrames(r.contactFrames), &q, &hd);
+        PLAYER_stepToward(k, &s, &p, r.contactFrames, &q, &hd);
         if (octTo(q, at(k)) > kTooFar) {
             l.dirty = 1;
             PLAYER_moveTo(k, &s);

@@ -294,7 +294,7 @@ void PLAYER_handleKeeperHighBall(MatchPlayer *k)
             return;
         GamePoint q = s;
         int32_t hd = 0;
-        int32_t reached = PLAYER_stepToward(k, &s, &p, KEEPER_smoothFrames(r.contactFrames), &q, &hd);
+        int32_t reached = PLAYER_stepToward(k, &s, &p, r.contactFrames, &q, &hd);
         KEEPER_playSave(k, r.anim, hd - r.contactHeading, &q, r.contactFrames);
         if (!reached)
             k->missedFlight = -1;

@@ -59,7 +59,8 @@ void KEEPER_countSave(MatchPlayer *keeper, int32_t blockedOnly);
 // or at his body without the hands.
 void KEEPER_takeInHands(MatchPlayer *keeper);
 // The contact frames of an animation times the tuning's smoothing value:
-// what is passed to the step toward a stand point.
+// what the dive and the rush pass to the step toward a stand point (the high
+// ball, the block and the scoop pass their contact frames as they are).
 int32_t KEEPER_smoothFrames(int32_t frames);
 // The clip played at the heading (wrapped), his position drifting to the
 // point over the frames, and the AI woken when they have run.

@@ -6,7 +6,12 @@
 #include "game/match/player/intercept.h"
 #include "game/match/player/keeper.h"
 #include "game/match/player/keepersaves.h"
+#include "game/match/aituning.h"
+#include "game/motion/animactor.h"
+#include "game/motion/animate.h"
 #include "tests/game/match/player/player_fixture.h"
+
+#include <cmath>
 
 namespace {
 
@@ -189,7 +194,9 @@ TEST_F(KeeperHighBallTest, TheWaryRowMeasuresFromAHolderOnlyWhenThereIsOne)
 // beaten (404).
 TEST_F(KeeperGatherTest, ALowBallHeCannotReachInTimeBeatsHim)
 {
-    place(keeper, 0, -hl + 300);
+    // His stand point lies the block's reach short of the ball: he stands
+    // beyond it, so that too late he must run back.
+    place(keeper, 0, -hl + 400);
     // Through the block's height (120) at once, into the goal 30 ticks later.
     launch(0, 123, -hl + 250, 0, -(2 << 16), -(8 << 16));
     GamePoint p{};
@@ -213,6 +220,37 @@ TEST_F(KeeperGatherTest, ALowBallHeCannotReachInTimeBeatsHim)
     EXPECT_LT(at(keeper).z, startZ - 20) << "with the goal far off he hurries back";
     EXPECT_LE(goalIn, 20) << "beaten only with the goal within 20 ticks";
     EXPECT_LE(ANIM_getMoveSpeed(keeper->actor), 3 << 16);
+}
+
+// The block's drift covers its contact frames as they are: the dive's
+// multiplier of the tuning file is not the block's.
+TEST_F(KeeperGatherTest, TheBlocksDriftCoversItsContactFramesUnmultiplied)
+{
+    AiTuning *tuning = AI_getTuning();
+    const int32_t multiplier = tuning->smoothBlipMultiplier;
+    tuning->smoothBlipMultiplier = 3;
+    const int32_t frames = Animate_getRange(254, 0, ANIM_FRAME_CONTACT, 0, 0, nullptr, nullptr);
+    ASSERT_GT(frames, 0);
+    // A ball dropping slowly through the block's height at his goal mouth,
+    // 70 to his side: started just high enough to cross it as the block must
+    // begin.
+    place(keeper, 0, -hl + 100);
+    GamePoint p{};
+    int32_t t = 0;
+    for (int32_t y = 121; y < 400; y++) {
+        launch(70, y, -hl + 40, 0, 0, -(1 << 15));
+        if (KEEPER_findLowGather(keeper, &p, &t) && t >= frames - 2 && t <= frames)
+            break;
+        t = -1;
+    }
+    ASSERT_GE(t, 0) << "no start height crosses the block's height in time";
+    PLAYER_setState(keeper, kLowBlock, 1, 0, 0, 0);
+    step();
+    ASSERT_EQ(ANIM_getAnimId(keeper->actor), 254) << "the block begins from where he stands";
+    const AnimActor *a = keeper->actor;
+    double dx = a->drift[0] / 65536.0 * a->driftTicks, dz = a->drift[2] / 65536.0 * a->driftTicks;
+    EXPECT_LE(std::hypot(dx, dz), frames + 1.0);
+    tuning->smoothBlipMultiplier = multiplier;
 }
 
 // The scoop: the ball at his feet in his area goes into his hands, then he

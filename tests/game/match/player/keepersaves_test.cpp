@@ -126,6 +126,17 @@ TEST_F(KeeperSavesTest, TheClipsKeepTheirRules)
             }
         }
     }
+    // A punch (the high ball's and the block's, and the tip over the bar)
+    // follows through: the hands still rise and go on past contact, since the
+    // ball leaves along their step.
+    for (int32_t id : {254, (int32_t)KEEPER_saveRow(22)->animA}) {
+        const AnimTableEntry *e = Animate_getEntry(Animate_getIndex(id));
+        int32_t c = Animate_getContactFrame(id), p[3], q[3];
+        MOTION_sampleBodyTrack(e->motion, c << 8, 0, p);
+        MOTION_sampleBodyTrack(e->motion, (c + 1) << 8, 0, q);
+        EXPECT_GT(q[1], p[1]) << "id " << id;
+        EXPECT_GT(q[2], p[2]) << "id " << id;
+    }
     // The rush holds on into its lying clip.
     EXPECT_GE(Animate_getLastFrame(96), Animate_getLength(96));
     EXPECT_EQ(Animate_getFirstFrame(93), 0);
