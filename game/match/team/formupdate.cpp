@@ -203,10 +203,14 @@ void deriveReference(uint32_t kind, GamePoint *points, MatchPlayer **player)
         pushPossessing(points);
 }
 
-// Every slot of both teams from its block's kick-off points.
+// Every slot of both teams from its block's kick-off points. The team that
+// kicks off is the restart team, as for one player's kick-off target: the
+// possessing team can still name an earlier restart's taker (the last one of
+// the half before), which would hand the kicking shape to the defenders and
+// walk them up to the centre circle while the kick-off waits.
 void kickoffShape()
 {
-    uint32_t kicking = S().possessingTeam <= 1 ? S().possessingTeam : B().attackingTeam & 1;
+    uint32_t kicking = B().attackingTeam & 1;
     for (uint32_t t = 0; t < 2; t++) {
         FormTeamShape &shape = S().teams[t];
         int32_t at = t == kicking ? BLOCK_KICKOFF : BLOCK_KICKOFF_OTHER;

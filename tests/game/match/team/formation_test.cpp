@@ -121,6 +121,31 @@ TEST_F(FormationTest, PhaseZeroWithoutOwnerOrKickerPlacesTheKickOffShape)
         EXPECT_GT(shape->teams[1].targets[k].z, 0) << k;
 }
 
+// The kicking shape goes to the restart team whoever took the last restart:
+// a taker left over from the half before must not turn the defenders into
+// the kicking side.
+TEST_F(FormationTest, TheKickOffShapeFollowsTheRestartTeamNotAnEarlierTaker)
+{
+    const struct {
+        uint32_t kicking;
+        int32_t lastTaker; // the team of the earlier restart's taker, -1 none
+    } cases[] = {{0, -1}, {1, -1}, {0, 0}, {1, 1}, {0, 1}, {1, 0}};
+    for (const auto &c : cases) {
+        AI_getState()->attackingTeam = c.kicking;
+        AI_getState()->restartTaker = c.lastTaker < 0 ? nullptr : (c.lastTaker ? away : home)->players[9];
+        FORM_update(0, 1);
+        for (uint32_t t = 0; t < 2; t++) {
+            int32_t at = t == c.kicking ? BLOCK_KICKOFF : BLOCK_KICKOFF_OTHER;
+            for (int k = 0; k < FORM_SLOTS; k++) {
+                const uint8_t *block = shape->teams[t].blocks[k];
+                EXPECT_EQ(shape->teams[t].targets[k].x, (int8_t)block[at] * 32) << c.kicking << c.lastTaker << t << k;
+                EXPECT_EQ(shape->teams[t].targets[k].z, (int8_t)block[at + 1] * 32) << c.kicking << c.lastTaker << t << k;
+            }
+        }
+    }
+    AI_getState()->restartTaker = nullptr;
+}
+
 TEST_F(FormationTest, AShootOutKickPutsEveryoneOnTheCentre)
 {
     for (int round = 0; round < 2; round++) {
