@@ -59,8 +59,7 @@ uint32_t endOf(const MatchPlayer *k)
 
 GamePoint goalCentre(const MatchPlayer *k)
 {
-    int32_t hl = PITCH_get()->halfLength;
-    return {0, 0, endOf(k) ? hl : -hl};
+    return PITCH_get()->goalCentres[endOf(k)];
 }
 
 LowBlockPlan &planOf(const MatchPlayer *k)

@@ -48,8 +48,7 @@ int32_t fold(int32_t h)
 
 GamePoint goalCentre(const MatchPlayer *k)
 {
-    const PitchGeometry *pitch = PITCH_get();
-    return {0, 0, endOf(k) ? pitch->halfLength : -pitch->halfLength};
+    return PITCH_get()->goalCentres[endOf(k)];
 }
 
 int32_t targetDistance(MatchPlayer *k)
