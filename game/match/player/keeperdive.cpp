@@ -40,11 +40,6 @@ void hurry(MatchPlayer *k)
     PLAYER_setRunSpeed(k, k->chaseSpeed);
 }
 
-void toDefault(MatchPlayer *k)
-{
-    PLAYER_setDefaultState(k);
-}
-
 void settle(MatchPlayer *k, const KeeperSaveRow &row, KeeperReadState *r)
 {
     MatchBall *ball = MATCH_getBall();
@@ -77,7 +72,7 @@ int32_t KEEPER_finishHold(MatchPlayer *k, uint32_t dirtyOnLoss)
     if (h.lost) {
         if (dirtyOnLoss)
             KEEPER_getReadState(k->team->index)->crossingDirty = 1;
-        toDefault(k);
+        PLAYER_setDefaultState(k);
         return -1;
     }
     if (h.held) {
@@ -100,7 +95,7 @@ void PLAYER_handleKeeperDive(MatchPlayer *k)
     KeeperReadState *r = KEEPER_getReadState(k->team->index);
     MatchBall *ball = MATCH_getBall();
     if (!row) {
-        toDefault(k);
+        PLAYER_setDefaultState(k);
         return;
     }
     int32_t z = r->chosenZone, c = z >= 0 ? zoneColumn(z) : -1;
@@ -111,7 +106,7 @@ void PLAYER_handleKeeperDive(MatchPlayer *k)
         if (!KEEPER_findCrossing(k, &cross, &t) || KEEPER_planGather(k, &gatherRow, nullptr, nullptr, nullptr, nullptr, nullptr)) {
             if (k->actor)
                 ANIM_setSpeed(k->actor, 0, 0);
-            toDefault(k);
+            PLAYER_setDefaultState(k);
             return;
         }
         bool useA = z < 0 ? r->sideFlag == 1 : c == 0 ? true : c == 1 ? false : r->sideFlag == 1;
@@ -181,7 +176,7 @@ void PLAYER_handleKeeperDive(MatchPlayer *k)
         KEEPER_animProgress(k, (int32_t)r->diveAnim, &p);
         if (p.done) {
             r->crossingDirty = 1;
-            toDefault(k);
+            PLAYER_setDefaultState(k);
             return;
         }
         if (p.touch)
