@@ -56,9 +56,6 @@ void REF_keepersDropBall();
 // The minute of a goal or card: match seconds less the overrun of a period
 // that runs over.
 uint32_t REF_eventMinute();
-// Play resumes in the phase for the team: the stop and the clock's hold
-// end, the ball is in and the referee watches it.
-void REF_releasePlay(uint32_t phase, uint32_t team);
 // The handler table's fixed slots (slot 20 is set at each period's start).
 void REF_fillHandlerTable();
 // The point on the referee's diagonal for a point of play.
