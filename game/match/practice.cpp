@@ -38,7 +38,6 @@ constexpr uint32_t kPracticePeriods = 4;
 constexpr uint32_t kStandState = 4;
 constexpr int32_t kTakerGap = 144;
 constexpr uint32_t kAiFlagRecomputeAim = 0x8;
-constexpr uint32_t kAiFlagRestartSetup = 0x20;
 constexpr uint32_t kPenaltyScore = 1024;
 
 constexpr uint8_t kFormations[2][11][4] = {
@@ -424,7 +423,7 @@ void PRACT_stepAim()
     }
     if (r.stepNumber == 0) {
         b.phase = scenarioPhase();
-        b.aiFlags |= kAiFlagRestartSetup;
+        b.aiFlags |= AIFLAG_RESTART_SETUP;
         aim();
         EVENT_raise(138, nullptr);
         r.stepNumber = 2;
