@@ -8,6 +8,7 @@
 #include "game/match/referee.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 // What the players around a stoppage read besides the period flags: the
 // last decision carried out with its team, and the side of the last goal
@@ -58,5 +59,7 @@ void REF_keepersDropBall();
 uint32_t REF_eventMinute();
 // The handler table's fixed slots (slot 20 is set at each period's start).
 void REF_fillHandlerTable();
+// The steps queued in order.
+void REF_pushSteps(std::initializer_list<uint32_t> slots);
 // The point on the referee's diagonal for a point of play.
 GamePoint REF_diagonalPoint(const GamePoint &point);
