@@ -38,8 +38,6 @@ constexpr uint32_t kPracticePeriods = 4;
 constexpr uint32_t kStandState = 4;
 constexpr int32_t kTakerGap = 144;
 constexpr uint32_t kAiFlagRecomputeAim = 0x8;
-constexpr uint32_t kAiFlagRestartSetup = 0x20;
-constexpr uint32_t kAiFlagRestartPending = 0x2;
 constexpr uint32_t kPenaltyScore = 1024;
 
 constexpr uint8_t kFormations[2][11][4] = {
@@ -401,15 +399,10 @@ void PRACT_dispatch(uint32_t d, uint32_t team)
         break;
     case REFDECISION_PLAY_ON:
     case REFDECISION_PLAY_ON_KICK:
-        b.periodFlags &= ~(PERIOD_STOPPED | PERIOD_CLOCK_HELD);
-        b.aiFlags &= ~kAiFlagRestartPending;
-        MATCH_getBall()->flags &= ~BALL_OUT;
         REF_getState()->stepTimer = 0;
-        b.attach = ATTACH_BALL;
-        AI_setPhase(PHASE_IN_PLAY, team);
+        REF_releasePlay(PHASE_IN_PLAY, team);
         if (s.scenarioType == kPenalties)
             REF_pushStep(REFSTEP_AWAIT_KICK);
-        EVENT_raise(0, nullptr);
         break;
     default:
         break;
@@ -430,7 +423,7 @@ void PRACT_stepAim()
     }
     if (r.stepNumber == 0) {
         b.phase = scenarioPhase();
-        b.aiFlags |= kAiFlagRestartSetup;
+        b.aiFlags |= AIFLAG_RESTART_SETUP;
         aim();
         EVENT_raise(138, nullptr);
         r.stepNumber = 2;

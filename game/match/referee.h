@@ -222,6 +222,9 @@ void REF_stopMatch();
 void REF_decide(uint32_t decision, uint32_t team);
 void REF_processPending();
 void REF_dispatchMatch(uint32_t decision, uint32_t team);
+// Play resumes in the phase for the team: the stop and the clock's hold
+// end, the ball is in and the referee watches it.
+void REF_releasePlay(uint32_t phase, uint32_t team);
 void REF_nextStep();
 void REF_pushStep(uint32_t slot);
 // The queue back to its reset state: read 0, write 1, every slot 0.

@@ -22,17 +22,11 @@ MatchStateBlock &B()
     return REF_block();
 }
 
-void push(std::initializer_list<uint32_t> slots)
-{
-    for (uint32_t s : slots)
-        REF_pushStep(s);
-}
-
 void restartAfterStop(uint32_t kind, std::initializer_list<uint32_t> slots)
 {
     REF_stopPlay();
     B().savedPhase = kind;
-    push(slots);
+    REF_pushSteps(slots);
 }
 
 // The offender's opponents take the free kick or penalty.
@@ -65,7 +59,7 @@ void decidingGoal(bool announce)
     EVENT_raise(105, nullptr);
     if (announce)
         EVENT_raise(86, nullptr);
-    push({REFSTEP_STOP, REFSTEP_GOAL, REFSTEP_WAIT_RELEASE});
+    REF_pushSteps({REFSTEP_STOP, REFSTEP_GOAL, REFSTEP_WAIT_RELEASE});
     b.savedPhase = PHASE_STOPPED;
     if (SETTINGS_getShortExtraTime(SETTINGS_get())) {
         REF_decideGoldenGoalResult();
@@ -76,7 +70,7 @@ void decidingGoal(bool announce)
         else
             REF_setResult(0, PHASE_WON, STATS_getWinner());
     }
-    push({REFSTEP_END_PERIOD, REFSTEP_WAIT_RELEASE, REFSTEP_FINAL_WHISTLE});
+    REF_pushSteps({REFSTEP_END_PERIOD, REFSTEP_WAIT_RELEASE, REFSTEP_FINAL_WHISTLE});
 }
 
 void goal(uint32_t s)
@@ -104,10 +98,16 @@ void goal(uint32_t s)
     b.savedPhase = PHASE_KICKOFF;
     EVENT_raise(105, nullptr);
     REF_setRestartSpot(PHASE_KICKOFF);
-    push({REFSTEP_STOP, REFSTEP_GOAL, REFSTEP_WAIT_RELEASE, REFSTEP_RESTART});
+    REF_pushSteps({REFSTEP_STOP, REFSTEP_GOAL, REFSTEP_WAIT_RELEASE, REFSTEP_RESTART});
 }
 
 } // namespace
+
+void REF_pushSteps(std::initializer_list<uint32_t> slots)
+{
+    for (uint32_t s : slots)
+        REF_pushStep(s);
+}
 
 void REF_releasePlay(uint32_t phase, uint32_t team)
 {
@@ -131,13 +131,13 @@ void REF_dispatchMatch(uint32_t d, uint32_t team)
         b.savedPhase = PHASE_KICKOFF;
         AI_setPhase(PHASE_KICKOFF_SETUP, team);
         EVENT_raise(1, nullptr);
-        push({REFSTEP_WAIT_RELEASE, REFSTEP_RESTART});
+        REF_pushSteps({REFSTEP_WAIT_RELEASE, REFSTEP_RESTART});
         break;
     case REFDECISION_THROW_IN:
         REF_stopPlay();
         b.savedPhase = PHASE_THROW_IN;
         EVENT_raise(53, nullptr);
-        push({REFSTEP_STOP, REFSTEP_PAUSE, REFSTEP_WAIT_RELEASE, REFSTEP_RESTART});
+        REF_pushSteps({REFSTEP_STOP, REFSTEP_PAUSE, REFSTEP_WAIT_RELEASE, REFSTEP_RESTART});
         break;
     case REFDECISION_CORNER:
         EVENT_raise(b.phase == PHASE_PENALTY ? 55 : 54, nullptr);
@@ -160,14 +160,14 @@ void REF_dispatchMatch(uint32_t d, uint32_t team)
         forOffendersOpponents(team);
         b.savedPhase = REF_getIncident()->inOwnBox ? PHASE_PENALTY : PHASE_FREE_KICK;
         STATS_recordFoul();
-        push({REFSTEP_CARD, REFSTEP_WAIT_RELEASE, REFSTEP_SEND_OFF, REFSTEP_RESTART});
+        REF_pushSteps({REFSTEP_CARD, REFSTEP_WAIT_RELEASE, REFSTEP_SEND_OFF, REFSTEP_RESTART});
         break;
     case REFDECISION_INFRINGEMENT:
         REF_stopPlay();
         forOffendersOpponents(team);
         b.savedPhase = PHASE_FREE_KICK;
         STATS_recordInfringement();
-        push({REFSTEP_SIGNAL_OFFSIDE, REFSTEP_WAIT_RELEASE, REFSTEP_RESTART});
+        REF_pushSteps({REFSTEP_SIGNAL_OFFSIDE, REFSTEP_WAIT_RELEASE, REFSTEP_RESTART});
         break;
     case REFDECISION_PERIOD_END:
         REF_decidePeriodResult();
@@ -181,7 +181,7 @@ void REF_dispatchMatch(uint32_t d, uint32_t team)
         REF_pushStep(REFSTEP_STOP);
         if (!STATS_isTeamAbandoned(0) && !STATS_isTeamAbandoned(1))
             REF_pushStep(REFSTEP_PAUSE);
-        push({REFSTEP_END_PERIOD, REFSTEP_WAIT_RELEASE, REFSTEP_FINAL_WHISTLE});
+        REF_pushSteps({REFSTEP_END_PERIOD, REFSTEP_WAIT_RELEASE, REFSTEP_FINAL_WHISTLE});
         break;
     case REFDECISION_PLAY_ON:
     case REFDECISION_PLAY_ON_KICK:
@@ -197,7 +197,7 @@ void REF_dispatchMatch(uint32_t d, uint32_t team)
         forOffendersOpponents(0);
         b.savedPhase = PHASE_FREE_KICK;
         EVENT_raise(133, nullptr);
-        push({REFSTEP_STOP, REFSTEP_WAIT_RELEASE, REFSTEP_SEND_OFF, REFSTEP_RESTART});
+        REF_pushSteps({REFSTEP_STOP, REFSTEP_WAIT_RELEASE, REFSTEP_SEND_OFF, REFSTEP_RESTART});
         break;
     default:
         break;

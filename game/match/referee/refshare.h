@@ -8,6 +8,7 @@
 #include "game/match/referee.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 // What the players around a stoppage read besides the period flags: the
 // last decision carried out with its team, and the side of the last goal
@@ -56,10 +57,9 @@ void REF_keepersDropBall();
 // The minute of a goal or card: match seconds less the overrun of a period
 // that runs over.
 uint32_t REF_eventMinute();
-// Play resumes in the phase for the team: the stop and the clock's hold
-// end, the ball is in and the referee watches it.
-void REF_releasePlay(uint32_t phase, uint32_t team);
 // The handler table's fixed slots (slot 20 is set at each period's start).
 void REF_fillHandlerTable();
+// The steps queued in order.
+void REF_pushSteps(std::initializer_list<uint32_t> slots);
 // The point on the referee's diagonal for a point of play.
 GamePoint REF_diagonalPoint(const GamePoint &point);

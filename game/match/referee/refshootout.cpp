@@ -33,12 +33,6 @@ ShootoutRecord &S()
     return B().shootout;
 }
 
-void push(std::initializer_list<uint32_t> slots)
-{
-    for (uint32_t s : slots)
-        REF_pushStep(s);
-}
-
 uint32_t kicking()
 {
     return S().flags & SHOOTOUT_KICKING_TEAM;
@@ -82,17 +76,17 @@ void decided()
 {
     MatchStateBlock &b = B();
     b.periodFlags |= PERIOD_DECIDED;
-    push({REFSTEP_STOP, REFSTEP_PAUSE});
+    REF_pushSteps({REFSTEP_STOP, REFSTEP_PAUSE});
     b.savedPhase = PHASE_STOPPED;
     decidedResult();
-    push({REFSTEP_END_PERIOD, REFSTEP_WAIT_RELEASE, REFSTEP_FINAL_WHISTLE});
+    REF_pushSteps({REFSTEP_END_PERIOD, REFSTEP_WAIT_RELEASE, REFSTEP_FINAL_WHISTLE});
 }
 
 void nextKick(std::initializer_list<uint32_t> slots)
 {
     B().savedPhase = PHASE_SHOOTOUT_KICK;
     REF_setRestartSpot(PHASE_SHOOTOUT_KICK);
-    push(slots);
+    REF_pushSteps(slots);
 }
 
 void releaseInto(uint32_t phase, uint32_t team)
@@ -125,7 +119,7 @@ void start(uint32_t team)
         PLAYER_place(other->goalkeeper, nullptr, PHASE_SHOOTOUT_KICK);
     EVENT_raise(1, nullptr);
     AI_setPhase(PHASE_KICKOFF_SETUP, team);
-    push({REFSTEP_WAIT_RELEASE, REFSTEP_RESTART});
+    REF_pushSteps({REFSTEP_WAIT_RELEASE, REFSTEP_RESTART});
 }
 
 } // namespace
