@@ -89,10 +89,9 @@ bool shieldingStill(const MatchPlayer *v)
 {
     if (v->state != PS_SHIELD)
         return false;
-    int32_t s = 0, c = 0;
-    FIX_sincos(travel(v), &s, &c);
-    int32_t speed = moveSpeed(v);
-    return std::abs(FX_mul(speed, s)) < kStillShield && std::abs(FX_mul(speed, c)) < kStillShield;
+    int32_t vx = 0, vz = 0;
+    TACKLE_velocity(v, &vx, &vz);
+    return std::abs(vx) < kStillShield && std::abs(vz) < kStillShield;
 }
 
 // The special moves that beat a standing tackle, and a slide.
@@ -202,10 +201,9 @@ void approach(MatchPlayer *p)
                 PLAYER_moveTo(p, &spot);
             } else {
                 GamePoint meet = cp;
-                int32_t s = 0, c = 0;
-                FIX_sincos(travel(victim), &s, &c);
-                int32_t v = moveSpeed(victim);
-                if (PLAYER_interceptTicks(&at(p), PLAYER_getSpeed(p), &cp, FX_mul(v, s), FX_mul(v, c), 0, 0, &meet) < 0)
+                int32_t vx = 0, vz = 0;
+                TACKLE_velocity(victim, &vx, &vz);
+                if (PLAYER_interceptTicks(&at(p), PLAYER_getSpeed(p), &cp, vx, vz, 0, 0, &meet) < 0)
                     meet = cp;
                 PLAYER_moveTo(p, &meet);
             }

@@ -61,16 +61,6 @@ int32_t ballDistance(MatchPlayer *p)
     return PLAYER_distanceToBall(p);
 }
 
-// 16.16 velocity of a player's actor.
-void velocityOf(const MatchPlayer *p, int32_t *vx, int32_t *vz)
-{
-    int32_t s = 0, c = 0;
-    FIX_sincos(travel(p), &s, &c);
-    int32_t speed = moveSpeed(p);
-    *vx = FX_mul(speed, s);
-    *vz = FX_mul(speed, c);
-}
-
 int32_t ownLine(const MatchTeam *t)
 {
     return pitch().goalLines[t->side & 1];
@@ -122,6 +112,15 @@ int32_t rowIndex(const TackleRow *row)
 
 } // namespace
 
+void TACKLE_velocity(const MatchPlayer *p, int32_t *vx, int32_t *vz)
+{
+    int32_t s = 0, c = 0;
+    FIX_sincos(travel(p), &s, &c);
+    int32_t speed = moveSpeed(p);
+    *vx = FX_mul(speed, s);
+    *vz = FX_mul(speed, c);
+}
+
 TackleRun *TACKLE_run(const MatchPlayer *p)
 {
     int32_t n = MATCH_playerIndex(p);
@@ -161,7 +160,7 @@ void TACKLE_contactPoint(MatchPlayer *victim, uint32_t kind, int32_t ticks, Game
     bool atFeet = victim && ball->owner == victim;
     if (victim && (kind == TACKLE_CHARGE || atFeet)) {
         int32_t vx = 0, vz = 0;
-        velocityOf(victim, &vx, &vz);
+        TACKLE_velocity(victim, &vx, &vz);
         const GamePoint &from = atFeet ? ball->pos : at(victim);
         *out = {from.x + (int32_t)(((int64_t)vx * ticks) >> 16), 0, from.z + (int32_t)(((int64_t)vz * ticks) >> 16)};
         return;
