@@ -173,10 +173,9 @@ void approach(MatchPlayer *p)
     payload[0] = MATCH_playerIndex(p);
     payload[1] = MATCH_playerIndex(victim);
     EVENT_raise(kEventApproach, payload);
-    if (const TackleRow *again = TACKLE_chooseRow(p, victim, kind))
-        for (uint32_t i = 0; i < TACKLE_ROWS; i++)
-            if (TACKLE_row(i) == again)
-                p->stateWork = i;
+    int32_t again = TACKLE_rowIndex(TACKLE_chooseRow(p, victim, kind));
+    if (again >= 0)
+        p->stateWork = (uint32_t)again;
     GamePoint cp;
     TACKLE_contactPoint(victim, kind, kAheadTicks, &cp);
     uint32_t left = FX_wrapHeading(headingTo(at(p), at(victim)) - facing(p)) < 0;

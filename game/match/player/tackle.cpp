@@ -102,14 +102,6 @@ const TackleRow *rowOf(uint32_t kind, uint32_t relation)
     return i < 0 ? nullptr : TACKLE_row((uint32_t)i);
 }
 
-int32_t rowIndex(const TackleRow *row)
-{
-    for (uint32_t i = 0; i < TACKLE_ROWS; i++)
-        if (TACKLE_row(i) == row)
-            return (int32_t)i;
-    return -1;
-}
-
 } // namespace
 
 void TACKLE_velocity(const MatchPlayer *p, int32_t *vx, int32_t *vz)
@@ -119,6 +111,14 @@ void TACKLE_velocity(const MatchPlayer *p, int32_t *vx, int32_t *vz)
     int32_t speed = moveSpeed(p);
     *vx = FX_mul(speed, s);
     *vz = FX_mul(speed, c);
+}
+
+int32_t TACKLE_rowIndex(const TackleRow *row)
+{
+    for (uint32_t i = 0; i < TACKLE_ROWS; i++)
+        if (TACKLE_row(i) == row)
+            return (int32_t)i;
+    return -1;
 }
 
 TackleRun *TACKLE_run(const MatchPlayer *p)
@@ -272,7 +272,7 @@ int32_t TACKLE_try(MatchPlayer *p, uint32_t kind)
     if (p->actor && !ANIM_canFollow(p->actor, row->anims[TACKLEANIM_LEFT]))
         return 0;
     *TACKLE_run(p) = TackleRun{};
-    PLAYER_setState(p, PS_CHALLENGE, 0, 0, (uint32_t)rowIndex(row), 0);
+    PLAYER_setState(p, PS_CHALLENGE, 0, 0, (uint32_t)TACKLE_rowIndex(row), 0);
     if (p->state != PS_CHALLENGE)
         return 0;
     if (p->team->userControllers == 0)
