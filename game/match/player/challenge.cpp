@@ -23,6 +23,7 @@
 
 #include "engine/math/fix.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace decide;
@@ -182,10 +183,9 @@ void approach(MatchPlayer *p)
     run.shielding = shieldingStill(victim);
     run.close = octTo(at(p), cp) <= kCloseReach;
     run.animation = TACKLE_pickAnim(row(p), left, run.shielding, run.close);
-    int32_t frames = TACKLE_framesToContact(run.animation);
-    TACKLE_contactPoint(victim, kind, frames, &cp);
     int32_t d = 0, h = 0;
-    Animate_getRange(run.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h);
+    int32_t frames = std::max(Animate_getRange(run.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h), 0);
+    TACKLE_contactPoint(victim, kind, frames, &cp);
     GamePoint spot;
     FX_offsetPolarBack(&cp, d, headingTo(at(p), cp), &spot);
     spot.y = 0;
