@@ -56,11 +56,6 @@ struct TackleState {
 
 TackleState g_tackle;
 
-int32_t ballDistance(MatchPlayer *p)
-{
-    return PLAYER_distanceToBall(p);
-}
-
 int32_t ownLine(const MatchTeam *t)
 {
     return pitch().goalLines[t->side & 1];
@@ -213,7 +208,7 @@ int32_t TACKLE_contactDistance(MatchPlayer *p, MatchPlayer *victim, const Tackle
 
 const TackleRow *TACKLE_chooseRow(MatchPlayer *p, MatchPlayer *target, uint32_t kind)
 {
-    int32_t toBall = ballDistance(p);
+    int32_t toBall = PLAYER_distanceToBall(p);
     if (!p->controller && toBall > kComputerReach)
         return nullptr;
     MatchPlayer *against = target ? target : MATCH_getBall()->owner;
