@@ -12,6 +12,7 @@
 #include "game/match/event.h"
 #include "game/match/referee.h"
 #include "game/match/scenes.h"
+#include "game/match/scenes/sceneplayer.h"
 #include "game/match/settings.h"
 
 #include <cstring>
@@ -90,10 +91,10 @@ void CHORE_update()
 {
     if (g_chore.sceneHeld) {
         uint16_t state = CUTSCENE_getState();
-        if (state == 32) {
+        if (state == SCENESTATE_PREPARED) {
             AI_holdPlayers();
-            CUTSCENE_setState(8);
-        } else if (state == 1) {
+            CUTSCENE_setState(SCENESTATE_PLAYING);
+        } else if (state == SCENESTATE_IDLE) {
             // The scene has ended (or its preparation failed).
             AI_releasePlayers();
             g_chore.sceneHeld--;

@@ -23,6 +23,7 @@
 
 #include "engine/math/fix.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace decide;
@@ -89,10 +90,9 @@ bool shieldingStill(const MatchPlayer *v)
 {
     if (v->state != PS_SHIELD)
         return false;
-    int32_t s = 0, c = 0;
-    FIX_sincos(travel(v), &s, &c);
-    int32_t speed = moveSpeed(v);
-    return std::abs(FX_mul(speed, s)) < kStillShield && std::abs(FX_mul(speed, c)) < kStillShield;
+    int32_t vx = 0, vz = 0;
+    TACKLE_velocity(v, &vx, &vz);
+    return std::abs(vx) < kStillShield && std::abs(vz) < kStillShield;
 }
 
 // The special moves that beat a standing tackle, and a slide.
@@ -174,20 +174,18 @@ void approach(MatchPlayer *p)
     payload[0] = MATCH_playerIndex(p);
     payload[1] = MATCH_playerIndex(victim);
     EVENT_raise(kEventApproach, payload);
-    if (const TackleRow *again = TACKLE_chooseRow(p, victim, kind))
-        for (uint32_t i = 0; i < TACKLE_ROWS; i++)
-            if (TACKLE_row(i) == again)
-                p->stateWork = i;
+    int32_t again = TACKLE_rowIndex(TACKLE_chooseRow(p, victim, kind));
+    if (again >= 0)
+        p->stateWork = (uint32_t)again;
     GamePoint cp;
     TACKLE_contactPoint(victim, kind, kAheadTicks, &cp);
     uint32_t left = FX_wrapHeading(headingTo(at(p), at(victim)) - facing(p)) < 0;
     run.shielding = shieldingStill(victim);
     run.close = octTo(at(p), cp) <= kCloseReach;
     run.animation = TACKLE_pickAnim(row(p), left, run.shielding, run.close);
-    int32_t frames = TACKLE_framesToContact(run.animation);
-    TACKLE_contactPoint(victim, kind, frames, &cp);
     int32_t d = 0, h = 0;
-    Animate_getRange(run.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h);
+    int32_t frames = std::max(Animate_getRange(run.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h), 0);
+    TACKLE_contactPoint(victim, kind, frames, &cp);
     GamePoint spot;
     FX_offsetPolarBack(&cp, d, headingTo(at(p), cp), &spot);
     spot.y = 0;
@@ -202,10 +200,9 @@ void approach(MatchPlayer *p)
                 PLAYER_moveTo(p, &spot);
             } else {
                 GamePoint meet = cp;
-                int32_t s = 0, c = 0;
-                FIX_sincos(travel(victim), &s, &c);
-                int32_t v = moveSpeed(victim);
-                if (PLAYER_interceptTicks(&at(p), PLAYER_getSpeed(p), &cp, FX_mul(v, s), FX_mul(v, c), 0, 0, &meet) < 0)
+                int32_t vx = 0, vz = 0;
+                TACKLE_velocity(victim, &vx, &vz);
+                if (PLAYER_interceptTicks(&at(p), PLAYER_getSpeed(p), &cp, vx, vz, 0, 0, &meet) < 0)
                     meet = cp;
                 PLAYER_moveTo(p, &meet);
             }

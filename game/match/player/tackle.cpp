@@ -56,21 +56,6 @@ struct TackleState {
 
 TackleState g_tackle;
 
-int32_t ballDistance(MatchPlayer *p)
-{
-    return PLAYER_distanceToBall(p);
-}
-
-// 16.16 velocity of a player's actor.
-void velocityOf(const MatchPlayer *p, int32_t *vx, int32_t *vz)
-{
-    int32_t s = 0, c = 0;
-    FIX_sincos(travel(p), &s, &c);
-    int32_t speed = moveSpeed(p);
-    *vx = FX_mul(speed, s);
-    *vz = FX_mul(speed, c);
-}
-
 int32_t ownLine(const MatchTeam *t)
 {
     return pitch().goalLines[t->side & 1];
@@ -112,15 +97,24 @@ const TackleRow *rowOf(uint32_t kind, uint32_t relation)
     return i < 0 ? nullptr : TACKLE_row((uint32_t)i);
 }
 
-int32_t rowIndex(const TackleRow *row)
+} // namespace
+
+void TACKLE_velocity(const MatchPlayer *p, int32_t *vx, int32_t *vz)
+{
+    int32_t s = 0, c = 0;
+    FIX_sincos(travel(p), &s, &c);
+    int32_t speed = moveSpeed(p);
+    *vx = FX_mul(speed, s);
+    *vz = FX_mul(speed, c);
+}
+
+int32_t TACKLE_rowIndex(const TackleRow *row)
 {
     for (uint32_t i = 0; i < TACKLE_ROWS; i++)
         if (TACKLE_row(i) == row)
             return (int32_t)i;
     return -1;
 }
-
-} // namespace
 
 TackleRun *TACKLE_run(const MatchPlayer *p)
 {
@@ -161,7 +155,7 @@ void TACKLE_contactPoint(MatchPlayer *victim, uint32_t kind, int32_t ticks, Game
     bool atFeet = victim && ball->owner == victim;
     if (victim && (kind == TACKLE_CHARGE || atFeet)) {
         int32_t vx = 0, vz = 0;
-        velocityOf(victim, &vx, &vz);
+        TACKLE_velocity(victim, &vx, &vz);
         const GamePoint &from = atFeet ? ball->pos : at(victim);
         *out = {from.x + (int32_t)(((int64_t)vx * ticks) >> 16), 0, from.z + (int32_t)(((int64_t)vz * ticks) >> 16)};
         return;
@@ -214,7 +208,7 @@ int32_t TACKLE_contactDistance(MatchPlayer *p, MatchPlayer *victim, const Tackle
 
 const TackleRow *TACKLE_chooseRow(MatchPlayer *p, MatchPlayer *target, uint32_t kind)
 {
-    int32_t toBall = ballDistance(p);
+    int32_t toBall = PLAYER_distanceToBall(p);
     if (!p->controller && toBall > kComputerReach)
         return nullptr;
     MatchPlayer *against = target ? target : MATCH_getBall()->owner;
@@ -273,7 +267,7 @@ int32_t TACKLE_try(MatchPlayer *p, uint32_t kind)
     if (p->actor && !ANIM_canFollow(p->actor, row->anims[TACKLEANIM_LEFT]))
         return 0;
     *TACKLE_run(p) = TackleRun{};
-    PLAYER_setState(p, PS_CHALLENGE, 0, 0, (uint32_t)rowIndex(row), 0);
+    PLAYER_setState(p, PS_CHALLENGE, 0, 0, (uint32_t)TACKLE_rowIndex(row), 0);
     if (p->state != PS_CHALLENGE)
         return 0;
     if (p->team->userControllers == 0)

@@ -26,6 +26,10 @@ const TackleRow *TACKLE_runningRow(const MatchPlayer *player);
 // The ball owner of the other team for kinds 0 and 1, the nearest opponent
 // for a charge.
 MatchPlayer *TACKLE_target(MatchPlayer *tackler, uint32_t kind);
+// 16.16 velocity of a player's actor.
+void TACKLE_velocity(const MatchPlayer *player, int32_t *vx, int32_t *vz);
+// The index of a row of the table, -1 for none.
+int32_t TACKLE_rowIndex(const TackleRow *row);
 // Where the victim (or the ball at his feet, or the loose ball) is n ticks on.
 void TACKLE_contactPoint(MatchPlayer *victim, uint32_t kind, int32_t ticks, GamePoint *out);
 // The row's animation for the case; raises the animation event.

@@ -609,15 +609,8 @@ void PMODEL_setPreviewHairColour(int32_t n)
 
 void PMODEL_setPreviewHairStyle(int32_t n)
 {
-    ScenePerson &p = desc().persons[0];
-    if (p.hairModel != n) {
-        p.hairModel = n;
-        p.dirty |= 4;
-    }
-    if (p.hairStyle != n) {
-        p.hairStyle = n;
-        p.dirty |= 1;
-    }
+    setPreviewLook(&ScenePerson::hairModel, n, 4);
+    setPreviewLook(&ScenePerson::hairStyle, n, 1);
 }
 
 void PMODEL_setPreviewHead(int32_t n)
