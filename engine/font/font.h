@@ -146,14 +146,31 @@ struct FontMesh {
     uint32_t changes;
 };
 
-// The two drivers. The module starts with the software one.
+// The two drivers. The module starts with the software one. The textured
+// driver cuts the sheet into pages of dynamic textures drawn through the 3D
+// driver; the software one copies glyphs pixel for pixel into the current
+// drawing surface. Their entries, in slot order:
 extern const FontDriver FONT_softdriver;
 extern const FontDriver FONT_dtexdriver;
+void *FONT_dtexcreate(int32_t width, int32_t height, int32_t type);
+int32_t FONT_dtexupdate(void *block, const uint8_t *pixels, const uint32_t palette[16]);
+void FONT_dtexfree(void *block);
+int32_t FONT_dtexselect(void *block);
+int32_t FONT_dtexdrawquadmesh(int32_t quads, BlinthVertex *vertices, const uint32_t *indices);
+void *FONT_dtexfalloc(int32_t bytes); // named "FONT_dtexfalloc"
+void FONT_dtexffree(void *memory);
+void *FONT_softcreate(int32_t width, int32_t height, int32_t type);
+int32_t FONT_softupdate(void *block, const uint8_t *pixels, const uint32_t palette[16]);
+void FONT_softfree(void *block);
+int32_t FONT_softselect(void *block);
+int32_t FONT_drawtext(int32_t quads, BlinthVertex *vertices, const uint32_t *indices);
+void *FONT_softfalloc(int32_t bytes); // named "SOFTFONT"
+void FONT_softffree(void *memory);
 // Selects the driver of later creations and allocations; returns the previous one.
 const FontDriver *FONT_setdriver(const FontDriver *driver);
 const FontDriver *FONT_getdriver();
 
-// --- creation and lifetime (fontcreate.cpp) --------------------------------
+// --- creation, lifetime and settings (fontcreate.cpp) ---------------------
 
 // Null when the data is refused or the record cannot be had. The data is
 // refused when its glyph table or glyph sheet lies outside the total size
@@ -166,11 +183,6 @@ const char *FONT_lasterror();
 void FONT_free(Font *font);
 // Frees the driver block; the next draw makes one with the driver current then.
 void FONT_release(Font *font);
-// Makes the driver block when absent and loads the sheet and the palette of
-// the font's colours into it: the driver's result, 0 on failure (the next
-// draw tries again). An 8-bit drawing surface must be current for a font
-// the software driver draws into one.
-int32_t FONT_tupdate(Font *font);
 
 // The built-in 8 x 8 font of codes 32 to 142, made once; its data image.
 void FONT_createdefault();
@@ -194,13 +206,6 @@ int32_t FONT_issorted(const FontKernPair *table, int32_t count);
 // Stores the rectangle and switches clipping on.
 void FONT_setclip(Font *font, float x, float y, float width, float height);
 void FONT_getclip(const Font *font, float *x, float *y, float *width, float *height);
-// The module's shared index buffer (4 a glyph): made with the capacity (0:
-// 400), grown to the larger of the need and twice its size, freed.
-void FONT_initindices(int32_t capacity);
-int32_t FONT_growindices(int32_t need);
-void FONT_freeindices();
-int32_t FONT_indexcapacity();
-uint32_t *FONT_indices();
 
 // --- layout (fontlayout.cpp) -----------------------------------------------
 
@@ -223,7 +228,20 @@ void FONT_measure(const Font *font, const void *text, float *x, float *y, float 
 void FONT_palette(const Font *font, uint32_t palette[16]);
 uint32_t FONT_mixcolour(uint32_t p, int32_t pweight, uint32_t q, int32_t qweight);
 
-// --- drawing (fontsubmit.cpp) ----------------------------------------------
+// --- the driver block, the index buffer and drawing (fontsubmit.cpp) --------
+
+// Makes the driver block when absent and loads the sheet and the palette of
+// the font's colours into it: the driver's result, 0 on failure (the next
+// draw tries again). An 8-bit drawing surface must be current for a font
+// the software driver draws into one.
+int32_t FONT_tupdate(Font *font);
+// The module's shared index buffer (4 a glyph): made with the capacity (0:
+// 400), grown to the larger of the need and twice its size, freed.
+void FONT_initindices(int32_t capacity);
+int32_t FONT_growindices(int32_t need);
+void FONT_freeindices();
+int32_t FONT_indexcapacity();
+uint32_t *FONT_indices();
 
 void FONT_print(Font *font, float x, float y, const void *text);
 // Formats into 512 bytes: a longer result is cut to 511 characters.

@@ -1,5 +1,5 @@
-// Fonts made over their data, their attributes, tabs, kerning and clip, the
-// shared index buffer, and the built-in default font.
+// Fonts made over their data, their attributes, tabs, kerning and clip, and
+// the built-in default font made once.
 #include "engine/debug/abort.h"
 #include "engine/font/fontstate.h"
 #include "engine/mem/byteorder.h"
@@ -231,26 +231,6 @@ void FONT_free(Font *font)
     g_font.driver->release(font);
 }
 
-int32_t FONT_tupdate(Font *font)
-{
-    if (!font->driverblock) {
-        font->driver = g_font.driver;
-        font->driverblock = font->driver->create(SHAPE_width(font->sheet), SHAPE_height(font->sheet),
-                                                 SHAPE_type(font->sheet));
-        font->flags |= FONT_NEEDUPDATE;
-        if (!font->driverblock)
-            return 0;
-    }
-    uint32_t palette[16];
-    FONT_palette(font, palette);
-    int32_t result = font->driver->update(font->driverblock, SHAPE_pixels(font->sheet), palette);
-    if (result)
-        font->flags &= ~FONT_NEEDUPDATE;
-    else
-        font->flags |= FONT_NEEDUPDATE;
-    return result;
-}
-
 int32_t FONT_setattr(Font *font, int32_t id, int32_t value)
 {
     int32_t previous = FONT_getattr(font, id);
@@ -474,44 +454,6 @@ void FONT_getclip(const Font *font, float *x, float *y, float *width, float *hei
         *width = font->clipright - font->clipleft;
     if (height)
         *height = font->clipbottom - font->cliptop;
-}
-
-void FONT_initindices(int32_t capacity)
-{
-    FONT_freeindices();
-    FONT_growindices(capacity > 0 ? capacity : FONT_DEFAULTINDICES);
-}
-
-int32_t FONT_growindices(int32_t need)
-{
-    if (need <= g_font.capacity)
-        return 1;
-    int32_t capacity = need > 2 * g_font.capacity ? need : 2 * g_font.capacity;
-    FONT_freeindices();
-    g_font.indices = static_cast<uint32_t *>(g_font.driver->allocate(capacity * (int32_t)sizeof(uint32_t)));
-    if (!g_font.indices)
-        return 0;
-    g_font.capacity = capacity;
-    g_font.indexdriver = g_font.driver;
-    return 1;
-}
-
-void FONT_freeindices()
-{
-    if (g_font.indices)
-        g_font.indexdriver->release(g_font.indices);
-    g_font.indices = nullptr;
-    g_font.capacity = 0;
-}
-
-int32_t FONT_indexcapacity()
-{
-    return g_font.capacity;
-}
-
-uint32_t *FONT_indices()
-{
-    return g_font.indices;
 }
 
 void FONT_createdefault()

@@ -1,6 +1,6 @@
-// The two font drivers' own routines: the textured driver's pages of dynamic
-// textures and the software driver's blends, for the font module and the
-// tests that check them one by one.
+// The two font drivers' blocks and inner routines: the textured driver's
+// pages of dynamic textures and the software driver's blends, for the
+// drivers themselves and the tests that check them one by one.
 #pragma once
 
 #include "engine/dtex/dtex.h"
@@ -43,25 +43,11 @@ struct SoftFontBlock {
 // The page size and the bands of rows of a sheet (at most ten).
 void FONT_dtexpages(DtexFontBlock *block, int32_t width, int32_t height);
 int32_t FONT_dtexfindpage(const DtexFontBlock *block, float v);
-void *FONT_dtexcreate(int32_t width, int32_t height, int32_t type);
 void FONT_dtexrestore(DtexFontBlock *block);
-int32_t FONT_dtexupdate(void *block, const uint8_t *pixels, const uint32_t palette[16]);
-void FONT_dtexfree(void *block);
-int32_t FONT_dtexselect(void *block);
-int32_t FONT_dtexdrawquadmesh(int32_t quads, BlinthVertex *vertices, const uint32_t *indices);
-void *FONT_dtexfalloc(int32_t bytes);
-void FONT_dtexffree(void *memory);
 void FONT_dtexswapnibbles(uint8_t *destination, const uint8_t *source, int32_t pixels);
 
 // --- software driver (fontsoft.cpp) -----------------------------------------
 
-void *FONT_softcreate(int32_t width, int32_t height, int32_t type);
-int32_t FONT_softupdate(void *block, const uint8_t *pixels, const uint32_t palette[16]);
-void FONT_softfree(void *block);
-int32_t FONT_softselect(void *block);
-int32_t FONT_drawtext(int32_t quads, BlinthVertex *vertices, const uint32_t *indices);
-void *FONT_softfalloc(int32_t bytes);
-void FONT_softffree(void *memory);
 void FONT_soft565(const uint32_t in[16], uint32_t out[16]);
 void FONT_softblit(int32_t x, int32_t y, int32_t u, int32_t v, int32_t width, int32_t height);
 uint32_t FONT_softblend(uint32_t pixel, uint32_t colour);

@@ -1,8 +1,9 @@
-// Glyph quads to the driver: immediate prints, meshes laid out once and
-// patched before each draw, the shared index buffer and the batch that
-// spares the driver repeated selects.
+// Glyph quads to the driver: the driver block's update, immediate prints,
+// meshes laid out once and patched before each draw, the shared index
+// buffer and the batch that spares the driver repeated selects.
 #include "engine/debug/abort.h"
 #include "engine/font/fontstate.h"
+#include "engine/shape/shapeheader.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -36,6 +37,68 @@ void clipandsubmit(Font *font, BlinthVertex *vertices, int32_t count)
 }
 
 } // namespace
+
+int32_t FONT_tupdate(Font *font)
+{
+    if (!font->driverblock) {
+        font->driver = FONT_module().driver;
+        font->driverblock = font->driver->create(SHAPE_width(font->sheet), SHAPE_height(font->sheet),
+                                                 SHAPE_type(font->sheet));
+        font->flags |= FONT_NEEDUPDATE;
+        if (!font->driverblock)
+            return 0;
+    }
+    uint32_t palette[16];
+    FONT_palette(font, palette);
+    int32_t result = font->driver->update(font->driverblock, SHAPE_pixels(font->sheet), palette);
+    if (result)
+        font->flags &= ~FONT_NEEDUPDATE;
+    else
+        font->flags |= FONT_NEEDUPDATE;
+    return result;
+}
+
+void FONT_initindices(int32_t capacity)
+{
+    FONT_freeindices();
+    FONT_growindices(capacity > 0 ? capacity : FONT_DEFAULTINDICES);
+}
+
+int32_t FONT_growindices(int32_t need)
+{
+    FontModule &m = FONT_module();
+    if (need <= m.capacity)
+        return 1;
+    int32_t capacity = need > 2 * m.capacity ? need : 2 * m.capacity;
+    FONT_freeindices();
+    m.indices = static_cast<uint32_t *>(m.driver->allocate(capacity * (int32_t)sizeof(uint32_t)));
+    if (!m.indices)
+        return 0;
+    m.capacity = capacity;
+    m.indexdriver = m.driver;
+    return 1;
+}
+
+void FONT_freeindices()
+{
+    FontModule &m = FONT_module();
+    if (m.indices)
+        m.indexdriver->release(m.indices);
+    m.indices = nullptr;
+    m.capacity = 0;
+}
+
+int32_t FONT_indexcapacity()
+{
+    FontModule &m = FONT_module();
+    return m.capacity;
+}
+
+uint32_t *FONT_indices()
+{
+    FontModule &m = FONT_module();
+    return m.indices;
+}
 
 void FONT_submit(Font *font, int32_t indexcount, BlinthVertex *vertices, const uint32_t *indices)
 {
