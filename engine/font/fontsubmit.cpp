@@ -31,9 +31,9 @@ void clipandsubmit(Font *font, BlinthVertex *vertices, int32_t count)
     FontModule &m = FONT_module();
     if (count <= 0 || !FONT_growindices(count))
         return;
-    int32_t indices = FONT_clipquads(font, vertices, m.indices, count);
-    if (indices > 0)
-        FONT_submit(font, indices, vertices, m.indices);
+    // Submitted once any glyph resulted, even when the clip left none: the
+    // driver block is made and brought up to date either way.
+    FONT_submit(font, FONT_clipquads(font, vertices, m.indices, count), vertices, m.indices);
 }
 
 } // namespace

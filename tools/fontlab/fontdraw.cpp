@@ -104,18 +104,19 @@ bool prepare(const FontLabOptions &o, Prepared *p, std::string *error)
     return true;
 }
 
+// The index buffer is made and freed with each drawing, so that it lives in
+// the heap of the moment (the tests give each case a heap of its own).
 void drawtext(const FontLabOptions &o, Prepared &p)
 {
+    FONT_initindices(0);
     if (!o.mesh) {
         FONT_print(p.font, FONTLAB_X, FONTLAB_Y, p.text());
-        return;
+    } else if (FontMesh *mesh = FONT_createmesh(p.font, FONTLAB_X, FONTLAB_Y, p.text())) {
+        FONT_movemesh(mesh, FONTLAB_X + o.meshdx, FONTLAB_Y + o.meshdy);
+        FONT_drawmesh(mesh);
+        FONT_freemesh(mesh);
     }
-    FontMesh *mesh = FONT_createmesh(p.font, FONTLAB_X, FONTLAB_Y, p.text());
-    if (!mesh)
-        return;
-    FONT_movemesh(mesh, FONTLAB_X + o.meshdx, FONTLAB_Y + o.meshdy);
-    FONT_drawmesh(mesh);
-    FONT_freemesh(mesh);
+    FONT_freeindices();
 }
 
 bool drawsoft(const FontLabOptions &o, Picture *out, std::string *error)

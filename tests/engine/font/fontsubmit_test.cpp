@@ -72,15 +72,19 @@ TEST_F(SubmitTest, ABatchSelectsEachBlockOnce)
     EXPECT_EQ(recorder().selects, 6);
 }
 
-TEST_F(SubmitTest, NothingIsSubmittedWhenNoQuadIsLeft)
+TEST_F(SubmitTest, WithoutGlyphsNothingIsSubmitted)
 {
     Font *f = make(ascii());
     FONT_print(f, 0, 0, "");
     FONT_print(f, 0, 0, "\n\n");
-    FONT_setclip(f, 100, 100, 10, 10);
-    FONT_print(f, 0, 0, "!!");
     EXPECT_TRUE(recorder().draws.empty());
     EXPECT_EQ(recorder().creates, 0);
+    // Glyphs the clip drops all still bring the driver block up to date.
+    FONT_setclip(f, 100, 100, 10, 10);
+    FONT_print(f, 0, 0, "!!");
+    EXPECT_EQ(recorder().creates, 1);
+    ASSERT_EQ(recorder().draws.size(), 1u);
+    EXPECT_TRUE(recorder().draws[0].quads.empty());
 }
 
 TEST_F(SubmitTest, TheIndexBufferGrowsToTheNeedOrTwiceItsSize)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -296,11 +297,18 @@ bool kernelsagree()
     XFORM_vertices(flags | XFORM_FORCEX87, 1000, in.data(), forced.data());
     bool ok = true;
     auto close = [](float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max(1.0f, std::fabs(b)); };
-    for (int32_t i = 0; i < 1000; i++) {
+    for (int32_t i = 0; i < 1000 && ok; i++) {
         const float *p = &plain[i].x, *k = &kernel[i].x, *f = &forced[i].x;
+        // Screen positions compare as offsets from the view axis: the centre
+        // added afterwards would hide or inflate the kernel's difference.
+        const float centre[4] = {VIEW_state()->centrex, VIEW_state()->centrey, 0, 0};
         for (int32_t c = 0; c < 4; c++)
-            ok = ok && close(k[c], p[c]) && f[c] == p[c];
+            ok = ok && close(k[c] - centre[c], p[c] - centre[c]) && f[c] == p[c];
         ok = ok && kernelcodes[i] == plaincodes[i] && forcedcodes[i] == plaincodes[i];
+        if (!ok)
+            std::fprintf(stderr, "vertex %d: plain %g %g %g %g (%d), kernel %g %g %g %g (%d), forced %g %g %g %g (%d)\n", i,
+                         p[0], p[1], p[2], p[3], plaincodes[i], k[0], k[1], k[2], k[3], kernelcodes[i], f[0], f[1],
+                         f[2], f[3], forcedcodes[i]);
     }
     // A matrix rewritten in place and set again reaches the kernel's copy.
     float moved[9];
