@@ -75,6 +75,9 @@ int main(int argc, char **argv)
         std::string bytes;
         if (!readfile(argv[1], &bytes))
             return fail(std::string("cannot read ") + argv[1]);
+        // Empty data would leave the built-in font in its place.
+        if (bytes.empty())
+            return fail(std::string(argv[1]) + ": no font data");
         o.data.assign(bytes.begin(), bytes.end());
     }
     o.text = argv[2];
