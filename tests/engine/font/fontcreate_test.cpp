@@ -29,8 +29,8 @@ void put32(std::vector<uint8_t> &d, size_t at, uint32_t v)
 
 TEST_F(CreateTest, RefusesImagesThatWouldBeReadOutOfBounds)
 {
-    TestFont spec = ascii(4);
-    const std::vector<uint8_t> good = testfontimage(spec);
+    TestFont design = ascii(4);
+    const std::vector<uint8_t> good = testfontimage(design);
     const int32_t live = recorder().live;
     const size_t sheet = 32 + 4 * 12;
     const Refusal cases[] = {
@@ -63,9 +63,9 @@ TEST_F(CreateTest, RefusesImagesThatWouldBeReadOutOfBounds)
 TEST_F(CreateTest, TakesEachSheetTypeOfAFont)
 {
     for (int32_t type : {122, 1, 125, 5}) {
-        TestFont spec = ascii(2);
-        spec.sheettype = type;
-        std::vector<uint8_t> d = testfontimage(spec);
+        TestFont design = ascii(2);
+        design.sheettype = type;
+        std::vector<uint8_t> d = testfontimage(design);
         Font *f = FONT_create(d.data());
         EXPECT_NE(f, nullptr) << type << ": " << FONT_lasterror();
         FONT_free(f);
@@ -76,10 +76,10 @@ TEST_F(CreateTest, TakesEachSheetTypeOfAFont)
 // widened copy is made (and freed with the font).
 TEST_F(CreateTest, OlderDataIsWidenedIntoItsOwnTable)
 {
-    TestFont spec = ascii(3);
-    spec.version = 199;
-    spec.glyphs[1] = {33, 3, 5, 4, 1, 7, -1, 2};
-    std::vector<uint8_t> d = testfontimage(spec);
+    TestFont design = ascii(3);
+    design.version = 199;
+    design.glyphs[1] = {33, 3, 5, 4, 1, 7, -1, 2};
+    std::vector<uint8_t> d = testfontimage(design);
     const int32_t live = recorder().live;
     Font *f = FONT_create(d.data());
     ASSERT_NE(f, nullptr) << FONT_lasterror();
@@ -105,9 +105,9 @@ TEST_F(CreateTest, OlderDataIsWidenedIntoItsOwnTable)
 
 TEST_F(CreateTest, ShiftJisDataAborts)
 {
-    TestFont spec = ascii(2);
-    spec.flags = 2u << 16;
-    std::vector<uint8_t> d = testfontimage(spec);
+    TestFont design = ascii(2);
+    design.flags = 2u << 16;
+    std::vector<uint8_t> d = testfontimage(design);
     EXPECT_EQ(FONT_create(d.data()), nullptr);
     ASSERT_EQ(capturedaborts().size(), 1u);
     EXPECT_EQ(capturedaborts()[0], "FONT_create - Shiftjis fonts no longer supported, use Unicode\n");
@@ -117,9 +117,9 @@ TEST_F(CreateTest, AFailedAllocationGivesNoFont)
 {
     for (int32_t version : {200, 199}) {
         for (int32_t allowed = 0; allowed < (version == 199 ? 2 : 1); allowed++) {
-            TestFont spec = ascii(3);
-            spec.version = version;
-            std::vector<uint8_t> d = testfontimage(spec);
+            TestFont design = ascii(3);
+            design.version = version;
+            std::vector<uint8_t> d = testfontimage(design);
             recorder().allocationsleft = allowed;
             const int32_t live = recorder().live;
             EXPECT_EQ(FONT_create(d.data()), nullptr) << version << " " << allowed;
@@ -246,9 +246,9 @@ TEST_F(CreateTest, FlagsColoursAndTheHeadersWords)
     };
     for (const Header &h : {Header{0, 2, 0}, Header{2, 3, 0}, Header{4, 4, 0}, Header{6, 3, 0},
                             Header{1u << 16, 2, 1}, Header{(3u << 16) | 4, 4, 3}}) {
-        TestFont spec = ascii(2);
-        spec.flags = h.flags;
-        Font *g = make(spec);
+        TestFont design = ascii(2);
+        design.flags = h.flags;
+        Font *g = make(design);
         EXPECT_EQ(FONT_getattr(g, FONT_ATTR_COLOURCOUNT), h.colours) << h.flags;
         EXPECT_EQ(FONT_getattr(g, FONT_ATTR_ENCODING), h.encoding) << h.flags;
     }
@@ -268,11 +268,11 @@ TEST_F(CreateTest, CapHeightComesFromTheFirstCapitalFound)
         {{{'a', 4, 5, 0, 0, 4, 0, 3}, {'F', 4, 8, 4, 0, 4, 0, 0}}, 10, 2}, // no capital of A-E
     };
     for (const Case &c : cases) {
-        TestFont spec;
-        spec.glyphs = c.glyphs;
-        spec.ascent = 10;
-        spec.descent = 2;
-        Font *f = make(spec);
+        TestFont design;
+        design.glyphs = c.glyphs;
+        design.ascent = 10;
+        design.descent = 2;
+        Font *f = make(design);
         EXPECT_EQ(f->ascent, c.ascent) << c.glyphs[0].code;
         EXPECT_EQ(f->descent, c.descent) << c.glyphs[0].code;
         EXPECT_EQ(f->lineheight, 12);

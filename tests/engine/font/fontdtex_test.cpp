@@ -114,8 +114,8 @@ protected:
 
 TEST_F(DtexFontTest, OnePageDrawsEveryQuadInOneCallScaledToThePage)
 {
-    TestFont spec = ascii(32);
-    Font *f = make(spec);
+    TestFont design = ascii(32);
+    Font *f = make(design);
     ASSERT_EQ(FONT_tupdate(f), 1);
     const DtexFontBlock *b = static_cast<const DtexFontBlock *>(f->driverblock);
     ASSERT_EQ(b->pagecount, 1);
@@ -174,11 +174,11 @@ TEST_F(DtexFontTest, SeveralPagesDrawPageByPageInTheOrderFirstReached)
 // Glyphs below the tenth page find no page and are not drawn.
 TEST_F(DtexFontTest, GlyphsBelowTheTenthPageAreNotDrawn)
 {
-    TestFont spec;
-    spec.sheetwidth = 64;
-    spec.sheetheight = 700;
-    spec.glyphs = {testglyph('!', 8, 8, 0, 0), testglyph('"', 8, 8, 0, 650)};
-    Font *f = make(spec);
+    TestFont design;
+    design.sheetwidth = 64;
+    design.sheetheight = 700;
+    design.glyphs = {testglyph('!', 8, 8, 0, 0), testglyph('"', 8, 8, 0, 650)};
+    Font *f = make(design);
     ASSERT_EQ(FONT_tupdate(f), 1);
     EXPECT_EQ(static_cast<const DtexFontBlock *>(f->driverblock)->pagecount, 10);
     stub_.clearlog();
@@ -213,9 +213,9 @@ TEST_F(DtexFontTest, AResetBetweenTwoDrawsMakesThePagesAgain)
 
 TEST_F(DtexFontTest, ThirtyTwoBitSheetsAndARefusedType)
 {
-    TestFont spec = ascii(4);
-    spec.sheettype = SHAPE_TYPE_8888;
-    Font *f = make(spec);
+    TestFont design = ascii(4);
+    design.sheettype = SHAPE_TYPE_8888;
+    Font *f = make(design);
     ASSERT_EQ(FONT_tupdate(f), 1);
     const DtexFontBlock *b = static_cast<const DtexFontBlock *>(f->driverblock);
     EXPECT_EQ(b->texturetype, TEXTURE_ARGB_8888);

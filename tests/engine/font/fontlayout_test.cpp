@@ -48,9 +48,9 @@ TEST_F(LayoutTest, LineFeedsAloneMakeNoVerticesAndReturnThePenToTheRoundedStart)
 
 TEST_F(LayoutTest, AQuadIsTheGlyphAtThePenWithTheFontsCornersAndDepth)
 {
-    TestFont spec = ascii();
-    spec.glyphs['!' - 32] = {'!', 3, 5, 7, 2, 6, 1, 2};
-    Font *f = make(spec);
+    TestFont design = ascii();
+    design.glyphs['!' - 32] = {'!', 3, 5, 7, 2, 6, 1, 2};
+    Font *f = make(design);
     const uint32_t corners[4] = {0x11111111, 0x22222222, 0x33333333, 0x44444444};
     for (int32_t i = 0; i < 4; i++)
         FONT_setattr(f, FONT_ATTR_TOPLEFT + i, (int32_t)corners[i]);
@@ -81,10 +81,10 @@ TEST_F(LayoutTest, AQuadIsTheGlyphAtThePenWithTheFontsCornersAndDepth)
 
 TEST_F(LayoutTest, ScaleAndOriginOffsetsMultiply)
 {
-    TestFont spec = ascii();
-    spec.xorigin = 3;
-    spec.yorigin = -1;
-    Font *f = make(spec);
+    TestFont design = ascii();
+    design.xorigin = 3;
+    design.yorigin = -1;
+    Font *f = make(design);
     FONT_setattrf(f, FONT_ATTR_XSCALE, 2);
     FONT_setattrf(f, FONT_ATTR_YSCALE, 3);
     std::vector<BlinthVertex> v = layout(f, 0, 0, "!!\n!");
@@ -103,9 +103,9 @@ TEST_F(LayoutTest, ScaleAndOriginOffsetsMultiply)
 // top edge 4 right; a part below the baseline leans left.
 TEST_F(LayoutTest, ShearPivotsOnTheCapitalsBaseline)
 {
-    TestFont spec;
-    spec.glyphs = {{'A', 4, 10, 0, 0, 4, 0, 0}, {'B', 4, 8, 4, 0, 4, 0, 2}, {'g', 4, 10, 8, 0, 4, 0, 2}};
-    Font *f = make(spec);
+    TestFont design;
+    design.glyphs = {{'A', 4, 10, 0, 0, 4, 0, 0}, {'B', 4, 8, 4, 0, 4, 0, 2}, {'g', 4, 10, 8, 0, 4, 0, 2}};
+    Font *f = make(design);
     ASSERT_EQ(f->ascent, 10);
     FONT_setattrf(f, FONT_ATTR_SHEAR, 0.5f);
     std::vector<BlinthVertex> b = layout(f, 0, 0, "B");
@@ -153,8 +153,8 @@ TEST_F(LayoutTest, ASpaceIsAQuadOnlyOverAVisibleBackground)
     EXPECT_EQ(v[4].x, 4.0f);
 
     // A font without a space glyph moves nothing for a space.
-    TestFont spec = capitals();
-    Font *g = make(spec);
+    TestFont design = capitals();
+    Font *g = make(design);
     EXPECT_EQ(layout(g, 0, 0, " A")[0].x, 0.0f);
 }
 
@@ -186,9 +186,9 @@ TEST_F(LayoutTest, AccentedLettersFallBackToTheirOtherCase)
         uint8_t asked;
     };
     for (const Case c : {Case{0xC9, 0xE9}, Case{0xE9, 0xC9}}) {
-        TestFont spec;
-        spec.glyphs = {testglyph('!', 4, 6, 0, 0), {c.has, 4, 6, 4, 0, 4, 0, 0}};
-        Font *f = make(spec);
+        TestFont design;
+        design.glyphs = {testglyph('!', 4, 6, 0, 0), {c.has, 4, 6, 4, 0, 4, 0, 0}};
+        Font *f = make(design);
         const char text[] = {'!', (char)c.asked, '!', 0};
         std::vector<BlinthVertex> v = layout(f, 0, 0, text);
         ASSERT_EQ(v.size(), 12u) << c.asked;
@@ -201,10 +201,10 @@ TEST_F(LayoutTest, AccentedLettersFallBackToTheirOtherCase)
 
 TEST_F(LayoutTest, WideEncodingReadsSixteenBitCodes)
 {
-    TestFont spec;
-    spec.flags = 1u << 16;
-    spec.glyphs = {testglyph('!', 4, 6, 0, 0), testglyph(0x3042, 4, 6, 4, 0)};
-    Font *f = make(spec);
+    TestFont design;
+    design.flags = 1u << 16;
+    design.glyphs = {testglyph('!', 4, 6, 0, 0), testglyph(0x3042, 4, 6, 4, 0)};
+    Font *f = make(design);
     const uint16_t text[] = {0x3042, '!', 0x3042, 0};
     std::vector<BlinthVertex> v = layout(f, 0, 0, text);
     ASSERT_EQ(v.size(), 12u);
@@ -216,10 +216,10 @@ TEST_F(LayoutTest, WideEncodingReadsSixteenBitCodes)
 // A glyph found by search when the table is not the run from 32.
 TEST_F(LayoutTest, GlyphsAreFoundOutsideTheFastCase)
 {
-    TestFont spec;
+    TestFont design;
     for (uint16_t code : {33, 40, 41, 90, 200, 300})
-        spec.glyphs.push_back(testglyph(code, 1, 1, (uint16_t)(code % 32), 0));
-    Font *f = make(spec);
+        design.glyphs.push_back(testglyph(code, 1, 1, (uint16_t)(code % 32), 0));
+    Font *f = make(design);
     for (uint16_t code : {33, 40, 41, 90, 200, 300}) {
         const FontGlyph *g = FONT_findglyph(f, code);
         ASSERT_NE(g, nullptr) << code;
@@ -291,9 +291,9 @@ TEST_F(LayoutTest, ClipQuadsKeepsCutsAndDrops)
 
 TEST_F(LayoutTest, MeasureGivesTheGlyphsBoxAndThePensReach)
 {
-    TestFont spec = ascii();
-    spec.glyphs['!' - 32] = {'!', 3, 5, 0, 0, 4, 0, 2};
-    Font *f = make(spec);
+    TestFont design = ascii();
+    design.glyphs['!' - 32] = {'!', 3, 5, 0, 0, 4, 0, 2};
+    Font *f = make(design);
     const int32_t live = recorder().live;
     struct Case {
         const char *text;
@@ -382,9 +382,9 @@ TEST_F(LayoutTest, PaletteOfTwoThreeAndFourColours)
           0xFF242424, 0xFF484848, 0xFF6D6D6D, 0xFF919191, 0xFFB6B6B6, 0xFFDADADA, 0xFFFFFFFF}},
     };
     for (const PaletteCase &c : cases) {
-        TestFont spec = ascii(2);
-        spec.flags = c.flags;
-        Font *f = make(spec);
+        TestFont design = ascii(2);
+        design.flags = c.flags;
+        Font *f = make(design);
         FONT_setattr(f, FONT_ATTR_FOREGROUND, (int32_t)c.foreground);
         FONT_setattr(f, FONT_ATTR_BACKGROUND, (int32_t)c.background);
         FONT_setattr(f, FONT_ATTR_THIRD, (int32_t)c.third);

@@ -117,9 +117,9 @@ protected:
         HeapZeroTest::TearDown();
     }
     // A font over the image, freed with the test; the image lives as long.
-    Font *make(const TestFont &spec)
+    Font *make(const TestFont &design)
     {
-        images_.push_back(testfontimage(spec));
+        images_.push_back(testfontimage(design));
         Font *f = FONT_create(images_.back().data());
         EXPECT_NE(f, nullptr) << FONT_lasterror();
         if (f)
