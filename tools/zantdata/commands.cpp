@@ -34,6 +34,7 @@
 #include "tools/zantdata/setplay_command.h"
 #include "tools/zantdata/db_command.h"
 #include "tools/zantdata/camera_writer.h"
+#include "tools/zantdata/fontdefault_command.h"
 #include "tools/zantdata/formation_command.h"
 #include "tools/zantdata/install_command.h"
 #include "tools/zantdata/motions_command.h"
@@ -56,6 +57,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata motions [SCRIPTS [OUT]]\n"
                                    "       zantdata scenes [OUT]\n"
                                    "       zantdata padconfig OUT\n"
+                                   "       zantdata font-default OUT.cpp [FACE.ttf]\n"
                                    "       zantdata data DIR\n"
                                    "       zantdata install DIR [LANGUAGE]\n"
                                    "       zantdata aimain [OUT]\n"
@@ -178,6 +180,7 @@ constexpr Command kCommands[] = {
     {"list", listCommand},
     {"anims", ANIMS_command},
     {"padconfig", PADCONFIG_command},
+    {"font-default", FONTDEFAULT_command},
     {"data", ZDDATA_run},
     {"install", ZDINSTALL_run},
     {"motions", MOTIONS_command},

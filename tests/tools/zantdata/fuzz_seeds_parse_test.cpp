@@ -7,6 +7,7 @@
 #include "engine/file/pack.h"
 #include "engine/file/resfile.h"
 #include "engine/file/stream.h"
+#include "engine/font/font.h"
 #include "engine/mem/heap.h"
 #include "engine/shape/shapefile.h"
 #include "game/app/config.h"
@@ -376,6 +377,22 @@ bool attachesCamera(const Bytes &seed)
     return CAM_readData(bytes.data(), (uint32_t)bytes.size(), &data) != 0;
 }
 
+// A text's length, the text, then font data FONT_create takes, no shorter
+// than it says.
+bool makesFont(const Bytes &seed)
+{
+    if (seed.empty())
+        return false;
+    const size_t start = 1 + (seed[0] & 63);
+    if (seed.size() < start + 8)
+        return false;
+    Bytes image(seed.begin() + (std::ptrdiff_t)start, seed.end());
+    const uint32_t claimed = (uint32_t)(image[4] | image[5] << 8 | image[6] << 16 | (uint32_t)image[7] << 24);
+    Font *font = claimed <= image.size() ? FONT_create(image.data()) : nullptr;
+    FONT_free(font);
+    return font != nullptr;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -410,6 +427,7 @@ const std::map<std::string, Folder> &folders()
         {"rav", {opensModel, {"cut.rav"}}},
         {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
         {"camera", {attachesCamera, {"cut.dat"}}},
+        {"font", {makesFont, {}}},
     };
     return table;
 }
