@@ -1,0 +1,110 @@
+// The fixture of the link tests: heap 0, the timer left stopped so that only
+// the test turns ticks, two connections and a wire between them, and what
+// each connection delivered and reported.
+#pragma once
+
+#include "engine/net/conn.h"
+#include "engine/timer/timer.h"
+#include "tests/support/heap_zero.h"
+#include "tests/support/netwire.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class LinkTest : public HeapZeroTest {
+protected:
+    void SetUp() override
+    {
+        HeapZeroTest::SetUp();
+        TIMER_hold();
+        CONNpackettimeout.store(400);
+        current() = this;
+    }
+
+    void TearDown() override
+    {
+        for (Connection *connection : {&a_, &b_}) {
+            if (connection->layer)
+                CONN_close(connection);
+        }
+        if (wire_)
+            netwire_destroy(wire_);
+        current() = nullptr;
+        TIMER_release();
+        HeapZeroTest::TearDown();
+    }
+
+    void makewire(bool datagram, uint64_t seed = 1)
+    {
+        wire_ = netwire_create(datagram, seed);
+        for (Connection *connection : {&a_, &b_}) {
+            connection->receive = keep;
+            connection->disconnect = lost;
+            connection->timeout = askedtimeout;
+        }
+    }
+
+    bool openpair(const LayerMethods *layer, int32_t packetsize = 250, int32_t window = 4)
+    {
+        return netwire_openpair(wire_, &a_, &b_, layer, packetsize, window) != 0;
+    }
+
+    bool openraw(const LayerMethods *layer, const std::vector<uint8_t> &hello, int32_t packetsize = 250,
+                 int32_t window = 4)
+    {
+        return netwire_openraw(wire_, &a_, layer, packetsize, window, hello) != 0;
+    }
+
+    void turns(int n)
+    {
+        for (int i = 0; i < n; i++)
+            netwire_turn(wire_);
+    }
+
+    int side(Connection *connection) const { return connection == &a_ ? 0 : 1; }
+
+    static LinkTest *&current()
+    {
+        static LinkTest *test = nullptr;
+        return test;
+    }
+
+    static int32_t keep(Connection *connection, const void *data, int32_t length)
+    {
+        LinkTest *test = current();
+        int s = test->side(connection);
+        if (test->refusals_[s] > 0) {
+            test->refusals_[s]--;
+            test->refused_[s]++;
+            return 0;
+        }
+        test->got_[s].emplace_back(static_cast<const char *>(data), (size_t)length);
+        return 1;
+    }
+
+    static int32_t lost(Connection *connection)
+    {
+        current()->lost_[current()->side(connection)]++;
+        return 0;
+    }
+
+    static int32_t askedtimeout(Connection *connection)
+    {
+        LinkTest *test = current();
+        int s = test->side(connection);
+        test->asked_[s]++;
+        return test->timeoutanswer_[s];
+    }
+
+    NetWire *wire_ = nullptr;
+    Connection a_{};
+    Connection b_{};
+    std::vector<std::string> got_[2];
+    int refusals_[2] = {0, 0};
+    int refused_[2] = {0, 0};
+    int lost_[2] = {0, 0};
+    int asked_[2] = {0, 0};
+    int32_t timeoutanswer_[2] = {0, 0};
+};
