@@ -6,6 +6,7 @@
 #include "engine/net/conn.h"
 #include "engine/timer/timer.h"
 #include "tests/support/heap_zero.h"
+#include "tests/support/netbytes.h"
 #include "tests/support/netwire.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,21 @@ protected:
             netwire_turn(wire_);
     }
 
+    // What a wrote since the last look: datagrams, or a stream split into
+    // packets of that header size.
+    std::vector<NetBytes> written(size_t header)
+    {
+        std::vector<NetBytes> pieces = netwire_takewritten(wire_, 0);
+        if (netwire_transport(wire_)->datagram || pieces.empty())
+            return pieces;
+        return netsplit(pieces[0], header);
+    }
+
+    // Bytes from the raw peer, read by a at the next turn.
+    void inject(const NetBytes &bytes) { netwire_inject(wire_, 0, bytes.data(), (int32_t)bytes.size()); }
+
+    std::vector<std::string> delivered(int s) const { return got_[s]; }
+
     int side(Connection *connection) const { return connection == &a_ ? 0 : 1; }
 
     static LinkTest *&current()
@@ -107,4 +123,38 @@ protected:
     int lost_[2] = {0, 0};
     int asked_[2] = {0, 0};
     int32_t timeoutanswer_[2] = {0, 0};
+};
+
+// Two connections over a wire of their own for a long run, on heap 0 with
+// the timer held; everything closed and freed at the end.
+struct LinkSoak {
+    NetWire *wire = nullptr;
+    Connection a{};
+    Connection b{};
+
+    LinkSoak(bool datagram, uint64_t seed)
+    {
+        MEM_resetheaps();
+        MEM_defaultflags = 0;
+        MEM_init(8 << 20);
+        TIMER_hold();
+        CONNpackettimeout.store(400);
+        wire = netwire_create(datagram, seed);
+    }
+
+    bool open(const LayerMethods *layer, int32_t packetsize = 250, int32_t window = 4)
+    {
+        return netwire_openpair(wire, &a, &b, layer, packetsize, window) != 0;
+    }
+
+    ~LinkSoak()
+    {
+        for (Connection *connection : {&a, &b}) {
+            if (connection->layer)
+                CONN_close(connection);
+        }
+        netwire_destroy(wire);
+        TIMER_release();
+        MEM_shutdown();
+    }
 };
