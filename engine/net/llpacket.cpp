@@ -198,7 +198,10 @@ void release(LinkHead *head)
 }
 
 // Among the packets an acknowledgement frees, the newest one never resent
-// gives the round-trip sample.
+// gives the round-trip sample; but none is taken when a resent packet is
+// among them. The packets behind a lost one wait at the peer until the
+// resend fills the gap, so their time measures the stall, not the path, and
+// an estimate fed on stalls grows until every loss costs a minute.
 void takeacknowledgement(LinkState *state, uint32_t number)
 {
     uint32_t advance = distance(state->lastacked, number);
@@ -208,11 +211,13 @@ void takeacknowledgement(LinkState *state, uint32_t number)
     state->lastacked = number;
     int32_t now = TIMER_ticks();
     int32_t sample = -1;
+    bool resent = false;
     while (auto *buffer = static_cast<LinkBuffer *>(LIST_find(&state->sent, nullptr, nullptr))) {
         uint32_t behind = distance(from, buffer->key);
         if (behind == 0 || behind > advance)
             break;
         LIST_removehead(&state->sent);
+        resent |= buffer->resent != 0;
         if (buffer->sendtick != -1 && !buffer->resent) {
             int32_t age = TIMER_since(now, buffer->sendtick);
             if (sample < 0 || age < sample)
@@ -220,7 +225,7 @@ void takeacknowledgement(LinkState *state, uint32_t number)
         }
         LIST_addtail(&state->freesend, buffer);
     }
-    if (sample >= 0)
+    if (sample >= 0 && !resent)
         LLPACKET_roundtrip(&state->roundtrip, std::max(sample, 1), NETLINK_rate());
     schedule(state);
 }
