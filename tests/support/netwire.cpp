@@ -45,6 +45,8 @@ struct Direction {
     size_t arrivedoffset = 0; // bytes of the first stream piece already read
     int32_t used = 0;         // bytes flying, held and arrived
     bool checksum = false;
+    bool keeplog = false;
+    std::vector<uint8_t> readlog; // what the receiving end read, in order
 };
 
 struct End {
@@ -232,6 +234,8 @@ int32_t wireread(Connection *connection, void *buffer, int32_t maximum)
         direction.used -= (int32_t)datagram.size();
         int32_t count = std::min<int32_t>((int32_t)datagram.size(), maximum);
         std::copy_n(datagram.begin(), count, out);
+        if (direction.keeplog)
+            direction.readlog.insert(direction.readlog.end(), out, out + count);
         return count;
     }
     int32_t count = 0;
@@ -247,6 +251,8 @@ int32_t wireread(Connection *connection, void *buffer, int32_t maximum)
         }
     }
     direction.used -= count;
+    if (direction.keeplog)
+        direction.readlog.insert(direction.readlog.end(), out, out + count);
     return count;
 }
 
@@ -367,6 +373,17 @@ void netwire_setchecksum(NetWire *wire, bool on)
 {
     for (Direction &direction : wire->directions)
         direction.checksum = on && wire->datagram;
+}
+
+void netwire_keepreadlog(NetWire *wire, bool on)
+{
+    for (Direction &direction : wire->directions)
+        direction.keeplog = on;
+}
+
+const std::vector<uint8_t> &netwire_readlog(NetWire *wire, int end)
+{
+    return wire->directions[1 - end].readlog;
 }
 
 void netwire_attach(NetWire *wire, int end, Connection *connection)

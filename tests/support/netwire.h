@@ -52,6 +52,10 @@ NetWireCounts netwire_counts(NetWire *wire, int end);
 // Off, corrupted datagrams reach the layer above.
 void netwire_setchecksum(NetWire *wire, bool on);
 
+// While on, every byte an end reads is kept, in order; readlog returns them.
+void netwire_keepreadlog(NetWire *wire, bool on);
+const std::vector<uint8_t> &netwire_readlog(NetWire *wire, int end);
+
 // Ties end 0 or 1 to a connection, before it opens.
 void netwire_attach(NetWire *wire, int end, Connection *connection);
 // While broken, an end's check fails.
