@@ -18,6 +18,23 @@ LayerEntry *entryat(LayerStack *stack, int32_t position)
     return static_cast<LayerEntry *>(LIST_getat(&stack->entries, position));
 }
 
+// Joins the buffers into one: the total length, -1 when they would not fit;
+// *flags gets the OR of their flags.
+int32_t join(int32_t count, const LayerBuffer *buffers, uint8_t *joined, uint32_t *flags)
+{
+    int32_t total = 0;
+    *flags = 0;
+    for (int32_t i = 0; i < count; i++) {
+        int32_t length = (int32_t)(buffers[i].lengthflags & CONN_LENGTHMASK);
+        if (total + length > JOIN_BYTES)
+            return -1;
+        std::memcpy(joined + total, buffers[i].data, (size_t)length);
+        total += length;
+        *flags |= buffers[i].lengthflags & ~CONN_LENGTHMASK;
+    }
+    return total;
+}
+
 // The layer's send with the buffers joined into one.
 int32_t layersend(Connection *connection, int32_t count, LayerBuffer *buffers)
 {
@@ -27,15 +44,9 @@ int32_t layersend(Connection *connection, int32_t count, LayerBuffer *buffers)
         return connection->layer->send(connection, buffers[0].data, buffers[0].lengthflags);
     uint8_t joined[JOIN_BYTES];
     uint32_t flags = 0;
-    int32_t total = 0;
-    for (int32_t i = 0; i < count; i++) {
-        int32_t length = (int32_t)(buffers[i].lengthflags & CONN_LENGTHMASK);
-        if (total + length > JOIN_BYTES)
-            return 0;
-        std::memcpy(joined + total, buffers[i].data, (size_t)length);
-        total += length;
-        flags |= buffers[i].lengthflags & ~CONN_LENGTHMASK;
-    }
+    int32_t total = join(count, buffers, joined, &flags);
+    if (total < 0)
+        return 0;
     return connection->layer->send(connection, joined, flags | (uint32_t)total);
 }
 
@@ -53,14 +64,10 @@ int32_t ownerreceive(Connection *connection, int32_t count, LayerBuffer *buffers
     if (count == 1)
         return connection->receive(connection, buffers[0].data, (int32_t)(buffers[0].lengthflags & CONN_LENGTHMASK));
     uint8_t joined[JOIN_BYTES];
-    int32_t total = 0;
-    for (int32_t i = 0; i < count; i++) {
-        int32_t length = (int32_t)(buffers[i].lengthflags & CONN_LENGTHMASK);
-        if (total + length > JOIN_BYTES)
-            return 0;
-        std::memcpy(joined + total, buffers[i].data, (size_t)length);
-        total += length;
-    }
+    uint32_t flags = 0;
+    int32_t total = join(count, buffers, joined, &flags);
+    if (total < 0)
+        return 0;
     return connection->receive(connection, joined, total);
 }
 

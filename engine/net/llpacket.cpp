@@ -77,7 +77,6 @@ struct LinkState {
     List freereceive;
     List ahead; // received past a gap, by number
     List ready; // in order, waiting for the owner
-    LockHandle receivelock;
     uint8_t *readbuffer;
     int32_t readsize;
     uint8_t warned;
@@ -191,9 +190,6 @@ int32_t sendclose(LinkHead *head)
 void release(LinkHead *head)
 {
     auto *state = reinterpret_cast<LinkState *>(head);
-    LOCK_enter(state->receivelock);
-    LOCK_leave(state->receivelock);
-    LOCK_delete(state->receivelock);
     LIST_free(&state->sent);
 }
 
@@ -345,7 +341,7 @@ bool receive(LinkState *state)
         return false;
     }
     bool closed = false;
-    LOCK_enter(state->receivelock);
+    LOCK_enter(state->head.receivelock);
     while (!closed && connection->openword.load() != 0 && transport->readable(connection) > 0) {
         int32_t count = transport->read(connection, state->readbuffer, state->readsize);
         if (count <= 0)
@@ -358,7 +354,7 @@ bool receive(LinkState *state)
         handover(state);
     }
     handover(state);
-    LOCK_leave(state->receivelock);
+    LOCK_leave(state->head.receivelock);
     return closed;
 }
 
@@ -390,18 +386,11 @@ int32_t llopen(Connection *connection, const TransportMethods *transport, int32_
         return size;
     if (CONNpackettimeout.load() == 0)
         CONNpackettimeout.store(1);
-    uint8_t allocated = 0;
-    auto *state = static_cast<LinkState *>(NETLINK_state(connection, size, &allocated));
+    auto *state =
+        reinterpret_cast<LinkState *>(NETLINK_begin(connection, transport, packetsize, size, &g_serials, release));
     if (!state)
         return 0;
-    state->head.connection = connection;
-    state->head.transport = transport;
     state->head.silence = &state->silence;
-    state->head.packetsize = packetsize;
-    state->head.allocated = allocated;
-    state->head.serial = NETLINK_nextserial(&g_serials);
-    state->head.release = release;
-    state->receivelock = LOCK_create();
     LIST_init(&state->sent, keyof, nullptr);
     LIST_initshared(&state->freesend, keyof, nullptr, &state->sent);
     LIST_initshared(&state->freereceive, keyof, nullptr, &state->sent);
@@ -532,7 +521,9 @@ void lltick(Connection *connection)
     LinkState *state = stateof(connection);
     if (!state)
         return;
-    if (!NETLINK_silencetick(&state->head, true) || !state->head.transport->check(connection) || receive(state)) {
+    if (!NETLINK_tickbegin(&state->head, true))
+        return;
+    if (receive(state)) {
         NETLINK_lose(connection);
         return;
     }

@@ -26,9 +26,16 @@ int32_t answerzero(Connection *)
 void freestate(LinkHead *head)
 {
     Connection *connection = head->connection;
+    // A receive still running on a transport's thread ends first.
+    if (head->receivelock) {
+        LOCK_enter(head->receivelock);
+        LOCK_leave(head->receivelock);
+    }
     if (head->release)
         head->release(head);
     head->release = nullptr;
+    LOCK_delete(head->receivelock);
+    head->receivelock = nullptr;
     if (head->allocated) {
         connection->layerstate = nullptr;
         MEM_free(head);
@@ -65,19 +72,37 @@ int32_t NETLINK_buffers(int32_t window)
     return (1 << window) / 2 - 1;
 }
 
-void *NETLINK_state(Connection *connection, int32_t size, uint8_t *allocated)
+int NETLINK_notimeout()
+{
+    if (CONNpackettimeout.load() != 0)
+        return 0;
+    PRINT_printf(PRINT_CONNECTION, "CONNpackettimeout - MUST BE NONZERO\n");
+    return 1;
+}
+
+LinkHead *NETLINK_begin(Connection *connection, const TransportMethods *transport, int32_t packetsize, int32_t size,
+                        std::atomic<uint32_t> *serials, void (*release)(LinkHead *head))
 {
     void *state = connection->layerstate;
-    *allocated = 0;
+    uint8_t allocated = 0;
     if (!state) {
         state = MEM_alloc("PKTBUF", size, MEM_defaultflags);
         if (!state)
             return nullptr;
-        *allocated = 1;
+        allocated = 1;
         connection->layerstate = state;
     }
     std::memset(state, 0, (size_t)size);
-    return state;
+    auto *head = static_cast<LinkHead *>(state);
+    head->connection = connection;
+    head->transport = transport;
+    head->silence = &connection->openword;
+    head->packetsize = packetsize;
+    head->allocated = allocated;
+    head->serial = NETLINK_nextserial(serials);
+    head->release = release;
+    head->receivelock = LOCK_create();
+    return head;
 }
 
 int NETLINK_toolong(const LinkHead *head, uint32_t lengthflags, const char *layername)
@@ -174,6 +199,14 @@ int NETLINK_silencetick(LinkHead *head, bool keepanswer)
         return 0;
     head->silence->store(keepanswer ? answer : (int32_t)CONNpackettimeout.load());
     return 1;
+}
+
+int NETLINK_tickbegin(LinkHead *head, bool keepanswer)
+{
+    if (NETLINK_silencetick(head, keepanswer) && head->transport->check(head->connection))
+        return 1;
+    NETLINK_lose(head->connection);
+    return 0;
 }
 
 int32_t NETLINK_deliver(LinkHead *head, const void *data, int32_t length)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/net/conn.h"
+#include "engine/thread/lock.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,6 +18,9 @@ struct LinkHead {
     uint8_t allocated; // the layer allocated its state and frees it
     std::atomic<uint8_t> linkseen;
     uint16_t serial;
+    // Serialises receiving, so that two threads never parse or hand over at
+    // once.
+    LockHandle receivelock;
     ConnHandler ownerdisconnect; // kept while the open runs with a silent one
     // Gives back what the layer made at open (locks), before its state goes.
     void (*release)(LinkHead *head);
@@ -39,9 +43,16 @@ int32_t NETLINK_packetsize(const TransportMethods *transport, int32_t packetsize
 // 2^w / 2 - 1 send buffers and as many receive buffers; w is kept in 2..7.
 int32_t NETLINK_buffers(int32_t window);
 
-// Takes the owner's state block, or a "PKTBUF" block of size bytes; cleared.
-// Null when none could be had.
-void *NETLINK_state(Connection *connection, int32_t size, uint8_t *allocated);
+// 1, with the report, when a layer may not open because CONNpackettimeout
+// is 0.
+int NETLINK_notimeout();
+
+// The start of a layer's open: the owner's state block, or a "PKTBUF" block
+// of size bytes, cleared, with its head filled in (the silence count is the
+// connection's open word until the layer points it at its own) and its
+// receive lock made. Null when no block could be had.
+LinkHead *NETLINK_begin(Connection *connection, const TransportMethods *transport, int32_t packetsize, int32_t size,
+                        std::atomic<uint32_t> *serials, void (*release)(LinkHead *head));
 
 // Refuses a send longer than the packet size, with a report; 1 when refused.
 int NETLINK_toolong(const LinkHead *head, uint32_t lengthflags, const char *layername);
@@ -62,6 +73,10 @@ void NETLINK_lose(Connection *connection);
 // One silence tick: counts down and, at the end, asks the owner. Returns 0
 // when the link is to be dropped. keepanswer: the answer becomes the count.
 int NETLINK_silencetick(LinkHead *head, bool keepanswer);
+
+// The start of every layer's tick: the silence tick, then the transport's
+// check; 0 when the link was dropped.
+int NETLINK_tickbegin(LinkHead *head, bool keepanswer);
 
 // Hands a received payload to the owner through the filter stack.
 int32_t NETLINK_deliver(LinkHead *head, const void *data, int32_t length);

@@ -13,7 +13,6 @@
 // Packet numbers start at 1 on both sides and are never reset while open.
 #include "engine/net/packet.h"
 
-#include "engine/debug/print.h"
 #include "engine/net/framing.h"
 #include "engine/net/netlink.h"
 #include "engine/thread/lock.h"
@@ -59,8 +58,6 @@ struct PacketState {
     List sent;
     List freereceive;
     List received;
-    // Serialises receiving, so that two threads never hand over at once.
-    LockHandle receivelock;
     FrameRules rules;
     uint8_t *readbuffer;
     int32_t readsize;
@@ -143,9 +140,6 @@ int32_t sendclose(LinkHead *head)
 void release(LinkHead *head)
 {
     auto *state = reinterpret_cast<PacketState *>(head);
-    LOCK_enter(state->receivelock);
-    LOCK_leave(state->receivelock);
-    LOCK_delete(state->receivelock);
     LIST_free(&state->freesend);
     LIST_free(&state->sent);
 }
@@ -321,7 +315,7 @@ void packetreceive(Connection *connection)
     PacketState *state = stateof(connection);
     if (!state)
         return;
-    LOCK_enter(state->receivelock);
+    LOCK_enter(state->head.receivelock);
     ParseResult result;
     while (connection->openword.load() != 0 && !result.closed) {
         ParseResult one;
@@ -332,7 +326,7 @@ void packetreceive(Connection *connection)
         result.closed = one.closed;
     }
     handover(state);
-    LOCK_leave(state->receivelock);
+    LOCK_leave(state->head.receivelock);
     // Dropped outside the receive lock: the tick takes the open list first.
     if (result.closed)
         NETLINK_lose(connection);
@@ -361,22 +355,13 @@ int32_t packetopen(Connection *connection, const TransportMethods *transport, in
     int32_t size = statesize(transport, packetsize, window);
     if (!connection)
         return size;
-    if (CONNpackettimeout.load() == 0) {
-        PRINT_printf(PRINT_CONNECTION, "CONNpackettimeout - MUST BE NONZERO\n");
+    if (NETLINK_notimeout())
         return 0;
-    }
-    uint8_t allocated = 0;
-    auto *state = static_cast<PacketState *>(NETLINK_state(connection, size, &allocated));
+    auto *state = reinterpret_cast<PacketState *>(NETLINK_begin(connection, transport, packetsize, size, &g_serials,
+                                                                release));
     if (!state)
         return 0;
-    state->head.connection = connection;
-    state->head.transport = transport;
     state->head.silence = &state->silence;
-    state->head.packetsize = packetsize;
-    state->head.allocated = allocated;
-    state->head.serial = NETLINK_nextserial(&g_serials);
-    state->head.release = release;
-    state->receivelock = LOCK_create();
     LIST_init(&state->sent, numberkey, nullptr);
     LIST_initshared(&state->freesend, numberkey, nullptr, &state->sent);
     LIST_initshared(&state->freereceive, numberkey, nullptr, &state->sent);
@@ -460,10 +445,8 @@ void packettick(Connection *connection)
     PacketState *state = stateof(connection);
     if (!state)
         return;
-    if (!NETLINK_silencetick(&state->head, false) || !state->head.transport->check(connection)) {
-        NETLINK_lose(connection);
+    if (!NETLINK_tickbegin(&state->head, false))
         return;
-    }
     LIST_lock(&state->sent);
     resend(state);
     if (--state->ackcountdown <= 0)

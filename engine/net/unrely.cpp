@@ -8,7 +8,6 @@
 // The connection's open word is the silence count.
 #include "engine/net/unrely.h"
 
-#include "engine/debug/print.h"
 #include "engine/net/framing.h"
 #include "engine/net/netlink.h"
 #include "engine/thread/lock.h"
@@ -26,8 +25,7 @@ std::atomic<uint32_t> g_serials{0};
 
 struct UnrelyState {
     LinkHead head;
-    LockHandle lock;        // serialises writes
-    LockHandle receivelock; // guards the read buffer and the counts
+    LockHandle lock; // serialises writes; the head's receive lock guards the read buffer and the counts
     FrameRules rules;
     uint8_t *readbuffer;
     int32_t readsize;
@@ -77,11 +75,9 @@ int32_t sendclose(LinkHead *head)
 void release(LinkHead *head)
 {
     auto *state = reinterpret_cast<UnrelyState *>(head);
-    for (LockHandle lock : {state->receivelock, state->lock}) {
-        LOCK_enter(lock);
-        LOCK_leave(lock);
-        LOCK_delete(lock);
-    }
+    LOCK_enter(state->lock);
+    LOCK_leave(state->lock);
+    LOCK_delete(state->lock);
 }
 
 // Parses bytes [0, count) and returns how many were used; sets *closed when
@@ -120,7 +116,7 @@ void unrelyreceive(Connection *connection)
         return;
     const TransportMethods *transport = state->head.transport;
     bool closed = false;
-    LOCK_enter(state->receivelock);
+    LOCK_enter(state->head.receivelock);
     while (!closed && connection->openword.load() != 0 && transport->readable(connection) > 0) {
         if (transport->datagram) {
             int32_t count = transport->read(connection, state->readbuffer, state->readsize);
@@ -139,7 +135,7 @@ void unrelyreceive(Connection *connection)
         state->readfill -= used;
         std::memmove(state->readbuffer, state->readbuffer + used, (size_t)state->readfill);
     }
-    LOCK_leave(state->receivelock);
+    LOCK_leave(state->head.receivelock);
     if (closed)
         NETLINK_lose(connection);
 }
@@ -150,23 +146,13 @@ int32_t unrelyopen(Connection *connection, const TransportMethods *transport, in
     int32_t size = align8(sizeof(UnrelyState)) + readsize(transport);
     if (!connection)
         return size;
-    if (CONNpackettimeout.load() == 0) {
-        PRINT_printf(PRINT_CONNECTION, "CONNpackettimeout - MUST BE NONZERO\n");
+    if (NETLINK_notimeout())
         return 0;
-    }
-    uint8_t allocated = 0;
-    auto *state = static_cast<UnrelyState *>(NETLINK_state(connection, size, &allocated));
+    auto *state =
+        reinterpret_cast<UnrelyState *>(NETLINK_begin(connection, transport, packetsize, size, &g_serials, release));
     if (!state)
         return 0;
-    state->head.connection = connection;
-    state->head.transport = transport;
-    state->head.silence = &connection->openword;
-    state->head.packetsize = packetsize;
-    state->head.allocated = allocated;
-    state->head.serial = NETLINK_nextserial(&g_serials);
-    state->head.release = release;
     state->lock = LOCK_create();
-    state->receivelock = LOCK_create();
     state->rules = {HEADER, 2, 2, packetsize, CLOSE_LENGTH};
     state->readbuffer = reinterpret_cast<uint8_t *>(state) + align8(sizeof(UnrelyState));
     state->readsize = readsize(transport);
@@ -196,10 +182,8 @@ void unrelytick(Connection *connection)
     UnrelyState *state = stateof(connection);
     if (!state)
         return;
-    if (!NETLINK_silencetick(&state->head, true) || !state->head.transport->check(connection)) {
-        NETLINK_lose(connection);
+    if (!NETLINK_tickbegin(&state->head, true))
         return;
-    }
     LockHold hold(state->lock);
     if (state->keepalive-- <= 0) {
         writepacket(state, 0, nullptr);
@@ -224,7 +208,7 @@ int UNRELY_stats(Connection *connection, UnrelyStats *stats)
     UnrelyState *state = connection ? stateof(connection) : nullptr;
     if (!state || connection->layer != &UNRELY_methods)
         return 0;
-    LockHold hold(state->receivelock);
+    LockHold hold(state->head.receivelock);
     stats->delivered = state->delivered;
     stats->keepalives = state->keepalives;
     stats->garbage = state->garbage;

@@ -158,3 +158,48 @@ struct LinkSoak {
         MEM_shutdown();
     }
 };
+
+// The faults of the long runs: 10 % loss, 5 % duplication, half the writes
+// overtaken by up to 3 later ones, 1 % corruption.
+inline NetWireFaults soakfaults()
+{
+    NetWireFaults faults;
+    faults.loss = 0.10;
+    faults.duplicate = 0.05;
+    faults.reorder = 0.5;
+    faults.span = 4;
+    faults.corrupt = 0.01;
+    return faults;
+}
+
+template <typename Stats>
+struct SoakOutcome {
+    NetRun run;
+    Stats stats[2]; // a's and b's
+};
+
+// N packets each way through the layer between two fresh connections.
+template <typename Stats>
+SoakOutcome<Stats> soakrun(const LayerMethods *layer, bool datagram, uint64_t seed, const NetWireFaults &faults,
+                           int32_t packets, bool reliable, int (*statsof)(Connection *, Stats *))
+{
+    LinkSoak soak(datagram, seed);
+    SoakOutcome<Stats> outcome{};
+    EXPECT_TRUE(soak.open(layer));
+    netwire_setfaults(soak.wire, faults);
+    outcome.run = netwire_run(soak.wire, &soak.a, &soak.b, packets, 250, 400000, reliable);
+    statsof(&soak.a, &outcome.stats[0]);
+    statsof(&soak.b, &outcome.stats[1]);
+    return outcome;
+}
+
+inline void expectallonceinorder(const NetRun &run, int32_t packets)
+{
+    EXPECT_TRUE(run.finished);
+    for (const NetRunSide &side : run.sides) {
+        EXPECT_EQ(side.inorder, packets);
+        EXPECT_EQ(side.delivered, packets);
+        EXPECT_EQ(side.duplicates, 0);
+        EXPECT_EQ(side.altered, 0);
+    }
+}

@@ -269,38 +269,12 @@ TEST_F(LlpacketTest, OnAStreamTransportItReportsThatItCannotReadAndNeverOpens)
 
 TEST(LlpacketSoak, TenThousandPacketsEachWayOverFaultyDatagramsArriveOnceInOrder)
 {
-    struct Outcome {
-        NetRun run;
-        LlpacketStats stats[2];
-    };
-    auto soak = [](uint64_t seed) {
-        LinkSoak soak(true, seed);
-        Outcome outcome{};
-        EXPECT_TRUE(soak.open(&LLPACKET_methods));
-        NetWireFaults faults;
-        faults.loss = 0.10;
-        faults.duplicate = 0.05;
-        faults.reorder = 0.5;
-        faults.span = 4;
-        faults.corrupt = 0.01;
-        netwire_setfaults(soak.wire, faults);
-        outcome.run = netwire_run(soak.wire, &soak.a, &soak.b, 10000, 250, 400000, true);
-        LLPACKET_stats(&soak.a, &outcome.stats[0]);
-        LLPACKET_stats(&soak.b, &outcome.stats[1]);
-        return outcome;
-    };
-    Outcome first = soak(5);
-    EXPECT_TRUE(first.run.finished);
-    for (const NetRunSide &side : first.run.sides) {
-        EXPECT_EQ(side.inorder, 10000);
-        EXPECT_EQ(side.delivered, 10000);
-        EXPECT_EQ(side.duplicates, 0);
-        EXPECT_EQ(side.altered, 0);
-    }
+    auto first = soakrun(&LLPACKET_methods, true, 5, soakfaults(), 10000, true, LLPACKET_stats);
+    expectallonceinorder(first.run, 10000);
     EXPECT_GT(first.stats[1].repaired, 0);
     EXPECT_GT(first.stats[1].duplicates, 0);
     EXPECT_GT(first.stats[0].resends, 0);
-    Outcome again = soak(5);
+    auto again = soakrun(&LLPACKET_methods, true, 5, soakfaults(), 10000, true, LLPACKET_stats);
     EXPECT_EQ(again.run.ticks, first.run.ticks);
     for (int i = 0; i < 2; i++) {
         EXPECT_EQ(again.stats[i].repaired, first.stats[i].repaired);

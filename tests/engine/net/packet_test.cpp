@@ -222,41 +222,12 @@ TEST_F(PacketTest, ARefusedPacketIsKeptAndOfferedAgainInOrder)
 
 TEST(PacketSoak, TenThousandPacketsEachWayOverAFaultyStreamArriveOnceInOrder)
 {
-    struct Outcome {
-        NetRun run;
-        PacketStats stats[2];
-        NetWireCounts wire[2];
-    };
-    auto soak = [](uint64_t seed) {
-        LinkSoak soak(false, seed);
-        Outcome outcome{};
-        EXPECT_TRUE(soak.open(&PACKET_methods));
-        NetWireFaults faults;
-        faults.loss = 0.10;
-        faults.duplicate = 0.05;
-        faults.reorder = 0.5;
-        faults.span = 4;
-        faults.corrupt = 0.01;
-        netwire_setfaults(soak.wire, faults);
-        outcome.run = netwire_run(soak.wire, &soak.a, &soak.b, 10000, 250, 400000, true);
-        PACKET_stats(&soak.a, &outcome.stats[0]);
-        PACKET_stats(&soak.b, &outcome.stats[1]);
-        outcome.wire[0] = netwire_counts(soak.wire, 0);
-        outcome.wire[1] = netwire_counts(soak.wire, 1);
-        return outcome;
-    };
-    Outcome first = soak(7);
-    EXPECT_TRUE(first.run.finished);
-    for (const NetRunSide &side : first.run.sides) {
-        EXPECT_EQ(side.inorder, 10000);
-        EXPECT_EQ(side.delivered, 10000);
-        EXPECT_EQ(side.duplicates, 0);
-        EXPECT_EQ(side.altered, 0);
-    }
-    EXPECT_GT(first.wire[0].corrupted, 0);
+    auto first = soakrun(&PACKET_methods, false, 7, soakfaults(), 10000, true, PACKET_stats);
+    expectallonceinorder(first.run, 10000);
     EXPECT_GT(first.stats[1].garbage, 0);
+    EXPECT_GT(first.stats[1].naksent, 0);
     EXPECT_GT(first.stats[0].resends, 0);
-    Outcome again = soak(7);
+    auto again = soakrun(&PACKET_methods, false, 7, soakfaults(), 10000, true, PACKET_stats);
     EXPECT_EQ(again.run.ticks, first.run.ticks);
     for (int i = 0; i < 2; i++) {
         EXPECT_EQ(again.stats[i].garbage, first.stats[i].garbage);

@@ -209,32 +209,19 @@ TEST_F(UnrelyTest, WithoutFiltersDeliveryGoesStraightToTheReceiveHandler)
 
 TEST(UnrelySoak, AFaultyStreamDeliversOnlyWholeValidPackets)
 {
-    auto soak = [](uint64_t seed, UnrelyStats *stats) {
-        LinkSoak soak(false, seed);
-        EXPECT_TRUE(soak.open(&UNRELY_methods));
-        NetWireFaults faults;
-        faults.loss = 0.10;
-        faults.duplicate = 0.05;
-        faults.reorder = 0.5;
-        faults.corrupt = 0.05;
-        netwire_setfaults(soak.wire, faults);
-        NetRun run = netwire_run(soak.wire, &soak.a, &soak.b, 3000, 250, 100000, false);
-        UNRELY_stats(&soak.b, stats);
-        return run;
-    };
-    UnrelyStats first{};
-    NetRun run = soak(11, &first);
-    EXPECT_TRUE(run.finished);
-    for (const NetRunSide &side : run.sides) {
+    NetWireFaults faults = soakfaults();
+    faults.corrupt = 0.05;
+    auto first = soakrun(&UNRELY_methods, false, 11, faults, 3000, false, UNRELY_stats);
+    EXPECT_TRUE(first.run.finished);
+    for (const NetRunSide &side : first.run.sides) {
         EXPECT_EQ(side.altered, 0);
         EXPECT_GT(side.delivered, 2000);
         EXPECT_LT(side.inorder, 3000);
     }
-    EXPECT_GT(first.garbage, 0);
-    UnrelyStats second{};
-    NetRun again = soak(11, &second);
-    EXPECT_EQ(again.sides[0].delivered, run.sides[0].delivered);
-    EXPECT_EQ(second.garbage, first.garbage);
+    EXPECT_GT(first.stats[1].garbage, 0);
+    auto again = soakrun(&UNRELY_methods, false, 11, faults, 3000, false, UNRELY_stats);
+    EXPECT_EQ(again.run.sides[0].delivered, first.run.sides[0].delivered);
+    EXPECT_EQ(again.stats[1].garbage, first.stats[1].garbage);
 }
 
 } // namespace
