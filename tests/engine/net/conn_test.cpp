@@ -3,6 +3,7 @@
 #include "engine/net/llpacket.h"
 #include "engine/net/packet.h"
 #include "engine/net/unrely.h"
+#include "engine/timer/timer2.h"
 #include "tests/engine/net/linkfixture.h"
 #include "tests/support/printcapture.h"
 
@@ -149,6 +150,19 @@ TEST_P(ConnLayerTest, SilenceAsksTheTimeoutHandlerAndZeroDropsTheLink)
     EXPECT_FALSE(CONN_isopen(&a_));
     EXPECT_TRUE(CONN_isclosed(&a_));
     EXPECT_EQ(lost_[0], 1);
+}
+
+TEST_P(ConnLayerTest, TheLayerTickRunsOnTheSecondaryTimerFromTheFirstOpenToTheLastClose)
+{
+    makewire(GetParam().datagram);
+    EXPECT_EQ(TIMER_secondaryrunning(), 0);
+    ASSERT_TRUE(openpair(GetParam().layer));
+    EXPECT_EQ(TIMER_secondaryrunning(), 1);
+    CONN_close(&a_);
+    EXPECT_EQ(TIMER_secondaryrunning(), 1);
+    turns(3);
+    CONN_close(&b_);
+    EXPECT_EQ(TIMER_secondaryrunning(), 0);
 }
 
 TEST_P(ConnLayerTest, AFailedTransportCheckDropsTheLink)

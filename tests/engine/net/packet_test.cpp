@@ -187,9 +187,13 @@ TEST_F(PacketTest, AGapAsksForTheMissingPacketAndAnAskedPacketIsResent)
         asked |= packet[1] == 0 && packet[2] == 1;
     EXPECT_TRUE(asked) << "a negative acknowledgement for packet 1";
     EXPECT_TRUE(delivered(0).empty());
+    // An unsequenced packet does not wait for the gap.
+    inject(reliablepacket(UNSEQUENCED, NONE, netbytes("now")));
+    turns(1);
+    EXPECT_EQ(delivered(0), std::vector<std::string>{"now"});
     inject(reliablepacket(1, NONE, netbytes("first")));
     turns(1);
-    EXPECT_EQ(delivered(0), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(delivered(0), (std::vector<std::string>{"now", "first", "second"}));
 
     // A request that comes before half the resend interval has passed is
     // one the packet's own resend answers.
