@@ -17,12 +17,33 @@ namespace {
 constexpr int32_t PAIRS = 496;
 
 // Table 2 keeps (i, j) for these first slots and turns the rest round.
-bool table2Forward(int32_t i)
+constexpr bool table2Forward(int32_t i)
 {
-    static const uint8_t forward[32] = {1, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0,
-                                        1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0};
+    constexpr uint8_t forward[32] = {1, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0,
+                                     1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0};
     return forward[i];
 }
+
+// The two pair tables (RoundRobinPairTable): every unordered pair of 32 slots
+// once, (i, j) with i < j in lexicographic order, oriented by the table's rule.
+struct PairTables {
+    TournPair pairs[2][PAIRS];
+};
+
+constexpr PairTables makePairTables()
+{
+    PairTables t{};
+    int32_t k = 0;
+    for (int32_t i = 0; i < 32; ++i)
+        for (int32_t j = i + 1; j < 32; ++j, ++k) {
+            TournPair forward{(uint8_t)i, (uint8_t)j}, back{(uint8_t)j, (uint8_t)i};
+            t.pairs[0][k] = ((j - i) & 1) ? forward : back;
+            t.pairs[1][k] = table2Forward(i) ? forward : back;
+        }
+    return t;
+}
+
+constexpr PairTables PAIR_TABLES = makePairTables();
 
 // The generator's scratch: a static record, so a run has no allocation to fail.
 struct RoundRobinScratch {
@@ -61,15 +82,7 @@ bool fits(const GroupRecord &group, int32_t count)
 
 TournPair TOURN_pairTableEntry(int32_t table, int32_t k)
 {
-    // Entry k is the k-th pair (i, j), i < j, in lexicographic order.
-    int32_t i = 0;
-    while (k >= 31 - i) {
-        k -= 31 - i;
-        ++i;
-    }
-    int32_t j = i + 1 + k;
-    bool forward = table == 1 ? ((j - i) & 1) != 0 : table2Forward(i);
-    return forward ? TournPair{(uint8_t)i, (uint8_t)j} : TournPair{(uint8_t)j, (uint8_t)i};
+    return PAIR_TABLES.pairs[table == 1 ? 0 : 1][k];
 }
 
 void TOURN_setFixtureUserFlag(CompetitionRecord *comp, FixtureRecord *fixture, int32_t flag)
@@ -100,14 +113,14 @@ int32_t TOURN_generateRoundRobin(TournamentRecord *cup, int32_t groupIndex)
     RoundRobinScratch &s = g_scratch;
     std::memset(s.pairs, 0, sizeof s.pairs);
     std::memset(s.used, 0, sizeof s.used);
-    int32_t table = m <= 1 ? 1 : 2;
+    const TournPair *table = PAIR_TABLES.pairs[m <= 1 ? 0 : 1];
     int32_t chosen = 0, rounds = 0;
     while (chosen < total) {
         uint32_t inRound = 0; // team bits
         int32_t size = 0;
         for (int32_t step = 1; step <= PAIRS; ++step) {
             int32_t k = step % PAIRS;
-            TournPair p = TOURN_pairTableEntry(table, k);
+            TournPair p = table[k];
             if (p.a >= n || p.b >= n || s.used[k] || (inRound >> p.a & 1) || (inRound >> p.b & 1))
                 continue;
             inRound |= 1u << p.a | 1u << p.b;

@@ -11,9 +11,10 @@ namespace {
 
 constexpr int32_t CALLBACK_COMPARISONS = 501;
 
-bool before(uint32_t keyJ, int32_t numberJ, uint32_t keyI, int32_t numberI)
+// The date key, equal keys by generation number.
+uint64_t sortKey(const FixtureRecord *f)
 {
-    return keyJ < keyI || (keyJ == keyI && numberJ < numberI);
+    return (uint64_t)TOURN_fixtureDateKey(f) << 12 | (uint64_t)TOURN_fixtureNumber(f);
 }
 
 // The groups of the stage: a play-off lists every tie of its tree.
@@ -40,20 +41,17 @@ void TOURN_buildFixtureOrder(CompetitionRecord *comp, int32_t mode)
     }
     comp->fixtureCount = (uint16_t)count;
 
-    // The keys travel with their entries so each comparison is two loads.
-    static uint32_t keys[TOURN_FIXTURES];
-    static int32_t numbers[TOURN_FIXTURES];
-    for (int32_t i = 0; i < count; ++i) {
-        keys[i] = TOURN_fixtureDateKey(&comp->fixtures[comp->fixtureOrder[i]]);
-        numbers[i] = TOURN_fixtureNumber(&comp->fixtures[comp->fixtureOrder[i]]);
-    }
+    // Each entry's date key and generation number travel with it as one
+    // 64-bit value, so a comparison is one load and one compare.
+    static uint64_t keys[TOURN_FIXTURES];
+    for (int32_t i = 0; i < count; ++i)
+        keys[i] = sortKey(&comp->fixtures[comp->fixtureOrder[i]]);
     TournMatchCallback callback = comp->cup ? comp->cup->matchCallback : nullptr;
     int32_t comparisons = 0;
     for (int32_t i = 0; i < count; ++i)
         for (int32_t j = i + 1; j < count; ++j) {
-            if (before(keys[j], numbers[j], keys[i], numbers[i])) {
+            if (keys[j] < keys[i]) {
                 std::swap(keys[i], keys[j]);
-                std::swap(numbers[i], numbers[j]);
                 std::swap(comp->fixtureOrder[i], comp->fixtureOrder[j]);
             }
             // The front end stays alive through a long sort.
@@ -74,7 +72,6 @@ void TOURN_sortGroupFixtures(CompetitionRecord *comp, int32_t groupIndex)
         return;
     for (int32_t i = 0; i < count; ++i)
         for (int32_t j = i + 1; j < count; ++j)
-            if (before(TOURN_fixtureDateKey(&f[j]), TOURN_fixtureNumber(&f[j]), TOURN_fixtureDateKey(&f[i]),
-                       TOURN_fixtureNumber(&f[i])))
+            if (sortKey(&f[j]) < sortKey(&f[i]))
                 std::swap(f[i], f[j]);
 }
