@@ -5,6 +5,9 @@
 
 #include "game/data/tourn/tourn_random.h"
 #include "tests/game/data/tourn_fixture.h"
+#include "tests/support/heap_zero.h"
+
+#include "game/data/db/kvdb_table.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +256,49 @@ TEST(TournAccessors, RoundCodesAndTheOrderTable)
     EXPECT_EQ(TOURN_getFixture(cup.get(), 1, 2), nullptr);
     cup->competitions[0].fixtureCount = 5;
     EXPECT_EQ(TOURN_getFixtureTotal(cup.get()), 7);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TournUserFixtures, EveryCompetitionsUsersAreMarkedWithTheirPairs)
+{
+    auto cup = tournCup(8);
+    CompetitionRecord &league = cup->competitions[0], &national = cup->competitions[1];
+    league.userTeamCount = 1;
+    league.userTeams[0] = 7;
+    national.userTeamCount = 1;
+    national.userTeams[0] = 9;
+    league.fixtures[0] = FixtureRecord{7, 3, 0, 0, 0, 0, 0, 0, 0, 5}; // paired with fixture 4
+    league.fixtures[1] = FixtureRecord{3, 9, 0, 0, 0, 0, 0, 0, 0, 0};
+    league.fixtures[TOURN_FIXTURES - 1] = FixtureRecord{1, 7, 0, 0, 0, 0, 0, 0, 0, 0};
+    national.fixtures[2] = FixtureRecord{7, 9, 0, 0, 0, 0, 0, 0, 0, 0};
+    national.fixtures[3] = FixtureRecord{1, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+
+    // One competition, for the users of every competition.
+    TOURN_markUserFixturesIn(&league);
+    EXPECT_EQ(league.fixtures[0].flagsMinute & 1, 1);
+    EXPECT_EQ(league.fixtures[4].flagsMinute & 1, 1) << "the pair follows";
+    EXPECT_EQ(league.fixtures[1].flagsMinute & 1, 1) << "competition 1's user";
+    EXPECT_EQ(league.fixtures[TOURN_FIXTURES - 1].flagsMinute & 1, 1);
+    EXPECT_EQ(national.fixtures[2].flagsMinute & 1, 0);
+
+    TOURN_markUserFixtures(cup.get());
+    EXPECT_EQ(national.fixtures[2].flagsMinute & 1, 1);
+    EXPECT_EQ(national.fixtures[3].flagsMinute & 1, 0);
+}
+
+class TournStats : public HeapZeroTest {};
+
+TEST_F(TournStats, TheTableHoldsAThousandRecords)
+{
+    KVDB_freeStats();
+    ASSERT_GT(TOURN_allocStats(), 0);
+    EXPECT_EQ(KVDB_getStatsTable()->capacity, 1000u);
+    EXPECT_EQ(TOURN_allocStats(), 0) << "made once";
+    TOURN_freeStats();
+    EXPECT_EQ(KVDB_getStatsTable()->capacity, 0u);
 }
 
 } // namespace
