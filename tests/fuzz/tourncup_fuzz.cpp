@@ -1,9 +1,6 @@
-// Fuzz entry for a user cup's set-up as a saved game carries it: the user-cup
-// bytes, the user count, the seeds and the team list go into a set-up image,
-// through its reader, the check, the builder and every stage's round-robin
-// fixtures and order. Input: 8 user-cup bytes (format, teams, groups,
-// qualifiers, tie legs, final legs, start month, meetings), the user count,
-// six 32-bit seeds, then up to 32 team ids (u16, little-endian).
+// Fuzz entry for a user cup's set-up as a saved game carries it: the set-up
+// image (tests/fuzz/tourncup_input.h) through its reader, the check, the
+// builder and every stage's round-robin fixtures and order.
 #include "game/data/tourn/tourn_calendar.h"
 #include "game/data/tourn/tourn_fixtures.h"
 #include "game/data/tourn/tourn_opcodes.h"
@@ -11,6 +8,7 @@
 #include "game/data/tourn/tourn_random.h"
 #include "game/data/tourn/tourn_script.h"
 #include "game/data/tourn/tourn_userscript.h"
+#include "tests/fuzz/tourncup_input.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,9 +23,6 @@ void require(bool condition)
     if (!condition)
         std::abort();
 }
-
-constexpr size_t USER_AT = 1288;
-constexpr size_t TEAMS_AT = 1224;
 
 // The teams of a stage's groups from the cup's list, one after another, and
 // their fixtures laid out behind each other.
@@ -60,22 +55,9 @@ void playStage(TournamentRecord *cup, const CupSetup &setup)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static std::unique_ptr<TournamentRecord> cup(new TournamentRecord);
-    uint8_t image[TOURN_SETUP_SIZE] = {};
-    size_t at = 0;
-    auto take = [&](uint8_t *to, size_t count) {
-        size_t n = size - at < count ? size - at : count;
-        std::memcpy(to, data + at, n);
-        at += n;
-    };
-    take(image + USER_AT, 8);
-    take(image + 2, 1);
-    take(image + 68, 24);
-    take(image + TEAMS_AT, 64);
-    image[1] = image[USER_AT] == 0 ? 32 : 31;
-
     std::memset(cup.get(), 0, sizeof *cup);
     CupSetup &setup = cup->setup;
-    TOURN_readSetup(&setup, image);
+    tournFuzzSetup(data, size, &setup);
     cup->cupType = setup.cupType;
     TOURN_seedRandom(cup.get(), setup.seeds);
     int32_t check = TOURN_checkUserCup(&setup);

@@ -62,11 +62,14 @@ FixtureRecord blankFixture(int32_t number, int32_t order)
     return f;
 }
 
-// Every fixture of the group points at itself, user bit clear.
+// Every fixture of the group points at itself, user bit clear. A count left
+// from an earlier run may reach past the array: the array's end stops it.
 void pairWithSelf(CompetitionRecord *comp, GroupRecord &group)
 {
     for (int32_t k = 0; k < group.fixtureCount; ++k) {
         uint32_t index = group.fixturePtr + (uint32_t)k;
+        if (index >= (uint32_t)TOURN_FIXTURES)
+            break;
         comp->fixtures[index].pair = index + 1;
         TOURN_setFixtureUserFlag(comp, &comp->fixtures[index], 0);
     }

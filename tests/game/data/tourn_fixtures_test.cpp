@@ -155,6 +155,19 @@ TEST(TournRoundRobin, GroupsItCannotPairAreLeftOrRefused)
     }
 }
 
+TEST(TournRoundRobin, ACountLeftFromBeforeStopsAtTheArraysEnd)
+{
+    // The count is added to, so a group run twice counts both runs; the
+    // pairing walk over that count stops at the array's end.
+    auto cup = calendarCup();
+    GroupRecord &g = tournGroup(cup.get(), 0, 2, 1);
+    g.fixturePtr = TOURN_FIXTURES - 1;
+    g.fixtureCount = 40;
+    EXPECT_EQ(TOURN_generateRoundRobin(cup.get(), 0), 1);
+    EXPECT_EQ(g.fixtureCount, 41);
+    EXPECT_EQ(cup->competitions[0].fixtures[TOURN_FIXTURES - 1].pair, (uint32_t)TOURN_FIXTURES);
+}
+
 // The kick-off rule of the round-robin rounds, checked against the draws a
 // copy of the generator makes: one a round, taken mod round 0's size.
 TEST(TournRoundRobin, KickOffTimesFollowTheRoundsDraw)
