@@ -179,6 +179,7 @@ struct ScriptState {
     uint8_t ruleCounts[49][5] = {}; // per group of the stage, per family
     int32_t stageEnds = 0;
     int32_t openLine = 0; // first instruction after the last STAGE_END
+    uint32_t stageCount = 0; // the last STAGE_AMNT
     bool ended = false;
     std::string file;
 };
@@ -228,12 +229,15 @@ bool instruction(ScriptState &st, const std::string &line, const std::vector<Tms
         }
         ++count;
     }
+    if (op == TMSL_STAGE_AMNT)
+        st.stageCount = words[1];
     if (op == TMSL_STAGE_END) {
         ++st.stageEnds;
         st.openLine = 0;
         std::memset(st.ruleCounts, 0, sizeof st.ruleCounts);
     } else if (op == TMSL_END) {
-        if (st.stageEnds > 0 && st.openLine) {
+        // Only a script of one stage may close it with TMSL_END alone.
+        if (st.openLine && (st.stageEnds > 0 || st.stageCount > 1)) {
             error = TMSLC_where(st.file, st.openLine) + "a stage without STAGE_END";
             return false;
         }

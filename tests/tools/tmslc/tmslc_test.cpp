@@ -110,6 +110,7 @@ const Refusal REFUSALS[] = {
      "s.tmsl:7: QUALIFY_RULE5: past the family's 5 rule slots"},
     {"a stage without STAGE_END", "script a\nSTAGE_AMNT 2\nSTAGE_TYPE 1\nSTAGE_END\n# the second stage\nSTAGE_TYPE 2\nGROUP_AMNT 1\nTMSL_END\nend",
      "s.tmsl:6: a stage without STAGE_END"},
+    {"two stages and no STAGE_END", "script a\nSTAGE_AMNT 2\nSTAGE_TYPE 1\nTMSL_END\nend", "s.tmsl:2: a stage without STAGE_END"},
     {"no TMSL_END", "script a\nSTAGE_TYPE 1\nSTAGE_END\nend", "s.tmsl:4: script not ending in TMSL_END"},
     {"words after TMSL_END", "script a\nTMSL_END\nSTAGE_TYPE 1\nend", "s.tmsl:3: script not ending in TMSL_END"},
     {"a script without end", "\nscript a\nTMSL_END\n", "s.tmsl:2: script \"a\" has no end"},
@@ -129,6 +130,9 @@ TEST(Tmslc, RefusesWithFileAndLine)
     Compiled c = compile("script a\nCREATE GROUP 0\nTIEBREAKER_RULE1 1\nTIEBREAKER_RULE2 1\nTIEBREAKER_RULE3 1\n"
                          "TIEBREAKER_RULE4 1\nTIEBREAKER_RULE5 1\nTIEBREAKER_RULE6 1\nCREATE GROUP 1\nTIEBREAKER_RULE1 1\n"
                          "STAGE_END\nCREATE GROUP 0\nTIEBREAKER_RULE1 1\nSTAGE_END\nTMSL_END\nend");
+    EXPECT_TRUE(c.ok) << c.error;
+    // A script of one stage may close it with TMSL_END alone.
+    c = compile("script a\nSTAGE_AMNT 1\nSTAGE_TYPE 5\nTMSL_END\nend");
     EXPECT_TRUE(c.ok) << c.error;
 }
 
