@@ -131,7 +131,9 @@ int32_t TOURN_generateRoundRobin(TournamentRecord *cup, int32_t groupIndex)
             s.roundTeams[2 * size + 1] = p.b;
             s.pairs[chosen++] = p;
             s.used[k] = 1;
-            ++size;
+            // With at most one team left out the rest of the walk takes nothing.
+            if (2 * ++size >= n - 1)
+                break;
         }
         s.roundSizes[rounds++] = (uint8_t)size;
     }
