@@ -49,8 +49,10 @@ constexpr PairTables PAIR_TABLES = makePairTables();
 struct RoundRobinScratch {
     uint8_t roundSizes[1984];
     TournPair pairs[992];
-    uint8_t used[PAIRS];
     uint8_t roundTeams[32];
+    // The entries still free that name two of the group's slots, in walk
+    // order: each round walks only these instead of the whole table.
+    uint16_t free[PAIRS];
 };
 RoundRobinScratch g_scratch;
 
@@ -115,26 +117,37 @@ int32_t TOURN_generateRoundRobin(TournamentRecord *cup, int32_t groupIndex)
     // every free pair of two teams not yet in the round.
     RoundRobinScratch &s = g_scratch;
     std::memset(s.pairs, 0, sizeof s.pairs);
-    std::memset(s.used, 0, sizeof s.used);
     const TournPair *table = PAIR_TABLES.pairs[m <= 1 ? 0 : 1];
+    int32_t freeCount = 0;
+    for (int32_t step = 1; step <= PAIRS; ++step) {
+        int32_t k = step % PAIRS;
+        if (table[k].a < n && table[k].b < n)
+            s.free[freeCount++] = (uint16_t)k;
+    }
     int32_t chosen = 0, rounds = 0;
     while (chosen < total) {
         uint32_t inRound = 0; // team bits
-        int32_t size = 0;
-        for (int32_t step = 1; step <= PAIRS; ++step) {
-            int32_t k = step % PAIRS;
+        int32_t size = 0, kept = 0, i = 0;
+        for (; i < freeCount; ++i) {
+            int32_t k = s.free[i];
             TournPair p = table[k];
-            if (p.a >= n || p.b >= n || s.used[k] || (inRound >> p.a & 1) || (inRound >> p.b & 1))
+            if ((inRound >> p.a & 1) || (inRound >> p.b & 1)) {
+                s.free[kept++] = (uint16_t)k;
                 continue;
+            }
             inRound |= 1u << p.a | 1u << p.b;
             s.roundTeams[2 * size] = p.a;
             s.roundTeams[2 * size + 1] = p.b;
             s.pairs[chosen++] = p;
-            s.used[k] = 1;
             // With at most one team left out the rest of the walk takes nothing.
-            if (2 * ++size >= n - 1)
+            if (2 * ++size >= n - 1) {
+                ++i;
                 break;
+            }
         }
+        for (; i < freeCount; ++i)
+            s.free[kept++] = s.free[i];
+        freeCount = kept;
         s.roundSizes[rounds++] = (uint8_t)size;
     }
 
