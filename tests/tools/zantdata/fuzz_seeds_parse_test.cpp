@@ -38,7 +38,10 @@
 #include "game/present/scene/renderparams.h"
 #include "game/present/tpage/tanim.h"
 #include "game/present/tpage/tpage.h"
+#include "game/data/tourn/tourn_userscript.h"
+#include "tests/fuzz/tourncup_input.h"
 #include "tests/game/data/kvdb_edits.h"
+#include "tools/tmslc/tmsl.h"
 #include "tests/game/data/kvdb_memory.h"
 #include "tests/support/abortcapture.h"
 #include "tests/support/heap_zero.h"
@@ -393,6 +396,26 @@ bool makesFont(const Bytes &seed)
     return font != nullptr;
 }
 
+// A user cup set-up the check accepts.
+bool buildsUserCup(const Bytes &seed)
+{
+    CupSetup setup{};
+    tournFuzzSetup(seed.data(), seed.size(), &setup);
+    return TOURN_checkUserCup(&setup) == 1;
+}
+
+// Schedule tables up to the first NUL, then scripts, both compiled.
+bool compilesScripts(const Bytes &seed)
+{
+    std::string text(seed.begin(), seed.end());
+    size_t nul = text.find('\0');
+    std::vector<TmslTable> tables;
+    std::vector<TmslScript> scripts;
+    std::string error;
+    return nul != std::string::npos && TMSLC_readSchedules(text.substr(0, nul), "s", tables, error) &&
+           TMSLC_compile(text.substr(nul + 1), "c", tables, scripts, error) && !scripts.empty();
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -428,6 +451,8 @@ const std::map<std::string, Folder> &folders()
         {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
         {"camera", {attachesCamera, {"cut.dat"}}},
         {"font", {makesFont, {}}},
+        {"tourncup", {buildsUserCup, {"refused.bin"}}},
+        {"tmsl", {compilesScripts, {}}},
     };
     return table;
 }
