@@ -6,14 +6,13 @@
 // without a window), written to OUT.png; --measure prints FONT_measure's x,
 // y, width and height instead. Colours are hexadecimal ARGB.
 #include "engine/mem/heap.h"
+#include "tools/toolfile/toolfile.h"
 #include "tools/fontlab/fontdraw.h"
 #include "tools/imageio/imageio.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -35,13 +34,11 @@ int fail(const std::string &message)
 
 bool readfile(const std::string &path, std::string *bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    *bytes = all.str();
-    return true;
+    std::string why;
+    if (TOOLFILE_readtext(path, bytes, &why))
+        return true;
+    std::fprintf(stderr, "fontlab: %s\n", why.c_str());
+    return false;
 }
 
 bool number(const char *word, float *out)
