@@ -8,6 +8,9 @@
 #include "engine/file/resfile.h"
 #include "engine/file/stream.h"
 #include "engine/mem/heap.h"
+#include "engine/net/llpacket.h"
+#include "engine/net/packet.h"
+#include "engine/net/unrely.h"
 #include "engine/shape/shapefile.h"
 #include "game/app/config.h"
 #include "game/audio/codec/lpccodec.h"
@@ -37,6 +40,7 @@
 #include "game/present/scene/renderparams.h"
 #include "game/present/tpage/tanim.h"
 #include "game/present/tpage/tpage.h"
+#include "tests/fuzz/netfuzz.h"
 #include "tests/game/data/kvdb_edits.h"
 #include "tests/game/data/kvdb_memory.h"
 #include "tests/support/abortcapture.h"
@@ -71,6 +75,32 @@ Bytes readFile(const std::filesystem::path &path)
 {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A packet layer takes a seed when a payload of the seed's own reaches the
+// owner.
+bool deliversFrom(const LayerMethods *layer, bool streamok, const Bytes &seed)
+{
+    TIMER_hold();
+    CONNpackettimeout.store(400);
+    int32_t delivered = netfuzz_feed(layer, streamok, seed.data(), seed.size());
+    TIMER_release();
+    return delivered > 0;
+}
+
+bool takesReliable(const Bytes &seed)
+{
+    return deliversFrom(&PACKET_methods, true, seed);
+}
+
+bool takesUnreliable(const Bytes &seed)
+{
+    return deliversFrom(&UNRELY_methods, true, seed);
+}
+
+bool takesLink(const Bytes &seed)
+{
+    return deliversFrom(&LLPACKET_methods, false, seed);
 }
 
 bool unpacks(const Bytes &seed)
@@ -410,6 +440,9 @@ const std::map<std::string, Folder> &folders()
         {"rav", {opensModel, {"cut.rav"}}},
         {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
         {"camera", {attachesCamera, {"cut.dat"}}},
+        {"netpacket", {takesReliable, {}}},
+        {"netunrely", {takesUnreliable, {}}},
+        {"netlink", {takesLink, {}}},
     };
     return table;
 }
