@@ -136,6 +136,16 @@ TEST_F(PacketTest, SevenBuffersEachWayAtWindowFourAndTheEighthSendIsRefused)
     send("8");
 }
 
+TEST_F(PacketTest, ASizingCallGivesFifteenBuffersBeside176BytesAndTheReadBuffer)
+{
+    makewire(false);
+    // 2^4 - 1 buffers of 250 + 23 rounded down to 272, on a stream (a
+    // 512-byte read buffer) and on datagrams (256).
+    EXPECT_EQ(CONN_open(nullptr, &PACKET_methods, &NETWIRE_stream, 250, 4), 15 * 272 + 176 + 512);
+    EXPECT_EQ(CONN_open(nullptr, &PACKET_methods, &NETWIRE_datagram, 250, 4), 15 * 272 + 176 + 256);
+    EXPECT_FALSE(CONN_isopen(&a_));
+}
+
 TEST_F(PacketTest, SequenceNumbersWrapAtSevenBits)
 {
     openagainstraw(5);
