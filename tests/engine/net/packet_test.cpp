@@ -234,19 +234,23 @@ TEST_F(PacketTest, ARefusedPacketIsKeptAndOfferedAgainInOrder)
     EXPECT_EQ(delivered(1), (std::vector<std::string>{"one", "two"}));
 }
 
-TEST(PacketSoak, TenThousandPacketsEachWayOverAFaultyStreamArriveOnceInOrder)
+TEST(PacketSoak, TenThousandPacketsEachWayOverAFaultyStreamOrFaultyDatagramsArriveOnceInOrder)
 {
-    auto first = soakrun(&PACKET_methods, false, 7, soakfaults(), 10000, true, PACKET_stats);
-    expectallonceinorder(first.run, 10000);
-    EXPECT_GT(first.stats[1].garbage, 0);
-    EXPECT_GT(first.stats[1].naksent, 0);
-    EXPECT_GT(first.stats[0].resends, 0);
-    auto again = soakrun(&PACKET_methods, false, 7, soakfaults(), 10000, true, PACKET_stats);
-    EXPECT_EQ(again.run.ticks, first.run.ticks);
-    for (int i = 0; i < 2; i++) {
-        EXPECT_EQ(again.stats[i].garbage, first.stats[i].garbage);
-        EXPECT_EQ(again.stats[i].resends, first.stats[i].resends);
-        EXPECT_EQ(again.stats[i].naksent, first.stats[i].naksent);
+    for (bool datagram : {false, true}) {
+        SCOPED_TRACE(datagram ? "datagrams" : "stream");
+        auto first = soakrun(&PACKET_methods, datagram, 7, soakfaults(), 10000, true, PACKET_stats);
+        expectallonceinorder(first.run, 10000);
+        EXPECT_GT(first.stats[1].naksent, 0);
+        EXPECT_GT(first.stats[0].resends, 0);
+        // On datagrams the wire's own checksum keeps corruption out.
+        EXPECT_EQ(first.stats[1].garbage > 0, !datagram);
+        auto again = soakrun(&PACKET_methods, datagram, 7, soakfaults(), 10000, true, PACKET_stats);
+        EXPECT_EQ(again.run.ticks, first.run.ticks);
+        for (int i = 0; i < 2; i++) {
+            EXPECT_EQ(again.stats[i].garbage, first.stats[i].garbage);
+            EXPECT_EQ(again.stats[i].resends, first.stats[i].resends);
+            EXPECT_EQ(again.stats[i].naksent, first.stats[i].naksent);
+        }
     }
 }
 
