@@ -9,6 +9,9 @@
 #include "engine/file/stream.h"
 #include "engine/font/font.h"
 #include "engine/mem/heap.h"
+#include "engine/net/llpacket.h"
+#include "engine/net/packet.h"
+#include "engine/net/unrely.h"
 #include "engine/shape/shapefile.h"
 #include "game/app/config.h"
 #include "game/audio/codec/lpccodec.h"
@@ -40,6 +43,7 @@
 #include "game/present/tpage/tpage.h"
 #include "game/data/tourn/tourn_userscript.h"
 #include "tests/fuzz/tourncup_input.h"
+#include "tests/fuzz/netfuzz.h"
 #include "tests/game/data/kvdb_edits.h"
 #include "tools/tmslc/tmsl.h"
 #include "tests/game/data/kvdb_memory.h"
@@ -75,6 +79,32 @@ Bytes readFile(const std::filesystem::path &path)
 {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A packet layer takes a seed when a payload of the seed's own reaches the
+// owner.
+bool deliversFrom(const LayerMethods *layer, bool streamok, const Bytes &seed)
+{
+    TIMER_hold();
+    CONNpackettimeout.store(400);
+    int32_t delivered = netfuzz_feed(layer, streamok, seed.data(), seed.size());
+    TIMER_release();
+    return delivered > 0;
+}
+
+bool takesReliable(const Bytes &seed)
+{
+    return deliversFrom(&PACKET_methods, true, seed);
+}
+
+bool takesUnreliable(const Bytes &seed)
+{
+    return deliversFrom(&UNRELY_methods, true, seed);
+}
+
+bool takesLink(const Bytes &seed)
+{
+    return deliversFrom(&LLPACKET_methods, false, seed);
 }
 
 bool unpacks(const Bytes &seed)
@@ -453,6 +483,9 @@ const std::map<std::string, Folder> &folders()
         {"font", {makesFont, {}}},
         {"tourncup", {buildsUserCup, {"refused.bin"}}},
         {"tmsl", {compilesScripts, {}}},
+        {"netpacket", {takesReliable, {}}},
+        {"netunrely", {takesUnreliable, {}}},
+        {"netlink", {takesLink, {}}},
     };
     return table;
 }
