@@ -363,9 +363,11 @@ SrmStream *SRM_openstream(const SoundPlayParams *params, int32_t capacity, int32
     return s;
 }
 
+// Also after SRM_shutdown: the clients close their streams at their own
+// stop, whichever order the exit takes.
 void SRM_closestream(SrmStream *stream)
 {
-    if (!g_srm.running || !stream)
+    if (!stream)
         return;
     if (stream->slot >= 0)
         SND_streamclose(stream->slot);

@@ -41,6 +41,15 @@ protected:
         SoundPlayTest::TearDown();
     }
 
+    // The library afresh on an empty device.
+    int32_t restart()
+    {
+        SND_shutdown();
+        SND_forgetoptions();
+        SNDDEV_memreset();
+        return start();
+    }
+
     // A slot with its own buffer (the engine stream's ring big enough for
     // every file here at once).
     int32_t open(int32_t capacity = 4, int32_t buffers = 8, int32_t ring = 262144)
@@ -234,10 +243,7 @@ TEST_F(StreamTest, BadChunksAndHeadersAreRefusedAndTheNextRequestPlays)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SND_shutdown();
-        SND_forgetoptions();
-        SNDDEV_memreset();
-        ASSERT_EQ(start(), 0);
+        ASSERT_EQ(restart(), 0);
         int32_t slot = open();
         ASSERT_GE(slot, 0);
         uint32_t bad = queue(slot, c.file);
@@ -316,10 +322,7 @@ TEST_F(StreamTest, TheStartDelayHoldsOrWaitsForData)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.delay);
-        SND_shutdown();
-        SND_forgetoptions();
-        SNDDEV_memreset();
-        ASSERT_EQ(start(), 0);
+        ASSERT_EQ(restart(), 0);
         int32_t slot = open();
         uint32_t id = queue(slot, pcmfile(22050, tone(c.frames, 440.0), 2205), c.delay);
         pump(441);
