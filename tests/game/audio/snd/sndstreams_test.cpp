@@ -88,43 +88,6 @@ protected:
     std::vector<std::unique_ptr<Bytes>> files_;
 };
 
-// Where frame i of x lies in the played left side (the first frames of a
-// fresh voice may be lost to the device's first lead, so the match is
-// sought from frame 1000 of x on), the gain, and the largest difference
-// from x x gain over frames 1000..n.
-struct Fit {
-    size_t lag;
-    double gain;
-    double worst;
-};
-
-Fit fit(const Samples &played, const std::vector<int16_t> &x, size_t n)
-{
-    constexpr size_t FROM = 1000, WINDOW = 1000;
-    Fit best = {0, 0.0, 1e9};
-    double leasterror = 1e300;
-    for (size_t lag = 0; lag < 2000 && lag + FROM + WINDOW <= played.size(); lag++) {
-        double px = 0.0, xx = 0.0, pp = 0.0;
-        for (size_t i = FROM; i < FROM + WINDOW; i++) {
-            px += (double)played[lag + i] * x[i];
-            xx += (double)x[i] * x[i];
-            pp += (double)played[lag + i] * played[lag + i];
-        }
-        double error = pp - px * px / xx;
-        if (error < leasterror) {
-            leasterror = error;
-            best.lag = lag;
-            best.gain = px / xx;
-        }
-    }
-    if (best.lag + n > played.size())
-        return best;
-    best.worst = 0.0;
-    for (size_t i = FROM; i < n; i++)
-        best.worst = std::max(best.worst, std::fabs(played[best.lag + i] - best.gain * x[i]));
-    return best;
-}
-
 TEST_F(StreamTest, BufferSizeCountsRecordsRingAndStream)
 {
     ASSERT_EQ(start(), 0);

@@ -4,6 +4,8 @@
 
 #include "tests/game/audio/snd/sndtags.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -75,4 +77,46 @@ inline Bytes pcmfile(int32_t rate, const std::vector<int16_t> &x, size_t chunkfr
         out = cat({out, pcmdata((uint32_t)n, std::vector<int16_t>(x.begin() + (long)at, x.begin() + (long)(at + n)))});
     }
     return cat({out, strend()});
+}
+
+// Where frame i of x lies in played (a side of the output) (the first frames of a
+// fresh voice may be lost to the device's first lead, so the match is
+// sought from frame 1000 of x on), the gain, and the largest difference
+// from x x gain over frames 1000..n.
+struct Fit {
+    size_t lag;
+    double gain;
+    double worst;
+};
+
+inline Fit fit(const std::vector<int16_t> &played, const std::vector<float> &x, size_t n)
+{
+    constexpr size_t FROM = 1000, WINDOW = 1000;
+    Fit best = {0, 0.0, 1e9};
+    double leasterror = 1e300;
+    for (size_t lag = 0; lag < 2000 && lag + FROM + WINDOW <= played.size(); lag++) {
+        double px = 0.0, xx = 0.0, pp = 0.0;
+        for (size_t i = FROM; i < FROM + WINDOW; i++) {
+            px += (double)played[lag + i] * x[i];
+            xx += (double)x[i] * x[i];
+            pp += (double)played[lag + i] * played[lag + i];
+        }
+        double error = pp - px * px / xx;
+        if (error < leasterror) {
+            leasterror = error;
+            best.lag = lag;
+            best.gain = px / xx;
+        }
+    }
+    if (best.lag + n > played.size())
+        return best;
+    best.worst = 0.0;
+    for (size_t i = FROM; i < n; i++)
+        best.worst = std::max(best.worst, std::fabs(played[best.lag + i] - best.gain * x[i]));
+    return best;
+}
+
+inline Fit fit(const std::vector<int16_t> &played, const std::vector<int16_t> &x, size_t n)
+{
+    return fit(played, std::vector<float>(x.begin(), x.end()), n);
 }

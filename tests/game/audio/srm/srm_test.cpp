@@ -274,8 +274,9 @@ TEST_F(SrmTest, EitherExitOrderLeavesNothingOpen)
     for (bool soundfirst : {true, false}) {
         SCOPED_TRACE(soundfirst ? "sound first" : "manager first");
         SRM_init();
-        if (!SND_isinit())
+        if (!SND_isinit()) {
             ASSERT_EQ(SND_init(block, sizeof block), 0);
+        }
         SrmStream *s = stream();
         ASSERT_NE(s, nullptr);
         SrmPacket *play = SRM_queuefile(s, music.c_str(), 0, 5, 1000, 0);
