@@ -57,7 +57,7 @@ std::vector<int16_t> tone(size_t frames, double hz)
 void BM_reverbblock(benchmark::State &state)
 {
     bool sending = state.range(0) != 0;
-    if (!startlibrary() || SND_reverbsetup(22050, nullptr) != 0) {
+    if (!startlibrary() || SND_reverbsetup(22050, SND_reverbpreset()) != 0) {
         state.SkipWithError("no library or reverb");
         return;
     }
