@@ -170,7 +170,7 @@ bool parseheader(const uint8_t *body, uint32_t bytes, SndStreamFormat *f, uint32
     return true;
 }
 
-// Frames a data chunk's body must hold (interleaved), or -1 for a format
+// Bytes a data chunk's samples must fill (interleaved), or -1 for a format
 // whose size its decoder bounds.
 int64_t interleavedbytes(Kind kind, uint32_t frames, int32_t channels)
 {
