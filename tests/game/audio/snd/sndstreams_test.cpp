@@ -258,6 +258,55 @@ TEST_F(StreamTest, StatusWordsOverTheStatesWithSixtyFourBitProducts)
     EXPECT_NEAR(w[1] + w[2], 10800000u, 1) << "elapsed and remaining add to the three hours";
 }
 
+// The per-channel data blocks of a header are copied into the sound heap
+// (the chunk goes back at once) and freed when the slot stops.
+TEST_F(StreamTest, DataBlocksAreCopiedOutOfTheHeaderAndFreedAtTheStop)
+{
+    ASSERT_EQ(start(), 0);
+    int32_t slot = open();
+    Bytes table = {9, 8, 7, 6, 5};
+    Bytes head = strheader({tagvalue(0x84, 22050, 2), tagvalue(0x82, 2, 1), tagvalue(0x85, 100, 4),
+                            el(0x98, table), el(0x99, {1, 2}), el(0x9A, {3, 3, 3})});
+    std::vector<int16_t> frames(200, 100);
+    uint32_t id = queue(slot, cat({head, pcmdata(100, frames), strend()}));
+    SND_poll();
+    EXPECT_EQ(status(id)[0], 2u);
+    SndStreamSlot *s = SND_streamslot(slot);
+    void *first = s->currentformat.params.block[0], *second = s->currentformat.params.block[1];
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Bytes(static_cast<uint8_t *>(first), static_cast<uint8_t *>(first) + 5), table);
+    EXPECT_EQ(s->currentformat.params.block[2], nullptr) << "only the format's own channels keep theirs";
+    EXPECT_EQ(SND_streamstop(slot), 0);
+    EXPECT_EQ(SND_free(first), SND_ERR_BADHANDLE) << "freed by the stop";
+    EXPECT_EQ(SND_free(second), SND_ERR_BADHANDLE);
+}
+
+TEST_F(StreamTest, VolumeAndFadeReachTheVoiceAndStay)
+{
+    ASSERT_EQ(start(), 0);
+    int32_t slot = open();
+    queue(slot, pcmfile(22050, tone(22050, 440.0), 2205));
+    pump(2205);
+    EXPECT_EQ(SND_streamsetvolume(slot, 0), 0);
+    pump(4410); // what the device had been given before plays out
+    size_t mark = played()[0].size();
+    pump(1102);
+    Samples quiet = played()[0];
+    int32_t loudest = 0;
+    for (size_t i = mark; i < quiet.size(); i++)
+        loudest = std::max(loudest, std::abs((int32_t)quiet[i]));
+    EXPECT_EQ(loudest, 0) << "volume 0 silences the stream";
+    EXPECT_EQ(SND_streamfade(slot, 200, 127), 0);
+    pump(4410);
+    Samples back = played()[0];
+    loudest = 0;
+    for (size_t i = back.size() - 1102; i < back.size(); i++)
+        loudest = std::max(loudest, std::abs((int32_t)back[i]));
+    EXPECT_GT(loudest, 2000) << "faded back up";
+    EXPECT_EQ(SND_streamsetvolume(17, 0), SND_ERR_BADHANDLE);
+}
+
 TEST_F(StreamTest, TheRequestIdGeneratorWrapsToZero)
 {
     ASSERT_EQ(start(), 0);
