@@ -233,7 +233,7 @@ uint32_t startfile(SrmPacket *p)
     if (kindof(p) == LOADFILE)
         return ASYNCFILE_loadat(p->name, p->buffer, 0);
     int32_t handle = 0;
-    if (FILE_open(p->name, 1, FILEPRIORITY, &handle) != 1 || !handle)
+    if (FILE_open(p->name, FILEOPEN_READ, FILEPRIORITY, &handle) != 1 || !handle)
         return 0;
     p->file = handle;
     return ASYNCFILE_read(handle, p->offset, p->buffer, p->length);
