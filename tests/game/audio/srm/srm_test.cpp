@@ -22,6 +22,16 @@
 
 namespace {
 
+std::string openfiles()
+{
+    std::string out;
+    for (const auto &e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        out += std::filesystem::read_symlink(e.path(), ec).string() + " ";
+    }
+    return out;
+}
+
 int32_t openfds()
 {
     int32_t n = 0;
@@ -297,7 +307,11 @@ TEST_F(SrmTest, EitherExitOrderLeavesNothingOpen)
         EXPECT_EQ(SRM_requeststate(read), SRM_CANCELLED);
         ASYNCFILE_shutdown();
         ASYNCFILE_init(8, 0);
-        EXPECT_EQ(openfds(), fds);
+        // A stream's file is closed by an operation its device thread runs
+        // after the stream is destroyed: give it its moment.
+        for (int32_t i = 0; i < 2000 && openfds() != fds; i++)
+            THREAD_sleep(1);
+        EXPECT_EQ(openfds(), fds) << openfiles();
         EXPECT_EQ(MEM_totalfree(), freebytes);
     }
 }
