@@ -336,6 +336,11 @@ std::vector<std::string> words(const std::string &line)
 
 } // namespace
 
+std::vector<std::string> BANKM_words(const std::string &line)
+{
+    return words(line);
+}
+
 bool BANKM_number(const std::string &word, int64_t low, int64_t high, int64_t *out)
 {
     return number(word, low, high, out);

@@ -45,3 +45,5 @@ bool BANKM_sound(std::map<std::string, std::string> &values, const std::string &
                  std::string *why);
 // A whole decimal number in low..high.
 bool BANKM_number(const std::string &word, int64_t low, int64_t high, int64_t *out);
+// A manifest line's words, blank-separated, up to its '#' comment.
+std::vector<std::string> BANKM_words(const std::string &line);

@@ -97,10 +97,7 @@ bool STRW_manifest(const std::string &text, const std::string &name, const std::
     int32_t number = 0, found = 0;
     while (std::getline(in, line)) {
         number++;
-        std::istringstream words(line.substr(0, line.find('#')));
-        std::vector<std::string> w;
-        for (std::string word; words >> word;)
-            w.push_back(word);
+        std::vector<std::string> w = BANKM_words(line);
         if (w.empty())
             continue;
         std::string why;
