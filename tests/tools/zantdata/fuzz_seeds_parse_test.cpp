@@ -19,7 +19,10 @@
 #include "game/audio/snd/sndspeech.h"
 #include "game/audio/snd/sndstretch.h"
 #include "game/audio/snd/sndbank.h"
+#include "game/audio/snd/sndlib.h"
+#include "game/audio/snd/sndstreams.h"
 #include "game/data/db/kvdb_changes.h"
+#include "platform/audio/memory/sndmem.h"
 #include "game/data/db/kvdb_files.h"
 #include "game/data/db/kvdb_image.h"
 #include "game/data/db/kvdb_list.h"
@@ -225,6 +228,39 @@ bool streams(const Bytes &seed)
     STREAM_destroy(handle);
     DBG_setabort(previous);
     return ended && chunks > 0 && capturedaborts().empty();
+}
+
+// A stream file a slot plays whole on the memory device: no chunk given
+// back unplayed, and the request played out.
+bool polls(const Bytes &seed)
+{
+    alignas(16) static uint8_t block[204800];
+    SNDDEV_use(&SNDDEV_memory);
+    SNDDEV_memreset();
+    SND_forgetoptions();
+    SoundOptions options;
+    bool played = false;
+    if (SND_getoptions(&options) >= 0 && SND_setoptions(&options) >= 0 && SND_init(block, sizeof block) == 0) {
+        SoundPlayParams params;
+        SND_defaultparams(&params);
+        Bytes buffer((size_t)SND_streambuffersize(3, 8, 1) + STREAM_MINRING + 16);
+        int32_t slot = SND_streamopen(&params, 3, 8, buffer.data(), (int32_t)buffer.size());
+        Bytes copy = seed;
+        int32_t id = slot >= 0 ? SND_streamqueuemem(slot, 0, copy.data(), 0) : -1;
+        for (int32_t turn = 0; id >= 0 && turn < 100; turn++) {
+            SND_poll();
+            SNDDEV_advance(220);
+            SND_mixerstep();
+        }
+        uint32_t status[4] = {};
+        played = id >= 0 && SND_streamstatus((uint32_t)id, status) == 0 && status[0] == 3 &&
+                 SND_streamslot(slot)->refused == 0;
+        SND_streamclose(slot);
+        SND_shutdown();
+    }
+    SND_forgetoptions();
+    SNDDEV_use(nullptr);
+    return played;
 }
 
 bool checksShape(const Bytes &seed)
@@ -472,6 +508,7 @@ const std::map<std::string, Folder> &folders()
         {"kvdbstats", {loadsStats, {}}},
         {"xasource", {holdsXa, {}}},
         {"speechsource", {speaks, {}}},
+        {"streampoll", {polls, {}}},
         {"lpc", {vocodes, {}}},
         {"periods", {stretches, {"refused.bin"}}},
         {"sheet", {takesSheet, {"badrow.bin"}}},
