@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include <xmmintrin.h>
 
 namespace {
 
@@ -292,7 +293,15 @@ bool kernelsagree(bool plainkernel)
     if (XFORM_vertices(flags | XFORM_VIEWCOPY, 1000, in.data(), plain.data()) != (flags | XFORM_VIEWCOPY))
         return false;
     XFORM_setoutcodes(kernelcodes.data());
+    // The kernel's rounding and exception modes are its own: the caller's come back.
+    const uint32_t csr = _mm_getcsr();
+    _mm_setcsr((csr & ~0x8040u) | 0x1F80u);
+    const uint32_t callers = _mm_getcsr();
     XFORM_vertices(flags, 1000, in.data(), kernel.data());
+    const bool restored = (_mm_getcsr() & ~0x3Fu) == (callers & ~0x3Fu);
+    _mm_setcsr(csr);
+    if (!restored)
+        return false;
     // The SIMD kernel takes its copy of the view and says so; the plain code keeps none.
     if (VIEW_state()->changed != (plainkernel ? 1u : 0u))
         return false;
