@@ -23,6 +23,19 @@ namespace {
 const char LINE[] = "The quick brown fox jumps over 12 dogs!!"; // 40 characters
 static_assert(sizeof LINE == 41, "a line of 40 characters");
 
+// The line laid out once, then moved down a row and drawn each time.
+void drawmoved(benchmark::State &state, Font *f)
+{
+    FontMesh *m = FONT_createmesh(f, 8, 8, LINE);
+    float y = 8;
+    for (auto _ : state) {
+        y = y > 400 ? 8 : y + 1;
+        FONT_movemesh(m, 8, y);
+        FONT_drawmesh(m);
+    }
+    FONT_freemesh(m);
+}
+
 Window *softsurface(benchmark::State &state)
 {
     if (!BENCH_heap()) {
@@ -64,14 +77,7 @@ void BM_FontMeshMovedSoft16(benchmark::State &state)
     FONT_setdriver(&FONT_softdriver);
     FONT_initindices(0);
     Font *f = FONT_create(FONT_defaultdata(nullptr));
-    FontMesh *m = FONT_createmesh(f, 8, 8, LINE);
-    float y = 8;
-    for (auto _ : state) {
-        y = y > 400 ? 8 : y + 1;
-        FONT_movemesh(m, 8, y);
-        FONT_drawmesh(m);
-    }
-    FONT_freemesh(m);
+    drawmoved(state, f);
     FONT_free(f);
     FONT_freeindices();
     WINDOW_setnone();
@@ -125,14 +131,7 @@ void BM_FontMeshMovedRefz(benchmark::State &state)
     Font *f = FONT_create(FONT_defaultdata(nullptr));
     FONT_tupdate(f);
     DTEX_loadvram();
-    FontMesh *m = FONT_createmesh(f, 8, 8, LINE);
-    float y = 8;
-    for (auto _ : state) {
-        y = y > 400 ? 8 : y + 1;
-        FONT_movemesh(m, 8, y);
-        FONT_drawmesh(m);
-    }
-    FONT_freemesh(m);
+    drawmoved(state, f);
     FONT_free(f);
     closerefz();
 }

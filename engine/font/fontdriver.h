@@ -45,9 +45,14 @@ void FONT_dtexpages(DtexFontBlock *block, int32_t width, int32_t height);
 int32_t FONT_dtexfindpage(const DtexFontBlock *block, float v);
 void FONT_dtexrestore(DtexFontBlock *block);
 void FONT_dtexswapnibbles(uint8_t *destination, const uint8_t *source, int32_t pixels);
+// The palette premultiplied, and the 8-bit blend table built from it.
+void FONT_dtexpremultiply(const uint32_t in[16], uint32_t out[16]);
+void FONT_dtexblendtable(uint8_t *table, const uint32_t premultiplied[16]);
 
 // --- software driver (fontsoft.cpp) -----------------------------------------
 
+void FONT_softpremultiply(const uint32_t in[16], uint32_t out[16]);
+void FONT_softblendtable(uint8_t *table, const uint32_t premultiplied[16]);
 void FONT_soft565(const uint32_t in[16], uint32_t out[16]);
 void FONT_softblit(int32_t x, int32_t y, int32_t u, int32_t v, int32_t width, int32_t height);
 uint32_t FONT_softblend(uint32_t pixel, uint32_t colour);

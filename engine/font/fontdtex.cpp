@@ -134,6 +134,17 @@ void FONT_dtexswapnibbles(uint8_t *destination, const uint8_t *source, int32_t p
         destination[i] = (uint8_t)(source[i] << 4 | source[i] >> 4);
 }
 
+// Both drivers blend alike over the global palette.
+void FONT_dtexpremultiply(const uint32_t in[16], uint32_t out[16])
+{
+    FONT_premultiplypalette(in, out);
+}
+
+void FONT_dtexblendtable(uint8_t *table, const uint32_t premultiplied[16])
+{
+    FONT_buildblendtable(table, premultiplied);
+}
+
 int32_t FONT_dtexupdate(void *handle, const uint8_t *pixels, const uint32_t palette[16])
 {
     DtexFontBlock *b = static_cast<DtexFontBlock *>(handle);
@@ -175,8 +186,8 @@ int32_t FONT_dtexupdate(void *handle, const uint8_t *pixels, const uint32_t pale
             }
             if (b->blendtable) {
                 uint32_t premultiplied[16];
-                FONT_premultiplypalette(palette, premultiplied);
-                FONT_buildblendtable(b->blendtable, premultiplied);
+                FONT_dtexpremultiply(palette, premultiplied);
+                FONT_dtexblendtable(b->blendtable, premultiplied);
                 for (int32_t c = 0; c < 16; c++)
                     b->rows[c] = b->blendtable + 256 * c;
             }

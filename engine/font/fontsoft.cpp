@@ -94,6 +94,16 @@ uint32_t FONT_softblendstraight(uint32_t pixel, uint32_t colour)
     return out;
 }
 
+void FONT_softpremultiply(const uint32_t in[16], uint32_t out[16])
+{
+    FONT_premultiplypalette(in, out);
+}
+
+void FONT_softblendtable(uint8_t *table, const uint32_t premultiplied[16])
+{
+    FONT_buildblendtable(table, premultiplied);
+}
+
 void FONT_soft565(const uint32_t in[16], uint32_t out[16])
 {
     for (int32_t i = 0; i < 16; i++) {
@@ -132,14 +142,14 @@ int32_t FONT_softupdate(void *handle, const uint8_t *pixels, const uint32_t pale
     block->bits = WINDOW_current()->bits;
     block->pixels = pixels;
     std::memcpy(block->straight, palette, sizeof block->straight);
-    FONT_premultiplypalette(block->straight, block->premultiplied);
+    FONT_softpremultiply(block->straight, block->premultiplied);
     FONT_soft565(block->premultiplied, block->packed565);
     if (block->bits <= 8) {
         if (!block->blendtable)
             block->blendtable = static_cast<uint8_t *>(FONT_softfalloc(FONT_BLENDTABLESIZE));
         if (!block->blendtable)
             return 0;
-        FONT_buildblendtable(block->blendtable, block->premultiplied);
+        FONT_softblendtable(block->blendtable, block->premultiplied);
     }
     return 1;
 }

@@ -60,37 +60,35 @@ template <bool Indexed, bool Translate, bool Project>
 void loop(int32_t count, const uint8_t *in, uint8_t *out)
 {
     const XformState &s = XFORM_state();
+    const ptrdiff_t instride = s.instride, outstride = s.outstride;
+    const uint32_t *list = s.indexlist;
     const __m128 r0 = _mm_load_ps(g_copies.rows[0]), r1 = _mm_load_ps(g_copies.rows[1]),
                  r2 = _mm_load_ps(g_copies.rows[2]), t = _mm_load_ps(g_copies.translation),
-                 scale = _mm_load_ps(g_copies.scale), centre = _mm_load_ps(g_copies.centre);
-    const float nearz = g_copies.depth[0], depthscale = g_copies.depth[1];
+                 scale = _mm_load_ps(g_copies.scale), centre = _mm_load_ps(g_copies.centre),
+                 nearz = _mm_set1_ps(g_copies.depth[0]), depthscale = _mm_set1_ps(g_copies.depth[1]);
     for (int32_t i = 0; i < count; i++) {
-        const uint32_t k = Indexed ? s.indexlist[i] : (uint32_t)i;
-        const uint8_t *p = in + (ptrdiff_t)k * s.instride;
-        uint8_t *o = out + (ptrdiff_t)k * s.outstride;
+        const ptrdiff_t k = Indexed ? (ptrdiff_t)list[i] : i;
+        const float *p = reinterpret_cast<const float *>(in + k * instride);
+        float *o = reinterpret_cast<float *>(out + k * outstride);
         if (!Indexed && i + 1 < count)
-            _mm_prefetch(reinterpret_cast<const char *>(p + s.instride), _MM_HINT_T0);
-        float xyz[3];
-        std::memcpy(xyz, p, sizeof xyz);
-        __m128 v = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(xyz[0]), r0), _mm_mul_ps(_mm_set1_ps(xyz[1]), r1));
-        v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(xyz[2]), r2));
+            _mm_prefetch(reinterpret_cast<const char *>(p) + instride, _MM_HINT_T0);
+        __m128 v = _mm_add_ps(_mm_mul_ps(_mm_load1_ps(p), r0), _mm_mul_ps(_mm_load1_ps(p + 1), r1));
+        v = _mm_add_ps(v, _mm_mul_ps(_mm_load1_ps(p + 2), r2));
         // No zero vector is added without a translation: it would turn -0 into +0.
         if (Translate)
             v = _mm_add_ps(v, t);
-        alignas(16) float q[4];
         if (!Project) {
-            _mm_store_ps(q, v);
-            std::memcpy(o, q, 3 * sizeof(float));
+            _mm_storel_pi(reinterpret_cast<__m64 *>(o), v);
+            _mm_store_ss(o + 2, _mm_movehl_ps(v, v));
             continue;
         }
         const __m128 z = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
         __m128 r = _mm_rcp_ps(z);
         r = _mm_sub_ps(_mm_add_ps(r, r), _mm_mul_ps(z, _mm_mul_ps(r, r)));
         const __m128 screen = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(v, r), scale), centre);
-        _mm_store_ps(q, screen);
-        q[3] = _mm_cvtss_f32(r);
-        q[2] = (_mm_cvtss_f32(z) - nearz) * depthscale;
-        std::memcpy(o, q, sizeof q);
+        const __m128 depth = _mm_mul_ps(_mm_sub_ps(z, nearz), depthscale);
+        // Screen x, screen y, depth, rhw: the head of the driver vertex in one store.
+        _mm_storeu_ps(o, _mm_movelh_ps(screen, _mm_unpacklo_ps(depth, r)));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/net/netlink.h"
 #include "engine/thread/lock.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -89,9 +90,16 @@ int32_t readsize(const TransportMethods *transport)
     return transport && transport->datagram ? 256 : 512;
 }
 
+// What a sizing call reports: the owners size their pools by the
+// established figure, 2^w - 1 buffers of the packet size plus 23 bytes
+// (rounded down to 4) beside 176 bytes and the read buffer, unless this
+// layout needs more.
 int32_t statesize(const TransportMethods *transport, int32_t packetsize, int32_t window)
 {
-    return align8(sizeof(PacketState)) + 2 * NETLINK_buffers(window) * buffersize(packetsize) + readsize(transport);
+    int32_t buffers = NETLINK_buffers(window);
+    int32_t need = align8(sizeof(PacketState)) + 2 * buffers * buffersize(packetsize) + readsize(transport);
+    int32_t established = (2 * buffers + 1) * ((packetsize + 23) & ~3) + 176 + readsize(transport);
+    return std::max(need, established);
 }
 
 PacketState *stateof(Connection *connection)

@@ -19,30 +19,29 @@
 #include <string>
 #include <vector>
 
-namespace {
-
 struct NetFuzz {
     const uint8_t *input;
     size_t size;
     std::vector<std::string> sent;
     NetWire *wire;
     bool stream;
+    int32_t fromoutside; // delivered payloads that a did not send
 };
 
-bool netfuzz_within(const uint8_t *from, const uint8_t *to, const uint8_t *bytes, int32_t length)
+inline bool netfuzz_within(const uint8_t *from, const uint8_t *to, const uint8_t *bytes, int32_t length)
 {
     return std::search(from, to, bytes, bytes + length) != to;
 }
 
-NetFuzz *g_netfuzz = nullptr;
+inline NetFuzz *g_netfuzz = nullptr;
 
-void netfuzz_require(bool condition)
+inline void netfuzz_require(bool condition)
 {
     if (!condition)
         std::abort();
 }
 
-int32_t netfuzz_check(Connection *, const void *data, int32_t length)
+inline int32_t netfuzz_check(Connection *, const void *data, int32_t length)
 {
     netfuzz_require(length >= 0 && length <= 255);
     std::string payload(static_cast<const char *>(data), (size_t)length);
@@ -53,15 +52,17 @@ int32_t netfuzz_check(Connection *, const void *data, int32_t length)
     const std::vector<uint8_t> &read = netwire_readlog(fuzz.wire, 1);
     bool inread = fuzz.stream && netfuzz_within(read.data(), read.data() + read.size(), bytes, length);
     netfuzz_require(sent || ininput || inread);
+    if (!sent)
+        g_netfuzz->fromoutside++;
     return 1;
 }
 
-int32_t netfuzz_keep(Connection *, const void *, int32_t)
+inline int32_t netfuzz_keep(Connection *, const void *, int32_t)
 {
     return 1;
 }
 
-void netfuzz_setup()
+inline void netfuzz_setup()
 {
     static bool ready = false;
     if (ready)
@@ -74,17 +75,18 @@ void netfuzz_setup()
     CONNpackettimeout.store(400);
 }
 
-// streamok: the layer may run on a byte stream.
-int netfuzz_run(const LayerMethods *layer, bool streamok, const uint8_t *data, size_t size)
+// Feeds one input (the caller holds a heap and the timer); the number of
+// payloads b delivered that a did not send. streamok: the layer may run on
+// a byte stream.
+inline int32_t netfuzz_feed(const LayerMethods *layer, bool streamok, const uint8_t *data, size_t size)
 {
     if (size < 1 || size > 1 << 16)
         return 0;
-    netfuzz_setup();
     bool datagram = !streamok || (data[0] & 1);
     NetWire *wire = netwire_create(datagram, data[0]);
     netwire_setchecksum(wire, false);
     netwire_keepreadlog(wire, !datagram);
-    NetFuzz fuzz{data, size, {}, wire, !datagram};
+    NetFuzz fuzz{data, size, {}, wire, !datagram, 0};
     g_netfuzz = &fuzz;
     Connection a{};
     Connection b{};
@@ -108,7 +110,13 @@ int netfuzz_run(const LayerMethods *layer, bool streamok, const uint8_t *data, s
     CONN_close(&b);
     netwire_destroy(wire);
     g_netfuzz = nullptr;
+    return fuzz.fromoutside;
+}
+
+inline int netfuzz_run(const LayerMethods *layer, bool streamok, const uint8_t *data, size_t size)
+{
+    netfuzz_setup();
+    netfuzz_feed(layer, streamok, data, size);
     return 0;
 }
 
-} // namespace

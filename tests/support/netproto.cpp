@@ -126,7 +126,8 @@ int32_t receive(NetSocket *socket, uint8_t *address, uint8_t *code, void *buffer
         if (at->code == wanted && at->from != wantedfrom)
             continue;
         int32_t count = std::min<int32_t>((int32_t)at->data.size(), maximum);
-        std::memcpy(buffer, at->data.data(), (size_t)count);
+        if (count > 0)
+            std::memcpy(buffer, at->data.data(), (size_t)count);
         netproto_address(at->from, address);
         *code = at->code;
         socket->received.erase(at);

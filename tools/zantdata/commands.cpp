@@ -14,6 +14,7 @@
 //   aimain [OUT]                         the match tuning file (default
 //                                        aimain.ini)
 //   bank MANIFEST OUT                    a sample bank from its manifest
+//   stream MANIFEST OUT                  a stream file (".str") from its manifest
 //   formation [SOURCE [OUT]]             the formation data "formdata.kpr"
 //   camera [SOURCE [OUT]]                the match camera data "camera.dat"
 //   formation-table SOURCE OUT           the game's built-in formation tables
@@ -27,6 +28,7 @@
 #include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/bank_command.h"
+#include "tools/zantdata/stream_command.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
@@ -62,6 +64,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata install DIR [LANGUAGE]\n"
                                    "       zantdata aimain [OUT]\n"
                                    "       zantdata bank MANIFEST OUT\n"
+                                   "       zantdata stream MANIFEST OUT.str\n"
                                    "       zantdata db OUT\n"
                                    "       zantdata formation [SOURCE [OUT]]\n"
                                    "       zantdata camera [SOURCE [OUT]]\n"
@@ -187,6 +190,7 @@ constexpr Command kCommands[] = {
     {"scenes", SCENES_command},
     {"aimain", AIMAIN_command},
     {"bank", BANK_command},
+    {"stream", STRW_command},
     {"db", DB_command},
     {"formation", FORMW_command},
     {"camera", CAMW_command},

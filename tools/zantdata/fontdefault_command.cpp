@@ -1,4 +1,4 @@
-// Rasterising the built-in font: each code's glyph rendered with FreeType's
+// Rasterising the built-in font: each code's glyph rendered, fully hinted, with FreeType's
 // anti-aliasing at a size whose capitals and descenders fill the 8-row cell,
 // set on a common baseline, its coverage kept as 16 levels.
 #include "tools/zantdata/fontdefault_command.h"
@@ -32,7 +32,7 @@ void render(FT_Face face, uint32_t character, uint8_t cell[FONT_DEFAULTCELL * FO
 {
     for (int32_t i = 0; i < FONT_DEFAULTCELL * FONT_DEFAULTCELL / 2; i++)
         cell[i] = 0;
-    if (character == 0 || FT_Load_Char(face, character, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0)
+    if (character == 0 || FT_Load_Char(face, character, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0)
         return;
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap &bitmap = slot->bitmap;

@@ -108,7 +108,7 @@ int32_t wavopen(SndDevCaps *caps)
     g_wav.failed = 0;
     writeheader();
     if (caps)
-        *caps = {0, 0, g_wav.clockmanual};
+        *caps = {0, 0, g_wav.clockmanual, 0, 0};
     return 0;
 }
 
@@ -173,7 +173,7 @@ const SndDevice SNDDEV_wav = {
     "wav",         wavopen,       wavclose,      wavcreate,     wavrelease,     SNDBUF_lock,
     SNDBUF_unlock, wavposition,   SNDBUF_status, wavplay,       SNDBUF_setposition,
     SNDBUF_restore, SNDBUF_no3d,  SNDBUF_noquery, SNDBUF_noset, SNDBUF_nocapture,
-    SNDBUF_nocaptureposition, SNDBUF_nocaptureread, SNDBUF_nocaptureclose, wavadvance,
+    SNDBUF_nocaptureposition, SNDBUF_nocaptureread, SNDBUF_nocaptureclose, wavadvance, nullptr, nullptr, nullptr,
 };
 
 int32_t SNDDEV_wavfailed()

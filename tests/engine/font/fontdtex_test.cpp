@@ -6,6 +6,8 @@
 
 #include "engine/blinth/blinth.h"
 #include "engine/dtex/dtexstate.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/palette.h"
 #include "engine/shape/convert.h"
 #include "tests/engine/font/fonttest.h"
 #include "tests/support/refz_driver.h"
@@ -209,6 +211,38 @@ TEST_F(DtexFontTest, AResetBetweenTwoDrawsMakesThePagesAgain)
     DTEX_reset();
     FONT_release(f);
     EXPECT_TRUE(capturedaborts().empty());
+}
+
+// On a display of 8 bits the driver remaps through the font's own blend
+// table, set for each draw and put back after it.
+TEST_F(DtexFontTest, AnEightBitDisplayDrawsThroughTheBlendTable)
+{
+    uint32_t global[PAL_ENTRIES] = {};
+    global[7] = 0xFFFFFFFF;
+    PAL_setentries32(0, PAL_ENTRIES, global);
+    PAL_rebuildinverse();
+    const int32_t width = DISPLAY_width(), height = DISPLAY_height(), bits = DISPLAY_bits();
+    DISPLAY_setsize(640, 480, 8);
+    Font *f = make(ascii(8));
+    ASSERT_EQ(FONT_tupdate(f), 1);
+    const DtexFontBlock *b = static_cast<const DtexFontBlock *>(f->driverblock);
+    ASSERT_NE(b->blendtable, nullptr);
+    for (int32_t c = 0; c < 16; c++)
+        EXPECT_EQ(b->rows[c], b->blendtable + 256 * c) << c;
+    EXPECT_EQ(b->blendtable[5], 5) << "the clear background leaves the index";
+    EXPECT_EQ(b->blendtable[15 * 256 + 3], 7) << "opaque white is white";
+    stub_.clearlog();
+    FONT_print(f, 0, 0, "!");
+    const std::string log = stub_.log();
+    const size_t mode = log.find("setstate 306 4\n"), table = log.find("setstate 303 "),
+                 draw = log.find("drawquadmesh 1\n"), back = log.rfind("setstate 306 0\n");
+    EXPECT_NE(mode, std::string::npos) << log;
+    EXPECT_LT(table, draw) << log;
+    EXPECT_LT(draw, back) << log;
+    EXPECT_NE(log.find("setstate 303 0\n", draw), std::string::npos) << log;
+    DISPLAY_setsize(width, height, bits);
+    FONT_release(f);
+    PAL_freeinversetable();
 }
 
 TEST_F(DtexFontTest, ThirtyTwoBitSheetsAndARefusedType)

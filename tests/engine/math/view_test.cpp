@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include <xmmintrin.h>
 
 namespace {
 
@@ -269,7 +270,7 @@ TEST_F(ViewTest, ReplicationCopiesTheHeadOfEachVertex)
 
 // The same points through every entry: positions within 1e-5 relative and
 // equal outcodes, whichever kernel the CPU flags choose.
-bool kernelsagree()
+bool kernelsagree(bool plainkernel)
 {
     VIEW_setfov(0, 0, 640, 480, 1, 5000, 0.125f);
     const float m[9] = {0.8f, 0.1f, -0.6f, 0.2f, 0.9f, 0.3f, 0.6f, -0.2f, 0.8f};
@@ -292,7 +293,18 @@ bool kernelsagree()
     if (XFORM_vertices(flags | XFORM_VIEWCOPY, 1000, in.data(), plain.data()) != (flags | XFORM_VIEWCOPY))
         return false;
     XFORM_setoutcodes(kernelcodes.data());
+    // The kernel's rounding and exception modes are its own: the caller's come back.
+    const uint32_t csr = _mm_getcsr();
+    _mm_setcsr((csr & ~0x8040u) | 0x1F80u);
+    const uint32_t callers = _mm_getcsr();
     XFORM_vertices(flags, 1000, in.data(), kernel.data());
+    const bool restored = (_mm_getcsr() & ~0x3Fu) == (callers & ~0x3Fu);
+    _mm_setcsr(csr);
+    if (!restored)
+        return false;
+    // The SIMD kernel takes its copy of the view and says so; the plain code keeps none.
+    if (VIEW_state()->changed != (plainkernel ? 1u : 0u))
+        return false;
     XFORM_setoutcodes(forcedcodes.data());
     XFORM_vertices(flags | XFORM_FORCEX87, 1000, in.data(), forced.data());
     bool ok = true;
@@ -303,7 +315,7 @@ bool kernelsagree()
         // added afterwards would hide or inflate the kernel's difference.
         const float centre[4] = {VIEW_state()->centrex, VIEW_state()->centrey, 0, 0};
         for (int32_t c = 0; c < 4; c++)
-            ok = ok && close(k[c] - centre[c], p[c] - centre[c]) && f[c] == p[c];
+            ok = ok && close(k[c] - centre[c], p[c] - centre[c]) && f[c] == p[c] && (!plainkernel || k[c] == f[c]);
         ok = ok && kernelcodes[i] == plaincodes[i] && forcedcodes[i] == plaincodes[i];
         if (!ok)
             std::fprintf(stderr, "vertex %d: plain %g %g %g %g (%d), kernel %g %g %g %g (%d), forced %g %g %g %g (%d)\n", i,
@@ -323,17 +335,21 @@ bool kernelsagree()
     return ok;
 }
 
-bool withflags(const char *iskni)
+// Without SSE, or with 3DNow! (whose slot takes the plain routine), the
+// kernel entries are the plain code to the bit.
+bool withflags(const char *iskni, const char *isk3d)
 {
     setenv("ISKNI", iskni, 1);
+    setenv("ISK3D", isk3d, 1);
     setenv("ZANT_CPU_MHZ", "1000", 1);
     SYS_cpuinfo();
-    return SYS_cpudescription()->sse == std::atoi(iskni) && kernelsagree();
+    const CpuDescription *cpu = SYS_cpudescription();
+    return cpu->sse == std::atoi(iskni) && cpu->k3d == std::atoi(isk3d) && kernelsagree(!cpu->sse || cpu->k3d);
 }
 
 struct Flags {
     const char *name;
-    const char *iskni;
+    const char *iskni, *isk3d;
 };
 
 class KernelTest : public ::testing::TestWithParam<Flags> {};
@@ -341,10 +357,12 @@ class KernelTest : public ::testing::TestWithParam<Flags> {};
 TEST_P(KernelTest, EveryEntryAgreesWithThePlainCode)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::exit(withflags(GetParam().iskni) ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(withflags(GetParam().iskni, GetParam().isk3d) ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sse, KernelTest, ::testing::Values(Flags{"Set", "1"}, Flags{"Cleared", "0"}),
+INSTANTIATE_TEST_SUITE_P(Cpu, KernelTest,
+                         ::testing::Values(Flags{"Sse", "1", "0"}, Flags{"NoSse", "0", "0"},
+                                           Flags{"ThreeDNowBeforeSse", "1", "1"}),
                          [](const ::testing::TestParamInfo<Flags> &p) { return std::string(p.param.name); });
 
 } // namespace

@@ -136,6 +136,16 @@ TEST_F(PacketTest, SevenBuffersEachWayAtWindowFourAndTheEighthSendIsRefused)
     send("8");
 }
 
+TEST_F(PacketTest, ASizingCallGivesFifteenBuffersBeside176BytesAndTheReadBuffer)
+{
+    makewire(false);
+    // 2^4 - 1 buffers of 250 + 23 rounded down to 272, on a stream (a
+    // 512-byte read buffer) and on datagrams (256).
+    EXPECT_EQ(CONN_open(nullptr, &PACKET_methods, &NETWIRE_stream, 250, 4), 15 * 272 + 176 + 512);
+    EXPECT_EQ(CONN_open(nullptr, &PACKET_methods, &NETWIRE_datagram, 250, 4), 15 * 272 + 176 + 256);
+    EXPECT_FALSE(CONN_isopen(&a_));
+}
+
 TEST_F(PacketTest, SequenceNumbersWrapAtSevenBits)
 {
     openagainstraw(5);
@@ -224,19 +234,23 @@ TEST_F(PacketTest, ARefusedPacketIsKeptAndOfferedAgainInOrder)
     EXPECT_EQ(delivered(1), (std::vector<std::string>{"one", "two"}));
 }
 
-TEST(PacketSoak, TenThousandPacketsEachWayOverAFaultyStreamArriveOnceInOrder)
+TEST(PacketSoak, TenThousandPacketsEachWayOverAFaultyStreamOrFaultyDatagramsArriveOnceInOrder)
 {
-    auto first = soakrun(&PACKET_methods, false, 7, soakfaults(), 10000, true, PACKET_stats);
-    expectallonceinorder(first.run, 10000);
-    EXPECT_GT(first.stats[1].garbage, 0);
-    EXPECT_GT(first.stats[1].naksent, 0);
-    EXPECT_GT(first.stats[0].resends, 0);
-    auto again = soakrun(&PACKET_methods, false, 7, soakfaults(), 10000, true, PACKET_stats);
-    EXPECT_EQ(again.run.ticks, first.run.ticks);
-    for (int i = 0; i < 2; i++) {
-        EXPECT_EQ(again.stats[i].garbage, first.stats[i].garbage);
-        EXPECT_EQ(again.stats[i].resends, first.stats[i].resends);
-        EXPECT_EQ(again.stats[i].naksent, first.stats[i].naksent);
+    for (bool datagram : {false, true}) {
+        SCOPED_TRACE(datagram ? "datagrams" : "stream");
+        auto first = soakrun(&PACKET_methods, datagram, 7, soakfaults(), 10000, true, PACKET_stats);
+        expectallonceinorder(first.run, 10000);
+        EXPECT_GT(first.stats[1].naksent, 0);
+        EXPECT_GT(first.stats[0].resends, 0);
+        // On datagrams the wire's own checksum keeps corruption out.
+        EXPECT_EQ(first.stats[1].garbage > 0, !datagram);
+        auto again = soakrun(&PACKET_methods, datagram, 7, soakfaults(), 10000, true, PACKET_stats);
+        EXPECT_EQ(again.run.ticks, first.run.ticks);
+        for (int i = 0; i < 2; i++) {
+            EXPECT_EQ(again.stats[i].garbage, first.stats[i].garbage);
+            EXPECT_EQ(again.stats[i].resends, first.stats[i].resends);
+            EXPECT_EQ(again.stats[i].naksent, first.stats[i].naksent);
+        }
     }
 }
 

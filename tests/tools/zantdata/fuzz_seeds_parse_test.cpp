@@ -9,6 +9,9 @@
 #include "engine/file/stream.h"
 #include "engine/font/font.h"
 #include "engine/mem/heap.h"
+#include "engine/net/llpacket.h"
+#include "engine/net/packet.h"
+#include "engine/net/unrely.h"
 #include "engine/shape/shapefile.h"
 #include "game/app/config.h"
 #include "game/audio/codec/lpccodec.h"
@@ -16,7 +19,10 @@
 #include "game/audio/snd/sndspeech.h"
 #include "game/audio/snd/sndstretch.h"
 #include "game/audio/snd/sndbank.h"
+#include "game/audio/snd/sndlib.h"
+#include "game/audio/snd/sndstreams.h"
 #include "game/data/db/kvdb_changes.h"
+#include "platform/audio/memory/sndmem.h"
 #include "game/data/db/kvdb_files.h"
 #include "game/data/db/kvdb_image.h"
 #include "game/data/db/kvdb_list.h"
@@ -40,6 +46,7 @@
 #include "game/present/tpage/tpage.h"
 #include "game/data/tourn/tourn_userscript.h"
 #include "tests/fuzz/tourncup_input.h"
+#include "tests/fuzz/netfuzz.h"
 #include "tests/game/data/kvdb_edits.h"
 #include "tools/tmslc/tmsl.h"
 #include "tests/game/data/kvdb_memory.h"
@@ -75,6 +82,32 @@ Bytes readFile(const std::filesystem::path &path)
 {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A packet layer takes a seed when a payload of the seed's own reaches the
+// owner.
+bool deliversFrom(const LayerMethods *layer, bool streamok, const Bytes &seed)
+{
+    TIMER_hold();
+    CONNpackettimeout.store(400);
+    int32_t delivered = netfuzz_feed(layer, streamok, seed.data(), seed.size());
+    TIMER_release();
+    return delivered > 0;
+}
+
+bool takesReliable(const Bytes &seed)
+{
+    return deliversFrom(&PACKET_methods, true, seed);
+}
+
+bool takesUnreliable(const Bytes &seed)
+{
+    return deliversFrom(&UNRELY_methods, true, seed);
+}
+
+bool takesLink(const Bytes &seed)
+{
+    return deliversFrom(&LLPACKET_methods, false, seed);
 }
 
 bool unpacks(const Bytes &seed)
@@ -195,6 +228,39 @@ bool streams(const Bytes &seed)
     STREAM_destroy(handle);
     DBG_setabort(previous);
     return ended && chunks > 0 && capturedaborts().empty();
+}
+
+// A stream file a slot plays whole on the memory device: no chunk given
+// back unplayed, and the request played out.
+bool polls(const Bytes &seed)
+{
+    alignas(16) static uint8_t block[204800];
+    SNDDEV_use(&SNDDEV_memory);
+    SNDDEV_memreset();
+    SND_forgetoptions();
+    SoundOptions options;
+    bool played = false;
+    if (SND_getoptions(&options) >= 0 && SND_setoptions(&options) >= 0 && SND_init(block, sizeof block) == 0) {
+        SoundPlayParams params;
+        SND_defaultparams(&params);
+        Bytes buffer((size_t)SND_streambuffersize(3, 8, 1) + STREAM_MINRING + 16);
+        int32_t slot = SND_streamopen(&params, 3, 8, buffer.data(), (int32_t)buffer.size());
+        Bytes copy = seed;
+        int32_t id = slot >= 0 ? SND_streamqueuemem(slot, 0, copy.data(), 0) : -1;
+        for (int32_t turn = 0; id >= 0 && turn < 100; turn++) {
+            SND_poll();
+            SNDDEV_advance(220);
+            SND_mixerstep();
+        }
+        uint32_t status[4] = {};
+        played = id >= 0 && SND_streamstatus((uint32_t)id, status) == 0 && status[0] == 3 &&
+                 SND_streamslot(slot)->refused == 0;
+        SND_streamclose(slot);
+        SND_shutdown();
+    }
+    SND_forgetoptions();
+    SNDDEV_use(nullptr);
+    return played;
 }
 
 bool checksShape(const Bytes &seed)
@@ -442,6 +508,7 @@ const std::map<std::string, Folder> &folders()
         {"kvdbstats", {loadsStats, {}}},
         {"xasource", {holdsXa, {}}},
         {"speechsource", {speaks, {}}},
+        {"streampoll", {polls, {}}},
         {"lpc", {vocodes, {}}},
         {"periods", {stretches, {"refused.bin"}}},
         {"sheet", {takesSheet, {"badrow.bin"}}},
@@ -453,6 +520,9 @@ const std::map<std::string, Folder> &folders()
         {"font", {makesFont, {}}},
         {"tourncup", {buildsUserCup, {"refused.bin"}}},
         {"tmsl", {compilesScripts, {}}},
+        {"netpacket", {takesReliable, {}}},
+        {"netunrely", {takesUnreliable, {}}},
+        {"netlink", {takesLink, {}}},
     };
     return table;
 }
