@@ -32,14 +32,6 @@ int fail(const std::string &message)
     return 1;
 }
 
-bool readfile(const std::string &path, std::string *bytes)
-{
-    std::string why;
-    if (TOOLFILE_readtext(path, bytes, &why))
-        return true;
-    std::fprintf(stderr, "fontlab: %s\n", why.c_str());
-    return false;
-}
 
 bool number(const char *word, float *out)
 {
@@ -69,9 +61,9 @@ int main(int argc, char **argv)
     FontLabOptions o;
     std::string error;
     if (std::strcmp(argv[1], "--default") != 0) {
-        std::string bytes;
-        if (!readfile(argv[1], &bytes))
-            return fail(std::string("cannot read ") + argv[1]);
+        std::string bytes, why;
+        if (!TOOLFILE_readtext(argv[1], &bytes, &why))
+            return fail(why);
         // Empty data would leave the built-in font in its place.
         if (bytes.empty())
             return fail(std::string(argv[1]) + ": no font data");
@@ -130,9 +122,9 @@ int main(int argc, char **argv)
             while (i + 1 < argc && !isoption(argv[i + 1]) && number(argv[i + 1], v))
                 o.tabs.push_back((int32_t)v[0]), i++;
         } else if (std::strcmp(a, "--kern") == 0 && i + 1 < argc) {
-            std::string text;
-            if (!readfile(argv[++i], &text))
-                return fail(std::string("cannot read ") + argv[i]);
+            std::string text, why;
+            if (!TOOLFILE_readtext(argv[++i], &text, &why))
+                return fail(why);
             if (!FONTLAB_parsekerning(text, &o.kerning, &error))
                 return fail(error);
         } else if (std::strcmp(a, "--mesh") == 0 && floats(2, v)) {
