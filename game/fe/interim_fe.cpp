@@ -7,13 +7,13 @@
 // database files load through the database's own loader.
 #include "game/fe/fe.h"
 #include "game/fe/fontman.h"
-#include "game/fe/lang.h"
+#include "game/fe/text/lang.h"
 #include "game/fe/screen.h"
 
 #include "engine/str/wstr.h"
 #include "engine/win/graph.h"
 #include "game/data/db/kvdb_files.h"
-#include "game/fe/strtbl.h"
+#include "game/fe/text/strtbl.h"
 #include "game/app/ctrl.h"
 #include "game/match/shell.h"
 #include "game/sim/rng.h"

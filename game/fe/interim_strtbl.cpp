@@ -6,7 +6,7 @@
 // its section's offset. Section: +12 u32 string count, +16 u32 per string:
 // its offset from the section. Id list: +8 u32 entry count, from +16 entries
 // {u16 id, u16 string index} sorted by id.
-#include "game/fe/strtbl.h"
+#include "game/fe/text/strtbl.h"
 
 #include "engine/mem/byteorder.h"
 

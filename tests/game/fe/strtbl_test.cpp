@@ -1,4 +1,4 @@
-#include "game/fe/strtbl.h"
+#include "game/fe/text/strtbl.h"
 
 #include "engine/mem/byteorder.h"
 
