@@ -189,9 +189,9 @@ void APP_feexit()
     APP_trace("APP_feexit");
     MATCH_stopTiming();
     MOVIE_free();
-    while (FeObject *screen = SCREEN_top()) {
+    while (SCREEN_top()) {
         SCREEN_closeTop();
-        FERES_closePackages(screen);
+        FERES_closePackages();
     }
     if (FETM_hasCup())
         FETM_purgeCup();

@@ -37,6 +37,7 @@
 #include "game/present/scene/renderparams.h"
 #include "game/present/tpage/tanim.h"
 #include "game/present/tpage/tpage.h"
+#include "game/fe/text/strtbl.h"
 #include "tests/game/data/kvdb_edits.h"
 #include "tests/game/data/kvdb_memory.h"
 #include "tests/support/abortcapture.h"
@@ -376,6 +377,16 @@ bool attachesCamera(const Bytes &seed)
     return CAM_readData(bytes.data(), (uint32_t)bytes.size(), &data) != 0;
 }
 
+bool givesText(const Bytes &seed)
+{
+    Bytes bytes = seed;
+    for (int32_t id = 0; id < 5000; id++) {
+        if (STRTBL_get(bytes.data(), (int32_t)bytes.size(), id))
+            return true;
+    }
+    return false;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -410,6 +421,7 @@ const std::map<std::string, Folder> &folders()
         {"rav", {opensModel, {"cut.rav"}}},
         {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
         {"camera", {attachesCamera, {"cut.dat"}}},
+        {"strtbl", {givesText, {}}},
     };
     return table;
 }
