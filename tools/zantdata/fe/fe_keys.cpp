@@ -138,7 +138,7 @@ bool FEPREF_read(const std::string &file, std::vector<uint32_t> *colours, std::s
 
 std::vector<uint8_t> FEPREF_bytes(const std::vector<uint32_t> &colours)
 {
-    std::string text = "; ZANT 2001 front-end preferences: one [colour] line a text colour slot, A,R,G,B\r\n";
+    std::string text = "; ZANT 2001 front-end preferences: the text colour slots from 0, A,R,G,B each\r\n";
     for (uint32_t argb : colours) {
         char line[64];
         std::snprintf(line, sizeof line, "[colour]%u,%u,%u,%u\r\n", argb >> 24, (argb >> 16) & 0xFF,
