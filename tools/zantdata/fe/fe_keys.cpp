@@ -16,22 +16,6 @@ constexpr long FIRST_CODE = 32;
 constexpr long LAST_CODE = 255;
 constexpr size_t SLOTS = 16;
 
-bool readlines(const std::string &file, std::vector<std::string> *lines, std::string *error)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        *error = "cannot read " + file;
-        return false;
-    }
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines->push_back(line);
-    }
-    return true;
-}
-
 std::vector<std::string> words(const std::string &line)
 {
     std::istringstream in(line);
@@ -72,7 +56,7 @@ void putunits(std::vector<uint8_t> *out, const std::u16string &text)
 bool FEKEYS_read(const std::string &file, std::vector<FeKeyEntry> *out, std::string *error)
 {
     std::vector<std::string> lines;
-    if (!readlines(file, &lines, error))
+    if (!SRCR_lines(file, &lines, error))
         return false;
     SourceReader reader{file, 0, error};
     std::set<long> seen;
@@ -111,7 +95,7 @@ std::vector<uint8_t> FEKEYS_bytes(const std::vector<FeKeyEntry> &entries)
 bool FEPREF_read(const std::string &file, std::vector<uint32_t> *colours, std::string *error)
 {
     std::vector<std::string> lines;
-    if (!readlines(file, &lines, error))
+    if (!SRCR_lines(file, &lines, error))
         return false;
     SourceReader reader{file, 0, error};
     colours->clear();
