@@ -6,7 +6,6 @@
 #include "tools/zantdata/source_reader.h"
 
 #include <cstdio>
-#include <fstream>
 #include <set>
 #include <sstream>
 
