@@ -2,7 +2,9 @@
 // readers, and the sources it refuses.
 #include "tools/zantdata/fe/fe_art.h"
 #include "tools/zantdata/fe/fe_command.h"
+#include "tools/zantdata/fe/fe_fonts.h"
 #include "tools/zantdata/fe/fe_keys.h"
+#include "tools/zantdata/fe/fe_texts.h"
 
 #include "engine/mem/byteorder.h"
 #include "game/app/languages.h"
@@ -275,6 +277,53 @@ TEST(FeSources, BadPackagesKeysAndColoursAreRefusedWithFileAndLine)
             std::vector<uint32_t> out;
             return FEPREF_read(file, &out, error);
         });
+}
+
+TEST(FeSources, BadTextAndFontSourcesAreRefusedWithFileAndLine)
+{
+    const Refusal texts[] = {
+        {"id twice", "1000 Yes\n1014 No\n1000 Again", ":3: "},
+        {"no text", "1000", ":1: "},
+        {"bad id", "10x0 Yes", ":1: "},
+        {"late base", "1000 Yes\nbase english", ":2: "},
+    };
+    for (const Refusal &r : texts)
+        expectRefused(r, [](const std::string &file, std::string *error) {
+            FeTextSource source;
+            return FETEXT_read(file, "french", &source, error);
+        });
+    const Refusal fonts[] = {
+        {"missing face", "engfont0.ffn face=/nonexistent/face.ttf package=fonts-dejavu-core size=13 chars=latin",
+         "install fonts-dejavu-core"},
+        {"unknown field", "engfont0.ffn face=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "
+                          "package=fonts-dejavu-core size=13 chars=latin shade=2",
+         ":1: "},
+        {"unknown set", "engfont0.ffn face=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "
+                        "package=fonts-dejavu-core size=13 chars=klingon",
+         ":1: "},
+    };
+    for (const Refusal &r : fonts)
+        expectRefused(r, [](const std::string &file, std::string *error) {
+            std::vector<FontRecipe> out;
+            return FEFONT_read(file, "/nonexistent", &out, error);
+        });
+}
+
+TEST(FeSources, ALanguageMissingAnIdIsRefused)
+{
+    TempFolder folder;
+    std::ofstream(folder.file("english.txt")) << "1000 Yes\n1014 No\n";
+    for (const InstallLanguage &language : INSTALL_LANGUAGE_TABLE) {
+        std::string name = language.name;
+        if (name != "english" && name != "debug")
+            std::ofstream(folder.file(name + ".txt")) << (name == "french" ? "1000 Oui\n" : "base english\n");
+    }
+    std::vector<FeTextSource> all;
+    std::vector<std::string> filled;
+    std::string error;
+    EXPECT_FALSE(FETEXT_readall(folder.path(), &all, &filled, &error));
+    EXPECT_NE(std::string::npos, error.find("french")) << error;
+    EXPECT_NE(std::string::npos, error.find("1014")) << error;
 }
 
 TEST(FeSources, AMissingSourceIsNamed)
