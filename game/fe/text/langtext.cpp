@@ -2,6 +2,7 @@
 // language module made current; the lookup goes through STRTBL_get.
 #include "game/fe/text/lang.h"
 
+#include "engine/file/resfile.h"
 #include "engine/str/wstr.h"
 #include "game/comm/netgame.h"
 #include "game/data/db/kvdb_files.h"
@@ -58,6 +59,7 @@ void LANG_loadDatabaseFiles(int language)
     if (NETGAME_control(13, nullptr, 0))
         KVDB_reloadLanguageImage(language);
     KVDB_setLanguage(language);
+    RES_fileinit();
     SETTINGS_setInstallLanguage((uint8_t)language);
     SETTINGS_setDefaultsLanguage((uint32_t)language);
 }
@@ -65,6 +67,7 @@ void LANG_loadDatabaseFiles(int language)
 void LANG_freeDatabaseFiles()
 {
     KVDB_freeAllFiles();
+    RES_fileshutdown();
 }
 
 const char *LANG_codeName(int language)
