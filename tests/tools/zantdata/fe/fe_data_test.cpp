@@ -366,3 +366,22 @@ TEST(FeArt, GeneratorsDrawTheirShapes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FeCommand, PreviewWritesAPictureOfEveryPackageShapeAndFontSheet)
+{
+    TempFolder folder;
+    std::string dir = folder.path();
+    std::string flag = "--preview";
+    char *argv[] = {flag.data(), dir.data()};
+    ASSERT_EQ(ZDCLI_DONE, FE_command(2, argv));
+    for (const char *picture : {"global-fecursor-curs.png", "global-febutton-btn3.png", "pause-pmpanel-pmpn.png",
+                                "engfont0.ffn.png", "korfont2.ffn.png"})
+        EXPECT_TRUE(std::filesystem::exists(folder.file(picture))) << picture;
+    EXPECT_TRUE(std::filesystem::exists(folder.file("data/feart/global/global.abg")));
+    char *none[] = {flag.data()};
+    EXPECT_EQ(ZDCLI_USAGE, FE_command(1, none));
+}
+
+} // namespace
