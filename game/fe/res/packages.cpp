@@ -138,8 +138,9 @@ void FERES_freePackageSlot(int slot)
     if (!package)
         return;
     // Entries of this package may be the remembered file of the table's
-    // pending loads.
+    // pending loads, and its shapes' entries point into it.
     TEX_forgetPending();
+    TEX_releaseClass((uint32_t)slot);
     for (PackageFile *file = package->files; file;) {
         PackageFile *next = file->link;
         FERES_free(file);
