@@ -18,8 +18,11 @@
 // the player's position, state and step every tick. --json adds the same
 // summary as one JSON object on the last line. --offside, --injuries,
 // --fatigue, --bookings and --random-fall switch those rules (on alone, or
-// 0|1), --strictness, --clock-rule and --tie-type set those options, in
-// place of the demo's fixed settings; the tie type is 0 unless said.
+// 0|1), --strictness, --clock-rule and --tie-type set those options; the
+// others are as a fresh settings record has them (the options screens'
+// first values: offside, injuries, fatigue and bookings on, strictness 5,
+// clock rule 0, 4-minute halves), the tie type 0 unless said. --json names
+// the rules played under.
 // --start-period begins the match at that entry of the period table (4 or
 // 6 the shoot-out of a knock-out tie). The result line gives the phase the
 // match ended in, its winner (2 none) and the shoot-out's goals.
@@ -163,8 +166,13 @@ void printText(const RunOptions &o, const RunResult &r, bool hash)
 
 void printJson(const RunOptions &o, const RunResult &r)
 {
-    std::printf("{\"seed\":%u,\"hash\":\"%016llx\",\"score\":[%u,%u],\"periods\":[", o.seed,
-                (unsigned long long)r.hash, r.score[0], r.score[1]);
+    std::printf("{\"seed\":%u,\"hash\":\"%016llx\",\"score\":[%u,%u],", o.seed, (unsigned long long)r.hash,
+                r.score[0], r.score[1]);
+    const RunRules &rules = r.rules;
+    std::printf("\"rules\":{\"halves\":%d,\"offside\":%d,\"injuries\":%d,\"fatigue\":%d,\"bookings\":%d,"
+                "\"randomFall\":%d,\"strictness\":%d,\"clockRule\":%d,\"tieType\":%d},\"periods\":[",
+                rules.halves, rules.offside, rules.injuries, rules.fatigue, rules.bookings, rules.randomFall,
+                rules.strictness, rules.clockRule, rules.tieType);
     for (size_t i = 0; i < r.periods.size(); i++) {
         const RunPeriod &p = r.periods[i];
         std::printf("%s{\"kind\":%u,\"endTick\":%u,\"clock\":%u,\"score\":[%u,%u]}", i ? "," : "", p.kind, p.endTick,
@@ -183,8 +191,9 @@ void printJson(const RunOptions &o, const RunResult &r)
         std::printf(",\"onTarget\":%u,\"corners\":%u,\"setPlays\":%u", side.onTarget, side.corners, side.setPlays);
         std::printf(",\"shots\":%u,\"passesTried\":%u,\"passesCompleted\":%u", side.shots, side.passesTried,
                     side.passesCompleted);
-        std::printf(",\"statsOnTarget\":%u,\"saves\":%u,\"keeperHolds\":%u,\"keeperReleases\":%u,\"keeperKicks\":%u}",
+        std::printf(",\"statsOnTarget\":%u,\"saves\":%u,\"keeperHolds\":%u,\"keeperReleases\":%u,\"keeperKicks\":%u",
                     side.statsOnTarget, side.saves, side.keeperHolds, side.keeperReleases, side.keeperKicks);
+        std::printf(",\"rating\":%d}", side.rating);
     }
     std::printf("],\"farthestOutside\":%d,\"restartsTimedOut\":%u,\"ticks\":%u,\"wallSeconds\":%.3f}\n",
                 r.farthestOutside, r.restartsTimedOut, r.ticks, r.wallSeconds);

@@ -86,29 +86,65 @@ struct Runner {
 };
 Runner g_run;
 
+// A bijective 32-bit finaliser: each seed bit moves about half the output bits.
+uint32_t mix32(uint32_t h)
+{
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return h;
+}
+
+// The runner's seed stands in for the generator's state before the load and
+// again after the kick-off reset's own seeding.
+void seedGenerator()
+{
+    uint32_t words[6];
+    RUN_seedWords(g_run.options->seed, words);
+    RNG_setState(words);
+}
+
+// A given option, or the value the record has before the fixed settings.
+int32_t ruleOr(int32_t given, int32_t fresh)
+{
+    return given >= 0 ? given : fresh;
+}
+
+// The options' rules, the rest from the fresh record (filled with defaults).
+RunRules resolveRules(const RunOptions &o, const SettingsRecord *fresh)
+{
+    RunRules r;
+    int32_t option = SETTINGS_getHalfLength(fresh);
+    r.halves = o.halves >= 0 ? o.halves : option >= 0 && option < 7 ? kHalfMinutes[option] : kHalfMinutes[1];
+    r.offside = ruleOr(o.offside, SETTINGS_getOffside(fresh) != 0);
+    r.injuries = ruleOr(o.injuries, SETTINGS_getInjuries(fresh) != 0);
+    r.fatigue = ruleOr(o.fatigue, SETTINGS_getFatigue(fresh) != 0);
+    r.bookings = ruleOr(o.bookings, SETTINGS_getBookings(fresh) != 0);
+    r.randomFall = ruleOr(o.randomFall, SETTINGS_getRandomStoppage(fresh) != 0);
+    r.strictness = ruleOr(o.strictness, SETTINGS_getRefereeStrictness(fresh));
+    r.clockRule = ruleOr(o.clockRule, SETTINGS_getClockRule(fresh));
+    r.tieType = o.tieType;
+    return r;
+}
+
 void afterFixedSettings(SettingsRecord *settings)
 {
     const RunOptions &o = *g_run.options;
+    const RunRules &r = g_run.result->rules;
     for (int32_t option = 0; option < (int32_t)(sizeof kHalfMinutes / sizeof kHalfMinutes[0]); option++)
-        if (kHalfMinutes[option] == o.halves)
+        if (kHalfMinutes[option] == r.halves)
             SETTINGS_setHalfLength(settings, option);
-    if (o.offside >= 0)
-        SETTINGS_setOffside(settings, o.offside);
-    if (o.injuries >= 0)
-        SETTINGS_setInjuries(settings, o.injuries);
-    if (o.fatigue >= 0)
-        SETTINGS_setFatigue(settings, o.fatigue);
-    if (o.bookings >= 0)
-        SETTINGS_setBookings(settings, o.bookings);
-    if (o.randomFall >= 0)
-        SETTINGS_setRandomStoppage(settings, o.randomFall);
-    if (o.strictness >= 0) {
-        SETTINGS_setRefereeStrictness(settings, o.strictness);
-        SETTINGS_setRefereeRandom(settings, 0); // the value follows the option
-    }
-    if (o.clockRule >= 0)
-        SETTINGS_setClockRule(settings, o.clockRule);
-    SETTINGS_setTieType(settings, o.tieType);
+    SETTINGS_setOffside(settings, r.offside);
+    SETTINGS_setInjuries(settings, r.injuries);
+    SETTINGS_setFatigue(settings, r.fatigue);
+    SETTINGS_setBookings(settings, r.bookings);
+    SETTINGS_setRandomStoppage(settings, r.randomFall);
+    SETTINGS_setRefereeStrictness(settings, r.strictness);
+    SETTINGS_setRefereeRandom(settings, 0); // the value follows the option
+    SETTINGS_setClockRule(settings, r.clockRule);
+    SETTINGS_setTieType(settings, r.tieType);
     if (o.detail >= 0)
         SETTINGS_setDetailLevel(settings, o.detail);
     // The drawn values, not the options: the draw still takes its numbers.
@@ -396,8 +432,13 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
         return false;
     if (options.printKits)
         printKits(options.home, options.away);
+    for (int32_t s = 0; s < 2; s++) {
+        const KvdbTeamRecord *team = MSETUP_getSide(s)->teamRecord;
+        result->sides[s].rating = team ? team->overallRating : -1;
+    }
     SETTINGS_selectMatchCopy(0);
     SETTINGS_setDefaults(SETTINGS_get(), 0);
+    result->rules = resolveRules(options, SETTINGS_get());
     if (options.gameMode >= 0)
         SETTINGS_setGameMode(SETTINGS_get(), options.gameMode);
     else if (options.practice >= 0)
@@ -412,6 +453,7 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     // Making the picture (poses, scene, drawing) costs more than the match:
     // only a run that writes a frame or shows a window makes one.
     hooks.noRender = options.renderPath.empty() && !options.window ? 1 : 0;
+    hooks.afterKickoffSeed = seedGenerator;
     MATCH_setHooks(&hooks);
     EVENT_setTap(printEvent);
     for (size_t k = 0; k < options.users.size(); k++)
@@ -419,7 +461,7 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     if (!options.input.empty())
         NETLOOP_setSource(scriptedTable);
     UCMD_trace(!options.users.empty());
-    RNG_seed(options.seed);
+    seedGenerator();
     auto start = std::chrono::steady_clock::now();
     // The game comes to a match from the front end, whose display mode is
     // set: the texture manager picks its page formats from that mode's
@@ -470,6 +512,15 @@ bool RUN_validHalves(int32_t minutes)
         if (m == minutes)
             return true;
     return false;
+}
+
+void RUN_seedWords(uint32_t seed, uint32_t words[6])
+{
+    uint32_t h = mix32(seed);
+    words[0] = h >> 16;
+    words[1] = h & 0xFFFF;
+    for (uint32_t i = 2; i < 6; i++)
+        words[i] = mix32(h + i * 0x9E3779B9u) & 0xFFFF;
 }
 
 bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)

@@ -4,7 +4,7 @@
 # (--tie-type 1) goes to extra time and a shoot-out with a winner, and one
 # begun at its shoot-out (--start-period 4) takes its kicks in turn to a
 # winner, the same twice. "determinism": one seed and step
-# give one hash, seeds 5 and 133 (the same modulo 128) too, and another seed
+# give one hash, seeds 5 and 133 (the same modulo 128) two, and another seed
 # or step gives another. "scenario": the shapes scenario (SCENARIO) with the
 # database's teams 7 and 1 prints a 4-4-2 and a 5-4-1 for the ball on both
 # penalty spots and the centre, and a sending-off shrinks all three of the
@@ -107,8 +107,12 @@ elseif(CHECK STREQUAL "determinism")
   match_hash(d --seed 6 --halves 2 --step 1)
   match_hash(e --seed 5 --halves 2 --step 2)
   match_hash(f --seed 5 --halves 2 --step 2)
-  if(NOT a STREQUAL b OR NOT a STREQUAL c)
-    message(FATAL_ERROR "seed 5 twice and seed 133: ${a} ${b} ${c}")
+  if(NOT a STREQUAL b)
+    message(FATAL_ERROR "seed 5 twice: ${a} ${b}")
+  endif()
+  # 133 is 5 modulo 128: the runner's seed reaches more than the game's own seven bits.
+  if(a STREQUAL c)
+    message(FATAL_ERROR "seeds 5 and 133 played the same bits: ${a}")
   endif()
   if(NOT e STREQUAL f)
     message(FATAL_ERROR "seed 5 at step 2 twice: ${e} ${f}")
@@ -123,7 +127,7 @@ elseif(CHECK STREQUAL "scenario")
                "tick 1: shape 0 -2256 1" "tick 1: shape 0 0\n"
                "tick 5: sendoff 0 6\nteam 0, side 1: tactic set 0 of 1-4-3-2 1-5-3-1 1-3-4-2, 10 on the pitch"
                "    10     7  off" "tick 6: trap 1\ntrap state 1, pressed -1, pressers 0"
-               "tick 200: press 1 0\ntrap state 4, pressed 7, pressers 2")
+               "tick 200: press 1 0\ntrap state 4, pressed 5, pressers 2")
     string(FIND "${text}" "${line}" at)
     if(at LESS 0)
       message(FATAL_ERROR "missing \"${line}\" in\n${text}")
@@ -175,7 +179,8 @@ elseif(CHECK STREQUAL "players")
     message(FATAL_ERROR "the bad scenario gave ${rc}: ${err}")
   endif()
 elseif(CHECK STREQUAL "kicks")
-  run_match(text --ticks 1900 --scenario ${KICKS_SCENARIO})
+  # A seed whose open play leaves the ball in play when the scenario places its carrier.
+  run_match(text --seed 3 --ticks 1900 --scenario ${KICKS_SCENARIO})
   foreach(line "event 72, team 0 slot 9 kicks: class 3"
                "event 72, team 1 slot 9 kicks: class 2"
                "kick 0 7 19\n  request: animation " "event 72, team 0 slot 7 kicks: class 3"
@@ -278,7 +283,8 @@ elseif(CHECK STREQUAL "input")
   foreach(case ${cases})
     string(REPLACE "|" ";" parts "${case}")
     list(POP_FRONT parts script scenario)
-    set(args --ticks 1000 --user 0 --scenario ${INPUT_DIR}/${scenario}.scn --input ${INPUT_DIR}/${script}.txt)
+    # A seed whose open play keeps the ball in play until the scripts take it.
+    set(args --seed 3 --ticks 1000 --user 0 --scenario ${INPUT_DIR}/${scenario}.scn --input ${INPUT_DIR}/${script}.txt)
     run_match(text ${args} --print-events)
     foreach(line ${parts})
       if(NOT text MATCHES "${line}")
@@ -297,7 +303,7 @@ elseif(CHECK STREQUAL "input")
   # The shot's speed follows the latched charge: a shorter charge, a slower shot.
   set(speeds "")
   foreach(script shoot shootsoft)
-    run_match(text --ticks 1000 --user 0 --scenario ${INPUT_DIR}/shoot.scn --input ${INPUT_DIR}/${script}.txt)
+    run_match(text --seed 3 --ticks 1000 --user 0 --scenario ${INPUT_DIR}/shoot.scn --input ${INPUT_DIR}/${script}.txt)
     if(NOT text MATCHES "kick by team 0 slot 9 leaves at ([0-9]+)")
       message(FATAL_ERROR "${script}: no kick in\n${text}")
     endif()
@@ -310,7 +316,7 @@ elseif(CHECK STREQUAL "input")
   endif()
   # Each sprint tap raises his wanted speed, toward his sprint speed (in the
   # state he is in: a new state wants a speed of its own).
-  run_match(text --ticks 1000 --user 0 --scenario ${INPUT_DIR}/defend.scn --input ${INPUT_DIR}/sprint.txt)
+  run_match(text --seed 3 --ticks 1000 --user 0 --scenario ${INPUT_DIR}/defend.scn --input ${INPUT_DIR}/sprint.txt)
   string(REGEX MATCHALL "command 3 by team 0 slot 5: state [0-9]+[^\n]*speed [0-9]+" taps "${text}")
   list(LENGTH taps count)
   if(count LESS 5)
