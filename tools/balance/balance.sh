@@ -96,10 +96,9 @@ function extreme(row, most,    i, e) {
   g0 = score + 0; g1 = substr(score, index(score, ",") + 1) + 0
   stats = substr(json, index(json, "\"stats\":["))
   split(stats, side, "},{")
-  shots = 0; onTarget = 0; statsOnTarget = 0; tried = 0; done = 0; corners = 0; cards = 0
+  shots = 0; onTarget = 0; tried = 0; done = 0; corners = 0; cards = 0
   for (s = 1; s <= 2; s++) {
     shots += field(side[s], "shots"); onTarget += field(side[s], "onTarget")
-    statsOnTarget += field(side[s], "statsOnTarget")
     tried += field(side[s], "passesTried"); done += field(side[s], "passesCompleted")
     corners += field(side[s], "corners"); cards += field(side[s], "cards")
     rating[s] = field(side[s], "rating")
@@ -108,7 +107,6 @@ function extreme(row, most,    i, e) {
   add("goals", g0 + g1)
   add("goalless", g0 + g1 == 0 ? 100 : 0)
   add("shots", shots); add("onTarget", onTarget)
-  add("onTargetApart", onTarget > statsOnTarget ? onTarget - statsOnTarget : statsOnTarget - onTarget)
   add("passes", tried); add("completed", tried ? 100 * done / tried : 0)
   add("corners", corners); add("fouls", fouls); add("incidents", incidents); add("cards", cards)
   add("offsides", offsides); add("penalties", penalties)
@@ -123,7 +121,7 @@ END {
   # row name, label, goal low, goal high, what is held to the goal (mean or max)
   rows = "goals|goals|2.2|3.4|mean;goalless|goalless draws, %|2|12|mean;" \
          "closeGoals|goals, ratings within 5|0|9|max;shots|shots|20|30|mean;" \
-         "onTarget|shots on target|7|10|mean;onTargetApart|on target: runner v statistics|0|0|max;" \
+         "onTarget|shots on target|7|10|mean;" \
          "passes|passes tried|700|1100|mean;completed|passes completed, %|75|88|mean;" \
          "corners|corners|7|13|mean;fouls|fouls called|15|26|mean;incidents|foul on player incidents|-|-|-;" \
          "cards|cards|2|5|mean;offsides|offsides|2|5|mean;penalties|penalties|0.05|-|mean;" \

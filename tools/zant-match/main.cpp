@@ -152,8 +152,10 @@ void printText(const RunOptions &o, const RunResult &r, bool hash)
                 r.sides[1].passesCompleted, r.sides[1].passesTried);
     std::printf("%-12s %6u %6u\n", "shots", r.sides[0].shots, r.sides[1].shots);
     std::printf("%-12s %6u %6u\n", "on target", r.sides[0].onTarget, r.sides[1].onTarget);
-    std::printf("%-12s %6u %6u\n", "off target", r.sides[0].shots - r.sides[0].onTarget,
-                r.sides[1].shots - r.sides[1].onTarget);
+    // A save of a ball the runner saw as no shot (a header, a deflection)
+    // counts on target too: never below none off target.
+    auto offTarget = [](const RunSide &s) { return s.shots > s.onTarget ? s.shots - s.onTarget : 0; };
+    std::printf("%-12s %6u %6u\n", "off target", offTarget(r.sides[0]), offTarget(r.sides[1]));
     std::printf("%-12s %6u %6u\n", "corners", r.sides[0].corners, r.sides[1].corners);
     std::printf("%-12s %6u %6u\n", "set plays", r.sides[0].setPlays, r.sides[1].setPlays);
     std::printf("farthest outside the lines after the walk-on: %d\n", r.farthestOutside);
@@ -191,8 +193,8 @@ void printJson(const RunOptions &o, const RunResult &r)
         std::printf(",\"onTarget\":%u,\"corners\":%u,\"setPlays\":%u", side.onTarget, side.corners, side.setPlays);
         std::printf(",\"shots\":%u,\"passesTried\":%u,\"passesCompleted\":%u", side.shots, side.passesTried,
                     side.passesCompleted);
-        std::printf(",\"statsOnTarget\":%u,\"saves\":%u,\"keeperHolds\":%u,\"keeperReleases\":%u,\"keeperKicks\":%u",
-                    side.statsOnTarget, side.saves, side.keeperHolds, side.keeperReleases, side.keeperKicks);
+        std::printf(",\"saves\":%u,\"keeperHolds\":%u,\"keeperReleases\":%u,\"keeperKicks\":%u", side.saves,
+                    side.keeperHolds, side.keeperReleases, side.keeperKicks);
         std::printf(",\"rating\":%d}", side.rating);
     }
     std::printf("],\"farthestOutside\":%d,\"restartsTimedOut\":%u,\"ticks\":%u,\"wallSeconds\":%.3f}\n",

@@ -385,11 +385,10 @@ void collect(RunResult *result)
         side.passesTried = play->passesTried;
         side.passesCompleted = play->passesCompleted;
         side.shots = play->shots;
-        side.onTarget = play->onTarget;
         side.corners = play->corners;
         side.setPlays = SETPLAY_startedCount(t);
         side.possessionChanges = play->possessionChanges;
-        side.statsOnTarget = block.shotsOnTarget;
+        side.onTarget = block.shotsOnTarget;
         side.saves = stats->blockedShots[t];
         side.keeperHolds = play->keeperHolds;
         side.keeperReleases = play->keeperReleases;

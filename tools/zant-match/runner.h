@@ -102,11 +102,10 @@ struct RunSide {
     uint32_t passesTried;
     uint32_t passesCompleted;
     uint32_t shots;
-    uint32_t onTarget;
+    uint32_t onTarget; // the statistics' shots on target: goals and saved shots
     uint32_t corners;
     uint32_t setPlays; // set plays started
     uint32_t possessionChanges;
-    uint32_t statsOnTarget; // the statistics' shots on target: goals and saved shots
     uint32_t saves;         // shots its goalkeeper stopped
     uint32_t keeperHolds, keeperReleases, keeperKicks;
     int32_t rating; // the database's overall rating of the team, -1 unknown
