@@ -35,7 +35,9 @@
 // bits the same) on a display of --bits and --size (16, 640x480 unless
 // said; the driver's mode nearest the size), at --detail's level, by --time
 // and in --weather in place of the drawn ones, from --camera (0 to 24) held
-// throughout. --window shows every frame in the game window at the match's
+// throughout; OUT is taken from the folder the runner starts in, only the
+// ticks just before TICK are drawn, and a frame not written (its tick never
+// came, its file could not be made) ends the run with 1. --window shows every frame in the game window at the match's
 // pace; without a display it exits with 2. --scenes on plays the scripted
 // scenes around the kick-offs and goals (off unless said). --practice plays
 // a practice scenario (0 corners, 1 free kicks, 2 open play, 3 penalties, 4
@@ -48,6 +50,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -311,7 +314,9 @@ int main(int argc, char **argv)
         } else if (word == "--print-kits") {
             options.printKits = true;
         } else if (word == "--render" && more) {
-            options.renderPath = argv[++i];
+            // Taken from where the runner was started: the match runs in
+            // the install folder.
+            options.renderPath = std::filesystem::absolute(argv[++i]).string();
         } else if (word == "--at" && more && number(argv[i + 1], 0, 0x7FFFFFFFll, &v)) {
             options.renderAt = v;
             i++;
@@ -356,5 +361,9 @@ int main(int argc, char **argv)
     if (json)
         printJson(options, result);
     std::fflush(stdout);
+    if (!result.renderError.empty()) {
+        std::fprintf(stderr, "zant-match: %s\n", result.renderError.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -66,6 +66,7 @@ constexpr int32_t kHeapBytes = 48 << 20;
 constexpr int32_t kPlayerListCapacity = 7000; // the match load's
 constexpr int32_t kHalfMinutes[] = {2, 4, 6, 8, 10, 20, 45};
 constexpr int32_t kPracticeGameMode = 4; // match type 1
+constexpr int64_t kRenderLead = 100;      // ticks drawn before a picture's own
 
 struct Runner {
     const RunOptions *options;
@@ -81,7 +82,8 @@ struct Runner {
     int32_t faces; // the face animation's switch as last printed
     bool practiceStarted;
     bool captured; // the frame asked for is written
-    bool drawn;    // a frame has been drawn since the match began
+    bool drawing;  // the frame under way draws its picture
+    MatchHooks hooks;
     std::chrono::steady_clock::time_point due; // with a window: when the next tick is due
 };
 Runner g_run;
@@ -196,16 +198,13 @@ void timeFrame()
 void captureFrame()
 {
     const RunOptions &o = *g_run.options;
-    // The first frame starts before anything is drawn.
-    bool drawn = g_run.drawn;
-    g_run.drawn = true;
-    if (g_run.captured || o.renderPath.empty() || !drawn || (int64_t)AI_getTickCount() < o.renderAt)
+    if (g_run.captured || o.renderPath.empty() || !g_run.drawing || (int64_t)AI_getTickCount() < o.renderAt)
         return;
     g_run.captured = true;
     BLINTH_window(2);
     BlinthLockInfo *lock = BLINTH_lockwindow();
     if (!lock) {
-        std::fprintf(stderr, "zant-match: no frame to write (the driver gave no page)\n");
+        g_run.result->renderError = "no frame to write (the driver gave no page)";
         return;
     }
     ImagePixels px = {lock->pixels, lock->width, lock->height, lock->pitch,
@@ -214,12 +213,28 @@ void captureFrame()
     BLINTH_unlockwindow(lock);
     std::string error;
     if (!IMAGEIO_writepicture(o.renderPath, picture, &error))
-        std::fprintf(stderr, "zant-match: %s\n", error.c_str());
+        g_run.result->renderError = error;
+}
+
+// Whether the coming frame draws: always in a window; for a picture only
+// from a few ticks before its tick (the poses it blends are written on the
+// way) until it is taken, so a late picture costs no more than the match.
+void chooseDrawing()
+{
+    const RunOptions &o = *g_run.options;
+    bool drawing = o.window ||
+                   (!o.renderPath.empty() && !g_run.captured && (int64_t)AI_getTickCount() + kRenderLead >= o.renderAt);
+    g_run.drawing = drawing;
+    if (g_run.hooks.noRender != !drawing) {
+        g_run.hooks.noRender = drawing ? 0 : 1;
+        MATCH_setHooks(&g_run.hooks);
+    }
 }
 
 void frameStart()
 {
     captureFrame();
+    chooseDrawing();
     if (g_run.options->practice >= 0 && !g_run.practiceStarted) {
         g_run.practiceStarted = true;
         PRUN_start(g_run.options->practice, g_run.options->attackers, g_run.options->defenders);
@@ -425,6 +440,40 @@ void printKits(int32_t home, int32_t away)
     std::printf("kit referee: %d, shirt %d\n", kits[4].words[17], kits[4].words[4]);
 }
 
+void setDisplay(int32_t width, int32_t height, int32_t bits)
+{
+    for (int32_t slot = 0; slot < DISPLAY_SLOTS; slot++) {
+        DisplayMode *mode = DISPLAY_slot(slot);
+        mode->width = width;
+        mode->height = height;
+        mode->bits = bits;
+    }
+    DISPLAY_setmode(0);
+}
+
+// The driver's usable mode of that depth whose size lies nearest the asked
+// one (the display takes only a size the driver lists, else its smallest);
+// the size stays when the driver lists none.
+void nearestMode(int32_t bits, int32_t *width, int32_t *height)
+{
+    const BlinthDriverInfo *info = BLINTH_about();
+    if (!info || !info->modes)
+        return;
+    int64_t best = -1;
+    int32_t w = *width, h = *height;
+    for (int32_t i = 1; i <= info->modecount; i++) {
+        const BlinthModeInfo &m = info->modes[i];
+        if (m.usable != 1 || m.bits != bits)
+            continue;
+        int64_t dw = m.width - w, dh = m.height - h, d = dw * dw + dh * dh;
+        if (best < 0 || d < best) {
+            best = d;
+            *width = m.width;
+            *height = m.height;
+        }
+    }
+}
+
 bool play(const RunOptions &options, RunResult *result, std::string *error)
 {
     if (!buildSides(options.home, options.away, error))
@@ -450,9 +499,10 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     hooks.firstPeriod = options.startPeriod;
     hooks.noInterpolation = 1;
     // Making the picture (poses, scene, drawing) costs more than the match:
-    // only a run that writes a frame or shows a window makes one.
-    hooks.noRender = options.renderPath.empty() && !options.window ? 1 : 0;
+    // only a window, or the ticks a picture needs, make one.
+    hooks.noRender = options.window ? 0 : 1;
     hooks.afterKickoffSeed = seedGenerator;
+    g_run.hooks = hooks;
     MATCH_setHooks(&hooks);
     EVENT_setTap(printEvent);
     for (size_t k = 0; k < options.users.size(); k++)
@@ -465,13 +515,13 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     // The game comes to a match from the front end, whose display mode is
     // set: the texture manager picks its page formats from that mode's
     // driver while the match loads.
-    for (int32_t slot = 0; slot < DISPLAY_SLOTS; slot++) {
-        DisplayMode *mode = DISPLAY_slot(slot);
-        mode->width = options.width;
-        mode->height = options.height;
-        mode->bits = options.bits;
-    }
-    DISPLAY_setmode(0);
+    setDisplay(options.width, options.height, options.bits);
+    // The driver's list is known once it has started: a size it lacks is
+    // replaced by its nearest one.
+    int32_t width = options.width, height = options.height;
+    nearestMode(options.bits, &width, &height);
+    if (width != DISPLAY_width() || height != DISPLAY_height())
+        setDisplay(width, height, options.bits);
     g_run.due = std::chrono::steady_clock::now();
     MATCH_prepare();
     PLAYLOG_reset(options.printEvents);
@@ -482,6 +532,9 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     result->quit = MATCH_play();
     APP_setmode(APP_MODE_NORMAL); // the quit path of --ticks ends here
     collect(result);
+    if (!options.renderPath.empty() && !g_run.captured && result->renderError.empty())
+        result->renderError = "no frame at tick " + std::to_string(options.renderAt) + ": the match ended at tick " +
+                              std::to_string(result->ticks);
     printHashes(true);
     if (options.practice >= 0)
         PRUN_print();
@@ -524,7 +577,10 @@ void RUN_seedWords(uint32_t seed, uint32_t words[6])
 
 bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
 {
-    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false, 0, 0, 0, false, false, false, {}};
+    g_run = {};
+    g_run.options = &options;
+    g_run.result = result;
+    g_run.lastHashed = 0xFFFFFFFFu;
     PCMD_reset();
     KCMD_reset();
     for (const auto &t : options.traces)

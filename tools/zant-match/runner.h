@@ -113,6 +113,7 @@ struct RunSide {
 
 struct RunResult {
     RunRules rules = {};
+    std::string renderError; // why the picture asked for was not written
     std::vector<RunPeriod> periods;
     uint32_t score[2] = {0, 0};
     RunSide sides[2] = {};

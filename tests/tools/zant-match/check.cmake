@@ -23,7 +23,9 @@
 # a switch of player, sprint taps, a sliding tackle, a corner with the
 # set-piece charge, the offside trap and a pause, each run twice with one hash; a bad
 # script line and a bad --user are refused.
-# "render": --render writes its frame and leaves the hash as it was.
+# "render": --render writes its frame and leaves the hash as it was, takes a
+# relative path from where it starts, and fails a run whose picture is not
+# written.
 # "window": --window plays the same bits, and is refused without a display.
 # "scenes": --scenes on plays the walk-out at the first kick-off (prepared,
 # its first key frame, its second-last, its end, faces on only meanwhile)
@@ -371,6 +373,36 @@ elseif(CHECK STREQUAL "render")
   if(NOT EXISTS ${FRAME})
     message(FATAL_ERROR "--render wrote no ${FRAME}")
   endif()
+  # A relative path is taken from where the runner starts; a picture that is
+  # not written (no such folder, or its tick never comes) fails the run.
+  get_filename_component(folder ${FRAME} DIRECTORY)
+  file(REMOVE ${folder}/relative.png)
+  execute_process(COMMAND ${ZANT_MATCH} --seed 5 --ticks 300 --render relative.png --at 200
+                  WORKING_DIRECTORY ${folder} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT EXISTS ${folder}/relative.png)
+    message(FATAL_ERROR "--render relative.png from ${folder} gave ${rc}: ${err}")
+  endif()
+  foreach(case "no-such-folder/x.png 200|cannot create [^\n]*no-such-folder/x.png"
+               "late.png 900|no frame at tick 900: the match ended at tick 300")
+    string(REGEX REPLACE "^([^ ]+) ([0-9]+)[|](.*)$" "\\1;\\2;\\3" parts "${case}")
+    list(POP_FRONT parts picture at why)
+    execute_process(COMMAND ${ZANT_MATCH} --seed 5 --ticks 300 --render ${folder}/${picture} --at ${at}
+                    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+    if(NOT rc EQUAL 1 OR NOT err MATCHES "${why}")
+      message(FATAL_ERROR "--render ${picture} --at ${at} gave ${rc}: ${err}")
+    endif()
+  endforeach()
+  # A size the driver lacks draws at its nearest listed one (read from the
+  # picture's header: width and height, big-endian, at bytes 16 and 20).
+  foreach(case "1000x700 0000040000000300" "1280x960 0000050000000400" "700x500 00000280000001e0")
+    string(REPLACE " " ";" parts "${case}")
+    list(POP_FRONT parts size want)
+    run_match(text --seed 5 --ticks 120 --render ${folder}/sized.png --at 110 --size ${size})
+    file(READ ${folder}/sized.png header OFFSET 16 LIMIT 8 HEX)
+    if(NOT header STREQUAL want)
+      message(FATAL_ERROR "--size ${size} drew ${header}, not ${want}")
+    endif()
+  endforeach()
 elseif(CHECK STREQUAL "window")
   # In a window (SDL's dummy video here) the match plays the same bits; with
   # no display at all the run is refused.
