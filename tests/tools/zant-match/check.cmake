@@ -182,7 +182,7 @@ elseif(CHECK STREQUAL "players")
   endif()
 elseif(CHECK STREQUAL "kicks")
   # A seed whose open play leaves the ball in play when the scenario places its carrier.
-  run_match(text --seed 3 --ticks 1900 --scenario ${KICKS_SCENARIO})
+  run_match(text --seed 4 --ticks 1900 --scenario ${KICKS_SCENARIO})
   foreach(line "event 72, team 0 slot 9 kicks: class 3"
                "event 72, team 1 slot 9 kicks: class 2"
                "kick 0 7 19\n  request: animation " "event 72, team 0 slot 7 kicks: class 3"
@@ -233,7 +233,7 @@ elseif(CHECK STREQUAL "openplay")
   # A few seeds of whole matches: each shows the ball changing hands,
   # completed passes by both teams and a shot, and plays the same bits twice
   # (seeds whose eight minutes hold a shot).
-  foreach(seed 0 1 19)
+  foreach(seed 1 3 19)
     run_match(a --seed ${seed} --halves 4 --json)
     run_match(b --seed ${seed} --halves 4 --json)
     string(REGEX MATCH "{\"seed\"[^\n]*}" a "${a}")
