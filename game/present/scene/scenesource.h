@@ -31,6 +31,7 @@ struct SceneTeamSource {
     int32_t crest;            // the club's crest flag
     int32_t patternKit;       // the team uses a pattern kit
     int32_t shirtSelector;    // 1 takes the first shirt number
+    int32_t competitionWord;  // the team set-up's competition
     int32_t playerCount;
     ScenePlayerSource players[11];
 };
