@@ -47,5 +47,8 @@ struct SceneSource {
 };
 
 SceneSource *SCENE_source();
+struct KitRecord;
+// One kit as the kit choice filled it (a goalkeeper's numbered from 1).
+void SCENE_kitFromRecord(const KitRecord &record, bool keeper, SceneKitChoice *out);
 // Fills the source from the match being loaded.
 void SCENE_captureSource();
