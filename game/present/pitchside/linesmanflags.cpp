@@ -72,11 +72,14 @@ void WORLD_loadLinesmanFlags()
         count = g_flags.flagMeshes[k] ? R3D_getGroupVertices(g_flags.flagMeshes[k], &positions[k], nullptr) : 0;
     if (!count || !positions[0] || !positions[1])
         return;
+    // Both poses start from flag 0's rest shape, before either is drawn posed.
     for (int32_t k = 0; k < 2; k++) {
         g_flags.flagPose[k] = static_cast<float *>(MEM_alloc(kPoseNames[k], (int32_t)(12 * count), MEM_defaultflags));
         if (!g_flags.flagPose[k])
             return;
         std::memcpy(g_flags.flagPose[k], positions[0], 12 * (size_t)count);
+    }
+    for (int32_t k = 0; k < 2; k++) {
         const FlagPose &p = kPoses[k];
         const Matrix34 m = *R3D_matrixFromAngles(p.angles[0], p.angles[1], p.angles[2], p.offset[0], p.offset[1],
                                                  p.offset[2]);
