@@ -111,11 +111,10 @@ void stand(MeshMaker *m, const Frame &f, const StandSource &s, float half)
     }
 }
 
-float standHalf(int32_t side)
+float standHalf(const StadiumSource &s, int32_t side)
 {
-    // Long stands run the pitch's length, end stands its width, each short
-    // of the corners where the other kind's gap would meet it.
-    return side == 0 ? kHalfLength + 120 : kHalfWidth + 80;
+    // Each stand runs out to the other kind's front, so the corners close.
+    return side == 0 ? kHalfLength + (float)s.stands[1].gap : kHalfWidth + (float)s.stands[0].gap;
 }
 
 RavFile stadiumFile(const StadiumSource &s, int32_t side, const std::string &name)
@@ -123,7 +122,7 @@ RavFile stadiumFile(const StadiumSource &s, int32_t side, const std::string &nam
     MeshMaker m;
     m.name = name;
     for (const Frame &f : frames(side))
-        stand(&m, f, s.stands[side], standHalf(side));
+        stand(&m, f, s.stands[side], standHalf(s, side));
     RavFile file;
     file.textures = {"conc", "seat", "roof"};
     file.materials.push_back(RavMaterial{});
@@ -272,7 +271,7 @@ bool STADIA_parse(const std::string &text, const std::string &file, std::vector<
                 const char *name;
                 int32_t *value;
                 long low, high;
-            } keys[] = {{"gap", &st.gap, 100, 1000},     {"depth", &st.depth, 100, 2000},
+            } keys[] = {{"gap", &st.gap, 100, 2500},     {"depth", &st.depth, 100, 2000},
                         {"height", &st.height, 50, 1200}, {"rows", &st.rows, 1, 30},
                         {"roof", &st.roof, 0, 600}};
             for (size_t i = 3; i < w.size(); i++) {
@@ -326,7 +325,7 @@ RavFile STADIA_crowd(const StadiumSource &s)
         const StandSource &st = s.stands[side];
         if (st.kind == kBox)
             continue;
-        float half = standHalf(side) - 40;
+        float half = standHalf(s, side) - 40;
         float tread = (float)st.depth / (float)st.rows;
         for (const Frame &f : frames(side))
             for (int32_t r = 0; r < st.rows; r++) {
