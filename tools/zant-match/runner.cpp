@@ -83,8 +83,19 @@ struct Runner {
     bool captured; // the frame asked for is written
     bool drawn;    // a frame has been drawn since the match began
     std::chrono::steady_clock::time_point due; // with a window: when the next tick is due
+    uint64_t frames; // frames begun: the virtual clock's reading
 };
 Runner g_run;
+
+// The frame clock the presentation's animations step by (the cloth, the
+// crowd, the flags): one tick's time a frame, so a drawn frame is the same
+// whatever the machine; a window runs on the real clock instead.
+constexpr uint32_t kVirtualRate = 65536;
+uint32_t virtualClock()
+{
+    uint32_t rate = MATCH_getTickRate();
+    return (uint32_t)(g_run.frames * kVirtualRate / (rate ? rate : 60));
+}
 
 void afterFixedSettings(SettingsRecord *settings)
 {
@@ -183,6 +194,7 @@ void captureFrame()
 
 void frameStart()
 {
+    g_run.frames++;
     captureFrame();
     if (g_run.options->practice >= 0 && !g_run.practiceStarted) {
         g_run.practiceStarted = true;
@@ -433,6 +445,9 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     DISPLAY_setmode(0);
     g_run.due = std::chrono::steady_clock::now();
     MATCH_prepare();
+    g_run.frames = 0;
+    if (!options.window)
+        MATCH_setTimeSource(virtualClock, kVirtualRate);
     PLAYLOG_reset(options.printEvents);
     if (!MATCH_isLoaded()) {
         *error = "the match did not load";
@@ -474,7 +489,7 @@ bool RUN_validHalves(int32_t minutes)
 
 bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
 {
-    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false, 0, 0, 0, false, false, false, {}};
+    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false, 0, 0, 0, false, false, false, {}, 0};
     PCMD_reset();
     KCMD_reset();
     for (const auto &t : options.traces)

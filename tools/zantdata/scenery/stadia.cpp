@@ -22,7 +22,9 @@ constexpr float kHalfWidth = 85 * 48 / 2.0f, kHalfLength = 118 * 48 / 2.0f;
 // A crowd picture holds eight seats of about 26 units each.
 constexpr float kTile = 96, kCrowdHeight = 56, kCrowdTile = 208;
 constexpr float kSkyRadius = 12000;
-enum : int32_t { kConcrete = 0, kSeats = 1, kRoof = 2 };
+// How far the pitch model's grass runs past the largest pitch.
+constexpr float kGrassMargin = 400;
+enum : int32_t { kConcrete = 0, kSeats = 1, kRoof = 2, kApron = 3 };
 enum : int32_t { kBox = 0, kSlope = 1, kSteps = 2 };
 
 uint32_t hashNoise(int32_t x, int32_t y, uint32_t seed)
@@ -123,8 +125,19 @@ RavFile stadiumFile(const StadiumSource &s, int32_t side, const std::string &nam
     m.name = name;
     for (const Frame &f : frames(side))
         stand(&m, f, s.stands[side], standHalf(s, side));
+    if (side == 0) {
+        // The ground between the grass plane (the pitch and 400 units round
+        // it) and the stands: a ring, since the pitch's layers are drawn
+        // before this one and do not hide it.
+        float x = kHalfWidth + (float)s.stands[0].gap, z = kHalfLength + (float)s.stands[1].gap, y = -1;
+        float gx = kHalfWidth + kGrassMargin, gz = kHalfLength + kGrassMargin;
+        const float rings[4][4] = {{-x, x, gz, z}, {-x, x, -z, -gz}, {-x, -gx, -gz, gz}, {gx, x, -gz, gz}};
+        for (const auto &r : rings)
+            GEOM_tiledQuad(&m, {{{r[0], y, r[3]}, {r[1], y, r[3]}, {r[1], y, r[2]}, {r[0], y, r[2]}}}, kTile * 4,
+                           kApron);
+    }
     RavFile file;
-    file.textures = {"conc", "seat", "roof"};
+    file.textures = {"conc", "seat", "roof", "apro"};
     file.materials.push_back(RavMaterial{});
     file.meshes.push_back(PM_take(m));
     file.models.push_back(RAVS_model(name));
@@ -379,6 +392,7 @@ std::vector<FshShape> STADIA_shapes(const StadiumSource &s, char weather, char t
     return {SCENEF_shape("conc", SCENEF_565, 32, 32, texture(s.colours[kConcrete], l, kConcrete, 1)),
             SCENEF_shape("seat", SCENEF_565, 32, 32, texture(s.colours[kSeats], l, kSeats, 2)),
             SCENEF_shape("roof", SCENEF_565, 32, 32, texture(s.colours[kRoof], l, kRoof, 3)),
+            SCENEF_shape("apro", SCENEF_565, 32, 32, texture(0x2E6A2A, l, kApron, 4)),
             SCENEF_shape("skcl", SCENEF_4444, 128, 64, skyPicture(weather, time))};
 }
 
