@@ -22,14 +22,13 @@ void setKind(NetCloth *c, int32_t row, int32_t column, uint32_t kind, int32_t a,
         c->nodes[i].kind = kind;
 }
 
-// force += d / |d| x (k |d|), d = to - from.
+// A spring of no rest length pulls along d = to - from with k |d|: the
+// direction times the length is d itself, so force += k d (nothing for a
+// zero d, as a zero direction would give).
 void pull(const float *from, const float *to, float k, float *force)
 {
-    float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-    float strength = k * VEC3_length(d);
-    VEC3_normalize(d, d);
     for (int i = 0; i < 3; i++)
-        force[i] += d[i] * strength;
+        force[i] += (to[i] - from[i]) * k;
 }
 
 } // namespace
@@ -164,7 +163,7 @@ void CLOTH_step(NetCloth *c, float)
         for (int j = 0; j < 3; j++) {
             float half = (c->startPositions[i][j] - c->positions[i][j]) * 0.5f;
             half = half > 127.0f ? 127.0f : half < -128.0f ? -128.0f : half;
-            c->replayOffsets[3 * i + j] = (int8_t)std::trunc(half);
+            c->replayOffsets[3 * i + j] = (int8_t)(int32_t)half; // the cast truncates towards zero
         }
     }
 }
