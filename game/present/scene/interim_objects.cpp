@@ -1,6 +1,7 @@
-// INTERIM scene objects: none of the match scene's objects exists yet, so
-// each of their steps does nothing. Each object's issue replaces its
-// functions here with its own module.
+// INTERIM scene objects: the sideline props and flares, the power gauge,
+// radar, indicators and markers, the popup panels, the HUD overlays and the
+// rain are not built yet, so each of their steps does nothing. Each
+// object's issue replaces its functions here with its own module.
 #include "game/present/scene/sceneobjects.h"
 
 void PROPS_initNames() {}

@@ -171,3 +171,48 @@ TEST_F(Nets, ANetOfAnotherSizeIsDrawnWithoutCloth)
     WORLD_getNetState(out.data());
     EXPECT_EQ(out[0], 0xAB);
 }
+
+// A frame that passes 20 game frames runs the most steps a frame may: the
+// net is where a frame of 11 leaves it, and not where one of 10 does.
+TEST_F(Nets, AFrameOfManyGameFramesRunsElevenSteps)
+{
+    std::vector<float> after[3];
+    const uint32_t passed[3] = {20, 11, 10};
+    for (int32_t k = 0; k < 3; k++) {
+        plant(NETS_model());
+        WORLD_loadNets();
+        frames(0);
+        strike();
+        frames(passed[k]);
+        after[k] = drawn();
+        WORLD_freeNets();
+        R3D_endScene();
+        WORLD_closeFiles();
+        R3D_beginScene();
+        EVENT_reset();
+    }
+    EXPECT_EQ(after[0], after[1]) << "20 frames: 11 steps";
+    EXPECT_NE(after[1], after[2]) << "10 frames: 10 steps";
+}
+
+// Each strike runs the cloth for 300 frames from its own frame.
+TEST_F(Nets, AStrikeRestartsTheClothsPeriod)
+{
+    plant(NETS_model());
+    WORLD_loadNets();
+    frames(0);
+    strike();
+    frames(100);
+    strike();
+    for (int32_t i = 0; i < 19; i++)
+        frames(10); // 290 frames since the first strike
+    std::vector<float> before = drawn();
+    frames(10);
+    frames(10);
+    EXPECT_NE(drawn(), before) << "still running past the first strike's 300 frames";
+    for (int32_t i = 0; i < 10; i++)
+        frames(10); // 410 since the first, 310 since the second
+    std::vector<float> still = drawn();
+    frames(10);
+    EXPECT_EQ(drawn(), still) << "still once 300 frames have passed since the last strike";
+}
