@@ -408,6 +408,7 @@ const std::map<std::string, Folder> &folders()
         {"kvdbchanges", {readsChanges, {}}},
         {"setplay", {checksPlay, {}}},
         {"rav", {opensModel, {"cut.rav"}}},
+        {"nets", {opensModel, {"cut.rav"}}},
         {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
         {"camera", {attachesCamera, {"cut.dat"}}},
     };
