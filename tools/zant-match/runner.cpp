@@ -85,6 +85,7 @@ struct Runner {
     bool drawing;  // the frame under way draws its picture
     MatchHooks hooks;
     std::chrono::steady_clock::time_point due; // with a window: when the next tick is due
+    uint64_t frames; // frames begun: the virtual clock's reading
 };
 Runner g_run;
 
@@ -129,6 +130,16 @@ RunRules resolveRules(const RunOptions &o, const SettingsRecord *fresh)
     r.clockRule = ruleOr(o.clockRule, SETTINGS_getClockRule(fresh));
     r.tieType = o.tieType;
     return r;
+}
+
+// The frame clock the presentation's animations step by (the cloth, the
+// crowd, the flags): one tick's time a frame, so a drawn frame is the same
+// whatever the machine; a window runs on the real clock instead.
+constexpr uint32_t kVirtualRate = 65536;
+uint32_t virtualClock()
+{
+    uint32_t rate = MATCH_getTickRate();
+    return (uint32_t)(g_run.frames * kVirtualRate / (rate ? rate : 60));
 }
 
 void afterFixedSettings(SettingsRecord *settings)
@@ -233,6 +244,7 @@ void chooseDrawing()
 
 void frameStart()
 {
+    g_run.frames++;
     captureFrame();
     chooseDrawing();
     if (g_run.options->practice >= 0 && !g_run.practiceStarted) {
@@ -524,6 +536,9 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
         setDisplay(width, height, options.bits);
     g_run.due = std::chrono::steady_clock::now();
     MATCH_prepare();
+    g_run.frames = 0;
+    if (!options.window)
+        MATCH_setTimeSource(virtualClock, kVirtualRate);
     PLAYLOG_reset(options.printEvents);
     if (!MATCH_isLoaded()) {
         *error = "the match did not load";

@@ -16,6 +16,7 @@
 #include "tools/zantdata/padconfig_command.h"
 #include "tools/zantdata/players/playerdata.h"
 #include "tools/zantdata/rparms_writer.h"
+#include "tools/zantdata/scenery/scenery.h"
 
 #include <cstdio>
 #include <string>
@@ -49,6 +50,7 @@ const DataWriter kDataWriters[] = {
     {"render parameters (data\\enviro\\rparms.txt)", RPARMSW_writeinstall},
     {"camera data (data\\cmn\\be\\camera.dat)", CAMW_writeInstall},
     {"players, pitch and ball (data\\player, data\\enviro)", PLAYERS_writeInstall},
+    {"stadia, nets and pitch-side objects (data\\enviro)", SCENERY_writeInstall},
 };
 
 } // namespace

@@ -554,6 +554,7 @@ const std::map<std::string, Folder> &folders()
         {"kvdbchanges", {readsChanges, {}}},
         {"setplay", {checksPlay, {}}},
         {"rav", {opensModel, {"cut.rav"}}},
+        {"nets", {opensModel, {"cut.rav"}}},
         {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
         {"camera", {attachesCamera, {"cut.dat"}}},
         {"font", {makesFont, {}}},

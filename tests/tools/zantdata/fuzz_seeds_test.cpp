@@ -15,6 +15,7 @@
 #include "tools/zantdata/pack_writer.h"
 #include "tools/zantdata/camera_writer.h"
 #include "tools/zantdata/rav_shapes.h"
+#include "tools/zantdata/scenery/nets.h"
 #include "tools/zantdata/tpl_writer.h"
 #include "tools/zantdata/txb_writer.h"
 #include "tools/zantdata/padconfig_command.h"
@@ -421,6 +422,30 @@ TEST_F(FuzzSeeds, CameraSeedsAreCurrent)
 TEST_F(FuzzSeeds, ModelSeedsAreCurrent)
 {
     compareOrWrite("rav", ravSeeds());
+}
+
+// The builder's net, one a vertex short (drawn without cloth), its bars
+// (another mesh altogether) and a net cut in half.
+std::map<std::string, Bytes> netSeeds()
+{
+    std::map<std::string, Bytes> seeds;
+    std::string error;
+    RavFile net = NETS_model();
+    EXPECT_TRUE(RAVW_write(net, &seeds["net.rav"], &error)) << error;
+    RavFile shorter = net;
+    shorter.meshes[0].vertices.pop_back();
+    for (RavOutput &o : shorter.meshes[0].outputs)
+        if (o.vertex >= shorter.meshes[0].vertices.size())
+            o.vertex = 0;
+    EXPECT_TRUE(RAVW_write(shorter, &seeds["short.rav"], &error)) << error;
+    EXPECT_TRUE(RAVW_write(NETS_bars(), &seeds["netp.rav"], &error)) << error;
+    seeds["cut.rav"] = Bytes(seeds["net.rav"].begin(), seeds["net.rav"].begin() + seeds["net.rav"].size() / 2);
+    return seeds;
+}
+
+TEST_F(FuzzSeeds, NetSeedsAreCurrent)
+{
+    compareOrWrite("nets", netSeeds());
 }
 
 TEST_F(FuzzSeeds, BigSeedsAreCurrent)
