@@ -511,8 +511,11 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     hooks.firstPeriod = options.startPeriod;
     hooks.noInterpolation = 1;
     // Making the picture (poses, scene, drawing) costs more than the match:
-    // only a window, or the ticks a picture needs, make one.
-    hooks.noRender = options.window ? 0 : 1;
+    // only a window, or the ticks a picture needs, make one. A picture within
+    // the lead of the start draws from the first frame, which a switch made
+    // at a frame's start would reach one frame late.
+    const bool early = !options.renderPath.empty() && options.renderAt <= kRenderLead;
+    hooks.noRender = options.window || early ? 0 : 1;
     hooks.afterKickoffSeed = seedGenerator;
     g_run.hooks = hooks;
     MATCH_setHooks(&hooks);

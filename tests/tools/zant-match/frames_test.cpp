@@ -32,10 +32,10 @@ const FrameCase kFrames[] = {
     {"kickoff_day", 1, 0, 0},
     {"kickoff_night_rain", 1, 1, 0, 1},
     {"boards_hidden", 250, 0, 0, 0, 15},
-    // kicks.txt's shot strikes the net at tick 1721.
-    {"net_strike_0", 1721, 0, 7, 0, -1, "kicks.txt"},
-    {"net_strike_10", 1731, 0, 7, 0, -1, "kicks.txt"},
-    {"net_strike_40", 1761, 0, 7, 0, -1, "kicks.txt"},
+    // netshot.txt's shot strikes the net at tick 1688.
+    {"net_strike_0", 1688, 0, 7, 0, -1, "netshot.txt"},
+    {"net_strike_10", 1698, 0, 7, 0, -1, "netshot.txt"},
+    {"net_strike_40", 1728, 0, 7, 0, -1, "netshot.txt"},
 };
 
 std::vector<ScenarioLine> scenario(const char *name)
