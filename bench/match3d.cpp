@@ -1,8 +1,11 @@
 // The match drawn: one frame of a loaded match at the kick-off through refz at
 // 640 x 480 in 16 bits (goal: at most 5 ms on one core), reported whole and
 // in its parts: the scene description's update, the player models' frame
-// for 25 people (goal: at most 0.5 ms) and the scene's render (the render
-// core with refz's rasteriser under it).
+// for 25 people (goal: at most 0.5 ms), the scene's render (the render
+// core with refz's rasteriser under it), and of the surroundings one layer
+// drawn alone (0 the sky, 4 the pitch markings, 10 the stadium and crowd)
+// and the two nets alone in theirs; and the goal nets' cloth over the most
+// steps a frame runs (goal: at most 50 us).
 #include "tools/zant-match/runner.h"
 
 #include "engine/gfx/display.h"
@@ -13,12 +16,20 @@
 #include "game/present/matchview.h"
 #include "game/present/scene/sceneobjects.h"
 #include "game/present/world.h"
+#include "game/present/nets/netcloth.h"
+#include "game/present/nets/nets.h"
+#include "game/present/r3d/r3d.h"
+#include "game/present/r3d/instance.h"
+#include "game/present/r3d/r3dmodel.h"
+#include "tools/zantdata/scenery/nets.h"
 #include "game/sim/rng.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -105,5 +116,86 @@ void BM_SceneRender(benchmark::State &state)
         WORLD_render();
 }
 BENCHMARK(BM_SceneRender)->Unit(benchmark::kMillisecond);
+
+// The frame's layers but one switched off; the render core's frame draws
+// what is left (its callbacks too).
+void BM_LayerAlone(benchmark::State &state)
+{
+    if (!atKickOff()) {
+        state.SkipWithError("no match could be set up");
+        return;
+    }
+    update();
+    WORLD_render();
+    uint32_t alone = (uint32_t)state.range(0);
+    std::vector<uint8_t> was;
+    for (uint32_t i = 0; i < R3D_layerCount(); i++) {
+        was.push_back(R3D_getLayer(i)->enabled);
+        R3D_getLayer(i)->enabled = i == alone;
+    }
+    for (auto _ : state)
+        R3D_renderFrame();
+    for (uint32_t i = 0; i < R3D_layerCount(); i++)
+        R3D_getLayer(i)->enabled = was[i];
+}
+BENCHMARK(BM_LayerAlone)->Arg(0)->Arg(4)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// Layer 11 with only the nets and their bars shown.
+void BM_NetsAlone(benchmark::State &state)
+{
+    if (!atKickOff()) {
+        state.SkipWithError("no match could be set up");
+        return;
+    }
+    update();
+    WORLD_render();
+    std::vector<uint8_t> was;
+    for (uint32_t i = 0; i < R3D_layerCount(); i++) {
+        was.push_back(R3D_getLayer(i)->enabled);
+        R3D_getLayer(i)->enabled = i == 11;
+    }
+    std::vector<std::pair<RenderInstance *, uint8_t>> shown;
+    for (RenderLayerEntry &e : R3D_getLayer(11)->entries) {
+        bool net = false;
+        for (int32_t k = 0; k < 4; k++)
+            net = net || e.instance == NETS_instance(k);
+        shown.push_back({e.instance, e.instance->visible});
+        R3D_setVisible(e.instance, net ? 1 : 0);
+    }
+    for (auto _ : state)
+        R3D_renderFrame();
+    for (auto &[instance, visible] : shown)
+        R3D_setVisible(instance, visible);
+    for (uint32_t i = 0; i < R3D_layerCount(); i++)
+        R3D_getLayer(i)->enabled = was[i];
+}
+BENCHMARK(BM_NetsAlone)->Unit(benchmark::kMicrosecond);
+
+// Eleven steps of the cloth hanging from the builder's net.
+void BM_ClothElevenSteps(benchmark::State &state)
+{
+    static NetCloth cloth{};
+    static std::vector<NetNode> nodes(CLOTH_CELLS);
+    static std::vector<NetLinks> links(CLOTH_CELLS);
+    static std::vector<float> start(3 * CLOTH_CELLS);
+    static std::vector<int8_t> offsets(3 * CLOTH_CELLS);
+    cloth.rows = CLOTH_ROWS, cloth.columns = CLOTH_COLUMNS;
+    cloth.nodes = nodes.data(), cloth.links = links.data();
+    cloth.startPositions = reinterpret_cast<float(*)[3]>(start.data());
+    cloth.replayOffsets = offsets.data();
+    std::vector<std::array<float, 3>> rest = NETS_nodePositions();
+    for (int32_t i = 0; i < CLOTH_NODES; i++)
+        for (int32_t k = 0; k < 3; k++)
+            cloth.positions[i][k] = start[(size_t)(3 * i + k)] = rest[(size_t)i][(size_t)k];
+    CLOTH_setup(&cloth, 300.0f, 2.5f, 1.08f, CLOTH_NARROWROWS, CLOTH_NARROWWIDTH);
+    const float at[3] = {0, 60, 60}, speed[3] = {0, 0, 12};
+    for (auto _ : state) {
+        CLOTH_strike(&cloth, at, speed);
+        for (int32_t n = 0; n < 11; n++)
+            CLOTH_step(&cloth, 0);
+        benchmark::DoNotOptimize(cloth.positions[30][2]);
+    }
+}
+BENCHMARK(BM_ClothElevenSteps)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -21,9 +21,9 @@
 #include "game/data/save.h"
 #include "game/fe/fe.h"
 #include "game/fe/fedraw.h"
-#include "game/fe/feres.h"
+#include "game/fe/res/feres.h"
 #include "game/fe/fontman.h"
-#include "game/fe/lang.h"
+#include "game/fe/text/lang.h"
 #include "game/fe/screen.h"
 #include "game/fe/screens/fevideo.h"
 #include "game/fe/screens/teamsel.h"
@@ -189,9 +189,9 @@ void APP_feexit()
     APP_trace("APP_feexit");
     MATCH_stopTiming();
     MOVIE_free();
-    while (FeObject *screen = SCREEN_top()) {
+    while (SCREEN_top()) {
         SCREEN_closeTop();
-        FERES_closePackages(screen);
+        FERES_closePackages();
     }
     if (FETM_hasCup())
         FETM_purgeCup();

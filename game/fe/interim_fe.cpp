@@ -3,17 +3,12 @@
 // the window does. As the in-match menus it keeps the screens asked for; one
 // stays open a set number of updates or until the pause key (special key 1)
 // and then closes the menus, the controllers screen at once; the frame is a cleared display, so a person sees a window
-// that answers. Texts come from the text file the database made current; the
-// database files load through the database's own loader.
+// that answers.
 #include "game/fe/fe.h"
 #include "game/fe/fontman.h"
-#include "game/fe/lang.h"
 #include "game/fe/screen.h"
 
-#include "engine/str/wstr.h"
 #include "engine/win/graph.h"
-#include "game/data/db/kvdb_files.h"
-#include "game/fe/strtbl.h"
 #include "game/app/ctrl.h"
 #include "game/match/shell.h"
 #include "game/sim/rng.h"
@@ -27,17 +22,12 @@ namespace {
 
 constexpr int32_t SPECIAL_ESCAPE = 1;
 
-constexpr int32_t LANGUAGES = 14;
-constexpr const char *CODE_NAMES[LANGUAGES] = {"eng", "amr", "fre", "ger", "ita", "spa", "swe",
-                                                "dut", "brp", "grk", "heb", "jap", "kor", "eng"};
-
 struct FeState {
     int initialised = 0;
     int inmatch = 0;
     int32_t exitcode = 0;
     uint32_t updates = 0;
     FeAudioLevelHook audiolevel = nullptr;
-    char16_t text[512] = {};
     std::vector<std::string> screens;
     int32_t open = 0;
     uint32_t menuFrames = 120;
@@ -207,46 +197,6 @@ void FM_setColour(uint32_t argb)
 uint32_t FM_colour()
 {
     return g_fe.textcolour;
-}
-
-const char16_t *LANG_text(int32_t id)
-{
-    int32_t size = 0;
-    const void *table = KVDB_textFile(&size);
-    if (const void *text = table ? STRTBL_get(table, size, id) : nullptr) {
-        // Stored texts may sit at any byte: copied out unit by unit.
-        const uint8_t *units = static_cast<const uint8_t *>(text);
-        int32_t n = 0;
-        for (; n < (int32_t)(sizeof g_fe.text / sizeof g_fe.text[0]) - 1 && (units[2 * n] | units[2 * n + 1]); n++)
-            g_fe.text[n] = (char16_t)(units[2 * n] | (units[2 * n + 1] << 8));
-        g_fe.text[n] = 0;
-        return g_fe.text;
-    }
-    char narrow[sizeof g_fe.text / sizeof g_fe.text[0]];
-    std::snprintf(narrow, sizeof narrow, "id %d: NO TEXT", (int)id);
-    STR_atow(g_fe.text, narrow);
-    return g_fe.text;
-}
-
-void LANG_loadDatabaseFiles(int language)
-{
-    KVDB_loadFiles(language);
-    KVDB_setLanguage(language);
-}
-
-void LANG_freeDatabaseFiles()
-{
-    KVDB_freeAllFiles();
-}
-
-const char *LANG_codeName(int language)
-{
-    return language >= 0 && language < LANGUAGES ? CODE_NAMES[language] : "";
-}
-
-void LANG_loadKeyTable(int language)
-{
-    (void)language;
 }
 
 FeObject *SCREEN_top()

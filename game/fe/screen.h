@@ -20,3 +20,7 @@ int32_t FEOBJ_send(FeObject *object, int32_t message, intptr_t a, intptr_t b);
 FeObject *FEOBJ_findChild(FeObject *parent, uint32_t id);
 // The overlay screen's sound object (message 1703 gives it its sound hooks).
 FeObject *WIDGET_soundObject();
+
+// The folder name of the group of the last registered screen of that name
+// (exact comparison), null when none.
+const char *SCREEN_groupFolder(const char *name);

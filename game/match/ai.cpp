@@ -27,6 +27,7 @@
 #include "game/match/settings.h"
 #include "game/match/setplay.h"
 #include "game/match/setplay/takers.h"
+#include "game/match/spine.h"
 #include "game/match/stats.h"
 #include "game/match/tackle.h"
 #include "game/match/teamai.h"
@@ -193,6 +194,7 @@ void AI_resetForKickoff(uint32_t seed)
 {
     MatchStateBlock &b = g_ai.block;
     RNG_seed(seed);
+    MATCH_runAfterKickoffSeed();
     b.netPauseValue = 0;
     if (matchType() == 3) {
         b.attach = ATTACH_FIXED;

@@ -69,8 +69,10 @@ int32_t MATCH_getInterpolationFraction();
 // game): a step that runs right after the fixed settings of the load, one at
 // the start of every frame of the frame loop (a virtual clock), one after
 // every frame loop with its result, a step size that replaces the AI update
-// rate, render interpolation kept off, and the period table entry a match
-// begins at.
+// rate, render interpolation kept off, the period table entry a match
+// begins at, and a step right after the kick-off reset has seeded the
+// gameplay generator that may put a state of its own in place (the seeded
+// value keeps only seven bits, too few to tell a runner's seeds apart).
 struct MatchHooks {
     void (*afterFixedSettings)(SettingsRecord *settings);
     void (*frameStart)();
@@ -81,5 +83,6 @@ struct MatchHooks {
     // description and no drawing (the match itself runs the same).
     int32_t noRender;
     uint32_t firstPeriod;
+    void (*afterKickoffSeed)();
 };
 void MATCH_setHooks(const MatchHooks *hooks);

@@ -112,6 +112,12 @@ void MATCH_runAfterFixedSettings(SettingsRecord *settings)
         g_play.hooks.afterFixedSettings(settings);
 }
 
+void MATCH_runAfterKickoffSeed()
+{
+    if (g_play.hooks.afterKickoffSeed)
+        g_play.hooks.afterKickoffSeed();
+}
+
 uint32_t MATCH_getInterpolation()
 {
     return g_play.interpolation;

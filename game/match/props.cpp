@@ -165,6 +165,19 @@ void PROPS_getFlag(int32_t index, float position[3], float *swayAngle, float *sw
     *swaySpeed = replay ? replay[2 * (index & 3) + 1] : f.swaySpeed;
 }
 
+void MATCH_getCornerFlag(int32_t index, int32_t position[3], float *angle, int32_t *word)
+{
+    float at[3], sway, speed;
+    PROPS_getFlag(index, at, &sway, &speed);
+    if (position)
+        for (int k = 0; k < 3; k++)
+            position[k] = (int32_t)(at[k] * kFixedOne);
+    if (angle)
+        *angle = sway;
+    if (word)
+        std::memcpy(word, &speed, sizeof speed);
+}
+
 const void *PROPS_getNetState()
 {
     if (!MATCH_isReplayRunning())

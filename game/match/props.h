@@ -26,5 +26,9 @@ void PROPS_update();
 void PROPS_saveToReplay(void *extra);
 void PROPS_getFlag(int32_t index, float position[3], float *swayAngle, float *swaySpeed);
 const void *PROPS_getNetState();
+// Corner flag i's position (16.16), its angle (radians) and its sway speed's
+// bits, live or, during a replay, from the replayed frame; null outputs are
+// skipped.
+void MATCH_getCornerFlag(int32_t index, int32_t position[3], float *angle, int32_t *word);
 const PropFlag *PROPS_flag(int32_t index);
 const PropLoose *PROPS_loose(int32_t index);

@@ -160,6 +160,11 @@ SETTINGS_BYTE_FIELD(DetailToggleE, kDetailToggles + 4)
 SETTINGS_BYTE_FIELD(DetailToggleF, kDetailToggles + 5)
 SETTINGS_BYTE_FIELD(DetailLevel, kDetailLevel)
 
+int32_t SETTINGS_getNetMotion(const SettingsRecord *record)
+{
+    return SETTINGS_getDetailToggleE(record);
+}
+
 SETTINGS_BIT_FIELD(GoldenGoal, kRulesBits, 0)
 SETTINGS_BIT_FIELD(SecondExtraTime, kRulesBits, 1)
 SETTINGS_BIT_FIELD(ShortExtraTime, kRulesBits, 2)

@@ -224,6 +224,8 @@ void SETTINGS_setDetailToggleD(SettingsRecord *record, int32_t value);
 int32_t SETTINGS_getDetailToggleD(const SettingsRecord *record);
 void SETTINGS_setDetailToggleE(SettingsRecord *record, int32_t value);
 int32_t SETTINGS_getDetailToggleE(const SettingsRecord *record);
+// The fifth toggle: non-zero when the goal nets move as the ball strikes them.
+int32_t SETTINGS_getNetMotion(const SettingsRecord *record);
 void SETTINGS_setDetailToggleF(SettingsRecord *record, int32_t value);
 int32_t SETTINGS_getDetailToggleF(const SettingsRecord *record);
 void SETTINGS_setDetailLevel(SettingsRecord *record, int32_t value);

@@ -5,5 +5,7 @@
 
 // The hook after the fixed settings, when one is set.
 void MATCH_runAfterFixedSettings(SettingsRecord *settings);
+// The hook after the kick-off reset's seeding, when one is set.
+void MATCH_runAfterKickoffSeed();
 void MATCH_countPlay();
 const MatchHooks *MATCH_getHooks();

@@ -13,11 +13,6 @@ WorldState g_world;
 
 } // namespace
 
-void WORLD_getNetState(void *buffer)
-{
-    (void)buffer;
-}
-
 void POPUP_init() {}
 void POPUP_update() {}
 

@@ -1,11 +1,12 @@
 // The presentation's view of the match, filled from the live match records.
 // What the match does not hold yet (replays, cut-scenes, choreography, the
-// control slots, the aim and the power bar) reads as not running or off.
+// control slots and the power bar) reads as not running or off.
 #include "game/present/matchview.h"
 
 #include "game/present/scene/scenesource.h"
 
 #include "game/match/ai.h"
+#include "game/match/aiming.h"
 #include "game/match/ball/ball.h"
 #include "game/match/settings.h"
 #include "game/match/shell.h"
@@ -60,6 +61,14 @@ void MATCHVIEW_capture()
     v.ballRotation = ((uint32_t)ball->rollAngle & 0x3FFFF) << 12 | ((uint32_t)ball->travelHeading & 0x3FF);
     v.owner = ball->owner ? MATCH_playerIndex(ball->owner) : -1;
     v.inPlay = b->phase == 9;
+    // The set-piece aim, while somebody aims: its heading, curl and lift
+    // (1024 to a turn) and the power meter's rate (16.16).
+    const SetPieceAim *aim = SETPLAY_getAim();
+    v.aimActive = SETPLAY_getAimWords()->mode != AIM_OFF || AIM_aimingPlayer() != nullptr;
+    v.aimDirection = v.aimCentre = aim->heading;
+    v.aimSpread = aim->curl;
+    v.aimLift = aim->lift;
+    v.aimPower = aim->powerRate;
     const SettingsRecord *settings = SETTINGS_get();
     v.gameMode = SETTINGS_getGameMode(settings);
     v.matchType = SETTINGS_getMatchType(settings);

@@ -75,3 +75,9 @@ void RNG_getState(uint32_t out[6])
     for (int i = 0; i < 6; i++)
         out[i] = rng.s[i];
 }
+
+void RNG_setState(const uint32_t words[6])
+{
+    for (int i = 0; i < 6; i++)
+        rng.s[i] = words[i];
+}

@@ -18,3 +18,7 @@ int32_t RNG_range(int32_t low, int32_t high);
 // The six state words s0..s5, for tests and the determinism guard.
 void RNG_getState(uint32_t out[6]);
 
+// Replaces the whole state with six given words (a seed wider than
+// RNG_seed's seven bits, made by the caller).
+void RNG_setState(const uint32_t words[6]);
+

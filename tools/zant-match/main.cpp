@@ -18,8 +18,11 @@
 // the player's position, state and step every tick. --json adds the same
 // summary as one JSON object on the last line. --offside, --injuries,
 // --fatigue, --bookings and --random-fall switch those rules (on alone, or
-// 0|1), --strictness, --clock-rule and --tie-type set those options, in
-// place of the demo's fixed settings; the tie type is 0 unless said.
+// 0|1), --strictness, --clock-rule and --tie-type set those options; the
+// others are as a fresh settings record has them (the options screens'
+// first values: offside, injuries, fatigue and bookings on, strictness 5,
+// clock rule 0, 4-minute halves), the tie type 0 unless said. --json names
+// the rules played under.
 // --start-period begins the match at that entry of the period table (4 or
 // 6 the shoot-out of a knock-out tie). The result line gives the phase the
 // match ended in, its winner (2 none) and the shoot-out's goals.
@@ -32,7 +35,9 @@
 // bits the same) on a display of --bits and --size (16, 640x480 unless
 // said; the driver's mode nearest the size), at --detail's level, by --time
 // and in --weather in place of the drawn ones, from --camera (0 to 24) held
-// throughout. --window shows every frame in the game window at the match's
+// throughout; OUT is taken from the folder the runner starts in, only the
+// ticks just before TICK are drawn, and a frame not written (its tick never
+// came, its file could not be made) ends the run with 1. --window shows every frame in the game window at the match's
 // pace; without a display it exits with 2. --scenes on plays the scripted
 // scenes around the kick-offs and goals (off unless said). --practice plays
 // a practice scenario (0 corners, 1 free kicks, 2 open play, 3 penalties, 4
@@ -46,6 +51,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -148,8 +154,10 @@ void printText(const RunOptions &o, const RunResult &r, bool hash)
                 r.sides[1].passesCompleted, r.sides[1].passesTried);
     std::printf("%-12s %6u %6u\n", "shots", r.sides[0].shots, r.sides[1].shots);
     std::printf("%-12s %6u %6u\n", "on target", r.sides[0].onTarget, r.sides[1].onTarget);
-    std::printf("%-12s %6u %6u\n", "off target", r.sides[0].shots - r.sides[0].onTarget,
-                r.sides[1].shots - r.sides[1].onTarget);
+    // A save of a ball the runner saw as no shot (a header, a deflection)
+    // counts on target too: never below none off target.
+    auto offTarget = [](const RunSide &s) { return s.shots > s.onTarget ? s.shots - s.onTarget : 0; };
+    std::printf("%-12s %6u %6u\n", "off target", offTarget(r.sides[0]), offTarget(r.sides[1]));
     std::printf("%-12s %6u %6u\n", "corners", r.sides[0].corners, r.sides[1].corners);
     std::printf("%-12s %6u %6u\n", "set plays", r.sides[0].setPlays, r.sides[1].setPlays);
     std::printf("farthest outside the lines after the walk-on: %d\n", r.farthestOutside);
@@ -162,8 +170,13 @@ void printText(const RunOptions &o, const RunResult &r, bool hash)
 
 void printJson(const RunOptions &o, const RunResult &r)
 {
-    std::printf("{\"seed\":%u,\"hash\":\"%016llx\",\"score\":[%u,%u],\"periods\":[", o.seed,
-                (unsigned long long)r.hash, r.score[0], r.score[1]);
+    std::printf("{\"seed\":%u,\"hash\":\"%016llx\",\"score\":[%u,%u],", o.seed, (unsigned long long)r.hash,
+                r.score[0], r.score[1]);
+    const RunRules &rules = r.rules;
+    std::printf("\"rules\":{\"halves\":%d,\"offside\":%d,\"injuries\":%d,\"fatigue\":%d,\"bookings\":%d,"
+                "\"randomFall\":%d,\"strictness\":%d,\"clockRule\":%d,\"tieType\":%d},\"periods\":[",
+                rules.halves, rules.offside, rules.injuries, rules.fatigue, rules.bookings, rules.randomFall,
+                rules.strictness, rules.clockRule, rules.tieType);
     for (size_t i = 0; i < r.periods.size(); i++) {
         const RunPeriod &p = r.periods[i];
         std::printf("%s{\"kind\":%u,\"endTick\":%u,\"clock\":%u,\"score\":[%u,%u]}", i ? "," : "", p.kind, p.endTick,
@@ -182,8 +195,9 @@ void printJson(const RunOptions &o, const RunResult &r)
         std::printf(",\"onTarget\":%u,\"corners\":%u,\"setPlays\":%u", side.onTarget, side.corners, side.setPlays);
         std::printf(",\"shots\":%u,\"passesTried\":%u,\"passesCompleted\":%u", side.shots, side.passesTried,
                     side.passesCompleted);
-        std::printf(",\"statsOnTarget\":%u,\"saves\":%u,\"keeperHolds\":%u,\"keeperReleases\":%u,\"keeperKicks\":%u}",
-                    side.statsOnTarget, side.saves, side.keeperHolds, side.keeperReleases, side.keeperKicks);
+        std::printf(",\"saves\":%u,\"keeperHolds\":%u,\"keeperReleases\":%u,\"keeperKicks\":%u", side.saves,
+                    side.keeperHolds, side.keeperReleases, side.keeperKicks);
+        std::printf(",\"rating\":%d}", side.rating);
     }
     std::printf("],\"farthestOutside\":%d,\"restartsTimedOut\":%u,\"ticks\":%u,\"wallSeconds\":%.3f}\n",
                 r.farthestOutside, r.restartsTimedOut, r.ticks, r.wallSeconds);
@@ -295,7 +309,9 @@ int main(int argc, char **argv)
         } else if (word == "--print-kits") {
             options.printKits = true;
         } else if (word == "--render" && more) {
-            options.renderPath = argv[++i];
+            // Taken from where the runner was started: the match runs in
+            // the install folder.
+            options.renderPath = std::filesystem::absolute(argv[++i]).string();
         } else if (word == "--at" && more && number(argv[i + 1], 0, 0x7FFFFFFFll, &v)) {
             options.renderAt = v;
             i++;
@@ -340,5 +356,9 @@ int main(int argc, char **argv)
     if (json)
         printJson(options, result);
     std::fflush(stdout);
+    if (!result.renderError.empty()) {
+        std::fprintf(stderr, "zant-match: %s\n", result.renderError.c_str());
+        return 1;
+    }
     return 0;
 }

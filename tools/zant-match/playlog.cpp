@@ -1,9 +1,9 @@
 // The play log: a pass is a kick with a receiver, settled by the next player
 // to take the ball (his team-mate completes it, an opponent wins it) or by
 // the ball leaving play; a shot is a kick of the shot or volley class. Goals
-// show in the score, outs in the ball's out point, both read between frames.
-// A shot is on target when its predicted flight, read in the frame after the
-// kick, enters the goal; a corner is counted when its restart begins.
+// show in the score, outs in the ball's out point, both read between frames;
+// a corner is counted when its restart begins. Shots on target are the match
+// statistics' own count (goals and saves), not counted here.
 #include "tools/zant-match/playlog.h"
 
 #include "engine/mem/byteorder.h"
@@ -39,7 +39,6 @@ struct PlayLog {
     GamePoint outPoint;
     uint32_t period, periodFrames;
     int32_t farthestOutside;
-    const MatchPlayer *shooter; // a shot not yet read
     uint32_t phase;
     uint32_t restartsTimedOut;
     bool timingOut; // the restart under way is counted
@@ -102,7 +101,6 @@ void kicked(const MatchPlayer *p, int32_t kickClass)
     PlayCounts &c = g_log.counts[p->team->index];
     if (kickClass == KICKCLASS_SHOT || kickClass == kVolleyClass) {
         c.shots++;
-        g_log.shooter = p;
         line("shot by", p);
         if (g_log.print)
             std::printf("\n");
@@ -192,11 +190,6 @@ void PLAYLOG_frame()
     measureOutside();
     watchRestartWait();
     const MatchStateBlock *b = AI_getState();
-    if (g_log.shooter) {
-        if (MATCH_getBall()->path.tickGoal >= 0)
-            g_log.counts[g_log.shooter->team->index].onTarget++;
-        g_log.shooter = nullptr;
-    }
     if (b->phase == 2 && g_log.phase != 2 && b->attackingTeam < 2)
         g_log.counts[b->attackingTeam].corners++;
     g_log.phase = b->phase;

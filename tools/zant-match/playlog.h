@@ -11,7 +11,6 @@ struct PlayCounts {
     uint32_t passesTried;
     uint32_t passesCompleted;
     uint32_t shots;
-    uint32_t onTarget; // shots whose flight, as kicked, goes into the goal
     uint32_t corners;
     uint32_t possessionChanges; // the times the team took the ball from the other
     uint32_t keeperHolds;       // its goalkeeper took the ball in his hands and held it

@@ -32,8 +32,8 @@
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/kvdb_team.h"
 #include "game/data/db/msetup.h"
-#include "game/fe/feres.h"
-#include "game/fe/lang.h"
+#include "game/fe/res/feres.h"
+#include "game/fe/text/lang.h"
 #include "game/match/ai.h"
 #include "game/match/matchtime.h"
 #include "game/present/cam.h"
@@ -66,6 +66,7 @@ constexpr int32_t kHeapBytes = 48 << 20;
 constexpr int32_t kPlayerListCapacity = 7000; // the match load's
 constexpr int32_t kHalfMinutes[] = {2, 4, 6, 8, 10, 20, 45};
 constexpr int32_t kPracticeGameMode = 4; // match type 1
+constexpr int64_t kRenderLead = 100;      // ticks drawn before a picture's own
 
 struct Runner {
     const RunOptions *options;
@@ -81,34 +82,82 @@ struct Runner {
     int32_t faces; // the face animation's switch as last printed
     bool practiceStarted;
     bool captured; // the frame asked for is written
-    bool drawn;    // a frame has been drawn since the match began
+    bool drawing;  // the frame under way draws its picture
+    MatchHooks hooks;
     std::chrono::steady_clock::time_point due; // with a window: when the next tick is due
+    uint64_t frames; // frames begun: the virtual clock's reading
 };
 Runner g_run;
+
+// A bijective 32-bit finaliser: each seed bit moves about half the output bits.
+uint32_t mix32(uint32_t h)
+{
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return h;
+}
+
+// The runner's seed stands in for the generator's state before the load and
+// again after the kick-off reset's own seeding.
+void seedGenerator()
+{
+    uint32_t words[6];
+    RUN_seedWords(g_run.options->seed, words);
+    RNG_setState(words);
+}
+
+// A given option, or the value the record has before the fixed settings.
+int32_t ruleOr(int32_t given, int32_t fresh)
+{
+    return given >= 0 ? given : fresh;
+}
+
+// The options' rules, the rest from the fresh record (filled with defaults).
+RunRules resolveRules(const RunOptions &o, const SettingsRecord *fresh)
+{
+    RunRules r;
+    int32_t option = SETTINGS_getHalfLength(fresh);
+    r.halves = o.halves >= 0 ? o.halves : option >= 0 && option < 7 ? kHalfMinutes[option] : kHalfMinutes[1];
+    r.offside = ruleOr(o.offside, SETTINGS_getOffside(fresh) != 0);
+    r.injuries = ruleOr(o.injuries, SETTINGS_getInjuries(fresh) != 0);
+    r.fatigue = ruleOr(o.fatigue, SETTINGS_getFatigue(fresh) != 0);
+    r.bookings = ruleOr(o.bookings, SETTINGS_getBookings(fresh) != 0);
+    r.randomFall = ruleOr(o.randomFall, SETTINGS_getRandomStoppage(fresh) != 0);
+    r.strictness = ruleOr(o.strictness, SETTINGS_getRefereeStrictness(fresh));
+    r.clockRule = ruleOr(o.clockRule, SETTINGS_getClockRule(fresh));
+    r.tieType = o.tieType;
+    return r;
+}
+
+// The frame clock the presentation's animations step by (the cloth, the
+// crowd, the flags): one tick's time a frame, so a drawn frame is the same
+// whatever the machine; a window runs on the real clock instead.
+constexpr uint32_t kVirtualRate = 65536;
+uint32_t virtualClock()
+{
+    uint32_t rate = MATCH_getTickRate();
+    return (uint32_t)(g_run.frames * kVirtualRate / (rate ? rate : 60));
+}
 
 void afterFixedSettings(SettingsRecord *settings)
 {
     const RunOptions &o = *g_run.options;
+    const RunRules &r = g_run.result->rules;
     for (int32_t option = 0; option < (int32_t)(sizeof kHalfMinutes / sizeof kHalfMinutes[0]); option++)
-        if (kHalfMinutes[option] == o.halves)
+        if (kHalfMinutes[option] == r.halves)
             SETTINGS_setHalfLength(settings, option);
-    if (o.offside >= 0)
-        SETTINGS_setOffside(settings, o.offside);
-    if (o.injuries >= 0)
-        SETTINGS_setInjuries(settings, o.injuries);
-    if (o.fatigue >= 0)
-        SETTINGS_setFatigue(settings, o.fatigue);
-    if (o.bookings >= 0)
-        SETTINGS_setBookings(settings, o.bookings);
-    if (o.randomFall >= 0)
-        SETTINGS_setRandomStoppage(settings, o.randomFall);
-    if (o.strictness >= 0) {
-        SETTINGS_setRefereeStrictness(settings, o.strictness);
-        SETTINGS_setRefereeRandom(settings, 0); // the value follows the option
-    }
-    if (o.clockRule >= 0)
-        SETTINGS_setClockRule(settings, o.clockRule);
-    SETTINGS_setTieType(settings, o.tieType);
+    SETTINGS_setOffside(settings, r.offside);
+    SETTINGS_setInjuries(settings, r.injuries);
+    SETTINGS_setFatigue(settings, r.fatigue);
+    SETTINGS_setBookings(settings, r.bookings);
+    SETTINGS_setRandomStoppage(settings, r.randomFall);
+    SETTINGS_setRefereeStrictness(settings, r.strictness);
+    SETTINGS_setRefereeRandom(settings, 0); // the value follows the option
+    SETTINGS_setClockRule(settings, r.clockRule);
+    SETTINGS_setTieType(settings, r.tieType);
     if (o.detail >= 0)
         SETTINGS_setDetailLevel(settings, o.detail);
     // The drawn values, not the options: the draw still takes its numbers.
@@ -160,16 +209,13 @@ void timeFrame()
 void captureFrame()
 {
     const RunOptions &o = *g_run.options;
-    // The first frame starts before anything is drawn.
-    bool drawn = g_run.drawn;
-    g_run.drawn = true;
-    if (g_run.captured || o.renderPath.empty() || !drawn || (int64_t)AI_getTickCount() < o.renderAt)
+    if (g_run.captured || o.renderPath.empty() || !g_run.drawing || (int64_t)AI_getTickCount() < o.renderAt)
         return;
     g_run.captured = true;
     BLINTH_window(2);
     BlinthLockInfo *lock = BLINTH_lockwindow();
     if (!lock) {
-        std::fprintf(stderr, "zant-match: no frame to write (the driver gave no page)\n");
+        g_run.result->renderError = "no frame to write (the driver gave no page)";
         return;
     }
     ImagePixels px = {lock->pixels, lock->width, lock->height, lock->pitch,
@@ -178,12 +224,29 @@ void captureFrame()
     BLINTH_unlockwindow(lock);
     std::string error;
     if (!IMAGEIO_writepicture(o.renderPath, picture, &error))
-        std::fprintf(stderr, "zant-match: %s\n", error.c_str());
+        g_run.result->renderError = error;
+}
+
+// Whether the coming frame draws: always in a window; for a picture only
+// from a few ticks before its tick (the poses it blends are written on the
+// way) until it is taken, so a late picture costs no more than the match.
+void chooseDrawing()
+{
+    const RunOptions &o = *g_run.options;
+    bool drawing = o.window ||
+                   (!o.renderPath.empty() && !g_run.captured && (int64_t)AI_getTickCount() + kRenderLead >= o.renderAt);
+    g_run.drawing = drawing;
+    if (g_run.hooks.noRender != !drawing) {
+        g_run.hooks.noRender = drawing ? 0 : 1;
+        MATCH_setHooks(&g_run.hooks);
+    }
 }
 
 void frameStart()
 {
+    g_run.frames++;
     captureFrame();
+    chooseDrawing();
     if (g_run.options->practice >= 0 && !g_run.practiceStarted) {
         g_run.practiceStarted = true;
         PRUN_start(g_run.options->practice, g_run.options->attackers, g_run.options->defenders);
@@ -349,11 +412,10 @@ void collect(RunResult *result)
         side.passesTried = play->passesTried;
         side.passesCompleted = play->passesCompleted;
         side.shots = play->shots;
-        side.onTarget = play->onTarget;
         side.corners = play->corners;
         side.setPlays = SETPLAY_startedCount(t);
         side.possessionChanges = play->possessionChanges;
-        side.statsOnTarget = block.shotsOnTarget;
+        side.onTarget = block.shotsOnTarget;
         side.saves = stats->blockedShots[t];
         side.keeperHolds = play->keeperHolds;
         side.keeperReleases = play->keeperReleases;
@@ -390,14 +452,53 @@ void printKits(int32_t home, int32_t away)
     std::printf("kit referee: %d, shirt %d\n", kits[4].words[17], kits[4].words[4]);
 }
 
+void setDisplay(int32_t width, int32_t height, int32_t bits)
+{
+    for (int32_t slot = 0; slot < DISPLAY_SLOTS; slot++) {
+        DisplayMode *mode = DISPLAY_slot(slot);
+        mode->width = width;
+        mode->height = height;
+        mode->bits = bits;
+    }
+    DISPLAY_setmode(0);
+}
+
+// The driver's usable mode of that depth whose size lies nearest the asked
+// one (the display takes only a size the driver lists, else its smallest);
+// the size stays when the driver lists none.
+void nearestMode(int32_t bits, int32_t *width, int32_t *height)
+{
+    const BlinthDriverInfo *info = BLINTH_about();
+    if (!info || !info->modes)
+        return;
+    int64_t best = -1;
+    int32_t w = *width, h = *height;
+    for (int32_t i = 1; i <= info->modecount; i++) {
+        const BlinthModeInfo &m = info->modes[i];
+        if (m.usable != 1 || m.bits != bits)
+            continue;
+        int64_t dw = m.width - w, dh = m.height - h, d = dw * dw + dh * dh;
+        if (best < 0 || d < best) {
+            best = d;
+            *width = m.width;
+            *height = m.height;
+        }
+    }
+}
+
 bool play(const RunOptions &options, RunResult *result, std::string *error)
 {
     if (!buildSides(options.home, options.away, error))
         return false;
     if (options.printKits)
         printKits(options.home, options.away);
+    for (int32_t s = 0; s < 2; s++) {
+        const KvdbTeamRecord *team = MSETUP_getSide(s)->teamRecord;
+        result->sides[s].rating = team ? team->overallRating : -1;
+    }
     SETTINGS_selectMatchCopy(0);
     SETTINGS_setDefaults(SETTINGS_get(), 0);
+    result->rules = resolveRules(options, SETTINGS_get());
     if (options.gameMode >= 0)
         SETTINGS_setGameMode(SETTINGS_get(), options.gameMode);
     else if (options.practice >= 0)
@@ -410,8 +511,13 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     hooks.firstPeriod = options.startPeriod;
     hooks.noInterpolation = 1;
     // Making the picture (poses, scene, drawing) costs more than the match:
-    // only a run that writes a frame or shows a window makes one.
-    hooks.noRender = options.renderPath.empty() && !options.window ? 1 : 0;
+    // only a window, or the ticks a picture needs, make one. A picture within
+    // the lead of the start draws from the first frame, which a switch made
+    // at a frame's start would reach one frame late.
+    const bool early = !options.renderPath.empty() && options.renderAt <= kRenderLead;
+    hooks.noRender = options.window || early ? 0 : 1;
+    hooks.afterKickoffSeed = seedGenerator;
+    g_run.hooks = hooks;
     MATCH_setHooks(&hooks);
     EVENT_setTap(printEvent);
     for (size_t k = 0; k < options.users.size(); k++)
@@ -419,20 +525,23 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     if (!options.input.empty())
         NETLOOP_setSource(scriptedTable);
     UCMD_trace(!options.users.empty());
-    RNG_seed(options.seed);
+    seedGenerator();
     auto start = std::chrono::steady_clock::now();
     // The game comes to a match from the front end, whose display mode is
     // set: the texture manager picks its page formats from that mode's
     // driver while the match loads.
-    for (int32_t slot = 0; slot < DISPLAY_SLOTS; slot++) {
-        DisplayMode *mode = DISPLAY_slot(slot);
-        mode->width = options.width;
-        mode->height = options.height;
-        mode->bits = options.bits;
-    }
-    DISPLAY_setmode(0);
+    setDisplay(options.width, options.height, options.bits);
+    // The driver's list is known once it has started: a size it lacks is
+    // replaced by its nearest one.
+    int32_t width = options.width, height = options.height;
+    nearestMode(options.bits, &width, &height);
+    if (width != DISPLAY_width() || height != DISPLAY_height())
+        setDisplay(width, height, options.bits);
     g_run.due = std::chrono::steady_clock::now();
     MATCH_prepare();
+    g_run.frames = 0;
+    if (!options.window)
+        MATCH_setTimeSource(virtualClock, kVirtualRate);
     PLAYLOG_reset(options.printEvents);
     if (!MATCH_isLoaded()) {
         *error = "the match did not load";
@@ -441,6 +550,9 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     result->quit = MATCH_play();
     APP_setmode(APP_MODE_NORMAL); // the quit path of --ticks ends here
     collect(result);
+    if (!options.renderPath.empty() && !g_run.captured && result->renderError.empty())
+        result->renderError = "no frame at tick " + std::to_string(options.renderAt) + ": the match ended at tick " +
+                              std::to_string(result->ticks);
     printHashes(true);
     if (options.practice >= 0)
         PRUN_print();
@@ -472,9 +584,21 @@ bool RUN_validHalves(int32_t minutes)
     return false;
 }
 
+void RUN_seedWords(uint32_t seed, uint32_t words[6])
+{
+    uint32_t h = mix32(seed);
+    words[0] = h >> 16;
+    words[1] = h & 0xFFFF;
+    for (uint32_t i = 2; i < 6; i++)
+        words[i] = mix32(h + i * 0x9E3779B9u) & 0xFFFF;
+}
+
 bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
 {
-    g_run = {&options, result, 0, 0xFFFFFFFFu, 0, {}, 0, false, 0, 0, 0, false, false, false, {}};
+    g_run = {};
+    g_run.options = &options;
+    g_run.result = result;
+    g_run.lastHashed = 0xFFFFFFFFu;
     PCMD_reset();
     KCMD_reset();
     for (const auto &t : options.traces)

@@ -13,6 +13,7 @@
 #include <vector>
 
 struct RunOptions {
+    // Every bit of it reaches the gameplay generator (RUN_seedWords).
     uint32_t seed = 1000;
     int64_t ticks = -1;       // stop (the quit path) once this many ticks are played
     int32_t halves = -1;      // minutes a half, -1 the fixed settings' length
@@ -30,15 +31,16 @@ struct RunOptions {
     int32_t attackers = 10;
     int32_t defenders = 10;
     int64_t hashEvery = 0;
-    // 0 or 1 in place of the demo's fixed settings, -1 keeps them.
+    // 0 or 1 in place of the demo's fixed settings, -1 the value a fresh
+    // settings record starts with (what the options screens first show).
     int32_t offside = -1;
     int32_t injuries = -1;
     int32_t fatigue = -1;
     int32_t bookings = -1;
     int32_t randomFall = -1; // the random stoppage countdown (mode bit 1)
-    // The referee's strictness option 0..10 and the clock rule, -1 keeps
-    // them; the tie type (0 unless said: a level match is drawn after its
-    // halves).
+    // The referee's strictness option 0..10 and the clock rule, -1 a fresh
+    // record's; the tie type (0 unless said: a level match is drawn after
+    // its halves).
     int32_t strictness = -1;
     int32_t clockRule = -1;
     int32_t tieType = 0;
@@ -74,6 +76,14 @@ struct RunOptions {
     std::vector<User> users;
 };
 
+// The rules a match was played under: the options given, the others as a
+// fresh settings record has them.
+struct RunRules {
+    int32_t halves; // minutes
+    int32_t offside, injuries, fatigue, bookings, randomFall;
+    int32_t strictness, clockRule, tieType;
+};
+
 struct RunPeriod {
     uint32_t index;
     uint32_t kind;
@@ -92,16 +102,18 @@ struct RunSide {
     uint32_t passesTried;
     uint32_t passesCompleted;
     uint32_t shots;
-    uint32_t onTarget;
+    uint32_t onTarget; // the statistics' shots on target: goals and saved shots
     uint32_t corners;
     uint32_t setPlays; // set plays started
     uint32_t possessionChanges;
-    uint32_t statsOnTarget; // the statistics' shots on target: goals and saved shots
     uint32_t saves;         // shots its goalkeeper stopped
     uint32_t keeperHolds, keeperReleases, keeperKicks;
+    int32_t rating; // the database's overall rating of the team, -1 unknown
 };
 
 struct RunResult {
+    RunRules rules = {};
+    std::string renderError; // why the picture asked for was not written
     std::vector<RunPeriod> periods;
     uint32_t score[2] = {0, 0};
     RunSide sides[2] = {};
@@ -124,6 +136,11 @@ struct RunResult {
 bool RUN_hasDisplay();
 // The minutes a half may last: 2, 4, 6, 8, 10, 20 or 45.
 bool RUN_validHalves(int32_t minutes);
+// The gameplay generator's six words the runner's seed gives, in place of
+// the game's own seeding (which keeps seven bits of its value): each word 16
+// bits, the first two a one-to-one mix of all 32 bits of the seed, so no two
+// seeds give one state.
+void RUN_seedWords(uint32_t seed, uint32_t words[6]);
 // Plays the match; false with the reason when it could not be set up.
 bool RUN_match(const RunOptions &options, RunResult *result, std::string *error);
 

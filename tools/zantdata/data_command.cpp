@@ -10,12 +10,13 @@
 #include "tools/zantdata/db_command.h"
 #include "tools/zantdata/formation_command.h"
 #include "tools/zantdata/setplay_command.h"
-#include "tools/zantdata/loc_writer.h"
+#include "tools/zantdata/fe/fe_command.h"
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/scene_writer.h"
 #include "tools/zantdata/padconfig_command.h"
 #include "tools/zantdata/players/playerdata.h"
 #include "tools/zantdata/rparms_writer.h"
+#include "tools/zantdata/scenery/scenery.h"
 
 #include <cstdio>
 #include <string>
@@ -37,7 +38,7 @@ bool writepadconfig(const std::string &root, std::string *error)
 }
 
 const DataWriter kDataWriters[] = {
-    {"language texts (data\\cmn\\fe\\*.loc)", LOCW_writelanguagetexts},
+    {"front end (data\\cmn\\fe\\*.loc, data\\feart)", FE_writeinstall},
     {"pad configuration (data\\system\\config.dat)", writepadconfig},
     {"motion archive (data\\cmn\\be\\moai.viv)", MOTIONS_writedata},
     {"scene archive (data\\cmn\\be\\aiscript.viv)", SCENES_writedata},
@@ -49,6 +50,7 @@ const DataWriter kDataWriters[] = {
     {"render parameters (data\\enviro\\rparms.txt)", RPARMSW_writeinstall},
     {"camera data (data\\cmn\\be\\camera.dat)", CAMW_writeInstall},
     {"players, pitch and ball (data\\player, data\\enviro)", PLAYERS_writeInstall},
+    {"stadia, nets and pitch-side objects (data\\enviro)", SCENERY_writeInstall},
 };
 
 } // namespace

@@ -403,7 +403,9 @@ KvdbwTeam layOut(Builder &b, const KvdbsTeam &source)
     t.attackShape = formation[2];
     t.formationFamily = (uint8_t)d.below(4);
     t.style = (uint8_t)d.below(5);
-    t.setting1 = (uint8_t)d.below(4);
+    // The pressing mode, 0..2: a fourth value is drawn (the draws keep their
+    // order) and taken as the last mode, the one the match reads it as.
+    t.setting1 = (uint8_t)std::min(d.below(4), 2);
     t.setting2 = (uint8_t)d.below(4);
     t.setting3 = (uint8_t)d.below(2);
     t.setting4 = (uint8_t)d.below(4);

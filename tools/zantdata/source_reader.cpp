@@ -2,6 +2,8 @@
 #include "tools/zantdata/source_reader.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 bool SRCR_number(const std::string &word, long low, long high, long *out)
 {
@@ -13,6 +15,39 @@ bool SRCR_number(const std::string &word, long low, long high, long *out)
         return false;
     *out = v;
     return true;
+}
+
+bool SRCR_lines(const std::string &file, std::vector<std::string> *lines, std::string *error)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        *error = "cannot read " + file;
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines->push_back(line);
+    }
+    return true;
+}
+
+bool SRCR_colour(const std::string &word, uint32_t *out)
+{
+    if (word.size() != 6 || word.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return false;
+    *out = (uint32_t)std::strtoul(word.c_str(), nullptr, 16);
+    return true;
+}
+
+std::vector<std::string> SRCR_words(const std::string &line)
+{
+    std::istringstream in(line.substr(0, line.find('#')));
+    std::vector<std::string> out;
+    for (std::string word; in >> word;)
+        out.push_back(word);
+    return out;
 }
 
 bool SourceReader::fail(const std::string &why)

@@ -2,11 +2,20 @@
 // range, and a reader that names the file and line of what it refuses.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 // A whole number from low to high, or false.
 bool SRCR_number(const std::string &word, long low, long high, long *out);
+// Six hexadecimal digits RRGGBB, or false.
+bool SRCR_colour(const std::string &word, uint32_t *out);
+// The line's words up to a '#'.
+std::vector<std::string> SRCR_words(const std::string &line);
+
+// The file's lines without their line ends (a CR before the LF goes too);
+// false with "cannot read FILE" when it cannot be opened.
+bool SRCR_lines(const std::string &file, std::vector<std::string> *lines, std::string *error);
 
 struct SourceReader {
     std::string file;

@@ -183,7 +183,10 @@ void FORM_markPass(uint32_t d, uint32_t phase)
             defenders[i] = defenders[i + 1];
         count--;
     }
-    if (threatCount == 0 || count == 0)
+    // No threat is a complete answer with nobody marked (the search's first
+    // assignment has no column to clash): the presser is still sent. Threats
+    // with no defender left to take them are no answer at all.
+    if (threatCount > 0 && count == 0)
         return;
 
     int32_t values[FORM_MAX_THREATS][MATCH_TEAM_PLAYERS];
@@ -196,7 +199,7 @@ void FORM_markPass(uint32_t d, uint32_t phase)
             values[a][k] = FX_mul(t.threat, scoreOf(defenders[k], t, phase, halfWidth));
     }
     uint8_t chosen[FORM_MAX_THREATS];
-    if (!FORM_bestAssignment(threatCount, count, values, chosen, nullptr))
+    if (threatCount > 0 && !FORM_bestAssignment(threatCount, count, values, chosen, nullptr))
         return;
     std::memset(shape.markWeights, 0, sizeof shape.markWeights);
     std::memset(shape.marked, 0, sizeof shape.marked);

@@ -1,7 +1,6 @@
 // What the players carry: the assistant referees' flags and the trophy,
 // hung from a hand node each frame. The objects themselves belong to the
-// flags' and the surroundings' modules; until those exist their instances
-// come from interim_attachments.cpp (none).
+// pitch-side objects (the flags) and the surroundings (the trophy).
 #pragma once
 
 #include "game/present/scene/scenedesc.h"

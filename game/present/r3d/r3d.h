@@ -207,6 +207,9 @@ int32_t R3D_setTexture(intptr_t texture);
 // puts the table's value back.
 void R3D_setTextureBlend(intptr_t texture, uint32_t blend);
 void R3D_setTextureBlendCull(intptr_t texture, uint32_t blend, uint32_t cull);
+// Driver state code now, past the tables in the same way (code below the
+// driver states' count).
+void R3D_sendState(uint32_t code, intptr_t value);
 
 // Views.
 void R3D_setView(int32_t x, int32_t y, int32_t width, int32_t height, float halfFov, float aspect);
@@ -223,6 +226,9 @@ const Matrix34 *R3D_identity();
 const Matrix34 *R3D_matrixFromAngles(float a, float b, float c, float tx, float ty, float tz);
 const Matrix34 *R3D_cameraMatrix(float pitch, float yaw, float roll, float px, float py, float pz);
 const Matrix34 *R3D_multiply(const Matrix34 *a, const Matrix34 *b);
+// Moves count points (3 f32 each) in place: p' = (x m0 + y m1 + z m2 + m9,
+// x m3 + y m4 + z m5 + m10, x m6 + y m7 + z m8 + m11).
+void R3D_movePoints(float *points, uint32_t count, const Matrix34 *m);
 
 // Points are 3 f32; in and out may be the same array.
 void R3D_transformPoints(uint32_t slot, int32_t count, const float *in, float *out);

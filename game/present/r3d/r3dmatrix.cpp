@@ -58,3 +58,15 @@ const Matrix34 *R3D_multiply(const Matrix34 *a, const Matrix34 *b)
     g_scratch = r3d::product(*a, *b);
     return &g_scratch;
 }
+
+void R3D_movePoints(float *points, uint32_t count, const Matrix34 *matrix)
+{
+    const float *m = matrix->m;
+    for (uint32_t i = 0; i < count; i++) {
+        float *p = points + 3 * i;
+        float x = p[0], y = p[1], z = p[2];
+        p[0] = x * m[0] + y * m[1] + z * m[2] + m[9];
+        p[1] = x * m[3] + y * m[4] + z * m[5] + m[10];
+        p[2] = x * m[6] + y * m[7] + z * m[8] + m[11];
+    }
+}

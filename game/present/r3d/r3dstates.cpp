@@ -193,6 +193,19 @@ int32_t R3D_setTexture(intptr_t texture)
     return result;
 }
 
+void R3D_sendState(uint32_t code, intptr_t value)
+{
+    RenderStateCache &c = g_states.cache;
+    if (code >= (uint32_t)R3D_DRIVERSTATES)
+        return;
+    // Dirty: the next commit compares the table's value with this one again.
+    if ((uint32_t)value != c.applied[code]) {
+        BLINTH_setstate((int32_t)code, value);
+        c.applied[code] = (uint32_t)value;
+        c.dirty[code] = 1;
+    }
+}
+
 void R3D_setTextureBlend(intptr_t texture, uint32_t blend)
 {
     RenderStateCache &c = g_states.cache;
@@ -200,21 +213,11 @@ void R3D_setTextureBlend(intptr_t texture, uint32_t blend)
         DTEX_settexture(texture);
         c.texture = texture;
     }
-    // Dirty: the next commit compares the table's value with this one again.
-    if (blend != c.applied[BLINTH_STATE_BLEND]) {
-        BLINTH_setstate(BLINTH_STATE_BLEND, (intptr_t)blend);
-        c.applied[BLINTH_STATE_BLEND] = blend;
-        c.dirty[BLINTH_STATE_BLEND] = 1;
-    }
+    R3D_sendState(BLINTH_STATE_BLEND, blend);
 }
 
 void R3D_setTextureBlendCull(intptr_t texture, uint32_t blend, uint32_t cull)
 {
     R3D_setTextureBlend(texture, blend);
-    RenderStateCache &c = g_states.cache;
-    if (cull != c.applied[BLINTH_STATE_CULL]) {
-        BLINTH_setstate(BLINTH_STATE_CULL, (intptr_t)cull);
-        c.applied[BLINTH_STATE_CULL] = cull;
-        c.dirty[BLINTH_STATE_CULL] = 1;
-    }
+    R3D_sendState(BLINTH_STATE_CULL, cull);
 }

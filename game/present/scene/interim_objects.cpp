@@ -1,36 +1,14 @@
-// INTERIM scene objects: none of the match scene's objects exists yet, so
-// each of their steps does nothing. Each object's issue replaces its
-// functions here with its own module.
+// INTERIM scene objects: the sideline props and flares, the power gauge,
+// radar, indicators and markers, the popup panels, the HUD overlays and the
+// rain are not built yet, so each of their steps does nothing. Each
+// object's issue replaces its functions here with its own module.
 #include "game/present/scene/sceneobjects.h"
 
-void STADIUM_initNames() {}
-void SKY_initNames() {}
-void TROPHY_initNames() {}
-void STADIUM_load() {}
-void TROPHY_load() {}
-void STADIUM_update() {}
-void TROPHY_update() {}
 void PROPS_initNames() {}
 void PROPS_load() {}
 void PROPS_updatePoles() {}
 void PROPS_free() {}
 void FLARE_drawAll() {}
-void WORLD_nameBoards() {}
-void WORLD_loadBoards() {}
-void WORLD_loadArrow() {}
-void WORLD_loadLinesmanFlags() {}
-void WORLD_colourBoards() {}
-void WORLD_colourLinesmanFlags() {}
-void WORLD_showBoards() {}
-void WORLD_updateArrow() {}
-void WORLD_freeLinesmanFlags() {}
-void WORLD_nameMiscShapes() {}
-void WORLD_loadLogos() {}
-void WORLD_loadLines() {}
-void WORLD_loadCornerFlags() {}
-void WORLD_updateCornerFlags() {}
-void WORLD_loadNets() {}
-void WORLD_freeNets() {}
 void ICON_load() {}
 void ICON_buildRemaps() {}
 void GAUGE_init() {}

@@ -31,6 +31,7 @@ struct SceneTeamSource {
     int32_t crest;            // the club's crest flag
     int32_t patternKit;       // the team uses a pattern kit
     int32_t shirtSelector;    // 1 takes the first shirt number
+    int32_t competitionWord;  // the team set-up's competition
     int32_t playerCount;
     ScenePlayerSource players[11];
 };
@@ -46,5 +47,8 @@ struct SceneSource {
 };
 
 SceneSource *SCENE_source();
+struct KitRecord;
+// One kit as the kit choice filled it (a goalkeeper's numbered from 1).
+void SCENE_kitFromRecord(const KitRecord &record, bool keeper, SceneKitChoice *out);
 // Fills the source from the match being loaded.
 void SCENE_captureSource();

@@ -1,14 +1,13 @@
 // The live match's people for the snapshot: the 22 players' and the
-// referee's actors, the assistants from interim_assistants.cpp, and the
-// ball record.
+// referee's actors, the assistants as the officials' module gives them,
+// and the ball record.
 #include "game/present/scene/snapshotsource.h"
-
-#include "game/present/scene/interim_assistants.h"
 
 #include "game/match/ball/ball.h"
 #include "game/match/referee.h"
 #include "game/match/team.h"
 #include "game/motion/anim.h"
+#include "game/motion/motion.h"
 
 #include <cstring>
 
@@ -35,8 +34,21 @@ void WORLD_livePerson(int32_t code, SnapshotPerson *out)
         const RefereeState *r = REF_getState();
         if (r)
             fromActor(r->actor, out);
-    } else {
-        SCENE_assistant(code - 23, out);
+    } else if (code < 25) {
+        uint32_t k = (uint32_t)(code - 23);
+        out->position[0] = LINESMAN_getX(k);
+        out->position[1] = LINESMAN_getY(k);
+        out->position[2] = LINESMAN_getZ(k);
+        out->motion = LINESMAN_getMotion(k);
+        out->block = LINESMAN_getPoseBuffer(k);
+        // An assistant without an actor (a match loaded without officials)
+        // stands in the reference pose: a null pose would draw his model
+        // from empty matrices, every part at one point.
+        if (!out->block) {
+            static PoseBuffer standing[2];
+            standing[k] = *MOTION_getReferencePose();
+            out->block = &standing[k];
+        }
     }
 }
 

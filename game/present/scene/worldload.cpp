@@ -14,6 +14,7 @@
 #include "game/present/r3d/r3d.h"
 #include "game/present/r3d/r3dmodel.h"
 #include "game/present/scene/renderparams.h"
+#include "game/present/scene/scenefiles.h"
 #include "game/present/scene/sceneobjects.h"
 #include "game/present/tpage/tpage.h"
 
@@ -232,6 +233,7 @@ void WORLD_destroy()
     TPAGE_shutdown();
     WORLD_freeLinesmanFlags();
     R3D_endScene();
+    WORLD_closeFiles();
     g_manager.light = nullptr;
     WINDOW_free(g_manager.target);
     g_manager.target = nullptr;

@@ -1,12 +1,18 @@
 // Frames of a real match drawn through refz at 16 and 32 bits against their
 // goldens: the teams from the side camera by day, the close camera on the
-// players by day and at night, under four floodlight shadows each.
+// players by day and at night, under four floodlight shadows each; the
+// surroundings at the kick-off by day and at night in rain; the boards
+// hidden at a low detail level; a shot into the net, as it strikes, and 10
+// and 40 frames later as the net bulges and settles.
 #include "tools/imageio/imageio.h"
 #include "tools/zant-match/runner.h"
+#include "tools/zant-match/scenario.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -15,13 +21,35 @@ struct FrameCase {
     const char *name;
     int64_t tick;
     int32_t timeOfDay, camera;
+    int32_t weather = 0, detail = -1;
+    const char *scenario = nullptr;
 };
 
 const FrameCase kFrames[] = {
     {"day_side", 250, 0, 0},
     {"night_close", 150, 1, 7},
     {"day_close", 300, 0, 7},
+    {"kickoff_day", 1, 0, 0},
+    {"kickoff_night_rain", 1, 1, 0, 1},
+    {"boards_hidden", 250, 0, 0, 0, 15},
+    // netshot.txt's shot strikes the net at tick 1688.
+    {"net_strike_0", 1688, 0, 7, 0, -1, "netshot.txt"},
+    {"net_strike_10", 1698, 0, 7, 0, -1, "netshot.txt"},
+    {"net_strike_40", 1728, 0, 7, 0, -1, "netshot.txt"},
 };
+
+std::vector<ScenarioLine> scenario(const char *name)
+{
+    std::vector<ScenarioLine> lines;
+    if (!name)
+        return lines;
+    std::string here = __FILE__;
+    std::string path = here.substr(0, here.rfind('/')) + "/" + name;
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), {}), error;
+    EXPECT_TRUE(SCEN_parse(text, path, &lines, &error)) << error;
+    return lines;
+}
 
 class MatchFrames : public ::testing::TestWithParam<std::tuple<FrameCase, int32_t>> {};
 
@@ -38,8 +66,10 @@ TEST_P(MatchFrames, MatchTheirGoldens)
     options.renderAt = frame.tick;
     options.bits = bits;
     options.timeOfDay = frame.timeOfDay;
-    options.weather = 0;
+    options.weather = frame.weather;
+    options.detail = frame.detail;
     options.camera = frame.camera;
+    options.scenario = scenario(frame.scenario);
     RunResult result;
     std::string error;
     ASSERT_TRUE(RUN_match(options, &result, &error)) << error;

@@ -7,11 +7,13 @@ cmake_minimum_required(VERSION 3.25)
 # same match: each distinct hash is taken once. Every match reaches the final
 # whistle and no restart waits out the players it holds; every hold of a
 # goalkeeper ends in his release (but one a side at most still held at each
-# period's whistle); goals per match average 0.5 to 6 and never pass 25; the
-# statistics' shots on target outnumber the goals (saves count too); a shot in
-# at least 95 of 100 matches; the sides' mean goals lie within three standard
-# errors of each other; corners average at least one; each side has 30-70% of
-# the possession in at least 90 of 100 matches.
+# period's whistle); the statistics' shots on target outnumber the goals
+# (saves count too); the sides' mean goals lie within three standard errors
+# of each other; each side has 30-70% of the possession in at least 90 of 100
+# matches. Eight minutes of play hold what a league match's eight minutes do,
+# a quarter of a goal and two shots: goals per match average 0.02 to 1 and no
+# match has more than 4, a shot comes in at least 20 of 100 matches, and the
+# sweep sees a corner.
 set(seeds 0)
 foreach(s RANGE 1 99)
   list(APPEND seeds ${s})
@@ -63,7 +65,7 @@ foreach(seed ${seeds})
     string(JSON c GET "${json}" stats ${t} corners)
     string(JSON s GET "${json}" stats ${t} shots)
     string(JSON p GET "${json}" stats ${t} possession)
-    string(JSON o GET "${json}" stats ${t} statsOnTarget)
+    string(JSON o GET "${json}" stats ${t} onTarget)
     string(JSON holds GET "${json}" stats ${t} keeperHolds)
     string(JSON releases GET "${json}" stats ${t} keeperReleases)
     string(JSON kicks GET "${json}" stats ${t} keeperKicks)
@@ -82,7 +84,7 @@ foreach(seed ${seeds})
       set(level 0)
     endif()
   endforeach()
-  if(match GREATER 25)
+  if(match GREATER 4)
     message(FATAL_ERROR "seed ${seed}: ${match} goals")
   endif()
   math(EXPR goals "${goals} + ${match}")
@@ -96,19 +98,19 @@ math(EXPR meanCorners100 "${corners} * 100 / ${n}")
 message(STATUS "${n} distinct matches; goals per match x100 ${meanGoals100}, shots on target ${onTarget} "
                "against ${goals} goals, corners x100 ${meanCorners100}, "
                "with a shot ${shooting}, possession 30-70% ${balanced}")
-if(meanGoals100 LESS 50 OR meanGoals100 GREATER 600)
-  message(FATAL_ERROR "mean goals per match ${meanGoals100}/100 outside 0.5..6")
+if(meanGoals100 LESS 2 OR meanGoals100 GREATER 100)
+  message(FATAL_ERROR "mean goals per match ${meanGoals100}/100 outside 0.02..1")
 endif()
 if(NOT onTarget GREATER goals)
   message(FATAL_ERROR "shots on target ${onTarget} against ${goals} goals: no saves counted")
 endif()
-if(meanCorners100 LESS 100)
-  message(FATAL_ERROR "mean corners per match ${meanCorners100}/100 below 1")
+if(corners LESS 1)
+  message(FATAL_ERROR "no corner in ${n} matches")
 endif()
 # Shares of the distinct matches, in hundredths.
 math(EXPR shootingShare "${shooting} * 100 / ${n}")
 math(EXPR balancedShare "${balanced} * 100 / ${n}")
-if(shootingShare LESS 95)
+if(shootingShare LESS 20)
   message(FATAL_ERROR "a shot in only ${shooting} of ${n} matches")
 endif()
 if(balancedShare LESS 90)

@@ -47,6 +47,8 @@
 #include "game/data/tourn/tourn_userscript.h"
 #include "tests/fuzz/tourncup_input.h"
 #include "tests/fuzz/netfuzz.h"
+#include "game/fe/text/lang.h"
+#include "game/fe/text/strtbl.h"
 #include "tests/game/data/kvdb_edits.h"
 #include "tools/tmslc/tmsl.h"
 #include "tests/game/data/kvdb_memory.h"
@@ -482,6 +484,43 @@ bool compilesScripts(const Bytes &seed)
            TMSLC_compile(text.substr(nul + 1), "c", tables, scripts, error) && !scripts.empty();
 }
 
+// Some id of the table gives a text.
+bool givesText(const Bytes &seed)
+{
+    Bytes bytes = seed;
+    for (int32_t id = 0; id < 5000; id++) {
+        if (STRTBL_get(bytes.data(), (int32_t)bytes.size(), id))
+            return true;
+    }
+    return false;
+}
+
+// Some code gets a character of its own.
+bool readsKeys(const Bytes &seed)
+{
+    char16_t table[LANG_KEYCODES];
+    LANG_parseKeyTable(seed.data(), seed.size(), table);
+    for (char16_t c : table) {
+        if (c != u'?')
+            return true;
+    }
+    return false;
+}
+
+// A sound archive with at least one sound shape file in it.
+bool holdsShapes(const Bytes &seed)
+{
+    if (!isArchive(seed))
+        return false;
+    uint32_t offset = 0, size = 0;
+    for (int32_t i = 0; BIG_findentry(seed.data(), seed.size(), seed.size(), nullptr, i, &offset, &size); i++) {
+        if (size >= 4 && std::memcmp(seed.data() + offset, "SHPI", 4) == 0 &&
+            SHAPE_checkfile(seed.data() + offset, (int32_t)size) == 1)
+            return true;
+    }
+    return false;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -515,6 +554,7 @@ const std::map<std::string, Folder> &folders()
         {"kvdbchanges", {readsChanges, {}}},
         {"setplay", {checksPlay, {}}},
         {"rav", {opensModel, {"cut.rav"}}},
+        {"nets", {opensModel, {"cut.rav"}}},
         {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
         {"camera", {attachesCamera, {"cut.dat"}}},
         {"font", {makesFont, {}}},
@@ -523,6 +563,9 @@ const std::map<std::string, Folder> &folders()
         {"netpacket", {takesReliable, {}}},
         {"netunrely", {takesUnreliable, {}}},
         {"netlink", {takesLink, {}}},
+        {"strtbl", {givesText, {}}},
+        {"keytable", {readsKeys, {}}},
+        {"package", {holdsShapes, {"damaged.abg"}}},
     };
     return table;
 }

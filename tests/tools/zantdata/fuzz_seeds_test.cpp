@@ -15,11 +15,13 @@
 #include "tools/zantdata/pack_writer.h"
 #include "tools/zantdata/camera_writer.h"
 #include "tools/zantdata/rav_shapes.h"
+#include "tools/zantdata/scenery/nets.h"
 #include "tools/zantdata/tpl_writer.h"
 #include "tools/zantdata/txb_writer.h"
 #include "tools/zantdata/padconfig_command.h"
 #include "tools/zantdata/setplay_source.h"
 #include "tools/zantdata/cli.h"
+#include "tools/zantdata/fe/fe_keys.h"
 
 #include "engine/file/big.h"
 #include "engine/mem/byteorder.h"
@@ -34,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -421,6 +424,30 @@ TEST_F(FuzzSeeds, ModelSeedsAreCurrent)
     compareOrWrite("rav", ravSeeds());
 }
 
+// The builder's net, one a vertex short (drawn without cloth), its bars
+// (another mesh altogether) and a net cut in half.
+std::map<std::string, Bytes> netSeeds()
+{
+    std::map<std::string, Bytes> seeds;
+    std::string error;
+    RavFile net = NETS_model();
+    EXPECT_TRUE(RAVW_write(net, &seeds["net.rav"], &error)) << error;
+    RavFile shorter = net;
+    shorter.meshes[0].vertices.pop_back();
+    for (RavOutput &o : shorter.meshes[0].outputs)
+        if (o.vertex >= shorter.meshes[0].vertices.size())
+            o.vertex = 0;
+    EXPECT_TRUE(RAVW_write(shorter, &seeds["short.rav"], &error)) << error;
+    EXPECT_TRUE(RAVW_write(NETS_bars(), &seeds["netp.rav"], &error)) << error;
+    seeds["cut.rav"] = Bytes(seeds["net.rav"].begin(), seeds["net.rav"].begin() + seeds["net.rav"].size() / 2);
+    return seeds;
+}
+
+TEST_F(FuzzSeeds, NetSeedsAreCurrent)
+{
+    compareOrWrite("nets", netSeeds());
+}
+
 TEST_F(FuzzSeeds, BigSeedsAreCurrent)
 {
     std::map<std::string, Bytes> seeds = bigSeeds();
@@ -447,6 +474,37 @@ TEST_F(FuzzSeeds, ShapeFileSeedsAreCurrentAndPassTheCheck)
     for (const auto &[name, bytes] : seeds)
         EXPECT_EQ(SHAPE_checkfile(bytes.data(), (int32_t)bytes.size()), 1) << name;
     compareOrWrite("shapefile", seeds);
+}
+
+// Key files: a few lines as the builder writes them, then the same without
+// the closing line and cut inside a line.
+TEST_F(FuzzSeeds, KeyTableSeedsAreCurrent)
+{
+    std::map<std::string, Bytes> seeds;
+    Bytes keys = FEKEYS_bytes({{32, u' '}, {65, u'A'}, {68, u'D'}, {69, u'E'}, {78, u'N'}, {0xE9, 0xE9}});
+    seeds["keys.txt"] = keys;
+    seeds["noend.txt"] = Bytes(keys.begin(), keys.end() - 10);
+    seeds["cut.txt"] = Bytes(keys.begin(), keys.begin() + 25);
+    compareOrWrite("keytable", seeds);
+}
+
+// Group packages: two shape files and a layout, and the same archive cut so
+// its last entry leaves it.
+TEST_F(FuzzSeeds, PackageSeedsAreCurrent)
+{
+    std::map<std::string, Bytes> seeds = shapeSeeds();
+    Bytes layout(64, 0);
+    std::memcpy(layout.data() + 24, "MENU", 4);
+    Bytes archive;
+    std::string error;
+    ASSERT_TRUE(BIGW_write(2, {{"tables.fsh", seeds["tables.fsh"]}, {"names.fsh", seeds["names.fsh"]},
+                               {"menu.lbi", layout}},
+                           &archive, &error))
+        << error;
+    std::map<std::string, Bytes> packages;
+    packages["menu.abg"] = archive;
+    packages["damaged.abg"] = Bytes(archive.begin(), archive.end() - 20);
+    compareOrWrite("package", packages);
 }
 
 TEST_F(FuzzSeeds, BankSeedsAreCurrent)

@@ -127,6 +127,33 @@ TEST(KvdbSources, SquadsAreDrawnFromTheSeed)
     EXPECT_EQ(tables.strength[2], 3);
 }
 
+// The tactic bytes a team's sets start from stay in the ranges the match
+// reads: line height 0..4, pressing 0..2, marking 0..3.
+TEST(KvdbSources, TacticSettingsStayInTheMatchRanges)
+{
+    KvdbSources s;
+    std::string error;
+    ASSERT_TRUE(KVDBS_parse(kCountries, kLeagues, kTeams, &s, &error)) << error;
+    for (uint16_t id : {45, 52}) { // the teams the draws of stars may name
+        s.teams.push_back(s.teams[0]);
+        s.teams.back().id = id;
+    }
+    int32_t highest[3] = {0, 0, 0};
+    for (uint32_t seed = 1; seed <= 40; seed++) {
+        KvdbwWorld world;
+        KvdbWorldTables tables;
+        ASSERT_TRUE(KVDBW_buildWorld(s, seed, &world, &tables, &error)) << error;
+        for (const KvdbwTeam &team : world.teams) {
+            highest[0] = std::max<int32_t>(highest[0], team.style);
+            highest[1] = std::max<int32_t>(highest[1], team.setting1);
+            highest[2] = std::max<int32_t>(highest[2], team.setting2);
+        }
+    }
+    EXPECT_EQ(highest[0], 4);
+    EXPECT_EQ(highest[1], 2);
+    EXPECT_EQ(highest[2], 3);
+}
+
 int run(std::vector<std::string> words)
 {
     words.insert(words.begin(), "zantdata");

@@ -224,11 +224,9 @@ TEST(PlayerData, PitchesForEveryStadiumWeatherAndTimeAndTheBall)
     const std::string &folder = temp.path();
     std::string error;
     ASSERT_TRUE(ENVIRO_write(folder, &error)) << error;
-    for (const char *name : {"pit04wd.rav", "pit04wd.fsh", "pit04wd.tpl", "pit08hn.rav", "pits04cd.rav",
-                             "pits08cd.rav", "pitc01cd.fsh", "pitc01cd.tpl", "pitd01cd.fsh", "pitd01cd.tpl",
+    for (const char *name : {"pit04wd.rav", "pit04wd.fsh", "pit04wd.tpl", "pit08hn.rav", "pitc01cd.fsh", "pitc01cd.tpl", "pitd01cd.fsh", "pitd01cd.tpl",
                              "pitsh01.fsh", "ball.rav", "ball.fsh", "ball.tpl"})
         EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;
-    EXPECT_FALSE(std::filesystem::exists(folder + "/pits04cn.rav"));
     ModelImage ball(ENVIRO_ball()), pitch(ENVIRO_pitch());
     ASSERT_NE(ball.file(), nullptr);
     EXPECT_STREQ(ball.file()->models[0].name, "ball");

@@ -6,7 +6,7 @@
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/players/meshmaker.h"
 #include "tools/zantdata/rav_shapes.h"
-#include "tools/zantdata/tpl_writer.h"
+#include "tools/zantdata/scenefiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@ namespace {
 // The largest pitch (85 x 118 yards at 48 units a yard) and its margin.
 constexpr float kHalfWidth = 85 * 48 / 2.0f + 400, kHalfLength = 118 * 48 / 2.0f + 400;
 constexpr int32_t kStripes = 18, kCells = 6;
-constexpr int32_t k565 = 120, k4444 = 109;
+constexpr int32_t k565 = SCENEF_565, k4444 = SCENEF_4444;
 
 uint32_t hashNoise(int32_t x, int32_t y, uint32_t seed)
 {
@@ -30,77 +30,6 @@ uint32_t scale(uint32_t c, float r, float g, float b)
 {
     auto ch = [&](int s, float f) { return (uint32_t)std::clamp((float)((c >> s) & 255) * f, 0.0f, 255.0f) << s; };
     return (c & 0xFF000000u) | ch(16, r) | ch(8, g) | ch(0, b);
-}
-
-FshShape shape(const std::string &name, int32_t type, int32_t w, int32_t h, const std::vector<uint32_t> &px)
-{
-    FshShape s;
-    s.name = name;
-    s.type = type;
-    s.width = w, s.height = h;
-    s.pixels = FSHW_pixels(type, w, h, px);
-    return s;
-}
-
-bool writeFsh(const std::string &path, const std::vector<FshShape> &shapes, std::string *error)
-{
-    std::vector<uint8_t> bytes;
-    if (!FSHW_write("SHPI", "G264", shapes, &bytes, error))
-        return false;
-    if (ZDCLI_writefile(path, bytes))
-        return true;
-    *error = "cannot write " + path;
-    return false;
-}
-
-bool writeRav(const std::string &path, const RavFile &file, std::string *error)
-{
-    std::vector<uint8_t> bytes;
-    if (!RAVW_write(file, &bytes, error))
-        return false;
-    if (ZDCLI_writefile(path, bytes))
-        return true;
-    *error = "cannot write " + path;
-    return false;
-}
-
-// A layout holding a slot per shape of the file, each in a page of its
-// shape's pixel type (shapes are not converted between 16-bit kinds). A
-// fitted layout's pages are the size of its largest shape, so a texture
-// that repeats across a surface repeats its one slot.
-bool writeLayout(const std::string &path, const std::vector<FshShape> &shapes, std::string *error,
-                 bool fitted = false)
-{
-    std::vector<TplPage> pages;
-    for (int32_t type : {k565, k4444}) {
-        std::vector<TplSlotSize> slots;
-        for (const FshShape &s : shapes)
-            if (s.type == type)
-                slots.push_back({s.name, s.width, s.height});
-        if (slots.empty())
-            continue;
-        TplPageLayout layout;
-        if (fitted) {
-            layout.width = layout.height = 0;
-            for (const FshShape &s : shapes)
-                if (s.type == type)
-                    layout.width = std::max(layout.width, s.width), layout.height = std::max(layout.height, s.height);
-        }
-        layout.type = type == k565 ? "RGB_565" : "ARGB_4444";
-        std::string base = ZDCLI_basename(path);
-        layout.prefix = base.substr(0, std::min<size_t>(base.find('.'), 8)) + (type == k565 ? "o" : "a");
-        std::vector<TplPage> more;
-        if (!TPLW_pack(slots, layout, &more, error))
-            return false;
-        pages.insert(pages.end(), more.begin(), more.end());
-    }
-    std::string text;
-    if (!TPLW_text(pages, &text, error))
-        return false;
-    if (ZDCLI_writefile(path, std::vector<uint8_t>(text.begin(), text.end())))
-        return true;
-    *error = "cannot write " + path;
-    return false;
 }
 
 } // namespace
@@ -148,31 +77,9 @@ std::vector<FshShape> ENVIRO_grass(char weather, char time)
                 float n = 0.85f + 0.3f * (float)(hashNoise(x, y, (uint32_t)k) & 255) / 255.0f;
                 px[(size_t)y * 64 + x] = scale(base, r * n, g * n, b * n);
             }
-        out.push_back(shape(k ? "gra2" : "gra1", k565, 64, 64, px));
+        out.push_back(SCENEF_shape(k ? "gra2" : "gra1", k565, 64, 64, px));
     }
     return out;
-}
-
-RavFile ENVIRO_pitchShadow()
-{
-    RavFile f;
-    f.materials.push_back(RavMaterial{});
-    MeshMaker m;
-    m.name = "shadow";
-    // The main stand's shadow over one touchline and into the pitch.
-    float x0 = kHalfWidth - 1200, x1 = kHalfWidth, z = kHalfLength;
-    PM_quad(&m, {PmVec{x0, 0.5f, z}, PmVec{x1, 0.5f, z}, PmVec{x1, 0.5f, -z}, PmVec{x0, 0.5f, -z}}, {0, 1, 0}, 0, -2);
-    for (int32_t &t : m.triangleTexture)
-        t = -1;
-    RavMesh mesh = PM_take(m);
-    mesh.colours = 1;
-    mesh.uvs = false;
-    mesh.normals = false;
-    for (RavOutput &o : mesh.outputs)
-        o.colour = 0x60000000u;
-    f.meshes.push_back(mesh);
-    f.models.push_back(RAVS_model("shadow"));
-    return f;
 }
 
 std::vector<FshShape> ENVIRO_groundDetail()
@@ -183,7 +90,7 @@ std::vector<FshShape> ENVIRO_groundDetail()
             uint32_t g = 96 + (hashNoise(x, y, 7) & 127);
             px[(size_t)y * 64 + x] = 0xFF000000u | g << 16 | g << 8 | g;
         }
-    return {shape("grdt", k565, 64, 64, px)};
+    return {SCENEF_shape("grdt", k565, 64, 64, px)};
 }
 
 RavFile ENVIRO_ball()
@@ -218,7 +125,7 @@ std::vector<FshShape> ENVIRO_ballShapes()
             disc[(size_t)y * 32 + x] = (uint32_t)(a * a * 180) << 24;
         }
     // Both in one 4444 page.
-    return {shape("ball", k4444, 64, 32, panels), shape("BSHD", k4444, 32, 32, disc)};
+    return {SCENEF_shape("ball", k4444, 64, 32, panels), SCENEF_shape("BSHD", k4444, 32, 32, disc)};
 }
 
 bool ENVIRO_write(const std::string &folder, std::string *error)
@@ -227,7 +134,7 @@ bool ENVIRO_write(const std::string &folder, std::string *error)
         *error = "cannot make " + folder;
         return false;
     }
-    RavFile pitch = ENVIRO_pitch(), shadow = ENVIRO_pitchShadow();
+    RavFile pitch = ENVIRO_pitch();
     char name[32];
     for (int32_t stadium = 4; stadium <= 8; stadium++) {
         for (char weather : {'c', 'h', 'r', 'w'}) {
@@ -235,23 +142,20 @@ bool ENVIRO_write(const std::string &folder, std::string *error)
                 std::snprintf(name, sizeof name, "pit%02d%c%c", stadium, weather, time);
                 std::string base = folder + "/" + name;
                 std::vector<FshShape> grass = ENVIRO_grass(weather, time);
-                if (!writeRav(base + ".rav", pitch, error) || !writeFsh(base + ".fsh", grass, error) ||
-                    !writeLayout(base + ".tpl", grass, error))
+                if (!SCENEF_writeRav(base + ".rav", pitch, error) || !SCENEF_writeFsh(base + ".fsh", grass, error) ||
+                    !SCENEF_writeLayout(base + ".tpl", grass, error))
                     return false;
             }
         }
-        std::snprintf(name, sizeof name, "pits%02dcd.rav", stadium);
-        if (!writeRav(folder + "/" + name, shadow, error))
-            return false;
     }
     std::vector<FshShape> detail = ENVIRO_groundDetail();
     std::vector<FshShape> ball = ENVIRO_ballShapes();
     // 66, 67 and 70 are named by the manifest but read by nothing: one small shape each.
-    std::vector<FshShape> minimal = {shape("none", k565, 1, 1, {0xFF000000u})};
-    return writeFsh(folder + "/pitc01cd.fsh", detail, error) &&
-           writeLayout(folder + "/pitc01cd.tpl", detail, error, true) &&
-           writeFsh(folder + "/pitd01cd.fsh", minimal, error) &&
-           writeLayout(folder + "/pitd01cd.tpl", minimal, error) &&
-           writeFsh(folder + "/pitsh01.fsh", minimal, error) && writeRav(folder + "/ball.rav", ENVIRO_ball(), error) &&
-           writeFsh(folder + "/ball.fsh", ball, error) && writeLayout(folder + "/ball.tpl", ball, error);
+    std::vector<FshShape> minimal = {SCENEF_shape("none", k565, 1, 1, {0xFF000000u})};
+    return SCENEF_writeFsh(folder + "/pitc01cd.fsh", detail, error) &&
+           SCENEF_writeLayout(folder + "/pitc01cd.tpl", detail, error, true) &&
+           SCENEF_writeFsh(folder + "/pitd01cd.fsh", minimal, error) &&
+           SCENEF_writeLayout(folder + "/pitd01cd.tpl", minimal, error) &&
+           SCENEF_writeFsh(folder + "/pitsh01.fsh", minimal, error) && SCENEF_writeRav(folder + "/ball.rav", ENVIRO_ball(), error) &&
+           SCENEF_writeFsh(folder + "/ball.fsh", ball, error) && SCENEF_writeLayout(folder + "/ball.tpl", ball, error);
 }

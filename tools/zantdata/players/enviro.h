@@ -1,5 +1,5 @@
-// The pitch (by stadium, weather and time of day), its stand shadow and
-// ground detail texture, and the ball with its shadow disc.
+// The pitch (by stadium, weather and time of day), its ground detail
+// texture, and the ball with its shadow disc.
 #pragma once
 
 #include "tools/zantdata/fsh_writer.h"
@@ -14,7 +14,6 @@
 RavFile ENVIRO_pitch();
 // The grass shapes tinted for weather 'c', 'h', 'r', 'w' and time 'd', 'n'.
 std::vector<FshShape> ENVIRO_grass(char weather, char time);
-RavFile ENVIRO_pitchShadow();
 std::vector<FshShape> ENVIRO_groundDetail();
 // A sphere of 12 x 8 panels bound to the ball's single node.
 RavFile ENVIRO_ball();

@@ -85,13 +85,22 @@ TEST_F(MarkingTest, ThePassWaits61TicksForTheSameTeamAndReference)
     EXPECT_EQ(shape->marked[2], away->players[9]);
 }
 
-TEST_F(MarkingTest, NoThreatMarksNobody)
+// A carrier whose team-mates are all far from the defended goal is no
+// threat to anyone, yet he is still closed down: the presser goes out with
+// nobody marked (a stale marking from before is wiped).
+TEST_F(MarkingTest, NoThreatMarksNobodyButStillSendsThePresser)
 {
+    shape->marked[3] = away->players[4];
+    shape->markWeights[3] = 0x8000;
     markPass();
     EXPECT_EQ(shape->lastMarkedTeam, 0);
-    EXPECT_EQ(shape->presser, nullptr);
     for (const MatchPlayer *m : shape->marked)
         EXPECT_EQ(m, nullptr);
+    ASSERT_NE(shape->presser, nullptr);
+    EXPECT_EQ(shape->presser->team, home);
+    EXPECT_NE(shape->presser, home->players[0]);
+    for (uint32_t slot = 0; slot < 11; slot++)
+        EXPECT_EQ(shape->markWeights[slot], slot == shape->presser->slot ? 0x10000 : 0) << slot;
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "tests/support/temp_folder.h"
 #include "tools/zantdata/players/enviro.h"
 #include "tools/zantdata/players/playermodels.h"
+#include "tools/zantdata/scenery/stadia.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,9 @@ protected:
         *WORLD_sceneDescription() = MatchSceneDescription{};
         WORLD_sceneDescription()->fieldOfView = 0.8f;
         pitch_.plant(61, ENVIRO_pitch());
-        shadow_.plant(71, ENVIRO_pitchShadow());
+        StadiumSource stadium;
+        stadium.stands[0] = {2, 260, 1000, 520, 10, 260};
+        shadow_.plant(71, STADIA_pitchShadow(stadium));
         ball_.plant(8, ENVIRO_ball());
     }
     void TearDown() override

@@ -394,7 +394,9 @@ TEST_F(World, AFramePresentsAndAStillIsReadWithoutAFlip)
 TEST_F(World, MenuModesDrawTheFrontEndOverOrInsteadOfTheScene)
 {
     loadAndOpen();
-    R3D_getLayer(2)->preDraw = nullptr; // only the fade's quads are counted, not the ground detail's
+    // Only the fade's quads are counted, not the ground detail's or the lines'.
+    R3D_getLayer(2)->preDraw = nullptr;
+    R3D_getLayer(4)->preDraw = nullptr;
     fade(118, 0);
     fade(118, 0);
     fade(118, 0);

@@ -1,0 +1,12 @@
+// Every file of the pitch's surroundings, written into the install tree's
+// data\enviro from the sources under assets/scenery/.
+#pragma once
+
+#include <string>
+
+// Writes them below root (the install folder); false with the reason (a
+// source's file and line when it is refused).
+bool SCENERY_writeInstall(const std::string &root, std::string *error);
+// The same from sources held in memory and written into folder.
+bool SCENERY_write(const std::string &stadia, const std::string &sponsors, const std::string &folder,
+                   std::string *error);
