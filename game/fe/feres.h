@@ -33,7 +33,6 @@ void FERES_init(int32_t permanentsize, const char *fepath, const char *artpath, 
 void FERES_shutdown();
 void FERES_createTempPool(int32_t bytes);
 void FERES_freeTempPool();
-void FERES_closePackages(void *screen);
 // Slot 0..5; slot 0 the music start, slot 1 the fast fade-out.
 void FERES_setHook(int slot, FeHook hook);
 FeHook FERES_getHook(int slot);
@@ -52,3 +51,21 @@ void FERES_setPath(int n, const char *path);
 // The pause menus' archive "pause.big", open while a match runs.
 void FERES_openPauseArchive();
 void FERES_closePauseArchive();
+
+// Layout requests: one per open screen, the head the latest. Queue one, load
+// the head's layout (1 when a group package was loaded for it), and take the
+// head off again (its layout goes with it).
+void FERES_queueScreen(const char *name);
+int32_t FERES_loadScreenLayout();
+void FERES_closePackages();
+// Open requests (the placeholder included).
+int32_t FERES_requestCount();
+// A file by name: the head request's layout, else a package entry; its size
+// in bytes through size when given. Null when none has that name.
+const void *FERES_findEntry(const char *name, int32_t *size = nullptr);
+void FERES_loadGroupPackage(const char *group);
+
+// The front end's texture table.
+void TEX_init(int32_t entries);
+void TEX_shutdown();
+void TEX_loadPending();

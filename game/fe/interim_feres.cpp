@@ -62,11 +62,6 @@ void FERES_freeTempPool()
     g_feres.temppool = 0;
 }
 
-void FERES_closePackages(void *screen)
-{
-    (void)screen;
-}
-
 void FERES_setHook(int slot, FeHook hook)
 {
     if (slot >= 0 && slot < FERES_HOOKS)
