@@ -20,7 +20,7 @@
 #include "game/data/db/kvdb_transfer.h"
 #include "game/data/db/msetup.h"
 #include "game/data/db/xchg.h"
-#include "game/fe/feres.h"
+#include "game/fe/res/feres.h"
 #include "platform/registry/registry.h"
 #include "tools/zantdata/db_command.h"
 

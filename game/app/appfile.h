@@ -3,7 +3,7 @@
 // folder (a name beginning with '!' is used as it is).
 #pragma once
 
-#include "game/fe/feres.h"
+#include "game/fe/res/feres.h"
 
 #include <cstdint>
 

@@ -11,7 +11,7 @@
 #include "game/comm/netgame.h"
 #include "game/data/save.h"
 #include "game/fe/core/fe.h"
-#include "game/fe/feres.h"
+#include "game/fe/res/feres.h"
 #include "game/app/ctrl.h"
 #include "game/match/settings.h"
 

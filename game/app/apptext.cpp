@@ -7,7 +7,7 @@
 #include "engine/mem/heap.h"
 #include "game/app/install.h"
 #include "game/app/installfile.h"
-#include "game/fe/strtbl.h"
+#include "game/fe/text/strtbl.h"
 
 #include <cstdio>
 

@@ -14,7 +14,7 @@
 #include "game/app/appmessage.h"
 #include "game/app/apptext.h"
 #include "game/app/install.h"
-#include "game/fe/lang.h"
+#include "game/fe/text/lang.h"
 #include "platform/fs/filefind.h"
 
 #include <cstdio>

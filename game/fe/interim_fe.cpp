@@ -2,11 +2,11 @@
 // database made current; the database files load through the database's own
 // loader; the font manager keeps only the text colour.
 #include "game/fe/fontman.h"
-#include "game/fe/lang.h"
+#include "game/fe/text/lang.h"
 
 #include "engine/str/wstr.h"
 #include "game/data/db/kvdb_files.h"
-#include "game/fe/strtbl.h"
+#include "game/fe/text/strtbl.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // Interim front-end resources: the hook table and the paths the shell hands
 // over, kept for the framework; no packages are loaded yet and there are no
 // pools of its own: blocks come from the engine's default heap.
-#include "game/fe/feres.h"
+#include "game/fe/res/feres.h"
 
 #include "engine/mem/heap.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/debug/print.h"
 #include "engine/mem/heap.h"
-#include "game/fe/feres.h"
+#include "game/fe/res/feres.h"
 
 namespace {
 

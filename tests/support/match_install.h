@@ -6,7 +6,7 @@
 
 #include "game/app/appfile.h"
 #include "game/app/install.h"
-#include "game/fe/feres.h"
+#include "game/fe/res/feres.h"
 #include "platform/registry/registry.h"
 #include "tests/engine/file/file_fixture.h"
 #include "tools/zantdata/aimain_command.h"

@@ -1,6 +1,9 @@
 # Installs the Debian packages the build needs, when any is missing.
 # Sourced by ./run and ./test; runs apt-get through sudo when not root.
 ZANT_PACKAGES=(g++ cmake make libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev)
+# The data builder rasterises the front end's fonts with FreeType from these
+# outline fonts; the game never links FreeType.
+ZANT_PACKAGES+=(libfreetype-dev fonts-dejavu-core fonts-noto-cjk)
 
 # With arguments, installs those packages instead.
 zant_install_deps() {

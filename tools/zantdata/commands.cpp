@@ -10,6 +10,8 @@
 //   motions [SCRIPTS [OUT]]              the motion archive from clip scripts
 //   scenes [OUT]                         the scene archive with the authored scenes
 //   data DIR                             the install tree's data folder below DIR
+//   fe DIR [--preview PDIR]              the front end's data below DIR (and its
+//                                        pictures as PNG in PDIR)
 //   install DIR [LANGUAGE]               the registry file pointing at DIR
 //   aimain [OUT]                         the match tuning file (default
 //                                        aimain.ini)
@@ -31,6 +33,7 @@
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
 #include "tools/zantdata/data_command.h"
+#include "tools/zantdata/fe/fe_command.h"
 #include "tools/zantdata/setplay_command.h"
 #include "tools/zantdata/db_command.h"
 #include "tools/zantdata/camera_writer.h"
@@ -57,6 +60,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata scenes [OUT]\n"
                                    "       zantdata padconfig OUT\n"
                                    "       zantdata data DIR\n"
+                                   "       zantdata fe DIR [--preview PDIR]\n"
                                    "       zantdata install DIR [LANGUAGE]\n"
                                    "       zantdata aimain [OUT]\n"
                                    "       zantdata bank MANIFEST OUT\n"
@@ -179,6 +183,7 @@ constexpr Command kCommands[] = {
     {"anims", ANIMS_command},
     {"padconfig", PADCONFIG_command},
     {"data", ZDDATA_run},
+    {"fe", FE_command},
     {"install", ZDINSTALL_run},
     {"motions", MOTIONS_command},
     {"scenes", SCENES_command},

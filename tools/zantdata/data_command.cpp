@@ -10,7 +10,7 @@
 #include "tools/zantdata/db_command.h"
 #include "tools/zantdata/formation_command.h"
 #include "tools/zantdata/setplay_command.h"
-#include "tools/zantdata/loc_writer.h"
+#include "tools/zantdata/fe/fe_command.h"
 #include "tools/zantdata/motions_command.h"
 #include "tools/zantdata/scene_writer.h"
 #include "tools/zantdata/padconfig_command.h"
@@ -37,7 +37,7 @@ bool writepadconfig(const std::string &root, std::string *error)
 }
 
 const DataWriter kDataWriters[] = {
-    {"language texts (data\\cmn\\fe\\*.loc)", LOCW_writelanguagetexts},
+    {"front end (data\\cmn\\fe\\*.loc, data\\feart)", FE_writeinstall},
     {"pad configuration (data\\system\\config.dat)", writepadconfig},
     {"motion archive (data\\cmn\\be\\moai.viv)", MOTIONS_writedata},
     {"scene archive (data\\cmn\\be\\aiscript.viv)", SCENES_writedata},

@@ -1,11 +1,8 @@
-// Writing ".loc" language text files, and the texts the program needs
-// before its front end has loaded anything: the start-up messages and the
-// text shown when a data file cannot be read.
+// Writing ".loc" language text files.
 #include "tools/zantdata/loc_writer.h"
 
 #include "engine/mem/byteorder.h"
 #include "tools/zantdata/byte_writer.h"
-#include "tools/zantdata/cli.h"
 
 #include <algorithm>
 
@@ -16,19 +13,6 @@ using Bytes = std::vector<uint8_t>;
 constexpr size_t kHeader = 20;
 constexpr size_t kSectionHeader = 16;
 constexpr size_t kListHeader = 16;
-
-// "%d" marks take the numbers the program fills in (the year of the title,
-// then the megabytes asked for).
-const std::vector<LocText> &startuptexts()
-{
-    static const std::vector<LocText> texts = {
-        {1064, u"A data file of ZANT 2001 cannot be read. Please reinstall the game."},
-        {4055, u"ZANT %d is not installed correctly. Please reinstall."},
-        {4057, u"ZANT %d needs a desktop of at least 256 colours. Please change the display settings."},
-        {4058, u"ZANT %d needs %d MB of free memory. Please close other programs and try again."},
-    };
-    return texts;
-}
 
 } // namespace
 
@@ -62,25 +46,5 @@ bool LOCW_build(std::vector<LocText> texts, std::vector<uint8_t> *out, std::stri
         MEM_putle(&image[list + kListHeader + 4 * i + 2], (uint32_t)i, 2);
     }
     *out = std::move(image);
-    return true;
-}
-
-bool LOCW_writelanguagetexts(const std::string &root, std::string *error)
-{
-    std::string folder = root + "/data/cmn/fe";
-    Bytes image;
-    if (!LOCW_build(startuptexts(), &image, error))
-        return false;
-    if (!ZDCLI_makefolders(folder)) {
-        *error = "cannot make " + folder;
-        return false;
-    }
-    // English in North America reads the american file: the same texts.
-    for (const char *file : {"english.loc", "american.loc"}) {
-        if (!ZDCLI_writefile(folder + "/" + file, image)) {
-            *error = "cannot write " + folder + "/" + file;
-            return false;
-        }
-    }
     return true;
 }

@@ -21,7 +21,3 @@ struct LocText {
 // The image of the texts (ids in any order, each once); false (with the
 // reason) when an id is given twice.
 bool LOCW_build(std::vector<LocText> texts, std::vector<uint8_t> *out, std::string *error);
-
-// Writes the language text files below the install folder root:
-// "data/cmn/fe/english.loc" and "american.loc", holding the start-up texts.
-bool LOCW_writelanguagetexts(const std::string &root, std::string *error);

@@ -10,8 +10,8 @@
 #include "game/data/db/kvdb_table.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/fedraw.h"
-#include "game/fe/feres.h"
-#include "game/fe/lang.h"
+#include "game/fe/res/feres.h"
+#include "game/fe/text/lang.h"
 #include "game/fe/core/screen.h"
 #include "game/match/settings.h"
 

@@ -10,7 +10,7 @@
 #include "game/comm/netgame.h"
 #include "game/data/db/kvdb_files.h"
 #include "game/data/db/kvdb_image.h"
-#include "game/fe/feres.h"
+#include "game/fe/res/feres.h"
 #include "platform/clock/clock.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "game/fe/core/anim.h"
 #include "game/fe/core/widget.h"
 #include "game/fe/core/screen.h"
-#include "game/fe/feres.h"
+#include "game/fe/res/feres.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -11,7 +11,7 @@
 #include "game/data/save.h"
 #include "game/fe/core/widget.h"
 #include "game/fe/fedraw.h"
-#include "game/fe/feres.h"
+#include "game/fe/res/feres.h"
 #include "game/match/settings.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Replaced by the front end's resource layer: the layout requests of the
 // open screens and the layout files they load (from the art folder, or from
 // "pause.big" in a match), with no group packages and no texture table yet.
-#include "game/fe/feres.h"
+#include "game/fe/res/feres.h"
 
 #include "engine/file/big.h"
 #include "engine/file/pack.h"

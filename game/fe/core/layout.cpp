@@ -8,7 +8,7 @@
 #include "engine/debug/dbgcon.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/screen.h"
-#include "game/fe/feres.h"
+#include "game/fe/res/feres.h"
 
 #include <cstdarg>
 #include <cstdint>

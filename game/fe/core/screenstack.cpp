@@ -12,7 +12,7 @@
 #include "game/fe/core/widget.h"
 #include "game/fe/core/input.h"
 #include "game/fe/core/layout.h"
-#include "game/fe/feres.h"
+#include "game/fe/res/feres.h"
 #include "game/match/settings.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "engine/file/pack.h"
 #include "engine/mem/heap.h"
-#include "game/fe/feres.h"
+#include "game/fe/res/feres.h"
 #include "tests/game/app/install_fixture.h"
 
 #include <gtest/gtest.h>

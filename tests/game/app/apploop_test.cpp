@@ -9,7 +9,7 @@
 #include "game/comm/netgame.h"
 #include "game/app/appfile.h"
 #include "game/data/db/msetup.h"
-#include "game/fe/feres.h"
+#include "game/fe/res/feres.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/fedraw.h"
 #include "game/app/ctrl.h"

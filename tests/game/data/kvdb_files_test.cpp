@@ -8,7 +8,7 @@
 #include "game/data/db/kvdb_langcheck.h"
 #include "game/data/db/kvdb_league.h"
 #include "game/data/db/kvdb_team.h"
-#include "game/fe/lang.h"
+#include "game/fe/text/lang.h"
 #include "tests/game/data/kvdb_install_fixture.h"
 #include "tests/support/printcapture.h"
 #include "tools/zantdata/crc_trailer.h"

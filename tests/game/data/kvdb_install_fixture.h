@@ -5,7 +5,7 @@
 
 #include "game/app/appfile.h"
 #include "game/comm/netpeer.h"
-#include "game/fe/feres.h"
+#include "game/fe/res/feres.h"
 #include "tests/game/app/install_fixture.h"
 #include "tests/game/data/kvdb_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "game/fe/lang.h"
+#include "game/fe/text/lang.h"
 
 #include <gtest/gtest.h>
 

@@ -90,7 +90,8 @@ TEST_F(InstallStep, DataWritesTheStartUpTexts)
     for (uint16_t id : {4055, 4057, 4058, 1064})
         EXPECT_NE(u"(none)", textof(english, id)) << id;
     EXPECT_EQ(u"ZANT %d is not installed correctly. Please reinstall.", textof(english, 4055));
-    EXPECT_EQ(english, temp_.read("install/data/cmn/fe/american.loc"));
+    EXPECT_EQ(u"ZANT %d is not installed correctly. Please reinstall.",
+              textof(temp_.read("install/data/cmn/fe/american.loc"), 4055));
     EXPECT_FALSE(temp_.read("install/data/system/config.dat").empty());
     EXPECT_EQ(2, run({"data"}));
 }

@@ -1,4 +1,4 @@
-#include "game/fe/strtbl.h"
+#include "game/fe/text/strtbl.h"
 
 #include "engine/mem/byteorder.h"
 
@@ -76,6 +76,33 @@ TEST(StrTbl, TablesThatDoNotHoldWhatTheySayGiveNoString)
     MEM_putle(badlanguage.data() + 14, 2, 2);
     EXPECT_EQ(nullptr, STRTBL_get(badlanguage.data(), 128, 4055));
     EXPECT_EQ(nullptr, STRTBL_get(nullptr, 128, 4055));
+}
+
+TEST(StrTbl, OffsetsAndCountsPastTheEndGiveNoString)
+{
+    struct {
+        const char *what;
+        size_t at;
+        uint32_t value;
+        int32_t bytes;
+        uint32_t flags;
+        int32_t n;
+        size_t size;
+    } cases[] = {
+        {"a remap offset past the end", 4, 0xFFFFFFF0u, 4, 1, 4055, 128},
+        {"a remap offset at the end", 4, 128, 4, 1, 4055, 128},
+        {"a section string count past the end", 48 + 12, 0x7FFFFFFFu, 4, 1, 4055, 128},
+        {"a text offset past the end", 48 + 16 + 4, 0x80000000u, 4, 1, 4055, 128},
+        {"a text without terminator", 86, 'x', 2, 0, 1, 88},
+    };
+    for (const auto &c : cases) {
+        Bytes b = table(c.flags);
+        MEM_putle(b.data() + c.at, c.value, c.bytes);
+        b.resize(c.size);
+        EXPECT_EQ(nullptr, STRTBL_get(b.data(), (int32_t)b.size(), c.n)) << c.what;
+    }
+    Bytes b = table();
+    EXPECT_EQ("un", text(STRTBL_get(b.data(), 128, 4464))) << "the table itself is sound";
 }
 
 } // namespace

@@ -1,0 +1,38 @@
+// The front end's data, writer by writer.
+#include "tools/zantdata/fe/fe_command.h"
+
+#include "tools/zantdata/cli.h"
+#include "tools/zantdata/fe/fe_fonts.h"
+#include "tools/zantdata/fe/fe_texts.h"
+
+#include <cstdio>
+#include <cstring>
+
+bool FE_writedata(const std::string &root, const std::string &assets, const std::string &preview, std::string *error)
+{
+    if (!preview.empty() && !ZDCLI_makefolders(preview)) {
+        *error = "cannot make " + preview;
+        return false;
+    }
+    return FETEXT_writeinstall(root, assets + "/texts", error) && FEFONT_writeinstall(root, assets, preview, error);
+}
+
+bool FE_writeinstall(const std::string &root, std::string *error)
+{
+    return FE_writedata(root, std::string(ZANT_ASSETS) + "/fe", "", error);
+}
+
+int FE_command(int argc, char **argv)
+{
+    std::string preview;
+    if (argc == 3 && std::strcmp(argv[1], "--preview") == 0)
+        preview = argv[2];
+    else if (argc != 1) {
+        std::fputs("usage: zantdata fe DIR [--preview PDIR]\n", stderr);
+        return ZDCLI_USAGE;
+    }
+    std::string error;
+    if (!FE_writedata(argv[0], std::string(ZANT_ASSETS) + "/fe", preview, &error))
+        return ZDCLI_failed("fe: " + error);
+    return ZDCLI_DONE;
+}
