@@ -9,6 +9,10 @@
 #include "engine/file/stream.h"
 #include "engine/mem/heap.h"
 #include "engine/shape/shapefile.h"
+#include "game/fe/core/fe.h"
+#include "game/fe/core/layout.h"
+#include "game/fe/core/screen.h"
+#include "game/fe/fedraw.h"
 #include "game/app/config.h"
 #include "game/audio/codec/lpccodec.h"
 #include "game/audio/codec/xacodec.h"
@@ -376,6 +380,24 @@ bool attachesCamera(const Bytes &seed)
     return CAM_readData(bytes.data(), (uint32_t)bytes.size(), &data) != 0;
 }
 
+bool instantiatesLayout(const Bytes &seed)
+{
+    Bytes bytes = seed;
+    FE_init(0);
+    Screen screen{};
+    bool taken = LAYOUT_instantiate(&screen, bytes.data(), (uint32_t)bytes.size()) == 1;
+    LAYOUT_free(&screen);
+    FE_shutdown();
+    return taken;
+}
+
+bool readsPreferences(const Bytes &seed)
+{
+    FEDRAW_setColourSlot(0, 0);
+    FE_readPreferenceText(reinterpret_cast<const char *>(seed.data()), (int32_t)seed.size());
+    return FEDRAW_colourSlot(0) != 0;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -410,6 +432,8 @@ const std::map<std::string, Folder> &folders()
         {"rav", {opensModel, {"cut.rav"}}},
         {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
         {"camera", {attachesCamera, {"cut.dat"}}},
+        {"layout", {instantiatesLayout, {"cut.lbi"}}},
+        {"ferpref", {readsPreferences, {}}},
     };
     return table;
 }
