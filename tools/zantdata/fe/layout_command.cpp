@@ -1,0 +1,176 @@
+// Compiles the layout sources of the install and checks each against the
+// texts and the screens' manifest before anything is written.
+#include "tools/zantdata/fe/layout_command.h"
+
+#include "tools/zantdata/big_writer.h"
+#include "tools/zantdata/cli.h"
+#include "tools/zantdata/fe/fe_texts.h"
+#include "tools/zantdata/fe/layout_writer.h"
+#include "tools/zantdata/pack_writer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string idText(uint32_t id)
+{
+    std::string s;
+    for (int i = 3; i >= 0; i--)
+        s += (char)(id >> (8 * i));
+    return s;
+}
+
+bool knownText(const std::vector<uint16_t> &texts, uint16_t id)
+{
+    return id == 0 || std::find(texts.begin(), texts.end(), id) != texts.end();
+}
+
+bool englishTexts(const std::string &assets, std::vector<uint16_t> *out, std::string *error)
+{
+    FeTextSource english;
+    if (!FETEXT_read(assets + "/texts/english.txt", "english", &english, error))
+        return false;
+    for (const LocText &t : english.texts)
+        out->push_back((uint16_t)t.id);
+    return true;
+}
+
+struct Compiled {
+    std::string folder;
+    std::string screen;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<fs::path> sources(const fs::path &folder)
+{
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto &group : fs::directory_iterator(folder, ec)) {
+        if (!group.is_directory())
+            continue;
+        for (const auto &file : fs::directory_iterator(group.path())) {
+            if (file.path().extension() == ".txt")
+                files.push_back(file.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool writeAll(const std::string &root, const std::vector<Compiled> &compiled, std::string *error)
+{
+    std::vector<BigMember> pause;
+    for (const Compiled &c : compiled) {
+        if (c.folder == "pause") {
+            BigMember m{c.screen + ".lbp", {}};
+            if (!PACKW_pack(c.bytes.data(), c.bytes.size(), &m.data)) {
+                *error = "cannot pack " + c.screen;
+                return false;
+            }
+            pause.push_back(m);
+            continue;
+        }
+        std::string folder = root + "/data/feart" + (c.folder == "root" ? "" : "/" + c.folder);
+        if (!ZDCLI_makefolders(folder) || !ZDCLI_writefile(folder + "/" + c.screen + ".lbi", c.bytes)) {
+            *error = "cannot write " + folder + "/" + c.screen + ".lbi";
+            return false;
+        }
+    }
+    if (pause.empty())
+        return true;
+    std::vector<uint8_t> archive;
+    if (!BIGW_write(2, pause, &archive, error))
+        return false;
+    std::string folder = root + "/data/beart";
+    if (!ZDCLI_makefolders(folder) || !ZDCLI_writefile(folder + "/pause.big", archive)) {
+        *error = "cannot write " + folder + "/pause.big";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool LAYOUTC_readManifest(const std::string &path, std::vector<LayoutNeed> *out, std::string *error)
+{
+    std::ifstream in(path);
+    if (!in) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        number++;
+        size_t hash = line.find('#');
+        std::stringstream words(hash == std::string::npos ? line : line.substr(0, hash));
+        std::string screen, id, kind, extra;
+        if (!(words >> screen))
+            continue;
+        LayoutNeed need{screen, 0, "", number};
+        if (!(words >> id >> kind) || (words >> extra) || !LAYOUTS_id(id, &need.id) || !LAYOUTK_byName(kind)) {
+            *error = path + ":" + std::to_string(number) + ": a line reads: SCREEN ID KIND";
+            return false;
+        }
+        need.kind = kind;
+        out->push_back(need);
+    }
+    return true;
+}
+
+bool LAYOUTC_check(const LayoutSource &source, const std::string &screen, const std::vector<uint16_t> &texts,
+                   const std::vector<LayoutNeed> &manifest, std::string *error)
+{
+    for (const LayoutObjectSource &o : source.objects) {
+        for (uint16_t help : o.help) {
+            if (!knownText(texts, help)) {
+                *error = source.file + ":" + std::to_string(o.line) + ": help text " + std::to_string(help) +
+                         " is no language text";
+                return false;
+            }
+        }
+        for (const LayoutFieldValue &f : o.fields) {
+            if (f.field->type == LayoutFieldType::TEXTID && !knownText(texts, (uint16_t)f.value)) {
+                *error = source.file + ":" + std::to_string(f.line) + ": text " + std::to_string((int)f.value) +
+                         " is no language text";
+                return false;
+            }
+        }
+    }
+    for (const LayoutNeed &need : manifest) {
+        if (need.screen != screen)
+            continue;
+        auto found = std::find_if(source.objects.begin(), source.objects.end(),
+                                  [&](const LayoutObjectSource &o) { return o.id == need.id; });
+        if (found == source.objects.end() || need.kind != found->kind->name) {
+            *error = source.file + ": the manifest (line " + std::to_string(need.line) + ") wants " +
+                     idText(need.id) + " of kind " + need.kind +
+                     (found == source.objects.end() ? ", which is missing" : ", which has another kind");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LAYOUTC_writeinstall(const std::string &root, const std::string &assets, std::string *error)
+{
+    std::vector<uint16_t> texts;
+    std::vector<LayoutNeed> manifest;
+    if (!englishTexts(assets, &texts, error) || !LAYOUTC_readManifest(assets + "/manifest.txt", &manifest, error))
+        return false;
+    std::vector<Compiled> compiled;
+    for (const fs::path &file : sources(fs::path(assets) / "layouts")) {
+        LayoutSource source;
+        Compiled c{file.parent_path().filename().string(), file.stem().string(), {}};
+        if (!LAYOUTS_read(file.string(), &source, error) || !LAYOUTC_check(source, c.screen, texts, manifest, error) ||
+            !LAYOUTW_write(source, &c.bytes, error))
+            return false;
+        compiled.push_back(std::move(c));
+    }
+    return writeAll(root, compiled, error);
+}

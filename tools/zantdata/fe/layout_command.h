@@ -1,0 +1,29 @@
+// The front end's layouts, compiled from assets/fe/layouts/<group folder>/
+// <screen>.txt: a screen of a group folder to data/feart/<folder>/<screen>.lbi,
+// one of "root" (the screens without a folder) to data/feart/<screen>.lbi,
+// and the pause screens of "pause" packed as "<screen>.lbp" into
+// data/beart/pause.big. Every layout is checked against the language texts
+// (the ids it shows) and against assets/fe/manifest.txt (the ids and kinds
+// its screen's handler looks up).
+#pragma once
+
+#include "tools/zantdata/fe/layout_source.h"
+
+#include <string>
+#include <vector>
+
+// One manifest line: "SCREEN ID KIND".
+struct LayoutNeed {
+    std::string screen;
+    uint32_t id;
+    std::string kind;
+    int line;
+};
+
+bool LAYOUTC_readManifest(const std::string &path, std::vector<LayoutNeed> *out, std::string *error);
+// The checks of one compiled source: every text id it shows is one of the
+// texts, every id and kind the manifest names for screen is there.
+bool LAYOUTC_check(const LayoutSource &source, const std::string &screen, const std::vector<uint16_t> &texts,
+                   const std::vector<LayoutNeed> &manifest, std::string *error);
+// Compiles every source below assets (the assets/fe folder) into root.
+bool LAYOUTC_writeinstall(const std::string &root, const std::string &assets, std::string *error);
