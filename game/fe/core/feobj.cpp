@@ -5,6 +5,7 @@
 
 #include "engine/debug/abort.h"
 #include "game/fe/core/anim.h"
+#include "game/fe/core/fetrace.h"
 #include "game/fe/core/widget.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/res/feres.h"
@@ -206,6 +207,7 @@ int32_t FEOBJ_send(FrontEndObject *object, int32_t message, intptr_t a, intptr_t
 {
     if (!object || !object->handler)
         return 0;
+    FETRACE_message(object->owner, object, message, a, b);
     return object->handler(object, message, a, b);
 }
 

@@ -8,6 +8,9 @@
 #include "game/app/ctrl.h"
 #include "game/comm/fenet.h"
 #include "game/comm/netgame.h"
+#include "game/data/db/kvdb_files.h"
+#include "game/data/db/kvdb_table.h"
+#include "game/data/db/msetup.h"
 #include "game/data/save.h"
 #include "game/fe/core/widget.h"
 #include "game/fe/fedraw.h"
@@ -35,6 +38,7 @@ constexpr int32_t NET_AMHOST = 11;
 constexpr int32_t NET_INSESSION = 13;
 constexpr int32_t FENET_OWNSPORT = 8;
 constexpr int32_t FENET_LEFT = 22;
+constexpr uint32_t DEFAULTS_NETWORK = 0x10000000;
 
 // One "[colour]" line: four numbers, each truncated to an integer and held
 // to a byte, so that 300 cannot spill into the next channel. False when
@@ -66,6 +70,20 @@ bool parseColour(const char *line, const char *end, uint32_t *argb)
     }
     *argb = packed;
     return true;
+}
+
+void restoreSinglePlayer()
+{
+    SettingsRecord *settings = SETTINGS_get();
+    SETTINGS_setDefaults(settings, NETGAME_control(NET_INSESSION, nullptr, 0) ? DEFAULTS_NETWORK : 0);
+    SAVE_requestApply();
+    SAVE_applySettings();
+    SAVE_loadSettings();
+    KVDB_resetStats();
+    g_core.matchSetup = 0;
+    FE_applyAudioSettings(settings);
+    KVDB_setLanguage(SETTINGS_getLanguage(settings));
+    FE_gotoScreen("matchsel", 0);
 }
 
 void answerDone()
@@ -134,15 +152,21 @@ void FE_leaveNetworkAnswer(int32_t answer)
     if (answer == 1 && (g_core.fromHost || g_core.ownsPort)) {
         NETGAME_control(NET_STOPSESSION, nullptr, 0);
         FENET_control(FENET_LEFT, nullptr, 0);
-        g_core.matchSetup = 0;
+        // Back to a single player's settings, unless this machine stays the
+        // one the others join (the multiplayer screen is not built yet).
+        if (!g_core.amHost)
+            restoreSinglePlayer();
     }
     answerDone();
 }
 
 void FE_quitAnswer(int32_t answer)
 {
-    if (answer == 1)
+    if (answer == 1) {
         FE_setExitCode(FE_EXIT_QUIT);
+        if (g_core.fromHost)
+            MSETUP_restoreSetup();
+    }
     answerDone();
 }
 

@@ -8,6 +8,7 @@
 #include "game/comm/netgame.h"
 #include "game/fe/core/anim.h"
 #include "game/fe/core/fe.h"
+#include "game/fe/core/fetrace.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/widget.h"
 #include "game/fe/core/input.h"
@@ -331,6 +332,7 @@ int32_t SCREEN_send(Screen *screen, int32_t message, intptr_t object, intptr_t v
         screen = topRecord();
     if (!screen || !screen->handler)
         return 1;
+    FETRACE_message(screen, nullptr, message, object, value);
     if (screen->handler == SCREEN_send)
         SCREEN_defaultHandler(screen, message, object, value);
     else

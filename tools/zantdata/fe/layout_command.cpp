@@ -9,6 +9,7 @@
 #include "tools/zantdata/pack_writer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -173,4 +174,20 @@ bool LAYOUTC_writeinstall(const std::string &root, const std::string &assets, st
         compiled.push_back(std::move(c));
     }
     return writeAll(root, compiled, error);
+}
+
+int LAYOUTC_command(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: zantdata layout SOURCE OUT\n", stderr);
+        return ZDCLI_USAGE;
+    }
+    LayoutSource source;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!LAYOUTS_read(argv[0], &source, &error) || !LAYOUTW_write(source, &bytes, &error))
+        return ZDCLI_failed("layout: " + error);
+    if (!ZDCLI_writefile(argv[1], bytes))
+        return ZDCLI_failed(std::string("layout: cannot write ") + argv[1]);
+    return ZDCLI_DONE;
 }

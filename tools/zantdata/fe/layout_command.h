@@ -27,3 +27,7 @@ bool LAYOUTC_check(const LayoutSource &source, const std::string &screen, const 
                    const std::vector<LayoutNeed> &manifest, std::string *error);
 // Compiles every source below assets (the assets/fe folder) into root.
 bool LAYOUTC_writeinstall(const std::string &root, const std::string &assets, std::string *error);
+
+// "zantdata layout SOURCE OUT": one source compiled on its own (the tests'
+// fixtures), without the install's text and manifest checks.
+int LAYOUTC_command(int argc, char **argv);
