@@ -53,6 +53,11 @@ void *loadHook(const char *name, int32_t flags)
     return block;
 }
 
+int32_t existsHook(const char *name)
+{
+    return std::strstr(name, "bench.lbi") ? 1 : 0;
+}
+
 bool startFrontEnd(benchmark::State &state)
 {
     if (!BENCH_heap()) {
@@ -61,9 +66,9 @@ bool startFrontEnd(benchmark::State &state)
     }
     g_layout = pageOf60();
     FERES_init(0, "", "", "");
-    FeFileHooks hooks{};
-    hooks.loadfile[0] = hooks.loadfile[1] = loadHook;
-    FERES_setFileHooks(&hooks);
+    FERES_setLoadHook(0, loadHook);
+    FERES_setLoadHook(1, loadHook);
+    FERES_setExistsHook(existsHook);
     FE_init(0);
     FE_update();
     return true;
@@ -76,7 +81,10 @@ void stopFrontEnd()
         FERES_closePackages();
     }
     FE_shutdown();
-    FERES_setFileHooks(nullptr);
+    FERES_setLoadHook(0, nullptr);
+    FERES_setLoadHook(1, nullptr);
+    FERES_setExistsHook(nullptr);
+    FERES_shutdown();
 }
 
 void BM_GoToA60ObjectPage(benchmark::State &state)

@@ -48,15 +48,13 @@ int32_t APP_filesize(const char *name)
 
 void APP_installfilehooks()
 {
-    FeFileHooks hooks = {};
-    hooks.loadfile[0] = APP_loadfile;
-    hooks.loadfile[1] = APP_loadpackfile;
-    hooks.loadinto[0] = APP_loadinto;
-    hooks.loadinto[1] = APP_loadpackinto;
-    hooks.exists = APP_fileexists;
-    hooks.size = APP_filesize;
-    hooks.asyncread = APP_asyncread;
-    hooks.asynccancel = APP_asynccancel;
-    FERES_setFileHooks(&hooks);
+    FERES_setLoadHook(0, APP_loadfile);
+    FERES_setLoadHook(1, APP_loadpackfile);
+    FERES_setLoadIntoHook(0, APP_loadinto);
+    FERES_setLoadIntoHook(1, APP_loadpackinto);
+    FERES_setExistsHook(APP_fileexists);
+    FERES_setSizeHook(APP_filesize);
+    FERES_setAsyncReadHook(APP_asyncread);
+    FERES_setAsyncCancelHook(APP_asynccancel);
     APP_freeasyncslots();
 }

@@ -75,12 +75,12 @@ bool parse(int argc, char **argv, Options *o)
     return o->frames >= 0;
 }
 
+std::string hostPath(const char *name);
+
 // The shell's whole-file hooks over the data folder, unpacking packed files.
 void *load(const char *name, int32_t flags, bool unpack)
 {
-    std::string path = name;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(hostPath(name), std::ios::binary);
     if (!in)
         return nullptr;
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -96,6 +96,24 @@ void *load(const char *name, int32_t flags, bool unpack)
         return nullptr;
     }
     return block;
+}
+
+std::string hostPath(const char *name)
+{
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+int32_t exists(const char *name)
+{
+    return std::ifstream(hostPath(name), std::ios::binary) ? 1 : 0;
+}
+
+int32_t size(const char *name)
+{
+    std::ifstream in(hostPath(name), std::ios::binary | std::ios::ate);
+    return in ? (int32_t)in.tellg() : 0;
 }
 
 void *loadPlain(const char *name, int32_t flags)
@@ -178,10 +196,10 @@ int main(int argc, char **argv)
     }
     std::string root = o.data + "/data/";
     FERES_init(0, (root + "cmn/fe/").c_str(), (root + (o.inmatch ? "beart/" : "feart/")).c_str(), "user/");
-    FeFileHooks hooks{};
-    hooks.loadfile[0] = loadPlain;
-    hooks.loadfile[1] = loadUnpacked;
-    FERES_setFileHooks(&hooks);
+    FERES_setLoadHook(0, loadPlain);
+    FERES_setLoadHook(1, loadUnpacked);
+    FERES_setExistsHook(exists);
+    FERES_setSizeHook(size);
     FERES_createTempPool(0x600000);
     CTRL_command(0, nullptr, 0);
     CTRL_registerDevice(1, 1, 0, readScript, nullptr);

@@ -14,6 +14,7 @@
 #include "game/fe/core/screen.h"
 #include "game/fe/fedraw.h"
 #include "game/fe/res/feres.h"
+#include "game/fe/res/tex.h"
 #include "game/fe/screens/msgflow.h"
 #include "game/fe/screens/picker.h"
 #include "game/match/settings.h"

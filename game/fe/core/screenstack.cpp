@@ -14,6 +14,7 @@
 #include "game/fe/core/input.h"
 #include "game/fe/core/layout.h"
 #include "game/fe/res/feres.h"
+#include "game/fe/res/tex.h"
 #include "game/match/settings.h"
 
 #include <cstdio>
@@ -180,7 +181,7 @@ int32_t SCREEN_init()
     NAV_init();
     FERES_loadGroupPackage(FE_isInMatch() ? "pause" : "global");
     setupOverlay();
-    FERES_queueScreen("dummy");
+    FERES_queuePlaceholder();
     if (!FE_isInMatch()) {
         SCREEN_register("backgnd", SCREEN_defaultHandler, GROUP_COMMON);
         FE_gotoScreen("backgnd", 0);

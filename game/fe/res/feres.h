@@ -1,24 +1,38 @@
-// The front end's resources: the permanent and temporary heaps, its paths and
-// the hook table through which it reads every file.
+// The front end's resources: its two pools, the three front-end folders, the
+// fourteen-slot hook table through which it reads every file, the layout
+// requests of open screens, the group packages of shared art and, inside a
+// match, the pause archive of the menus' layouts.
 #pragma once
 
 #include <cstdint>
 
 using FeHook = void (*)();
 using FeAsyncCallback = int32_t (*)(void *data, int32_t handle);
+using FeLoadHook = void *(*)(const char *name, int32_t flags);
+// The "into" hooks are given the size of the caller's buffer and refuse a
+// file that does not fit it.
+using FeLoadIntoHook = int32_t (*)(const char *name, void *buffer, int32_t size);
+using FeExistsHook = int32_t (*)(const char *name);
+using FeSizeHook = int32_t (*)(const char *name);
+using FeAsyncReadHook = int32_t (*)(const char *name, int32_t word, FeAsyncCallback callback, int32_t *handle);
+using FeAsyncCancelHook = int32_t (*)(int32_t handle);
 
-// The file hooks the shell installs. Every "into" hook is given the size of
-// the caller's buffer and refuses a file that does not fit it.
-struct FeFileHooks {
-    void *(*loadfile[2])(const char *name, int32_t flags);                    // 0 plain, 1 unpacked
-    int32_t (*loadinto[2])(const char *name, void *buffer, int32_t size);     // 0 plain, 1 unpacked
-    int32_t (*exists)(const char *name);
-    int32_t (*size)(const char *name);
-    int32_t (*asyncread)(const char *name, int32_t word, FeAsyncCallback callback, int32_t *handle);
-    int32_t (*asynccancel)(int32_t handle);
+constexpr int FERES_GENERALHOOKS = 6;
+
+// The hook table in its slot order: 0-1 whole-file loads (plain, unpacked),
+// 2-3 loads into a caller's buffer, 4-9 the general hooks 0..5 (0 the music
+// start, 1 its fast fade-out, 4 before every layout load, 5 after every
+// layout release), 10 exists, 11 size, 12-13 asynchronous read and cancel.
+struct FrontEndHooks {
+    FeLoadHook load[2];
+    FeLoadIntoHook loadinto[2];
+    FeHook general[FERES_GENERALHOOKS];
+    FeExistsHook exists;
+    FeSizeHook size;
+    FeAsyncReadHook asyncread;
+    FeAsyncCancelHook asynccancel;
 };
 
-constexpr int FERES_HOOKS = 6;
 constexpr int FERES_PATHS = 3;
 // Folders: 0 the art folder, 1 the common folder, 2 the user folder.
 constexpr int FERES_ARTPATH = 0;
@@ -27,45 +41,94 @@ constexpr int FERES_USERPATH = 2;
 // Load hooks of FERES_loadFile.
 constexpr int FERES_PLAIN = 0;
 constexpr int FERES_UNPACK = 1;
+// Package slots: 0 the shared package ("GLOBAL" or "PAUSE"), 1 a group's.
+constexpr int FERES_SHAREDSLOT = 0;
+constexpr int FERES_GROUPSLOT = 1;
+// Screen and entry names of the 13-byte fields.
+constexpr int FERES_NAMESIZE = 13;
+constexpr int FERES_GROUPSIZE = 16;
 
-// Permanent heap size and the front-end, art and user paths.
-void FERES_init(int32_t permanentsize, const char *fepath, const char *artpath, const char *userpath);
+// Pools. The permanent pool (size > 0) is carved from the main heap; the
+// temporary pool is a mapped region of its own for one stay.
+void FERES_init(int32_t permanentsize, const char *common, const char *art, const char *user);
 void FERES_shutdown();
-void FERES_createTempPool(int32_t bytes);
+void FERES_createTempPool(int32_t size);
+// Frees both group packages and the temporary pool with every block in it.
 void FERES_freeTempPool();
-// Slot 0..5; slot 0 the music start, slot 1 the fast fade-out.
-void FERES_setHook(int slot, FeHook hook);
-FeHook FERES_getHook(int slot);
-void FERES_setFileHooks(const FeFileHooks *hooks);
-const FeFileHooks *FERES_getFileHooks();
-const char *FERES_getPath(int n);
-
-// A block from the front end's memory (bits 8-11 of the flags are not heap
-// flags); null when none has room. FERES_free ignores null.
+// Bits 8-11 of the flags are cleared; flags without a bit of the permanent
+// heap's number take the temporary heap (no temporary pool made yet: the
+// engine's default heap). Bit 4 asks for the high end. Null when nothing fits.
 void *FERES_alloc(const char *tag, int32_t size, int32_t flags);
 void FERES_free(void *block);
-// The file of that folder, whole, through load hook 0 (plain) or 1
-// (unpacked): a new block, null when the hook fails or is missing.
-void *FERES_loadFile(int folder, const char *name, int32_t flags, int32_t unused, int hook);
+// The heap flags that allocate from the permanent pool (0 without one).
+int32_t FERES_permanentFlags();
+
 void FERES_setPath(int n, const char *path);
-// The pause menus' archive "pause.big", open while a match runs.
+// The folder string, "" for an index outside 0..2.
+const char *FERES_getPath(int n);
+
+// Hooks. The slots the shell leaves empty get the engine's file functions
+// when FERES_init runs.
+void FERES_setLoadHook(int n, FeLoadHook hook);
+void FERES_setLoadIntoHook(int n, FeLoadIntoHook hook);
+void FERES_setExistsHook(FeExistsHook hook);
+void FERES_setSizeHook(FeSizeHook hook);
+void FERES_setAsyncReadHook(FeAsyncReadHook hook);
+void FERES_setAsyncCancelHook(FeAsyncCancelHook hook);
+const FrontEndHooks *FERES_hooks();
+// Through slot 13; -1 without a hook.
+int32_t FERES_cancelAsync(int32_t handle);
+void FERES_setHook(int n, FeHook hook);
+// Runs general hook n when it is set.
+void FERES_callHook(int n);
+
+// The folder and the name joined and loaded through load hook 0 or 1, the
+// flags made heap flags as FERES_alloc makes them; null when the hook
+// fails, is missing or the joined name does not fit.
+void *FERES_loadFile(int folder, const char *name, int32_t flags, int32_t unused, int hook);
+// Through the size hook; 0 without one.
+int32_t FERES_fileSize(int folder, const char *name);
+
+// Layout requests: one per open screen, a stack.
+void FERES_queueScreen(const char *screen);
+// The placeholder "dummy" the screen system starts with: it has no layout
+// and is never taken off by FERES_closePackages.
+void FERES_queuePlaceholder();
+// Loads the head request's layout and the group package it asks for: 1 when
+// the group package changed, else 0.
+int32_t FERES_loadScreenLayout();
+// Requests on the list, the placeholder's included.
+int32_t FERES_requestCount();
+// The head request's layout data (null without one).
+const void *FERES_headLayout();
+// Takes the head layout request off with its layout, then runs general hook 5.
+void FERES_closePackages();
+// The data of a loaded layout or package entry by the file's base name
+// (any case, any folder in front); size, when asked, the entry's bytes.
+const void *FERES_findEntry(const char *name, int32_t *size = nullptr);
+
+// Group packages.
+struct PackageFile;
+void FERES_loadGroupPackage(const char *group);
+// The archive held in a slot (null when none or it failed to load).
+const void *FERES_packageArchive(int slot);
+// The group held in slot 1 ("" when none).
+const char *FERES_heldGroup();
+const PackageFile *FERES_findPackageFile(const char *name);
+int32_t FERES_fileShapeCount(const PackageFile *file);
+// Copies shape name n (4 characters and a NUL); nothing for a null record or
+// an n out of range.
+void FERES_fileShapeName(const PackageFile *file, int32_t n, char *buffer);
+// The index of the id's name, 0 when absent.
+int32_t FERES_fileShapeIndex(const PackageFile *file, uint32_t id);
+int32_t FERES_shapeCount(const void *shapefile);
+void FERES_shapeName(const void *shapefile, int32_t n, char *buffer);
+
+// The pause menus' archive "pause.big", loaded only in the in-match mode.
 void FERES_openPauseArchive();
 void FERES_closePauseArchive();
+const void *FERES_pauseArchive();
 
-// Layout requests: one per open screen, the head the latest. Queue one, load
-// the head's layout (1 when a group package was loaded for it), and take the
-// head off again (its layout goes with it).
-void FERES_queueScreen(const char *name);
-int32_t FERES_loadScreenLayout();
-void FERES_closePackages();
-// Open requests (the placeholder included).
-int32_t FERES_requestCount();
-// A file by name: the head request's layout, else a package entry; its size
-// in bytes through size when given. Null when none has that name.
-const void *FERES_findEntry(const char *name, int32_t *size = nullptr);
-void FERES_loadGroupPackage(const char *group);
-
-// The front end's texture table.
-void TEX_init(int32_t entries);
-void TEX_shutdown();
-void TEX_loadPending();
+void FERES_setBusy();
+void FERES_clearBusy();
+int32_t FERES_busy();

@@ -35,9 +35,9 @@ Bytes packed(const Bytes &data)
 
 TEST_F(AppFileHooks, TheFrontEndGetsEveryHook)
 {
-    const FeFileHooks *hooks = FERES_getFileHooks();
-    EXPECT_EQ(hooks->loadfile[0], APP_loadfile);
-    EXPECT_EQ(hooks->loadfile[1], APP_loadpackfile);
+    const FrontEndHooks *hooks = FERES_hooks();
+    EXPECT_EQ(hooks->load[0], APP_loadfile);
+    EXPECT_EQ(hooks->load[1], APP_loadpackfile);
     EXPECT_EQ(hooks->loadinto[0], APP_loadinto);
     EXPECT_EQ(hooks->loadinto[1], APP_loadpackinto);
     EXPECT_EQ(hooks->exists, APP_fileexists);

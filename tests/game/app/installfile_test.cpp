@@ -4,11 +4,17 @@
 #include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
 #include "engine/util/crc.h"
+#include "game/app/appfile.h"
+#include "game/data/db/kvdb_files.h"
+#include "game/fe/res/feres.h"
+#include "game/fe/text/lang.h"
 #include "tests/game/app/install_fixture.h"
+#include "tools/zantdata/loc_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -174,7 +180,27 @@ using InstallFileDeathTest = InstallFileTest;
 
 TEST_F(InstallFileDeathTest, AFatalLoadShowsText1064AndEnds)
 {
-    EXPECT_EXIT(INSTALL_loadfile("missing.dat", nullptr, 0, 0, 1, 0), ::testing::ExitedWithCode(1), "1064");
+    // Loading the texts starts the file system's threads: the child must
+    // start afresh rather than be forked from them.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The language's texts current, as they are once the front end has run.
+    Bytes loc;
+    std::string error;
+    ASSERT_TRUE(LOCW_build({{1064, u"Reinstall, file 1064 is gone"}}, &loc, &error)) << error;
+    put("data/cmn/fe/english.loc", withtrailer(loc));
+    FERES_setLoadHook(0, APP_loadfile);
+    FERES_init(0, "data\\cmn\\fe\\", "data\\feart\\", "user\\");
+    KVDB_setLanguage(0);
+    ASSERT_EQ(std::u16string(u"Reinstall, file 1064 is gone"), LANG_text(1064));
+    EXPECT_EXIT(INSTALL_loadfile("missing.dat", nullptr, 0, 0, 1, 0), ::testing::ExitedWithCode(1),
+                "Reinstall, file 1064 is gone");
+    KVDB_freeAllFiles();
+    FERES_shutdown();
+}
+
+TEST_F(InstallFileDeathTest, AFatalLoadBeforeAnyTextsShowsNoData)
+{
+    EXPECT_EXIT(INSTALL_loadfile("missing.dat", nullptr, 0, 0, 1, 0), ::testing::ExitedWithCode(1), "no data");
 }
 
 } // namespace

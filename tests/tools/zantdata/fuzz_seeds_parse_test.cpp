@@ -41,6 +41,7 @@
 #include "game/present/scene/renderparams.h"
 #include "game/present/tpage/tanim.h"
 #include "game/present/tpage/tpage.h"
+#include "game/fe/text/strtbl.h"
 #include "tests/game/data/kvdb_edits.h"
 #include "tests/game/data/kvdb_memory.h"
 #include "tests/support/abortcapture.h"
@@ -398,6 +399,16 @@ bool readsPreferences(const Bytes &seed)
     return FEDRAW_colourSlot(0) != 0;
 }
 
+bool givesText(const Bytes &seed)
+{
+    Bytes bytes = seed;
+    for (int32_t id = 0; id < 5000; id++) {
+        if (STRTBL_get(bytes.data(), (int32_t)bytes.size(), id))
+            return true;
+    }
+    return false;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -434,6 +445,7 @@ const std::map<std::string, Folder> &folders()
         {"camera", {attachesCamera, {"cut.dat"}}},
         {"layout", {instantiatesLayout, {"cut.lbi"}}},
         {"ferpref", {readsPreferences, {}}},
+        {"strtbl", {givesText, {}}},
     };
     return table;
 }

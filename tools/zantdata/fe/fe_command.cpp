@@ -2,7 +2,9 @@
 #include "tools/zantdata/fe/fe_command.h"
 
 #include "tools/zantdata/cli.h"
+#include "tools/zantdata/fe/fe_art.h"
 #include "tools/zantdata/fe/fe_fonts.h"
+#include "tools/zantdata/fe/fe_keys.h"
 #include "tools/zantdata/fe/fe_texts.h"
 #include "tools/zantdata/fe/layout_command.h"
 
@@ -16,6 +18,7 @@ bool FE_writedata(const std::string &root, const std::string &assets, const std:
         return false;
     }
     return FETEXT_writeinstall(root, assets + "/texts", error) && FEFONT_writeinstall(root, assets, preview, error) &&
+           FEKEYS_writeinstall(root, assets, error) && FEART_writeinstall(root, assets, preview, error) &&
            LAYOUTC_writeinstall(root, assets, error);
 }
 

@@ -63,6 +63,17 @@ inline void *loadHook(const char *name, int32_t flags)
     return block;
 }
 
+inline int32_t existsHook(const char *name)
+{
+    return files().count(lower(name)) ? 1 : 0;
+}
+
+inline int32_t sizeHook(const char *name)
+{
+    auto f = files().find(lower(name));
+    return f == files().end() ? 0 : (int32_t)f->second.size();
+}
+
 // Messages worth a line: everything but ticks and draws unless asked for.
 inline bool &traceTicks()
 {
@@ -97,9 +108,10 @@ protected:
         MEM_defaultflags = 0;
         ASSERT_GT(MEM_init(8 << 20), 0);
         FERES_init(0, "", "", "");
-        FeFileHooks hooks{};
-        hooks.loadfile[0] = hooks.loadfile[1] = loadHook;
-        FERES_setFileHooks(&hooks);
+        FERES_setLoadHook(0, loadHook);
+        FERES_setLoadHook(1, loadHook);
+        FERES_setExistsHook(existsHook);
+        FERES_setSizeHook(sizeHook);
         files().clear();
         trace().clear();
         traceTicks() = false;
@@ -108,7 +120,11 @@ protected:
     void TearDown() override
     {
         FE_shutdown();
-        FERES_setFileHooks(nullptr);
+        FERES_shutdown();
+        FERES_setLoadHook(0, nullptr);
+        FERES_setLoadHook(1, nullptr);
+        FERES_setExistsHook(nullptr);
+        FERES_setSizeHook(nullptr);
         MEM_shutdown();
     }
     // The front end started, the tests' kind registered, "backgnd" open.
