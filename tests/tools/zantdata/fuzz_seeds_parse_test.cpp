@@ -13,6 +13,8 @@
 #include "game/fe/core/layout.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/fedraw.h"
+#include "game/fe/res/feres.h"
+#include "tools/zantdata/big_writer.h"
 #include "game/app/config.h"
 #include "game/audio/codec/lpccodec.h"
 #include "game/audio/codec/xacodec.h"
@@ -381,15 +383,60 @@ bool attachesCamera(const Bytes &seed)
     return CAM_readData(bytes.data(), (uint32_t)bytes.size(), &data) != 0;
 }
 
+// The front end's files: none but what a case hands it.
+int32_t noFile(const char *)
+{
+    return 0;
+}
+
 bool instantiatesLayout(const Bytes &seed)
 {
     Bytes bytes = seed;
+    FERES_setExistsHook(noFile);
     FE_init(0);
     Screen screen{};
     bool taken = LAYOUT_instantiate(&screen, bytes.data(), (uint32_t)bytes.size()) == 1;
     LAYOUT_free(&screen);
     FE_shutdown();
+    FERES_setExistsHook(nullptr);
     return taken;
+}
+
+Bytes g_pauseArchive;
+
+void *loadPauseArchive(const char *name, int32_t flags)
+{
+    if (!std::strstr(name, "pause.big"))
+        return nullptr;
+    void *block = MEM_alloc("SEEDBIG", (int32_t)g_pauseArchive.size(), flags);
+    if (block)
+        std::memcpy(block, g_pauseArchive.data(), g_pauseArchive.size());
+    return block;
+}
+
+// The in-match front end opens the seed as the pause screen "pmenu".
+bool opensPauseLayout(const Bytes &seed)
+{
+    std::string error;
+    if (!BIGW_write(2, {{"pmenu.lbp", seed}}, &g_pauseArchive, &error))
+        return false;
+    FERES_setLoadHook(1, loadPauseArchive);
+    FERES_setExistsHook(noFile);
+    FERES_init(0, "", "", "");
+    FE_init(1);
+    FERES_openPauseArchive();
+    SCREEN_register("pmenu", SCREEN_defaultHandler, 25);
+    FE_gotoScreen("pmenu", 0);
+    FE_update();
+    bool opened = SCREEN_top() != nullptr;
+    FE_gotoScreen(nullptr, 0);
+    FE_update();
+    FERES_closePauseArchive();
+    FE_shutdown();
+    FERES_shutdown();
+    FERES_setLoadHook(1, nullptr);
+    FERES_setExistsHook(nullptr);
+    return opened;
 }
 
 bool readsPreferences(const Bytes &seed)
@@ -445,6 +492,7 @@ const std::map<std::string, Folder> &folders()
         {"camera", {attachesCamera, {"cut.dat"}}},
         {"layout", {instantiatesLayout, {"cut.lbi"}}},
         {"ferpref", {readsPreferences, {}}},
+        {"pauselayout", {opensPauseLayout, {"plain.lbp"}}},
         {"strtbl", {givesText, {}}},
     };
     return table;
