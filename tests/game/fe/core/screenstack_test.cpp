@@ -193,3 +193,36 @@ TEST_F(ScreenStack, TextEntryHoldsTheFocus)
 }
 
 } // namespace
+
+namespace {
+
+// The pause menus: no background page and no chat box; a go request closes
+// every open screen.
+class InMatchStack : public fetest::FrontEnd {
+protected:
+    void SetUp() override
+    {
+        FrontEnd::SetUp();
+        start(1);
+        for (const char *name : {"pmone", "pmtwo"})
+            SCREEN_register(name, fetest::traceScreen, 25);
+    }
+};
+
+TEST_F(InMatchStack, AGoClosesEveryScreenAndNoBackgroundOpens)
+{
+    EXPECT_EQ(SCREEN_depth(), 0);
+    EXPECT_EQ(SCREEN_chatBox(), nullptr);
+    EXPECT_NE(FEOBJ_findChild(SCREEN_overlay(), lbi::id("SOND")), nullptr);
+    FE_gotoScreen("pmone", 0);
+    FE_update();
+    FE_gotoScreen("pmtwo", 1);
+    FE_update();
+    ASSERT_EQ(SCREEN_depth(), 2);
+    FE_gotoScreen("pmone", 0);
+    FE_update();
+    ASSERT_EQ(SCREEN_depth(), 1);
+    EXPECT_STREQ(SCREEN_at(0)->name, "pmone");
+}
+
+} // namespace
