@@ -8,6 +8,7 @@
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/layout.h"
 #include "game/fe/core/screen.h"
+#include "game/fe/res/feres.h"
 #include "tests/support/heap_zero.h"
 
 #include <gtest/gtest.h>
@@ -102,17 +103,36 @@ TEST(LayoutCompiler, TextsAndTheManifestAreChecked)
     }
 }
 
+int32_t noFile(const char *)
+{
+    return 0;
+}
+
+void *noLoad(const char *, int32_t)
+{
+    return nullptr;
+}
+
+// The front end with no files at all: its kinds are what instantiation needs.
 class CompiledLayout : public HeapZeroTest {
 protected:
     void SetUp() override
     {
         HeapZeroTest::SetUp();
+        FERES_setExistsHook(noFile);
+        FERES_setLoadHook(0, noLoad);
+        FERES_setLoadHook(1, noLoad);
+        FERES_init(0, "", "", "");
         FE_init(0);
     }
     void TearDown() override
     {
         LAYOUT_free(&screen);
         FE_shutdown();
+        FERES_shutdown();
+        FERES_setExistsHook(nullptr);
+        FERES_setLoadHook(0, nullptr);
+        FERES_setLoadHook(1, nullptr);
         HeapZeroTest::TearDown();
     }
     Screen screen{};
