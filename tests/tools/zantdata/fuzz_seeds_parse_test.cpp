@@ -43,6 +43,7 @@
 #include "game/present/scene/renderparams.h"
 #include "game/present/tpage/tanim.h"
 #include "game/present/tpage/tpage.h"
+#include "game/fe/text/lang.h"
 #include "game/fe/text/strtbl.h"
 #include "tests/game/data/kvdb_edits.h"
 #include "tests/game/data/kvdb_memory.h"
@@ -470,6 +471,32 @@ bool givesText(const Bytes &seed)
     return false;
 }
 
+// Some code gets a character of its own.
+bool readsKeys(const Bytes &seed)
+{
+    char16_t table[LANG_KEYCODES];
+    LANG_parseKeyTable(seed.data(), seed.size(), table);
+    for (char16_t c : table) {
+        if (c != u'?')
+            return true;
+    }
+    return false;
+}
+
+// A sound archive with at least one sound shape file in it.
+bool holdsShapes(const Bytes &seed)
+{
+    if (!isArchive(seed))
+        return false;
+    uint32_t offset = 0, size = 0;
+    for (int32_t i = 0; BIG_findentry(seed.data(), seed.size(), seed.size(), nullptr, i, &offset, &size); i++) {
+        if (size >= 4 && std::memcmp(seed.data() + offset, "SHPI", 4) == 0 &&
+            SHAPE_checkfile(seed.data() + offset, (int32_t)size) == 1)
+            return true;
+    }
+    return false;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -508,6 +535,8 @@ const std::map<std::string, Folder> &folders()
         {"ferpref", {readsPreferences, {}}},
         {"pauselayout", {opensPauseLayout, {"plain.lbp"}}},
         {"strtbl", {givesText, {}}},
+        {"keytable", {readsKeys, {}}},
+        {"package", {holdsShapes, {"damaged.abg"}}},
     };
     return table;
 }
