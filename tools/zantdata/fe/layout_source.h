@@ -44,7 +44,8 @@ struct LayoutAnimSource {
 
 struct LayoutFieldValue {
     const LayoutField *field;
-    double value;
+    double value;      // numbers and shape ids
+    std::string text;  // texture names
     int line;
 };
 
