@@ -2,7 +2,9 @@
 // window or a shell: the timer stands still and moves a frame's ticks at a
 // time, the controller manager reads a scripted device (the input scripts of
 // zant-match, lines by frame), and --trace prints every message a screen or
-// an object receives, with its arguments.
+// an object receives, with its arguments. A script line "FRAME go NAME",
+// "FRAME popup NAME" or "FRAME back" queues that screen request before the
+// frame's update, as a screen would.
 #include "engine/mem/heap.h"
 #include "engine/file/pack.h"
 #include "engine/timer/timer.h"
@@ -37,8 +39,15 @@ struct Options {
     bool trace = false;
 };
 
+struct Request {
+    uint32_t frame;
+    std::string command;
+    std::string name;
+};
+
 struct Lab {
     std::vector<InputLine> input;
+    std::vector<Request> requests;
     uint32_t frame = 0;
 };
 Lab g_lab;
@@ -164,6 +173,8 @@ void watch(const Screen *screen, const FrontEndObject *object, int32_t message, 
                     argument(b).c_str());
 }
 
+// Request lines are taken out; the rest (blank in their place, so that
+// the input reader's line numbers stay) is the input script.
 bool readScriptFile(const std::string &file, std::string *error)
 {
     std::ifstream in(file);
@@ -171,9 +182,40 @@ bool readScriptFile(const std::string &file, std::string *error)
         *error = "cannot read " + file;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return INPUT_parse(text.str(), file, &g_lab.input, error);
+    std::string line, input;
+    int number = 0;
+    while (std::getline(in, line)) {
+        number++;
+        std::stringstream words(line);
+        std::string frame, command, name, extra;
+        words >> frame >> command >> name >> extra;
+        bool request = command == "go" || command == "popup" || command == "back";
+        if (!request) {
+            input += line + "\n";
+            continue;
+        }
+        char *end = nullptr;
+        unsigned long at = std::strtoul(frame.c_str(), &end, 10);
+        if (frame.empty() || *end || !extra.empty() || (command == "back") != name.empty()) {
+            *error = file + ":" + std::to_string(number) + ": a request reads FRAME go|popup NAME or FRAME back";
+            return false;
+        }
+        g_lab.requests.push_back({(uint32_t)at, command, name});
+        input += "\n";
+    }
+    return INPUT_parse(input, file, &g_lab.input, error);
+}
+
+void queueRequests()
+{
+    for (const Request &r : g_lab.requests) {
+        if (r.frame != g_lab.frame)
+            continue;
+        if (r.command == "back")
+            FE_gotoScreen(nullptr, 0);
+        else
+            FE_gotoScreen(r.name.c_str(), r.command == "go" ? 0 : 1);
+    }
 }
 
 } // namespace
@@ -213,6 +255,7 @@ int main(int argc, char **argv)
             TIMER_simulatetick();
         CTRL_command(2, nullptr, 0);
         CTRL_command(3, nullptr, 0);
+        queueRequests();
         FE_update();
         FE_sendTopScreen(0);
         FE_sendTopScreen(2);
