@@ -71,3 +71,10 @@ execute_process(COMMAND ${FELAB} run --data ${DIR} --script ${FIXTURES}/escape.t
 if(NOT rc EQUAL 0 OR NOT out MATCHES "frames 5 exit 1 ")
   message(FATAL_ERROR "Escape on frame 3: ${rc} ${out}")
 endif()
+
+# A script line felab cannot read stops it with the file and the line.
+file(WRITE ${DIR}/bad.txt "0 pointer 100 120 left\n2 key 65\n3 pointer 100\n")
+execute_process(COMMAND ${FELAB} run --data ${DIR} --script ${DIR}/bad.txt RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "bad.txt:3: reads FRAME key CODE or FRAME pointer X Y")
+  message(FATAL_ERROR "a bad script line: ${rc} ${err}")
+endif()
