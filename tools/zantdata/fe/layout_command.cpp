@@ -189,7 +189,7 @@ bool LAYOUTC_check(const LayoutSource &source, const std::string &screen, const 
             return false;
         for (uint16_t help : o.help) {
             if (!knownText(texts, help)) {
-                *error = source.file + ":" + std::to_string(o.line) + ": help text " + std::to_string(help) +
+                *error = source.file + ":" + std::to_string(o.helpLine) + ": help text " + std::to_string(help) +
                          " is no language text";
                 return false;
             }

@@ -309,6 +309,7 @@ bool readObjectLine(Reader &r, const std::vector<std::string> &w, LayoutObjectSo
     if (k == "help" && n >= 2) {
         if (n - 1 > 16)
             return r.fail("at most 16 help texts");
+        o->helpLine = r.line;
         for (size_t i = 1; i < n; i++) {
             uint16_t text = 0;
             if (!r.ranged(w[i], 0, 65535, &text))

@@ -93,7 +93,7 @@ TEST(LayoutCompiler, TextsAndTheManifestAreChecked)
     } cases[] = {
         {texts, textures, {{"menu", id("BTN2"), "button", 3}, {"other", id("XXXX"), "text", 4}}, nullptr},
         {{1000, 1014}, textures, {}, "menu.txt:26: text 1102 is no language text"},
-        {{1014, 1102}, textures, {}, "menu.txt:7: help text 1000 is no language text"},
+        {{1014, 1102}, textures, {}, "menu.txt:9: help text 1000 is no language text"},
         {texts, textures, {{"menu", id("HELP"), "text", 2}},
          "menu.txt: the manifest (line 2) wants HELP of kind text, which is missing"},
         {texts, textures, {{"menu", id("TITL"), "button", 6}}, "which has another kind"},
