@@ -12,6 +12,7 @@
 //   data DIR                             the install tree's data folder below DIR
 //   fe DIR [--preview PDIR]              the front end's data below DIR (and its
 //                                        pictures as PNG in PDIR)
+//   layout SOURCE OUT                    one layout source compiled to ".lbi"
 //   install DIR [LANGUAGE]               the registry file pointing at DIR
 //   aimain [OUT]                         the match tuning file (default
 //                                        aimain.ini)
@@ -36,6 +37,7 @@
 #include "tools/zantdata/crc_trailer.h"
 #include "tools/zantdata/data_command.h"
 #include "tools/zantdata/fe/fe_command.h"
+#include "tools/zantdata/fe/layout_command.h"
 #include "tools/zantdata/setplay_command.h"
 #include "tools/zantdata/db_command.h"
 #include "tools/zantdata/camera_writer.h"
@@ -65,6 +67,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata font-default OUT.cpp [FACE.ttf]\n"
                                    "       zantdata data DIR\n"
                                    "       zantdata fe DIR [--preview PDIR]\n"
+                                   "       zantdata layout SOURCE OUT\n"
                                    "       zantdata install DIR [LANGUAGE]\n"
                                    "       zantdata aimain [OUT]\n"
                                    "       zantdata bank MANIFEST OUT\n"
@@ -190,6 +193,7 @@ constexpr Command kCommands[] = {
     {"font-default", FONTDEFAULT_command},
     {"data", ZDDATA_run},
     {"fe", FE_command},
+    {"layout", LAYOUTC_command},
     {"install", ZDINSTALL_run},
     {"motions", MOTIONS_command},
     {"scenes", SCENES_command},
