@@ -194,6 +194,10 @@ void TOURN_simulateFixture(TournamentRecord *cup)
     if (!comp || comp->currentFixture >= TOURN_FIXTURES)
         return;
     FixtureRecord *f = &comp->fixtures[comp->currentFixture];
+    // A fixture already booked (the front end called again after a stop
+    // that left no fixture due) is never booked twice.
+    if (f->flagsMinute & 2)
+        return;
     if (TOURN_checkForfeit(cup, comp, f)) {
         TOURN_enterResult(comp);
         return;
