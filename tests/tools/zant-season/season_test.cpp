@@ -7,6 +7,8 @@
 #include "game/data/tourn/tourn_init.h"
 #include "game/data/tourn/tourn_results.h"
 #include "game/data/tourn/tourn_rounds.h"
+#include "game/data/tourn/tourn_saveblock.h"
+#include "game/data/tourn/tourn_simulate.h"
 #include "game/data/tourn/tourn_stage.h"
 #include "game/data/tourn/tourn_strength.h"
 #include "tools/zant-season/seasonrun.h"
@@ -247,18 +249,10 @@ TEST_F(SeasonBuilt, Type36NeverForcesTheClubIn)
 // Small worlds, one fault each.
 class SeasonFaults : public SeasonTest {};
 
-std::vector<uint16_t> ids(uint16_t first, uint16_t count)
-{
-    std::vector<uint16_t> v;
-    for (uint16_t i = 0; i < count; ++i)
-        v.push_back((uint16_t)(first + i));
-    return v;
-}
-
 TEST_F(SeasonFaults, AShortOrEmptyEntrantListGetsByes)
 {
     for (uint16_t entrants : {5, 0}) {
-        attach(seasonSmallWorld({{13, ids(1, 20)}, {15, ids(30, entrants)}}));
+        attach(tournSmallWorld({{13, tournIds(1, 20)}, {15, tournIds(30, entrants)}}));
         auto cup = newCup();
         CupSetup s = setupOf(5, 1);
         ASSERT_EQ(TOURN_initCup(cup.get(), &s), 1);
@@ -277,7 +271,7 @@ TEST_F(SeasonFaults, AShortOrEmptyEntrantListGetsByes)
 
 TEST_F(SeasonFaults, Type25DrawsFromItsOwnLeague)
 {
-    attach(seasonSmallWorld({{59, ids(1, 20)}}));
+    attach(tournSmallWorld({{59, tournIds(1, 20)}}));
     auto cup = newCup();
     CupSetup s = setupOf(25, 1);
     ASSERT_EQ(TOURN_initCup(cup.get(), &s), 1);
@@ -291,7 +285,7 @@ TEST_F(SeasonFaults, Type25DrawsFromItsOwnLeague)
 
 TEST_F(SeasonFaults, TooFewRatedTeamsRefuseTheCup)
 {
-    attach(seasonSmallWorld({{75, {1370, 1335, 1330, 978, 975, 1332}}}));
+    attach(tournSmallWorld({{75, {1370, 1335, 1330, 978, 975, 1332}}}));
     auto cup = newCup();
     CupSetup s = setupOf(34, 1370);
     EXPECT_EQ(TOURN_initCup(cup.get(), &s), -2);
@@ -299,7 +293,7 @@ TEST_F(SeasonFaults, TooFewRatedTeamsRefuseTheCup)
 
 TEST_F(SeasonFaults, ReDrawingAPlayoffWithoutTiesSwapsNothing)
 {
-    attach(seasonSmallWorld({{13, ids(1, 20)}}));
+    attach(tournSmallWorld({{13, tournIds(1, 20)}}));
     auto cup = newCup();
     CupSetup s = setupOf(31, 0);
     s.userFormat = 2; // a play-off of 16
@@ -309,6 +303,79 @@ TEST_F(SeasonFaults, ReDrawingAPlayoffWithoutTiesSwapsNothing)
     cup->competitions[0].stage.groupCount = 0;
     TOURN_redrawGroups(cup.get());
     EXPECT_EQ(cup->drawCount, 2);
+}
+
+} // namespace
+
+namespace {
+
+// A user cup league of clubs 1..4 where clubs 1 and 2 field only the
+// squads given: a user team that cannot name seven forfeits 0-2.
+struct ForfeitCase {
+    uint16_t homeSquad, awaySquad;
+    int homeGoals, awayGoals;
+};
+
+class SeasonForfeits : public SeasonTest, public ::testing::WithParamInterface<ForfeitCase> {};
+
+TEST_P(SeasonForfeits, ASideWithoutSevenLoses)
+{
+    const ForfeitCase &c = GetParam();
+    KvdbwWorld world = tournSmallWorld({{13, {3, 4}}});
+    KvdbwWorld home = tournSmallWorld({{14, {1}}}, c.homeSquad), away = tournSmallWorld({{15, {2}}}, c.awaySquad);
+    for (KvdbwWorld *w : {&home, &away}) {
+        world.leagues.insert(world.leagues.end(), w->leagues.begin(), w->leagues.end());
+        world.teams.insert(world.teams.end(), w->teams.begin(), w->teams.end());
+        world.players.insert(world.players.end(), w->players.begin(), w->players.end());
+    }
+    std::sort(world.players.begin(), world.players.end(),
+              [](const KvdbwPlayer &a, const KvdbwPlayer &b) { return a.id < b.id; });
+    attach(world);
+    auto cup = newCup();
+    TOURN_clearSaveBlock();
+    cup->saveBlock = TOURN_getSaveBlock();
+    cup->cupType = 32;
+    cup->compCount = 1;
+    CompetitionRecord *comp = TOURN_getComp(cup.get(), 0);
+    comp->userTeamCount = 1;
+    comp->userTeams[0] = 1;
+    GroupRecord &g = comp->stage.groups[0];
+    g.teamCount = 2;
+    g.teams[0] = 1;
+    g.teams[1] = 2;
+    g.fixtureCount = 1;
+    g.pointsWin = 3;
+    comp->stage.groupCount = 1;
+    TOURN_initStandings(&g);
+    FixtureRecord &f = comp->fixtures[0];
+    f.homeTeam = 1;
+    f.awayTeam = 2;
+    EXPECT_EQ(TOURN_checkForfeit(cup.get(), comp, &f), 1);
+    EXPECT_EQ(f.homeScore, c.homeGoals);
+    EXPECT_EQ(f.awayScore, c.awayGoals);
+    EXPECT_EQ(TOURN_getHistoryCode(cup->saveBlock, 0), 2);
+    int32_t h = -1, a = -1;
+    EXPECT_EQ(TOURN_getSavedScore(cup->saveBlock, 0, &h, &a), 1);
+    EXPECT_EQ(h, c.homeGoals);
+    EXPECT_EQ(a, c.awayGoals);
+}
+
+INSTANTIATE_TEST_SUITE_P(Squads, SeasonForfeits,
+                         ::testing::Values(ForfeitCase{6, 18, 0, 2}, ForfeitCase{18, 6, 2, 0},
+                                           ForfeitCase{6, 5, 0, 0}));
+
+TEST_F(SeasonTest, FullSquadsPlay)
+{
+    attach(tournSmallWorld({{13, {1, 2}}}));
+    auto cup = newCup();
+    cup->cupType = 32;
+    CompetitionRecord *comp = TOURN_getComp(cup.get(), 0);
+    comp->userTeamCount = 1;
+    comp->userTeams[0] = 1;
+    FixtureRecord f{};
+    f.homeTeam = 1;
+    f.awayTeam = 2;
+    EXPECT_EQ(TOURN_checkForfeit(cup.get(), comp, &f), 0);
 }
 
 } // namespace

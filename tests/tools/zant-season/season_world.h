@@ -6,6 +6,7 @@
 #include "game/data/db/kvdb_table.h"
 #include "tests/game/data/kvdb_fixture.h"
 #include "tests/game/data/kvdb_memory.h"
+#include "tests/game/data/tourn_world.h"
 #include "tools/zantdata/kvdb_sources.h"
 #include "tools/zantdata/kvdb_world.h"
 
@@ -26,31 +27,6 @@ inline const KvdbwWorld &seasonBuiltWorld()
                 KVDBW_buildWorld(sources, KVDBW_SEED, &world, &tables, &error);
         EXPECT_TRUE(built) << error;
     }
-    return world;
-}
-
-// Clubs with 18 players each (two goalkeepers), in leagues by id.
-inline KvdbwWorld seasonSmallWorld(const std::map<uint16_t, std::vector<uint16_t>> &leagues)
-{
-    KvdbwWorld world;
-    std::vector<uint16_t> done;
-    for (const auto &[league, teams] : leagues) {
-        world.leagues.push_back(kvdbLeague(league, 0, false, teams, u"League"));
-        for (uint16_t team : teams) {
-            if (std::find(done.begin(), done.end(), team) != done.end())
-                continue;
-            done.push_back(team);
-            std::vector<uint16_t> squad;
-            for (uint16_t k = 0; k < 18; ++k) {
-                uint16_t id = (uint16_t)(team * 20 + k + 1);
-                world.players.push_back(kvdbPlayer(id, u"Al", u"Brem", (uint8_t)(k < 2 ? 0 : 1 + k % 18)));
-                squad.push_back(id);
-            }
-            world.teams.push_back(kvdbTeam(team, u"Club", squad));
-        }
-    }
-    std::sort(world.players.begin(), world.players.end(),
-              [](const KvdbwPlayer &a, const KvdbwPlayer &b) { return a.id < b.id; });
     return world;
 }
 
