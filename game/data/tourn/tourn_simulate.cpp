@@ -194,9 +194,13 @@ void TOURN_simulateFixture(TournamentRecord *cup)
     if (!comp || comp->currentFixture >= TOURN_FIXTURES)
         return;
     FixtureRecord *f = &comp->fixtures[comp->currentFixture];
-    // A fixture already booked (the front end called again after a stop
-    // that left no fixture due) is never booked twice.
-    if (f->flagsMinute & 2)
+    // Only a fixture still to play of the current group is booked: not one
+    // booked already (the front end called again after a stop that left no
+    // fixture due), nor a slot no group holds (a stage without fixtures).
+    const GroupRecord &group = comp->stage.groups[comp->currentGroup % TOURN_GROUPS];
+    uint32_t first = group.fixturePtr, index = comp->currentFixture;
+    if ((f->flagsMinute & 2) || group.fixturesPlayed >= group.fixtureCount || index < first ||
+        index >= first + group.fixtureCount)
         return;
     if (TOURN_checkForfeit(cup, comp, f)) {
         TOURN_enterResult(comp);
