@@ -9,7 +9,9 @@
 #include "game/data/tourn/tourn_stage.h"
 #include "game/data/tourn/tourn_strength.h"
 
+#include "game/data/db/kvdb_player.h"
 #include "game/data/db/kvdb_squad.h"
+#include "game/data/db/msetup.h"
 #include "game/data/db/kvdb_stats.h"
 #include "game/data/db/kvdb_team.h"
 #include "game/match/settings.h"
@@ -299,4 +301,35 @@ int32_t TOURN_updatePlayerStats(TournamentRecord *cup, int32_t player, int32_t t
     s.suspension = (uint8_t)suspension;
     KVDB_storeStats(&s, player, index, mode);
     return 1;
+}
+
+void TOURN_recordMatchStats(TournamentRecord *cup)
+{
+    if (cup->matchVoid || cup->cupType <= 2)
+        return;
+    const MatchStats *stats = STATS_get();
+    for (int32_t side = 0; side < 2; ++side) {
+        const MatchTeamSetup *record = MSETUP_getSide(side);
+        KvdbTeamRecord team;
+        if (!record || !record->teamRecord || !KVDB_getTeam(&team, record->teamRecord->id))
+            continue;
+        int32_t squad = std::min<int32_t>((int32_t)record->squadCount, MATCH_SQUAD);
+        for (int32_t i = 0; i < team.playerCount && i < KVDB_SQUADMAX; ++i) {
+            uint16_t id = team.playerIds[i];
+            int32_t goals = 0, yellow = 0, red = 0, injury = 0;
+            for (int32_t k = 0; k < squad; ++k) {
+                if (!record->squadPlayers[k] || record->squadPlayers[k]->id != id)
+                    continue;
+                const StatsPlayerRow &row = stats->teams[side].rows[k];
+                goals = row.goals;
+                // Bit 0 injured, bits 1 and 2 a booking each, bit 3 sent off.
+                if (row.status & 1)
+                    injury = (int32_t)((cup->statsSeed + id) % 2) + 1;
+                yellow = (row.status >> 1 & 1) + (row.status >> 2 & 1);
+                red = row.status >> 3 & 1;
+                break;
+            }
+            TOURN_updatePlayerStats(cup, id, team.id, goals, yellow, red, injury, 0, cup->currentComp);
+        }
+    }
 }

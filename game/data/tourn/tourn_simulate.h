@@ -22,6 +22,9 @@ int32_t TOURN_checkForfeit(TournamentRecord *cup, CompetitionRecord *comp, Fixtu
 void TOURN_recordHistory(TournamentRecord *cup, int32_t code);
 void TOURN_storeUserResult(TournamentRecord *cup);
 void TOURN_recordSimulatedStats(TournamentRecord *cup, int32_t simulated);
+// A user match's goals, cards and injuries from the match's statistics
+// block, by the two side records' player lists.
+void TOURN_recordMatchStats(TournamentRecord *cup);
 
 // One player's match into the statistics table: 1 when it counted for him.
 int32_t TOURN_updatePlayerStats(TournamentRecord *cup, int32_t player, int32_t team, int32_t goals,

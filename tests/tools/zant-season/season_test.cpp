@@ -3,6 +3,8 @@
 #include "tests/tools/zant-season/season_world.h"
 
 #include "game/data/db/kvdb_team.h"
+#include "game/data/db/msetup.h"
+#include "game/match/stats.h"
 #include "game/data/tourn/tourn_draws.h"
 #include "game/data/tourn/tourn_init.h"
 #include "game/data/tourn/tourn_results.h"
@@ -376,6 +378,45 @@ TEST_F(SeasonTest, FullSquadsPlay)
     f.homeTeam = 1;
     f.awayTeam = 2;
     EXPECT_EQ(TOURN_checkForfeit(cup.get(), comp, &f), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SeasonTest, AUserMatchsStatisticsReachThePlayers)
+{
+    attach(tournSmallWorld({{13, {1, 2}}}));
+    MSETUP_buildMatchSide(0, 1);
+    MSETUP_buildMatchSide(1, 2);
+    const MatchTeamSetup *home = MSETUP_getSide(0);
+    ASSERT_GE(home->squadCount, 2u);
+    uint16_t scorer = home->squadPlayers[0]->id, sentOff = home->squadPlayers[1]->id;
+    for (int32_t voided = 0; voided < 2; ++voided) {
+        KVDB_resetStats();
+        STATS_reset();
+        MatchStats *stats = STATS_get();
+        stats->teams[0].rows[0].goals = 2;
+        stats->teams[0].rows[0].status = 0x03; // injured, one booking
+        stats->teams[0].rows[1].status = 0x08;
+        auto cup = newCup();
+        cup->cupType = 5;
+        cup->statsSeed = 7;
+        cup->matchVoid = (uint8_t)voided;
+        TOURN_recordMatchStats(cup.get());
+        KvdbStatsRecord a, b;
+        int32_t found = KVDB_getStats(&a, scorer, 0);
+        KVDB_getStats(&b, sentOff, 0);
+        if (voided) {
+            EXPECT_EQ(found, -1) << "a voided match records nothing";
+            continue;
+        }
+        EXPECT_EQ(a.goals, 2);
+        EXPECT_EQ(a.yellowCards, 1);
+        EXPECT_EQ(a.injury, (7 + scorer) % 2 + 1);
+        EXPECT_EQ(b.redCards, 1);
+        EXPECT_EQ(b.suspension, 1);
+    }
 }
 
 } // namespace
