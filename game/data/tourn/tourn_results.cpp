@@ -190,6 +190,39 @@ void storeRoundWord(TournamentRecord *cup, int32_t roundCode)
     TOURN_writeSaveHeader(cup->saveBlock, &h);
 }
 
+// The fixed bracket of cup type 27: the next tie of each tie by tree size
+// (4, 8 and 16 teams); -1 past the table.
+int32_t fixedNextTie(int32_t treeCode, int32_t tie)
+{
+    static const int8_t NEXT4[] = {2, 2};
+    static const int8_t NEXT8[] = {4, 4, 5, 5, 6, 6};
+    static const int8_t NEXT16[] = {8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+    const int8_t *table = treeCode == 61 ? NEXT4 : treeCode == 62 ? NEXT8 : treeCode == 63 ? NEXT16 : nullptr;
+    int32_t size = treeCode == 61 ? 2 : treeCode == 62 ? 6 : treeCode == 63 ? 12 : 0;
+    return table && tie >= 0 && tie < size ? table[tie] : -1;
+}
+
+bool tiePlayed(const GroupRecord &tie)
+{
+    return tie.fixturesPlayed >= tie.fixtureCount;
+}
+
+void advanceFixedBracket(CompetitionRecord *comp)
+{
+    StageBlock &stage = comp->stage;
+    int32_t t = comp->currentGroup, next = fixedNextTie(stage.treeSizeCode, t);
+    if (next < 0 || stage.groups[next].tieSetUp)
+        return;
+    int32_t partner = (t & 1) ? t - 1 : t + 1;
+    if (!tiePlayed(stage.groups[t]) || !tiePlayed(stage.groups[partner]))
+        return;
+    TOURN_sortGroup(comp, t);
+    TOURN_sortGroup(comp, partner);
+    fillTie(comp, next, stage.groups[partner].standings[0].teamId, stage.groups[t].standings[0].teamId);
+    storeRoundWord(comp->cup, stage.groups[next].roundCode);
+    TOURN_buildFixtureOrder(comp, 2);
+}
+
 GroupRecord *decidingGroup(TournamentRecord *cup, int32_t n, int32_t *index)
 {
     CompetitionRecord *comp = TOURN_getComp(cup, n);
@@ -347,7 +380,13 @@ void TOURN_advancePlayoff(CompetitionRecord *comp)
 {
     StageBlock &stage = comp->stage;
     TournamentRecord *cup = comp->cup;
-    if (stage.stageType != 2 || stage.groupCount == stage.tieTotal || !treeAdvances(cup->cupType))
+    if (stage.stageType != 2 || stage.groupCount == stage.tieTotal)
+        return;
+    if (cup->cupType == 27) {
+        advanceFixedBracket(comp);
+        return;
+    }
+    if (!treeAdvances(cup->cupType))
         return;
     int32_t starts[6];
     int32_t rounds = roundStarts(stage.treeSizeCode, starts);

@@ -282,3 +282,22 @@ TEST(TournPosition, OneBasedAndAbsent)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TournPlayoff, TheFixedBracketPairsPartnerTies)
+{
+    Tree4 tree;
+    tree.cup->cupType = 27;
+    CompetitionRecord &c = tree.cup->competitions[0];
+    book(tree.cup.get(), 1, 1);
+    EXPECT_FALSE(c.stage.groups[2].tieSetUp) << "the partner tie is still to play";
+    book(tree.cup.get(), 0, 0);
+    const GroupRecord &final = c.stage.groups[2];
+    ASSERT_TRUE(final.tieSetUp);
+    EXPECT_EQ(final.teams[0], 103) << "the partner's winner takes slot 0";
+    EXPECT_EQ(final.teams[1], 101);
+    EXPECT_EQ(c.stage.groupCount, 3);
+}
+
+} // namespace
