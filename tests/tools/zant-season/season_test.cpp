@@ -420,3 +420,29 @@ TEST_F(SeasonTest, AUserMatchsStatisticsReachThePlayers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SeasonBuilt, ARedrawMovesTeamsAndKeepsTheCupWhole)
+{
+    auto drawn = newCup(), redrawn = newCup();
+    CupSetup s = setupOf(35);
+    ASSERT_EQ(TOURN_initCup(drawn.get(), &s), 1);
+    ASSERT_EQ(TOURN_initCup(redrawn.get(), &s), 1);
+    TOURN_redrawGroups(redrawn.get());
+    EXPECT_EQ(redrawn->drawCount, 1);
+    const StageBlock &a = drawn->competitions[0].stage, &b = redrawn->competitions[0].stage;
+    std::multiset<int32_t> before, after;
+    int32_t moved = 0;
+    for (int32_t g = 0; g < a.groupCount; ++g)
+        for (int32_t k = 0; k < a.groups[g].teamCount; ++k) {
+            before.insert(a.groups[g].teams[k]);
+            after.insert(b.groups[g].teams[k]);
+            moved += a.groups[g].teams[k] != b.groups[g].teams[k];
+        }
+    EXPECT_GT(moved, 0);
+    EXPECT_EQ(before, after) << "the same teams, in other slots";
+    EXPECT_EQ(redrawn->competitions[0].fixtureTotal, drawn->competitions[0].fixtureTotal);
+}
+
+} // namespace
