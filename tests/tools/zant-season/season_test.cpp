@@ -446,3 +446,39 @@ TEST_F(SeasonBuilt, ARedrawMovesTeamsAndKeepsTheCupWhole)
 }
 
 } // namespace
+
+namespace {
+
+// The cup rebuilt from its set-up and the save block's history: round
+// processing replayed as often as it ran gives the same cup, computer
+// scores and statistics draws alike.
+TEST_F(SeasonBuilt, AReplayRebuildsTheSameCup)
+{
+    for (int32_t type : {5, 31, 35}) {
+        auto played = newCup();
+        CupSetup s = setupOf(type);
+        ASSERT_TRUE(SEASON_play(played.get(), s).finished) << "type " << type;
+        std::string dump = SEASON_dump(played.get());
+        TournSaveHeader h;
+        TOURN_readSaveHeader(played->saveBlock, &h);
+        h.processedCount = played->processedCount;
+        h.roundCounter = played->roundCounter;
+        TOURN_writeSaveHeader(played->saveBlock, &h);
+
+        auto rebuilt = newCup();
+        CupSetup again = s;
+        again.rebuild = 1;
+        ASSERT_EQ(TOURN_initCup(rebuilt.get(), &again), 1);
+        rebuilt->replaying = 1;
+        // Once the replay reaches its target the cup plays live again: a
+        // stage end then stops for the front end, which goes on.
+        for (int32_t k = 0; k < h.roundCounter && !rebuilt->finished; ++k) {
+            TOURN_processRound(rebuilt.get());
+            rebuilt->stop = 0;
+        }
+        EXPECT_EQ(rebuilt->replaying, 0) << "type " << type << ": the replay reached its target";
+        EXPECT_EQ(SEASON_dump(rebuilt.get()), dump) << "type " << type;
+    }
+}
+
+} // namespace
