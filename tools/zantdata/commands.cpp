@@ -23,6 +23,8 @@
 //   formation-table SOURCE OUT           the game's built-in formation tables
 //                                        (C++), a step of the build
 //   setplays [FOLDER [OUT]]              the set plays' archive "stplay.dti"
+//   strength-table SOURCES OUT           the competitions' strength table
+//                                        (C++), a step of the build
 #include "tools/zantdata/commands.h"
 
 #include "engine/file/big.h"
@@ -48,6 +50,7 @@
 #include "tools/zantdata/scene_writer.h"
 #include "tools/zantdata/pack_writer.h"
 #include "tools/zantdata/padconfig_command.h"
+#include "tools/zantdata/strength_command.h"
 
 #include <cstdio>
 #include <cstring>
@@ -77,6 +80,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata camera [SOURCE [OUT]]\n"
                                    "       zantdata formation-table SOURCE OUT\n"
                                    "       zantdata setplays [FOLDER [OUT]]\n"
+                                   "       zantdata strength-table SOURCES OUT\n"
                                    "Every input is a regular file of at most 256 MB.\n";
 
 using Bytes = std::vector<uint8_t>;
@@ -205,6 +209,7 @@ constexpr Command kCommands[] = {
     {"camera", CAMW_command},
     {"formation-table", FORMW_tableCommand},
     {"setplays", SETPLAYW_command},
+    {"strength-table", STRW_command},
 };
 
 } // namespace

@@ -58,6 +58,8 @@
 #include "tests/game/data/kvdb_edits.h"
 #include "tools/tmslc/tmsl.h"
 #include "tests/game/data/kvdb_memory.h"
+#include "game/data/tourn/tourn_init.h"
+#include "tests/fuzz/tournseason_input.h"
 #include "tests/support/abortcapture.h"
 #include "tests/support/heap_zero.h"
 #include "tests/support/temp_folder.h"
@@ -555,6 +557,16 @@ bool buildsUserCup(const Bytes &seed)
     return TOURN_checkUserCup(&setup) == 1;
 }
 
+// A cup's set-up that starts a cup with no database attached: every draw
+// finds its league empty, so only the rated draw refuses.
+bool startsCup(const Bytes &seed)
+{
+    CupSetup setup{};
+    tournSeasonSetup(seed.data(), seed.size(), &setup);
+    static TournamentRecord cup;
+    return TOURN_initCup(&cup, &setup) == 1;
+}
+
 // Schedule tables up to the first NUL, then scripts, both compiled.
 bool compilesScripts(const Bytes &seed)
 {
@@ -642,6 +654,7 @@ const std::map<std::string, Folder> &folders()
         {"camera", {attachesCamera, {"cut.dat"}}},
         {"font", {makesFont, {}}},
         {"tourncup", {buildsUserCup, {"refused.bin"}}},
+        {"tournseason", {startsCup, {"rated.bin"}}},
         {"tmsl", {compilesScripts, {}}},
         {"netpacket", {takesReliable, {}}},
         {"netunrely", {takesUnreliable, {}}},
