@@ -16,8 +16,8 @@
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/kvdb_team.h"
 #include "game/data/tourn/tourn_results.h"
-#include "game/fe/feres.h"
-#include "game/fe/lang.h"
+#include "game/fe/res/feres.h"
+#include "game/fe/text/lang.h"
 #include "platform/registry/registry.h"
 
 #include <chrono>

@@ -209,7 +209,7 @@ constexpr Command kCommands[] = {
     {"camera", CAMW_command},
     {"formation-table", FORMW_tableCommand},
     {"setplays", SETPLAYW_command},
-    {"strength-table", STRW_command},
+    {"strength-table", STRENGTH_command},
 };
 
 } // namespace

@@ -45,7 +45,7 @@ int32_t overallRating(const KvdbwTeam &team, const std::map<uint16_t, const Kvdb
 
 } // namespace
 
-bool STRW_rows(const KvdbwWorld &world, std::vector<StrengthRow> *rows, std::string *error)
+bool STRENGTH_rows(const KvdbwWorld &world, std::vector<StrengthRow> *rows, std::string *error)
 {
     std::map<uint16_t, const KvdbwPlayer *> players;
     for (const KvdbwPlayer &p : world.players)
@@ -92,7 +92,7 @@ bool STRW_rows(const KvdbwWorld &world, std::vector<StrengthRow> *rows, std::str
     return true;
 }
 
-std::string STRW_tableSource(const std::vector<StrengthRow> &rows)
+std::string STRENGTH_tableSource(const std::vector<StrengthRow> &rows)
 {
     std::string out = "// Written by the build from assets/db (zantdata strength-table): do not edit.\n"
                       "#include \"game/data/tourn/tourn_strength.h\"\n\n"
@@ -106,7 +106,7 @@ std::string STRW_tableSource(const std::vector<StrengthRow> &rows)
     return out;
 }
 
-int STRW_command(int argc, char **argv)
+int STRENGTH_command(int argc, char **argv)
 {
     if (argc != 2) {
         std::fputs("usage: zantdata strength-table SOURCES OUT\n", stderr);
@@ -118,9 +118,9 @@ int STRW_command(int argc, char **argv)
     std::vector<StrengthRow> rows;
     std::string error;
     if (!KVDBS_read(argv[0], &text, &error) || !KVDBW_buildWorld(text, KVDBW_SEED, &world, &tables, &error) ||
-        !STRW_rows(world, &rows, &error))
+        !STRENGTH_rows(world, &rows, &error))
         return ZDCLI_failed(error);
-    std::string source = STRW_tableSource(rows);
+    std::string source = STRENGTH_tableSource(rows);
     if (!ZDCLI_writefile(argv[1], std::vector<uint8_t>(source.begin(), source.end())))
         return ZDCLI_failed(std::string("cannot write ") + argv[1]);
     return ZDCLI_DONE;

@@ -18,10 +18,10 @@ struct StrengthRow {
 // teams at their strengths, then the world's other teams by the rating the
 // game gives them (its four line ratings), each strength taking its count.
 // False with the reason when the world lacks a fixed team or has too few.
-bool STRW_rows(const KvdbwWorld &world, std::vector<StrengthRow> *rows, std::string *error);
+bool STRENGTH_rows(const KvdbwWorld &world, std::vector<StrengthRow> *rows, std::string *error);
 // The rows as the game's C++ table.
-std::string STRW_tableSource(const std::vector<StrengthRow> &rows);
+std::string STRENGTH_tableSource(const std::vector<StrengthRow> &rows);
 
 // zantdata strength-table SOURCES OUT: SOURCES is the folder of the database
 // text sources (assets/db).
-int STRW_command(int argc, char **argv);
+int STRENGTH_command(int argc, char **argv);
