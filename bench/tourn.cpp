@@ -1,83 +1,113 @@
-// Fixture generation and ordering of the tournament engine. Goals: a
-// round robin of 32 teams meeting 4 times under 100 us; the order of 380
-// fixtures (a 20-team league) under 300 us; the order of a full stage's
-// 1985 fixtures is reported.
-#include "game/data/tourn/tourn_calendar.h"
-#include "game/data/tourn/tourn_fixtures.h"
-#include "game/data/tourn/tourn_order.h"
-#include "game/data/tourn/tourn_random.h"
+// Competitions over the database's own world: a type-5 season of computer
+// scores, its league and national cup from the cup's start to its end
+// (goal: under 100 ms), and a 20-team group sorted with head-to-head wins
+// (rule 30) as booking a league result does (reported).
+#include "engine/mem/heap.h"
+#include "game/data/db/kvdb_table.h"
+#include "game/data/tourn/tourn_results.h"
+#include "game/data/tourn/tourn_stage.h"
+#include "tests/game/data/kvdb_memory.h"
+#include "tools/zant-season/seasonrun.h"
+#include "tools/zantdata/kvdb_sources.h"
+#include "tools/zantdata/kvdb_world.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
-std::unique_ptr<TournamentRecord> userCup()
+struct World {
+    KvdbMemoryWorld memory;
+    World()
+    {
+        static KvdbwWorld world;
+        KvdbSources sources;
+        KvdbWorldTables tables;
+        std::string error;
+        if (MEM_init(32 << 20) <= 0 || !KVDBS_read(ZANT_ASSETS_DIR "/db", &sources, &error) ||
+            !KVDBW_buildWorld(sources, KVDBW_SEED, &world, &tables, &error))
+            std::abort();
+        KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
+        KVDB_initStats(0, 1000);
+        if (!memory.attach(world))
+            std::abort();
+    }
+};
+
+World &world()
+{
+    static World w;
+    return w;
+}
+
+void BM_SeasonOfComputerScores(benchmark::State &state)
+{
+    world();
+    SeasonOptions options;
+    options.cupType = 5;
+    CupSetup setup;
+    std::string error;
+    if (!SEASON_makeSetup(options, &setup, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto cup = std::make_unique<TournamentRecord>();
+    int64_t booked = 0;
+    for (auto _ : state) {
+        SeasonResult r = SEASON_play(cup.get(), setup);
+        if (!r.finished) {
+            state.SkipWithError("the season did not finish");
+            return;
+        }
+        booked = cup->matchesBooked;
+    }
+    state.counters["fixtures"] = (double)booked;
+}
+BENCHMARK(BM_SeasonOfComputerScores)->Unit(benchmark::kMillisecond);
+
+// A league table in mid-season: every team on one of four point totals, so
+// the head-to-head recount runs over long blocks.
+void BM_SortGroupOfTwentyWithHeadToHead(benchmark::State &state)
 {
     auto cup = std::make_unique<TournamentRecord>();
-    cup->cupType = 32;
-    cup->setup.userStartMonth = 8;
-    const uint32_t seeds[6] = {1, 2, 3, 4, 5, 6};
-    TOURN_seedRandom(cup.get(), seeds);
-    TOURN_startUserCalendar(cup.get());
-    TOURN_getComp(cup.get(), 0);
-    return cup;
-}
-
-void setGroup(TournamentRecord *cup, int32_t g, int32_t teams, int32_t meetings, uint32_t first)
-{
-    GroupRecord &group = cup->competitions[0].stage.groups[g];
-    group.teamCount = (uint8_t)teams;
-    group.matchesPerPairing = (uint8_t)meetings;
-    group.fixtureCount = 0;
-    group.fixturePtr = first;
-    for (int32_t t = 0; t < teams; ++t)
-        group.teams[t] = (uint16_t)(200 + 40 * g + t);
-}
-
-void BM_roundRobin32x4(benchmark::State &state)
-{
-    auto cup = userCup();
+    cup->cupType = 5;
+    CompetitionRecord *comp = TOURN_getComp(cup.get(), 0);
+    GroupRecord &g = comp->stage.groups[0];
+    g.teamCount = 20;
+    for (int32_t t = 0; t < 20; ++t)
+        g.teams[t] = (uint16_t)(100 + t);
+    const uint8_t rules[4] = {27, 22, 30, 32};
+    std::copy(rules, rules + 4, g.rules.tieBreak);
+    g.rules.tieBreakCount = 4;
+    TOURN_initStandings(&g);
+    int32_t k = 0;
+    for (int32_t i = 0; i < 20; ++i)
+        for (int32_t j = 0; j < 20; ++j) {
+            if (i == j || k >= 190)
+                continue;
+            FixtureRecord &f = comp->fixtures[k++];
+            f.homeTeam = (uint16_t)(100 + i);
+            f.awayTeam = (uint16_t)(100 + j);
+            f.homeScore = (uint8_t)((i * 7 + j) % 3);
+            f.awayScore = (uint8_t)((i + j * 5) % 3);
+            f.flagsMinute = 2;
+        }
+    g.fixtureCount = (uint16_t)k;
+    TeamStanding start[TOURN_GROUP_TEAMS];
+    for (int32_t t = 0; t < 20; ++t) {
+        g.standings[t].points = (uint16_t)(10 * (t % 4));
+        g.standings[t].goalsFor = 20;
+        g.standings[t].goalsAgainst = 20;
+    }
+    std::copy(g.standings, g.standings + TOURN_GROUP_TEAMS, start);
     for (auto _ : state) {
-        setGroup(cup.get(), 0, 32, 4, 0);
-        benchmark::DoNotOptimize(TOURN_generateRoundRobin(cup.get(), 0));
+        std::copy(start, start + TOURN_GROUP_TEAMS, g.standings);
+        TOURN_sortGroup(comp, 0);
+        benchmark::DoNotOptimize(g.standings[0].teamId);
     }
 }
-BENCHMARK(BM_roundRobin32x4)->Unit(benchmark::kMicrosecond);
-
-// The groups' fixtures made once; each run lists and sorts them again.
-void fixtureOrder(benchmark::State &state, int32_t groups, const int32_t (*sizes)[2])
-{
-    auto cup = userCup();
-    CompetitionRecord *c = TOURN_getComp(cup.get(), 0);
-    c->stage.groupCount = (uint8_t)groups;
-    uint32_t first = 0;
-    for (int32_t g = 0; g < groups; ++g) {
-        setGroup(cup.get(), g, sizes[g][0], sizes[g][1], first);
-        first += (uint32_t)TOURN_generateRoundRobin(cup.get(), g);
-    }
-    for (auto _ : state) {
-        TOURN_buildFixtureOrder(c, 0);
-        benchmark::DoNotOptimize(c->fixtureOrder[0]);
-    }
-    if (c->fixtureCount != first)
-        state.SkipWithError("the fixtures were not all listed");
-    state.counters["fixtures"] = c->fixtureCount;
-}
-
-void BM_fixtureOrder380(benchmark::State &state)
-{
-    static const int32_t league[1][2] = {{20, 2}};
-    fixtureOrder(state, 1, league);
-}
-BENCHMARK(BM_fixtureOrder380)->Unit(benchmark::kMicrosecond);
-
-void BM_fixtureOrder1985(benchmark::State &state)
-{
-    static const int32_t full[2][2] = {{32, 4}, {2, 1}};
-    fixtureOrder(state, 2, full);
-}
-BENCHMARK(BM_fixtureOrder1985)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SortGroupOfTwentyWithHeadToHead)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "engine/gfx/display.h"
 #include "game/audio/audio.h"
 #include "game/comm/netgame.h"
-#include "game/fe/screen.h"
+#include "game/fe/core/screen.h"
 #include "game/present/world.h"
 #include "game/present/y3d.h"
 

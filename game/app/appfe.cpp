@@ -19,12 +19,14 @@
 #include "game/data/fetm.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/data/save.h"
-#include "game/fe/fe.h"
+#include "game/fe/core/fe.h"
 #include "game/fe/fedraw.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/fontman.h"
 #include "game/fe/text/lang.h"
-#include "game/fe/screen.h"
+#include "game/fe/core/feobj.h"
+#include "game/fe/core/screen.h"
+#include "game/fe/core/widget.h"
 #include "game/fe/screens/fevideo.h"
 #include "game/fe/screens/teamsel.h"
 #include "game/app/ctrl.h"
@@ -40,7 +42,6 @@ constexpr uint32_t DEFAULTS_NETWORKGAME = 1u << 28;
 constexpr int32_t TEMP_POOL_BYTES = 6 * 1024 * 1024;
 constexpr uint32_t DRIVER_REDUCEDDETAIL = 1u << 4;
 constexpr int32_t SOUNDOBJECT_HOOKS = 1703;
-constexpr int32_t SCREEN_DRAW = 8;
 
 struct FeGlue {
     bool firstentry = true;
@@ -77,7 +78,7 @@ void loadDatabase()
 
 void giveSoundHooks()
 {
-    FeObject *sound = WIDGET_soundObject();
+    FrontEndObject *sound = WIDGET_soundObject();
     FEOBJ_send(sound, SOUNDOBJECT_HOOKS, 0, (intptr_t)AUD_loadfesfx);
     FEOBJ_send(sound, SOUNDOBJECT_HOOKS, 2, (intptr_t)AUD_playfesfx);
     FEOBJ_send(sound, SOUNDOBJECT_HOOKS, 1, (intptr_t)AUD_freefesfx);
@@ -104,9 +105,9 @@ void drawFrame()
 {
     FEDRAW_beginFrame();
     POLL_system(0);
-    FEOBJ_send(SCREEN_top(), SCREEN_DRAW, 0, 0);
+    FE_sendTopScreen(0);
     POLL_system(0);
-    FEOBJ_send(SCREEN_top(), SCREEN_DRAW, 2, 0);
+    FE_sendTopScreen(2);
     POLL_system(0);
     FEDRAW_endFrame();
     if (!g_fe.framedrawn) {
@@ -190,7 +191,7 @@ void APP_feexit()
     MATCH_stopTiming();
     MOVIE_free();
     while (SCREEN_top()) {
-        SCREEN_closeTop();
+        SCREEN_pop();
         FERES_closePackages();
     }
     if (FETM_hasCup())

@@ -10,7 +10,7 @@
 #include "game/audio/music.h"
 #include "game/comm/netgame.h"
 #include "game/data/save.h"
-#include "game/fe/fe.h"
+#include "game/fe/core/fe.h"
 #include "game/fe/res/feres.h"
 #include "game/app/ctrl.h"
 #include "game/match/settings.h"
@@ -30,7 +30,7 @@ void APP_init()
     SAVE_init();
     NETGAME_control(0, nullptr, 0);
     APP_installfilehooks();
-    FE_setAudioLevelHook(AUD_setvolume);
+    FE_setAudioHook(AUD_setvolume);
     SETTINGS_setDefaultsHook(APP_detailhook);
     FERES_init(PERMANENT_HEAP_BYTES, "data\\cmn\\fe\\", "data\\feart\\", "user\\");
     FE_readPreferences();

@@ -11,6 +11,8 @@ namespace {
 struct SaveState {
     int saveup = 0;
     int cup = 0;
+    int frontend = 0;
+    int apply = 0;
 };
 SaveState g_saves;
 
@@ -30,7 +32,21 @@ void SAVE_loadSettings() {}
 
 int SAVE_isApplyRequested()
 {
-    return 0;
+    return g_saves.apply;
+}
+
+void SAVE_requestApply()
+{
+    g_saves.apply = 1;
+}
+
+int32_t SAVE_initFrontEnd()
+{
+    if (g_saves.frontend)
+        return 0;
+    g_saves.frontend = 1;
+    g_saves.apply = 0;
+    return 1;
 }
 
 void SAVE_applySettings() {}

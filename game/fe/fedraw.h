@@ -42,3 +42,22 @@ void FEDRAW_beginFrame();
 void FEDRAW_endFrame();
 // Frames ended since start-up.
 uint32_t FEDRAW_frameCount();
+
+// Text colour slots 0..15 (32-bit ARGB, the first number of a preference line
+// in the top byte); other slots are ignored.
+void FEDRAW_setColourSlot(int32_t slot, uint32_t argb);
+uint32_t FEDRAW_colourSlot(int32_t slot);
+// The zone manager's dirty regions for the partial redraw.
+void FEDRAW_initZones();
+void FEDRAW_freeZones();
+void FEDRAW_markDirty(float x0, float y0, float x1, float y1);
+// Rectangles marked dirty since the last begin of a frame.
+int32_t FEDRAW_dirtyCount();
+// The drawing clip: the whole window, or a rectangle.
+void FEDRAW_resetClip();
+void FEDRAW_setClip(float x0, float y0, float x1, float y1);
+void FEDRAW_setOpacity(float opacity);
+void FEDRAW_setShapeFlags(uint32_t flags);
+// The sprite slots.
+void FESPRITE_init();
+void FESPRITE_shutdown();

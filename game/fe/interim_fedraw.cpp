@@ -21,6 +21,11 @@ struct FedrawState {
     int32_t barwidth = 0;
     int32_t font = 0;
     int32_t mode3d = 0;
+    uint32_t colours[16] = {};
+    int32_t dirty = 0;
+    float clip[4] = {};
+    float opacity = 1.0f;
+    uint32_t shapeflags = 0;
 };
 FedrawState g_fedraw;
 
@@ -86,6 +91,7 @@ int32_t FEDRAW_screenYOffset()
 
 void FEDRAW_beginFrame()
 {
+    g_fedraw.dirty = 0;
     BLINTH_window(HIDDEN_PAGE);
     BLINTH_setstate(BLINTH_STATE_CLEARCOLOUR, (intptr_t)FRAME_COLOUR);
     BLINTH_clearwindow();
@@ -145,3 +151,63 @@ void FEDRAW_quad(int32_t slot, int32_t x, int32_t y, int32_t width, int32_t heig
     DTEX_settexture(0);
     BLINTH_drawquad(&v[0], &v[1], &v[2], &v[3]);
 }
+
+void FEDRAW_setColourSlot(int32_t slot, uint32_t argb)
+{
+    if (slot >= 0 && slot < 16)
+        g_fedraw.colours[slot] = argb;
+}
+
+uint32_t FEDRAW_colourSlot(int32_t slot)
+{
+    return slot >= 0 && slot < 16 ? g_fedraw.colours[slot] : 0;
+}
+
+// No zone manager yet: the whole frame is drawn anew; the marks are counted.
+void FEDRAW_initZones()
+{
+    g_fedraw.dirty = 0;
+}
+
+void FEDRAW_freeZones() {}
+
+void FEDRAW_markDirty(float x0, float y0, float x1, float y1)
+{
+    (void)x0;
+    (void)y0;
+    (void)x1;
+    (void)y1;
+    g_fedraw.dirty++;
+}
+
+int32_t FEDRAW_dirtyCount()
+{
+    return g_fedraw.dirty;
+}
+
+void FEDRAW_resetClip()
+{
+    FEDRAW_setClip(0.0f, 0.0f, 640.0f, 480.0f);
+}
+
+void FEDRAW_setClip(float x0, float y0, float x1, float y1)
+{
+    g_fedraw.clip[0] = x0;
+    g_fedraw.clip[1] = y0;
+    g_fedraw.clip[2] = x1;
+    g_fedraw.clip[3] = y1;
+}
+
+void FEDRAW_setOpacity(float opacity)
+{
+    g_fedraw.opacity = opacity;
+}
+
+void FEDRAW_setShapeFlags(uint32_t flags)
+{
+    g_fedraw.shapeflags = flags;
+}
+
+void FESPRITE_init() {}
+
+void FESPRITE_shutdown() {}

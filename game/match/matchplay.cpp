@@ -14,7 +14,7 @@
 #include "game/audio/music.h"
 #include "game/audio/srm.h"
 #include "game/comm/netgame.h"
-#include "game/fe/fe.h"
+#include "game/fe/core/fe.h"
 #include "game/match/ai.h"
 #include "game/match/matchtime.h"
 #include "game/match/props.h"

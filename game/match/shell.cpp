@@ -10,7 +10,8 @@
 #include "game/audio/music.h"
 #include "game/comm/fenet.h"
 #include "game/comm/netgame.h"
-#include "game/fe/fe.h"
+#include "game/fe/core/fe.h"
+#include "game/fe/screens/interim_pause.h"
 #include "game/fe/fedraw.h"
 #include "game/fe/screens/controller.h"
 #include "game/app/app.h"
@@ -355,7 +356,7 @@ void PAUSE_openMenu(uint32_t menu, uint32_t argument)
     if (kMenus[menu].view >= 0)
         WORLD_setMenuMode(kMenus[menu].view);
     if (screen)
-        FE_gotoScreen(screen, 0);
+        PAUSE_showScreen(screen);
 }
 
 void PAUSE_storeExitCode(uint32_t code)
@@ -410,6 +411,7 @@ void MATCH_registerPauseMenus()
     g_shell.menu = {};
     EVENT_register(120, 0, onPauseEvent);
     EVENT_register(130, 0, onPauseEvent);
+    PAUSE_registerStandIns();
 }
 
 uint32_t MATCH_inputStep()

@@ -12,6 +12,7 @@
 //   data DIR                             the install tree's data folder below DIR
 //   fe DIR [--preview PDIR]              the front end's data below DIR (and its
 //                                        pictures as PNG in PDIR)
+//   layout SOURCE OUT                    one layout source compiled to ".lbi"
 //   install DIR [LANGUAGE]               the registry file pointing at DIR
 //   aimain [OUT]                         the match tuning file (default
 //                                        aimain.ini)
@@ -22,6 +23,8 @@
 //   formation-table SOURCE OUT           the game's built-in formation tables
 //                                        (C++), a step of the build
 //   setplays [FOLDER [OUT]]              the set plays' archive "stplay.dti"
+//   strength-table SOURCES OUT           the competitions' strength table
+//                                        (C++), a step of the build
 #include "tools/zantdata/commands.h"
 
 #include "engine/file/big.h"
@@ -36,6 +39,7 @@
 #include "tools/zantdata/crc_trailer.h"
 #include "tools/zantdata/data_command.h"
 #include "tools/zantdata/fe/fe_command.h"
+#include "tools/zantdata/fe/layout_command.h"
 #include "tools/zantdata/setplay_command.h"
 #include "tools/zantdata/db_command.h"
 #include "tools/zantdata/camera_writer.h"
@@ -46,6 +50,7 @@
 #include "tools/zantdata/scene_writer.h"
 #include "tools/zantdata/pack_writer.h"
 #include "tools/zantdata/padconfig_command.h"
+#include "tools/zantdata/strength_command.h"
 
 #include <cstdio>
 #include <cstring>
@@ -65,6 +70,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata font-default OUT.cpp [FACE.ttf]\n"
                                    "       zantdata data DIR\n"
                                    "       zantdata fe DIR [--preview PDIR]\n"
+                                   "       zantdata layout SOURCE OUT\n"
                                    "       zantdata install DIR [LANGUAGE]\n"
                                    "       zantdata aimain [OUT]\n"
                                    "       zantdata bank MANIFEST OUT\n"
@@ -74,6 +80,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata camera [SOURCE [OUT]]\n"
                                    "       zantdata formation-table SOURCE OUT\n"
                                    "       zantdata setplays [FOLDER [OUT]]\n"
+                                   "       zantdata strength-table SOURCES OUT\n"
                                    "Every input is a regular file of at most 256 MB.\n";
 
 using Bytes = std::vector<uint8_t>;
@@ -190,6 +197,7 @@ constexpr Command kCommands[] = {
     {"font-default", FONTDEFAULT_command},
     {"data", ZDDATA_run},
     {"fe", FE_command},
+    {"layout", LAYOUTC_command},
     {"install", ZDINSTALL_run},
     {"motions", MOTIONS_command},
     {"scenes", SCENES_command},
@@ -201,6 +209,7 @@ constexpr Command kCommands[] = {
     {"camera", CAMW_command},
     {"formation-table", FORMW_tableCommand},
     {"setplays", SETPLAYW_command},
+    {"strength-table", STRENGTH_command},
 };
 
 } // namespace

@@ -8,11 +8,11 @@
 #include "game/data/db/kvdb_image.h"
 #include "game/data/db/kvdb_langcheck.h"
 #include "game/data/db/kvdb_table.h"
-#include "game/fe/fe.h"
+#include "game/fe/core/fe.h"
 #include "game/fe/fedraw.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/text/lang.h"
-#include "game/fe/screen.h"
+#include "game/fe/core/screen.h"
 #include "game/match/settings.h"
 
 #include <cstdio>

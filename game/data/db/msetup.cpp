@@ -9,9 +9,10 @@
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/kvdb_text.h"
 #include "game/data/save.h"
-#include "game/fe/fe.h"
+#include "game/fe/core/fe.h"
 #include "game/fe/fedraw.h"
-#include "game/fe/screen.h"
+#include "game/fe/core/feobj.h"
+#include "game/fe/core/screen.h"
 #include "game/fe/screens/tmgmt.h"
 #include "game/match/settings.h"
 
@@ -187,7 +188,7 @@ void MSETUP_restoreSetup()
     KVDB_resetStats();
     TMGMT_clearConfirmFlag();
     g_setup.restoreRequest = 0;
-    FE_applyAudioSettings();
+    FE_applyAudioSettings(SETTINGS_get());
     KVDB_setLanguage(SETTINGS_getLanguage(SETTINGS_get()));
     g_setup.restoreFlag = 0;
 }
@@ -217,10 +218,10 @@ const char16_t *MSETUP_fitTeamName(const KvdbTeamRecord *team, int32_t maxWidth)
     return team->abbreviation;
 }
 
-void MSETUP_refreshFlags(FeObject *screen)
+void MSETUP_refreshFlags(Screen *screen)
 {
     for (uint32_t id : FLAG_OBJECTS) {
-        if (FeObject *flag = FEOBJ_findChild(screen, id)) {
+        if (FrontEndObject *flag = FEOBJ_findChild(screen, id)) {
             FEOBJ_send(flag, FLAG_REDRAW, 0, 0);
             FEOBJ_send(flag, FLAG_SHOW, 0, 0);
         }

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-struct FeObject;
+struct Screen;
 
 constexpr int32_t MSETUP_NAMEUNITS = 64; // 128 bytes; names hold 31 characters
 constexpr int32_t MSETUP_NAMECHARS = 31;
@@ -70,7 +70,7 @@ void MSETUP_getTeamRatings(int32_t teamId, int32_t *overall, int32_t *out2, int3
 // name when that fits, else its abbreviation.
 const char16_t *MSETUP_fitTeamName(const KvdbTeamRecord *team, int32_t maxWidth);
 // Tells the screen's flag objects 'FLG1' and 'FLG2' to redraw.
-void MSETUP_refreshFlags(FeObject *screen);
+void MSETUP_refreshFlags(Screen *screen);
 // Frees the three set-up buffers (heap blocks whoever allocated them left in
 // the state) that are present, and clears their references.
 void MSETUP_freeBuffers();

@@ -97,6 +97,8 @@ void FERES_queuePlaceholder();
 // Loads the head request's layout and the group package it asks for: 1 when
 // the group package changed, else 0.
 int32_t FERES_loadScreenLayout();
+// Requests on the list, the placeholder's included.
+int32_t FERES_requestCount();
 // The head request's layout data (null without one).
 const void *FERES_headLayout();
 // Takes the head layout request off with its layout, then runs general hook 5.

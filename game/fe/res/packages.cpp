@@ -13,7 +13,7 @@
 #include "engine/mem/heap.h"
 #include "engine/shape/shapefile.h"
 #include "engine/shape/shpdir.h"
-#include "game/fe/fe.h"
+#include "game/fe/core/fe.h"
 #include "game/fe/res/resinternal.h"
 #include "game/fe/res/tex.h"
 #include "game/fe/text/textid.h"

@@ -2,7 +2,7 @@
 // loaded at the end of the match load and freed at its unload.
 #include "game/fe/res/feres.h"
 
-#include "game/fe/fe.h"
+#include "game/fe/core/fe.h"
 #include "game/fe/res/tex.h"
 
 namespace {

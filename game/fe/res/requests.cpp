@@ -7,10 +7,10 @@
 #include "engine/file/big.h"
 #include "engine/file/pack.h"
 #include "engine/mem/heap.h"
-#include "game/fe/fe.h"
+#include "game/fe/core/fe.h"
 #include "game/fe/res/resinternal.h"
 #include "game/fe/res/tex.h"
-#include "game/fe/screen.h"
+#include "game/fe/core/screen.h"
 #include "game/fe/text/textid.h"
 
 #include <cctype>
@@ -126,6 +126,14 @@ void FERES_queueScreen(const char *screen)
 void FERES_queuePlaceholder()
 {
     push(PLACEHOLDER, 0);
+}
+
+int32_t FERES_requestCount()
+{
+    int32_t n = 0;
+    for (const ScreenLayoutRequest *r = g_requests.head; r; r = r->link)
+        n++;
+    return n;
 }
 
 const void *FERES_headLayout()

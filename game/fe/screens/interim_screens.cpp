@@ -5,6 +5,8 @@
 // on a side by CONTROLLER_placeColumn (the headless runner's users), and the
 // match's pad reader reads their ports and slots.
 #include "game/fe/screens/controller.h"
+#include "game/fe/screens/msgflow.h"
+#include "game/fe/screens/picker.h"
 #include "game/fe/screens/fevideo.h"
 #include "game/fe/screens/teamsel.h"
 #include "game/fe/screens/tmgmt.h"
@@ -122,3 +124,13 @@ void PAUSE_applyControllers(const uint8_t *block)
 }
 
 void TMGMT_clearConfirmFlag() {}
+
+// No prompt flow and no pickers yet: nothing to start, step or free.
+void MSGFLOW_init() {}
+void MSGFLOW_update() {}
+void PICKER_freeAll() {}
+void PICKER_initAll() {}
+
+// No screen module registers itself yet: the front end opens unregistered
+// names through the default screen handler.
+void FE_registerScreens() {}

@@ -10,7 +10,7 @@
 #include "game/app/appfile.h"
 #include "game/data/db/msetup.h"
 #include "game/fe/res/feres.h"
-#include "game/fe/fe.h"
+#include "game/fe/core/fe.h"
 #include "game/fe/fedraw.h"
 #include "game/app/ctrl.h"
 #include "game/match/match.h"

@@ -5,7 +5,7 @@
 
 #include "game/data/db/kvdb_squad.h"
 #include "game/data/db/kvdb_stats.h"
-#include "game/fe/fe.h"
+#include "game/fe/core/fe.h"
 #include "game/match/settings.h"
 #include "game/match/stats.h"
 #include "game/match/team/lineup.h"

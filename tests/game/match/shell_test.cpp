@@ -1,12 +1,15 @@
 #include "game/match/shell.h"
 
-#include "game/fe/fe.h"
+#include "game/fe/core/fe.h"
+#include "game/fe/screens/interim_pause.h"
+#include "game/fe/res/feres.h"
 #include "game/match/ai.h"
 #include "game/match/event.h"
 #include "game/match/match.h"
 #include "game/match/settings.h"
 #include "game/present/chore.h"
 #include "tests/game/match/match_fixture.h"
+#include "tests/support/heap_zero.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +17,12 @@
 
 namespace {
 
-class Shell : public ::testing::Test {
+// The in-match front end takes its records from the front end's pool.
+class Shell : public HeapZeroTest {
 protected:
     void SetUp() override
     {
+        HeapZeroTest::SetUp();
         bareMatch();
         FE_init(1);
         b.phase = PHASE_IN_PLAY;
@@ -32,7 +37,10 @@ protected:
         MATCH_unfreezeAI();
         EVENT_reset();
         FE_shutdown();
+        // The pause package's record goes with the heap the case ends.
+        FERES_shutdown();
         selectFrontEnd();
+        HeapZeroTest::TearDown();
     }
     std::string lastScreen() const
     {

@@ -1,6 +1,6 @@
 #include "game/sim/rng.h"
 
-#include "game/fe/fe.h"
+#include "game/fe/core/fe.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,12 @@
 #include "engine/net/packet.h"
 #include "engine/net/unrely.h"
 #include "engine/shape/shapefile.h"
+#include "game/fe/core/fe.h"
+#include "game/fe/core/layout.h"
+#include "game/fe/core/screen.h"
+#include "game/fe/fedraw.h"
+#include "game/fe/res/feres.h"
+#include "tools/zantdata/big_writer.h"
 #include "game/app/config.h"
 #include "game/audio/codec/lpccodec.h"
 #include "game/audio/codec/xacodec.h"
@@ -52,6 +58,8 @@
 #include "tests/game/data/kvdb_edits.h"
 #include "tools/tmslc/tmsl.h"
 #include "tests/game/data/kvdb_memory.h"
+#include "game/data/tourn/tourn_init.h"
+#include "tests/fuzz/tournseason_input.h"
 #include "tests/support/abortcapture.h"
 #include "tests/support/heap_zero.h"
 #include "tests/support/temp_folder.h"
@@ -448,6 +456,83 @@ bool attachesCamera(const Bytes &seed)
     return CAM_readData(bytes.data(), (uint32_t)bytes.size(), &data) != 0;
 }
 
+// The front end's files: none but what a case hands it.
+int32_t noFile(const char *)
+{
+    return 0;
+}
+
+void *noLoad(const char *, int32_t)
+{
+    return nullptr;
+}
+
+bool instantiatesLayout(const Bytes &seed)
+{
+    Bytes bytes = seed;
+    FERES_setExistsHook(noFile);
+    FERES_setLoadHook(0, noLoad);
+    FERES_setLoadHook(1, noLoad);
+    FERES_init(0, "", "", "");
+    FE_init(0);
+    Screen screen{};
+    bool taken = LAYOUT_instantiate(&screen, bytes.data(), (uint32_t)bytes.size()) == 1;
+    LAYOUT_free(&screen);
+    FE_shutdown();
+    // The shared package's record goes with the heap this case ends.
+    FERES_shutdown();
+    FERES_setLoadHook(0, nullptr);
+    FERES_setLoadHook(1, nullptr);
+    FERES_setExistsHook(nullptr);
+    return taken;
+}
+
+Bytes g_pauseArchive;
+
+void *loadPauseArchive(const char *name, int32_t flags)
+{
+    if (!std::strstr(name, "pause.big"))
+        return nullptr;
+    void *block = MEM_alloc("SEEDBIG", (int32_t)g_pauseArchive.size(), flags);
+    if (block)
+        std::memcpy(block, g_pauseArchive.data(), g_pauseArchive.size());
+    return block;
+}
+
+// The in-match front end opens the seed as the pause screen "pmenu".
+bool opensPauseLayout(const Bytes &seed)
+{
+    std::string error;
+    if (!BIGW_write(2, {{"pmenu.lbp", seed}}, &g_pauseArchive, &error))
+        return false;
+    FERES_setLoadHook(0, noLoad);
+    FERES_setLoadHook(1, loadPauseArchive);
+    FERES_setExistsHook(noFile);
+    FERES_init(0, "", "", "");
+    FE_init(1);
+    FERES_openPauseArchive();
+    SCREEN_register("pmenu", SCREEN_defaultHandler, 25);
+    FE_gotoScreen("pmenu", 0);
+    FE_update();
+    bool opened = SCREEN_top() != nullptr;
+    FE_gotoScreen(nullptr, 0);
+    FE_update();
+    FERES_closePauseArchive();
+    FE_shutdown();
+    FERES_shutdown();
+    FERES_setLoadHook(0, nullptr);
+    FERES_setLoadHook(1, nullptr);
+    FERES_setExistsHook(nullptr);
+    return opened;
+}
+
+bool readsPreferences(const Bytes &seed)
+{
+    FEDRAW_setColourSlot(0, 0);
+    FE_readPreferenceText(reinterpret_cast<const char *>(seed.data()), (int32_t)seed.size());
+    return FEDRAW_colourSlot(0) != 0;
+}
+
 // A text's length, the text, then font data FONT_create takes, no shorter
 // than it says.
 bool makesFont(const Bytes &seed)
@@ -470,6 +555,16 @@ bool buildsUserCup(const Bytes &seed)
     CupSetup setup{};
     tournFuzzSetup(seed.data(), seed.size(), &setup);
     return TOURN_checkUserCup(&setup) == 1;
+}
+
+// A cup's set-up that starts a cup with no database attached: every draw
+// finds its league empty, so only the rated draw refuses.
+bool startsCup(const Bytes &seed)
+{
+    CupSetup setup{};
+    tournSeasonSetup(seed.data(), seed.size(), &setup);
+    static TournamentRecord cup;
+    return TOURN_initCup(&cup, &setup) == 1;
 }
 
 // Schedule tables up to the first NUL, then scripts, both compiled.
@@ -559,10 +654,14 @@ const std::map<std::string, Folder> &folders()
         {"camera", {attachesCamera, {"cut.dat"}}},
         {"font", {makesFont, {}}},
         {"tourncup", {buildsUserCup, {"refused.bin"}}},
+        {"tournseason", {startsCup, {"rated.bin"}}},
         {"tmsl", {compilesScripts, {}}},
         {"netpacket", {takesReliable, {}}},
         {"netunrely", {takesUnreliable, {}}},
         {"netlink", {takesLink, {}}},
+        {"layout", {instantiatesLayout, {"cut.lbi"}}},
+        {"ferpref", {readsPreferences, {}}},
+        {"pauselayout", {opensPauseLayout, {"plain.lbp"}}},
         {"strtbl", {givesText, {}}},
         {"keytable", {readsKeys, {}}},
         {"package", {holdsShapes, {"damaged.abg"}}},

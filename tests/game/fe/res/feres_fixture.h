@@ -6,7 +6,7 @@
 #include "game/fe/res/tex.h"
 
 #include "engine/mem/heap.h"
-#include "game/fe/fe.h"
+#include "game/fe/core/fe.h"
 #include "engine/shape/shapetype.h"
 #include "tests/support/heap_zero.h"
 #include "tools/zantdata/big_writer.h"
@@ -92,7 +92,6 @@ protected:
     void SetUp() override
     {
         HeapZeroTest::SetUp();
-        FE_init(0);
         g_memfiles = {};
         FERES_setLoadHook(0, memoryLoad);
         FERES_setLoadHook(1, memoryLoad);
@@ -105,6 +104,9 @@ protected:
 
     void TearDown() override
     {
+        // A test that started the in-match front end stops it while its
+        // blocks' pool is still there.
+        FE_shutdown();
         TEX_shutdown();
         FERES_shutdown();
         for (int n = 0; n < 2; n++) {
@@ -115,8 +117,6 @@ protected:
         FERES_setSizeHook(nullptr);
         for (int n = 0; n < FERES_GENERALHOOKS; n++)
             FERES_setHook(n, nullptr);
-        FE_shutdown();
-        FE_init(0);
         HeapZeroTest::TearDown();
     }
 

@@ -4,8 +4,8 @@
 #include "engine/file/fileload.h"
 #include "engine/file/loadpack.h"
 #include "engine/file/pack.h"
-#include "game/fe/fe.h"
-#include "game/fe/interim_screenreg.h"
+#include "game/fe/core/fe.h"
+#include "game/fe/core/screen.h"
 #include "game/fe/text/textid.h"
 #include "game/match/settings.h"
 #include "platform/vm/vm.h"
@@ -146,11 +146,10 @@ protected:
     {
         FeresTest::SetUp();
         SETTINGS_setLanguage(SETTINGS_get(), 0);
-        SCREEN_clearGroups();
-        SCREEN_registerGroup("menu", 1);  // "friendly"
-        SCREEN_registerGroup("menu2", 1);
-        SCREEN_registerGroup("opts", 26); // "options"
-        SCREEN_registerGroup("flat", 25); // no folder
+        SCREEN_register("menu", SCREEN_defaultHandler, 1);  // "friendly"
+        SCREEN_register("menu2", SCREEN_defaultHandler, 1);
+        SCREEN_register("opts", SCREEN_defaultHandler, 26); // "options"
+        SCREEN_register("flat", SCREEN_defaultHandler, 25); // no folder
         put("data\\feart\\friendly\\menu.lbi", layout("FRIENDLY"));
         put("data\\feart\\friendly\\menu2.lbi", layout("friendly"));
         put("data\\feart\\options\\opts.lbi", layout("OPTIONS"));
@@ -165,7 +164,6 @@ protected:
     {
         while (FERES_headLayout())
             FERES_closePackages();
-        SCREEN_clearGroups();
         FeresTest::TearDown();
     }
 

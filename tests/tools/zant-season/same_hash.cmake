@@ -1,0 +1,17 @@
+# Runs zant-season twice with the same arguments and requires one hash:
+# cmake -DSEASON=path -DTYPE=n -P same_hash.cmake
+foreach(run 1 2)
+  execute_process(COMMAND ${SEASON} --cup-type ${TYPE} --json OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "zant-season exited ${rc}")
+  endif()
+  string(REGEX MATCH "\"hash\":\"([0-9a-f]+)\"" found "${out}")
+  if(NOT found)
+    message(FATAL_ERROR "no hash in: ${out}")
+  endif()
+  set(hash${run} ${CMAKE_MATCH_1})
+endforeach()
+if(NOT hash1 STREQUAL hash2)
+  message(FATAL_ERROR "hashes differ: ${hash1} and ${hash2}")
+endif()
+message(STATUS "hash ${hash1}")

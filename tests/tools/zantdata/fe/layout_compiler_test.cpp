@@ -1,0 +1,227 @@
+// The layout compiler: sources refused with their file and line, and a
+// compiled fixture that the game's instantiation reads back as written.
+#include "tools/zantdata/fe/layout_command.h"
+#include "tools/zantdata/fe/layout_source.h"
+#include "tools/zantdata/fe/layout_writer.h"
+
+#include "game/fe/core/fe.h"
+#include "game/fe/core/feobj.h"
+#include "game/fe/core/layout.h"
+#include "game/fe/core/screen.h"
+#include "game/fe/res/feres.h"
+#include "tests/support/heap_zero.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string fixture(const char *name)
+{
+    // This file is tests/tools/zantdata/fe/layout_compiler_test.cpp.
+    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "data" / "fe" /
+            name)
+        .string();
+}
+
+uint32_t id(const char *text)
+{
+    uint32_t v = 0;
+    LAYOUTS_id(text, &v);
+    return v;
+}
+
+TEST(LayoutCompiler, BadSourcesAreRefusedWithFileAndLine)
+{
+    struct Case {
+        const char *text;
+        const char *error;
+    } cases[] = {
+        {"object widget AAAA\n", "t.txt:1: unknown kind 'widget'"},
+        {"object text AAAA\ncolor 3\n", "t.txt:2: kind text has no field 'color'"},
+        {"object text AAAA\nfont 200\n", "t.txt:2: '200' lies outside field font"},
+        {"object text AAAA\nalign 1.5\n", "t.txt:2: '1.5' lies outside field align"},
+        {"object text AAAA\n\nobject shape AAAA\n", "t.txt:3: id 'AAAA' is given twice"},
+        {"object text TOOLONG\n", "t.txt:1: 'TOOLONG' is not an id of four characters"},
+        {"object text AAAA\nrect 1 2 three 4\n", "t.txt:2: 'three' is not a number"},
+        {"object text AAAA\nsound 300\n", "t.txt:2: '300' lies outside -1..127"},
+        {"object text AAAA\non release -> screen 18 1\n", "t.txt:2: an action reads"},
+        {"object text AAAA\nanim 1 x linear 1 0\n", "t.txt:2: a linear animator takes two values"},
+        {"object text AAAA\nanim 1 w linear 1 0 1\n", "t.txt:2: unknown animated property 'w'"},
+        {"object text AAAA\nrole menu\n", "t.txt:2: a role is"},
+        {"colour 3\n", "t.txt:1: unknown header line 'colour'"},
+        {"group averyveryverylongname\n", "t.txt:1: a group name holds at most 15 characters"},
+        {"object pointer AAAA\nfile fecursorfecursor.fsh\n", "t.txt:2: 'fecursorfecursor.fsh' does not fit the 16 bytes"},
+        {"object pointer AAAA\nshape cursor\n", "t.txt:2: 'cursor' is not a shape name of four characters"},
+    };
+    for (const Case &c : cases) {
+        LayoutSource source;
+        std::string error;
+        EXPECT_FALSE(LAYOUTS_parse(c.text, "t.txt", &source, &error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave: " << error;
+    }
+}
+
+TEST(LayoutCompiler, MoreThanAHundredRelocationsAreRefused)
+{
+    std::string text = "object text AAAA\n";
+    for (int i = 0; i < 101; i++)
+        text += "anim " + std::to_string(i) + " x linear 1 0 1\n";
+    LayoutSource source;
+    std::string error;
+    ASSERT_TRUE(LAYOUTS_parse(text, "t.txt", &source, &error)) << error;
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(LAYOUTW_write(source, &bytes, &error));
+    EXPECT_EQ(error.rfind("t.txt:1: the animators need more than 100 relocations", 0), 0u) << error;
+}
+
+TEST(LayoutCompiler, TextsAndTheManifestAreChecked)
+{
+    LayoutSource source;
+    std::string error;
+    ASSERT_TRUE(LAYOUTS_read(fixture("menu.txt"), &source, &error)) << error;
+    const std::vector<uint16_t> texts = {1000, 1014, 1102};
+    const LayoutTextures textures = {{"fepanel.fsh", {id("back"), id("panl")}}};
+    struct Case {
+        std::vector<uint16_t> texts;
+        LayoutTextures textures;
+        std::vector<LayoutNeed> manifest;
+        const char *error; // null: taken
+    } cases[] = {
+        {texts, textures, {{"menu", id("BTN2"), "button", 3}, {"other", id("XXXX"), "text", 4}}, nullptr},
+        {{1000, 1014}, textures, {}, "menu.txt:26: text 1102 is no language text"},
+        {{1014, 1102}, textures, {}, "menu.txt:9: help text 1000 is no language text"},
+        {texts, textures, {{"menu", id("HELP"), "text", 2}},
+         "menu.txt: the manifest (line 2) wants HELP of kind text, which is missing"},
+        {texts, textures, {{"menu", id("TITL"), "button", 6}}, "which has another kind"},
+        {texts, {{"other.fsh", {id("back")}}}, {}, "menu.txt:36: shape file FEPANEL.FSH is in no package"},
+        {texts, {{"fepanel.fsh", {id("panl")}}}, {}, "menu.txt:37: shape back is not in the object's shape file"},
+    };
+    for (const Case &c : cases) {
+        error.clear();
+        bool taken = LAYOUTC_check(source, "menu", c.texts, c.textures, c.manifest, &error);
+        EXPECT_EQ(taken, c.error == nullptr) << error;
+        if (c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+}
+
+int32_t noFile(const char *)
+{
+    return 0;
+}
+
+void *noLoad(const char *, int32_t)
+{
+    return nullptr;
+}
+
+// The front end with no files at all: its kinds are what instantiation needs.
+class CompiledLayout : public HeapZeroTest {
+protected:
+    void SetUp() override
+    {
+        HeapZeroTest::SetUp();
+        FERES_setExistsHook(noFile);
+        FERES_setLoadHook(0, noLoad);
+        FERES_setLoadHook(1, noLoad);
+        FERES_init(0, "", "", "");
+        FE_init(0);
+    }
+    void TearDown() override
+    {
+        LAYOUT_free(&screen);
+        FE_shutdown();
+        FERES_shutdown();
+        FERES_setExistsHook(nullptr);
+        FERES_setLoadHook(0, nullptr);
+        FERES_setLoadHook(1, nullptr);
+        HeapZeroTest::TearDown();
+    }
+    Screen screen{};
+};
+
+TEST_F(CompiledLayout, TheFixtureInstantiatesAsItsSourceSays)
+{
+    LayoutSource source;
+    std::string error;
+    ASSERT_TRUE(LAYOUTS_read(fixture("menu.txt"), &source, &error)) << error;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(LAYOUTW_write(source, &bytes, &error)) << error;
+    ASSERT_EQ(LAYOUT_instantiate(&screen, bytes.data(), (uint32_t)bytes.size()), 1) << LAYOUT_lastError();
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&bytes[24])), "misc");
+    EXPECT_EQ(screen.transitionWord, 3u);
+    EXPECT_EQ(screen.transitionDurations[0], 0.25f);
+    ASSERT_EQ(screen.count, 4);
+    FrontEndObject *b1 = screen.first, *b2 = b1->next, *title = b2->next;
+    ASSERT_NE(title, nullptr);
+    FrontEndObject *back = title->next;
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->next, nullptr);
+    EXPECT_EQ(back->kind, 0);
+    ASSERT_EQ(back->kindSize, 1564u - 184u);
+    const uint8_t *picture = static_cast<const uint8_t *>(back->kindPart);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(picture)), "FEPANEL.FSH");
+    EXPECT_EQ(picture[64] | picture[65] << 8, 2);
+    EXPECT_EQ((uint32_t)(picture[76] | picture[77] << 8 | picture[78] << 16 | (uint32_t)picture[79] << 24), id("back"));
+    EXPECT_EQ((uint32_t)(picture[92] | picture[93] << 8 | picture[94] << 16 | (uint32_t)picture[95] << 24), id("panl"));
+    EXPECT_EQ(b1->id, id("BTN1"));
+    EXPECT_EQ(b1->kind, 8);
+    EXPECT_EQ(b1->y, 100.0f);
+    EXPECT_EQ(b1->height, 40.0f);
+    EXPECT_EQ(b1->flags, 1u);
+    EXPECT_EQ(b1->sound, 5);
+    EXPECT_EQ(b1->muteMask, 0x81);
+    ASSERT_EQ(b1->helpCount, 2);
+    EXPECT_EQ(b1->help[1], 1014);
+    // The button role and a focus move: all four ways, activate and pointer
+    // release to the screen, and the release downwards focusing BTN2.
+    EXPECT_EQ(b1->navWord, 0x3C000000u);
+    ASSERT_EQ(b1->actionCount, 3);
+    EXPECT_EQ(b1->actions[0].trigger, 265);
+    EXPECT_EQ(b1->actions[0].triggerValue, 0x40000u);
+    EXPECT_EQ(b1->actions[0].target, 0u);
+    EXPECT_EQ(b1->actions[0].message, 18);
+    EXPECT_EQ(b1->actions[0].value, 1u);
+    EXPECT_EQ(b1->actions[1].triggerValue, 0x40000000u);
+    EXPECT_EQ(b1->actions[2].triggerValue, 0x8000000u);
+    EXPECT_EQ(b1->actions[2].target, id("BTN2"));
+    EXPECT_EQ(b1->actions[2].message, 268);
+    EXPECT_EQ(b2->navGroup, id("GRP1"));
+    ASSERT_EQ(b2->actionCount, 5);
+    EXPECT_EQ(b2->actions[0].message, 16);
+    const ActionRow &toggle = b2->actions[3];
+    EXPECT_EQ(toggle.trigger, 279);
+    EXPECT_EQ(toggle.stateFilter, 1);
+    EXPECT_EQ(toggle.message, 22);
+    EXPECT_EQ(toggle.value, 7u);
+    EXPECT_EQ(toggle.sound, 2);
+    const ActionRow &hide = b2->actions[4];
+    EXPECT_EQ(hide.target, id("GRP1"));
+    EXPECT_EQ(hide.message, 273);
+    EXPECT_EQ(hide.argument, 9u);
+    EXPECT_EQ(title->flags, 0u);
+    EXPECT_EQ(title->kind, 1);
+    ASSERT_EQ(title->kindSize, 12u);
+    const uint8_t *own = static_cast<const uint8_t *>(title->kindPart);
+    EXPECT_EQ(own[0] | own[1] << 8, 1102);
+    EXPECT_EQ(own[8], 2);
+    EXPECT_EQ(own[9], 1);
+    EXPECT_EQ(own[10], 3);
+    ASSERT_NE(title->animators, nullptr);
+    const PropertyAnimator *slide = title->animators;
+    EXPECT_EQ(slide->id, 4u);
+    EXPECT_EQ(slide->flags, (1u << 8) | (1u << 5) | (1u << 6) | 1u);
+    EXPECT_EQ(slide->delay, 0.25f);
+    EXPECT_EQ(slide->p[1], -320.0f);
+    ASSERT_NE(slide->next, nullptr);
+    EXPECT_EQ(slide->next->id, 5u);
+    EXPECT_EQ(slide->next->flags, (1u << 11) | (1u << 4));
+    EXPECT_EQ(slide->next->next, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,346 @@
+// felab run: the front end over an install tree's data folder without a
+// window or a shell: the timer stands still and moves a frame's ticks at a
+// time, the controller manager reads a scripted device (the input scripts of
+// zant-match, lines by frame), and --trace prints every message a screen or
+// an object receives, with its arguments. A script line "FRAME go NAME",
+// "FRAME popup NAME" or "FRAME back" queues that screen request before the
+// frame's update, as a screen would; "FRAME key CODE" types a key word and
+// "FRAME pointer X Y [left] [right]" moves the pointer (with its buttons
+// held) from that frame on, through the scripted keyboard and mouse.
+#include "engine/mem/heap.h"
+#include "engine/file/pack.h"
+#include "engine/timer/timer.h"
+#include "game/app/ctrl.h"
+#include "game/fe/core/fe.h"
+#include "game/fe/core/feobj.h"
+#include "game/fe/core/fetrace.h"
+#include "game/fe/core/screen.h"
+#include "game/fe/res/feres.h"
+#include "tools/zant-match/inputscript.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int TICKS_PER_FRAME = 2;
+constexpr int32_t HEAP_BYTES = 32 << 20;
+
+struct Options {
+    std::string data = ".";
+    std::string screen;
+    bool inmatch = false;
+    std::string script;
+    int frames = 100;
+    bool trace = false;
+};
+
+struct Request {
+    uint32_t frame;
+    std::string command;
+    std::string name;
+};
+
+// What the scripted keyboard and mouse report at a frame.
+struct Held {
+    uint32_t frame;
+    bool pointer; // else a key
+    uint16_t key;
+    uint32_t mouse; // bits 0-10 x, 11-21 y, 22 left, 23 right
+};
+
+struct Lab {
+    std::vector<InputLine> input;
+    std::vector<Request> requests;
+    std::vector<Held> held;
+    uint32_t frame = 0;
+};
+Lab g_lab;
+
+int usage()
+{
+    std::fputs("usage: felab run [--data DIR] [--screen NAME] [--inmatch] [--script FILE] [--frames N] [--trace]\n",
+               stderr);
+    return 2;
+}
+
+bool parse(int argc, char **argv, Options *o)
+{
+    if (argc < 2 || std::strcmp(argv[1], "run") != 0)
+        return false;
+    for (int i = 2; i < argc; i++) {
+        std::string a = argv[i];
+        bool more = i + 1 < argc;
+        if (a == "--data" && more)
+            o->data = argv[++i];
+        else if (a == "--screen" && more)
+            o->screen = argv[++i];
+        else if (a == "--inmatch")
+            o->inmatch = true;
+        else if (a == "--script" && more)
+            o->script = argv[++i];
+        else if (a == "--frames" && more)
+            o->frames = std::atoi(argv[++i]);
+        else if (a == "--trace")
+            o->trace = true;
+        else
+            return false;
+    }
+    return o->frames >= 0;
+}
+
+std::string hostPath(const char *name);
+
+// The shell's whole-file hooks over the data folder, unpacking packed files.
+void *load(const char *name, int32_t flags, bool unpack)
+{
+    std::ifstream in(hostPath(name), std::ios::binary);
+    if (!in)
+        return nullptr;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int32_t unpacked = unpack ? PACK_unpackedsize(bytes.data(), (int32_t)bytes.size()) : 0;
+    int32_t size = unpacked > 0 ? unpacked : (int32_t)bytes.size();
+    void *block = MEM_alloc("FELABFILE", size, flags);
+    if (!block)
+        return nullptr;
+    if (unpacked <= 0)
+        std::memcpy(block, bytes.data(), bytes.size());
+    else if (PACK_unpack(bytes.data(), (int32_t)bytes.size(), block, unpacked) != unpacked) {
+        MEM_free(block);
+        return nullptr;
+    }
+    return block;
+}
+
+std::string hostPath(const char *name)
+{
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+int32_t exists(const char *name)
+{
+    return std::ifstream(hostPath(name), std::ios::binary) ? 1 : 0;
+}
+
+int32_t size(const char *name)
+{
+    std::ifstream in(hostPath(name), std::ios::binary | std::ios::ate);
+    return in ? (int32_t)in.tellg() : 0;
+}
+
+void *loadPlain(const char *name, int32_t flags)
+{
+    return load(name, flags, false);
+}
+
+void *loadUnpacked(const char *name, int32_t flags)
+{
+    return load(name, flags, true);
+}
+
+// The scripted keyboard: port 0's special key of the frame and a key typed
+// on it.
+void readKeyboard(InputDevice *, PadSample *sample)
+{
+    uint8_t table[INPUT_TABLE_BYTES] = {};
+    INPUT_table(g_lab.input, g_lab.frame, table);
+    sample->specialkey = table[0] & 0x3F;
+    for (const Held &h : g_lab.held) {
+        if (!h.pointer && h.frame == g_lab.frame)
+            sample->key = h.key;
+    }
+}
+
+// The scripted mouse: the last pointer line at or before the frame.
+void readMouse(InputDevice *, PadSample *sample)
+{
+    for (const Held &h : g_lab.held) {
+        if (h.pointer && h.frame <= g_lab.frame)
+            sample->mouse = h.mouse;
+    }
+}
+
+// "key CODE" or "pointer X Y [left] [right]" after the frame.
+bool readHeld(uint32_t frame, const std::vector<std::string> &w, Held *out)
+{
+    *out = Held{frame, w[0] == "pointer", 0, 0};
+    char *end = nullptr;
+    if (!out->pointer) {
+        unsigned long code = w.size() == 2 ? std::strtoul(w[1].c_str(), &end, 0) : 0x10000;
+        if (w.size() != 2 || *end || code > 0xFFFF)
+            return false;
+        out->key = (uint16_t)code;
+        return true;
+    }
+    if (w.size() < 3)
+        return false;
+    long x = std::strtol(w[1].c_str(), &end, 10);
+    bool good = !*end;
+    long y = std::strtol(w[2].c_str(), &end, 10);
+    good = good && !*end && x >= -1024 && x < 1024 && y >= -1024 && y < 1024;
+    out->mouse = ((uint32_t)x & 0x7FF) | (((uint32_t)y & 0x7FF) << 11);
+    for (size_t i = 3; i < w.size(); i++) {
+        if (w[i] == "left")
+            out->mouse |= 1u << 22;
+        else if (w[i] == "right")
+            out->mouse |= 1u << 23;
+        else
+            good = false;
+    }
+    return good;
+}
+
+std::string idText(uint32_t id)
+{
+    if (id == 0)
+        return "-";
+    std::string s;
+    for (int i = 3; i >= 0; i--) {
+        char c = (char)(id >> (8 * i));
+        s += c >= 32 && c < 127 ? c : '?';
+    }
+    return s;
+}
+
+// Addresses differ from run to run: they print as '@'.
+std::string argument(intptr_t v)
+{
+    if (v > 0xFFFFFFFFll || v < -0x80000000ll)
+        return "@";
+    return std::to_string((long long)v);
+}
+
+void watch(const Screen *screen, const FrontEndObject *object, int32_t message, intptr_t a, intptr_t b)
+{
+    if (object)
+        std::printf("%u object %s %s %d %s %s\n", g_lab.frame, screen ? screen->name : "-", idText(object->id).c_str(),
+                    message, argument(a).c_str(), argument(b).c_str());
+    else
+        std::printf("%u screen %s %d %s %s\n", g_lab.frame, screen ? screen->name : "-", message, argument(a).c_str(),
+                    argument(b).c_str());
+}
+
+// Request lines are taken out; the rest (blank in their place, so that
+// the input reader's line numbers stay) is the input script.
+bool readScriptFile(const std::string &file, std::string *error)
+{
+    std::ifstream in(file);
+    if (!in) {
+        *error = "cannot read " + file;
+        return false;
+    }
+    std::string line, input;
+    int number = 0;
+    while (std::getline(in, line)) {
+        number++;
+        std::stringstream words(line);
+        std::string frame, command, name, extra;
+        words >> frame >> command >> name >> extra;
+        bool request = command == "go" || command == "popup" || command == "back";
+        char *end = nullptr;
+        unsigned long at = std::strtoul(frame.c_str(), &end, 10);
+        if (command == "key" || command == "pointer") {
+            std::stringstream again(line);
+            std::vector<std::string> w;
+            std::string word;
+            again >> word;
+            while (again >> word)
+                w.push_back(word);
+            Held held;
+            if (frame.empty() || *end || !readHeld((uint32_t)at, w, &held)) {
+                *error = file + ":" + std::to_string(number) +
+                         ": reads FRAME key CODE or FRAME pointer X Y [left] [right]";
+                return false;
+            }
+            g_lab.held.push_back(held);
+            input += "\n";
+            continue;
+        }
+        if (!request) {
+            input += line + "\n";
+            continue;
+        }
+        if (frame.empty() || *end || !extra.empty() || (command == "back") != name.empty()) {
+            *error = file + ":" + std::to_string(number) + ": a request reads FRAME go|popup NAME or FRAME back";
+            return false;
+        }
+        g_lab.requests.push_back({(uint32_t)at, command, name});
+        input += "\n";
+    }
+    return INPUT_parse(input, file, &g_lab.input, error);
+}
+
+void queueRequests()
+{
+    for (const Request &r : g_lab.requests) {
+        if (r.frame != g_lab.frame)
+            continue;
+        if (r.command == "back")
+            FE_gotoScreen(nullptr, 0);
+        else
+            FE_gotoScreen(r.name.c_str(), r.command == "go" ? 0 : 1);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Options o;
+    if (!parse(argc, argv, &o))
+        return usage();
+    std::string error;
+    if (!o.script.empty() && !readScriptFile(o.script, &error)) {
+        std::fprintf(stderr, "felab: %s\n", error.c_str());
+        return 1;
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    MEM_defaultflags = 0;
+    if (MEM_init(HEAP_BYTES) <= 0) {
+        std::fputs("felab: no memory\n", stderr);
+        return 1;
+    }
+    std::string root = o.data + "/data/";
+    FERES_init(0, (root + "cmn/fe/").c_str(), (root + (o.inmatch ? "beart/" : "feart/")).c_str(), "user/");
+    FERES_setLoadHook(0, loadPlain);
+    FERES_setLoadHook(1, loadUnpacked);
+    FERES_setExistsHook(exists);
+    FERES_setSizeHook(size);
+    FERES_createTempPool(0x600000);
+    CTRL_command(0, nullptr, 0);
+    CTRL_registerDevice(1, 1, 0, readKeyboard, nullptr);
+    CTRL_registerDevice(2, 2, 0, readMouse, nullptr);
+    if (o.trace)
+        FETRACE_set(watch);
+    FE_init(o.inmatch ? 1 : 0);
+    if (!o.screen.empty())
+        FE_gotoScreen(o.screen.c_str(), 0);
+    for (g_lab.frame = 0; g_lab.frame < (uint32_t)o.frames && FE_exitCode() == 0; g_lab.frame++) {
+        for (int t = 0; t < TICKS_PER_FRAME; t++)
+            TIMER_simulatetick();
+        CTRL_command(2, nullptr, 0);
+        CTRL_command(3, nullptr, 0);
+        queueRequests();
+        FE_update();
+        FE_sendTopScreen(0);
+        FE_sendTopScreen(2);
+    }
+    std::printf("frames %u exit %d depth %d\n", g_lab.frame, FE_exitCode(), SCREEN_depth());
+    FETRACE_set(nullptr);
+    while (SCREEN_top()) {
+        SCREEN_pop();
+        FERES_closePackages();
+    }
+    FE_shutdown();
+    CTRL_command(1, nullptr, 0);
+    FERES_freeTempPool();
+    return 0;
+}

@@ -1,0 +1,195 @@
+// zant-season [--data DIR] --cup-type T [--team ID] [--seeds A,B,C,D,E,F]
+//             [--dump] [--json]
+// Plays a whole competition of the built install tree (or DIR) with computer
+// scores and prints competition 0's final table, each competition's winner,
+// the fixtures booked and the wall time; --dump adds the canonical dump,
+// --json one object on the last line. A refused cup exits 1.
+#include "tools/zant-season/seasonrun.h"
+
+#include "engine/file/filesys.h"
+#include "engine/mem/heap.h"
+#include "engine/util/crc.h"
+#include "game/app/appfile.h"
+#include "game/app/install.h"
+#include "game/data/db/kvdb_files.h"
+#include "game/data/db/kvdb_image.h"
+#include "game/data/db/kvdb_table.h"
+#include "game/data/db/kvdb_team.h"
+#include "game/data/tourn/tourn_results.h"
+#include "game/fe/res/feres.h"
+#include "game/fe/text/lang.h"
+#include "platform/registry/registry.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+int usage()
+{
+    std::fputs("usage: zant-season [--data DIR] --cup-type T [--team ID] [--seeds A,B,C,D,E,F] [--dump] [--json]\n",
+               stderr);
+    return 2;
+}
+
+int fail(const std::string &why)
+{
+    std::fprintf(stderr, "zant-season: %s\n", why.c_str());
+    return 1;
+}
+
+bool startFiles(const std::string &folder, std::string *home)
+{
+    char pattern[] = "/tmp/zant-season-XXXXXX";
+    if (!mkdtemp(pattern))
+        return false;
+    *home = pattern;
+    setenv("ZANT_USER_DIR", pattern, 1);
+    std::string absolute = std::filesystem::absolute(folder).string();
+    if (MEM_init(64 << 20) <= 0 || FILESYS_init(0, 0, 0) != 1 || !REGFILE_set("Language", "english") ||
+        !REGFILE_set("Install Dir", absolute.c_str()))
+        return false;
+    INSTALL_locate();
+    APP_installfilehooks();
+    FERES_init(0, "data\\cmn\\fe\\", "data\\feart\\", "user\\");
+    return true;
+}
+
+bool number(const char *text, long low, long high, long *value)
+{
+    char *end = nullptr;
+    *value = std::strtol(text, &end, 10);
+    return end != text && *end == 0 && *value >= low && *value <= high;
+}
+
+bool parseSeeds(const char *text, uint32_t seeds[TOURN_SEEDS])
+{
+    std::string s = text;
+    size_t at = 0;
+    for (int32_t i = 0; i < TOURN_SEEDS; ++i) {
+        size_t comma = s.find(',', at);
+        if ((comma == std::string::npos) != (i == TOURN_SEEDS - 1))
+            return false;
+        long v;
+        if (!number(s.substr(at, comma - at).c_str(), 0, 65535, &v))
+            return false;
+        seeds[i] = (uint32_t)v;
+        at = comma + 1;
+    }
+    return true;
+}
+
+std::string shortName(int32_t id)
+{
+    KvdbTeamRecord t;
+    if (id == TOURN_BYE || !KVDB_getTeam(&t, id))
+        return "-";
+    std::string out;
+    for (const char16_t *c = t.shortName; *c && c < t.shortName + 15; ++c)
+        out += *c < 128 ? (char)*c : '?';
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string folder = ZANT_INSTALL_TREE;
+    SeasonOptions options;
+    options.cupType = -1;
+    bool dump = false, json = false;
+    for (int i = 1; i < argc; ++i) {
+        long v;
+        std::string a = argv[i];
+        bool more = i + 1 < argc;
+        if (a == "--dump") {
+            dump = true;
+        } else if (a == "--json") {
+            json = true;
+        } else if (a == "--data" && more) {
+            folder = argv[++i];
+        } else if (a == "--cup-type" && more && number(argv[i + 1], 0, 255, &v)) {
+            options.cupType = (int32_t)v;
+            ++i;
+        } else if (a == "--team" && more && number(argv[i + 1], 1, 65535, &v)) {
+            options.team = (int32_t)v;
+            ++i;
+        } else if (a == "--seeds" && more && parseSeeds(argv[i + 1], options.seeds)) {
+            ++i;
+        } else {
+            return usage();
+        }
+    }
+    if (options.cupType < 0)
+        return usage();
+    std::string home;
+    if (!startFiles(folder, &home))
+        return fail("cannot start the file layer");
+    KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
+    LANG_loadDatabaseFiles(0);
+    int result = 0;
+    auto cup = std::make_unique<TournamentRecord>();
+    CupSetup setup;
+    std::string error;
+    if (!KVDB_isAttached()) {
+        result = fail("the database of " + folder + " cannot be loaded");
+    } else if (!SEASON_makeSetup(options, &setup, &error)) {
+        result = fail(error);
+    } else {
+        KVDB_initStats(MEM_HIGH, 1000);
+        auto start = std::chrono::steady_clock::now();
+        SeasonResult played = SEASON_play(cup.get(), setup);
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (played.init < 0) {
+            result = fail("cup type " + std::to_string(options.cupType) + " refused");
+        } else {
+            std::string winners;
+            std::printf("cup type %d, seeds %u,%u,%u,%u,%u,%u%s\n", options.cupType, setup.seeds[0], setup.seeds[1],
+                        setup.seeds[2], setup.seeds[3], setup.seeds[4], setup.seeds[5],
+                        played.finished ? "" : " (not finished)");
+            for (int32_t n = 0; n < cup->compCount && n < TOURN_COMPS; ++n) {
+                int32_t w = TOURN_getWinner(cup.get(), n);
+                std::printf("competition %d winner: %d %s\n", n, w, shortName(w).c_str());
+                winners += (n ? "," : "") + std::to_string(w);
+            }
+            std::vector<SeasonRow> table = SEASON_table(cup.get());
+            std::printf("%-5s %5s %-15s %3s %3s %3s %3s %4s %4s %4s\n", "place", "id", "short name", "P", "W", "D",
+                        "L", "GF", "GA", "Pts");
+            std::string rows;
+            for (size_t k = 0; k < table.size(); ++k) {
+                const SeasonRow &r = table[k];
+                std::printf("%-5zu %5d %-15s %3d %3d %3d %3d %4d %4d %4d\n", k + 1, r.id, shortName(r.id).c_str(),
+                            r.played, r.won, r.drawn, r.lost, r.goalsFor, r.goalsAgainst, r.points);
+                char row[200];
+                std::snprintf(row, sizeof row,
+                              "%s{\"id\":%d,\"played\":%d,\"won\":%d,\"drawn\":%d,\"lost\":%d,\"goalsFor\":%d,"
+                              "\"goalsAgainst\":%d,\"points\":%d}",
+                              k ? "," : "", r.id, r.played, r.won, r.drawn, r.lost, r.goalsFor, r.goalsAgainst,
+                              r.points);
+                rows += row;
+            }
+            std::printf("fixtures booked: %d\n", cup->matchesBooked);
+            std::printf("wall time: %.3f s\n", wall);
+            std::string text = SEASON_dump(cup.get());
+            if (dump)
+                std::fputs(text.c_str(), stdout);
+            if (json) {
+                uint32_t hash = CRC_calc16(text.data(), (int32_t)text.size());
+                std::printf("{\"cupType\":%d,\"seeds\":[%u,%u,%u,%u,%u,%u],\"fixtures\":%d,\"table\":[%s],"
+                            "\"winners\":[%s],\"hash\":\"%04x\",\"wallSeconds\":%.6f}\n",
+                            options.cupType, setup.seeds[0], setup.seeds[1], setup.seeds[2], setup.seeds[3],
+                            setup.seeds[4], setup.seeds[5], cup->matchesBooked, rows.c_str(), winners.c_str(), hash,
+                            wall);
+            }
+            if (!played.finished)
+                result = fail("the cup did not finish");
+        }
+    }
+    std::filesystem::remove_all(home);
+    return result;
+}

@@ -1,0 +1,39 @@
+// The season runner: a cup built from a set-up and played to its end with
+// computer scores, the user club's fixtures included, the way the front end
+// would drive it (advance, play the user's fixture, go on after a stage end).
+#pragma once
+
+#include "game/data/tourn/tourn_record.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SeasonOptions {
+    int32_t cupType = 5;
+    int32_t team = 0; // 0: the first team the type's league or draw holds
+    uint32_t seeds[TOURN_SEEDS] = {1, 2, 3, 4, 5, 6};
+};
+
+// The set-up the runner plays: the user club and, for the user cups, a
+// default cup of the first league's teams. False when the type keeps no
+// history (the runner cannot play it) or no team can be found.
+bool SEASON_makeSetup(const SeasonOptions &options, CupSetup *setup, std::string *error);
+
+struct SeasonResult {
+    int32_t init = 0;      // TOURN_initCup's result
+    int32_t finished = 0;  // the cup reached its end
+    int32_t steps = 0;     // front-end steps taken
+};
+
+// Plays the cup to its end (the cup is the caller's, large and zeroed).
+SeasonResult SEASON_play(TournamentRecord *cup, const CupSetup &setup);
+
+// The canonical text of the cup: every competition's stage, groups,
+// standings and fixtures with dates and scores.
+std::string SEASON_dump(TournamentRecord *cup);
+// The table rows of the deciding group of competition 0.
+struct SeasonRow {
+    int32_t id, played, won, drawn, lost, goalsFor, goalsAgainst, points;
+};
+std::vector<SeasonRow> SEASON_table(TournamentRecord *cup);

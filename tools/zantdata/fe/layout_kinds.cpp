@@ -1,0 +1,100 @@
+// The kinds' record layouts as the layout compiler writes them.
+#include "tools/zantdata/fe/layout_kinds.h"
+
+namespace {
+
+using T = LayoutFieldType;
+
+constexpr LayoutField PICTURE_FIELDS[] = {
+    {"file", 184, T::TEXTURE, 64}, {"frames", 248, T::I16},     {"frame", 250, T::I16},
+    {"shape0", 260, T::SHAPEID},   {"shape1", 276, T::SHAPEID}, {"shape2", 292, T::SHAPEID},
+    {"shape3", 308, T::SHAPEID},   {"flags", 1544, T::U8}};
+constexpr LayoutField POINTER_FIELDS[] = {{"file", 184, T::TEXTURE, 16}, {"shape", 200, T::SHAPEID}};
+constexpr LayoutField TEXT_FIELDS[] = {
+    {"text", 184, T::TEXTID}, {"font", 192, T::I8}, {"align", 193, T::U8}, {"colour", 194, T::U8}};
+constexpr LayoutField SHAPE_FIELDS[] = {
+    {"colour0", 184, T::COLOUR}, {"colour1", 188, T::COLOUR}, {"colour2", 192, T::COLOUR}, {"colour3", 196, T::COLOUR}};
+constexpr LayoutField ROUNDED_FIELDS[] = {
+    {"corners", 184, T::U32}, {"colour0", 188, T::COLOUR}, {"colour1", 192, T::COLOUR}};
+
+template <size_t N> constexpr uint8_t count(const LayoutField (&)[N])
+{
+    return (uint8_t)N;
+}
+
+constexpr LayoutKind KINDS[] = {
+    {"picture", 0, 1564, PICTURE_FIELDS, count(PICTURE_FIELDS)},
+    {"text", 1, 196, TEXT_FIELDS, count(TEXT_FIELDS)},
+    {"cycler", 2, 184, nullptr, 0},
+    {"pointer", 3, 224, POINTER_FIELDS, count(POINTER_FIELDS)},
+    {"listbox", 4, 184, nullptr, 0},
+    {"gauge", 5, 184, nullptr, 0},
+    {"scrollbar", 6, 184, nullptr, 0},
+    {"flag", 7, 184, nullptr, 0},
+    {"button", 8, 184, nullptr, 0},
+    {"slider", 9, 184, nullptr, 0},
+    {"checkbox", 10, 184, nullptr, 0},
+    {"shape", 12, 200, SHAPE_FIELDS, count(SHAPE_FIELDS)},
+    {"shape13", 13, 200, SHAPE_FIELDS, count(SHAPE_FIELDS)},
+    {"editbox", 14, 184, nullptr, 0},
+    {"formation", 15, 184, nullptr, 0},
+    {"tree", 17, 184, nullptr, 0},
+    {"video", 18, 184, nullptr, 0},
+    {"colourbox", 19, 184, nullptr, 0},
+    {"group", 20, 188, nullptr, 0},
+    {"chatbox", 21, 432, nullptr, 0},
+    {"textitem", 22, 184, nullptr, 0},
+    {"sound", 23, 184, nullptr, 0},
+    {"rounded24", 24, 196, ROUNDED_FIELDS, count(ROUNDED_FIELDS)},
+    {"rounded25", 25, 196, ROUNDED_FIELDS, count(ROUNDED_FIELDS)},
+    {"plain", 26, 184, nullptr, 0},
+    {"rounded27", 27, 196, ROUNDED_FIELDS, count(ROUNDED_FIELDS)},
+    {"shape28", 28, 232, SHAPE_FIELDS, count(SHAPE_FIELDS)},
+    {"shaperow", 29, 184, nullptr, 0},
+};
+
+} // namespace
+
+const LayoutKind *LAYOUTK_byName(const std::string &name)
+{
+    for (const LayoutKind &k : KINDS) {
+        if (name == k.name)
+            return &k;
+    }
+    return nullptr;
+}
+
+const LayoutKind *LAYOUTK_byKind(uint8_t kind)
+{
+    for (const LayoutKind &k : KINDS) {
+        if (k.kind == kind)
+            return &k;
+    }
+    return nullptr;
+}
+
+const LayoutField *LAYOUTK_field(const LayoutKind *kind, const std::string &name)
+{
+    for (uint8_t i = 0; kind && i < kind->fieldCount; i++) {
+        if (name == kind->fields[i].name)
+            return &kind->fields[i];
+    }
+    return nullptr;
+}
+
+uint32_t LAYOUTK_width(const LayoutField *field)
+{
+    switch (field->type) {
+    case T::TEXTURE:
+        return field->bytes;
+    case T::U8:
+    case T::I8:
+        return 1;
+    case T::U16:
+    case T::I16:
+    case T::TEXTID:
+        return 2;
+    default:
+        return 4;
+    }
+}
