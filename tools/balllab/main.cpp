@@ -16,6 +16,7 @@
 //   run N                    plays N ticks
 // A bad line is reported with its number and ends the run with exit code 2.
 #include "tools/balllab/balllab.h"
+
 #include "tools/toolfile/toolfile.h"
 
 #include <cstdio>

@@ -1,5 +1,6 @@
 // camlab CAMERA.dat SCRIPT OUT.png [--camera N] [--csv F]
 #include "tools/camlab/camlab.h"
+
 #include "tools/toolfile/toolfile.h"
 
 #include <cstdio>

@@ -6,9 +6,9 @@
 // without a window), written to OUT.png; --measure prints FONT_measure's x,
 // y, width and height instead. Colours are hexadecimal ARGB.
 #include "engine/mem/heap.h"
-#include "tools/toolfile/toolfile.h"
 #include "tools/fontlab/fontdraw.h"
 #include "tools/imageio/imageio.h"
+#include "tools/toolfile/toolfile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +31,6 @@ int fail(const std::string &message)
     std::fprintf(stderr, "fontlab: %s\n", message.c_str());
     return 1;
 }
-
 
 bool number(const char *word, float *out)
 {

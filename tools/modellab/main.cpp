@@ -2,6 +2,7 @@
 // draws the file's first model through refz without a window and writes the
 // picture. "modellab --samples DIR" writes the sample models there.
 #include "tools/modellab/modelscene.h"
+
 #include "tools/toolfile/toolfile.h"
 
 #include <cstdio>

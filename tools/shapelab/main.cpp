@@ -1,9 +1,9 @@
 // shapelab [FILE.fsh] OUT.png [--bits 16|32]: the shape card of a file, or of
 // the built-in card of every format and table type, written to PNG.
 #include "tools/shapelab/shapecard.h"
-#include "tools/toolfile/toolfile.h"
 
 #include "engine/mem/heap.h"
+#include "tools/toolfile/toolfile.h"
 
 #include <cstdio>
 #include <cstring>

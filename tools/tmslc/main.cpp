@@ -3,6 +3,7 @@
 // tmslc dis SCHEDULES [WORD...]: prints the words (or those on standard input)
 // back as script text. Refusals name the file and line and exit 1.
 #include "tools/tmslc/tmsl.h"
+
 #include "tools/toolfile/toolfile.h"
 
 #include <cstdio>

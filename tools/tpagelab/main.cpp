@@ -7,9 +7,9 @@
 // bound to the slots of their names.
 // "tpagelab --samples DIR" writes the sample player layout and shapes there.
 #include "tools/tpagelab/tpagescene.h"
-#include "tools/toolfile/toolfile.h"
 
 #include "engine/mem/heap.h"
+#include "tools/toolfile/toolfile.h"
 
 #include <cstdio>
 #include <cstdlib>
