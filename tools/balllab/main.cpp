@@ -17,9 +17,10 @@
 // A bad line is reported with its number and ends the run with exit code 2.
 #include "tools/balllab/balllab.h"
 
+#include "tools/toolfile/toolfile.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -58,12 +59,12 @@ int main(int argc, char **argv)
     if (scriptName == "-") {
         text << std::cin.rdbuf();
     } else {
-        std::ifstream file(scriptName);
-        if (!file) {
-            std::fprintf(stderr, "balllab: cannot read %s\n", scriptName.c_str());
+        std::string contents, why;
+        if (!TOOLFILE_readtext(scriptName, &contents, &why)) {
+            std::fprintf(stderr, "balllab: %s\n", why.c_str());
             return 2;
         }
-        text << file.rdbuf();
+        text << contents;
     }
     std::string error;
     if (!BALLLAB_open(options, &error)) {

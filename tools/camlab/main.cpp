@@ -1,21 +1,22 @@
 // camlab CAMERA.dat SCRIPT OUT.png [--camera N] [--csv F]
 #include "tools/camlab/camlab.h"
 
+#include "tools/toolfile/toolfile.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
 
 bool readFile(const std::string &path, std::string *out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    std::string why;
+    if (TOOLFILE_readtext(path, out, &why))
+        return true;
+    std::fprintf(stderr, "camlab: %s\n", why.c_str());
+    return false;
 }
 
 int usage()

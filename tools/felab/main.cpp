@@ -16,6 +16,7 @@
 #include "game/fe/core/fetrace.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/res/feres.h"
+#include "tools/toolfile/toolfile.h"
 #include "tools/zant-match/inputscript.h"
 
 #include <algorithm>
@@ -100,10 +101,9 @@ std::string hostPath(const char *name);
 // The shell's whole-file hooks over the data folder, unpacking packed files.
 void *load(const char *name, int32_t flags, bool unpack)
 {
-    std::ifstream in(hostPath(name), std::ios::binary);
-    if (!in)
+    std::vector<uint8_t> bytes;
+    if (!TOOLFILE_read(hostPath(name), &bytes))
         return nullptr;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int32_t unpacked = unpack ? PACK_unpackedsize(bytes.data(), (int32_t)bytes.size()) : 0;
     int32_t size = unpacked > 0 ? unpacked : (int32_t)bytes.size();
     void *block = MEM_alloc("FELABFILE", size, flags);
@@ -232,11 +232,10 @@ void watch(const Screen *screen, const FrontEndObject *object, int32_t message, 
 // the input reader's line numbers stay) is the input script.
 bool readScriptFile(const std::string &file, std::string *error)
 {
-    std::ifstream in(file);
-    if (!in) {
-        *error = "cannot read " + file;
+    std::string text;
+    if (!TOOLFILE_readtext(file, &text, error))
         return false;
-    }
+    std::istringstream in(text);
     std::string line, input;
     int number = 0;
     while (std::getline(in, line)) {

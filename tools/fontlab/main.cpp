@@ -8,12 +8,11 @@
 #include "engine/mem/heap.h"
 #include "tools/fontlab/fontdraw.h"
 #include "tools/imageio/imageio.h"
+#include "tools/toolfile/toolfile.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -31,17 +30,6 @@ int fail(const std::string &message)
 {
     std::fprintf(stderr, "fontlab: %s\n", message.c_str());
     return 1;
-}
-
-bool readfile(const std::string &path, std::string *bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    *bytes = all.str();
-    return true;
 }
 
 bool number(const char *word, float *out)
@@ -72,9 +60,9 @@ int main(int argc, char **argv)
     FontLabOptions o;
     std::string error;
     if (std::strcmp(argv[1], "--default") != 0) {
-        std::string bytes;
-        if (!readfile(argv[1], &bytes))
-            return fail(std::string("cannot read ") + argv[1]);
+        std::string bytes, why;
+        if (!TOOLFILE_readtext(argv[1], &bytes, &why))
+            return fail(why);
         // Empty data would leave the built-in font in its place.
         if (bytes.empty())
             return fail(std::string(argv[1]) + ": no font data");
@@ -133,9 +121,9 @@ int main(int argc, char **argv)
             while (i + 1 < argc && !isoption(argv[i + 1]) && number(argv[i + 1], v))
                 o.tabs.push_back((int32_t)v[0]), i++;
         } else if (std::strcmp(a, "--kern") == 0 && i + 1 < argc) {
-            std::string text;
-            if (!readfile(argv[++i], &text))
-                return fail(std::string("cannot read ") + argv[i]);
+            std::string text, why;
+            if (!TOOLFILE_readtext(argv[++i], &text, &why))
+                return fail(why);
             if (!FONTLAB_parsekerning(text, &o.kerning, &error))
                 return fail(error);
         } else if (std::strcmp(a, "--mesh") == 0 && floats(2, v)) {

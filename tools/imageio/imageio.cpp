@@ -1,6 +1,8 @@
 // PNG writing and reading through libpng, and picture comparison.
 #include "tools/imageio/imageio.h"
 
+#include "tools/toolfile/toolfile.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -91,7 +93,10 @@ bool writerows(const std::string &path, int32_t width, int32_t height, int colou
                const std::vector<std::vector<uint8_t>> &rows, const std::vector<png_color> &palette,
                const std::vector<png_byte> &alphas, std::string *error)
 {
-    std::string temporary = path + ".part";
+    // A device named as the output (/dev/null, /dev/full) is written where
+    // it is: renaming a finished file over it would replace the node.
+    const bool inplace = !TOOLFILE_replaceable(path);
+    std::string temporary = inplace ? path : path + ".part";
     File file(std::fopen(temporary.c_str(), "wb"));
     if (!file) {
         *error = "cannot create " + temporary;
@@ -113,7 +118,12 @@ bool writerows(const std::string &path, int32_t width, int32_t height, int colou
         *error = "cannot write " + temporary;
         ok = false;
     }
-    file.reset();
+    if (std::fclose(file.release()) != 0 && ok) {
+        *error = "cannot write " + temporary;
+        ok = false;
+    }
+    if (inplace)
+        return ok;
     if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
         *error = "cannot rename to " + path;
         ok = false;

@@ -3,11 +3,12 @@
 // picture. "modellab --samples DIR" writes the sample models there.
 #include "tools/modellab/modelscene.h"
 
+#include "tools/toolfile/toolfile.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -64,14 +65,13 @@ int main(int argc, char **argv)
     }
     if (view.bits != 16 && view.bits != 32)
         return usage();
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "modellab: cannot read %s\n", argv[1]);
+    std::vector<uint8_t> file;
+    std::string error;
+    if (!TOOLFILE_read(argv[1], &file, &error)) {
+        std::fprintf(stderr, "modellab: %s\n", error.c_str());
         return 1;
     }
-    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Picture picture;
-    std::string error;
     if (!MLAB_draw(file, view, &picture, &error) || !IMAGEIO_writepicture(argv[2], picture, &error)) {
         std::fprintf(stderr, "modellab: %s\n", error.c_str());
         return 1;

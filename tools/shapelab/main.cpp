@@ -3,11 +3,10 @@
 #include "tools/shapelab/shapecard.h"
 
 #include "engine/mem/heap.h"
+#include "tools/toolfile/toolfile.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -40,12 +39,11 @@ int main(int argc, char **argv)
     }
     std::vector<uint8_t> file;
     if (names.size() == 2) {
-        std::ifstream in(names[0], std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "shapelab: %s: cannot be read\n", names[0].c_str());
+        std::string why;
+        if (!TOOLFILE_read(names[0], &file, &why)) {
+            std::fprintf(stderr, "shapelab: %s\n", why.c_str());
             return 1;
         }
-        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } else {
         file = CARD_builtin();
     }

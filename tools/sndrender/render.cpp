@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -20,6 +21,8 @@ struct RenderState {
     size_t next = 0;
     int32_t bank = -1;
     std::map<std::string, int32_t> handles;
+    // The first play line whose sample the bank does not hold (-1: none).
+    int32_t missing = -1;
     int32_t slot = -1;
     std::vector<uint8_t> slotbuffer;
 };
@@ -34,7 +37,10 @@ void runline(const RenderLine &line)
     switch (line.op) {
     case RenderLine::PLAY: {
         SoundPlayParams params = line.params;
-        g_render.handles[line.name] = SND_playsample(g_render.bank, line.sample, &params);
+        int32_t handle = SND_playsample(g_render.bank, line.sample, &params);
+        if (handle == SND_ERR_BADHANDLE && g_render.missing < 0)
+            g_render.missing = line.sample;
+        g_render.handles[line.name] = handle;
         break;
     }
     case RenderLine::STOP: SND_voicestop(handle); break;
@@ -150,6 +156,17 @@ bool SNDR_render(const RenderJob &job, std::string *error)
         if (job.untilplayed && streamsplayed() && total > done + rate)
             total = done + rate;
     }
+    int32_t missing = g_render.missing;
     stop();
+    // A sound the bank cannot play, or a file that did not take every byte,
+    // is no render of what was asked.
+    if (missing >= 0) {
+        *error = "the bank has no sample " + std::to_string(missing);
+        return false;
+    }
+    if (SNDDEV_wavfailed()) {
+        *error = "cannot write the whole of " + job.out;
+        return false;
+    }
     return true;
 }

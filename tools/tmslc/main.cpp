@@ -4,25 +4,22 @@
 // back as script text. Refusals name the file and line and exit 1.
 #include "tools/tmslc/tmsl.h"
 
+#include "tools/toolfile/toolfile.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 namespace {
 
 bool readFile(const char *path, std::string &text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "tmslc: %s: cannot be read\n", path);
-        return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
+    std::string why;
+    if (TOOLFILE_readtext(path, &text, &why))
+        return true;
+    std::fprintf(stderr, "tmslc: %s\n", why.c_str());
+    return false;
 }
 
 int usage()

@@ -9,12 +9,12 @@
 #include "tools/tpagelab/tpagescene.h"
 
 #include "engine/mem/heap.h"
+#include "tools/toolfile/toolfile.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -29,11 +29,11 @@ int usage()
 
 bool readfile(const std::string &path, std::vector<uint8_t> *out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    std::string why;
+    if (TOOLFILE_read(path, out, &why))
+        return true;
+    std::fprintf(stderr, "tpagelab: %s\n", why.c_str());
+    return false;
 }
 
 bool writefile(const std::string &path, const void *data, size_t size)

@@ -47,12 +47,11 @@
 #include "tools/zant-match/runner.h"
 
 #include "game/match/team.h"
+#include "tools/toolfile/toolfile.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -272,11 +271,9 @@ int main(int argc, char **argv)
             options.tieType = (int32_t)v;
             i++;
         } else if (word == "--scenario" && more) {
-            std::string path = argv[++i], error;
-            std::ifstream in(path, std::ios::binary);
-            if (!in)
-                return usage(("cannot read the scenario " + path).c_str());
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string path = argv[++i], error, text;
+            if (!TOOLFILE_readtext(path, &text, &error))
+                return usage(("cannot read the scenario " + error).c_str());
             if (!SCEN_parse(text, path, &options.scenario, &error))
                 return usage(error.c_str());
         } else if (word == "--trace" && i + 2 < argc && number(argv[i + 1], 0, 1, &v)) {
@@ -286,11 +283,9 @@ int main(int argc, char **argv)
             options.traces.emplace_back((uint32_t)v, (uint32_t)slot);
             i += 2;
         } else if (word == "--input" && more) {
-            std::string path = argv[++i], error;
-            std::ifstream in(path, std::ios::binary);
-            if (!in)
-                return usage(("cannot read the input script " + path).c_str());
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string path = argv[++i], error, text;
+            if (!TOOLFILE_readtext(path, &text, &error))
+                return usage(("cannot read the input script " + error).c_str());
             if (!INPUT_parse(text, path, &options.input, &error))
                 return usage(error.c_str());
         } else if (word == "--user" && more) {

@@ -2,6 +2,8 @@
 // reads and writes on the host's file system.
 #pragma once
 
+#include "tools/toolfile/toolfile.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,7 +16,7 @@ constexpr int ZDCLI_USAGE = 2;
 int ZDCLI_failed(const std::string &message);
 
 // The most an input file may hold (the usage says so).
-constexpr uint64_t ZDCLI_INPUTMAX = 256u << 20;
+constexpr uint64_t ZDCLI_INPUTMAX = TOOLFILE_INPUTMAX;
 
 // Reads a whole input file. Only a regular file of at most ZDCLI_INPUTMAX
 // bytes is read: a folder, a device or a pipe is refused. On failure error
@@ -23,7 +25,8 @@ bool ZDCLI_readfile(const std::string &path, std::vector<uint8_t> *bytes, std::s
 
 // Writes through the file layer's replacing write, as the game's saves are:
 // beside the target, synced and renamed over it, so a failed or killed write
-// leaves the old file whole.
+// leaves the old file whole; a device named as the output is written in
+// place, never replaced.
 bool ZDCLI_writefile(const std::string &path, const std::vector<uint8_t> &bytes);
 
 // Makes the folder and its parents; true when it exists afterwards.

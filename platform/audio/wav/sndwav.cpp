@@ -69,7 +69,9 @@ void writeheader()
         fail("writing");
     if (end > HEADER_BYTES)
         std::fseek(g_wav.file, end, SEEK_SET);
-    std::fflush(g_wav.file);
+    // A full disk shows only when the buffered bytes go out.
+    if (std::fflush(g_wav.file) != 0)
+        fail("writing");
     g_wav.rewritten = g_wav.data;
 }
 
@@ -115,7 +117,8 @@ void wavclose()
     if (!g_wav.open)
         return;
     writeheader();
-    std::fclose(g_wav.file);
+    if (std::fclose(g_wav.file) != 0)
+        fail("closing");
     g_wav.file = nullptr;
     SNDBUF_dropall(&g_wav.buffers);
     g_wav.recorded = nullptr;
@@ -172,6 +175,11 @@ const SndDevice SNDDEV_wav = {
     SNDBUF_restore, SNDBUF_no3d,  SNDBUF_noquery, SNDBUF_noset, SNDBUF_nocapture,
     SNDBUF_nocaptureposition, SNDBUF_nocaptureread, SNDBUF_nocaptureclose, wavadvance, nullptr, nullptr, nullptr,
 };
+
+int32_t SNDDEV_wavfailed()
+{
+    return g_wav.failed;
+}
 
 void SNDDEV_setwav(const char *path, int32_t manual)
 {

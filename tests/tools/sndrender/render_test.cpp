@@ -149,6 +149,25 @@ TEST_F(Render, ABankTheLibraryRefusesIsSaid)
     EXPECT_EQ(error, "the WAV device cannot open " + job.out);
 }
 
+// A render that cannot be what was asked fails: a sample the bank does not
+// hold, a file that takes no bytes.
+TEST_F(Render, AMissingSampleOrAFullDiskFailsTheRender)
+{
+    RenderJob job = demo(0);
+    job.script.resize(1);
+    job.script[0].op = RenderLine::PLAY;
+    job.script[0].tick = 0;
+    job.script[0].sample = 9999;
+    job.out = folder.file("out.wav");
+    std::string error;
+    EXPECT_FALSE(SNDR_render(job, &error));
+    EXPECT_EQ(error, "the bank has no sample 9999");
+    job = demo(0);
+    job.out = "/dev/full";
+    EXPECT_FALSE(SNDR_render(job, &error));
+    EXPECT_EQ(error, "cannot write the whole of /dev/full");
+}
+
 } // namespace
 
 namespace {
