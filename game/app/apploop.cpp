@@ -107,5 +107,5 @@ int32_t APP_portsarrived()
 
 int32_t APP_cameraquadrant()
 {
-    return CAM_isrunning() ? CAM_getQuadrant() : 0;
+    return CAM_sharedQuadrant();
 }

@@ -145,25 +145,29 @@ void CTRL_shutdownDevices()
 
 void CTRL_registerDevice(int kind, int padid, int index, CtrlReader reader, const uint8_t *map)
 {
-    if (!g_manager.initialised.load() || g_manager.count >= CTRL_MAXDEVICES)
-        return;
-    InputDevice &device = g_manager.devices[g_manager.count];
-    device = InputDevice{};
-    device.number = (uint8_t)g_manager.count;
-    device.kind = (uint8_t)kind;
-    device.padid = (uint8_t)padid;
-    device.index = (uint8_t)index;
-    device.reader = reader;
-    if (map) {
-        device.hasmap = 1;
-        std::memcpy(device.buttonmap, map, sizeof device.buttonmap);
-    }
-    g_manager.count++;
-    LIST_addtail(&g_manager.unassigned, &device);
-    if (padid == PAD_KEYBOARD)
-        g_manager.keyboard = &device;
-    else if (padid == PAD_MOUSE)
-        g_manager.mouse = &device;
+    // The sampling thread walks the device lists and reads the keyboard's
+    // record while a later device is registered: under the manager's lock.
+    CTRL_underLock([&](CtrlManager &m) {
+        if (m.count >= CTRL_MAXDEVICES)
+            return;
+        InputDevice &device = m.devices[m.count];
+        device = InputDevice{};
+        device.number = (uint8_t)m.count;
+        device.kind = (uint8_t)kind;
+        device.padid = (uint8_t)padid;
+        device.index = (uint8_t)index;
+        device.reader = reader;
+        if (map) {
+            device.hasmap = 1;
+            std::memcpy(device.buttonmap, map, sizeof device.buttonmap);
+        }
+        m.count++;
+        LIST_addtail(&m.unassigned, &device);
+        if (padid == PAD_KEYBOARD)
+            m.keyboard = &device;
+        else if (padid == PAD_MOUSE)
+            m.mouse = &device;
+    });
 }
 
 int32_t CTRL_assignDevice(int32_t device, int32_t slot)

@@ -28,6 +28,9 @@ int32_t CAM_getUserCamera();
 int32_t CAM_getHeading();
 // The quarter 0..3 the match camera looks along.
 int CAM_getQuadrant();
+// The same as of the camera's last update (0 while it is not running), for
+// threads other than the one that runs the camera.
+int CAM_sharedQuadrant();
 void CAM_getCustomSetup(int32_t n, int32_t out[7]);
 void CAM_readCustomSetup(int32_t n, int32_t out[7]);
 void CAM_setCustomSetup(int32_t n, const int32_t in[7]);

@@ -10,6 +10,7 @@
 #include "engine/mem/heap.h"
 #include "game/match/event.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -20,8 +21,17 @@ struct CamModule {
     CameraState *state = nullptr;
     CameraData data = {};
     CameraCodeHooks hooks = {};
+    // The quadrant as of the last update, for the control thread, which maps
+    // the pad's directions by it while the main thread runs and ends the
+    // camera: it never reads the state itself.
+    std::atomic<int> shared{0};
 };
 CamModule g_cam;
+
+void publishQuadrant()
+{
+    g_cam.shared.store(g_cam.state ? CAM_getQuadrant() : 0, std::memory_order_relaxed);
+}
 
 bool codeCamera(int32_t id)
 {
@@ -106,6 +116,7 @@ uint32_t CAM_init(const void *block, uint32_t size, int32_t allocFlags)
     std::memset(st, 0, sizeof *st);
     g_cam.state = st;
     switchTo(0);
+    publishQuadrant();
     return 1;
 }
 
@@ -122,6 +133,7 @@ int32_t CAM_shutdown()
     }
     g_cam.state = nullptr;
     g_cam.data = {};
+    publishQuadrant();
     return 1;
 }
 
@@ -143,6 +155,12 @@ void CAM_update(int32_t step)
         st->step = (int32_t)(view->ticks << 16);
     }
     cam::dispatch(st);
+    publishQuadrant();
+}
+
+int CAM_sharedQuadrant()
+{
+    return g_cam.shared.load(std::memory_order_relaxed);
 }
 
 int32_t CAM_select(int32_t id, int32_t force)

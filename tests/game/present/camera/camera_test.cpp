@@ -159,6 +159,21 @@ TEST_F(CameraTest, QuadrantsByHeadingAndOverride)
     EXPECT_EQ(CAM_getQuadrant(), 2);
 }
 
+// Other threads read the quadrant as of the last update, and 0 once the
+// camera is shut down: never the state the main thread frees.
+TEST_F(CameraTest, TheSharedQuadrantFollowsUpdatesAndEndsWithTheCamera)
+{
+    CameraSource src = plainSource();
+    src.setups[5].quadrant = 0x13;
+    start(src);
+    CAM_select(5, 1);
+    EXPECT_EQ(CAM_getQuadrant(), 3);
+    CAM_update(0);
+    EXPECT_EQ(CAM_sharedQuadrant(), 3);
+    CAM_shutdown();
+    EXPECT_EQ(CAM_sharedQuadrant(), 0);
+}
+
 TEST_F(CameraTest, TheLaggedFollowHalvesTowardZero)
 {
     CameraSource src = plainSource();
