@@ -58,11 +58,6 @@ struct CrowdPlayer {
 };
 CrowdPlayer g_crd;
 
-struct Locked {
-    Locked() { SND_lock(); }
-    ~Locked() { SND_unlock(); }
-};
-
 int16_t i16(const uint8_t *p) { return (int16_t)MEM_getle(p, 2); }
 int32_t i32(const uint8_t *p) { return (int32_t)MEM_getle(p, 4); }
 uint32_t u32(const uint8_t *p) { return MEM_getle(p, 4); }
@@ -253,7 +248,7 @@ int32_t CRD_open(int32_t bank, const void *file, int32_t size)
 {
     if (!SND_library()->initialised)
         return CRD_ERR_NOTINIT;
-    Locked hold;
+    SndLocked hold;
     if (g_crd.state != CRD_CLOSED)
         return CRD_ERR_STATE;
     int32_t code = CRD_check(file, size);
@@ -277,7 +272,7 @@ int32_t CRD_setvolume(int32_t volume)
         return CRD_ERR_RANGE;
     // Volume, saved volume and fade change together: under the lock, so the
     // tick never sees one without the others.
-    Locked hold;
+    SndLocked hold;
     if (g_crd.state != CRD_SILENT)
         g_crd.volume = volume * ONE;
     g_crd.saved = (uint8_t)volume;
@@ -287,7 +282,7 @@ int32_t CRD_setvolume(int32_t volume)
 
 int32_t CRD_start(int32_t volume)
 {
-    Locked hold;
+    SndLocked hold;
     if (g_crd.state != CRD_OPENED)
         return CRD_ERR_STATE;
     g_crd.phase = FALLING_TO_REST;
@@ -304,7 +299,7 @@ int32_t CRD_start(int32_t volume)
 
 int32_t CRD_event(int32_t event)
 {
-    Locked hold;
+    SndLocked hold;
     if (g_crd.state != CRD_PLAYING)
         return CRD_ERR_STATE;
     if (event < 0 || event >= CRD_EVENTS)
@@ -339,7 +334,7 @@ int32_t CRD_setintensity(int32_t intensity)
 
 int32_t CRD_pause(int32_t ticks)
 {
-    Locked hold;
+    SndLocked hold;
     if (g_crd.state != CRD_PLAYING)
         return CRD_ERR_STATE;
     g_crd.saved = (uint8_t)((g_crd.fadestep != 0 ? g_crd.fadetarget : g_crd.volume) >> 16);
@@ -350,7 +345,7 @@ int32_t CRD_pause(int32_t ticks)
 
 int32_t CRD_resume(int32_t ticks)
 {
-    Locked hold;
+    SndLocked hold;
     if (g_crd.state != CRD_SILENT && g_crd.state != CRD_FADINGOUT)
         return CRD_ERR_STATE;
     if (g_crd.state == CRD_SILENT)
@@ -363,7 +358,7 @@ int32_t CRD_resume(int32_t ticks)
 
 int32_t CRD_stop()
 {
-    Locked hold;
+    SndLocked hold;
     if (g_crd.state == CRD_CLOSED || g_crd.state == CRD_OPENED)
         return CRD_ERR_STATE;
     stoplayers();
@@ -373,7 +368,7 @@ int32_t CRD_stop()
 
 int32_t CRD_close()
 {
-    Locked hold;
+    SndLocked hold;
     if (g_crd.state == CRD_CLOSED)
         return CRD_ERR_STATE;
     if (g_crd.state != CRD_OPENED)

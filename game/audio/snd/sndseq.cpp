@@ -354,18 +354,13 @@ int32_t entry(const uint8_t *data, int32_t length)
     return 0;
 }
 
-struct Locked {
-    Locked() { SND_lock(); }
-    ~Locked() { SND_unlock(); }
-};
-
 } // namespace
 
 int32_t SND_seqinit()
 {
     if (!initialised())
         return SND_ERR_NOTINIT;
-    Locked hold;
+    SndLocked hold;
     std::memset(&g_seq.slot, 0, sizeof g_seq.slot);
     for (SeqSlot &sl : g_seq.slot)
         sl.handle = -1;
@@ -384,7 +379,7 @@ int32_t SND_seqshutdown()
 {
     if (!initialised())
         return SND_ERR_NOTINIT;
-    Locked hold;
+    SndLocked hold;
     for (SeqSlot &sl : g_seq.slot)
         if (sl.handle >= 0)
             SND_seqstop(sl.handle);
@@ -399,7 +394,7 @@ int32_t SND_seqstart(const SoundPlayParams *params, const void *data, int32_t le
         return SND_ERR_NOTINIT;
     if (!params || length < 0 || (!data && length > 0))
         return SND_ERR_BADHANDLE;
-    Locked hold;
+    SndLocked hold;
     g_seq.generation = (int32_t)((uint32_t)g_seq.generation + 32);
     if (g_seq.generation < 0)
         g_seq.generation = 0;
@@ -435,7 +430,7 @@ int32_t SND_seqstop(int32_t handle)
 {
     if (!initialised())
         return SND_ERR_NOTINIT;
-    Locked hold;
+    SndLocked hold;
     int32_t s = slotof(handle);
     if (s < 0)
         return s;
@@ -447,7 +442,7 @@ int32_t SND_seqstatus(int32_t handle)
 {
     if (!initialised())
         return SND_ERR_NOTINIT;
-    Locked hold;
+    SndLocked hold;
     int32_t s = slotof(handle);
     if (s < 0)
         return s == SND_ERR_FAILED ? SND_SEQ_UNUSED : s;
@@ -461,7 +456,7 @@ int32_t SND_seqpause(int32_t handle)
 {
     if (!initialised())
         return SND_ERR_NOTINIT;
-    Locked hold;
+    SndLocked hold;
     int32_t s = slotof(handle);
     if (s < 0)
         return s;
@@ -476,7 +471,7 @@ int32_t SND_seqresume(int32_t handle)
 {
     if (!initialised())
         return SND_ERR_NOTINIT;
-    Locked hold;
+    SndLocked hold;
     int32_t s = slotof(handle);
     if (s < 0)
         return s;
@@ -489,7 +484,7 @@ int32_t SND_seqfade(int32_t handle, int32_t ticks, int32_t target)
 {
     if (!initialised())
         return SND_ERR_NOTINIT;
-    Locked hold;
+    SndLocked hold;
     int32_t s = slotof(handle);
     if (s < 0)
         return s;
@@ -505,7 +500,7 @@ int32_t SND_seqgetvolume(int32_t handle)
 {
     if (!initialised())
         return SND_ERR_NOTINIT;
-    Locked hold;
+    SndLocked hold;
     int32_t s = slotof(handle);
     if (s < 0)
         return s;
