@@ -4,6 +4,7 @@
 #include "tools/zantdata/data_command.h"
 
 #include "tools/zantdata/aimain_command.h"
+#include "tools/zantdata/audio/audio_data.h"
 #include "tools/zantdata/camera_writer.h"
 #include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/cli.h"
@@ -49,6 +50,7 @@ const DataWriter kDataWriters[] = {
     {"render parameters (data\\enviro\\rparms.txt)", RPARMSW_writeinstall},
     {"camera data (data\\cmn\\be\\camera.dat)", CAMW_writeInstall},
     {"players, pitch and ball (data\\player, data\\enviro)", PLAYERS_writeInstall},
+    {"sound banks and archives (data\\audio\\sndmisc)", AUDW_writeinstall},
 };
 
 } // namespace
