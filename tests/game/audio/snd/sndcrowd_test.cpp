@@ -18,7 +18,7 @@ void put(Bytes &b, size_t at, uint32_t v, int n)
         b[at + (size_t)i] = (uint8_t)(v >> (8 * i));
 }
 
-struct CrowdEventSpec {
+struct CrowdEventRow {
     int32_t event;
     int8_t oneshot;
     int16_t rise, peak;
@@ -28,7 +28,7 @@ struct CrowdEventSpec {
 // A "CRDl" image by hand: layers 0..layers-1 on samples 0.., their volume
 // curve from the function, bend 64, the curves after the head.
 Bytes crowdfile(int weight, int layers, const std::function<int(int)> &volume,
-                std::vector<CrowdEventSpec> events = {}, int startevent = 0)
+                std::vector<CrowdEventRow> events = {}, int startevent = 0)
 {
     Bytes b(CRD_HEADBYTES + 2 * CRD_CURVEBYTES, 0);
     std::memcpy(b.data(), "CRDl", 4);
@@ -39,7 +39,7 @@ Bytes crowdfile(int weight, int layers, const std::function<int(int)> &volume,
     put(b, 24, 100, 4); // rise
     for (int i = 0; i < 8; i++)
         b[32 + (size_t)i] = (uint8_t)(i < layers ? i : -1);
-    for (const CrowdEventSpec &e : events) {
+    for (const CrowdEventRow &e : events) {
         size_t at = 40 + 16 * (size_t)e.event;
         b[at] = 1;
         b[at + 1] = (uint8_t)e.oneshot;
