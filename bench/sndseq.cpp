@@ -6,11 +6,15 @@
 #include "game/audio/snd/sndlib.h"
 #include "game/audio/snd/sndseq.h"
 #include "platform/audio/memory/sndmem.h"
+#include "tools/zantdata/audio/audio_data.h"
 #include "tools/zantdata/bank_writer.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -112,5 +116,21 @@ void BM_PlayersPerLibraryTick(benchmark::State &state)
     SNDDEV_use(nullptr);
 }
 BENCHMARK(BM_PlayersPerLibraryTick);
+
+// The audio part of "zantdata data": every bank synthesised and encoded,
+// the crowd files and event scores compiled, the archives written.
+void BM_AudioData(benchmark::State &state)
+{
+    std::filesystem::path root = std::filesystem::temp_directory_path() / ("zant_bench_audio_" + std::to_string(getpid()));
+    for (auto _ : state) {
+        std::string error;
+        if (!AUDW_writeinstall(root.string(), &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_AudioData)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
