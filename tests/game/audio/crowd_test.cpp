@@ -293,3 +293,33 @@ TEST_F(EffectsTest, MatchEffectsByKind)
 }
 
 } // namespace
+
+namespace {
+
+// The machine class sets the library's options at start-up. The processor's
+// clock is measured once a run, so each case starts in a fresh process.
+class MachineOptions : public AudioLayerTest {};
+
+TEST_F(MachineOptions, SlowMachinesMixLessAndLower)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct { const char *mhz; int rate, mixsleep, quality; } cases[] = {
+        {"100", 11025, 100, 0}, {"120", 16000, 100, 0}, {"150", 22050, 10, 0}, {"250", 22050, 10, 100}, {"450", 22050, 10, 100},
+    };
+    for (auto c : cases) {
+        EXPECT_EXIT(
+            {
+                setenv("ZANT_CPU_MHZ", c.mhz, 1);
+                AUD_startsystem();
+                const SoundOptions *o = SND_options();
+                bool ok = AUD_isstarted() && o->rate == c.rate && o->mixsleep == c.mixsleep && o->quality == c.quality;
+                if (!ok)
+                    std::fprintf(stderr, "rate %d mixsleep %d quality %d\n", o->rate, o->mixsleep, o->quality);
+                std::exit(ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.mhz << " MHz";
+    }
+}
+
+} // namespace
