@@ -52,14 +52,14 @@ Bytes layerfile(int layers)
 class CrowdTest : public AudioLayerTest {
 protected:
     // Four kinds: 0 with two sequences, 1 with none, 2 with one, 3 with one.
-    void writedata(Bytes inf = {}, Bytes cat = {})
+    void writedata(Bytes inf = {}, Bytes cat = {}, Bytes crowdcrd = layerfile(2), Bytes raincrd = layerfile(3))
     {
         if (cat.empty())
             for (int n = 0; n < 4; n++)
                 cat.insert(cat.end(), CHEER.begin(), CHEER.end());
         if (inf.empty())
             inf = crowdinf({0, 2, 2, 3, 4}, {0, 14, 28, 42});
-        put("data/audio/sndmisc/audres.big", archive({{"crowd.crd", layerfile(2)}, {"rain.crd", layerfile(3)}}));
+        put("data/audio/sndmisc/audres.big", archive({{"crowd.crd", crowdcrd}, {"rain.crd", raincrd}}));
         put("data/audio/sndmisc/audtmp.big",
             archive({{"crowd.bnk", tonebank({0, 1}, 2)},
                      {"rain.bnk", tonebank({0, 1, 2}, 3)},
@@ -216,6 +216,27 @@ TEST_F(CrowdTest, RainFadesToItsCurveTimesTheLevel)
         EXPECT_LT(CROWD_rainvoice(i), 0) << "faded out and forgotten";
     CROWD_resume();
     EXPECT_GE(CROWD_rainvoice(0), 0) << "back at the stored level";
+}
+
+// A crowd or rain file whose curves leave it is not played at all.
+TEST_F(CrowdTest, LayerFilesWithCurvesOutsideAreRefused)
+{
+    Bytes outside = layerfile(3);
+    MEM_putle(outside.data() + 296 + 4 * 7, (uint32_t)(outside.size() - (296 + 4 * 7) - 511), 4);
+    Bytes shorter(outside.begin(), outside.begin() + 359);
+    for (const Bytes &bad : {outside, shorter}) {
+        writedata({}, {}, bad, bad);
+        startmatch(1);
+        CROWD_startlayer(100);
+        EXPECT_EQ(CRD_state(), CRD_CLOSED) << bad.size();
+        CROWD_react(100);
+        for (int i = 0; i < 8; i++)
+            EXPECT_LT(CROWD_rainvoice(i), 0) << bad.size();
+        CROWD_event(0, 100);
+        EXPECT_EQ(CROWD_activeevents(), 1) << "the events still play";
+        CROWD_free();
+        AUD_freeresarchive();
+    }
 }
 
 TEST_F(CrowdTest, ClearWeatherOnlyStoresTheRainLevel)
