@@ -344,3 +344,31 @@ TEST_F(MachineOptions, SlowMachinesMixLessAndLower)
 }
 
 } // namespace
+
+namespace {
+
+class LoadBank : public AudioLayerTest {};
+
+// A file larger than the caller's buffer is refused and the buffer keeps
+// what it held.
+TEST_F(LoadBank, TakesOnlyWhatTheBufferHolds)
+{
+    Bytes file(500);
+    for (size_t i = 0; i < file.size(); i++)
+        file[i] = (uint8_t)(i * 7 + 1);
+    put("data/audio/cue.bnk", file);
+    struct { int32_t capacity; int result; } cases[] = {{444, 0}, {499, 0}, {500, 1}, {600, 1}};
+    for (auto c : cases) {
+        Bytes buffer(600, 0xAB);
+        EXPECT_EQ(AUD_loadbank("cue.bnk", buffer.data(), c.capacity), c.result) << c.capacity;
+        if (c.result)
+            EXPECT_TRUE(std::equal(file.begin(), file.end(), buffer.begin())) << c.capacity;
+        else
+            EXPECT_EQ(buffer, Bytes(600, 0xAB)) << c.capacity;
+    }
+    Bytes buffer(600, 0xAB);
+    EXPECT_EQ(AUD_loadbank("missing.bnk", buffer.data(), 600), 0);
+    EXPECT_EQ(buffer, Bytes(600, 0xAB));
+}
+
+} // namespace
