@@ -10,6 +10,7 @@
 #include "game/audio/snd/sndvoice.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -78,8 +79,16 @@ int32_t newlevel(int32_t at)
 
 int32_t duration(int32_t at)
 {
-    int32_t d = i32(g_crd.file + at) + SND_randomrange(i32(g_crd.file + at + 4));
-    return d > 1 ? d : 1;
+    int64_t d = (int64_t)i32(g_crd.file + at) + SND_randomrange(i32(g_crd.file + at + 4));
+    return d > 1 ? (d < INT32_MAX ? (int32_t)d : INT32_MAX) : 1;
+}
+
+// The swell moved by a step, kept on the level scale whatever step a file
+// gives an event.
+int32_t moved(int32_t swell, int64_t step)
+{
+    int64_t v = (int64_t)swell + step;
+    return (int32_t)(v < 0 ? 0 : v > (int64_t)TOP * ONE ? (int64_t)TOP * ONE : v);
 }
 
 void stoplayers()
@@ -126,7 +135,7 @@ void moveswell()
     CrowdPlayer &c = g_crd;
     switch (c.phase) {
     case RISING_TO_PEAK:
-        c.swell += c.swellstep;
+        c.swell = moved(c.swell, c.swellstep);
         if (c.swell >= c.swelltarget) {
             c.swelltarget = newlevel(8);
             int32_t distance = c.swelltarget < c.swell ? c.swell - c.swelltarget : ONE;
@@ -139,12 +148,12 @@ void moveswell()
         break;
     case FALLING_TO_REST:
     case FALLING:
-        c.swell -= c.swellstep;
+        c.swell = moved(c.swell, -(int64_t)c.swellstep);
         if (c.swell <= c.swelltarget)
             towardsswell();
         break;
     case SWELLING:
-        c.swell += c.swellstep;
+        c.swell = moved(c.swell, c.swellstep);
         if (c.swell >= c.swelltarget) {
             c.swell = c.swelltarget;
             c.swelltarget = newlevel(8);

@@ -26,9 +26,7 @@ TEST_F(FrontEndSdl, TheClickComesOutOfSdlAudio)
     SNDDEV_use(&SNDDEV_sdl);
     std::vector<uint8_t> bank;
     std::string error;
-    std::string manifest = (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
-                            "assets/audio/banks/fesfx.txt")
-                               .string();
+    std::string manifest = std::string(ZANT_GOLDEN_DIR) + "/../../assets/audio/banks/fesfx.txt";
     ASSERT_TRUE(BANK_buildfile(manifest, &bank, &error)) << error;
     put("data/audio/sndmisc/fesfx.bnk", bank);
     AUD_startsystem();

@@ -20,10 +20,8 @@ namespace {
 
 std::string asset(const std::string &name)
 {
-    // This file is tests/tools/sndrender/crowd_render_test.cpp.
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "assets/audio" /
-            name)
-        .string();
+    // The goldens are tests/golden below the source tree.
+    return std::string(ZANT_GOLDEN_DIR) + "/../../assets/audio/" + name;
 }
 
 class CrowdRender : public HeapZeroTest {
