@@ -102,3 +102,51 @@ TEST(CrowdManifest, BadLinesAreRefusedWithFileAndLine)
 }
 
 } // namespace
+
+#include "tests/support/temp_folder.h"
+#include "tools/zantdata/audio/audio_data.h"
+
+namespace {
+
+std::string eventscore(int kinds, int perkind)
+{
+    std::string text = "# events\n";
+    for (int k = 0; k < kinds; k++)
+        for (int n = 0; n < perkind; n++)
+            text += "sequence " + std::to_string(k) + "\nprogram 0 " + std::to_string(n) + "\nnote 0 60 100 10\n";
+    return text;
+}
+
+TEST(CrowdEvents, EveryKindHasOneToFourSequences)
+{
+    TempFolder folder;
+    struct { std::string text; bool ok; const char *why; } cases[] = {
+        {eventscore(16, 1), true, ""},
+        {eventscore(16, 4), true, ""},
+        {eventscore(15, 1), false, "kind 15 needs one to four sequences"},
+        {eventscore(16, 5), false, "kind 0 needs one to four sequences"},
+        {"sequence 16\nrest 1\n", false, ":1: a sequence's kind is 0..15"},
+        {eventscore(16, 1) + "sequence 3\nnote 0 60 100\n", false, ":51:"},
+    };
+    for (auto &c : cases) {
+        std::string path = folder.write("events.score", std::vector<uint8_t>(c.text.begin(), c.text.end()));
+        std::vector<uint8_t> inf, cat;
+        std::string error;
+        EXPECT_EQ(AUDW_crowdevents(path, &inf, &cat, &error), c.ok) << c.text;
+        if (!c.ok) {
+            EXPECT_NE(error.find(c.why), std::string::npos) << error;
+            continue;
+        }
+        // The table: 16 kinds, each one's numbers after the one before, every
+        // offset inside the catalogue at an end event's boundary.
+        ASSERT_GE(inf.size(), 8u + 32u);
+        EXPECT_EQ(inf[0] | inf[1] << 8, 16);
+        uint32_t count = inf[6 + 32] | inf[7 + 32] << 8;
+        EXPECT_EQ(inf.size(), 8u + 32u + 4u * count);
+        uint32_t first = inf[8 + 32] | inf[9 + 32] << 8 | inf[10 + 32] << 16;
+        EXPECT_EQ(first, 0u);
+        EXPECT_EQ(cat[cat.size() - 1], 0x2F);
+    }
+}
+
+} // namespace
