@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int32_t AUDIO_HEAP_BYTES = 3 * 1024 * 1024;
-constexpr int32_t AUDIO_START_PARAMETER = 35840;
 constexpr int32_t DISPLAY_SLOT_MATCH = 1;
 
 struct LoopState {
@@ -97,7 +96,7 @@ void APP_startaudio()
     g_loop.audiostarted = true;
     SRM_init();
     AUD_setheapsize(AUDIO_HEAP_BYTES);
-    AUD_startsystem(AUDIO_START_PARAMETER);
+    AUD_startsystem();
 }
 
 int32_t APP_portsarrived()

@@ -37,10 +37,10 @@ int32_t startupmessage(int32_t kind, int32_t number, int32_t buttons, int32_t se
 
 void clearAudio()
 {
-    AudioDefaults *words = AUD_getdefaults();
+    AudioEnableFlags *words = AUD_getdefaults();
     for (int32_t &word : words->enable)
         word = 0;
-    for (int32_t &word : words->option)
+    for (int32_t &word : words->reserved)
         word = 0;
 }
 

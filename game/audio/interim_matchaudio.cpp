@@ -7,12 +7,6 @@
 #include "game/audio/music.h"
 #include "game/audio/speech.h"
 
-void AUD_playeffect(int32_t effect, int32_t volume)
-{
-    (void)effect;
-    (void)volume;
-}
-
 void AUD_update() {}
 void AUD_pause() {}
 void AUD_resume() {}

@@ -1,6 +1,10 @@
 // The front end's music playlist.
 #pragma once
 
+// Started and stopped with the sound system.
+void MUSIC_init();
+void MUSIC_shutdown();
+
 // Once per front-end frame: the next track when the current one has ended.
 void MUSIC_update();
 // Starts the playlist at volume 100 unless music plays.

@@ -5,7 +5,10 @@
 // to hear; --speed is the time-stretch (0.5 shortens to half, 2 doubles).
 // "sndrender --stream FILE.str [FILE.str ...] OUT.wav [options]" plays
 // stream files back to back on one stream slot, until they have played
-// (and a second more) unless --seconds says otherwise. "sndrender --describe FILE.wav" prints levels and frequencies of
+// (and a second more) unless --seconds says otherwise. "sndrender --seq
+// FILE OUT.wav --bank BANK" plays a note sequence on the bank; "sndrender
+// --crowd FILE.crd OUT.wav --bank BANK --intensity A:B:SECONDS --event
+// K@SECONDS" plays a crowd bed whose intensity moves from A to B. "sndrender --describe FILE.wav" prints levels and frequencies of
 // a WAV file, a quarter second at a time.
 #include "tools/sndrender/measure.h"
 #include "tools/sndrender/render.h"
@@ -27,6 +30,9 @@ int usage()
                "                 --lowpass HZ --highpass HZ --speed S --seconds S]\n"
                "                 [--script FILE] [--rate R] [--channels 1|2] [--quality Q]\n"
                "                 [--reverb PRESET]\n"
+               "       sndrender --seq FILE OUT.wav --bank BANK [--seconds S] [--rate R]\n"
+               "       sndrender --crowd FILE.crd OUT.wav --bank BANK [--intensity A:B:SECONDS]\n"
+               "                 [--event K@SECONDS ...] [--seconds S] [--rate R]\n"
                "       sndrender --stream FILE.str [FILE.str ...] OUT.wav [--seconds S] [--rate R]\n"
                "                 [--channels 1|2] [--quality Q] [--reverb PRESET]\n"
                "       sndrender --describe FILE.wav\n",
@@ -90,6 +96,11 @@ int main(int argc, char **argv)
         job.untilplayed = true;
         job.seconds = 3600;
         first = i + 1;
+    } else if (std::strcmp(argv[1], "--seq") == 0 || std::strcmp(argv[1], "--crowd") == 0) {
+        if (argc < 4 || !ZDCLI_readfile(argv[2], argv[1][2] == 's' ? &job.sequence : &job.crowd, &error))
+            return argc < 4 ? usage() : failed(error);
+        job.out = argv[3];
+        first = 4;
     } else {
         if (!ZDCLI_readfile(argv[1], &job.bank, &error))
             return failed(error);
@@ -109,7 +120,24 @@ int main(int argc, char **argv)
         long v;
         double d;
         char *end = nullptr;
-        if (word == "--script") {
+        if (word == "--bank") {
+            if (!ZDCLI_readfile(value, &job.bank, &error))
+                return failed(error);
+        } else if (word == "--intensity") {
+            int a = -1, b = -1;
+            double s = 0;
+            if (std::sscanf(value, "%d:%d:%lf", &a, &b, &s) != 3 || a < 0 || a > 511 || b < 0 || b > 511 || s < 0)
+                return usage();
+            job.intensityfrom = a;
+            job.intensityto = b;
+            job.intensityseconds = s;
+        } else if (word == "--event") {
+            int k = -1;
+            double s = -1;
+            if (std::sscanf(value, "%d@%lf", &k, &s) != 2 || k < 0 || k > 15 || s < 0)
+                return usage();
+            job.events.push_back({k, (int32_t)std::lround(s * 100)});
+        } else if (word == "--script") {
             script = value;
         } else if (word == "--seconds") {
             d = std::strtod(value, &end);
@@ -156,7 +184,7 @@ int main(int argc, char **argv)
             return failed(error);
         if (!seconds && !job.script.empty())
             job.seconds = job.script.back().tick / 100.0 + 2.0;
-    } else if (job.streams.empty()) {
+    } else if (job.streams.empty() && job.sequence.empty() && job.crowd.empty()) {
         job.script.push_back(single);
     }
     if (!SNDR_render(job, &error))

@@ -3,9 +3,11 @@
 // library tick), and the clock turned one tick's frames at a time.
 #include "tools/sndrender/render.h"
 
+#include "game/audio/snd/sndcrowd.h"
 #include "game/audio/snd/sndeffect.h"
 #include "game/audio/snd/sndlib.h"
 #include "game/audio/snd/sndpitch.h"
+#include "game/audio/snd/sndseq.h"
 #include "game/audio/snd/sndstreams.h"
 #include "platform/audio/snddev.h"
 #include "platform/audio/wav/sndwav.h"
@@ -25,6 +27,8 @@ struct RenderState {
     int32_t missing = -1;
     int32_t slot = -1;
     std::vector<uint8_t> slotbuffer;
+    const RenderJob *job = nullptr;
+    bool crowd = false;
 };
 RenderState g_render;
 
@@ -53,17 +57,56 @@ void runline(const RenderLine &line)
 }
 
 // At library tick t (counted from 1) the lines of tick t - 1 run.
+void steercrowd(int64_t now)
+{
+    const RenderJob &job = *g_render.job;
+    int64_t span = (int64_t)std::llround(job.intensityseconds * 100);
+    int64_t at = span > 0 ? (now < span ? now : span) : 1;
+    int64_t level = job.intensityfrom + (job.intensityto - job.intensityfrom) * at / (span > 0 ? span : 1);
+    CRD_setintensity((int32_t)level);
+    for (const auto &e : job.events)
+        if (e.second == now)
+            CRD_event(e.first);
+}
+
 void tickhook()
 {
     int64_t now = (int64_t)SND_library()->tickcount - 1;
     const std::vector<RenderLine> &script = *g_render.script;
     while (g_render.next < script.size() && script[g_render.next].tick <= now)
         runline(script[g_render.next++]);
+    if (g_render.crowd)
+        steercrowd(now);
+}
+
+// The sequence or the crowd file of the job on its bank.
+bool startplayers(const RenderJob &job, std::string *error)
+{
+    if (!job.sequence.empty()) {
+        SoundPlayParams params;
+        SND_defaultparams(&params);
+        if (SND_seqinit() < 0 ||
+            SND_seqstart(&params, job.sequence.data(), (int32_t)job.sequence.size(), g_render.bank, g_render.bank) < 0) {
+            *error = "the sequence player does not start";
+            return false;
+        }
+    }
+    if (!job.crowd.empty()) {
+        int32_t code = CRD_open(g_render.bank, job.crowd.data(), (int32_t)job.crowd.size());
+        if (code < 0 || CRD_start(127) < 0) {
+            *error = "the crowd-layer player refuses the file (" + std::to_string(code) + ")";
+            return false;
+        }
+        g_render.crowd = true;
+    }
+    return true;
 }
 
 void stop()
 {
     SND_removetickhook(tickhook);
+    if (g_render.crowd)
+        CRD_close();
     if (g_render.slot >= 0)
         SND_streamclose(g_render.slot);
     if (g_render.bank >= 0)
@@ -138,6 +181,11 @@ bool SNDR_render(const RenderJob &job, std::string *error)
     // one switches it off, so no render hears the one before.
     SND_seteffect(0, 60, job.reverb >= 0 ? job.reverb : 0, -1, -1);
     if (!job.streams.empty() && !openstreams(job, error)) {
+        stop();
+        return false;
+    }
+    g_render.job = &job;
+    if (!startplayers(job, error)) {
         stop();
         return false;
     }

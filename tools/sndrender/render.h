@@ -32,6 +32,15 @@ struct RenderJob {
     int32_t voices = 32;
     double seconds = 2.0;
     std::vector<RenderLine> script;
+    // A note sequence played on the bank (its drum bank too).
+    std::vector<uint8_t> sequence;
+    // A "CRDl" file played on the bank at full volume, its intensity moved
+    // straight from one value to the other over the seconds, and its events
+    // {event, tick} played at their ticks.
+    std::vector<uint8_t> crowd;
+    int32_t intensityfrom = 0, intensityto = 0;
+    double intensityseconds = 0;
+    std::vector<std::pair<int32_t, int32_t>> events;
 };
 
 // Reads a script: one line per step, "TICK OP ..." ('#' starts a comment):

@@ -4,6 +4,8 @@
 // generator, so a manifest always builds the same bytes.
 #include "tools/zantdata/bank_synth.h"
 
+#include "tools/zantdata/audio/voice_synth.h"
+
 #include <cmath>
 
 namespace {
@@ -138,6 +140,8 @@ bool SYNTH_make(const SynthSettings &s, SynthSound *out, std::string *error)
     *out = {};
     out->sound.rate = s.rate;
     Noise noise(s.seed);
+    if (VOICES_kind(s.kind))
+        return VOICES_make(s, out, error);
     if (s.kind == "crowd") {
         int32_t n = framesof(s, 2.0);
         int32_t fade = s.rate / 4;
@@ -159,7 +163,7 @@ bool SYNTH_make(const SynthSettings &s, SynthSound *out, std::string *error)
     else if (s.kind == "bounce")
         v = bounce(s, noise);
     else {
-        *error = "no synthesiser \"" + s.kind + "\" (kick, whistle, bounce, crowd or wav)";
+        *error = "no synthesiser \"" + s.kind + "\" (kick, whistle, bounce, crowd, chatter, roar or wav)";
         return false;
     }
     std::vector<int16_t> samples = tosixteen(v, 0.8);

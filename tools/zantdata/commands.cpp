@@ -18,6 +18,8 @@
 //                                        aimain.ini)
 //   bank MANIFEST OUT                    a sample bank from its manifest
 //   stream MANIFEST OUT                  a stream file (".str") from its manifest
+//   seq SCORE OUT                        a note sequence from its score
+//   crowd MANIFEST OUT                   a crowd-layer file ("CRDl") from its manifest
 //   formation [SOURCE [OUT]]             the formation data "formdata.kpr"
 //   camera [SOURCE [OUT]]                the match camera data "camera.dat"
 //   formation-table SOURCE OUT           the game's built-in formation tables
@@ -32,6 +34,7 @@
 #include "engine/mem/heap.h"
 #include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/anims_command.h"
+#include "tools/zantdata/audio/audio_data.h"
 #include "tools/zantdata/bank_command.h"
 #include "tools/zantdata/stream_command.h"
 #include "tools/zantdata/big_writer.h"
@@ -204,6 +207,8 @@ constexpr Command kCommands[] = {
     {"aimain", AIMAIN_command},
     {"bank", BANK_command},
     {"stream", STRW_command},
+    {"seq", AUDW_seqcommand},
+    {"crowd", AUDW_crowdcommand},
     {"db", DB_command},
     {"formation", FORMW_command},
     {"camera", CAMW_command},

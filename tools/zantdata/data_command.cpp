@@ -4,6 +4,7 @@
 #include "tools/zantdata/data_command.h"
 
 #include "tools/zantdata/aimain_command.h"
+#include "tools/zantdata/audio/audio_data.h"
 #include "tools/zantdata/camera_writer.h"
 #include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/cli.h"
@@ -51,6 +52,7 @@ const DataWriter kDataWriters[] = {
     {"camera data (data\\cmn\\be\\camera.dat)", CAMW_writeInstall},
     {"players, pitch and ball (data\\player, data\\enviro)", PLAYERS_writeInstall},
     {"stadia, nets and pitch-side objects (data\\enviro)", SCENERY_writeInstall},
+    {"sound banks and archives (data\\audio\\sndmisc)", AUDW_writeinstall},
 };
 
 } // namespace

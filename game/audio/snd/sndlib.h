@@ -87,5 +87,14 @@ void SND_buildpans();
 int32_t SND_heapinit(void *block, int32_t size);
 void SND_heapforget();
 
+// Holds the library lock for a scope (the entries that change a player's
+// state while its tick may run).
+struct SndLocked {
+    SndLocked() { SND_lock(); }
+    ~SndLocked() { SND_unlock(); }
+    SndLocked(const SndLocked &) = delete;
+    SndLocked &operator=(const SndLocked &) = delete;
+};
+
 // One error line on the "alert" channel.
 void SND_report(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -84,10 +84,10 @@ bool failed(int status)
 TEST_F(AppStart, AudioParameterClearsAllThirteenWordsBeforeTheEngineStarts)
 {
     checkstart({"zant2001", "-AUDIO"});
-    const AudioDefaults *words = AUD_getdefaults();
+    const AudioEnableFlags *words = AUD_getdefaults();
     for (int32_t word : words->enable)
         EXPECT_EQ(word, 0);
-    for (int32_t word : words->option)
+    for (int32_t word : words->reserved)
         EXPECT_EQ(word, 0);
 }
 

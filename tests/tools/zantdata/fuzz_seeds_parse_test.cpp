@@ -21,6 +21,8 @@
 #include "tools/zantdata/big_writer.h"
 #include "game/app/config.h"
 #include "game/audio/codec/lpccodec.h"
+#include "game/audio/crowd.h"
+#include "game/audio/snd/sndcrowd.h"
 #include "game/audio/codec/xacodec.h"
 #include "game/audio/snd/sndspeech.h"
 #include "game/audio/snd/sndstretch.h"
@@ -242,6 +244,26 @@ bool streams(const Bytes &seed)
 
 // A stream file a slot plays whole on the memory device: no chunk given
 // back unplayed, and the request played out.
+// Every sequence is taken: its length bounds it.
+bool sequences(const Bytes &)
+{
+    return true;
+}
+
+bool opensCrowd(const Bytes &seed)
+{
+    return CRD_check(seed.data(), (int32_t)seed.size()) == 0;
+}
+
+// Two bytes of "crowd.inf" size, the table, then the catalogue.
+bool checksEvents(const Bytes &seed)
+{
+    if (seed.size() < 2)
+        return false;
+    size_t inf = std::min<size_t>(seed[0] | seed[1] << 8, seed.size() - 2);
+    return CROWD_checkevents(seed.data() + 2, (int32_t)inf, (int32_t)(seed.size() - 2 - inf)) == 1;
+}
+
 bool polls(const Bytes &seed)
 {
     alignas(16) static uint8_t block[204800];
@@ -643,6 +665,9 @@ const std::map<std::string, Folder> &folders()
         {"xasource", {holdsXa, {}}},
         {"speechsource", {speaks, {}}},
         {"streampoll", {polls, {}}},
+        {"seq", {sequences, {}}},
+        {"crd", {opensCrowd, {"curveout.crd"}}},
+        {"crowdevents", {checksEvents, {"decreasing.bin"}}},
         {"lpc", {vocodes, {}}},
         {"periods", {stretches, {"refused.bin"}}},
         {"sheet", {takesSheet, {"badrow.bin"}}},
