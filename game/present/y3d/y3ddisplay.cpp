@@ -1,7 +1,7 @@
 // The 3D object library's core: its open state, the display opening and
 // closing, the viewport, the render-state setters and flag word, and the
 // statistics table.
-#include "game/present/y3d.h"
+#include "game/present/y3d/y3d.h"
 
 #include "engine/blinth/blinth.h"
 #include "engine/clip/clip.h"
