@@ -96,6 +96,14 @@ void project(const float *p, BlinthVertex &t)
     t.w = w;
 }
 
+// The intensity is unclamped: a channel past 255 or below 0 would spill into
+// its neighbours, so each stops at the ends of its byte.
+uint32_t channel(float value)
+{
+    long n = std::lround(value);
+    return (uint32_t)(n < 0 ? 0 : n > 255 ? 255 : n);
+}
+
 float winding(const BlinthVertex &t0, const BlinthVertex &t1, const BlinthVertex &t2)
 {
     return (t2.y - t0.y) * (t0.x - t1.x) - (t2.x - t0.x) * (t0.y - t1.y);
@@ -197,8 +205,7 @@ void Y3D_transformLit(Y3dObject *o)
         float p[3];
         skinned(o, v, p);
         float intensity = o->normals[v.normal].intensity;
-        uint32_t r = (uint32_t)std::lround(intensity * v.red), g = (uint32_t)std::lround(intensity * v.green),
-                 b = (uint32_t)std::lround(intensity * v.blue);
+        uint32_t r = channel(intensity * v.red), g = channel(intensity * v.green), b = channel(intensity * v.blue);
         o->target[i].colour = (0xFF000000u | r << 16 | g << 8 | b) + v.base;
         project(p, o->target[i]);
     });
