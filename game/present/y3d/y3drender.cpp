@@ -135,15 +135,24 @@ void drawface(Y3dObject *o, const Y3dFace &face, bool inside)
         CLIP_drawtri3(t[0], t[1], t[2]);
 }
 
+// The key's depth field from a vertex's 1 / z: nearer than the field can
+// tell (about 61) all count as nearest, behind the eye as farthest.
+uint32_t depthbits(float w)
+{
+    float scaled = w * KEY_DEPTHSCALE;
+    uint32_t depth = !(scaled > 0) ? 0 : scaled >= (float)Y3D_KEY_DEPTHMOST ? Y3D_KEY_DEPTHMOST : (uint32_t)scaled;
+    return depth << Y3D_KEY_DEPTHSHIFT;
+}
+
 int32_t facenumber(const Y3dObject *o, const Y3dElement &element, int32_t f)
 {
     return (int32_t)(&element.faces[f] - o->faces);
 }
 
-void partition(int32_t *keys, int32_t low, int32_t high)
+void partition(uint32_t *keys, int32_t low, int32_t high)
 {
     while (low < high) {
-        int32_t pivot = keys[low + (high - low) / 2];
+        uint32_t pivot = keys[low + (high - low) / 2];
         int32_t i = low, j = high;
         while (i <= j) {
             while (keys[i] < pivot)
@@ -151,7 +160,7 @@ void partition(int32_t *keys, int32_t low, int32_t high)
             while (keys[j] > pivot)
                 j--;
             if (i <= j) {
-                int32_t t = keys[i];
+                uint32_t t = keys[i];
                 keys[i++] = keys[j];
                 keys[j--] = t;
             }
@@ -175,7 +184,7 @@ void Y3D_forgetTexture()
     g_render.texture = -1;
 }
 
-void Y3D_sortKeys(int32_t *keys, int32_t count)
+void Y3D_sortKeys(uint32_t *keys, int32_t count)
 {
     if (count > 1)
         partition(keys, 0, count - 1);
@@ -255,7 +264,7 @@ void Y3D_renderSorted(Y3dObject *o)
     if (o->remap)
         PAL_setremap(o->remap);
     Y3D_forgetTexture();
-    int32_t *keys = (int32_t *)o->sortedFaces;
+    uint32_t *keys = o->sortedFaces;
     int32_t count = 0;
     for (int32_t e = 0; e < o->elementCount; e++) {
         Y3dElement &element = o->elements[e];
@@ -268,27 +277,26 @@ void Y3D_renderSorted(Y3dObject *o)
             uint32_t bits = (element.visibility != 0 ? Y3D_KEY_INSIDE : 0) |
                             ((element.flags & Y3D_ELEMENT_DOUBLESIDED) ? Y3D_KEY_TWOSIDED : 0);
             for (int32_t k = 0; k < element.faceList[1]; k++)
-                keys[count++] = (int32_t)(bits | (uint32_t)facenumber(o, element, element.faceList[2 + k]));
+                keys[count++] = bits | (uint32_t)facenumber(o, element, element.faceList[2 + k]);
         }
         element.visibility = 0;
     }
     Y3D_transformUnlit(o);
     for (int32_t k = 0; k < count; k++) {
-        const Y3dFace &face = o->faces[(uint32_t)keys[k] & Y3D_KEY_FACE];
-        float w = o->target[face.corner[0].vertex].w;
-        keys[k] = (int32_t)((uint32_t)keys[k] | (uint32_t)(int32_t)(w * KEY_DEPTHSCALE) << Y3D_KEY_DEPTHSHIFT);
+        const Y3dFace &face = o->faces[keys[k] & Y3D_KEY_FACE];
+        keys[k] |= depthbits(o->target[face.corner[0].vertex].w);
     }
     if (o->attachedPosition) {
         float v[3];
         Y3D_viewPoint(o->attachedPosition, v);
         if (v[2] == 0.0f)
             v[2] = 0.00001f;
-        keys[count++] = (int32_t)((uint32_t)(int32_t)(KEY_DEPTHSCALE / v[2]) << Y3D_KEY_DEPTHSHIFT | KEY_ATTACHED);
+        keys[count++] = depthbits(1.0f / v[2]) | KEY_ATTACHED;
     }
     if (o->sorted || o->attachedPosition)
         Y3D_sortKeys(keys, count);
     for (int32_t k = 0; k < count; k++) {
-        uint32_t key = (uint32_t)keys[k];
+        uint32_t key = keys[k];
         if ((key & KEY_ATTACHED) == KEY_ATTACHED) {
             int32_t self = Y3D_currentObjectId();
             Y3D_selectObject(o->attachedObject);

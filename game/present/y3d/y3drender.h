@@ -16,8 +16,8 @@ void Y3D_lightNormals(Y3dObject *object, const Y3dLight *light);
 void Y3D_transformLit(Y3dObject *object);
 void Y3D_transformUnlit(Y3dObject *object);
 void Y3D_transformRigid(Y3dObject *object);
-// Ascending, as signed words.
-void Y3D_sortKeys(int32_t *keys, int32_t count);
+// Ascending, as unsigned words: far faces first.
+void Y3D_sortKeys(uint32_t *keys, int32_t count);
 // The texture last selected is forgotten (each frame's start).
 void Y3D_forgetTexture();
 
@@ -26,3 +26,4 @@ constexpr uint32_t Y3D_KEY_FACE = 0xFFFF;      // face number; 0xFFFF the attach
 constexpr uint32_t Y3D_KEY_INSIDE = 0x10000;   // the element was wholly visible
 constexpr uint32_t Y3D_KEY_TWOSIDED = 0x20000; // the element is double-sided
 constexpr int32_t Y3D_KEY_DEPTHSHIFT = 18;
+constexpr uint32_t Y3D_KEY_DEPTHMOST = 0x3FFF;  // the depth field's 14 bits
