@@ -298,13 +298,15 @@ void Y3D_renderSorted(Y3dObject *o)
     for (int32_t k = 0; k < count; k++) {
         uint32_t key = keys[k];
         if ((key & KEY_ATTACHED) == KEY_ATTACHED) {
-            int32_t self = Y3D_currentObjectId();
-            Y3D_selectObject(o->attachedObject);
+            // The attachment is cleared first: objects attached to each
+            // other (or to themselves) draw once, not for ever.
+            int32_t self = Y3D_currentObjectId(), attached = o->attachedObject;
+            o->attachedPosition = nullptr;
+            o->attachedObject = 0;
+            Y3D_selectObject(attached);
             if (Y3D_currentObject() && Y3D_currentObject() != o)
                 Y3D_renderObject(nullptr);
             Y3D_selectObject(self);
-            o->attachedPosition = nullptr;
-            o->attachedObject = 0;
             continue;
         }
         const Y3dFace &face = o->faces[key & Y3D_KEY_FACE];
