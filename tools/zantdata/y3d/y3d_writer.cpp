@@ -162,6 +162,8 @@ bool Y3DW_parse(const std::string &source, Y3dSource *out, std::string *error)
     std::istringstream lines(source);
     std::string line;
     int number = 0;
+    // Where each vertex and face was given, for the index checks at the end.
+    std::vector<int> vertexLines, faceLines;
     while (std::getline(lines, line)) {
         number++;
         if (size_t hash = line.find('#'); hash != std::string::npos)
@@ -192,6 +194,7 @@ bool Y3DW_parse(const std::string &source, Y3dSource *out, std::string *error)
                 ok = bool(in >> v.bone2 >> v.position2[0] >> v.position2[1] >> v.position2[2] >> v.weight2);
             }
             s.vertices.push_back(v);
+            vertexLines.push_back(number);
         } else if (key == "material") {
             Y3dSourceMaterial m;
             ok = bool(in >> m.name >> std::hex >> m.colour >> m.flags >> std::dec >> m.red >> m.green >> m.blue);
@@ -212,6 +215,7 @@ bool Y3DW_parse(const std::string &source, Y3dSource *out, std::string *error)
             if (s.elements.empty())
                 return fail(error, number, "a face before any element");
             s.elements.back().faces.push_back(f);
+            faceLines.push_back(number);
         } else {
             return fail(error, number, "unknown record \"" + key + "\"");
         }
@@ -219,15 +223,23 @@ bool Y3DW_parse(const std::string &source, Y3dSource *out, std::string *error)
             return fail(error, number, "bad or missing field in \"" + key + "\"");
     }
     auto inside = [](int32_t i, size_t n) { return i >= 0 && (size_t)i < n; };
-    for (const Y3dSourceVertex &v : s.vertices)
+    for (size_t i = 0; i < s.vertices.size(); i++) {
+        const Y3dSourceVertex &v = s.vertices[i];
         if (!inside(v.normal, s.normals.size()) || !inside(v.bone1, s.bones.size()) ||
             (v.blended && !inside(v.bone2, s.bones.size())))
-            return fail(error, number, "a vertex names a normal or bone that does not exist");
-    for (const Y3dSourceElement &e : s.elements)
-        for (const Y3dSourceFace &f : e.faces)
+            return fail(error, vertexLines[i], "a vertex names a normal or bone that does not exist");
+    }
+    size_t face = 0;
+    for (const Y3dSourceElement &e : s.elements) {
+        if (!inside(e.bone, s.bones.size()))
+            return fail(error, number, "element \"" + e.name + "\" names a bone that does not exist");
+        for (const Y3dSourceFace &f : e.faces) {
             for (int k = 0; k < 3; k++)
                 if (!inside(f.vertex[k], s.vertices.size()) || !inside(f.material, s.materials.size()))
-                    return fail(error, number, "a face names a vertex or material that does not exist");
+                    return fail(error, faceLines[face], "a face names a vertex or material that does not exist");
+            face++;
+        }
+    }
     *out = s;
     return true;
 }
