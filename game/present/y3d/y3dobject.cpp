@@ -201,8 +201,16 @@ Y3dElement *Y3D_findElement(Y3dObject *object, const char *name)
 
 void Y3D_compileElement(Y3dObject *object, const char *name)
 {
-    if (Y3dElement *element = Y3D_findElement(object, name))
-        compile(object, element);
+    Y3dElement *element = Y3D_findElement(object, name);
+    if (!element)
+        return;
+    // Compiled again: the masks and list of the first compile go.
+    Y3D_free(element->vertexMask);
+    Y3D_free(element->normalMask);
+    Y3D_free(element->faceList);
+    element->vertexMask = element->normalMask = nullptr;
+    element->faceList = nullptr;
+    compile(object, element);
 }
 
 void *Y3D_compileViews(Y3dObject *object, const char *name)

@@ -164,6 +164,20 @@ TEST_F(Y3dTest, TheFilterKeepsNamedElementsInTheirShareOfTheFaces)
     EXPECT_EQ(y3dfatal([&] { Y3D_findElement(o, "front"); }), "Y3D - Object handling module\nERROR - element not found\n");
 }
 
+TEST_F(Y3dTest, CompilingAgainRebuildsTheMasksAndKeepsNothingOld)
+{
+    int32_t n = y3dload(Y3DW_write(y3dsquare()));
+    Y3dObject *o = Y3D_object(n);
+    o->elements[0].faces[1].corner[2].vertex = 1; // vertex 3 no longer used
+    Y3D_compileElement(o, "front");
+    EXPECT_EQ(o->elements[0].vertexMask[0], 0x7u);
+    // Once the blocks have settled, compiling again takes no more.
+    int32_t before = inuse();
+    for (int i = 0; i < 3; i++)
+        Y3D_compileElement(o, "front");
+    EXPECT_EQ(inuse(), before);
+}
+
 TEST_F(Y3dTest, MoreThan128ElementsAreTooMany)
 {
     Y3dSource s = y3dsquare();
@@ -238,6 +252,18 @@ TEST_F(Y3dTest, MaterialsAreBoundByNameIgnoringCase)
     EXPECT_EQ(m.blue, 48.0f);
     Y3D_setMaterialColour("paint2", 1, 0x00FFFFFF);
     EXPECT_EQ(m.colour, 0x00ABCDEFu);
+    // The material's colours become its corners' vertex colours; a vertex
+    // of no such corner keeps only an opaque black base.
+    Y3dObject *o = Y3D_currentObject();
+    m.flags |= Y3D_MATERIAL_LIGHTCOLOUR;
+    o->elements[0].faces[1].corner[2].vertex = 1; // vertex 3 now unused
+    y3d_updatematerialrgb();
+    EXPECT_EQ(o->vertices[0].base, 0xFFABCDEFu);
+    EXPECT_EQ(o->vertices[0].red, 16.0f);
+    EXPECT_EQ(o->vertices[2].blue, 48.0f);
+    EXPECT_EQ(o->vertices[3].base, 0xFF000000u);
+    EXPECT_EQ(o->vertices[3].red, 0.0f);
+    EXPECT_EQ(o->target[3].colour, 0xFF000000u) << "an unlit object's colours are reset";
 
     static const char PAGE[] = "TPAGE\n{\nNAME=p\nWIDTH=128\nHEIGHT=64\nTYPE=RGB_565\nTSLOT\n{\nNAME=s\nWIDTH=32\n"
                                "HEIGHT=16\nUOFFSET=64\nVOFFSET=32\n}\n}\n}\n";
