@@ -131,6 +131,9 @@ TEST_F(Y3dTest, HandMadeFilesAreReadOrRefused)
         {"skipped.y3d", nullptr},
         {"faceindex.y3d", "corrupt file\n"},
         {"hugecount.y3d", "corrupt file\n"},
+        {"endsearly.y3d", "missing material chunk\n"},
+        {"zeronorm.y3d", "corrupt file\n"},
+        {"endtag.y3d", nullptr},
     };
     for (const Case &c : cases) {
         std::ifstream in(std::string(ZANT_GOLDEN_DIR) + "/../data/y3d/" + c.file, std::ios::binary);
