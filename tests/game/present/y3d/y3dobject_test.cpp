@@ -61,7 +61,7 @@ TEST_F(Y3dTest, LoadedSquareKeepsItsRecordsAndIndexes)
     EXPECT_EQ(o->elements[0].normalMask[0], 0x1u);
     EXPECT_STREQ(o->materials[0].name, "Paint");
     // Unlit colours at creation: light colour plus base colour, opaque.
-    EXPECT_EQ(o->target[2].colour, 0xFF000000u | (100u << 16 | 50u << 8 | 20u) + 0x00010203u);
+    EXPECT_EQ(o->target[2].colour, 0xFF000000u | ((100u << 16 | 50u << 8 | 20u) + 0x00010203u));
 }
 
 struct Refusal {

@@ -54,9 +54,10 @@ TEST_F(Y3dRender, SingleSidedFacesFacingAwayAreSkipped)
         Y3D_renderObject(nullptr);
         EXPECT_EQ(cliprecord().tris.size(), c.clipped) << c.reversed << c.doubleSided << c.boxTest;
         EXPECT_EQ(count(stub_.log(), "drawtri\n"), c.direct) << c.reversed << c.doubleSided << c.boxTest;
-        if (c.clipped || c.direct)
+        if (c.clipped || c.direct) {
             EXPECT_EQ(count(stub_.log(), "settexture " + std::to_string(texture) + "\n"), 1)
                 << "one texture change for both faces";
+        }
         Y3D_freeObject(n);
     }
 }
