@@ -22,6 +22,7 @@
 //   crowd MANIFEST OUT                   a crowd-layer file ("CRDl") from its manifest
 //   formation [SOURCE [OUT]]             the formation data "formdata.kpr"
 //   camera [SOURCE [OUT]]                the match camera data "camera.dat"
+//   y3d SOURCE OUT                       a Y3D object file from its text source
 //   formation-table SOURCE OUT           the game's built-in formation tables
 //                                        (C++), a step of the build
 //   setplays [FOLDER [OUT]]              the set plays' archive "stplay.dti"
@@ -46,6 +47,7 @@
 #include "tools/zantdata/setplay_command.h"
 #include "tools/zantdata/db_command.h"
 #include "tools/zantdata/camera_writer.h"
+#include "tools/zantdata/y3d/y3d_writer.h"
 #include "tools/zantdata/fontdefault_command.h"
 #include "tools/zantdata/formation_command.h"
 #include "tools/zantdata/install_command.h"
@@ -81,6 +83,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata db OUT\n"
                                    "       zantdata formation [SOURCE [OUT]]\n"
                                    "       zantdata camera [SOURCE [OUT]]\n"
+                                   "       zantdata y3d SOURCE OUT\n"
                                    "       zantdata formation-table SOURCE OUT\n"
                                    "       zantdata setplays [FOLDER [OUT]]\n"
                                    "       zantdata strength-table SOURCES OUT\n"
@@ -212,6 +215,7 @@ constexpr Command kCommands[] = {
     {"db", DB_command},
     {"formation", FORMW_command},
     {"camera", CAMW_command},
+    {"y3d", Y3DW_command},
     {"formation-table", FORMW_tableCommand},
     {"setplays", SETPLAYW_command},
     {"strength-table", STRENGTH_command},

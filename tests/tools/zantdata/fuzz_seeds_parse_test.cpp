@@ -52,6 +52,8 @@
 #include "game/present/scene/renderparams.h"
 #include "game/present/tpage/tanim.h"
 #include "game/present/tpage/tpage.h"
+#include "game/present/y3d/y3derror.h"
+#include "game/present/y3d/y3dobject.h"
 #include "game/data/tourn/tourn_userscript.h"
 #include "tests/fuzz/tourncup_input.h"
 #include "tests/fuzz/netfuzz.h"
@@ -638,6 +640,23 @@ bool holdsShapes(const Bytes &seed)
     return false;
 }
 
+// An object the library's loader takes (its refusals thrown, not ended).
+bool loadsY3d(const Bytes &seed)
+{
+    struct Refused {};
+    Y3dEnd before = Y3D_setEnd([](int32_t) { throw Refused{}; });
+    testing::internal::CaptureStdout();
+    int32_t number = 0;
+    try {
+        number = Y3D_loadObject(seed.data(), (uint32_t)seed.size(), nullptr);
+    } catch (const Refused &) {
+    }
+    testing::internal::GetCapturedStdout();
+    Y3D_setEnd(before);
+    Y3D_freeObject(number);
+    return number != 0;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -690,6 +709,7 @@ const std::map<std::string, Folder> &folders()
         {"strtbl", {givesText, {}}},
         {"keytable", {readsKeys, {}}},
         {"package", {holdsShapes, {"damaged.abg"}}},
+        {"y3d", {loadsY3d, {"cut.y3d"}}},
     };
     return table;
 }
