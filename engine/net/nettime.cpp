@@ -8,15 +8,12 @@
 
 double NETTIME_scale()
 {
-    static const double scale = [] {
-        const char *text = std::getenv("ZANT_NET_TIMESCALE");
-        if (!text || !*text)
-            return 1.0;
-        char *end = nullptr;
-        double value = std::strtod(text, &end);
-        return (end && *end == 0 && value > 0 && value <= 1000) ? value : 1.0;
-    }();
-    return scale;
+    const char *text = std::getenv("ZANT_NET_TIMESCALE");
+    if (!text || !*text)
+        return 1.0;
+    char *end = nullptr;
+    double value = std::strtod(text, &end);
+    return (end && *end == 0 && value > 0 && value <= 1000) ? value : 1.0;
 }
 
 int32_t NETTIME_ticks(int32_t n)

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-// The factor, read once: a positive number, else 1.
+// The factor: a positive number up to 1000, else 1.
 double NETTIME_scale();
 
 // n ticks scaled, at least 1 when n is.

@@ -54,7 +54,7 @@ int NETLAB_nullmodem(const NullmodemOptions &options)
     std::printf("%s\n%s\n", NULLMODEM_name(modem, 0).c_str(), NULLMODEM_name(modem, 1).c_str());
     std::fflush(stdout);
     serve(options.seconds);
-    std::fprintf(stderr, "netlab: %lld bytes carried, %lld corrupted\n", (long long)NULLMODEM_carried(modem),
+    std::fprintf(stderr, "netlab: %lld bytes carried, %lld transfers corrupted\n", (long long)NULLMODEM_carried(modem),
                  (long long)NULLMODEM_corrupted(modem));
     NULLMODEM_stop(modem);
     return 0;

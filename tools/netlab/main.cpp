@@ -3,6 +3,7 @@
 //                 --seed S [--loss P] [--dup P] [--reorder P] [--corrupt P]
 //                 [--delay T]
 //   netlab nullmodem [--corrupt P --seed S] [--seconds N]
+//     (P: percent of the relay's transfers that get one byte changed)
 //   netlab modem --lines N [--numeric] [--busy] [--no-answer]
 //                [--no-dialtone] [--drop-after S] [--seconds N]
 //   netlab link --device PATH [--modem --answer | --modem --dial NUMBER]

@@ -67,6 +67,10 @@ struct Line {
     int rings = 0;
     Time deadline{}; // the caller's carrier wait
     Time dropat{};
+    // After the carrier dropped: no echo, and bytes ignored until a whole
+    // command comes. A pseudo-terminal has no carrier line to drop, so the
+    // line going quiet is how the other side learns of the loss.
+    bool deaf = false;
     std::vector<std::string> transcript;
 };
 
@@ -118,6 +122,7 @@ double guard(ModemSim *sim, const Line &line)
 void endcall(ModemSim *sim, int index, int code)
 {
     Line &line = sim->lines[(size_t)index];
+    line.deaf = line.state == ONLINE;
     line.state = IDLE;
     line.peer = -1;
     line.pluses = 0;
@@ -131,6 +136,7 @@ void hangup(ModemSim *sim, int index, int selfcode, int peercode)
     if (peer >= 0)
         endcall(sim, peer, peercode);
     Line &line = sim->lines[(size_t)index];
+    line.deaf = line.state == ONLINE;
     line.state = IDLE;
     line.peer = -1;
     if (selfcode >= 0)
@@ -305,7 +311,7 @@ void commandbyte(ModemSim *sim, int index, char byte)
         respond(line, RES_NOCARRIER);
         return;
     }
-    if (line.echo)
+    if (line.echo && !line.deaf)
         line.out += byte;
     if (byte != (char)line.registers[3]) {
         if (byte == 8 && !line.command.empty())
@@ -325,6 +331,13 @@ void commandbyte(ModemSim *sim, int index, char byte)
     if (start == std::string::npos)
         return;
     text = text.substr(start);
+    if (line.deaf) {
+        for (char c : text) {
+            if (c < 0x20 || c > 0x7E)
+                return;
+        }
+        line.deaf = false;
+    }
     record(sim, line, text);
     execute(sim, index, text);
 }

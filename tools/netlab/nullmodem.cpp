@@ -36,17 +36,16 @@ void carry(NullModem *modem, int from)
 {
     uint8_t bytes[512];
     ssize_t got = read(modem->ends[from].master, bytes, sizeof bytes);
-    for (ssize_t i = 0; i < got; i++) {
-        uint8_t byte = bytes[i];
-        double draw = (double)(nextrandom(&modem->random) >> 11) / 9007199254740992.0 * 100.0;
-        if (draw < modem->percent) {
-            byte ^= (uint8_t)(1 + nextrandom(&modem->random) % 255);
-            modem->corrupted++;
-        }
-        modem->pending[1 - from].push_back((char)byte);
+    if (got <= 0)
+        return;
+    double draw = (double)(nextrandom(&modem->random) >> 11) / 9007199254740992.0 * 100.0;
+    if (draw < modem->percent) {
+        size_t at = (size_t)(nextrandom(&modem->random) % (uint64_t)got);
+        bytes[at] ^= (uint8_t)(1 + nextrandom(&modem->random) % 255);
+        modem->corrupted++;
     }
-    if (got > 0)
-        modem->carried += got;
+    modem->pending[1 - from].append(reinterpret_cast<const char *>(bytes), (size_t)got);
+    modem->carried += got;
 }
 
 void flush(NullModem *modem, int to)
