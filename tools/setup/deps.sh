@@ -1,6 +1,6 @@
 # Installs the Debian packages the build needs, when any is missing.
 # Sourced by ./run and ./test; runs apt-get through sudo when not root.
-ZANT_PACKAGES=(g++ cmake make libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+ZANT_PACKAGES=(g++ cmake make libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev iproute2
   libfreetype-dev fonts-dejavu-core)
 
 # With arguments, installs those packages instead.

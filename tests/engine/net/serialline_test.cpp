@@ -272,3 +272,57 @@ TEST_F(SerialLineTest, TooLongANumberSendsNothing)
 }
 
 } // namespace
+
+namespace {
+
+int32_t failingpoll(int32_t, int32_t)
+{
+    return -1;
+}
+
+TEST_F(SerialLineTest, FailedSystemPollAbortsTheDialogue)
+{
+    startmodem();
+    ASSERT_EQ(COM_openpath(2, MODEMSIM_name(modem_, 0).c_str()), COMDEV_OK);
+    ASSERT_EQ(COM_setline(2, ComLine{13, 0, 0, 3}), COMDEV_OK);
+    ASSERT_TRUE(THREAD_ismain(THREAD_MAIN));
+    AT_clearabort();
+    POLL_add(failingpoll, 1, 0);
+    EXPECT_EQ(AT_response(2, 100), -3);
+    EXPECT_TRUE(AT_aborted());
+    // Every later step gives up at once.
+    EXPECT_EQ(AT_escape(2), 0);
+    POLL_remove(failingpoll);
+    AT_clearabort();
+    EXPECT_EQ(AT_escape(2), 1);
+    COM_close(2);
+}
+
+TEST_F(SerialLineTest, LineSpeedsTheKernelCanSetAndOnesItCannot)
+{
+    nullmodem_ = NULLMODEM_start(0, 1);
+    ASSERT_NE(nullmodem_, nullptr);
+    struct {
+        int32_t speed;
+        int result;
+    } cases[] = {
+        {0, COMDEV_OK},      {13, COMDEV_OK},        {15, COMDEV_OK},       {4, COMDEV_OK}, // 2000: no constant
+        {57600, COMDEV_OK},  {250000, COMDEV_OK},    {-5, COMDEV_BADSPEED},
+    };
+    SerialLink link;
+    SERIAL_defaults(&link, 3);
+    std::snprintf(link.device, sizeof link.device, "%s", NULLMODEM_name(nullmodem_, 0).c_str());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.speed);
+        link.line.speed = c.speed;
+        capturedprints().clear();
+        EXPECT_EQ(SERIAL_openport(&link), c.result == COMDEV_OK ? 1 : 0);
+        if (c.result != COMDEV_OK) {
+            EXPECT_TRUE(printedline("unsupported speed"));
+        }
+        EXPECT_EQ(COM_isopen(3), c.result == COMDEV_OK ? 1 : 0);
+        COM_close(3);
+    }
+}
+
+} // namespace
