@@ -29,6 +29,7 @@ struct AtState {
     char lastresponse[AT_TEXTMAX + 1] = {};
     std::atomic<bool> numericseen{false};
     std::atomic<uint32_t> hangupmask{0};
+    std::atomic<int32_t> dialcode{-1};
 };
 
 AtState g_at;
@@ -129,6 +130,7 @@ bool waitforcarrier(Connection *connection, int port)
         int32_t code = AT_response(port, rate() / 4);
         if (code == 0 || code == 2 || code == AT_NOMATCH)
             continue;
+        g_at.dialcode = code;
         return connected(code);
     }
 }
@@ -163,6 +165,7 @@ int32_t atopen(Connection *connection, ConnDataReady ready)
         return 0;
     }
     AT_clearabort();
+    g_at.dialcode = -1;
     if (!SERIAL_openport(link))
         return 0;
     int port = link->port;
@@ -209,6 +212,11 @@ int32_t atcheck(Connection *connection)
 }
 
 } // namespace
+
+int32_t AT_dialcode()
+{
+    return g_at.dialcode.load();
+}
 
 const char *AT_lastresponse()
 {

@@ -14,6 +14,10 @@ extern const TransportMethods ATMODEM_methods;
 // telephony transport's status text.
 const char *AT_lastresponse();
 
+// The result code that ended the last open's wait for the carrier (-1:
+// none came).
+int32_t AT_dialcode();
+
 // Clears the abort flag that a failed poll during a wait sets.
 void AT_clearabort();
 int AT_aborted();

@@ -302,6 +302,31 @@ int COM_adopt(int fd)
     return -1;
 }
 
+int COM_release(int port)
+{
+    if (!valid(port))
+        return -1;
+    COM_sethook(port, nullptr, nullptr);
+    int fd;
+    {
+        std::lock_guard<std::mutex> hold(g_com.lock);
+        ComPort &record = g_com.ports[port];
+        if (!record.open)
+            return -1;
+        fd = record.fd;
+        record.fd = -1;
+        record.open = false;
+        record.hungup = false;
+        record.command = COMMAND_NONE;
+        record.receive = Ring();
+        record.transmit = Ring();
+        g_com.openports--;
+    }
+    signalwake();
+    stopthread();
+    return fd;
+}
+
 void COM_close(int port)
 {
     if (!valid(port))

@@ -21,6 +21,8 @@ int COM_openpath(int port, const char *path);
 // Takes over a device opened elsewhere as the highest free port; its number,
 // or -1 when every port is taken.
 int COM_adopt(int fd);
+// Frees the port without closing its device; the descriptor, or -1.
+int COM_release(int port);
 // Purges everything, closes the device and frees the port.
 void COM_close(int port);
 int COM_isopen(int port);

@@ -12,7 +12,11 @@
 #include "engine/timer/timer.h"
 #include "platform/serial/comport.h"
 #include "tests/support/heap_zero.h"
+#include "engine/net/tapipkt.h"
+#include "platform/registry/registry.h"
+#include "platform/tapi/tapi.h"
 #include "tests/support/printcapture.h"
+#include "tests/support/temp_folder.h"
 #include "tools/netlab/linkrun.h"
 #include "tools/netlab/modemsim.h"
 #include "tools/netlab/nullmodem.h"
@@ -38,6 +42,8 @@ protected:
     void SetUp() override
     {
         setenv("ZANT_NET_TIMESCALE", "0.05", 1);
+        ASSERT_TRUE(folder_.ok());
+        setenv("ZANT_USER_DIR", folder_.path().c_str(), 1);
         HeapZeroTest::SetUp();
         ASSERT_TRUE(TIMER_init(100));
         CONNpackettimeout.store(400);
@@ -130,6 +136,7 @@ protected:
         other.join();
     }
 
+    TempFolder folder_;
     LinkEnd a_;
     LinkEnd b_;
     ModemSim *modem_ = nullptr;
@@ -322,6 +329,115 @@ TEST_F(SerialLineTest, LineSpeedsTheKernelCanSetAndOnesItCannot)
         }
         EXPECT_EQ(COM_isopen(3), c.result == COMDEV_OK ? 1 : 0);
         COM_close(3);
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct TapiEnd {
+    TapiLink link{};
+    Connection connection{};
+    std::atomic<int32_t> opened{-1};
+    std::thread thread;
+};
+
+void opentapi(TapiEnd &end, const char *number)
+{
+    end.link.modem = 0;
+    std::snprintf(end.link.number, sizeof end.link.number, "%s", number);
+    end.connection.device = &end.link;
+    LINKRUN_prepare(&end.connection);
+    CONN_settimings(&end.connection, CONN_OPENATMODEM, 100);
+    end.thread = std::thread([&end] {
+        end.opened = CONN_open(&end.connection, &PACKET_methods, &TAPIPKT_methods, LINKRUN_PACKET, 4);
+    });
+}
+
+TEST_F(SerialLineTest, TelephonyWithoutModemDeviceHasNoModem)
+{
+    uint32_t app = 0, devices = 0;
+    EXPECT_EQ(lineInitialize(&app, nullptr, 0, &devices), LINEERR_OPERATIONUNAVAIL);
+    char out[32];
+    EXPECT_EQ(lineTranslateAddress(1, 0, 0x10004, "1", out, sizeof out), LINEERR_OPERATIONUNAVAIL);
+    int handle = -1;
+    EXPECT_EQ(lineGetID(1, "comm/datamodem", &handle), LINEERR_OPERATIONUNAVAIL);
+    EXPECT_EQ(TAPI_modeminfo(0), nullptr);
+    EXPECT_EQ(TapiSetup(0), TAPI_STATUSSETUPFAILED);
+    EXPECT_TRUE(printedline("You must enumerate modems and select a line before calling TapiSetup\n"));
+    EXPECT_EQ(TapiSelectModem(0), 0);
+    EXPECT_TRUE(printedline("TapiSelectModem - invalid modem selected\n"));
+    TapiEnd end;
+    opentapi(end, "1");
+    end.thread.join();
+    EXPECT_EQ(end.opened.load(), 0);
+    EXPECT_EQ(TAPI_status(), TAPI_STATUSBADMODEM);
+}
+
+TEST_F(SerialLineTest, TelephonyCallConnectsAndCarriesTheReliableLayer)
+{
+    startmodem();
+    ASSERT_TRUE(REGFILE_set("Modem Device", MODEMSIM_name(modem_, 1).c_str()));
+    const TapiModem *modem = TAPI_modeminfo(0);
+    ASSERT_NE(modem, nullptr);
+    EXPECT_EQ(modem->flags & 1, 1u);
+    EXPECT_EQ(std::string(modem->name), MODEMSIM_name(modem_, 1));
+    EXPECT_EQ(TAPI_modeminfo(1), nullptr);
+    // The other machine answers with the AT modem transport.
+    prepare(a_, 0, MODEMSIM_name(modem_, 0));
+    open(a_, &ATMODEM_methods);
+    ASSERT_TRUE(waitfor(0, "ATS0=1"));
+    TapiEnd end;
+    opentapi(end, "1");
+    end.thread.join();
+    ASSERT_EQ(end.opened.load(), 1) << TAPI_status() << " " << TAPI_statustext() << transcript(1);
+    ASSERT_EQ(waitopen(a_), 1);
+    EXPECT_EQ(TAPI_status(), TAPI_STATUSCONNECTED);
+    // The data goes through a new COM port, the highest free one.
+    EXPECT_EQ(end.link.port, COM_PORTS - 1);
+    EXPECT_TRUE(COM_isopen(COM_PORTS - 1));
+    LinkRun ra, rb;
+    std::thread other([&] { rb = LINKRUN_run(&end.connection, 100, 120); });
+    ra = LINKRUN_run(&a_.connection, 100, 120);
+    other.join();
+    EXPECT_TRUE(ra.finished);
+    EXPECT_TRUE(rb.finished);
+    EXPECT_EQ(rb.inorder, 100);
+    CONN_close(&end.connection);
+    EXPECT_FALSE(COM_isopen(COM_PORTS - 1));
+    // The drop escapes and hangs up (the line may already be idle when the
+    // other machine hung up first).
+    std::string text = transcript(1);
+    size_t dial = text.find("ATDT1\n");
+    ASSERT_NE(dial, std::string::npos) << text;
+    EXPECT_NE(text.find("ATE1\nAT\nATH0\n", dial), std::string::npos) << text;
+}
+
+TEST_F(SerialLineTest, TelephonyCallFailuresGiveTheirStatusAndNoPort)
+{
+    struct {
+        const char *name;
+        ModemSimOptions options;
+        int32_t status;
+    } cases[] = {
+        {"busy", [] { ModemSimOptions o; o.busy = true; return o; }(), TAPI_STATUSBUSY},
+        {"no answer", [] { ModemSimOptions o; o.noanswer = true; return o; }(), TAPI_STATUSNOANSWER},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        startmodem(c.options);
+        ASSERT_TRUE(REGFILE_set("Modem Device", MODEMSIM_name(modem_, 1).c_str()));
+        TapiEnd end;
+        opentapi(end, "1");
+        end.thread.join();
+        EXPECT_EQ(end.opened.load(), 0);
+        EXPECT_EQ(TAPI_status(), c.status);
+        EXPECT_EQ(end.link.port, -1);
+        for (int port = 0; port < COM_PORTS; port++)
+            EXPECT_FALSE(COM_isopen(port)) << port;
+        MODEMSIM_stop(modem_);
+        modem_ = nullptr;
     }
 }
 
