@@ -414,6 +414,28 @@ TEST_F(SerialLineTest, TelephonyCallConnectsAndCarriesTheReliableLayer)
     EXPECT_NE(text.find("ATE1\nAT\nATH0\n", dial), std::string::npos) << text;
 }
 
+TEST_F(SerialLineTest, TelephonyAnswersACall)
+{
+    startmodem();
+    ASSERT_TRUE(REGFILE_set("Modem Device", MODEMSIM_name(modem_, 0).c_str()));
+    TapiEnd end;
+    opentapi(end, "");
+    ASSERT_TRUE(waitfor(0, "ATS0=1"));
+    prepare(b_, 1, MODEMSIM_name(modem_, 1), "1");
+    open(b_, &ATMODEM_methods);
+    end.thread.join();
+    ASSERT_EQ(end.opened.load(), 1) << TAPI_status() << " " << TAPI_statustext() << transcript(0);
+    ASSERT_EQ(waitopen(b_), 1);
+    EXPECT_EQ(TAPI_status(), TAPI_STATUSCONNECTED);
+    LinkRun ra, rb;
+    std::thread other([&] { rb = LINKRUN_run(&end.connection, 50, 120); });
+    ra = LINKRUN_run(&b_.connection, 50, 120);
+    other.join();
+    EXPECT_TRUE(ra.finished);
+    EXPECT_TRUE(rb.finished);
+    CONN_close(&end.connection);
+}
+
 TEST_F(SerialLineTest, TelephonyCallFailuresGiveTheirStatusAndNoPort)
 {
     struct {
