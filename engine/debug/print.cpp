@@ -51,7 +51,7 @@ struct PrintState {
         {"memory", DEFINED},  {"connection", DEFINED}, {"graphics", DEFINED}, {"file", DEFINED},
         {"input", DEFINED},   {"system", DEFINED},   {"3d", DEFINED},       {"font", DEFINED},
         {"codec", DEFINED},   {"math", DEFINED},     {"qogl", DEFINED},     {"capture", DEFINED},
-        {"camera", DEFINED},
+        {"camera", DEFINED},  {"net", DEFINED},
     };
     PrintDevice devices[PRINT_DEVICES] = {
         {"mono", monooutput, 0},

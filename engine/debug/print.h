@@ -20,6 +20,7 @@ enum : int {
     PRINT_FILE = 7,
     PRINT_SYSTEM = 9,
     PRINT_3D = 10,
+    PRINT_NET = 17, // the serial, modem and telephony transports
 };
 
 // Devices: "mono" (the debug text console), "console" and "debugger" (both

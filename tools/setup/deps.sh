@@ -4,6 +4,8 @@ ZANT_PACKAGES=(g++ cmake make libsdl2-dev libgtest-dev libgmock-dev libbenchmark
 # The data builder rasterises the front end's fonts with FreeType from these
 # outline fonts; the game never links FreeType.
 ZANT_PACKAGES+=(libfreetype-dev fonts-dejavu-core fonts-noto-cjk)
+# The network tests make their namespaces and links with ip.
+ZANT_PACKAGES+=(iproute2)
 
 # With arguments, installs those packages instead.
 zant_install_deps() {

@@ -9,6 +9,7 @@
 #include "engine/file/stream.h"
 #include "engine/font/font.h"
 #include "engine/mem/heap.h"
+#include "engine/net/atresult.h"
 #include "engine/net/llpacket.h"
 #include "engine/net/packet.h"
 #include "engine/net/unrely.h"
@@ -107,6 +108,21 @@ bool deliversFrom(const LayerMethods *layer, bool streamok, const Bytes &seed)
     int32_t delivered = netfuzz_feed(layer, streamok, seed.data(), seed.size());
     TIMER_release();
     return delivered > 0;
+}
+
+// Some response among the modem's bytes is known.
+bool readsModem(const Bytes &seed)
+{
+    if (seed.empty())
+        return false;
+    AtReader reader;
+    reader.numericseen = (seed[0] & 1) != 0;
+    AT_readerstart(&reader);
+    for (size_t i = 1; i < seed.size(); i++) {
+        if (AT_readerfeed(&reader, seed[i]) >= 0)
+            return true;
+    }
+    return false;
 }
 
 bool takesReliable(const Bytes &seed)
@@ -710,6 +726,7 @@ const std::map<std::string, Folder> &folders()
         {"keytable", {readsKeys, {}}},
         {"package", {holdsShapes, {"damaged.abg"}}},
         {"y3d", {loadsY3d, {"cut.y3d"}}},
+        {"atresponse", {readsModem, {}}},
     };
     return table;
 }
