@@ -34,6 +34,8 @@ enum : uint32_t {
     CTRLBIT_PASS = 0x10,   // the receiver search's aiming button
     CTRLBIT_KEEPER = 0x80, // the goalkeeper button (0x200 in scheme 5)
     CTRLBIT_SKILL = 0x200, // the skill modifier
+    CTRLBIT_CURL_DOWN = 0x400, // at a set piece, curl the aim one way
+    CTRLBIT_CURL_UP = 0x800,   // and the other
     CTRLBIT_PAUSE = 0x1000,
     CTRLBIT_TACTICS = 0x2000,
     CTRLBIT_COMMANDS = 0x3FF0,

@@ -110,6 +110,7 @@ void MATCH_load()
     FERES_setPath(0, "data\\beart\\");
     FEDRAW_initTextState();
     FE_init(1);
+    MATCH_takeQuit();
     bar(15);
     FEOBJ_send(WIDGET_soundObject(), kMenuSoundMessage, (intptr_t)MATCH_playMenuSound, kMenuSoundSlot);
     KVDB_freeStats();
@@ -187,6 +188,7 @@ void MATCH_unload()
     POPUP_freeAll();
     CHORE_shutdown();
     WORLD_destroy();
+    MATCH_giveBackQuit();
     FE_shutdown();
     FEDRAW_freeFonts();
     FEDRAW_destroySurface();

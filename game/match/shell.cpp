@@ -6,6 +6,7 @@
 
 #include "engine/gfx/display.h"
 #include "engine/sys/rand.h"
+#include "engine/win/graph.h"
 #include "game/audio/audio.h"
 #include "game/audio/music.h"
 #include "game/comm/fenet.h"
@@ -212,6 +213,26 @@ int MATCH_isBallInPlay()
 void MATCH_setExitCode(uint32_t code)
 {
     g_shell.exitCode = code;
+}
+
+namespace {
+
+// Runs on the main thread from the system poll, between simulation steps.
+void onQuit()
+{
+    MATCH_setExitCode(MATCHEXIT_QUIT);
+}
+
+} // namespace
+
+void MATCH_takeQuit()
+{
+    GRAPH_setquitcallback(onQuit);
+}
+
+void MATCH_giveBackQuit()
+{
+    GRAPH_setquitcallback(nullptr);
 }
 
 uint32_t MATCH_hasExitCode()

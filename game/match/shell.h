@@ -43,6 +43,12 @@ int32_t MATCH_getReplaySpeed();
 void MATCH_setReplaySpeed(int32_t speed);
 
 void MATCH_setExitCode(uint32_t code);
+// While a match is loaded the window's close and the system's termination
+// signals end it with the quit exit code, so that the program then ends as
+// it does from the front end; take after the front end's own set-up, give
+// back at unload.
+void MATCH_takeQuit();
+void MATCH_giveBackQuit();
 uint32_t MATCH_hasExitCode();
 uint32_t MATCH_getExitCode();
 void MATCH_setPeriodNumber(uint32_t n);

@@ -24,6 +24,7 @@ namespace {
 constexpr UserCommand kCommands[] = {
     {"control", "control T S"},
     {"corner", "corner T S"},
+    {"hands", "hands T S"},
 };
 
 constexpr uint32_t PHASE_CORNER = 2;
@@ -93,6 +94,24 @@ void corner(MatchPlayer *p)
     std::printf("  corner at (%d, %d), receiver slot %d\n", spot.x, spot.z, r ? (int32_t)r->slot : -1);
 }
 
+// The player takes the ball in his hands where he stands, as after a catch,
+// and the user takes him: a goalkeeper holding the ball waits for his user.
+void hands(MatchPlayer *p)
+{
+    PLAYER_clearHook(p); // the scenario's placing lets go of him
+    MatchBall *ball = MATCH_getBall();
+    if (ball->owner)
+        BALL_release(ball->owner);
+    GamePoint at = *MATCH_getPlayerIntPosition(p);
+    at.y = 0;
+    BALL_setPosition(&at, 0, 0);
+    BALL_take(p, 1);
+    ball->handHolder = p;
+    CTRL_assignNth(0, p);
+    PLAYER_setState(p, PS_KEEPER_HOLD, 1, 1, 0, 0);
+    std::printf("  in his hands at (%d, %d)%s\n", at.x, at.z, p->controller ? ", under the user's control" : "");
+}
+
 } // namespace
 
 const UserCommand *UCMD_find(const std::string &name)
@@ -120,6 +139,8 @@ void UCMD_run(const std::string &name, const std::vector<int32_t> &a)
     if (name == "control") {
         CTRL_assignNth(0, p);
         std::printf("  %s\n", p->controller ? "under the user's control" : "no user controls his team");
+    } else if (name == "hands") {
+        hands(p);
     } else {
         corner(p);
     }

@@ -285,19 +285,28 @@ void cmd39(MatchPlayer *p, int32_t)
     orderedBy(p);
 }
 
+// The goalkeeper's buttons while he holds the ball: the code is both the
+// restart's kick code the aim reads and the command his hold acts on
+// (13 throw, 4 kick, 11 drop the ball and dribble).
+void keeperCommand(uint32_t code)
+{
+    AIM_setRestartKickCode((int32_t)code);
+    AI_getState()->keeperCommand = code;
+}
+
 void cmd40(MatchPlayer *, int32_t)
 {
-    AIM_setRestartKickCode(13);
+    keeperCommand(13);
 }
 
 void cmd42(MatchPlayer *, int32_t)
 {
-    AIM_setRestartKickCode(4);
+    keeperCommand(4);
 }
 
 void cmd46(MatchPlayer *, int32_t)
 {
-    AIM_setRestartKickCode(11);
+    keeperCommand(11);
 }
 
 void cmd47(MatchPlayer *p, int32_t)

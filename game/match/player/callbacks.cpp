@@ -6,6 +6,7 @@
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/controllers.h"
+#include "game/match/player/decide.h"
 #include "game/match/player/kickrequest.h"
 #include "game/match/player/offside.h"
 #include "game/match/player/playerflags.h"
@@ -33,7 +34,7 @@ constexpr uint32_t kKickStyles = 16;
 constexpr uint32_t kIconHidden = 76;
 constexpr uint32_t kIconTeam0Sprint = 74;
 constexpr uint32_t kIconTeam1Sprint = 75;
-constexpr uint32_t kIconLaneClear = 72;
+constexpr uint32_t kIconLaneCount0 = 72;
 constexpr uint32_t kNoIndicatorsMode = 8;
 
 enum : uint32_t {
@@ -166,8 +167,8 @@ void PLAYER_buildIndicators(MatchPlayer *p)
         if (owner == p && holder && holder != p && holder->team == p->team) {
             const GamePoint from = *MATCH_getPlayerIntPosition(holder);
             const GamePoint *to = MATCH_getPlayerIntPosition(p);
-            uint32_t lanes = PLAYER_passLaneCount(holder, p);
-            uint32_t icon = kIconLaneClear - (lanes > 2 ? 2 : lanes);
+            uint32_t lanes = (uint32_t)DECIDE_laneCount(holder, p, 0);
+            uint32_t icon = kIconLaneCount0 - (lanes > 2 ? 2 : lanes);
             show(slots, INDICATOR_RESTART_DIRECTION, icon,
                  (uint32_t)FX_wrapHeading(FIX_atan2(to->x - from.x, to->z - from.z)));
         }

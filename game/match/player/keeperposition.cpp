@@ -32,6 +32,11 @@ namespace {
 constexpr int32_t kNear = 2400;      // within this the ground meeting point counts
 constexpr int32_t kHurry = 320;
 constexpr int32_t kUnattended = 160;
+// At a penalty: the command bits of the three dive buttons, the stick's dead
+// band and the step along the line.
+constexpr uint32_t kDiveButtons = 0x70;
+constexpr int32_t kStickDead = 40;
+constexpr int32_t kLineStep = 16;
 constexpr uint32_t PS_KEEPER_FREE_KICK = 514;
 constexpr uint32_t PS_KEEPER_HIGH_BALL = 520, PS_KEEPER_DIVE = 521, PS_KEEPER_RUSH = 517;
 constexpr uint32_t PS_KEEPER_GATHER = 518, PS_KEEPER_LOW_BLOCK = 516;
@@ -323,8 +328,15 @@ void PLAYER_handleKeeperPenalty(MatchPlayer *k)
         const ControllerRecord *c = k->controller;
         if (c) {
             r->chosenZone = KEEPER_choosePenaltyZone(k);
-            int32_t step = c->stepX * 16;
-            t.x += at.z > 0 ? -step : step;
+            // He steps along his line only while no dive button is held.
+            if (!(c->held & kDiveButtons)) {
+                if (c->analog) {
+                    t.x += c->stickX < -kStickDead ? -kLineStep : c->stickX > kStickDead ? kLineStep : 0;
+                } else {
+                    int32_t step = c->stepX * kLineStep;
+                    t.x += at.z > 0 ? -step : step;
+                }
+            }
         } else {
             t.x = 0;
             r->chosenZone = KEEPER_choosePenaltyZone(k);
@@ -342,9 +354,26 @@ int32_t KEEPER_choosePenaltyZone(MatchPlayer *k)
 {
     static const int32_t kZones[9] = {5, 2, 3, 6, 9, 8, 7, 4, 1};
     KeeperReadState *r = KEEPER_getReadState(k->team->index);
-    // A user's keeper keeps his zone while no dive button is held: the
-    // controller record carries no buttons yet, so he keeps it.
-    if (k->controller)
+    const ControllerRecord *c = k->controller;
+    if (!c)
+        return kZones[RNG_next() % 9];
+    // A user's keeper keeps his zone until he holds a dive button, then
+    // points it with the stick (or the pad's direction).
+    if (!(c->held & kDiveButtons))
         return r->chosenZone;
-    return kZones[RNG_next() % 9];
+    int32_t zone;
+    if (c->analog) {
+        bool flip = MATCH_getPlayerIntPosition(k)->z < 0;
+        int32_t sx = flip ? -c->stickX : c->stickX, sy = flip ? -c->stickZ : c->stickZ;
+        int32_t row = sy > kStickDead ? 0 : sy < -kStickDead ? 2 : 1;
+        int32_t column = sx > kStickDead ? 2 : sx < -kStickDead ? 0 : 1;
+        zone = 1 + column + 3 * row;
+    } else {
+        zone = kZones[c->direction < 9 ? c->direction : 0];
+    }
+    // The middle needs a fresh press: a stick let go back to the centre
+    // keeps the corner he chose.
+    if (zone == 5 && zone != r->chosenZone && !(c->pressed & kDiveButtons))
+        return r->chosenZone;
+    return zone;
 }

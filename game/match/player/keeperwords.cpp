@@ -1,6 +1,6 @@
 // The team's goalkeeper words (the user's rush request, the handling bits),
-// the release hook the ball runs, the handling rule, and the keeper's
-// per-step update.
+// the user who took the goalkeeper with his button, the release hook the
+// ball runs, the handling rule, and the keeper's per-step update.
 #include "game/match/player/keeper.h"
 
 #include "game/match/player/keepersaves.h"
@@ -8,6 +8,7 @@
 #include "game/match/ai.h"
 #include "game/match/aiming.h"
 #include "game/match/ball/ball.h"
+#include "game/match/controllers.h"
 #include "game/match/pitch.h"
 #include "game/match/player/movement.h"
 #include "game/match/player/search.h"
@@ -88,6 +89,25 @@ uint32_t KEEPER_getRequest(const MatchPlayer *p)
 void KEEPER_setRequest(const MatchPlayer *p, uint32_t value)
 {
     g_keeper.words[p->team->index & 1].words[0] = value;
+}
+
+// The rush request is the goalkeeper button's binding: word 0 holds the
+// controller's number plus one while a user holds the button, so that the
+// keeper rushes the carrier for as long as he is held and no longer.
+ControllerRecord *KEEPER_userController(const MatchTeam *team)
+{
+    uint32_t w = g_keeper.words[team->index & 1].words[0];
+    return w ? CTRL_getRecord((int32_t)w - 1) : nullptr;
+}
+
+void KEEPER_bindUserController(MatchTeam *team, ControllerRecord *controller)
+{
+    g_keeper.words[team->index & 1].words[0] = controller ? controller->number + 1 : 0;
+}
+
+void KEEPER_giveBackToComputer(MatchTeam *team)
+{
+    g_keeper.words[team->index & 1].words[0] = 0;
 }
 
 void KEEPER_setFlag0(MatchTeam *team, uint32_t value)

@@ -49,7 +49,5 @@ void PLAYER_handleToChase(MatchPlayer *player);
 
 // What the state machine and the movement code ask of the off-ball and
 // on-ball play: the team's challenger when he is to press a shielding
-// opponent (none otherwise), and the opponents lying in the lane of a pass
-// from one player to another.
+// opponent (none otherwise).
 MatchPlayer *PLAYER_shieldChallenger(MatchTeam *team);
-uint32_t PLAYER_passLaneCount(MatchPlayer *from, MatchPlayer *to);

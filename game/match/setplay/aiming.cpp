@@ -299,6 +299,31 @@ void SETPLAY_faceTarget(MatchPlayer *t)
     faceHeading(t, g_aim.aim.heading);
 }
 
+namespace {
+
+// The curl buttons bend the aim either way; a corner's ball must still
+// start inside the corner's limits, so there the heading gives way.
+void userCurl(const MatchPlayer *t, SetPieceAim &a, const GamePoint &spot, int32_t ticks)
+{
+    const ControllerRecord *c = t->controller;
+    if (c->held & CTRLBIT_CURL_DOWN)
+        a.curl -= 2 * ticks;
+    if (c->held & CTRLBIT_CURL_UP)
+        a.curl += 2 * ticks;
+    a.curl = clampValue(a.curl, -kCurlLimit, kCurlLimit);
+    if (t->state != PS_SETPIECE + 3)
+        return;
+    int32_t low, high;
+    cornerLimits(spot, &low, &high);
+    int32_t d = a.heading - a.curl / 2;
+    if (d < low)
+        a.heading = low + a.curl / 2;
+    else if (d > high)
+        a.heading = high + a.curl / 2;
+}
+
+} // namespace
+
 void SETPLAY_userAim(MatchPlayer *t)
 {
     SetPieceAim &a = g_aim.aim;
@@ -350,6 +375,8 @@ void SETPLAY_userAim(MatchPlayer *t)
             a.curl = 2 * (a.heading - high);
         a.curl = clampValue(a.curl, -kCurlLimit, kCurlLimit);
     }
+    if (c)
+        userCurl(t, a, spot, ticks);
     // The run-up spot behind the ball, by the curl.
     int32_t d = a.heading - a.curl / 2;
     int32_t angle, distance;

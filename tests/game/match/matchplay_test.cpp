@@ -1,6 +1,9 @@
 #include "game/match/match.h"
 
 #include "engine/timer/timer.h"
+#include "engine/win/graph.h"
+#include "engine/win/msgqueue.h"
+#include "platform/sdl/winmsg.h"
 #include "game/comm/netgame.h"
 #include "game/match/ai.h"
 #include "game/app/ctrl.h"
@@ -28,6 +31,8 @@ struct Plan {
         uint32_t result, period, tick, clock, flags;
     };
     std::vector<Seen> seen;
+    uint32_t quitAtFrame = 0; // a window close posted at that frame of the first loop (0: none)
+    uint32_t frames = 0;
 };
 Plan g_plan;
 
@@ -47,6 +52,11 @@ void frameStart()
         g_plan.loopStarted = true;
         if (g_plan.loop < g_plan.exits.size() && g_plan.exits[g_plan.loop])
             MATCH_setExitCode(g_plan.exits[g_plan.loop]);
+    }
+    if (g_plan.quitAtFrame && ++g_plan.frames == g_plan.quitAtFrame) {
+        // As the window's pump delivers a close or a termination signal.
+        GRAPH_queuepost(WINMSG_QUIT, 0, 0);
+        GRAPH_pump();
     }
     TIMER_simulatetick();
 }
@@ -121,6 +131,20 @@ TEST_F(MatchPlay, FrameLoopResultsDecideWhatPlayReturns)
             EXPECT_EQ(g_plan.seen[i].result, c.exits[i]) << c.exits[0];
         MATCH_unload();
     }
+}
+
+// A quit that arrives in the middle of play ends the match with the quit
+// exit code, and play then asks the program to end.
+TEST_F(MatchPlay, AWindowCloseDuringPlayEndsTheMatchAndAsksTheProgramToEnd)
+{
+    g_plan.halfMinutes = 2;
+    g_plan.quitAtFrame = 300;
+    EXPECT_EQ(play(5), 1);
+    ASSERT_EQ(g_plan.seen.size(), 1u);
+    EXPECT_EQ(g_plan.seen[0].result, (uint32_t)MATCHEXIT_QUIT);
+    EXPECT_EQ(g_plan.seen[0].period, 0u) << "ended in the first half";
+    EXPECT_GT(g_plan.seen[0].tick, 0u);
+    MATCH_unload();
 }
 
 TEST_F(MatchPlay, ARestartPlaysAgainFromTheKickOff)

@@ -282,7 +282,9 @@ elseif(CHECK STREQUAL "input")
       "trap|defend|command 38 by team 0 slot 5: [^\n]*trap 1,"
       "pause|defend|tick 30[0-9] event 35\n"
       "pausemenu|defend|tick 301 event 35\ntick 301 event 120\ntick 301 screen pmpausg\ntick 301 event 131\n|ended at tick 1000,"
-      "corner|corner|corner at \\(2024, -2804\\), receiver slot|command 47 by team 0 slot 9: [^\n]*meter 28956")
+      "corner|corner|corner at \\(2024, -2804\\), receiver slot|command 47 by team 0 slot 9: [^\n]*meter 28956"
+      "keeperthrow|keeperthrow|command 40 by team 0 slot 0: state 513|tick 76[0-9] event 75 0 |event 72 0 0 10 "
+      "keeperkick|keeperkick|command 42 by team 0 slot 0: state 513|tick 76[0-9] event 75 0 |event 72 0 0 1 ")
   foreach(case ${cases})
     string(REPLACE "|" ";" parts "${case}")
     list(POP_FRONT parts script scenario)

@@ -2,6 +2,8 @@
 
 #include "engine/math/fix.h"
 #include "game/match/ball/ball.h"
+#include "game/match/player/keeper.h"
+#include "game/match/tackle.h"
 #include "game/motion/animsteer.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +95,43 @@ TEST_F(Contexts, TapsSevenTicksApartGoFourFifthsOfTheWayToTheSprintSpeed)
     AI_getState()->tickCount += 40;
     EXPECT_NEAR(CTRL_sprintTap(p), run, 16);
     EXPECT_EQ(p->sprintTapK, 25);
+}
+
+// The goalkeeper button: held while the other team has the ball it gives
+// this user the team's goalkeeper, whose rush request stands for as long as
+// the button is held; a second user cannot take him over, and letting go
+// gives him back to the computer.
+TEST_F(Contexts, TheGoalkeeperButtonBindsTheKeeperWhileTheOtherTeamHasTheBall)
+{
+    AI_getState()->phase = PHASE_IN_PLAY;
+    MatchPlayer *keeper = player(0, 0), *mate = player(0, 4), *other = player(0, 6);
+    keeper->position = 0;
+    keeper->team->goalkeeper = keeper;
+    MatchTeam *t = keeper->team;
+    place(mate, 0, -400);
+    place(other, 300, -400);
+    ControllerRecord *r = bind(0, mate), *second = bind(1, other);
+    struct Step {
+        const char *name;
+        MatchPlayer *owner;
+        uint16_t buttons;
+        ControllerRecord *bound;
+    } steps[] = {
+        {"own team's ball", mate, 0x8, nullptr}, // button 3: the goalkeeper button
+        {"the other team's ball", player(1, 9), 0x8, r},
+        {"still held", player(1, 9), 0x8, r},
+        {"let go", player(1, 9), 0, nullptr},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        place(s.owner, 0, -300);
+        BALL_take(s.owner, 1);
+        hold(s.buttons);
+        poll(); // both users' pads hold the same buttons: the first keeps him
+        EXPECT_EQ(KEEPER_userController(t), s.bound);
+        EXPECT_EQ(KEEPER_requestActive(keeper) != 0, s.bound != nullptr);
+    }
+    EXPECT_NE(KEEPER_userController(t), second);
 }
 
 } // namespace

@@ -345,4 +345,49 @@ TEST_F(Decide, TheKickClassTableBySrengthHeightAndTurn)
     }
 }
 
+// The lane count between a passer at the centre spot and a receiver ahead:
+// near the passer within clamp(d - 288, 48, 288), near the receiver within
+// clamp(d - 240, 48, 384); each opponent in either band closes it by one.
+TEST_F(Decide, TheLaneCountClosesForOpponentsInTheNearAndFarBands)
+{
+    struct Opp {
+        int32_t x, z;
+    };
+    const Opp kAway = {0, 0}; // not placed
+    struct Case {
+        const char *name;
+        int32_t receiverZ;
+        Opp first, second;
+        int32_t count;
+    } cases[] = {
+        {"nobody near", 1000, kAway, kAway, 2},
+        {"inside the passer's 288", 1000, {200, 0}, kAway, 1},
+        {"on the passer's 288", 1000, {288, 0}, kAway, 1},
+        {"just beyond the passer's 288", 1000, {289, 0}, kAway, 2},
+        {"inside the receiver's 384", 1000, {384, 1000}, kAway, 1},
+        {"just beyond the receiver's 384", 1000, {385, 1000}, kAway, 2},
+        {"one at each end", 1000, {200, 0}, {300, 1000}, 0},
+        {"a short pass narrows the passer's band", 400, {150, 0}, kAway, 2},
+        {"to 112", 400, {112, 0}, kAway, 1},
+        {"and the receiver's to 160", 400, {161, 400}, kAway, 2},
+    };
+    MatchPlayer *a = player(0, 9), *b = player(0, 8);
+    MatchPlayer *o1 = player(1, 5), *o2 = player(1, 6);
+    const PitchGeometry *g = PITCH_get();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        place(a, 0, 0);
+        place(b, 0, c.receiverZ);
+        const Opp *opp[2] = {&c.first, &c.second};
+        MatchPlayer *who[2] = {o1, o2};
+        for (int32_t i = 0; i < 2; i++) {
+            if (opp[i]->x == 0 && opp[i]->z == 0)
+                place(who[i], g->halfWidth - 40, -2000 - 120 * i);
+            else
+                place(who[i], opp[i]->x, opp[i]->z);
+        }
+        EXPECT_EQ(DECIDE_laneCount(a, b, 0), c.count);
+    }
+}
+
 } // namespace

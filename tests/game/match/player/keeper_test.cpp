@@ -1,5 +1,6 @@
 // The goalkeeper's position, stances and reading of the flight.
 #include "game/match/ball/ballflight.h"
+#include "game/match/controllers.h"
 #include "game/match/curves.h"
 #include "game/match/pitch.h"
 #include "game/match/player/keeper.h"
@@ -115,6 +116,45 @@ TEST_F(KeeperTest, AComputerKeeperDrawsHisPenaltyZoneEveryTick)
     AI_getState()->phase = PHASE_IN_PLAY;
     step();
     EXPECT_EQ(keeper->state, (uint32_t)PS_KEEPER_POSITION);
+}
+
+// A user's keeper at a penalty (here at negative z, so the stick reads
+// mirrored): the zone he last chose stands until a dive button is held; then
+// the stick's rows and columns beyond 40, or the pad's direction, point it,
+// and the middle needs a fresh press.
+TEST_F(KeeperTest, AUsersPenaltyZoneFollowsTheStickWhileADiveButtonIsHeld)
+{
+    struct Case {
+        const char *name;
+        uint32_t held, pressed, analog, direction;
+        int32_t stickX, stickZ;
+        int32_t zone;
+    } cases[] = {
+        {"no dive button", 0, 0, 1, 0, -60, -60, 7},
+        {"stick to the top right", 0x10, 0, 1, 0, -60, -60, 3},
+        {"stick to the bottom middle", 0x20, 0, 1, 0, 0, 41, 8},
+        {"on the dead band", 0x40, 0, 1, 0, 40, -40, 7},
+        {"back to the middle without a press", 0x10, 0, 1, 0, 0, 0, 7},
+        {"the middle with a press", 0x10, 0x10, 1, 0, 0, 0, 5},
+        {"the pad's direction 3", 0x20, 0, 0, 3, 0, 0, 6},
+        {"the pad's direction 8", 0x20, 0, 0, 8, 0, 0, 1},
+        {"the pad let go to the middle", 0x20, 0, 0, 0, 0, 0, 7},
+    };
+    ASSERT_LT(MATCH_getPlayerIntPosition(keeper)->z, 0);
+    ControllerRecord pad{};
+    keeper->controller = &pad;
+    for (const Case &c : cases) {
+        pad = ControllerRecord{};
+        pad.held = c.held;
+        pad.pressed = c.pressed;
+        pad.analog = c.analog;
+        pad.direction = c.direction;
+        pad.stickX = c.stickX;
+        pad.stickZ = c.stickZ;
+        KEEPER_getReadState(0)->chosenZone = 7;
+        EXPECT_EQ(KEEPER_choosePenaltyZone(keeper), c.zone) << c.name;
+    }
+    keeper->controller = nullptr;
 }
 
 TEST_F(KeeperTest, HisTeamsFlagSaysWhetherHeHoldsTheBallInState517)

@@ -1,5 +1,7 @@
 // The goalkeeper with the ball in his hands: the hold's deadlines, and the
 // throw, roll and long kick his distribution plans.
+#include "game/match/aiming.h"
+#include "game/match/control/joypad.h"
 #include "game/match/controllers.h"
 #include "game/match/pitch.h"
 #include "game/match/player/decideterms.h"
@@ -200,6 +202,54 @@ TEST_F(KeeperHoldTest, TheBallLeavesHisHandsByAThrowOrAKick)
             GamePoint still = {0, 0, 0}, way = {ball->velocity.x, 0, ball->velocity.z};
             int32_t off = FX_wrapHeading(decide::headingTo(still, way) - decide::headingTo(ball->pos, at(mate)));
             EXPECT_LT(std::abs(off), 64) << "not toward the team-mate";
+        }
+        keeper->controller = nullptr;
+        pad->player = nullptr;
+    }
+}
+
+// The goalkeeper's own buttons (context 5) through the command table: the
+// throw and the kick send the ball away, the drop puts it at his feet to
+// dribble; the restart's kick code follows the same word.
+TEST_F(KeeperHoldTest, HisUsersButtonsThrowKickOrDropTheBall)
+{
+    int32_t deep = -(g->penaltyLine + 400);
+    struct Case {
+        int32_t command;
+        uint32_t word;
+        bool away; // the ball leaves him; else he dribbles it
+    } cases[] = {{40, 13, true}, {42, 4, true}, {46, 11, false}};
+    ControllerRecord *pad = CTRL_getRecord(0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        KEEPER_initHold();
+        AI_clearQueue();
+        AI_getState()->phase = 9;
+        AI_getState()->keeperCommand = 0;
+        for (uint32_t s = 1; s < (uint32_t)MATCH_TEAM_PLAYERS; s++)
+            place(player(0, s), (int32_t)s * 200 - 1000, deep + 1000);
+        holding(0, deep, 0, 0);
+        keeper->controller = pad;
+        pad->player = keeper;
+        PLAYER_setState(keeper, PS_KEEPER_HOLD, 1, 1, 0, 0);
+        const MatchBall *ball = MATCH_getBall();
+        bool pressed = false, away = false, dribbling = false;
+        for (int32_t i = 0; i < 600 && !away && !dribbling; i++) {
+            if (!pressed && keeper->state == PS_KEEPER_HOLD && keeper->stateStep == 5) {
+                JOYPAD_runDirect(c.command, keeper);
+                EXPECT_EQ(AI_getState()->keeperCommand, c.word);
+                EXPECT_EQ(AIM_restartKickCode(), (int32_t)c.word);
+                pressed = true;
+            }
+            step();
+            away = ball->owner != keeper && ball->handHolder != keeper;
+            dribbling = keeper->state == PS_DRIBBLE;
+        }
+        ASSERT_TRUE(pressed) << "never waited for his user";
+        EXPECT_EQ(away, c.away);
+        EXPECT_EQ(dribbling, !c.away);
+        if (!c.away) {
+            EXPECT_EQ(ball->handHolder, nullptr) << "dropped from his hands";
         }
         keeper->controller = nullptr;
         pad->player = nullptr;

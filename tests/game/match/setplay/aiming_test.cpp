@@ -165,6 +165,46 @@ TEST_F(AimTest, HeadingLimitsByRestart)
     }
 }
 
+// The curl buttons: 2 a tick either way within 171; at a corner the heading
+// gives way so that the ball still starts inside the corner's limits.
+TEST_F(AimTest, TheCurlButtonsBendTheAimAndACornerHeadingGivesWay)
+{
+    struct Case {
+        const char *name;
+        uint32_t state, phase;
+        int32_t x, z, heading, curl;
+        uint32_t held;
+        int32_t curlAfter, headingAfter;
+    };
+    const Case cases[] = {
+        {"a free kick curled up", PS_FREE_KICK, 5, 0, 1000, 0, 0, CTRLBIT_CURL_UP, 2, 0},
+        {"a free kick curled down", PS_FREE_KICK, 5, 0, 1000, 0, 0, CTRLBIT_CURL_DOWN, -2, 0},
+        {"both at once cancel", PS_FREE_KICK, 5, 0, 1000, 0, 6, CTRLBIT_CURL_UP | CTRLBIT_CURL_DOWN, 6, 0},
+        {"up to the limit", PS_FREE_KICK, 5, 0, 1000, 0, 170, CTRLBIT_CURL_UP, 171, 0},
+        {"down to the limit", PS_FREE_KICK, 5, 0, 1000, 0, -170, CTRLBIT_CURL_DOWN, -171, 0},
+        // The corner at (+x, +z) reaches no further than -261: a curl that
+        // starts the ball outside turns the heading back in.
+        {"a corner curled outward at its limit", PS_CORNER, 2, 1800, 2544, -261, 0, CTRLBIT_CURL_DOWN, -2, -262},
+    };
+    ControllerRecord *pad = CTRL_getRecord(0);
+    AI_getState()->frameTicks = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchPlayer *t = player(0, 4);
+        restart(c.phase, c.x, c.z);
+        place(t, c.x, c.z);
+        t->state = c.state;
+        *pad = ControllerRecord{};
+        pad->held = c.held;
+        t->controller = pad;
+        *SETPLAY_getAim() = {nullptr, c.heading, c.curl, 28, 13107, 30, 150};
+        SETPLAY_userAim(t);
+        EXPECT_EQ(SETPLAY_getAim()->curl, c.curlAfter);
+        EXPECT_EQ(SETPLAY_getAim()->heading, c.headingAfter);
+        t->controller = nullptr;
+    }
+}
+
 TEST_F(AimTest, ACornerTakerStandsOffThePitchFacingIn)
 {
     MatchPlayer *t = player(0, 7);
