@@ -1,6 +1,7 @@
 // Fill and copy throughput of every routine and the entry points against the
 // C library's memset and memcpy, at 64 B, 4 KiB, 1 MiB, and
-// 16 MiB and 64 MiB where the SSE copy and fill stream past the caches.
+// 16 MiB and 64 MiB where the SSE copy and fill stream past the caches; and
+// the copy entry point against memcpy on short runs.
 #include "engine/mem/memcopy.h"
 
 #include "engine/mem/memvariants.h"
@@ -80,6 +81,18 @@ void addCopy(const char *name, MemCopyRoutine copy)
     withSizes(benchmark::RegisterBenchmark((std::string("copy/") + name).c_str(), runCopy, copy));
 }
 
+// The short runs records and rows are copied in, where the call's own cost
+// counts: the entry point against memcpy from 16 to 256 bytes.
+void addSmallCopy(const char *name, MemCopyRoutine copy)
+{
+    benchmark::RegisterBenchmark((std::string("smallcopy/") + name).c_str(), runCopy, copy)
+        ->Arg(16)
+        ->Arg(32)
+        ->Arg(64)
+        ->Arg(128)
+        ->Arg(256);
+}
+
 const bool kRegistered = [] {
     addFill("memset", libcFill);
     for (const MemFillVariant &routine : MEM_fillvariants)
@@ -87,6 +100,8 @@ const bool kRegistered = [] {
     addCopy("memcpy", libcCopy);
     for (const MemCopyVariant &routine : MEM_copyvariants)
         addCopy(routine.name, routine.copy);
+    addSmallCopy("memcpy", libcCopy);
+    addSmallCopy("MEM_copy", MEM_copy);
     return true;
 }();
 

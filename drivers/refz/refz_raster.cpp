@@ -308,6 +308,27 @@ struct Gouraud {
         return (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(x, x));
     }
     void advance() { c = _mm_add_epi32(c, dc); }
+    // modulated for the next four pixels at once, stepping past them: the
+    // same lane arithmetic, two pixels to a register.
+    void modulated4(const uint32_t tex[4], uint32_t out[4])
+    {
+        const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi32(0x8000);
+        __m128i c1 = _mm_add_epi32(c, dc), c2 = _mm_add_epi32(c1, dc), c3 = _mm_add_epi32(c2, dc);
+        __m128i w01 = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(c, round), 16),
+                                      _mm_srai_epi32(_mm_add_epi32(c1, round), 16));
+        __m128i w23 = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(c2, round), 16),
+                                      _mm_srai_epi32(_mm_add_epi32(c3, round), 16));
+        __m128i colours = _mm_packus_epi16(w01, w23);
+        __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(tex));
+        auto product = [&](__m128i colour, __m128i texel) {
+            __m128i x = _mm_add_epi16(_mm_mullo_epi16(colour, texel), _mm_set1_epi16(128));
+            return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        };
+        __m128i low = product(_mm_unpacklo_epi8(colours, zero), _mm_unpacklo_epi8(texels, zero));
+        __m128i high = product(_mm_unpackhi_epi8(colours, zero), _mm_unpackhi_epi8(texels, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(low, high));
+        c = _mm_add_epi32(c3, dc);
+    }
 #else
     static uint32_t clampchannel(int32_t fixed)
     {
@@ -336,7 +357,14 @@ struct Gouraud {
     void advance()
     {
         for (int k = 0; k < 4; k++)
-            c[k] += dc[k];
+            c[k] = (int32_t)((uint32_t)c[k] + (uint32_t)dc[k]);
+    }
+    void modulated4(const uint32_t tex[4], uint32_t out[4])
+    {
+        for (int j = 0; j < 4; j++) {
+            out[j] = modulated(tex[j]);
+            advance();
+        }
     }
 #endif
 };
@@ -383,7 +411,24 @@ void fillspan(const Rules &r, const Interp &in, int32_t y, int32_t x0, int32_t x
             texelat(in, xe, y, &se, &te);
             // A whole step of 8 divides by a constant (the same quotient).
             int64_t ds = n == 8 ? (se - s) / 8 : (se - s) / n, dt = n == 8 ? (te - tt) / 8 : (te - tt) / n;
-            for (int32_t k = 0; k < n; k++) {
+            int32_t k = 0;
+            for (; k + 4 <= n; k += 4) {
+                uint32_t tex[4], argb[4];
+                for (int j = 0; j < 4; j++) {
+                    tex[j] = texel<TEX>(t, s, tt);
+                    s += ds;
+                    tt += dt;
+                }
+                colour.modulated4(tex, argb);
+                for (int j = 0; j < 4; j++) {
+                    shade<BYTES, DEPTH, BLEND>(pixel, depth, depthwrite, alpharef, argb[j], DEPTH ? depthvalue(z) : 0);
+                    pixel += BYTES;
+                    if (DEPTH)
+                        depth++;
+                    z += dz;
+                }
+            }
+            for (; k < n; k++) {
                 one(texel<TEX>(t, s, tt));
                 s += ds;
                 tt += dt;

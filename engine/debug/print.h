@@ -15,6 +15,7 @@ enum : int {
     PRINT_REAL = 1,
     PRINT_ALERT = 2,
     PRINT_GENERAL = 3,
+    PRINT_CONNECTION = 5,
     PRINT_GRAPHICS = 6,
     PRINT_FILE = 7,
     PRINT_SYSTEM = 9,

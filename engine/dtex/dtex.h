@@ -83,6 +83,8 @@ void DTEX_releasevram();
 // that when enabled, else resets the driver's textures.
 void DTEX_reset();
 void DTEX_treset();
+// Raised by every DTEX_reset: textures made at another count are gone.
+int32_t DTEX_resetcount();
 void DTEX_enable();
 void DTEX_disable();
 

@@ -61,3 +61,8 @@ void DTEX_dumpinfo()
     PRINT_printf(PRINT_GRAPHICS, "Total RAM overall %lld currently loaded in video mem %lld\n", (long long)all,
                  (long long)allresident);
 }
+
+int32_t DTEX_resetcount()
+{
+    return DTEX_state().resets;
+}

@@ -43,6 +43,26 @@ void copyMatch(uint8_t *to, uint32_t distance, uint32_t length)
         to[i] = from[i];
 }
 
+uint32_t roundUp16(uint32_t n)
+{
+    return (n + 15) & ~15u;
+}
+
+// A match from at least 8 back in words as wide as the distance allows (16
+// or 8 bytes), the last one running past its end by less than a word: each
+// word reads only bytes already written.
+void copyWords(uint8_t *to, uint32_t distance, uint32_t length)
+{
+    const uint8_t *from = to - distance;
+    if (distance >= 16) {
+        for (uint32_t i = 0; i < length; i += 16)
+            std::memcpy(to + i, from + i, 16);
+        return;
+    }
+    for (uint32_t i = 0; i < length; i += 8)
+        std::memcpy(to + i, from + i, 8);
+}
+
 // Bytes equal at a and b, at most most.
 int32_t matchLength(const uint8_t *a, const uint8_t *b, int32_t most)
 {
@@ -172,6 +192,23 @@ int32_t unpackLz(const uint8_t *data, size_t length, uint8_t *out, uint32_t size
             return PACK_ETRUNCATED;
         if (size - at < literals + match)
             return PACK_EOVERRUN;
+        // A match command's 0 to 3 literals and a match from 8 or more back
+        // move in whole words where the input and the output have the room:
+        // what a word writes past the command's end lies inside the output
+        // and is written again by the commands that follow.
+        if (match && length - in - command >= 4 && size - at >= literals + roundUp16(match) && size - at >= 4) {
+            std::memcpy(out + at, data + in + command, 4);
+            in += command + literals;
+            at += literals;
+            if (distance > at)
+                return PACK_EBADDATA;
+            if (distance >= 8)
+                copyWords(out + at, distance, match);
+            else
+                copyMatch(out + at, distance, match);
+            at += match;
+            continue;
+        }
         if (literals)
             std::memcpy(out + at, data + in + command, literals);
         in += command + literals;

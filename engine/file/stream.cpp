@@ -761,6 +761,15 @@ int32_t STREAM_bufferusage(StreamHandle handle)
     return s ? (int32_t)s->delivered : 0;
 }
 
+uint32_t STREAM_tapbytes(StreamHandle tap)
+{
+    Stream *s = STREAM_block(tap, "STREAM_tapbytes");
+    if (!s)
+        return 0;
+    LockHold hold(s->lock);
+    return tap->pending;
+}
+
 uint32_t STREAM_taprequestid(StreamHandle tap)
 {
     Stream *s = STREAM_block(tap, "STREAM_taprequestid");

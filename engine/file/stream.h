@@ -89,6 +89,8 @@ int32_t STREAM_isendofstream(StreamHandle tap);
 int32_t STREAM_buffersize(StreamHandle handle);
 int32_t STREAM_bufferusage(StreamHandle handle);
 uint32_t STREAM_taprequestid(StreamHandle tap);
+// Bytes of chunks waiting for the tap.
+uint32_t STREAM_tapbytes(StreamHandle tap);
 int32_t STREAM_requeststate(StreamHandle handle, uint32_t id);
 
 // Whether the handle is a tap of a live stream.

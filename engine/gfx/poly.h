@@ -98,6 +98,7 @@ uint8_t *POLY_blend555(uint8_t *pixel, uint32_t argb);
 void POLY_plotalpha(int32_t x, int32_t y, uint32_t argb);
 void POLY_plotalpha2(int32_t x, int32_t y, uint32_t argb);
 uint32_t POLY_setalphamode(uint32_t mode);
+uint32_t POLY_alphamode();
 // One pixel of the current window by its depth (4, 8, 15, 16, 24, 32):
 // read (0 outside the clip; a driver page without pixels is locked for
 // it), and written (inside the clip; on a driver page without pixels, a

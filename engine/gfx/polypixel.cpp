@@ -85,6 +85,11 @@ uint32_t mixpixel(uint32_t d, uint32_t s)
 
 } // namespace
 
+uint32_t POLY_alphamode()
+{
+    return g_pixel.alphamode;
+}
+
 uint32_t POLY_setalphamode(uint32_t mode)
 {
     uint32_t old = g_pixel.alphamode;

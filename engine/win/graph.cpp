@@ -163,6 +163,11 @@ WindowState *GRAPH_state()
     return &g_graph.state;
 }
 
+int GRAPH_switchesmode()
+{
+    return SDLVID_switchesmode(g_graph.state.window);
+}
+
 void GRAPH_pump()
 {
     SDLEV_pump(onhostmessage);

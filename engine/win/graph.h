@@ -39,6 +39,10 @@ constexpr uint32_t GRAPH_DESTROYREQUEST = 1126;
 
 // The window state, for the handlers and the display module.
 WindowState *GRAPH_state();
+// 1 when a video mode set on the game window changes the monitor's physical
+// mode (and the monitor needs time to settle): never for a window or a
+// desktop full screen.
+int GRAPH_switchesmode();
 
 // Sets the application name once (null: the program's path): the window's
 // title and the single-instance name. Then claims the instance: 0 when this

@@ -7,7 +7,6 @@
 #include "engine/mem/heap.h"
 #include "game/audio/music.h"
 #include "game/audio/snd/snd.h"
-#include "game/audio/srm.h"
 
 namespace {
 
@@ -20,7 +19,6 @@ struct AudioState {
     int started = 0;
     int startcount = 0;
     int muted = 0;
-    int srmstarted = 0;
     void *soundheap = nullptr;
 };
 AudioState g_audio;
@@ -117,18 +115,6 @@ int32_t AUD_playfesfx(int32_t effect)
 int32_t AUD_freefesfx()
 {
     return 0;
-}
-
-void SRM_init()
-{
-    g_audio.srmstarted = 1;
-}
-
-void SRM_update() {}
-
-void SRM_shutdown()
-{
-    g_audio.srmstarted = 0;
 }
 
 void MUSIC_update() {}

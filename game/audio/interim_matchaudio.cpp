@@ -6,7 +6,6 @@
 #include "game/audio/maud.h"
 #include "game/audio/music.h"
 #include "game/audio/speech.h"
-#include "game/audio/srm.h"
 
 void AUD_playeffect(int32_t effect, int32_t volume)
 {
@@ -24,8 +23,6 @@ void MUSIC_loadoops() {}
 void MUSIC_oopsupdate() {}
 void MUSIC_stopoops() {}
 void MUSIC_freeoops() {}
-
-void SRM_cancelall() {}
 
 void MAUD_registerListeners() {}
 void MAUD_tick() {}

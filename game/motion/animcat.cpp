@@ -46,9 +46,11 @@ uint32_t narrow(uint32_t set, uint32_t mask)
     return kept ? kept : set;
 }
 
+// Clearing the lowest bit leaves nothing: no library bit count on the
+// animation's hot path.
 bool atMostOneBit(uint32_t set)
 {
-    return std::popcount(set) <= 1;
+    return (set & (set - 1)) == 0;
 }
 
 // The index of the chosen bit, -1 for an empty set.

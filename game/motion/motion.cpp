@@ -30,10 +30,10 @@ struct MotionManager {
     int32_t missing;
     MotionHashShape hash;
     uint16_t *hashTable;
-    // The entries' data addresses and sizes by directory index: the file's
-    // 32-bit field cannot hold an address.
-    const uint8_t **data;
-    uint32_t *dataSize;
+    // The entries' data by directory index, its header read once at binding
+    // (every key fetch asks for it): the file's 32-bit field cannot hold an
+    // address. No data: a null data address and size 0.
+    MotionInfo *info;
     PoseBuffer reference;
 };
 
@@ -50,6 +50,11 @@ MotionManager *gCurrent = &gDefault;
 MotionManager &M()
 {
     return *gCurrent;
+}
+
+void forgetData(int32_t i)
+{
+    std::memset(&M().info[i], 0, sizeof(MotionInfo));
 }
 
 uint16_t entryField(const MotionDirEntry *entry, int32_t at)
@@ -115,13 +120,11 @@ int32_t createPool(int32_t count, int32_t heapflags, int32_t names)
     m.hash = MOTION_hashShape(names);
     m.pool = static_cast<MotionState *>(MEM_alloc("MOSTATES", count * (int32_t)sizeof(MotionState), heapflags));
     m.hashTable = static_cast<uint16_t *>(MEM_alloc("MOHASH", (int32_t)(m.hash.slots * 2), heapflags));
-    m.data = static_cast<const uint8_t **>(
-        MEM_alloc("MODATA", (int32_t)(m.hash.slots * (sizeof(void *) + sizeof(uint32_t))), heapflags));
-    if (!m.pool || !m.hashTable || !m.data) {
+    m.info = static_cast<MotionInfo *>(MEM_alloc("MODATA", (int32_t)(m.hash.slots * sizeof(MotionInfo)), heapflags));
+    if (!m.pool || !m.hashTable || !m.info) {
         MOTION_freePool();
         return MOTION_ENOMEMORY;
     }
-    m.dataSize = reinterpret_cast<uint32_t *>(m.data + m.hash.slots);
     bool small = names == kSmallNames;
     if (FACE_createPools(FACE_MAXCHANNELS, small ? 2 : FACE_MATCHSTATES, small ? 1 : FACE_MATCHACTORS, heapflags) < 0) {
         MOTION_freePool();
@@ -175,12 +178,11 @@ void MOTION_freePool()
     MotionManager &m = M();
     MEM_free(m.pool);
     MEM_free(m.hashTable);
-    MEM_free(m.data);
+    MEM_free(m.info);
     FACE_freePools();
     m.pool = nullptr;
     m.hashTable = nullptr;
-    m.data = nullptr;
-    m.dataSize = nullptr;
+    m.info = nullptr;
     m.stateCount = m.freeCount = m.dirCount = m.missing = 0;
     m.freeList = nullptr;
     m.directory = nullptr;
@@ -254,8 +256,7 @@ int32_t MOTION_setDirectory(void *directory, size_t size)
     for (int32_t i = 0; i < m.dirCount; i++) {
         MEM_putle(entries[i].bytes + 10, (uint32_t)i, 2);
         setEntryHandle(&entries[i], -1);
-        m.data[i] = nullptr;
-        m.dataSize[i] = 0;
+        forgetData(i);
         insertName(i);
     }
     recountMissing();
@@ -292,8 +293,7 @@ void MOTION_markAllMissing()
 {
     MotionManager &m = M();
     for (int32_t i = 0; i < m.dirCount; i++) {
-        m.data[i] = nullptr;
-        m.dataSize[i] = 0;
+        forgetData(i);
         setEntryFlags(&m.directory[i], entryField(&m.directory[i], 12) | MOTION_ENTRY_MISSING);
     }
     FACE_forgetClips();
@@ -338,13 +338,22 @@ int32_t installedIndex(const MotionDirEntry *entry)
 const uint8_t *MOTION_entryData(const MotionDirEntry *entry)
 {
     int32_t i = installedIndex(entry);
-    return i < 0 ? nullptr : M().data[i];
+    return i < 0 ? nullptr : M().info[i].data;
 }
 
 uint32_t MOTION_entrySize(const MotionDirEntry *entry)
 {
     int32_t i = installedIndex(entry);
-    return i < 0 ? 0 : M().dataSize[i];
+    return i < 0 ? 0 : M().info[i].size;
+}
+
+bool MOTION_entryInfo(const MotionDirEntry *entry, MotionInfo *info)
+{
+    int32_t i = installedIndex(entry);
+    if (i < 0 || !M().info[i].data)
+        return false;
+    *info = M().info[i];
+    return true;
 }
 
 int32_t MOTION_bindArchive(const void *archive, size_t size)
@@ -375,8 +384,7 @@ int32_t MOTION_bindArchive(const void *archive, size_t size)
             return;
         }
         int32_t i = installedIndex(entry);
-        m.data[i] = bytes + e.offset;
-        m.dataSize[i] = e.size;
+        MOTION_readInfo(bytes + e.offset, e.size, &m.info[i]);
         setEntryHandle(mutableEntry(entry), 0);
         setEntryFlags(mutableEntry(entry), entryField(entry, 12) & ~MOTION_ENTRY_MISSING);
         bound++;
@@ -390,7 +398,8 @@ void MOTION_unbindArchive(const void *start, const void *end)
     MotionManager &m = M();
     const uint8_t *from = static_cast<const uint8_t *>(start), *to = static_cast<const uint8_t *>(end);
     for (int32_t i = 0; i < m.dirCount; i++) {
-        if (m.data[i] && m.data[i] >= from && m.data[i] < to)
+        const uint8_t *data = m.info[i].data;
+        if (data && data >= from && data < to)
             setEntryFlags(&m.directory[i], entryField(&m.directory[i], 12) | MOTION_ENTRY_MISSING);
     }
     FACE_unbindRange(start, end);

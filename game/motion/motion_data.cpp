@@ -151,14 +151,7 @@ void MOTION_readInfo(const uint8_t *data, uint32_t size, MotionInfo *info)
     info->wordsUsed = used < info->keySize ? used : info->keySize;
 }
 
-bool MOTION_entryInfo(const MotionDirEntry *entry, MotionInfo *info)
-{
-    const uint8_t *data = entry ? MOTION_entryData(entry) : nullptr;
-    if (!data)
-        return false;
-    MOTION_readInfo(data, MOTION_entrySize(entry), info);
-    return true;
-}
+
 
 uint32_t MOTION_keyOffset(const MotionInfo &info, int32_t n)
 {

@@ -10,6 +10,7 @@
 #include "engine/gfx/displayprofile.h"
 #include "engine/gfx/window.h"
 #include "engine/timer/timer.h"
+#include "engine/win/graph.h"
 
 #include <algorithm>
 #include <bit>
@@ -17,6 +18,8 @@
 
 namespace {
 
+// A monitor switching its physical mode needs this long before and after
+// the switch; a window or desktop full screen needs nothing.
 constexpr int32_t SETTLE_TICKS = 50;
 // The clip planes in rhw: near at distance 1, far at 16000.
 constexpr float VIEW_NEARRHW = 1.0f;
@@ -106,14 +109,16 @@ int32_t Y3D_openDisplay(int32_t width, int32_t height, int32_t depth, int32_t pa
                         int32_t fullscreen)
 {
     DISPLAY_setfullscreen(fullscreen);
-    TIMER_wait(SETTLE_TICKS);
+    if (GRAPH_switchesmode())
+        TIMER_wait(SETTLE_TICKS);
     if (g_y3d.firstdisplay) {
         DISPLAY_setvideomode(width, height, depth, pages, zbuffer);
         g_y3d.firstdisplay = 0;
     } else {
         setmodedirectly(width, height, depth, pages, zbuffer);
     }
-    TIMER_wait(SETTLE_TICKS);
+    if (GRAPH_switchesmode())
+        TIMER_wait(SETTLE_TICKS);
     g_y3d.displayopen = 1;
     Y3D_clearPages();
     BLINTH_setstate(BLINTH_STATE_DEPTH, 1);

@@ -22,6 +22,7 @@ struct SndDevBuffer {
     SndDevLock lockout;
     float position[3];
     int32_t properties;   // 1: the buffer answers the reverb property sets
+    int32_t volume;       // millibels
     int64_t fraction;     // manual clock: frames x rate left over from the scaling
     int64_t clockstart;   // clocked devices: when play began, ns
     int64_t clockframes;  // frames moved since then

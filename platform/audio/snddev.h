@@ -33,6 +33,9 @@ struct SndDevCaps {
     int32_t hw3dbuffers; // 3D buffers the device mixes itself
     int32_t emulated;    // 1: cursors are coarse, the lead is not adapted
     int32_t manualclock; // 1: cursors move only through SNDDEV_advance
+    // Sample rates a secondary buffer may be set to (0 when not reported).
+    int32_t minrate;
+    int32_t maxrate;
 };
 
 // Open codes, as the library returns them.
@@ -96,6 +99,12 @@ struct SndDevice {
     void (*captureclose)();
     // Manual-clock devices: what SNDDEV_advance does; null on the others.
     void (*advance)(int32_t frames);
+    // Hardware voices, null on devices without them: a second buffer that
+    // plays the same sample with its own cursor and controls; the playback
+    // rate in Hz; the level in millibels (0 full, -10000 silent).
+    SndDevBuffer *(*duplicatebuffer)(SndDevBuffer *buffer);
+    int32_t (*setfrequency)(SndDevBuffer *buffer, int32_t hz);
+    int32_t (*setvolume)(SndDevBuffer *buffer, int32_t millibels);
 };
 
 extern const SndDevice SNDDEV_sdl;

@@ -121,6 +121,16 @@ int SDLVID_isminimised(SDL_Window *window)
     return usable(window) && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) ? 1 : 0;
 }
 
+int SDLVID_switchesmode(SDL_Window *window)
+{
+    if (!usable(window))
+        return 0;
+    // Desktop full screen carries both bits; only the exclusive form alone
+    // makes the monitor change its mode.
+    const Uint32 fullscreen = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return fullscreen == SDL_WINDOW_FULLSCREEN ? 1 : 0;
+}
+
 void SDLVID_showcursor(int on)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))

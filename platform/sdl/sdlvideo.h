@@ -30,6 +30,10 @@ void SDLVID_position(SDL_Window *window, int *x, int *y);
 void SDLVID_raise(SDL_Window *window);
 void SDLVID_restore(SDL_Window *window);
 int SDLVID_isminimised(SDL_Window *window);
+// 1 while the window holds SDL's exclusive full screen, where a mode set
+// changes the monitor's physical mode; 0 for a window or desktop full
+// screen, which change nothing the monitor must settle to.
+int SDLVID_switchesmode(SDL_Window *window);
 
 // The cursor shape on (1) or off; a no-op while video is down.
 void SDLVID_showcursor(int on);

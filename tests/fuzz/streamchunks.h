@@ -3,7 +3,7 @@
 // stream slot 0 for the voice 1, at most eight.
 #pragma once
 
-#include "game/audio/snd/interim_streams.h"
+#include "tests/game/audio/snd/sndstreamqueue.h"
 
 #include <algorithm>
 #include <cstddef>

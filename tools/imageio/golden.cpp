@@ -19,9 +19,10 @@ std::string IMAGEIO_goldenpath(const std::string &name)
 std::string IMAGEIO_outputpath(const std::string &name)
 {
     std::error_code ignored;
-    std::string folder = std::filesystem::temp_directory_path(ignored).string() + "/zant-golden";
-    std::filesystem::create_directories(folder, ignored);
-    return folder + "/" + name;
+    std::string path = std::filesystem::temp_directory_path(ignored).string() + "/zant-golden/" + name;
+    // A golden named with a folder ("font/plain") leaves its pictures in one too.
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    return path;
 }
 
 bool IMAGEIO_golden(const std::string &name, const Picture &actual, int32_t tolerance, int64_t maxbad,

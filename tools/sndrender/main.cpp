@@ -1,8 +1,11 @@
 // sndrender BANK OUT.wav [--sample N --note K --velocity V --pan P --pitch M
 //   --lowpass HZ --highpass HZ --speed S --seconds S] [--script FILE]
-//   [--rate R] [--channels 1|2] [--quality Q]
+//   [--rate R] [--channels 1|2] [--quality Q] [--reverb PRESET]
 // plays one sample of a bank, or a scripted mix, into a WAV file for a person
-// to hear; --speed is the time-stretch (0.5 shortens to half, 2 doubles). "sndrender --describe FILE.wav" prints levels and frequencies of
+// to hear; --speed is the time-stretch (0.5 shortens to half, 2 doubles).
+// "sndrender --stream FILE.str [FILE.str ...] OUT.wav [options]" plays
+// stream files back to back on one stream slot, until they have played
+// (and a second more) unless --seconds says otherwise. "sndrender --describe FILE.wav" prints levels and frequencies of
 // a WAV file, a quarter second at a time.
 #include "tools/sndrender/measure.h"
 #include "tools/sndrender/render.h"
@@ -23,6 +26,9 @@ int usage()
     std::fputs("usage: sndrender BANK OUT.wav [--sample N --note K --velocity V --pan P --pitch M\n"
                "                 --lowpass HZ --highpass HZ --speed S --seconds S]\n"
                "                 [--script FILE] [--rate R] [--channels 1|2] [--quality Q]\n"
+               "                 [--reverb PRESET]\n"
+               "       sndrender --stream FILE.str [FILE.str ...] OUT.wav [--seconds S] [--rate R]\n"
+               "                 [--channels 1|2] [--quality Q] [--reverb PRESET]\n"
                "       sndrender --describe FILE.wav\n",
                stderr);
     return 2;
@@ -39,6 +45,12 @@ bool number(const char *word, long low, long high, long *out)
     char *end = nullptr;
     *out = std::strtol(word, &end, 10);
     return *word && *end == '\0' && *out >= low && *out <= high;
+}
+
+bool endswith(const char *word, const char *end)
+{
+    size_t n = std::strlen(word), m = std::strlen(end);
+    return n >= m && std::strcmp(word + n - m, end) == 0;
 }
 
 int describe(const char *path)
@@ -63,16 +75,33 @@ int main(int argc, char **argv)
     MEM_init(16 << 20);
     RenderJob job;
     std::string error;
-    if (!ZDCLI_readfile(argv[1], &job.bank, &error))
-        return failed(error);
-    job.out = argv[2];
+    int first = 3;
+    if (std::strcmp(argv[1], "--stream") == 0) {
+        // The files up to the WAV file, which ends them.
+        int i = 2;
+        for (; i < argc && !endswith(argv[i], ".wav"); i++) {
+            job.streams.emplace_back();
+            if (!ZDCLI_readfile(argv[i], &job.streams.back(), &error))
+                return failed(error);
+        }
+        if (i == argc || job.streams.empty())
+            return usage();
+        job.out = argv[i];
+        job.untilplayed = true;
+        job.seconds = 3600;
+        first = i + 1;
+    } else {
+        if (!ZDCLI_readfile(argv[1], &job.bank, &error))
+            return failed(error);
+        job.out = argv[2];
+    }
     RenderLine single;
     single.op = RenderLine::PLAY;
     single.name = "sample";
     SND_defaultparams(&single.params);
     std::string script;
     bool seconds = false;
-    for (int i = 3; i < argc; i++) {
+    for (int i = first; i < argc; i++) {
         std::string word = argv[i];
         if (i + 1 == argc)
             return usage();
@@ -87,6 +116,7 @@ int main(int argc, char **argv)
             if (*end != '\0' || !(d > 0 && d <= 3600))
                 return usage();
             job.seconds = d;
+            job.untilplayed = false;
             seconds = true;
         } else if (word == "--sample" && number(value, 0, 65535, &v)) {
             single.sample = (int32_t)v;
@@ -113,6 +143,8 @@ int main(int argc, char **argv)
             job.channels = (int32_t)v;
         } else if (word == "--quality" && number(value, 0, 100, &v)) {
             job.quality = (int32_t)v;
+        } else if (word == "--reverb" && number(value, 0, 255, &v)) {
+            job.reverb = (int32_t)v;
         } else {
             return usage();
         }
@@ -124,7 +156,7 @@ int main(int argc, char **argv)
             return failed(error);
         if (!seconds && !job.script.empty())
             job.seconds = job.script.back().tick / 100.0 + 2.0;
-    } else {
+    } else if (job.streams.empty()) {
         job.script.push_back(single);
     }
     if (!SNDR_render(job, &error))

@@ -20,7 +20,11 @@ struct RenderLine {
 };
 
 struct RenderJob {
-    std::vector<uint8_t> bank;
+    std::vector<uint8_t> bank; // empty: none
+    // Stream files queued back to back on one stream slot.
+    std::vector<std::vector<uint8_t>> streams;
+    int32_t reverb = -1; // a reverb preset set for the render (-1: none)
+    bool untilplayed = false; // run until the streams have played, then a second
     std::string out; // the WAV file
     int32_t rate = 22050;
     int32_t channels = 2;
@@ -42,5 +46,6 @@ struct RenderJob {
 bool SNDR_parsescript(const std::string &text, const std::string &name, std::vector<RenderLine> *out,
                       std::string *error);
 // Renders the job into its WAV file: false with *error when the library
-// does not start, refuses the bank, or the file cannot be written.
+// does not start, refuses the bank or a stream, or the file cannot be
+// written.
 bool SNDR_render(const RenderJob &job, std::string *error);

@@ -147,45 +147,8 @@ struct LayerWords {
 
 bool sound(Reader &r, LayerWords &lw, SynthSound *out)
 {
-    const std::string source = lw.value["source"];
-    if (source.empty())
-        return r.fail("a layer needs a source=");
-    if (source == "wav") {
-        std::string file = lw.value["file"];
-        if (file.empty())
-            return r.fail("source=wav needs file=PATH");
-        std::string path = file[0] == '/' ? file : r.folder + "/" + file;
-        std::vector<uint8_t> bytes;
-        std::string why;
-        if (!ZDCLI_readfile(path, &bytes, &why) || !WAV_decode(bytes, &out->sound, &why))
-            return r.fail(path + ": " + why);
-        return true;
-    }
-    SynthSettings s;
-    s.kind = source;
-    int64_t v;
-    double d;
-    if (lw.value.count("seed")) {
-        if (!number(lw.value["seed"], 0, UINT32_MAX, &v))
-            return r.fail("seed=" + lw.value["seed"] + " is not a number");
-        s.seed = (uint32_t)v;
-    }
-    if (lw.value.count("rate"))
-        s.rate = std::atoi(lw.value["rate"].c_str());
-    if (lw.value.count("channels")) {
-        if (!number(lw.value["channels"], 1, 4, &v))
-            return r.fail("channels=" + lw.value["channels"] + " is not 1..4");
-        s.channels = (int32_t)v;
-    }
-    if (lw.value.count("seconds")) {
-        if (!decimal(lw.value["seconds"], &d) || d <= 0 || d > 60)
-            return r.fail("seconds=" + lw.value["seconds"] + " is not above 0 and at most 60");
-        s.seconds = d;
-    }
     std::string why;
-    if (!SYNTH_make(s, out, &why))
-        return r.fail(why);
-    return true;
+    return BANKM_sound(lw.value, r.folder, out, &why) || r.fail(why);
 }
 
 std::vector<uint8_t> block(const std::vector<int16_t> &samples, uint8_t format)
@@ -372,6 +335,57 @@ std::vector<std::string> words(const std::string &line)
 }
 
 } // namespace
+
+std::vector<std::string> BANKM_words(const std::string &line)
+{
+    return words(line);
+}
+
+bool BANKM_number(const std::string &word, int64_t low, int64_t high, int64_t *out)
+{
+    return number(word, low, high, out);
+}
+
+bool BANKM_sound(std::map<std::string, std::string> &values, const std::string &folder, SynthSound *out,
+                 std::string *why)
+{
+    const std::string source = values["source"];
+    if (source.empty())
+        return (*why = "a layer needs a source=", false);
+    if (source == "wav") {
+        std::string file = values["file"];
+        if (file.empty())
+            return (*why = "source=wav needs file=PATH", false);
+        std::string path = file[0] == '/' ? file : folder + "/" + file;
+        std::vector<uint8_t> bytes;
+        std::string reason;
+        if (!ZDCLI_readfile(path, &bytes, &reason) || !WAV_decode(bytes, &out->sound, &reason))
+            return (*why = path + ": " + reason, false);
+        return true;
+    }
+    SynthSettings s;
+    s.kind = source;
+    int64_t v;
+    double d;
+    if (values.count("seed")) {
+        if (!number(values["seed"], 0, UINT32_MAX, &v))
+            return (*why = "seed=" + values["seed"] + " is not a number", false);
+        s.seed = (uint32_t)v;
+    }
+    if (values.count("rate"))
+        s.rate = std::atoi(values["rate"].c_str());
+    if (values.count("channels")) {
+        if (!number(values["channels"], 1, 4, &v))
+            return (*why = "channels=" + values["channels"] + " is not 1..4", false);
+        s.channels = (int32_t)v;
+    }
+    if (values.count("seconds")) {
+        if (!decimal(values["seconds"], &d) || d <= 0 || d > 60)
+            return (*why = "seconds=" + values["seconds"] + " is not above 0 and at most 60", false);
+        s.seconds = d;
+    }
+    return SYNTH_make(s, out, why);
+}
 
 bool BANKM_build(const std::string &text, const std::string &name, const std::string &folder,
                  std::vector<BankSample> *out, std::string *error)

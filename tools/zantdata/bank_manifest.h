@@ -28,6 +28,9 @@
 
 #include "tools/zantdata/bank_writer.h"
 
+#include "tools/zantdata/bank_synth.h"
+
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,3 +38,12 @@
 // read from folder): false with *error "NAME:LINE: why".
 bool BANKM_build(const std::string &text, const std::string &name, const std::string &folder,
                  std::vector<BankSample> *out, std::string *error);
+
+// A sound from the sound keys of a layer (source, seed, seconds, channels,
+// rate, file): a stream is made from the same ones. False with *why.
+bool BANKM_sound(std::map<std::string, std::string> &values, const std::string &folder, SynthSound *out,
+                 std::string *why);
+// A whole decimal number in low..high.
+bool BANKM_number(const std::string &word, int64_t low, int64_t high, int64_t *out);
+// A manifest line's words, blank-separated, up to its '#' comment.
+std::vector<std::string> BANKM_words(const std::string &line);

@@ -99,6 +99,25 @@ BankTag BANKW_mark()
     return t;
 }
 
+bool BANKW_appendtag(std::vector<uint8_t> *out, const BankTag &t)
+{
+    switch (t.kind) {
+    case BankTag::VALUE: {
+        int32_t width = t.width > 0 ? t.width : widthof(t.value);
+        element(out, t.tag, (size_t)width);
+        BYTEW_appendbe(out, (uint32_t)t.value, width);
+        return true;
+    }
+    case BankTag::DATA:
+        element(out, t.tag, t.data.size());
+        out->insert(out->end(), t.data.begin(), t.data.end());
+        return true;
+    case BankTag::PAD: out->insert(out->end(), (size_t)(t.width > 0 ? t.width : 0), 252); return true;
+    case BankTag::MARK: out->push_back(253); return true;
+    default: return false; // offsets need the image they point into
+    }
+}
+
 bool BANKW_write(const std::vector<BankSample> &samples, std::vector<uint8_t> *out, std::string *error)
 {
     if (samples.size() > 0xFFFF) {
@@ -128,25 +147,12 @@ bool BANKW_write(const std::vector<BankSample> &samples, std::vector<uint8_t> *o
         std::vector<Patch> patches;
         for (size_t l = 0; l < s.layers.size(); l++) {
             for (const BankTag &t : s.layers[l].tags) {
-                switch (t.kind) {
-                case BankTag::VALUE: {
-                    int32_t width = t.width > 0 ? t.width : widthof(t.value);
-                    element(out, t.tag, (size_t)width);
-                    BYTEW_appendbe(out, (uint32_t)t.value, width);
-                    break;
-                }
-                case BankTag::DATA:
-                    element(out, t.tag, t.data.size());
-                    b.insert(b.end(), t.data.begin(), t.data.end());
-                    break;
-                case BankTag::OFFSET:
-                case BankTag::CHANNEL:
+                if (t.kind == BankTag::OFFSET || t.kind == BankTag::CHANNEL) {
                     element(out, t.tag, 4);
                     patches.push_back({b.size(), b.size(), (int32_t)l, &t});
                     b.insert(b.end(), 4, 0);
-                    break;
-                case BankTag::PAD: b.insert(b.end(), (size_t)(t.width > 0 ? t.width : 0), 252); break;
-                case BankTag::MARK: b.push_back(253); break;
+                } else {
+                    BANKW_appendtag(out, t);
                 }
             }
             b.push_back(l + 1 == s.layers.size() ? 255 : 254);

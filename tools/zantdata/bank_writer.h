@@ -47,6 +47,10 @@ constexpr uint32_t BANKW_VERSION = 1;
 // sample has no layer or the image would pass 2 GB.
 bool BANKW_write(const std::vector<BankSample> &samples, std::vector<uint8_t> *out, std::string *error);
 
+// Appends one element of a value, data, pad or mark kind (a stream header
+// is written with it too); false, nothing written, for the offset kinds.
+bool BANKW_appendtag(std::vector<uint8_t> *out, const BankTag &tag);
+
 // Helpers for layers.
 BankTag BANKW_value(uint8_t tag, int32_t value, int32_t width = 0);
 BankTag BANKW_data(uint8_t tag, std::vector<uint8_t> data);

@@ -17,6 +17,7 @@
 //   aimain [OUT]                         the match tuning file (default
 //                                        aimain.ini)
 //   bank MANIFEST OUT                    a sample bank from its manifest
+//   stream MANIFEST OUT                  a stream file (".str") from its manifest
 //   formation [SOURCE [OUT]]             the formation data "formdata.kpr"
 //   camera [SOURCE [OUT]]                the match camera data "camera.dat"
 //   formation-table SOURCE OUT           the game's built-in formation tables
@@ -30,6 +31,7 @@
 #include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/bank_command.h"
+#include "tools/zantdata/stream_command.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
@@ -39,6 +41,7 @@
 #include "tools/zantdata/setplay_command.h"
 #include "tools/zantdata/db_command.h"
 #include "tools/zantdata/camera_writer.h"
+#include "tools/zantdata/fontdefault_command.h"
 #include "tools/zantdata/formation_command.h"
 #include "tools/zantdata/install_command.h"
 #include "tools/zantdata/motions_command.h"
@@ -61,12 +64,14 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata motions [SCRIPTS [OUT]]\n"
                                    "       zantdata scenes [OUT]\n"
                                    "       zantdata padconfig OUT\n"
+                                   "       zantdata font-default OUT.cpp [FACE.ttf]\n"
                                    "       zantdata data DIR\n"
                                    "       zantdata fe DIR [--preview PDIR]\n"
                                    "       zantdata layout SOURCE OUT\n"
                                    "       zantdata install DIR [LANGUAGE]\n"
                                    "       zantdata aimain [OUT]\n"
                                    "       zantdata bank MANIFEST OUT\n"
+                                   "       zantdata stream MANIFEST OUT.str\n"
                                    "       zantdata db OUT\n"
                                    "       zantdata formation [SOURCE [OUT]]\n"
                                    "       zantdata camera [SOURCE [OUT]]\n"
@@ -185,6 +190,7 @@ constexpr Command kCommands[] = {
     {"list", listCommand},
     {"anims", ANIMS_command},
     {"padconfig", PADCONFIG_command},
+    {"font-default", FONTDEFAULT_command},
     {"data", ZDDATA_run},
     {"fe", FE_command},
     {"layout", LAYOUTC_command},
@@ -193,6 +199,7 @@ constexpr Command kCommands[] = {
     {"scenes", SCENES_command},
     {"aimain", AIMAIN_command},
     {"bank", BANK_command},
+    {"stream", STRW_command},
     {"db", DB_command},
     {"formation", FORMW_command},
     {"camera", CAMW_command},

@@ -2,6 +2,7 @@
 #include "tools/zantdata/source_reader.h"
 
 #include <cstdlib>
+#include <fstream>
 
 bool SRCR_number(const std::string &word, long low, long high, long *out)
 {
@@ -12,6 +13,22 @@ bool SRCR_number(const std::string &word, long low, long high, long *out)
     if (*end != 0 || v < low || v > high)
         return false;
     *out = v;
+    return true;
+}
+
+bool SRCR_lines(const std::string &file, std::vector<std::string> *lines, std::string *error)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        *error = "cannot read " + file;
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines->push_back(line);
+    }
     return true;
 }
 

@@ -8,6 +8,10 @@
 // A whole number from low to high, or false.
 bool SRCR_number(const std::string &word, long low, long high, long *out);
 
+// The file's lines without their line ends (a CR before the LF goes too);
+// false with "cannot read FILE" when it cannot be opened.
+bool SRCR_lines(const std::string &file, std::vector<std::string> *lines, std::string *error);
+
 struct SourceReader {
     std::string file;
     int line = 0;

@@ -1,12 +1,23 @@
 // The device's reverb property set: found on a small 3D probe buffer, kept
-// open for the listener writes, and the environment last asked for, which
-// the driver applies again whenever it opens the device.
+// open for the listener writes, and the environment last asked for, written
+// to the device and applied again whenever the driver opens it.
 #include "game/audio/snd/snddriver.h"
+
+#include "game/audio/snd/sndeffect.h"
 
 namespace {
 
 constexpr uint32_t LISTENER_ALL = 0; // asks for the set as a whole
 constexpr uint32_t BOTH = SNDDEV_SUPPORT_GET | SNDDEV_SUPPORT_SET;
+constexpr uint32_t PROP_ENVIRONMENT = 1;
+constexpr uint32_t PROP_VOLUME = 2;
+constexpr uint32_t PROP_DECAY = 3; // seconds
+constexpr uint32_t PROP_DAMPING = 4;
+
+int32_t writefloat(const SndDriver &d, uint32_t property, float value)
+{
+    return d.device->propertyset(d.eaxbuffer, SNDDEV_PROP_LISTENER, property, &value, 4);
+}
 
 } // namespace
 
@@ -40,8 +51,8 @@ void SND_eaxrelease()
     d.eaxavailable = 0;
 }
 
-// The listener's writes for a preset belong to the reverb control; the
-// driver's part is to remember the request and to refuse without the set.
+// Remembered first, so that the next open of a device with the set applies
+// it even when this one has none.
 int32_t SND_eaxenvironment(int32_t preset, int32_t decay, int32_t damping)
 {
     SndDriver &d = *SND_driverrecord();
@@ -49,5 +60,19 @@ int32_t SND_eaxenvironment(int32_t preset, int32_t decay, int32_t damping)
     d.eaxpreset = preset;
     d.eaxdecay = decay;
     d.eaxdamping = damping;
-    return d.eaxavailable ? 0 : -1;
+    if (!d.eaxavailable || !d.device || !d.eaxbuffer)
+        return -1;
+    // Presets 0 and 1 leave the device's reverb silent.
+    bool silent = preset == 0 || preset == 1;
+    uint32_t environment = silent ? 1 : (uint32_t)SND_eaxpresetenvironment(preset);
+    if (d.device->propertyset(d.eaxbuffer, SNDDEV_PROP_LISTENER, PROP_ENVIRONMENT, &environment, 4) < 0 ||
+        writefloat(d, PROP_VOLUME, silent ? 0.0f : 1.0f) < 0)
+        return -1;
+    if (silent)
+        return 0;
+    if (decay != -1 && writefloat(d, PROP_DECAY, (float)((double)decay * 100.0 / 16777216.0)) < 0)
+        return -1;
+    if (damping != -1 && writefloat(d, PROP_DAMPING, (float)((double)damping / 16777216.0)) < 0)
+        return -1;
+    return 0;
 }

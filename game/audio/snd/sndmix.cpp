@@ -242,6 +242,18 @@ void SND_mixsethooks(const SndMixHooks *hooks)
     g_mix.hooks = hooks ? *hooks : SndMixHooks{};
 }
 
+float *SND_mixaccumulator(int32_t speaker)
+{
+    if (!g_mix.channels || speaker < 0 || speaker >= g_mix.speakers)
+        return nullptr;
+    return g_mix.accumulator[speaker];
+}
+
+int32_t SND_mixrate()
+{
+    return g_mix.config.rate;
+}
+
 void SND_unitinsert(MixUnit **list, MixUnit *unit)
 {
     MixUnit **at = list;

@@ -110,6 +110,10 @@ void SND_interleave(int32_t n, const int16_t *left, const int16_t *right, void *
 // The mix channel of a software voice slot (null outside the table).
 MixChannel *SND_mixchannel(int32_t channel);
 void SND_mixsethooks(const SndMixHooks *hooks);
+// A speaker's accumulator for the block being mixed (null past the last
+// speaker), and the output rate.
+float *SND_mixaccumulator(int32_t speaker);
+int32_t SND_mixrate();
 
 // The table's form of a format: group (8-bit PCM 0, 16-bit PCM 1, XA 2,
 // speech 3, LPC 4) times 3 plus the variant.

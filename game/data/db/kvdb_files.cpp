@@ -59,10 +59,11 @@ void release(KvdbImage *image)
     *image = KvdbImage{};
 }
 
-// Loads one image into its slot; a refused image is freed at once.
-void loadImage(KvdbImage *slot, int32_t kind, const char *name, int hook)
+// Loads one image into its slot, from the front end's temporary pool unless
+// flags name another; a refused image is freed at once.
+void loadImage(KvdbImage *slot, int32_t kind, const char *name, int hook, int32_t flags = 0)
 {
-    uint8_t *block = static_cast<uint8_t *>(FERES_loadFile(FERES_COMMONPATH, name, 0, 0, hook));
+    uint8_t *block = static_cast<uint8_t *>(FERES_loadFile(FERES_COMMONPATH, name, flags, 0, hook));
     if (!block) {
         PRINT_printf(PRINT_ALERT, "KVDB_loadFiles - %s cannot be loaded\n", name);
         return;
@@ -102,7 +103,9 @@ void loadLanguageImage(int32_t language)
 {
     char name[NAMESIZE];
     languageFileName(language, name);
-    loadImage(&g_files.languages[language], KVDB_IMAGE_LANGUAGE, name, FERES_PLAIN);
+    // Language images take the permanent pool, leaving the stay's temporary
+    // pool to layouts and packages.
+    loadImage(&g_files.languages[language], KVDB_IMAGE_LANGUAGE, name, FERES_PLAIN, FERES_permanentFlags());
 }
 
 } // namespace

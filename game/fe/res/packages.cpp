@@ -82,10 +82,11 @@ void packageName(const char *group, const char *ext, char *out)
 }
 
 // One entry's record and its shapes in the texture table; an entry that is
-// no sound shape file, or whose name does not fit, is left out whole.
+// no sound shape file, or whose name does not fit or holds a folder (no
+// lookup by base name could reach it), is left out whole.
 void registerEntry(GroupPackage *package, int slot, const char *name, const uint8_t *data, uint32_t size)
 {
-    if (!shapeSignature(data, size) || std::strlen(name) >= FERES_NAMESIZE)
+    if (!shapeSignature(data, size) || std::strlen(name) >= FERES_NAMESIZE || std::strpbrk(name, "\\/"))
         return;
     if (size > INT32_MAX || !SHAPE_checkfile(data, (int32_t)size))
         return;
@@ -137,8 +138,9 @@ void FERES_freePackageSlot(int slot)
     if (!package)
         return;
     // Entries of this package may be the remembered file of the table's
-    // pending loads.
+    // pending loads, and its shapes' entries point into it.
     TEX_forgetPending();
+    TEX_releaseClass((uint32_t)slot);
     for (PackageFile *file = package->files; file;) {
         PackageFile *next = file->link;
         FERES_free(file);

@@ -2,9 +2,12 @@
 // language module made current; the lookup goes through STRTBL_get.
 #include "game/fe/text/lang.h"
 
+#include "engine/file/resfile.h"
 #include "engine/str/wstr.h"
+#include "game/comm/netgame.h"
 #include "game/data/db/kvdb_files.h"
 #include "game/fe/text/strtbl.h"
+#include "game/match/settings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -52,12 +55,19 @@ const char16_t *LANG_text(int32_t id)
 void LANG_loadDatabaseFiles(int language)
 {
     KVDB_loadFiles(language);
+    // In a session every machine must read the host's language image.
+    if (NETGAME_control(13, nullptr, 0))
+        KVDB_reloadLanguageImage(language);
     KVDB_setLanguage(language);
+    RES_fileinit();
+    SETTINGS_setInstallLanguage((uint8_t)language);
+    SETTINGS_setDefaultsLanguage((uint32_t)language);
 }
 
 void LANG_freeDatabaseFiles()
 {
     KVDB_freeAllFiles();
+    RES_fileshutdown();
 }
 
 const char *LANG_codeName(int language)

@@ -48,6 +48,8 @@ int32_t memopen(SndDevCaps *caps)
         caps->hw3dbuffers = g_mem.switches.hw3dbuffers;
         caps->emulated = g_mem.switches.emulated ? 1 : 0;
         caps->manualclock = 1;
+        caps->minrate = g_mem.switches.minrate ? g_mem.switches.minrate : 100;
+        caps->maxrate = g_mem.switches.maxrate ? g_mem.switches.maxrate : 100000;
     }
     return 0;
 }
@@ -81,6 +83,40 @@ SndDevBuffer *memcreate(int32_t kind, const SndDevFormat *format)
     buffer->properties = hardware && g_mem.switches.propertyset;
     SNDBUF_add(&g_mem.buffers, buffer);
     return buffer;
+}
+
+// A duplicate holds its own copy of the data: the memory device's buffers
+// are small and each keeps what its own cursor passes.
+SndDevBuffer *memduplicate(SndDevBuffer *original)
+{
+    if (original->kind != SNDDEV_STATIC)
+        return nullptr;
+    SndDevBuffer *buffer = memcreate(SNDDEV_STATIC, &original->format);
+    if (buffer)
+        std::memcpy(buffer->data, original->data, (size_t)original->format.bytes);
+    return buffer;
+}
+
+// The buffer's own rate is its playback rate: the clock moves it in
+// proportion to the primary buffer's.
+int32_t memfrequency(SndDevBuffer *buffer, int32_t hz)
+{
+    if (buffer->kind != SNDDEV_MONO3D && buffer->kind != SNDDEV_STATIC)
+        return -1;
+    if (hz < 100 || hz > 100000)
+        return -1;
+    buffer->format.rate = hz;
+    return 0;
+}
+
+int32_t memvolume(SndDevBuffer *buffer, int32_t millibels)
+{
+    if (buffer->kind != SNDDEV_MONO3D && buffer->kind != SNDDEV_STATIC)
+        return -1;
+    if (millibels < -10000 || millibels > 0)
+        return -1;
+    buffer->volume = millibels;
+    return 0;
 }
 
 void memrelease(SndDevBuffer *buffer)
@@ -204,7 +240,8 @@ const SndDevice SNDDEV_memory = {
     "memory",          memopen,           memclose,           memcreate,      memrelease,     memlock,
     SNDBUF_unlock,     memposition,       SNDBUF_status,      memplay,        SNDBUF_setposition,
     SNDBUF_restore,    memset3d,          mempropertyquery,   mempropertyset, memcaptureopen,
-    memcaptureposition, memcaptureread,   memcaptureclose,    memadvance,
+    memcaptureposition, memcaptureread,   memcaptureclose,    memadvance,     memduplicate,
+    memfrequency,      memvolume,
 };
 
 SndMemSwitches *SNDDEV_memswitches()
@@ -237,6 +274,7 @@ int32_t SNDDEV_meminfo(int32_t index, SndMemBufferInfo *out)
     out->lost = buffer->lost;
     out->play = buffer->play;
     std::memcpy(out->position, buffer->position, sizeof out->position);
+    out->volume = buffer->volume;
     out->kept = buffer->kept.data();
     out->keptbytes = (int64_t)buffer->kept.size();
     return 1;

@@ -18,6 +18,8 @@ struct SndMemSwitches {
     int32_t emulated;     // reported as an emulated driver
     int32_t writegap;     // frames the write cursor runs ahead of the play cursor
     int32_t dropframes;   // 1: passed frames are not kept (long runs)
+    int32_t minrate;      // secondary-buffer rates reported (0: 100 and 100000)
+    int32_t maxrate;
 };
 
 // What a test may read of a live buffer (index in creation order).
@@ -29,6 +31,7 @@ struct SndMemBufferInfo {
     int32_t lost;
     int32_t play;
     float position[3];
+    int32_t volume; // millibels
     const uint8_t *kept; // the bytes the play cursor passed, in order
     int64_t keptbytes;
 };

@@ -19,7 +19,7 @@ int32_t nullopen(SndDevCaps *caps)
 {
     g_null.open = 1;
     if (caps)
-        *caps = {0, 0, 0};
+        *caps = {0, 0, 0, 0, 0};
     return 0;
 }
 
@@ -61,7 +61,7 @@ const SndDevice SNDDEV_null = {
     "null",        nullopen,      nullclose,     nullcreate,    nullrelease,    SNDBUF_lock,
     SNDBUF_unlock, nullposition,  SNDBUF_status, nullplay,      SNDBUF_setposition,
     SNDBUF_restore, SNDBUF_no3d,  SNDBUF_noquery, SNDBUF_noset, SNDBUF_nocapture,
-    SNDBUF_nocaptureposition, SNDBUF_nocaptureread, SNDBUF_nocaptureclose, nullptr,
+    SNDBUF_nocaptureposition, SNDBUF_nocaptureread, SNDBUF_nocaptureclose, nullptr, nullptr, nullptr, nullptr,
 };
 
 void SNDDEV_setclock(SndClock clock)

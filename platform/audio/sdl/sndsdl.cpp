@@ -73,7 +73,7 @@ int32_t sdlopen(SndDevCaps *caps)
     }
     g_sdl.open = 1;
     if (caps)
-        *caps = {0, 0, 0};
+        *caps = {0, 0, 0, 0, 0};
     return 0;
 }
 
@@ -203,5 +203,5 @@ const SndDevice SNDDEV_sdl = {
     "sdl",       sdlopen,       sdlclose,       sdlcreate,      sdlrelease,      sdllock,
     sdlunlock,   sdlposition,   sdlstatus,      sdlplay,        sdlsetposition,
     sdlrestore,  SNDBUF_no3d,   SNDBUF_noquery, SNDBUF_noset,   SNDBUF_nocapture,
-    SNDBUF_nocaptureposition, SNDBUF_nocaptureread, SNDBUF_nocaptureclose, nullptr,
+    SNDBUF_nocaptureposition, SNDBUF_nocaptureread, SNDBUF_nocaptureclose, nullptr, nullptr, nullptr, nullptr,
 };

@@ -106,7 +106,7 @@ int32_t wavopen(SndDevCaps *caps)
     g_wav.failed = 0;
     writeheader();
     if (caps)
-        *caps = {0, 0, g_wav.clockmanual};
+        *caps = {0, 0, g_wav.clockmanual, 0, 0};
     return 0;
 }
 
@@ -170,7 +170,7 @@ const SndDevice SNDDEV_wav = {
     "wav",         wavopen,       wavclose,      wavcreate,     wavrelease,     SNDBUF_lock,
     SNDBUF_unlock, wavposition,   SNDBUF_status, wavplay,       SNDBUF_setposition,
     SNDBUF_restore, SNDBUF_no3d,  SNDBUF_noquery, SNDBUF_noset, SNDBUF_nocapture,
-    SNDBUF_nocaptureposition, SNDBUF_nocaptureread, SNDBUF_nocaptureclose, wavadvance,
+    SNDBUF_nocaptureposition, SNDBUF_nocaptureread, SNDBUF_nocaptureclose, wavadvance, nullptr, nullptr, nullptr,
 };
 
 void SNDDEV_setwav(const char *path, int32_t manual)

@@ -203,6 +203,36 @@ TEST_F(PackTest, LzRoundTrips)
     EXPECT_LT(compress(text(prose.substr(0, 30000))).size(), 2000u);
 }
 
+// Matches from every short distance, overlapping their own output, ending at
+// every offset from the end of an exactly sized destination: the word-wide
+// copies stay inside it and give the bytes a byte-wise copy would.
+TEST_F(PackTest, LzOverlappingMatchesUpToTheLastByte)
+{
+    for (int period = 1; period <= 40; period++) {
+        for (int extra = 0; extra < 20; extra++) {
+            Bytes source;
+            for (int i = 0; i < 3 * period + 50 + extra; i++)
+                source.push_back((uint8_t)('a' + (i % period) + (i / 97)));
+            Bytes packed = compress(source);
+            Bytes out;
+            ASSERT_EQ(unpack(packed, out, (int32_t)source.size()), (int32_t)source.size()) << period << " " << extra;
+            ASSERT_EQ(out, source) << period << " " << extra;
+        }
+    }
+    // Hand-made: 8 literals, then a match of 15 from 8 back and one of 17
+    // from 16 back, the second ending on the last byte.
+    std::string expected = "abcdefgh";
+    for (int i = 0; i < 15; i++)
+        expected += expected[expected.size() - 8];
+    for (int i = 0; i < 17; i++)
+        expected += expected[expected.size() - 16];
+    Bytes stream = {0xE1, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0x8B, 0x00, 0x07, 0x8D, 0x00, 0x0F, 0xFC};
+    Bytes out;
+    EXPECT_EQ(unpack(concat(header(0x10, (uint32_t)expected.size()), stream), out, (int32_t)expected.size()),
+              (int32_t)expected.size());
+    EXPECT_EQ(out, text(expected));
+}
+
 TEST_F(PackTest, LzChainsStopMatchingPastPosition32768)
 {
     // A 16-byte pattern repeated: the first 32 KB pack to a few hundred bytes;

@@ -7,6 +7,7 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/window.h"
 #include "engine/timer/timer.h"
+#include "engine/win/graph.h"
 #include "tests/support/env_value.h"
 #include "tests/support/printcapture.h"
 #include "tests/support/refz_driver.h"
@@ -68,6 +69,19 @@ TEST_F(Y3dDisplay, OpeningSetsTheModeClearsThePagesAndTheStates)
     EXPECT_EQ(stub_.log().rfind("setvideomode 1 2 16\nwindow 1\nlockwindow\n", 0), 0u) << stub_.log();
     EXPECT_EQ(DISPLAY_width(), 640);
     EXPECT_EQ(DISPLAY_currentmode(), 1);
+}
+
+// A window or desktop full screen changes no monitor mode, so nothing waits
+// for one to settle: both forms open well inside one settling time.
+TEST_F(Y3dDisplay, OpeningWithoutAModeSwitchDoesNotWait)
+{
+    EXPECT_EQ(GRAPH_switchesmode(), 0);
+    for (int32_t fullscreen : {0, 1}) {
+        const int32_t before = TIMER_ticks();
+        ASSERT_EQ(Y3D_openDisplay(640, 480, 16, 2, 16, fullscreen), 1);
+        EXPECT_LT(TIMER_ticks() - before, 50) << "full screen " << fullscreen;
+        Y3D_closeDisplay();
+    }
 }
 
 TEST_F(Y3dDisplay, ViewportIsClampedToTheDisplay)

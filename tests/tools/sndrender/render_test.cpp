@@ -5,7 +5,9 @@
 #include "tools/sndrender/golden.h"
 #include "tools/sndrender/measure.h"
 #include "tools/zantdata/bank_command.h"
+#include "tools/zantdata/bank_synth.h"
 #include "tools/zantdata/bank_writer.h"
+#include "tools/zantdata/stream_writer.h"
 #include "tools/zantdata/cli.h"
 
 #include <gtest/gtest.h>
@@ -231,3 +233,73 @@ TEST_F(CodecRender, StretchedRendersSoundAsTheirGoldens)
 }
 
 } // namespace
+
+// The demo bank's whistle through the built-in reverb: the dry whistle ends
+// at 0.8 s and the room rings on, decaying, at both output rates.
+TEST_F(Render, TheWhistleThroughTheBuiltInReverbRingsOn)
+{
+    for (int32_t rate : {22050, 44100}) {
+        SCOPED_TRACE(rate);
+        RenderJob job = demo(0);
+        std::string error;
+        job.script.clear();
+        ASSERT_TRUE(SNDR_parsescript("0 play 1 as=whistle\n", "reverb", &job.script, &error)) << error;
+        job.rate = rate;
+        job.reverb = 30;
+        job.seconds = 2.5;
+        WavSound wet = render(job);
+        job.reverb = -1;
+        WavSound dry = render(job); // the reverb of the render before is not kept
+        auto level = [rate](const WavSound &s, double a, double b) {
+            return SNDR_measure(s.channels[0], rate, (size_t)(a * rate), (size_t)(b * rate)).rms;
+        };
+        EXPECT_LT(level(dry, 1.0, 1.2), 1.0) << "the dry whistle has ended";
+        double early = level(wet, 1.0, 1.2), late = level(wet, 1.4, 1.6);
+        EXPECT_GT(early, 30.0) << "the room rings after the whistle";
+        EXPECT_LT(late, 0.7 * early) << "and dies away";
+        std::string report;
+        EXPECT_TRUE(SNDR_golden("reverb_whistle_" + std::to_string(rate), wet, 1, &report)) << report;
+    }
+}
+
+// Three stream files back to back on one slot, the middle one at another
+// rate: each plays in turn, and the render is its golden.
+TEST_F(Render, ThreeStreamFilesWithAFormatChangePlayInTurn)
+{
+    RenderJob job;
+    struct File {
+        const char *kind;
+        int32_t rate;
+        StreamSpec::Format format;
+    } files[] = {{"whistle", 22050, StreamSpec::PCM16}, {"whistle", 11025, StreamSpec::XA},
+                 {"bounce", 22050, StreamSpec::PCM16}};
+    uint32_t seed = 1;
+    for (const File &f : files) {
+        SynthSettings settings;
+        settings.kind = f.kind;
+        settings.seed = seed++;
+        settings.rate = f.rate;
+        settings.seconds = 0.5;
+        SynthSound made;
+        std::string error;
+        ASSERT_TRUE(SYNTH_make(settings, &made, &error)) << error;
+        StreamSpec spec;
+        spec.rate = f.rate;
+        spec.channels = made.sound.channels;
+        spec.format = f.format;
+        job.streams.emplace_back();
+        ASSERT_TRUE(STRW_write(spec, &job.streams.back(), &error)) << error;
+    }
+    job.untilplayed = true;
+    job.seconds = 10.0;
+    WavSound sound = render(job);
+    auto level = [&](double a, double b) {
+        return SNDR_measure(sound.channels[0], sound.rate, (size_t)(a * sound.rate), (size_t)(b * sound.rate));
+    };
+    EXPECT_GT(level(0.1, 0.4).rms, 1000.0) << "the first whistle";
+    EXPECT_GT(level(0.6, 0.9).rms, 1000.0) << "the second, at half the rate";
+    EXPECT_NEAR(level(0.6, 0.9).strongest, level(0.1, 0.4).strongest, 400.0) << "at its own pitch";
+    EXPECT_LT(sound.channels[0].size(), (size_t)(3.0 * sound.rate)) << "played out, then a second";
+    std::string report;
+    EXPECT_TRUE(SNDR_golden("stream_three", sound, 1, &report)) << report;
+}

@@ -7,7 +7,11 @@
 #include "engine/file/pack.h"
 #include "engine/file/resfile.h"
 #include "engine/file/stream.h"
+#include "engine/font/font.h"
 #include "engine/mem/heap.h"
+#include "engine/net/llpacket.h"
+#include "engine/net/packet.h"
+#include "engine/net/unrely.h"
 #include "engine/shape/shapefile.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/layout.h"
@@ -21,7 +25,10 @@
 #include "game/audio/snd/sndspeech.h"
 #include "game/audio/snd/sndstretch.h"
 #include "game/audio/snd/sndbank.h"
+#include "game/audio/snd/sndlib.h"
+#include "game/audio/snd/sndstreams.h"
 #include "game/data/db/kvdb_changes.h"
+#include "platform/audio/memory/sndmem.h"
 #include "game/data/db/kvdb_files.h"
 #include "game/data/db/kvdb_image.h"
 #include "game/data/db/kvdb_list.h"
@@ -43,8 +50,13 @@
 #include "game/present/scene/renderparams.h"
 #include "game/present/tpage/tanim.h"
 #include "game/present/tpage/tpage.h"
+#include "game/data/tourn/tourn_userscript.h"
+#include "tests/fuzz/tourncup_input.h"
+#include "tests/fuzz/netfuzz.h"
+#include "game/fe/text/lang.h"
 #include "game/fe/text/strtbl.h"
 #include "tests/game/data/kvdb_edits.h"
+#include "tools/tmslc/tmsl.h"
 #include "tests/game/data/kvdb_memory.h"
 #include "tests/support/abortcapture.h"
 #include "tests/support/heap_zero.h"
@@ -78,6 +90,32 @@ Bytes readFile(const std::filesystem::path &path)
 {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A packet layer takes a seed when a payload of the seed's own reaches the
+// owner.
+bool deliversFrom(const LayerMethods *layer, bool streamok, const Bytes &seed)
+{
+    TIMER_hold();
+    CONNpackettimeout.store(400);
+    int32_t delivered = netfuzz_feed(layer, streamok, seed.data(), seed.size());
+    TIMER_release();
+    return delivered > 0;
+}
+
+bool takesReliable(const Bytes &seed)
+{
+    return deliversFrom(&PACKET_methods, true, seed);
+}
+
+bool takesUnreliable(const Bytes &seed)
+{
+    return deliversFrom(&UNRELY_methods, true, seed);
+}
+
+bool takesLink(const Bytes &seed)
+{
+    return deliversFrom(&LLPACKET_methods, false, seed);
 }
 
 bool unpacks(const Bytes &seed)
@@ -198,6 +236,39 @@ bool streams(const Bytes &seed)
     STREAM_destroy(handle);
     DBG_setabort(previous);
     return ended && chunks > 0 && capturedaborts().empty();
+}
+
+// A stream file a slot plays whole on the memory device: no chunk given
+// back unplayed, and the request played out.
+bool polls(const Bytes &seed)
+{
+    alignas(16) static uint8_t block[204800];
+    SNDDEV_use(&SNDDEV_memory);
+    SNDDEV_memreset();
+    SND_forgetoptions();
+    SoundOptions options;
+    bool played = false;
+    if (SND_getoptions(&options) >= 0 && SND_setoptions(&options) >= 0 && SND_init(block, sizeof block) == 0) {
+        SoundPlayParams params;
+        SND_defaultparams(&params);
+        Bytes buffer((size_t)SND_streambuffersize(3, 8, 1) + STREAM_MINRING + 16);
+        int32_t slot = SND_streamopen(&params, 3, 8, buffer.data(), (int32_t)buffer.size());
+        Bytes copy = seed;
+        int32_t id = slot >= 0 ? SND_streamqueuemem(slot, 0, copy.data(), 0) : -1;
+        for (int32_t turn = 0; id >= 0 && turn < 100; turn++) {
+            SND_poll();
+            SNDDEV_advance(220);
+            SND_mixerstep();
+        }
+        uint32_t status[4] = {};
+        played = id >= 0 && SND_streamstatus((uint32_t)id, status) == 0 && status[0] == 3 &&
+                 SND_streamslot(slot)->refused == 0;
+        SND_streamclose(slot);
+        SND_shutdown();
+    }
+    SND_forgetoptions();
+    SNDDEV_use(nullptr);
+    return played;
 }
 
 bool checksShape(const Bytes &seed)
@@ -446,11 +517,74 @@ bool readsPreferences(const Bytes &seed)
     return FEDRAW_colourSlot(0) != 0;
 }
 
+// A text's length, the text, then font data FONT_create takes, no shorter
+// than it says.
+bool makesFont(const Bytes &seed)
+{
+    if (seed.empty())
+        return false;
+    const size_t start = 1 + (seed[0] & 63);
+    if (seed.size() < start + 8)
+        return false;
+    Bytes image(seed.begin() + (std::ptrdiff_t)start, seed.end());
+    const uint32_t claimed = (uint32_t)(image[4] | image[5] << 8 | image[6] << 16 | (uint32_t)image[7] << 24);
+    Font *font = claimed <= image.size() ? FONT_create(image.data()) : nullptr;
+    FONT_free(font);
+    return font != nullptr;
+}
+
+// A user cup set-up the check accepts.
+bool buildsUserCup(const Bytes &seed)
+{
+    CupSetup setup{};
+    tournFuzzSetup(seed.data(), seed.size(), &setup);
+    return TOURN_checkUserCup(&setup) == 1;
+}
+
+// Schedule tables up to the first NUL, then scripts, both compiled.
+bool compilesScripts(const Bytes &seed)
+{
+    std::string text(seed.begin(), seed.end());
+    size_t nul = text.find('\0');
+    std::vector<TmslTable> tables;
+    std::vector<TmslScript> scripts;
+    std::string error;
+    return nul != std::string::npos && TMSLC_readSchedules(text.substr(0, nul), "s", tables, error) &&
+           TMSLC_compile(text.substr(nul + 1), "c", tables, scripts, error) && !scripts.empty();
+}
+
+// Some id of the table gives a text.
 bool givesText(const Bytes &seed)
 {
     Bytes bytes = seed;
     for (int32_t id = 0; id < 5000; id++) {
         if (STRTBL_get(bytes.data(), (int32_t)bytes.size(), id))
+            return true;
+    }
+    return false;
+}
+
+// Some code gets a character of its own.
+bool readsKeys(const Bytes &seed)
+{
+    char16_t table[LANG_KEYCODES];
+    LANG_parseKeyTable(seed.data(), seed.size(), table);
+    for (char16_t c : table) {
+        if (c != u'?')
+            return true;
+    }
+    return false;
+}
+
+// A sound archive with at least one sound shape file in it.
+bool holdsShapes(const Bytes &seed)
+{
+    if (!isArchive(seed))
+        return false;
+    uint32_t offset = 0, size = 0;
+    for (int32_t i = 0; BIG_findentry(seed.data(), seed.size(), seed.size(), nullptr, i, &offset, &size); i++) {
+        if (size >= 4 && std::memcmp(seed.data() + offset, "SHPI", 4) == 0 &&
+            SHAPE_checkfile(seed.data() + offset, (int32_t)size) == 1)
             return true;
     }
     return false;
@@ -482,6 +616,7 @@ const std::map<std::string, Folder> &folders()
         {"kvdbstats", {loadsStats, {}}},
         {"xasource", {holdsXa, {}}},
         {"speechsource", {speaks, {}}},
+        {"streampoll", {polls, {}}},
         {"lpc", {vocodes, {}}},
         {"periods", {stretches, {"refused.bin"}}},
         {"sheet", {takesSheet, {"badrow.bin"}}},
@@ -493,7 +628,15 @@ const std::map<std::string, Folder> &folders()
         {"layout", {instantiatesLayout, {"cut.lbi"}}},
         {"ferpref", {readsPreferences, {}}},
         {"pauselayout", {opensPauseLayout, {"plain.lbp"}}},
+        {"font", {makesFont, {}}},
+        {"tourncup", {buildsUserCup, {"refused.bin"}}},
+        {"tmsl", {compilesScripts, {}}},
+        {"netpacket", {takesReliable, {}}},
+        {"netunrely", {takesUnreliable, {}}},
+        {"netlink", {takesLink, {}}},
         {"strtbl", {givesText, {}}},
+        {"keytable", {readsKeys, {}}},
+        {"package", {holdsShapes, {"damaged.abg"}}},
     };
     return table;
 }

@@ -20,6 +20,7 @@
 #include "tools/zantdata/padconfig_command.h"
 #include "tools/zantdata/setplay_source.h"
 #include "tools/zantdata/cli.h"
+#include "tools/zantdata/fe/fe_keys.h"
 
 #include "engine/file/big.h"
 #include "engine/mem/byteorder.h"
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -447,6 +449,37 @@ TEST_F(FuzzSeeds, ShapeFileSeedsAreCurrentAndPassTheCheck)
     for (const auto &[name, bytes] : seeds)
         EXPECT_EQ(SHAPE_checkfile(bytes.data(), (int32_t)bytes.size()), 1) << name;
     compareOrWrite("shapefile", seeds);
+}
+
+// Key files: a few lines as the builder writes them, then the same without
+// the closing line and cut inside a line.
+TEST_F(FuzzSeeds, KeyTableSeedsAreCurrent)
+{
+    std::map<std::string, Bytes> seeds;
+    Bytes keys = FEKEYS_bytes({{32, u' '}, {65, u'A'}, {68, u'D'}, {69, u'E'}, {78, u'N'}, {0xE9, 0xE9}});
+    seeds["keys.txt"] = keys;
+    seeds["noend.txt"] = Bytes(keys.begin(), keys.end() - 10);
+    seeds["cut.txt"] = Bytes(keys.begin(), keys.begin() + 25);
+    compareOrWrite("keytable", seeds);
+}
+
+// Group packages: two shape files and a layout, and the same archive cut so
+// its last entry leaves it.
+TEST_F(FuzzSeeds, PackageSeedsAreCurrent)
+{
+    std::map<std::string, Bytes> seeds = shapeSeeds();
+    Bytes layout(64, 0);
+    std::memcpy(layout.data() + 24, "MENU", 4);
+    Bytes archive;
+    std::string error;
+    ASSERT_TRUE(BIGW_write(2, {{"tables.fsh", seeds["tables.fsh"]}, {"names.fsh", seeds["names.fsh"]},
+                               {"menu.lbi", layout}},
+                           &archive, &error))
+        << error;
+    std::map<std::string, Bytes> packages;
+    packages["menu.abg"] = archive;
+    packages["damaged.abg"] = Bytes(archive.begin(), archive.end() - 20);
+    compareOrWrite("package", packages);
 }
 
 TEST_F(FuzzSeeds, BankSeedsAreCurrent)

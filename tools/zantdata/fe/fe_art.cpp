@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -259,22 +258,6 @@ bool draw(const ShapeLine &item, SourceReader *source, std::vector<FeArtShape> *
     return true;
 }
 
-bool lines(const std::string &file, std::vector<std::string> *out, std::string *error)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        *error = "cannot read " + file;
-        return false;
-    }
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        out->push_back(line);
-    }
-    return true;
-}
-
 bool blank(const std::string &line)
 {
     size_t first = line.find_first_not_of(" \t");
@@ -294,7 +277,7 @@ std::string basename(const std::string &path)
 bool FEART_read(const std::string &file, FeArtRecipe *out, std::string *error)
 {
     std::vector<std::string> text;
-    if (!lines(file, &text, error))
+    if (!SRCR_lines(file, &text, error))
         return false;
     SourceReader source{file, 0, error};
     out->name = basename(file);
@@ -344,7 +327,7 @@ bool FEART_shapefile(const FeArtRecipe &recipe, std::vector<uint8_t> *out, std::
 bool FEART_readpackages(const std::string &file, std::vector<FeArtPackage> *out, std::string *error)
 {
     std::vector<std::string> text;
-    if (!lines(file, &text, error))
+    if (!SRCR_lines(file, &text, error))
         return false;
     SourceReader source{file, 0, error};
     out->clear();

@@ -29,15 +29,22 @@ bool FE_writeinstall(const std::string &root, std::string *error)
 
 int FE_command(int argc, char **argv)
 {
-    std::string preview;
-    if (argc == 3 && std::strcmp(argv[1], "--preview") == 0)
+    std::string root, preview;
+    if (argc == 3 && std::strcmp(argv[1], "--preview") == 0) {
+        root = argv[0];
         preview = argv[2];
-    else if (argc != 1) {
-        std::fputs("usage: zantdata fe DIR [--preview PDIR]\n", stderr);
+    } else if (argc == 2 && std::strcmp(argv[0], "--preview") == 0) {
+        // The pictures alone were asked for: the data they come from go
+        // into the same folder.
+        root = preview = argv[1];
+    } else if (argc == 1 && std::strcmp(argv[0], "--preview") != 0) {
+        root = argv[0];
+    } else {
+        std::fputs("usage: zantdata fe DIR [--preview PDIR] | zantdata fe --preview PDIR\n", stderr);
         return ZDCLI_USAGE;
     }
     std::string error;
-    if (!FE_writedata(argv[0], std::string(ZANT_ASSETS) + "/fe", preview, &error))
+    if (!FE_writedata(root, std::string(ZANT_ASSETS) + "/fe", preview, &error))
         return ZDCLI_failed("fe: " + error);
     return ZDCLI_DONE;
 }

@@ -2,7 +2,8 @@
 // folder DIR, from the sources under assets/fe/: the language texts, the
 // fonts, the key table, "ferpref.txt", the art packages and the layouts. With --preview,
 // each font's glyph sheet and each package shape is also written as a PNG
-// into PDIR for a person to look at.
+// into PDIR for a person to look at; "zantdata fe --preview PDIR" writes the
+// pictures and their data into PDIR alone.
 #pragma once
 
 #include <string>

@@ -6,7 +6,6 @@
 #include "tools/zantdata/source_reader.h"
 
 #include <cstdio>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -15,22 +14,6 @@ namespace {
 constexpr long FIRST_CODE = 32;
 constexpr long LAST_CODE = 255;
 constexpr size_t SLOTS = 16;
-
-bool readlines(const std::string &file, std::vector<std::string> *lines, std::string *error)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        *error = "cannot read " + file;
-        return false;
-    }
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines->push_back(line);
-    }
-    return true;
-}
 
 std::vector<std::string> words(const std::string &line)
 {
@@ -72,7 +55,7 @@ void putunits(std::vector<uint8_t> *out, const std::u16string &text)
 bool FEKEYS_read(const std::string &file, std::vector<FeKeyEntry> *out, std::string *error)
 {
     std::vector<std::string> lines;
-    if (!readlines(file, &lines, error))
+    if (!SRCR_lines(file, &lines, error))
         return false;
     SourceReader reader{file, 0, error};
     std::set<long> seen;
@@ -111,7 +94,7 @@ std::vector<uint8_t> FEKEYS_bytes(const std::vector<FeKeyEntry> &entries)
 bool FEPREF_read(const std::string &file, std::vector<uint32_t> *colours, std::string *error)
 {
     std::vector<std::string> lines;
-    if (!readlines(file, &lines, error))
+    if (!SRCR_lines(file, &lines, error))
         return false;
     SourceReader reader{file, 0, error};
     colours->clear();
@@ -138,7 +121,7 @@ bool FEPREF_read(const std::string &file, std::vector<uint32_t> *colours, std::s
 
 std::vector<uint8_t> FEPREF_bytes(const std::vector<uint32_t> &colours)
 {
-    std::string text = "; ZANT 2001 front-end preferences: one [colour] line a text colour slot, A,R,G,B\r\n";
+    std::string text = "; ZANT 2001 front-end preferences: the text colour slots from 0, A,R,G,B each\r\n";
     for (uint32_t argb : colours) {
         char line[64];
         std::snprintf(line, sizeof line, "[colour]%u,%u,%u,%u\r\n", argb >> 24, (argb >> 16) & 0xFF,

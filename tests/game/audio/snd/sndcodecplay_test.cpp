@@ -5,7 +5,7 @@
 #include "game/audio/snd/sndbank.h"
 
 #include "game/audio/codec/xacodec.h"
-#include "game/audio/snd/interim_streams.h"
+#include "tests/game/audio/snd/sndstreamqueue.h"
 #include "game/audio/snd/sndmix.h"
 #include "game/audio/snd/sndpitch.h"
 #include "game/audio/snd/sndstream.h"

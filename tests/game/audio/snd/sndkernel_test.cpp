@@ -1,6 +1,6 @@
 #include "game/audio/snd/sndkernel.h"
 
-#include "game/audio/snd/interim_streams.h"
+#include "tests/game/audio/snd/sndstreamqueue.h"
 #include "game/audio/snd/sndcpu.h"
 #include "game/audio/snd/sndpcm.h"
 

@@ -1,6 +1,6 @@
 #include "game/audio/snd/sndlpc.h"
 
-#include "game/audio/snd/interim_streams.h"
+#include "tests/game/audio/snd/sndstreamqueue.h"
 #include "tests/support/audio_signals.h"
 #include "tools/zantdata/lpc_encoder.h"
 

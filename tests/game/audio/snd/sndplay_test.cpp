@@ -2,7 +2,7 @@
 // the output holds, and what playing and unloading do to the voices.
 #include "game/audio/snd/sndbank.h"
 
-#include "game/audio/snd/interim_streams.h"
+#include "tests/game/audio/snd/sndstreamqueue.h"
 #include "game/audio/snd/sndmix.h"
 #include "game/audio/snd/sndpitch.h"
 #include "game/audio/snd/sndstream.h"

@@ -273,7 +273,8 @@ TEST_F(Packages, DamagedPackagesRegisterNothingThatPointsOutsideThem)
     put("data\\feart\\friendly\\friendly.abg", bigArchive({{"good.fsh", good},
                                                            {"cut.fsh", cut},
                                                            {"fake.fsh", fake},
-                                                           {longname, shapeFile({"long"})}}));
+                                                           {longname, shapeFile({"long"})},
+                                                           {"sub/in.fsh", shapeFile({"subf"})}}));
     open("menu");
     EXPECT_NE(nullptr, TEX_find("good.fsh", TEXT_toId("good")));
     EXPECT_EQ(nullptr, TEX_find("cut.fsh", TEXT_toId("cut1"))) << "a damaged shape file is skipped whole";
@@ -281,6 +282,7 @@ TEST_F(Packages, DamagedPackagesRegisterNothingThatPointsOutsideThem)
     EXPECT_EQ(nullptr, FERES_findPackageFile("fake.fsh"));
     EXPECT_EQ(nullptr, TEX_find(longname.c_str(), TEXT_toId("long")));
     EXPECT_EQ(nullptr, FERES_findPackageFile(longname.c_str()));
+    EXPECT_EQ(nullptr, TEX_find("sub/in.fsh", TEXT_toId("subf"))) << "no lookup by base name reaches it";
 
     Bytes archive = bigArchive({{"a.fsh", shapeFile({"aaaa"})}, {"b.fsh", shapeFile({"bbbb"})}});
     archive.resize(archive.size() - 8); // b's data leaves the archive

@@ -102,6 +102,21 @@ TEST_F(TexTable, PendingEntriesLoadOnceFromPackagesOrTheArtFolder)
     EXPECT_EQ(1, loads("data\\feart\\nowhere.fsh")) << "not looked for again";
 }
 
+TEST_F(TexTable, ASharedPackageLoadedAgainLeavesNoEntryInTheOldOne)
+{
+    put("data\\feart\\global\\global.abg", bigArchive({{"global.fsh", shapeFile({"back"})}}));
+    FERES_loadGroupPackage("GLOBAL");
+    TEX_loadPending();
+    FERES_loadGroupPackage("global");
+    TEX_loadPending();
+    TextureEntry *back = TEX_find("global.fsh", TEXT_toId("back"));
+    ASSERT_NE(nullptr, back);
+    ASSERT_NE(nullptr, back->shape);
+    const uint8_t *archive = static_cast<const uint8_t *>(FERES_packageArchive(FERES_SHAREDSLOT));
+    const uint8_t *shape = reinterpret_cast<const uint8_t *>(back->shape);
+    EXPECT_TRUE(shape > archive && shape < archive + MEM_blocksize(archive)) << "inside the package now held";
+}
+
 TEST_F(TexTable, ADamagedArtFileGivesNoShape)
 {
     Bytes file = shapeFile({"artx"});

@@ -1,8 +1,10 @@
 #include "game/fe/text/lang.h"
 #include "game/fe/text/textsplit.h"
 
+#include "engine/mem/byteorder.h"
+#include "game/data/db/kvdb_files.h"
 #include "game/match/settings.h"
-#include "tests/support/heap_zero.h"
+#include "tests/game/fe/res/feres_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +209,58 @@ TEST_F(TextSplit, APoolWithoutRoomEndsTheSplitWithTheLinesMade)
     TEXT_freeSplit(count, lines);
     for (void *block : blocks)
         MEM_free(block);
+}
+
+} // namespace
+
+namespace {
+
+// A language's text table as the database makes it current: hand-laid, ids
+// remapped (1014 -> text 0, 1102 -> text 1), one section.
+Bytes locTable()
+{
+    Bytes b(96, 0);
+    auto w32 = [&b](size_t at, uint32_t v) { MEM_putle(b.data() + at, v, 4); };
+    auto w16 = [&b](size_t at, uint32_t v) { MEM_putle(b.data() + at, v, 2); };
+    w32(4, 64);   // id list
+    w32(8, 1);    // remapped
+    w16(12, 1);   // one section, current 0
+    w32(16, 20);  // the section
+    w32(20 + 12, 2);
+    w32(20 + 16, 24); // "ok" at 44
+    w32(20 + 20, 30); // "no" at 50
+    w16(44, 'o'), w16(46, 'k'), w16(48, 0);
+    w16(50, 'n'), w16(52, 'o'), w16(54, 0);
+    w32(64 + 8, 2);
+    w16(64 + 16, 1014), w16(64 + 18, 0);
+    w16(64 + 20, 1102), w16(64 + 22, 1);
+    return b;
+}
+
+class LangTables : public FeresTest {
+protected:
+    void SetUp() override
+    {
+        FeresTest::SetUp();
+        put("data\\cmn\\fe\\english.loc", locTable());
+        KVDB_setLanguage(0);
+    }
+    void TearDown() override
+    {
+        KVDB_freeAllFiles();
+        FeresTest::TearDown();
+    }
+};
+
+TEST_F(LangTables, IdsTheTableLacksReadTheNoTextForm)
+{
+    const struct {
+        int32_t id;
+        const char16_t *text;
+    } cases[] = {{1014, u"ok"}, {1102, u"no"}, {1015, u"id 1015: NO TEXT"}, {0, u"id 0: NO TEXT"},
+                 {-5, u"id -5: NO TEXT"}, {2000, u"id 2000: NO TEXT"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(std::u16string(c.text), std::u16string(LANG_text(c.id))) << c.id;
 }
 
 } // namespace

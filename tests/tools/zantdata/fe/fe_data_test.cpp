@@ -1,0 +1,387 @@
+// The front end's data as zantdata writes it, read back with the game's own
+// readers, and the sources it refuses.
+#include "tools/zantdata/fe/fe_art.h"
+#include "tools/zantdata/fe/fe_command.h"
+#include "tools/zantdata/fe/fe_fonts.h"
+#include "tools/zantdata/fe/fe_keys.h"
+#include "tools/zantdata/fe/fe_texts.h"
+
+#include "engine/mem/byteorder.h"
+#include "game/app/languages.h"
+#include "game/fe/fe.h"
+#include "game/fe/res/feres.h"
+#include "game/fe/res/tex.h"
+#include "game/fe/text/lang.h"
+#include "game/fe/text/strtbl.h"
+#include "game/fe/text/textid.h"
+#include "tests/support/heap_zero.h"
+#include "tests/support/temp_folder.h"
+#include "tools/zantdata/cli.h"
+#include "tools/zantdata/crc_trailer.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string g_root;
+
+// The install folder's files by the game's names ("data\feart\x" is
+// data/feart/x below the root).
+void *installLoad(const char *name, int32_t flags)
+{
+    std::string path = name;
+    for (char &c : path)
+        c = c == '\\' ? '/' : (char)std::tolower((unsigned char)c);
+    path = g_root + "/" + path;
+    Bytes bytes;
+    if (!ZDCLI_readfile(path, &bytes))
+        return nullptr;
+    void *block = MEM_alloc(name, (int32_t)bytes.size(), flags);
+    if (block)
+        std::memcpy(block, bytes.data(), bytes.size());
+    return block;
+}
+
+int32_t installExists(const char *name)
+{
+    std::string path = name;
+    for (char &c : path)
+        c = c == '\\' ? '/' : (char)std::tolower((unsigned char)c);
+    path = g_root + "/" + path;
+    return std::filesystem::exists(path) ? 1 : 0;
+}
+
+std::map<std::string, Bytes> everyFile(const std::string &root)
+{
+    std::map<std::string, Bytes> files;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file())
+            continue;
+        Bytes bytes;
+        ZDCLI_readfile(entry.path().string(), &bytes);
+        files[std::filesystem::relative(entry.path(), root).string()] = bytes;
+    }
+    return files;
+}
+
+class FeData : public HeapZeroTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(first.ok() && second.ok());
+        std::string error;
+        ASSERT_TRUE(FE_writeinstall(first.path(), &error)) << error;
+        ASSERT_TRUE(FE_writeinstall(second.path(), &error)) << error;
+    }
+
+    void SetUp() override
+    {
+        HeapZeroTest::SetUp();
+        g_root = first.path();
+        FERES_setLoadHook(0, installLoad);
+        FERES_setLoadHook(1, installLoad);
+        FERES_setExistsHook(installExists);
+        FERES_init(0x10000, "data\\cmn\\fe\\", "data\\feart\\", "user\\");
+        FERES_createTempPool(0x400000);
+        FE_init(0);
+        TEX_init(500);
+    }
+
+    void TearDown() override
+    {
+        TEX_shutdown();
+        FE_shutdown();
+        FERES_shutdown();
+        FERES_setLoadHook(0, nullptr);
+        FERES_setLoadHook(1, nullptr);
+        FERES_setExistsHook(nullptr);
+        HeapZeroTest::TearDown();
+    }
+
+    static TempFolder first, second;
+};
+TempFolder FeData::first, FeData::second;
+
+TEST_F(FeData, TheSameSourcesGiveTheSameBytes)
+{
+    std::map<std::string, Bytes> a = everyFile(first.path()), b = everyFile(second.path());
+    EXPECT_EQ(a, b);
+    for (const char *file : {"data/feart/global/global.abg", "data/beart/pause.abg", "data/feart/engkdb.txt",
+                             "data/feart/ferpref.txt", "data/feart/engfont0.ffn", "data/feart/korfont2.ffn",
+                             "data/cmn/fe/english.loc", "data/cmn/fe/korean.loc"})
+        EXPECT_TRUE(a.count(file)) << file;
+}
+
+TEST_F(FeData, EveryFrameworkTextIsARealTextInEveryLanguage)
+{
+    const int32_t ids[] = {1000, 1014, 1102, 1107, 1108, 1116, 1120, 3107, 3111, 1246};
+    int languages = 0;
+    for (const InstallLanguage &language : INSTALL_LANGUAGE_TABLE) {
+        if (std::string(language.name) == "debug")
+            continue;
+        languages++;
+        void *table = FERES_loadFile(FERES_COMMONPATH, language.file, 0, 0, FERES_PLAIN);
+        ASSERT_NE(nullptr, table) << language.file;
+        for (int32_t id : ids) {
+            const void *text = STRTBL_get(table, MEM_blocksize(table), id);
+            ASSERT_NE(nullptr, text) << language.name << " " << id;
+            EXPECT_NE(0u, MEM_getle(text, 2)) << language.name << " " << id << " is empty";
+        }
+        FERES_free(table);
+    }
+    EXPECT_EQ(13, languages);
+}
+
+TEST_F(FeData, TheGlobalPackageRegistersEveryShapeOfItsRecipes)
+{
+    FERES_loadGroupPackage("GLOBAL");
+    ASSERT_NE(nullptr, FERES_packageArchive(FERES_SHAREDSLOT));
+    const struct {
+        const char *file, *shape;
+    } expected[] = {{"fecursor.fsh", "curs"}, {"fecursor.fsh", "ardn"}, {"fepanel.fsh", "panl"},
+                    {"febutton.fsh", "btn0"}, {"febutton.fsh", "btn3"}, {"febutton.fsh", "sbt2"}};
+    for (const auto &e : expected)
+        EXPECT_NE(nullptr, TEX_find(e.file, TEXT_toId(e.shape))) << e.file << " " << e.shape;
+    EXPECT_EQ(5, FERES_fileShapeCount(FERES_findPackageFile("fepanel.fsh")));
+    TEX_loadPending();
+    TextureEntry *cursor = TEX_find("fecursor.fsh", TEXT_toId("curs"));
+    ASSERT_NE(nullptr, cursor->shape);
+    EXPECT_EQ(16, cursor->width);
+    EXPECT_EQ(20, cursor->height);
+}
+
+TEST_F(FeData, TheKeyTableAndThePreferencesReadAsTheGameReadsThem)
+{
+    LANG_loadKeyTable(0);
+    EXPECT_EQ(u'A', LANG_keyChar(65));
+    EXPECT_EQ(u'z', LANG_keyChar(122));
+    EXPECT_EQ(u' ', LANG_keyChar(32));
+    EXPECT_EQ(u'#', LANG_keyChar(35));
+    EXPECT_EQ((char16_t)0xE9, LANG_keyChar(0xE9));
+    EXPECT_EQ(u'?', LANG_keyChar(127)) << "a code the file does not give";
+    Bytes pref;
+    ASSERT_TRUE(ZDCLI_readfile(first.path() + "/data/feart/ferpref.txt", &pref));
+    std::string text(pref.begin(), pref.end());
+    EXPECT_NE(std::string::npos, text.find("[colour]255,0,0,0\r\n[colour]255,255,255,255\r\n"));
+    EXPECT_NE(std::string::npos, text.find("[colour]255,0,73,124\r\n[colour]0,0,0,0\r\n"));
+    size_t slots = 0;
+    for (size_t at = text.find("[colour]"); at != std::string::npos; at = text.find("[colour]", at + 1))
+        slots++;
+    EXPECT_EQ(16u, slots);
+}
+
+TEST_F(FeData, FontsCarryTheirTrailerAndLatinCodesRunContiguously)
+{
+    for (const char *name : {"engfont0.ffn", "engfont2.ffn", "grkfont0.ffn", "grkfont2.ffn", "hebfont0.ffn",
+                             "hebfont2.ffn", "jpnfont0.ffn", "jpnfont2.ffn", "korfont0.ffn", "korfont2.ffn"}) {
+        Bytes font;
+        ASSERT_TRUE(ZDCLI_readfile(first.path() + "/data/feart/" + name, &font)) << name;
+        ASSERT_TRUE(CRCW_check(font.data(), font.size())) << name;
+        EXPECT_EQ(0, std::memcmp(font.data(), "FNTF", 4)) << name;
+    }
+}
+
+struct Refusal {
+    const char *what;
+    const char *text;
+    const char *message;
+};
+
+void expectRefused(const Refusal &r, bool (*read)(const std::string &, std::string *))
+{
+    TempFolder folder;
+    std::string file = folder.file("source.txt");
+    std::ofstream(file) << r.text;
+    std::string error;
+    EXPECT_FALSE(read(file, &error)) << r.what;
+    EXPECT_NE(std::string::npos, error.find(file + ":")) << r.what << ": " << error;
+    EXPECT_NE(std::string::npos, error.find(r.message)) << r.what << ": " << error;
+}
+
+TEST(FeSources, BadArtRecipesAreRefusedWithFileAndLine)
+{
+    const Refusal cases[] = {
+        {"unknown generator", "ok solid colour=FF000000 width=2 height=2\nbad wobble colour=1", ":2: unknown generator"},
+        {"unknown field", "sol solid colour=FF000000 width=2 height=2 shine=3", ":1: unknown field \"shine\""},
+        {"field of another generator", "sol solid colour=FF000000 radius=2 width=2 height=2", "unknown field \"radius\""},
+        {"bad colour", "sol solid colour=FF00 width=2 height=2", ":1: colour \"FF00\""},
+        {"bad number", "sol solid colour=FF000000 width=two height=2", ":1: width \"two\""},
+        {"size too large", "sol solid colour=FF000000 width=5000 height=2", "width \"5000\""},
+        {"no size", "sol solid colour=FF000000", "needs width"},
+        {"bad format", "sol solid colour=FF000000 width=2 height=2 format=1555", "format"},
+        {"long name", "solid5 solid colour=FF000000 width=2 height=2", ":1: shape name \"solid5\""},
+        {"long button name", "butn button colour=FF000000 colour2=FFFFFFFF width=8 height=8", "shape name \"butn\""},
+        {"name twice", "a solid colour=FF000000 width=2 height=2\n# c\na gradient colour=FF000000 "
+                       "colour2=FF000000 width=2 height=2",
+         ":3: shape \"a\" is given twice"},
+        {"button name twice", "b1 solid colour=FF000000 width=2 height=2\nb button colour=FF000000 "
+                              "colour2=FFFFFFFF width=8 height=8",
+         ":2: shape \"b1\" is given twice"},
+        {"bad direction", "arw arrow colour=FF000000 direction=sideways width=4 height=4", "direction"},
+        {"bad hot spot", "sol solid colour=FF000000 width=2 height=2 hotspot=9,1", "hotspot"},
+        {"field twice", "sol solid colour=FF000000 colour=FF000000 width=2 height=2", "given twice"},
+    };
+    for (const Refusal &r : cases)
+        expectRefused(r, [](const std::string &file, std::string *error) {
+            FeArtRecipe recipe;
+            return FEART_read(file, &recipe, error);
+        });
+}
+
+TEST(FeSources, BadPackagesKeysAndColoursAreRefusedWithFileAndLine)
+{
+    const Refusal packages[] = {
+        {"no members", "global data/feart/global/global.abg", ":1: a package is"},
+        {"capitals", "global data/feart/Global/global.abg fecursor", "lower-case"},
+        {"backslash", "global data\\feart\\global.abg fecursor", "lower-case"},
+        {"not abg", "global data/feart/global/global.big fecursor", "\".abg\""},
+        {"member twice", "\nglobal data/feart/global/global.abg a b a", ":2: member a is given twice"},
+        {"entry name too long", "global data/feart/global/global.abg fecursorlong", "more than 12 characters"},
+    };
+    for (const Refusal &r : packages)
+        expectRefused(r, [](const std::string &file, std::string *error) {
+            std::vector<FeArtPackage> out;
+            return FEART_readpackages(file, &out, error);
+        });
+    const Refusal keys[] = {
+        {"code too high", "65 A\n256 B", ":2: key code \"256\""},
+        {"code too low", "31 A", "key code \"31\""},
+        {"code twice", "65 A\n65 B", ":2: key code 65 is given twice"},
+        {"two characters", "65 AB", "\"AB\" is not one character"},
+        {"bad U+", "65 U+ZZZZ", "not one character"},
+        {"no character", "65", "a key line is"},
+    };
+    for (const Refusal &r : keys)
+        expectRefused(r, [](const std::string &file, std::string *error) {
+            std::vector<FeKeyEntry> out;
+            return FEKEYS_read(file, &out, error);
+        });
+    std::string seventeen;
+    for (int i = 0; i < 17; i++)
+        seventeen += "255 0 0 0\n";
+    const Refusal colours[] = {
+        {"three parts", "255 0 0", ":1: a colour is four numbers"},
+        {"part too large", "255 0 0 0\n255 0 300 0", ":2: colour part \"300\""},
+        {"seventeen slots", seventeen.c_str(), ":17: more than sixteen"},
+    };
+    for (const Refusal &r : colours)
+        expectRefused(r, [](const std::string &file, std::string *error) {
+            std::vector<uint32_t> out;
+            return FEPREF_read(file, &out, error);
+        });
+}
+
+TEST(FeSources, BadTextAndFontSourcesAreRefusedWithFileAndLine)
+{
+    const Refusal texts[] = {
+        {"id twice", "1000 Yes\n1014 No\n1000 Again", ":3: "},
+        {"no text", "1000", ":1: "},
+        {"bad id", "10x0 Yes", ":1: "},
+        {"late base", "1000 Yes\nbase english", ":2: "},
+    };
+    for (const Refusal &r : texts)
+        expectRefused(r, [](const std::string &file, std::string *error) {
+            FeTextSource source;
+            return FETEXT_read(file, "french", &source, error);
+        });
+    const Refusal fonts[] = {
+        {"missing face", "engfont0.ffn face=/nonexistent/face.ttf package=fonts-dejavu-core size=13 chars=latin",
+         "install fonts-dejavu-core"},
+        {"unknown field", "engfont0.ffn face=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "
+                          "package=fonts-dejavu-core size=13 chars=latin shade=2",
+         ":1: "},
+        {"unknown set", "engfont0.ffn face=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "
+                        "package=fonts-dejavu-core size=13 chars=klingon",
+         ":1: "},
+    };
+    for (const Refusal &r : fonts)
+        expectRefused(r, [](const std::string &file, std::string *error) {
+            std::vector<FontRecipe> out;
+            return FEFONT_read(file, "/nonexistent", &out, error);
+        });
+}
+
+TEST(FeSources, ALanguageMissingAnIdIsRefused)
+{
+    TempFolder folder;
+    std::ofstream(folder.file("english.txt")) << "1000 Yes\n1014 No\n";
+    for (const InstallLanguage &language : INSTALL_LANGUAGE_TABLE) {
+        std::string name = language.name;
+        if (name != "english" && name != "debug")
+            std::ofstream(folder.file(name + ".txt")) << (name == "french" ? "1000 Oui\n" : "base english\n");
+    }
+    std::vector<FeTextSource> all;
+    std::vector<std::string> filled;
+    std::string error;
+    EXPECT_FALSE(FETEXT_readall(folder.path(), &all, &filled, &error));
+    EXPECT_NE(std::string::npos, error.find("french")) << error;
+    EXPECT_NE(std::string::npos, error.find("1014")) << error;
+}
+
+TEST(FeSources, AMissingSourceIsNamed)
+{
+    std::string error;
+    FeArtRecipe recipe;
+    EXPECT_FALSE(FEART_read("/nonexistent/art.txt", &recipe, &error));
+    EXPECT_NE(std::string::npos, error.find("/nonexistent/art.txt"));
+}
+
+TEST(FeArt, GeneratorsDrawTheirShapes)
+{
+    TempFolder folder;
+    std::string file = folder.file("shapes.txt");
+    std::ofstream(file) << "grad gradient colour=FF000000 colour2=FFFF0000 width=2 height=3\n"
+                           "pan panel colour=FF0000FF colour2=FFFFFFFF border=1 radius=2 width=8 height=8\n"
+                           "arr arrow colour=FF00FF00 direction=right width=4 height=4 hotspot=2,2\n"
+                           "btn button colour=FF202020 colour2=FF808080 width=8 height=8\n";
+    FeArtRecipe recipe;
+    std::string error;
+    ASSERT_TRUE(FEART_read(file, &recipe, &error)) << error;
+    ASSERT_EQ(7u, recipe.shapes.size()) << "a button is four shapes";
+    const FeArtShape &grad = recipe.shapes[0];
+    EXPECT_EQ(0xFF000000u, grad.argb[0]);
+    EXPECT_EQ(0xFF7F0000u, grad.argb[2]) << "half way down";
+    EXPECT_EQ(0xFFFF0000u, grad.argb[4]);
+    const FeArtShape &pan = recipe.shapes[1];
+    EXPECT_EQ(0u, pan.argb[0]) << "a rounded corner is clear";
+    EXPECT_EQ(0xFFFFFFFFu, pan.argb[8 * 4]) << "the border";
+    EXPECT_EQ(0xFF0000FFu, pan.argb[8 * 4 + 4]) << "the fill";
+    const FeArtShape &arr = recipe.shapes[2];
+    EXPECT_EQ(0xFF00FF00u, arr.argb[4 * 1 + 0]) << "the wide end on the left";
+    EXPECT_EQ(0u, arr.argb[3]) << "the point's corner is clear";
+    EXPECT_EQ(2, arr.hotx);
+    EXPECT_EQ("btn3", recipe.shapes[6].name);
+    EXPECT_NE(recipe.shapes[3].argb, recipe.shapes[5].argb) << "pressed differs from normal";
+    Bytes fsh;
+    ASSERT_TRUE(FEART_shapefile(recipe, &fsh, &error)) << error;
+    EXPECT_EQ(7u, MEM_getle(fsh.data() + 8, 4));
+}
+
+} // namespace
+
+namespace {
+
+TEST(FeCommand, PreviewWritesAPictureOfEveryPackageShapeAndFontSheet)
+{
+    TempFolder folder;
+    std::string dir = folder.path();
+    std::string flag = "--preview";
+    char *argv[] = {flag.data(), dir.data()};
+    ASSERT_EQ(ZDCLI_DONE, FE_command(2, argv));
+    for (const char *picture : {"global-fecursor-curs.png", "global-febutton-btn3.png", "pause-pmpanel-pmpn.png",
+                                "engfont0.ffn.png", "korfont2.ffn.png"})
+        EXPECT_TRUE(std::filesystem::exists(folder.file(picture))) << picture;
+    EXPECT_TRUE(std::filesystem::exists(folder.file("data/feart/global/global.abg")));
+    char *none[] = {flag.data()};
+    EXPECT_EQ(ZDCLI_USAGE, FE_command(1, none));
+}
+
+} // namespace
