@@ -4,7 +4,7 @@
 #include "engine/debug/abort.h"
 #include "engine/debug/print.h"
 #include "engine/mem/heap.h"
-#include "game/fe/fe.h"
+#include "game/fe/core/fe.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/res/tex.h"
 

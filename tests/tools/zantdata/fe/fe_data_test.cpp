@@ -8,7 +8,7 @@
 
 #include "engine/mem/byteorder.h"
 #include "game/app/languages.h"
-#include "game/fe/fe.h"
+#include "game/fe/core/fe.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/res/tex.h"
 #include "game/fe/text/lang.h"
