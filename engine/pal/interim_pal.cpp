@@ -30,3 +30,10 @@ uint32_t PAL_nearest(uint32_t argb)
 }
 
 void PAL_freeinverse() {}
+
+void PAL_setremap(const uint8_t *table)
+{
+    (void)table;
+}
+
+void PAL_clearremap() {}

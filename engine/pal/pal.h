@@ -24,3 +24,7 @@ const uint8_t *PAL_shaperemaptable(const ShapeHeader *shape);
 // The palette index nearest the colour; 0 before the palette is built.
 uint32_t PAL_nearest(uint32_t argb);
 void PAL_freeinverse();
+// The driver's palette remap while drawing: a table of 256 indexes, or null
+// for the driver's default remap; cleared again after the drawing.
+void PAL_setremap(const uint8_t *table);
+void PAL_clearremap();

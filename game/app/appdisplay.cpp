@@ -6,7 +6,7 @@
 #include "game/comm/netgame.h"
 #include "game/fe/core/screen.h"
 #include "game/present/world.h"
-#include "game/present/y3d.h"
+#include "game/present/y3d/y3d.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "game/app/version.h"
 #include "game/audio/audio.h"
 #include "game/audio/srm.h"
-#include "game/present/y3d.h"
+#include "game/present/y3d/y3d.h"
 #include "platform/msgbox/msgbox.h"
 #include "engine/win/graph.h"
 

@@ -2,7 +2,7 @@
 // pitch and, by clear day only, its shadow, its ground detail; the ball and
 // its light by detail.
 #include "game/present/world.h"
-#include "game/present/y3d.h"
+#include "game/present/y3d/y3d.h"
 
 #include "engine/clip/clip.h"
 #include "engine/gfx/display.h"

@@ -1,7 +1,7 @@
 // The 3D object library's core: its open state, the display opening and
 // closing, the viewport, the render-state setters and flag word, and the
 // statistics table.
-#include "game/present/y3d.h"
+#include "game/present/y3d/y3d.h"
 
 #include "engine/blinth/blinth.h"
 #include "engine/clip/clip.h"
@@ -11,6 +11,9 @@
 #include "engine/gfx/window.h"
 #include "engine/timer/timer.h"
 #include "engine/win/graph.h"
+#include "game/present/y3d/y3dcamera.h"
+#include "game/present/y3d/y3derror.h"
+#include "game/present/y3d/y3dobject.h"
 
 #include <algorithm>
 #include <bit>
@@ -94,14 +97,21 @@ void setmodedirectly(int32_t width, int32_t height, int32_t depth, int32_t pages
 
 int Y3D_open()
 {
-    if (g_y3d.open)
+    if (g_y3d.open) {
+        Y3D_error(Y3D_MODULE_HOUSEKEEPING, "Engine already opened");
         return 0;
+    }
     g_y3d.open = 1;
+    Y3D_setDefaultDriverInfo(Y3D_driverInfoRecord());
+    Y3D_setFpuPrecision();
+    Y3D_setLighting(1);
     return 1;
 }
 
 void Y3D_close()
 {
+    Y3D_setFpuPrecision();
+    Y3D_reportLeaks();
     g_y3d.open = 0;
 }
 

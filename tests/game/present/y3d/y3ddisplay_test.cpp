@@ -1,6 +1,6 @@
 // The 3D object library's display with the stub driver: opening and
 // closing, the viewport, the render flags and the statistics.
-#include "game/present/y3d.h"
+#include "game/present/y3d/y3d.h"
 
 #include "engine/clip/clip.h"
 #include "engine/debug/print.h"
