@@ -16,7 +16,7 @@
 #include "game/fe/core/fe.h"
 #include "game/fe/core/layout.h"
 #include "game/fe/core/screen.h"
-#include "game/fe/fedraw.h"
+#include "game/fe/draw/fedraw.h"
 #include "game/fe/res/feres.h"
 #include "tools/zantdata/big_writer.h"
 #include "game/app/config.h"
@@ -512,9 +512,9 @@ bool opensPauseLayout(const Bytes &seed)
 
 bool readsPreferences(const Bytes &seed)
 {
-    FEDRAW_setColourSlot(0, 0);
+    FEDRAW_setColourSlot(0, 0, 0, 0, 0);
     FE_readPreferenceText(reinterpret_cast<const char *>(seed.data()), (int32_t)seed.size());
-    return FEDRAW_colourSlot(0) != 0;
+    return FEDRAW_textColourEntry(0)->argb != 0;
 }
 
 // A text's length, the text, then font data FONT_create takes, no shorter
