@@ -30,7 +30,7 @@ void blend32(uint8_t *pixel, uint32_t argb)
         return;
     uint32_t *p = (uint32_t *)pixel;
     if (a >= 0xFC) {
-        *p = argb;
+        *p = (*p & 0xFF000000u) | (argb & 0xFFFFFFu);
         return;
     }
     uint32_t out = *p & 0xFF000000u;

@@ -40,10 +40,12 @@ void clearZone()
     WINDOW_clear(0);
 }
 
-void requirePool(const char *function)
+// An abort handler that returns leaves the call without effect.
+bool requirePool(const char *function)
 {
     if (!g_zone.pool)
-        DBG_abort("%s - ZONE MANAGER NOT INITIALIZED.  MUST CALL ZONE_init().\n", function);
+        DBG_fail("fe\\zone", __LINE__, "%s - ZONE MANAGER NOT INITIALIZED.  MUST CALL ZONE_init().\n", function);
+    return g_zone.pool != nullptr;
 }
 
 bool overlaps(const Zone &a, const Zone &b)
@@ -136,8 +138,10 @@ void ZONE_init(void (*callback)(), int32_t capacity)
     char name[32];
     std::snprintf(name, sizeof name, "QOZone %d", capacity);
     g_zone.pool = (Zone *)MEM_alloc(name, capacity * 3 * (int32_t)sizeof(Zone), 0);
-    if (!g_zone.pool)
-        DBG_abort("ZONE_init - no memory for %d zones\n", capacity);
+    if (!g_zone.pool) {
+        DBG_fail("fe\\zone", __LINE__, "ZONE_init - no memory for %d zones\n", capacity);
+        return;
+    }
     g_zone.current = {g_zone.pool, 0};
     g_zone.previous = {g_zone.pool + capacity, 0};
     g_zone.merged = {g_zone.pool + 2 * capacity, 0};
@@ -171,7 +175,8 @@ void ZONE_reset()
 
 void ZONE_new()
 {
-    requirePool("ZONE_new");
+    if (!requirePool("ZONE_new"))
+        return;
     ZoneList &c = g_zone.current;
     // A full list grows its last zone instead: nothing is written past the
     // pool, and the area still reaches the display.
@@ -185,7 +190,8 @@ void ZONE_new()
 
 void ZONE_add(int32_t x, int32_t y)
 {
-    requirePool("ZONE_add");
+    if (!requirePool("ZONE_add"))
+        return;
     if (!g_zone.open)
         ZONE_new();
     Zone &z = *g_zone.open;
@@ -222,7 +228,8 @@ void ZONE_merge()
 
 void ZONE_flip()
 {
-    requirePool("ZONE_flip");
+    if (!requirePool("ZONE_flip"))
+        return;
     // A window of id 255 (the video kind) is copied like any other: the
     // engine's window move for it does nothing but report.
     Window saved[2];
