@@ -637,6 +637,7 @@ const std::map<std::string, Folder> &folders()
         {"strtbl", {givesText, {}}},
         {"keytable", {readsKeys, {}}},
         {"package", {holdsShapes, {"damaged.abg"}}},
+        {"fesprite", {checksShape, {"damaged.fsh"}}},
     };
     return table;
 }
