@@ -2,7 +2,11 @@
 // window or a shell: the timer stands still and moves a frame's ticks at a
 // time, the controller manager reads a scripted device (the input scripts of
 // zant-match, lines by frame), and --trace prints every message a screen or
-// an object receives, with its arguments.
+// an object receives, with its arguments. A script line "FRAME go NAME",
+// "FRAME popup NAME" or "FRAME back" queues that screen request before the
+// frame's update, as a screen would; "FRAME key CODE" types a key word and
+// "FRAME pointer X Y [left] [right]" moves the pointer (with its buttons
+// held) from that frame on, through the scripted keyboard and mouse.
 #include "engine/mem/heap.h"
 #include "engine/file/pack.h"
 #include "engine/timer/timer.h"
@@ -38,8 +42,24 @@ struct Options {
     bool trace = false;
 };
 
+struct Request {
+    uint32_t frame;
+    std::string command;
+    std::string name;
+};
+
+// What the scripted keyboard and mouse report at a frame.
+struct Held {
+    uint32_t frame;
+    bool pointer; // else a key
+    uint16_t key;
+    uint32_t mouse; // bits 0-10 x, 11-21 y, 22 left, 23 right
+};
+
 struct Lab {
     std::vector<InputLine> input;
+    std::vector<Request> requests;
+    std::vector<Held> held;
     uint32_t frame = 0;
 };
 Lab g_lab;
@@ -128,12 +148,56 @@ void *loadUnpacked(const char *name, int32_t flags)
     return load(name, flags, true);
 }
 
-// The scripted device: port 0 slot 0's special key of the frame.
-void readScript(InputDevice *, PadSample *sample)
+// The scripted keyboard: port 0's special key of the frame and a key typed
+// on it.
+void readKeyboard(InputDevice *, PadSample *sample)
 {
     uint8_t table[INPUT_TABLE_BYTES] = {};
     INPUT_table(g_lab.input, g_lab.frame, table);
     sample->specialkey = table[0] & 0x3F;
+    for (const Held &h : g_lab.held) {
+        if (!h.pointer && h.frame == g_lab.frame)
+            sample->key = h.key;
+    }
+}
+
+// The scripted mouse: the last pointer line at or before the frame.
+void readMouse(InputDevice *, PadSample *sample)
+{
+    for (const Held &h : g_lab.held) {
+        if (h.pointer && h.frame <= g_lab.frame)
+            sample->mouse = h.mouse;
+    }
+}
+
+// "key CODE" or "pointer X Y [left] [right]" after the frame.
+bool readHeld(uint32_t frame, const std::vector<std::string> &w, Held *out)
+{
+    *out = Held{frame, w[0] == "pointer", 0, 0};
+    char *end = nullptr;
+    if (!out->pointer) {
+        unsigned long code = w.size() == 2 ? std::strtoul(w[1].c_str(), &end, 0) : 0x10000;
+        if (w.size() != 2 || *end || code > 0xFFFF)
+            return false;
+        out->key = (uint16_t)code;
+        return true;
+    }
+    if (w.size() < 3)
+        return false;
+    long x = std::strtol(w[1].c_str(), &end, 10);
+    bool good = !*end;
+    long y = std::strtol(w[2].c_str(), &end, 10);
+    good = good && !*end && x >= -1024 && x < 1024 && y >= -1024 && y < 1024;
+    out->mouse = ((uint32_t)x & 0x7FF) | (((uint32_t)y & 0x7FF) << 11);
+    for (size_t i = 3; i < w.size(); i++) {
+        if (w[i] == "left")
+            out->mouse |= 1u << 22;
+        else if (w[i] == "right")
+            out->mouse |= 1u << 23;
+        else
+            good = false;
+    }
+    return good;
 }
 
 std::string idText(uint32_t id)
@@ -166,6 +230,8 @@ void watch(const Screen *screen, const FrontEndObject *object, int32_t message, 
                     argument(b).c_str());
 }
 
+// Request lines are taken out; the rest (blank in their place, so that
+// the input reader's line numbers stay) is the input script.
 bool readScriptFile(const std::string &file, std::string *error)
 {
     std::ifstream in(file);
@@ -173,9 +239,57 @@ bool readScriptFile(const std::string &file, std::string *error)
         *error = "cannot read " + file;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return INPUT_parse(text.str(), file, &g_lab.input, error);
+    std::string line, input;
+    int number = 0;
+    while (std::getline(in, line)) {
+        number++;
+        std::stringstream words(line);
+        std::string frame, command, name, extra;
+        words >> frame >> command >> name >> extra;
+        bool request = command == "go" || command == "popup" || command == "back";
+        char *end = nullptr;
+        unsigned long at = std::strtoul(frame.c_str(), &end, 10);
+        if (command == "key" || command == "pointer") {
+            std::stringstream again(line);
+            std::vector<std::string> w;
+            std::string word;
+            again >> word;
+            while (again >> word)
+                w.push_back(word);
+            Held held;
+            if (frame.empty() || *end || !readHeld((uint32_t)at, w, &held)) {
+                *error = file + ":" + std::to_string(number) +
+                         ": reads FRAME key CODE or FRAME pointer X Y [left] [right]";
+                return false;
+            }
+            g_lab.held.push_back(held);
+            input += "\n";
+            continue;
+        }
+        if (!request) {
+            input += line + "\n";
+            continue;
+        }
+        if (frame.empty() || *end || !extra.empty() || (command == "back") != name.empty()) {
+            *error = file + ":" + std::to_string(number) + ": a request reads FRAME go|popup NAME or FRAME back";
+            return false;
+        }
+        g_lab.requests.push_back({(uint32_t)at, command, name});
+        input += "\n";
+    }
+    return INPUT_parse(input, file, &g_lab.input, error);
+}
+
+void queueRequests()
+{
+    for (const Request &r : g_lab.requests) {
+        if (r.frame != g_lab.frame)
+            continue;
+        if (r.command == "back")
+            FE_gotoScreen(nullptr, 0);
+        else
+            FE_gotoScreen(r.name.c_str(), r.command == "go" ? 0 : 1);
+    }
 }
 
 // felab draw SCRIPT OUT.png [options]: the script through the 2D layer.
@@ -250,7 +364,8 @@ int main(int argc, char **argv)
     FERES_setSizeHook(size);
     FERES_createTempPool(0x600000);
     CTRL_command(0, nullptr, 0);
-    CTRL_registerDevice(1, 1, 0, readScript, nullptr);
+    CTRL_registerDevice(1, 1, 0, readKeyboard, nullptr);
+    CTRL_registerDevice(2, 2, 0, readMouse, nullptr);
     if (o.trace)
         FETRACE_set(watch);
     FE_init(o.inmatch ? 1 : 0);
@@ -261,6 +376,7 @@ int main(int argc, char **argv)
             TIMER_simulatetick();
         CTRL_command(2, nullptr, 0);
         CTRL_command(3, nullptr, 0);
+        queueRequests();
         FE_update();
         FE_sendTopScreen(0);
         FE_sendTopScreen(2);

@@ -136,10 +136,11 @@ int32_t FE_commonScreenMessage(Screen *screen, int32_t code)
         return 0;
     if (code != CODE_NETLEAVE && code != CODE_QUIT && code != CODE_NONE)
         return 0;
-    if (code == CODE_NETLEAVE && !NETGAME_control(NET_INSESSION, nullptr, 0))
-        return code;
     int32_t port = CTRL_command(CTRL_FIRSTPORT, nullptr, 0);
-    if (code != CODE_NONE)
+    // The questions themselves come with the message boxes; the port that
+    // asked owns the menus until it is answered.
+    bool asks = code == CODE_QUIT || (code == CODE_NETLEAVE && NETGAME_control(NET_INSESSION, nullptr, 0));
+    if (asks)
         CTRL_command(CTRL_SETOWNER, nullptr, port);
     g_core.fromHost = port == NETGAME_control(NET_HOSTINDEX, nullptr, 0);
     g_core.ownsPort = FENET_control(FENET_OWNSPORT, nullptr, 0) != 0;

@@ -11,6 +11,7 @@
 #include "game/fe/res/feres.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -88,6 +89,14 @@ bool refuse(const char *format, ...)
     return false;
 }
 
+// Every part of the native block starts on a boundary any record may need.
+constexpr uint64_t ALIGN = alignof(std::max_align_t);
+
+uint64_t aligned(uint64_t n)
+{
+    return (n + ALIGN - 1) & ~(ALIGN - 1);
+}
+
 bool inside(uint64_t offset, uint64_t length, uint32_t area)
 {
     return offset + length <= area;
@@ -100,7 +109,7 @@ struct Plan {
     std::vector<uint32_t> animators;
     std::map<uint32_t, bool> slots;
     uint32_t actions = 0;
-    uint32_t kindBytes = 0;
+    uint64_t kindBytes = 0;
 };
 
 bool planRecords(const uint8_t *area, uint32_t areaSize, int32_t count, Plan &plan)
@@ -121,7 +130,7 @@ bool planRecords(const uint8_t *area, uint32_t areaSize, int32_t count, Plan &pl
             return refuse("record %d's action rows lie past the object area", (int)i);
         if (actions)
             plan.actions += r[OFF_ACTIONCOUNT];
-        plan.kindBytes += kind->layout ? kind->layout->nativeSize : size - FEOBJ_COMMONSIZE;
+        plan.kindBytes += aligned(kind->layout ? kind->layout->nativeSize : size - FEOBJ_COMMONSIZE);
         plan.records.push_back(at);
         plan.kinds.push_back(kind);
         plan.slots[at + OFF_ANIMATORS] = true;
@@ -272,18 +281,23 @@ int32_t LAYOUT_instantiate(Screen *screen, const uint8_t *file, uint32_t size)
     if (!planRecords(area, areaSize, count, plan) || !planRelocations(file, areaSize, plan))
         return 0;
 
-    uint64_t bytes = sizeof(LayoutBlock) + (uint64_t)count * sizeof(FrontEndObject) +
-                     (uint64_t)plan.actions * sizeof(ActionRow) +
-                     (uint64_t)plan.animators.size() * sizeof(PropertyAnimator) + plan.kindBytes + 16;
+    const uint64_t objectsAt = aligned(sizeof(LayoutBlock));
+    const uint64_t animatorsAt = objectsAt + aligned((uint64_t)count * sizeof(FrontEndObject));
+    const uint64_t actionsAt = animatorsAt + aligned(plan.animators.size() * sizeof(PropertyAnimator));
+    const uint64_t kindsAt = actionsAt + aligned((uint64_t)plan.actions * sizeof(ActionRow));
+    const uint64_t bytes = kindsAt + plan.kindBytes;
+    if (bytes > INT32_MAX)
+        return refuse("%d records need more room than a block holds", (int)count);
     auto *block = static_cast<LayoutBlock *>(FERES_alloc("FELAYOUT", (int32_t)bytes, 0));
     if (!block)
         return refuse("no room for %d records", (int)count);
     std::memset(block, 0, bytes);
     block->bytes = (uint32_t)bytes;
-    auto *objects = reinterpret_cast<FrontEndObject *>(block + 1);
-    auto *animators = reinterpret_cast<PropertyAnimator *>(objects + count);
-    auto *actions = reinterpret_cast<ActionRow *>(animators + plan.animators.size());
-    auto *kindBytes = reinterpret_cast<uint8_t *>(actions + plan.actions);
+    auto *base = reinterpret_cast<uint8_t *>(block);
+    auto *objects = reinterpret_cast<FrontEndObject *>(base + objectsAt);
+    auto *animators = reinterpret_cast<PropertyAnimator *>(base + animatorsAt);
+    auto *actions = reinterpret_cast<ActionRow *>(base + actionsAt);
+    auto *kindBytes = base + kindsAt;
 
     std::map<uint32_t, FrontEndObject *> byOffset;
     std::map<uint32_t, PropertyAnimator *> animatorAt;
@@ -332,7 +346,7 @@ int32_t LAYOUT_instantiate(Screen *screen, const uint8_t *file, uint32_t size)
             o->kindSize = partSize;
             std::memcpy(kindBytes, r + FEOBJ_COMMONSIZE, partSize);
         }
-        kindBytes += o->kindSize;
+        kindBytes += aligned(o->kindSize);
     }
 
     LAYOUT_free(screen);

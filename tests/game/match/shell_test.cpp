@@ -2,6 +2,7 @@
 
 #include "game/fe/core/fe.h"
 #include "game/fe/screens/interim_pause.h"
+#include "game/fe/res/feres.h"
 #include "game/match/ai.h"
 #include "game/match/event.h"
 #include "game/match/match.h"
@@ -36,6 +37,8 @@ protected:
         MATCH_unfreezeAI();
         EVENT_reset();
         FE_shutdown();
+        // The pause package's record goes with the heap the case ends.
+        FERES_shutdown();
         selectFrontEnd();
         HeapZeroTest::TearDown();
     }

@@ -460,15 +460,27 @@ int32_t noFile(const char *)
     return 0;
 }
 
+void *noLoad(const char *, int32_t)
+{
+    return nullptr;
+}
+
 bool instantiatesLayout(const Bytes &seed)
 {
     Bytes bytes = seed;
     FERES_setExistsHook(noFile);
+    FERES_setLoadHook(0, noLoad);
+    FERES_setLoadHook(1, noLoad);
+    FERES_init(0, "", "", "");
     FE_init(0);
     Screen screen{};
     bool taken = LAYOUT_instantiate(&screen, bytes.data(), (uint32_t)bytes.size()) == 1;
     LAYOUT_free(&screen);
     FE_shutdown();
+    // The shared package's record goes with the heap this case ends.
+    FERES_shutdown();
+    FERES_setLoadHook(0, nullptr);
+    FERES_setLoadHook(1, nullptr);
     FERES_setExistsHook(nullptr);
     return taken;
 }
@@ -491,6 +503,7 @@ bool opensPauseLayout(const Bytes &seed)
     std::string error;
     if (!BIGW_write(2, {{"pmenu.lbp", seed}}, &g_pauseArchive, &error))
         return false;
+    FERES_setLoadHook(0, noLoad);
     FERES_setLoadHook(1, loadPauseArchive);
     FERES_setExistsHook(noFile);
     FERES_init(0, "", "", "");
@@ -505,6 +518,7 @@ bool opensPauseLayout(const Bytes &seed)
     FERES_closePauseArchive();
     FE_shutdown();
     FERES_shutdown();
+    FERES_setLoadHook(0, nullptr);
     FERES_setLoadHook(1, nullptr);
     FERES_setExistsHook(nullptr);
     return opened;

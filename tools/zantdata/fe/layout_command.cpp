@@ -4,11 +4,13 @@
 
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
+#include "tools/zantdata/fe/fe_art.h"
 #include "tools/zantdata/fe/fe_texts.h"
 #include "tools/zantdata/fe/layout_writer.h"
 #include "tools/zantdata/pack_writer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +40,40 @@ bool englishTexts(const std::string &assets, std::vector<uint16_t> *out, std::st
         return false;
     for (const LocText &t : english.texts)
         out->push_back((uint16_t)t.id);
+    return true;
+}
+
+std::string lowercase(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return (char)std::tolower(c); });
+    return s;
+}
+
+// The object's shape file must be a package entry, and its shape names
+// shapes of that file.
+bool checkTextures(const LayoutSource &source, const LayoutObjectSource &o, const LayoutTextures &textures,
+                   std::string *error)
+{
+    const std::set<uint32_t> *shapes = nullptr;
+    for (const LayoutFieldValue &f : o.fields) {
+        if (f.field->type != LayoutFieldType::TEXTURE || f.text.empty())
+            continue;
+        auto file = textures.find(lowercase(f.text));
+        if (file == textures.end()) {
+            *error = source.file + ":" + std::to_string(f.line) + ": shape file " + f.text + " is in no package";
+            return false;
+        }
+        shapes = &file->second;
+    }
+    for (const LayoutFieldValue &f : o.fields) {
+        if (f.field->type != LayoutFieldType::SHAPEID || !shapes)
+            continue;
+        if (!shapes->count((uint32_t)f.value)) {
+            *error = source.file + ":" + std::to_string(f.line) + ": shape " + idText((uint32_t)f.value) +
+                     " is not in the object's shape file";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -124,13 +160,36 @@ bool LAYOUTC_readManifest(const std::string &path, std::vector<LayoutNeed> *out,
     return true;
 }
 
+bool LAYOUTC_readTextures(const std::string &assets, LayoutTextures *out, std::string *error)
+{
+    std::vector<FeArtPackage> packages;
+    if (!FEART_readpackages(assets + "/art/packages.txt", &packages, error))
+        return false;
+    for (const FeArtPackage &package : packages) {
+        for (const std::string &member : package.members) {
+            FeArtRecipe recipe;
+            if (!FEART_read(assets + "/art/" + member + ".txt", &recipe, error))
+                return false;
+            std::set<uint32_t> &shapes = (*out)[lowercase(member + ".fsh")];
+            for (const FeArtShape &shape : recipe.shapes) {
+                uint32_t id = 0;
+                if (LAYOUTS_id(shape.name, &id))
+                    shapes.insert(id);
+            }
+        }
+    }
+    return true;
+}
+
 bool LAYOUTC_check(const LayoutSource &source, const std::string &screen, const std::vector<uint16_t> &texts,
-                   const std::vector<LayoutNeed> &manifest, std::string *error)
+                   const LayoutTextures &textures, const std::vector<LayoutNeed> &manifest, std::string *error)
 {
     for (const LayoutObjectSource &o : source.objects) {
+        if (!checkTextures(source, o, textures, error))
+            return false;
         for (uint16_t help : o.help) {
             if (!knownText(texts, help)) {
-                *error = source.file + ":" + std::to_string(o.line) + ": help text " + std::to_string(help) +
+                *error = source.file + ":" + std::to_string(o.helpLine) + ": help text " + std::to_string(help) +
                          " is no language text";
                 return false;
             }
@@ -162,13 +221,15 @@ bool LAYOUTC_writeinstall(const std::string &root, const std::string &assets, st
 {
     std::vector<uint16_t> texts;
     std::vector<LayoutNeed> manifest;
-    if (!englishTexts(assets, &texts, error) || !LAYOUTC_readManifest(assets + "/manifest.txt", &manifest, error))
+    LayoutTextures textures;
+    if (!englishTexts(assets, &texts, error) || !LAYOUTC_readManifest(assets + "/manifest.txt", &manifest, error) ||
+        !LAYOUTC_readTextures(assets, &textures, error))
         return false;
     std::vector<Compiled> compiled;
     for (const fs::path &file : sources(fs::path(assets) / "layouts")) {
         LayoutSource source;
         Compiled c{file.parent_path().filename().string(), file.stem().string(), {}};
-        if (!LAYOUTS_read(file.string(), &source, error) || !LAYOUTC_check(source, c.screen, texts, manifest, error) ||
+        if (!LAYOUTS_read(file.string(), &source, error) || !LAYOUTC_check(source, c.screen, texts, textures, manifest, error) ||
             !LAYOUTW_write(source, &c.bytes, error))
             return false;
         compiled.push_back(std::move(c));

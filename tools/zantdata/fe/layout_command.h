@@ -9,6 +9,8 @@
 
 #include "tools/zantdata/fe/layout_source.h"
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,10 +23,17 @@ struct LayoutNeed {
 };
 
 bool LAYOUTC_readManifest(const std::string &path, std::vector<LayoutNeed> *out, std::string *error);
+
+// The shape files the packages hold (entry names in lower case) and the
+// shape names of each.
+using LayoutTextures = std::map<std::string, std::set<uint32_t>>;
+bool LAYOUTC_readTextures(const std::string &assets, LayoutTextures *out, std::string *error);
+
 // The checks of one compiled source: every text id it shows is one of the
-// texts, every id and kind the manifest names for screen is there.
+// texts, every shape file it names is in a package and holds the shapes it
+// names, every id and kind the manifest names for screen is there.
 bool LAYOUTC_check(const LayoutSource &source, const std::string &screen, const std::vector<uint16_t> &texts,
-                   const std::vector<LayoutNeed> &manifest, std::string *error);
+                   const LayoutTextures &textures, const std::vector<LayoutNeed> &manifest, std::string *error);
 // Compiles every source below assets (the assets/fe folder) into root.
 bool LAYOUTC_writeinstall(const std::string &root, const std::string &assets, std::string *error);
 

@@ -5,6 +5,11 @@ namespace {
 
 using T = LayoutFieldType;
 
+constexpr LayoutField PICTURE_FIELDS[] = {
+    {"file", 184, T::TEXTURE, 64}, {"frames", 248, T::I16},     {"frame", 250, T::I16},
+    {"shape0", 260, T::SHAPEID},   {"shape1", 276, T::SHAPEID}, {"shape2", 292, T::SHAPEID},
+    {"shape3", 308, T::SHAPEID},   {"flags", 1544, T::U8}};
+constexpr LayoutField POINTER_FIELDS[] = {{"file", 184, T::TEXTURE, 16}, {"shape", 200, T::SHAPEID}};
 constexpr LayoutField TEXT_FIELDS[] = {
     {"text", 184, T::TEXTID}, {"font", 192, T::I8}, {"align", 193, T::U8}, {"colour", 194, T::U8}};
 constexpr LayoutField SHAPE_FIELDS[] = {
@@ -18,10 +23,10 @@ template <size_t N> constexpr uint8_t count(const LayoutField (&)[N])
 }
 
 constexpr LayoutKind KINDS[] = {
-    {"picture", 0, 184, nullptr, 0},
+    {"picture", 0, 1564, PICTURE_FIELDS, count(PICTURE_FIELDS)},
     {"text", 1, 196, TEXT_FIELDS, count(TEXT_FIELDS)},
     {"cycler", 2, 184, nullptr, 0},
-    {"pointer", 3, 224, nullptr, 0},
+    {"pointer", 3, 224, POINTER_FIELDS, count(POINTER_FIELDS)},
     {"listbox", 4, 184, nullptr, 0},
     {"gauge", 5, 184, nullptr, 0},
     {"scrollbar", 6, 184, nullptr, 0},
@@ -77,9 +82,11 @@ const LayoutField *LAYOUTK_field(const LayoutKind *kind, const std::string &name
     return nullptr;
 }
 
-uint32_t LAYOUTK_width(LayoutFieldType type)
+uint32_t LAYOUTK_width(const LayoutField *field)
 {
-    switch (type) {
+    switch (field->type) {
+    case T::TEXTURE:
+        return field->bytes;
     case T::U8:
     case T::I8:
         return 1;

@@ -15,12 +15,15 @@ enum class LayoutFieldType : uint8_t {
     F32,
     COLOUR, // u32 ARGB, written as hex
     TEXTID, // u16 text id, checked against the language texts
+    TEXTURE, // a shape file's name in bytes, NUL-terminated; checked against the packages
+    SHAPEID, // u32 four-character shape name, checked against the object's shape file
 };
 
 struct LayoutField {
     const char *name;
     uint16_t offset;
     LayoutFieldType type;
+    uint16_t bytes = 0; // the room of a TEXTURE name
 };
 
 struct LayoutKind {
@@ -36,5 +39,5 @@ const LayoutKind *LAYOUTK_byName(const std::string &name);
 const LayoutKind *LAYOUTK_byKind(uint8_t kind);
 // Null for a field the kind does not have.
 const LayoutField *LAYOUTK_field(const LayoutKind *kind, const std::string &name);
-// The bytes a field of that type takes.
-uint32_t LAYOUTK_width(LayoutFieldType type);
+// The bytes the field takes.
+uint32_t LAYOUTK_width(const LayoutField *field);

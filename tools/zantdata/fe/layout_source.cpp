@@ -250,6 +250,19 @@ bool readField(Reader &r, const std::vector<std::string> &w, LayoutObjectSource 
         return r.fail(std::string("kind ") + o->kind->name + " has no field '" + w[0] + "'");
     if (w.size() != 2)
         return r.fail("field " + w[0] + " takes one value");
+    if (field->type == LayoutFieldType::TEXTURE) {
+        if (w[1].size() >= field->bytes)
+            return r.fail("'" + w[1] + "' does not fit the " + std::to_string(field->bytes) + " bytes of field " + w[0]);
+        o->fields.push_back({field, 0, w[1], r.line});
+        return true;
+    }
+    if (field->type == LayoutFieldType::SHAPEID) {
+        uint32_t id = 0;
+        if (!LAYOUTS_id(w[1], &id))
+            return r.fail("'" + w[1] + "' is not a shape name of four characters");
+        o->fields.push_back({field, (double)id, "", r.line});
+        return true;
+    }
     double v = 0;
     if (!r.number(w[1], &v))
         return false;
@@ -266,11 +279,13 @@ bool readField(Reader &r, const std::vector<std::string> &w, LayoutObjectSource 
     case LayoutFieldType::U32:
     case LayoutFieldType::COLOUR: range = {0, 4294967295.0}; break;
     case LayoutFieldType::F32: range = {-3.4e38, 3.4e38}; break;
+    case LayoutFieldType::TEXTURE:
+    case LayoutFieldType::SHAPEID: break;
     }
     bool whole = field->type == LayoutFieldType::F32 || v == std::floor(v);
     if (v < range.low || v > range.high || !whole)
         return r.fail("'" + w[1] + "' lies outside field " + w[0]);
-    o->fields.push_back({field, v, r.line});
+    o->fields.push_back({field, v, "", r.line});
     return true;
 }
 
@@ -294,6 +309,7 @@ bool readObjectLine(Reader &r, const std::vector<std::string> &w, LayoutObjectSo
     if (k == "help" && n >= 2) {
         if (n - 1 > 16)
             return r.fail("at most 16 help texts");
+        o->helpLine = r.line;
         for (size_t i = 1; i < n; i++) {
             uint16_t text = 0;
             if (!r.ranged(w[i], 0, 65535, &text))

@@ -44,7 +44,8 @@ struct LayoutAnimSource {
 
 struct LayoutFieldValue {
     const LayoutField *field;
-    double value;
+    double value;      // numbers and shape ids
+    std::string text;  // texture names
     int line;
 };
 
@@ -57,6 +58,7 @@ struct LayoutObjectSource {
     float opacity = 1.0f;
     int8_t state = -1;
     std::vector<uint16_t> help;
+    int helpLine = 0;
     uint32_t navWord = 0;
     uint32_t navGroup = 0;
     uint32_t link = 0;

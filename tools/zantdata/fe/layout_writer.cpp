@@ -52,7 +52,11 @@ void writeField(Out &o, size_t record, const LayoutFieldValue &f)
         break;
     case LayoutFieldType::U32:
     case LayoutFieldType::COLOUR:
+    case LayoutFieldType::SHAPEID:
         o.u32(at, (uint32_t)(int64_t)f.value);
+        break;
+    case LayoutFieldType::TEXTURE:
+        std::memcpy(&o.b[at], f.text.data(), f.text.size());
         break;
     case LayoutFieldType::F32:
         o.f32(at, (float)f.value);
@@ -130,7 +134,7 @@ bool LAYOUTW_write(const LayoutSource &source, std::vector<uint8_t> *out, std::s
     for (const LayoutObjectSource &s : source.objects) {
         uint16_t size = s.kind->size;
         for (const LayoutFieldValue &f : s.fields) {
-            if (f.field->offset + LAYOUTK_width(f.field->type) > size) {
+            if (f.field->offset + LAYOUTK_width(f.field) > size) {
                 *error = source.file + ":" + std::to_string(f.line) + ": field " + f.field->name +
                          " lies past the " + std::to_string(size) + "-byte record of kind " + s.kind->name;
                 return false;

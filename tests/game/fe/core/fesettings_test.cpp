@@ -3,6 +3,7 @@
 
 #include "game/fe/draw/fedraw.h"
 #include "game/match/settings.h"
+#include "tests/game/fe/core/fe_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,31 @@ TEST(FeSettings, ColourLinesFillTheSlotsInOrder)
     EXPECT_EQ(slotColour(3), 0x10203040u);
     EXPECT_EQ(slotColour(15), 0x09090909u);
     EXPECT_EQ(slotColour(16), 0u);
+}
+
+} // namespace
+
+namespace {
+
+using CommonKeys = fetest::FrontEnd;
+
+TEST_F(CommonKeys, AreTheFrontEndsAloneAndAnsweredWithTheirCode)
+{
+    struct Case {
+        int32_t inmatch;
+        int32_t code;
+        int32_t answer;
+    } cases[] = {{0, 11, 11}, {0, 12, 12}, {0, 13, 13}, {0, 5, 0}, {0, 1, 0}, {1, 13, 0}, {1, 11, 0}};
+    for (const Case &c : cases) {
+        FE_shutdown();
+        FE_init(c.inmatch);
+        EXPECT_EQ(FE_commonScreenMessage(nullptr, c.code), c.answer) << c.inmatch << " " << c.code;
+    }
+    // A yes to the quit question quits.
+    FE_quitAnswer(0);
+    EXPECT_EQ(FE_exitCode(), 0);
+    FE_quitAnswer(1);
+    EXPECT_EQ(FE_exitCode(), 1);
 }
 
 } // namespace

@@ -124,7 +124,8 @@ inline Built build(const Header &header, const std::vector<Object> &objects)
         b[at + 148] = (uint8_t)o.help.size();
         put32(b, at + 152, o.navGroup);
         b[at + 160] = (uint8_t)o.sound;
-        std::memcpy(&b[at + 184], o.kindBytes.data(), o.kindBytes.size());
+        if (!o.kindBytes.empty())
+            std::memcpy(&b[at + 184], o.kindBytes.data(), o.kindBytes.size());
         if (!o.actions.empty())
             put32(b, at + 112, (uint32_t)(b.size() - HEADER));
         for (const Action &a : o.actions) {

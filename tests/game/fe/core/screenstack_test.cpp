@@ -162,8 +162,12 @@ TEST_F(ScreenStack, FocusIsRememberedByNameExceptUnderAPopupAndOnOptions)
     struct Case {
         const char *screen;
         bool popupFocus; // the focus is moved while a popup is on top
+        bool forgetTeam; // the team screens' memory is cleared in between
         const char *focus;
-    } cases[] = {{"tmform", false, "BBBB"}, {"options", false, "AAAA"}, {"tmform", true, "AAAA"}};
+    } cases[] = {{"tmform", false, false, "BBBB"},
+                 {"options", false, false, "AAAA"},
+                 {"tmform", true, false, "AAAA"},
+                 {"tmform", false, true, "AAAA"}};
     for (const Case &c : cases) {
         SCREEN_forgetAllFocus();
         perform(c.screen, 0);
@@ -175,6 +179,8 @@ TEST_F(ScreenStack, FocusIsRememberedByNameExceptUnderAPopupAndOnOptions)
             FEOBJ_send(b, OMSG_FOCUS, 0, 0);
         }
         perform("pagec", 0);
+        if (c.forgetTeam)
+            SCREEN_forgetTeamFocus();
         perform(c.screen, 0);
         EXPECT_EQ(fetest::idText(SCREEN_focusedObject()->id), c.focus) << c.screen << " " << c.popupFocus;
     }

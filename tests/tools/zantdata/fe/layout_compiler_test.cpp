@@ -8,6 +8,7 @@
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/layout.h"
 #include "game/fe/core/screen.h"
+#include "game/fe/res/feres.h"
 #include "tests/support/heap_zero.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,8 @@ TEST(LayoutCompiler, BadSourcesAreRefusedWithFileAndLine)
         {"object text AAAA\nrole menu\n", "t.txt:2: a role is"},
         {"colour 3\n", "t.txt:1: unknown header line 'colour'"},
         {"group averyveryverylongname\n", "t.txt:1: a group name holds at most 15 characters"},
+        {"object pointer AAAA\nfile fecursorfecursor.fsh\n", "t.txt:2: 'fecursorfecursor.fsh' does not fit the 16 bytes"},
+        {"object pointer AAAA\nshape cursor\n", "t.txt:2: 'cursor' is not a shape name of four characters"},
     };
     for (const Case &c : cases) {
         LayoutSource source;
@@ -81,20 +84,25 @@ TEST(LayoutCompiler, TextsAndTheManifestAreChecked)
     std::string error;
     ASSERT_TRUE(LAYOUTS_read(fixture("menu.txt"), &source, &error)) << error;
     const std::vector<uint16_t> texts = {1000, 1014, 1102};
+    const LayoutTextures textures = {{"fepanel.fsh", {id("back"), id("panl")}}};
     struct Case {
         std::vector<uint16_t> texts;
+        LayoutTextures textures;
         std::vector<LayoutNeed> manifest;
         const char *error; // null: taken
     } cases[] = {
-        {texts, {{"menu", id("BTN2"), "button", 3}, {"other", id("XXXX"), "text", 4}}, nullptr},
-        {{1000, 1014}, {}, "menu.txt:26: text 1102 is no language text"},
-        {{1014, 1102}, {}, "menu.txt:7: help text 1000 is no language text"},
-        {texts, {{"menu", id("HELP"), "text", 2}}, "menu.txt: the manifest (line 2) wants HELP of kind text, which is missing"},
-        {texts, {{"menu", id("TITL"), "button", 6}}, "which has another kind"},
+        {texts, textures, {{"menu", id("BTN2"), "button", 3}, {"other", id("XXXX"), "text", 4}}, nullptr},
+        {{1000, 1014}, textures, {}, "menu.txt:26: text 1102 is no language text"},
+        {{1014, 1102}, textures, {}, "menu.txt:9: help text 1000 is no language text"},
+        {texts, textures, {{"menu", id("HELP"), "text", 2}},
+         "menu.txt: the manifest (line 2) wants HELP of kind text, which is missing"},
+        {texts, textures, {{"menu", id("TITL"), "button", 6}}, "which has another kind"},
+        {texts, {{"other.fsh", {id("back")}}}, {}, "menu.txt:36: shape file FEPANEL.FSH is in no package"},
+        {texts, {{"fepanel.fsh", {id("panl")}}}, {}, "menu.txt:37: shape back is not in the object's shape file"},
     };
     for (const Case &c : cases) {
         error.clear();
-        bool taken = LAYOUTC_check(source, "menu", c.texts, c.manifest, &error);
+        bool taken = LAYOUTC_check(source, "menu", c.texts, c.textures, c.manifest, &error);
         EXPECT_EQ(taken, c.error == nullptr) << error;
         if (c.error) {
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
@@ -102,17 +110,36 @@ TEST(LayoutCompiler, TextsAndTheManifestAreChecked)
     }
 }
 
+int32_t noFile(const char *)
+{
+    return 0;
+}
+
+void *noLoad(const char *, int32_t)
+{
+    return nullptr;
+}
+
+// The front end with no files at all: its kinds are what instantiation needs.
 class CompiledLayout : public HeapZeroTest {
 protected:
     void SetUp() override
     {
         HeapZeroTest::SetUp();
+        FERES_setExistsHook(noFile);
+        FERES_setLoadHook(0, noLoad);
+        FERES_setLoadHook(1, noLoad);
+        FERES_init(0, "", "", "");
         FE_init(0);
     }
     void TearDown() override
     {
         LAYOUT_free(&screen);
         FE_shutdown();
+        FERES_shutdown();
+        FERES_setExistsHook(nullptr);
+        FERES_setLoadHook(0, nullptr);
+        FERES_setLoadHook(1, nullptr);
         HeapZeroTest::TearDown();
     }
     Screen screen{};
@@ -129,10 +156,19 @@ TEST_F(CompiledLayout, TheFixtureInstantiatesAsItsSourceSays)
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(&bytes[24])), "misc");
     EXPECT_EQ(screen.transitionWord, 3u);
     EXPECT_EQ(screen.transitionDurations[0], 0.25f);
-    ASSERT_EQ(screen.count, 3);
+    ASSERT_EQ(screen.count, 4);
     FrontEndObject *b1 = screen.first, *b2 = b1->next, *title = b2->next;
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->next, nullptr);
+    FrontEndObject *back = title->next;
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->next, nullptr);
+    EXPECT_EQ(back->kind, 0);
+    ASSERT_EQ(back->kindSize, 1564u - 184u);
+    const uint8_t *picture = static_cast<const uint8_t *>(back->kindPart);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(picture)), "FEPANEL.FSH");
+    EXPECT_EQ(picture[64] | picture[65] << 8, 2);
+    EXPECT_EQ((uint32_t)(picture[76] | picture[77] << 8 | picture[78] << 16 | (uint32_t)picture[79] << 24), id("back"));
+    EXPECT_EQ((uint32_t)(picture[92] | picture[93] << 8 | picture[94] << 16 | (uint32_t)picture[95] << 24), id("panl"));
     EXPECT_EQ(b1->id, id("BTN1"));
     EXPECT_EQ(b1->kind, 8);
     EXPECT_EQ(b1->y, 100.0f);
