@@ -3,6 +3,8 @@
 // copy just that.
 #include "tools/felab/fedrawlab.h"
 
+#include "engine/dtex/dtex.h"
+#include "engine/dtex/dtexstate.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/window.h"
 #include "engine/gfx/windowdraw.h"
@@ -16,6 +18,8 @@
 #include "game/fe/res/feres.h"
 #include "game/fe/res/tex.h"
 #include "game/fe/zone/zone.h"
+#include "game/present/y3d/y3d.h"
+#include "tools/blinthlab/labscenes.h"
 
 #include <cstring>
 #include <fstream>
@@ -261,6 +265,10 @@ bool line(Run &run, const std::string &text)
         FEDRAW_markDirty(v[2] + (float)l, v[3] + (float)top, (float)w, (float)h);
         return true;
     }
+    if ((verb == "shape" || verb == "stretch" || verb == "sprite") && run.options.driver) {
+        *run.error = "shapes draw from texture pages in 3D mode, which a script has none of";
+        return false;
+    }
     if (verb == "shape" || verb == "stretch")
         return shape(run, in, verb == "stretch");
     if (verb == "sprite")
@@ -287,14 +295,84 @@ void loadFonts(Run &run)
 
 } // namespace
 
+namespace {
+
+void startLayer(Run &run)
+{
+    FM_init(5, 25, run.options.driver ? FM_PATHDRIVER : FM_PATHSOFT);
+    FEDRAW_setMatchMode(0);
+    FEDRAW_initTextState();
+    FEDRAW_initBoxTables();
+    FEDRAW_createSurface();
+    FEDRAW_initZones();
+    FESPRITE_init();
+    loadFonts(run);
+    FEDRAW_set3DMode(run.options.driver ? 1 : 0);
+    FEDRAW_beginFrame();
+}
+
+void stopLayer()
+{
+    WINDOW_setnone();
+    FESPRITE_shutdown();
+    FEDRAW_freeZones();
+    FEDRAW_destroySurface();
+    FEDRAW_freeFonts();
+    FEDRAW_set3DMode(0);
+}
+
+bool runScript(Run &run, const std::string &script)
+{
+    std::istringstream in(script);
+    std::string text;
+    for (int32_t number = 1; std::getline(in, text); number++) {
+        if (!line(run, text)) {
+            if (run.error->empty())
+                *run.error = "bad line";
+            *run.error = "line " + std::to_string(number) + ": " + *run.error;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool drawDriver(Run &run, const std::string &script, Picture *out)
+{
+    if (!LAB_open(run.options.bits, run.error))
+        return false;
+    DISPLAY_setsize(640, 480, run.options.bits);
+    run.options.width = 640;
+    run.options.height = 480;
+    LAB_clear(0xFF000000u);
+    Y3D_resetViewport();
+    DTEX_reset();
+    DTEX_readdriver();
+    startLayer(run);
+    const bool ok = runScript(run, script);
+    if (ok)
+        *out = LAB_capture(1);
+    stopLayer();
+    DTEX_reset();
+    LAB_close();
+    return ok;
+}
+
+} // namespace
+
 bool FELAB_draw(const std::string &script, const FeDrawLabOptions &o, Picture *out, std::string *log,
                 std::string *error)
 {
     if (o.bits != 16 && o.bits != 32) {
-        *error = "the off-screen surface draws at 16 or 32 bits";
+        *error = o.driver ? "refz draws at 16 or 32 bits" : "the off-screen surface draws at 16 or 32 bits";
         return false;
     }
     Run run{o, {}, log, error};
+    if (o.driver) {
+        const bool ok = drawDriver(run, script, out);
+        for (uint32_t &p : out->argb)
+            p |= 0xFF000000u;
+        return ok;
+    }
     DISPLAY_setsize(o.width, o.height, o.bits);
     Window *display = WINDOW_create(o.width, o.height, o.bits, 0);
     if (!display) {
@@ -304,36 +382,14 @@ bool FELAB_draw(const std::string &script, const FeDrawLabOptions &o, Picture *o
     WINDOW_set(display);
     WINDOW_clear(0);
     *WINDOW_displayrecord() = *display;
-    FM_init(5, 25, FM_PATHSOFT);
-    FEDRAW_setMatchMode(0);
-    FEDRAW_initTextState();
-    FEDRAW_initBoxTables();
-    FEDRAW_createSurface();
-    FEDRAW_initZones();
-    FESPRITE_init();
-    loadFonts(run);
-    FEDRAW_beginFrame();
-    std::istringstream in(script);
-    std::string text;
-    bool ok = true;
-    for (int32_t number = 1; ok && std::getline(in, text); number++) {
-        if (!line(run, text)) {
-            if (error->empty())
-                *error = "bad line";
-            *error = "line " + std::to_string(number) + ": " + *error;
-            ok = false;
-        }
-    }
+    startLayer(run);
+    const bool ok = runScript(run, script);
     if (ok)
         *out = IMAGEIO_picture({display->pixels, display->width, display->height, display->pitch,
                                 o.bits == 16 ? IMAGEIO_RGB565 : IMAGEIO_ARGB8888, nullptr});
     for (uint32_t &p : out->argb)
         p |= 0xFF000000u;
-    WINDOW_setnone();
-    FESPRITE_shutdown();
-    FEDRAW_freeZones();
-    FEDRAW_destroySurface();
-    FEDRAW_freeFonts();
+    stopLayer();
     *WINDOW_displayrecord() = Window{};
     WINDOW_free(display);
     return ok;

@@ -1,6 +1,7 @@
 // felab's drawing mode: a script of draw calls run through the front end's
 // 2D layer on its off-screen surface, each frame's end flipping the changed
-// zones onto a display of memory, which is the picture taken.
+// zones onto a display of memory, which is the picture taken; or in 3D mode
+// through refz, the shown page taken.
 #pragma once
 
 #include "tools/imageio/imageio.h"
@@ -14,6 +15,7 @@ struct FeDrawLabOptions {
     int32_t width = 640, height = 480;
     int32_t language = 0;
     bool zones = false; // each flip's merged zones into *log
+    bool driver = false; // through refz's pages in 3D mode (640 x 480) instead of off screen
 };
 
 // Runs the script. false and the reason (with the line) for a bad line, a

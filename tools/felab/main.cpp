@@ -67,7 +67,7 @@ Lab g_lab;
 int usage()
 {
     std::fputs("usage: felab run [--data DIR] [--screen NAME] [--inmatch] [--script FILE] [--frames N] [--trace]\n"
-               "       felab draw SCRIPT OUT.png [--data DIR] [--bits 16|32] [--size WxH] [--language N] [--zones]\n",
+               "       felab draw SCRIPT OUT.png [--data DIR] [--bits 16|32] [--size WxH] [--language N] [--zones] [--3d]\n",
                stderr);
     return 2;
 }
@@ -311,6 +311,8 @@ int draw(int argc, char **argv)
             o.language = std::atoi(argv[++i]);
         else if (a == "--zones")
             o.zones = true;
+        else if (a == "--3d")
+            o.driver = true;
         else
             return usage();
     }

@@ -4,6 +4,7 @@
 #include "game/fe/draw/rounded.h"
 
 #include "drivers/blinthapi.h"
+#include "engine/blinth/blinth.h"
 #include "engine/clip/clip.h"
 #include "engine/dtex/dtex.h"
 #include "engine/pal/pal.h"
@@ -74,7 +75,10 @@ int32_t polygon3d(int32_t count, const int32_t *points, uint32_t colour)
     }
     BlinthVertex v[ROUNDED_MAXPOINTS];
     uint8_t codes[ROUNDED_MAXPOINTS];
+    // The mesh path reads indexes of the driver's current index width.
+    const bool wide = BLINTH_getstate(BLINTH_STATE_INDEXWIDTH) == 4;
     uint16_t index[3 * (ROUNDED_MAXPOINTS - 2)];
+    uint32_t wideindex[3 * (ROUNDED_MAXPOINTS - 2)];
     for (int32_t i = 0; i < count; i++) {
         v[i] = {(float)points[2 * i], (float)points[2 * i + 1], 0.0f, 1.0f, colour, 0, 0.0f, 0.0f};
         CLIP_outcode2d(&v[i], &codes[i]);
@@ -85,8 +89,10 @@ int32_t polygon3d(int32_t count, const int32_t *points, uint32_t colour)
         index[3 * triangles + 1] = (uint16_t)k;
         index[3 * triangles + 2] = (uint16_t)(k + 1);
     }
+    for (int32_t i = 0; i < 3 * triangles; i++)
+        wideindex[i] = index[i];
     DTEX_settexture(0);
-    CLIP_drawtrimesh(triangles, v, index, codes);
+    CLIP_drawtrimesh(triangles, v, wide ? (const void *)wideindex : (const void *)index, codes);
     return 1;
 }
 

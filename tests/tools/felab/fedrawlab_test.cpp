@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -115,6 +116,24 @@ TEST_F(FeDrawLab, ScriptsMatchTheirGoldens)
         std::string report;
         EXPECT_TRUE(IMAGEIO_golden("fe/draw_" + std::to_string(bits), picture, 0, 0, &report)) << report;
     }
+}
+
+TEST_F(FeDrawLab, InThreeDModeThroughRefz)
+{
+    // Shapes come from texture pages in 3D mode: the script's boxes, frames,
+    // rounded masks and texts.
+    std::string script;
+    std::istringstream in(SCRIPT);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("shape", 0) != 0 && line.rfind("stretch", 0) != 0 && line.rfind("sprite", 0) != 0)
+            script += line + "\n";
+    options_.driver = true;
+    Picture picture;
+    std::string log, error;
+    ASSERT_TRUE(FELAB_draw(script, options_, &picture, &log, &error)) << error;
+    std::string report;
+    EXPECT_TRUE(IMAGEIO_golden("fe/draw_3d_16", picture, 1, 0, &report)) << report;
+    EXPECT_FALSE(FELAB_draw("shape pict.fsh ARRW 1 1\n", options_, &picture, &log, &error));
 }
 
 TEST_F(FeDrawLab, AFrameEndCopiesWhatChangedInItOrTheFrameBefore)
