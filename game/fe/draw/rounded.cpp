@@ -4,7 +4,6 @@
 #include "game/fe/draw/rounded.h"
 
 #include "drivers/blinthapi.h"
-#include "engine/blinth/blinth.h"
 #include "engine/clip/clip.h"
 #include "engine/dtex/dtex.h"
 #include "engine/pal/pal.h"
@@ -75,8 +74,8 @@ int32_t polygon3d(int32_t count, const int32_t *points, uint32_t colour)
     }
     BlinthVertex v[ROUNDED_MAXPOINTS];
     uint8_t codes[ROUNDED_MAXPOINTS];
-    // The mesh path reads indexes of the driver's current index width.
-    const bool wide = BLINTH_getstate(BLINTH_STATE_INDEXWIDTH) == 4;
+    // The mesh path reads indexes of the clipper's current index size.
+    const bool wide = CLIP_state()->indexsize == 4;
     uint16_t index[3 * (ROUNDED_MAXPOINTS - 2)];
     uint32_t wideindex[3 * (ROUNDED_MAXPOINTS - 2)];
     for (int32_t i = 0; i < count; i++) {
