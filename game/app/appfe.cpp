@@ -20,9 +20,10 @@
 #include "game/data/db/kvdb_table.h"
 #include "game/data/save.h"
 #include "game/fe/core/fe.h"
-#include "game/fe/fedraw.h"
+#include "game/fe/draw/fedraw.h"
+#include "game/fe/draw/rounded.h"
 #include "game/fe/res/feres.h"
-#include "game/fe/fontman.h"
+#include "game/fe/draw/fontman.h"
 #include "game/fe/text/lang.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/screen.h"
@@ -150,10 +151,13 @@ void APP_feenter()
     DISPLAY_setmode(DISPLAY_SLOT_FRONTEND);
     if (g_fe.firstentry)
         firstEntry();
-    FM_init(5, 25, 1);
+    FM_init(5, 25, 0);
     FEDRAW_setMatchMode(0);
     FEDRAW_initTextState();
+    // The rounded shapes of the front end need the tables before any match fills them.
+    FEDRAW_initBoxTables();
     FEDRAW_createSurface();
+    FEDRAW_loadLanguageFonts(INSTALL_language());
     FERES_createTempPool(TEMP_POOL_BYTES);
     FEDRAW_setDrawOffset(0, 0);
     SETTINGS_setOptionsLock((DRV_infoflags() & DRIVER_REDUCEDDETAIL) ? 0 : 1);

@@ -15,9 +15,10 @@
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/msetup.h"
 #include "game/fe/core/fe.h"
-#include "game/fe/fedraw.h"
+#include "game/fe/draw/fedraw.h"
+#include "game/fe/draw/rounded.h"
 #include "game/fe/res/feres.h"
-#include "game/fe/fontman.h"
+#include "game/fe/draw/fontman.h"
 #include "game/fe/text/lang.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/screen.h"
@@ -61,7 +62,7 @@ void bar(int32_t width)
 {
     WINDOW_display();
     WINDOW_setclip(kBarX, kBarY, kBarX + width, kBarY + kBarHeight);
-    FEDRAW_progressBar(kBarX, kBarY, width, kBarHeight, kBarCorners);
+    FEDRAW_gradientRect(kBarX, kBarY, width, kBarHeight, kBarCorners);
     WINDOW_setnone();
 }
 
@@ -164,6 +165,7 @@ void MATCH_load()
     WORLD_create();
     RES_unloadgroup(2);
     FEDRAW_createSurface();
+    FEDRAW_initZones();
     NETGAME_control(23, nullptr, 0);
     DISPLAY_setmode(1);
     WORLD_openView();
@@ -192,6 +194,7 @@ void MATCH_unload()
     FE_shutdown();
     FEDRAW_freeFonts();
     FEDRAW_destroySurface();
+    FEDRAW_freeZones();
     LANG_freeDatabaseFiles();
     KVDB_freeFiles();
     FERES_freeTempPool();

@@ -13,7 +13,7 @@
 #include "game/comm/netgame.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/screens/interim_pause.h"
-#include "game/fe/fedraw.h"
+#include "game/fe/draw/fedraw.h"
 #include "game/fe/screens/controller.h"
 #include "game/app/app.h"
 #include "game/match/ai.h"

@@ -16,6 +16,7 @@
 #include "game/fe/core/fetrace.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/res/feres.h"
+#include "tools/felab/fedrawlab.h"
 #include "tools/toolfile/toolfile.h"
 #include "tools/zant-match/inputscript.h"
 
@@ -66,7 +67,8 @@ Lab g_lab;
 
 int usage()
 {
-    std::fputs("usage: felab run [--data DIR] [--screen NAME] [--inmatch] [--script FILE] [--frames N] [--trace]\n",
+    std::fputs("usage: felab run [--data DIR] [--screen NAME] [--inmatch] [--script FILE] [--frames N] [--trace]\n"
+               "       felab draw SCRIPT OUT.png [--data DIR] [--bits 16|32] [--size WxH] [--language N] [--zones] [--3d]\n",
                stderr);
     return 2;
 }
@@ -289,10 +291,58 @@ void queueRequests()
     }
 }
 
+// felab draw SCRIPT OUT.png [options]: the script through the 2D layer.
+int draw(int argc, char **argv)
+{
+    if (argc < 4)
+        return usage();
+    FeDrawLabOptions o;
+    for (int i = 4; i < argc; i++) {
+        std::string a = argv[i];
+        bool more = i + 1 < argc;
+        if (a == "--data" && more)
+            o.data = argv[++i];
+        else if (a == "--bits" && more)
+            o.bits = std::atoi(argv[++i]);
+        else if (a == "--size" && more && std::sscanf(argv[i + 1], "%dx%d", &o.width, &o.height) == 2)
+            i++;
+        else if (a == "--language" && more)
+            o.language = std::atoi(argv[++i]);
+        else if (a == "--zones")
+            o.zones = true;
+        else if (a == "--3d")
+            o.driver = true;
+        else
+            return usage();
+    }
+    std::ifstream in(argv[2]);
+    if (!in) {
+        std::fprintf(stderr, "felab: cannot read %s\n", argv[2]);
+        return 1;
+    }
+    std::stringstream script;
+    script << in.rdbuf();
+    MEM_defaultflags = 0;
+    if (MEM_init(HEAP_BYTES) <= 0) {
+        std::fputs("felab: no memory\n", stderr);
+        return 1;
+    }
+    Picture picture;
+    std::string log, error;
+    if (!FELAB_draw(script.str(), o, &picture, &log, &error) || !IMAGEIO_writepicture(argv[3], picture, &error)) {
+        std::fprintf(stderr, "felab: %s\n", error.c_str());
+        return 1;
+    }
+    std::fputs(log.c_str(), stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "draw") == 0)
+        return draw(argc, argv);
     Options o;
     if (!parse(argc, argv, &o))
         return usage();

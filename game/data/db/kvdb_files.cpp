@@ -9,7 +9,7 @@
 #include "game/data/db/kvdb_langcheck.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/fe/core/fe.h"
-#include "game/fe/fedraw.h"
+#include "game/fe/draw/fedraw.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/text/lang.h"
 #include "game/fe/core/screen.h"

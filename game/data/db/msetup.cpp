@@ -10,7 +10,7 @@
 #include "game/data/db/kvdb_text.h"
 #include "game/data/save.h"
 #include "game/fe/core/fe.h"
-#include "game/fe/fedraw.h"
+#include "game/fe/draw/fedraw.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/screens/tmgmt.h"
@@ -70,6 +70,13 @@ int32_t percent(uint32_t sixteenths)
         return 1;
     int32_t value = 100 + ((scaled - 100) * 100) / 70;
     return value > 100 ? 100 : value;
+}
+
+int32_t textWidth(const char16_t *text)
+{
+    int32_t width = 0;
+    FEDRAW_measureText(text, nullptr, nullptr, &width, nullptr);
+    return width;
 }
 
 } // namespace
@@ -211,9 +218,9 @@ const char16_t *MSETUP_fitTeamName(const KvdbTeamRecord *team, int32_t maxWidth)
 {
     if (!team)
         return u"";
-    if (FEDRAW_measureText(team->name) <= maxWidth)
+    if (textWidth(team->name) <= maxWidth)
         return team->name;
-    if (FEDRAW_measureText(team->shortName) <= maxWidth)
+    if (textWidth(team->shortName) <= maxWidth)
         return team->shortName;
     return team->abbreviation;
 }

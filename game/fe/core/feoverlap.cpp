@@ -4,7 +4,7 @@
 #include "game/fe/core/feobj.h"
 
 #include "game/fe/core/screen.h"
-#include "game/fe/fedraw.h"
+#include "game/fe/draw/fedraw.h"
 
 #include <algorithm>
 

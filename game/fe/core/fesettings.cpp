@@ -13,7 +13,7 @@
 #include "game/data/db/msetup.h"
 #include "game/data/save.h"
 #include "game/fe/core/widget.h"
-#include "game/fe/fedraw.h"
+#include "game/fe/draw/fedraw.h"
 #include "game/fe/res/feres.h"
 #include "game/match/settings.h"
 
@@ -186,7 +186,7 @@ void FE_readPreferenceText(const char *text, int32_t size)
             // A line that cannot be read keeps its slot's default; the lines
             // after it keep theirs.
             if (slot < COLOUR_SLOTS && parseColour(line + taglength, stop, &argb))
-                FEDRAW_setColourSlot(slot, argb);
+                FEDRAW_setColourSlot(slot, argb >> 24, argb >> 16 & 0xFF, argb >> 8 & 0xFF, argb & 0xFF);
             slot++;
         }
         line = stop < end ? stop + 1 : end;

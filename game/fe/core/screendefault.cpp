@@ -8,7 +8,7 @@
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/widget.h"
 #include "game/fe/core/input.h"
-#include "game/fe/fedraw.h"
+#include "game/fe/draw/fedraw.h"
 
 #include <cstring>
 
@@ -129,7 +129,7 @@ void noticeAbove(const FrontEndObject *object, const FeRect &rect)
 void drawDirty(FrontEndObject *o, bool overlay)
 {
     FeRect rect = FEOBJ_rect(o);
-    FEDRAW_markDirty(rect.x0, rect.y0, rect.x1, rect.y1);
+    FEDRAW_markDirty(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
     bool notices = !(o->flags & FEOBJ_NOOVERLAP);
     if (notices)
         noticeBelow(o, rect, overlay);

@@ -3,7 +3,7 @@
 // inside a word.
 #include "game/fe/text/textsplit.h"
 
-#include "game/fe/fedraw.h"
+#include "game/fe/draw/fedraw.h"
 #include "game/fe/res/feres.h"
 #include "game/match/settings.h"
 
@@ -21,7 +21,9 @@ SplitState g_split;
 
 float measure(const char16_t *text)
 {
-    return (float)FEDRAW_measureText(text);
+    int32_t width = 0;
+    FEDRAW_measureText(text, nullptr, nullptr, &width, nullptr);
+    return (float)width;
 }
 
 float charwidth(char16_t c, float spacewidth)

@@ -7,7 +7,7 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/palette.h"
 #include "engine/pal/pal.h"
-#include "game/fe/fedraw.h"
+#include "engine/dtex/dtex.h"
 #include "game/match/event.h"
 #include "game/match/matchtime.h"
 
@@ -35,7 +35,15 @@ void drawquad()
     const uint32_t colours[4] = {black, black, black, black};
     BLINTH_setstate(BLINTH_STATE_BLEND, 2);
     BLINTH_setstate(56, 0);
-    FEDRAW_quad(-1, 0, 0, DISPLAY_width(), DISPLAY_height(), colours, 0, 0);
+    // The whole display: nothing to clip.
+    const float w = (float)DISPLAY_width(), h = (float)DISPLAY_height();
+    BlinthVertex v[4] = {{0, 0, 0, 1, colours[0], 0, 0, 0},
+                         {w, 0, 0, 1, colours[1], 0, 1, 0},
+                         {w, h, 0, 1, colours[2], 0, 1, 1},
+                         {0, h, 0, 1, colours[3], 0, 0, 1}};
+    DTEX_settexture(0);
+    if (alpha != 0)
+        BLINTH_drawquad(&v[0], &v[1], &v[2], &v[3]);
     BLINTH_setstate(BLINTH_STATE_BLEND, 0);
 }
 

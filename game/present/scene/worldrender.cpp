@@ -11,7 +11,7 @@
 #include "engine/gfx/poly.h"
 #include "engine/gfx/window.h"
 #include "game/fe/core/fe.h"
-#include "game/fe/fedraw.h"
+#include "game/fe/draw/fedraw.h"
 #include "game/fe/core/screen.h"
 #include "game/match/matchtime.h"
 #include "game/match/scenes.h"

@@ -11,7 +11,7 @@
 #include "game/data/db/msetup.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/core/fe.h"
-#include "game/fe/fedraw.h"
+#include "game/fe/draw/fedraw.h"
 #include "game/app/ctrl.h"
 #include "game/match/match.h"
 #include "game/match/shell.h"

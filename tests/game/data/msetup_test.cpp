@@ -12,6 +12,7 @@
 #include "tests/game/data/kvdb_fixture.h"
 #include "tests/game/data/kvdb_squadworld.h"
 #include "tests/game/match/team/shape_setup.h"
+#include "tests/support/fe_gridfont.h"
 
 #include <gtest/gtest.h>
 
@@ -82,11 +83,13 @@ TEST_F(MatchSetup, RatingsInPercentAndNamesThatFit)
     MSETUP_getTeamRatings(77, &r[0], &r[1], &r[2], &r[3], &r[4]);
     EXPECT_EQ(r[0], 0);
 
+    fegridfontuse();
     KvdbTeamRecord named;
     ASSERT_EQ(KVDB_getTeam(&named, 1), 1); // "Harwick", short "Short", "ABC"
     EXPECT_EQ(std::u16string(MSETUP_fitTeamName(&named, 56)), u"Harwick");
     EXPECT_EQ(std::u16string(MSETUP_fitTeamName(&named, 55)), u"Short");
     EXPECT_EQ(std::u16string(MSETUP_fitTeamName(&named, 39)), u"ABC");
+    FEDRAW_freeFonts();
 }
 
 TEST_F(MatchSetup, TheSetupIsRebuiltOnlyWhenAsked)

@@ -17,7 +17,7 @@
 #include "game/fe/core/fe.h"
 #include "game/fe/core/layout.h"
 #include "game/fe/core/screen.h"
-#include "game/fe/fedraw.h"
+#include "game/fe/draw/fedraw.h"
 #include "game/fe/res/feres.h"
 #include "tools/zantdata/big_writer.h"
 #include "game/app/config.h"
@@ -568,9 +568,9 @@ bool opensPauseLayout(const Bytes &seed)
 
 bool readsPreferences(const Bytes &seed)
 {
-    FEDRAW_setColourSlot(0, 0);
+    FEDRAW_setColourSlot(0, 0, 0, 0, 0);
     FE_readPreferenceText(reinterpret_cast<const char *>(seed.data()), (int32_t)seed.size());
-    return FEDRAW_colourSlot(0) != 0;
+    return FEDRAW_textColourEntry(0)->argb != 0;
 }
 
 // A text's length, the text, then font data FONT_create takes, no shorter
@@ -725,6 +725,7 @@ const std::map<std::string, Folder> &folders()
         {"strtbl", {givesText, {}}},
         {"keytable", {readsKeys, {}}},
         {"package", {holdsShapes, {"damaged.abg"}}},
+        {"fesprite", {checksShape, {"damaged.fsh"}}},
         {"y3d", {loadsY3d, {"cut.y3d"}}},
         {"atresponse", {readsModem, {}}},
     };

@@ -1,7 +1,7 @@
 // The audio levels handed to the shell's hook and the colour preferences.
 #include "game/fe/core/fe.h"
 
-#include "game/fe/fedraw.h"
+#include "game/fe/draw/fedraw.h"
 #include "game/match/settings.h"
 #include "tests/game/fe/core/fe_fixture.h"
 
@@ -12,6 +12,12 @@
 #include <vector>
 
 namespace {
+
+uint32_t slotColour(int32_t slot)
+{
+    const FeTextColour *entry = FEDRAW_textColourEntry(slot);
+    return entry ? entry->argb : 0;
+}
 
 std::vector<std::pair<int32_t, int32_t>> g_calls;
 
@@ -41,7 +47,7 @@ TEST(FeSettings, AudioLevelsGoToTheHookInItsOrder)
 TEST(FeSettings, ColourLinesFillTheSlotsInOrder)
 {
     for (int32_t slot = 0; slot < 16; slot++)
-        FEDRAW_setColourSlot(slot, 0x01010101u * (uint32_t)slot);
+        FEDRAW_setColourSlot(slot, (uint32_t)slot, (uint32_t)slot, (uint32_t)slot, (uint32_t)slot);
     std::string text = "; text colours\n"
                        "[colour] 255, 0, 128, 64\r\n"
                        "[colour]300,-5,1.9,2\n"     // held to a byte each
@@ -50,12 +56,12 @@ TEST(FeSettings, ColourLinesFillTheSlotsInOrder)
     for (int i = 4; i < 17; i++)
         text += "\n[colour] 9,9,9,9";              // the seventeenth is ignored
     FE_readPreferenceText(text.data(), (int32_t)text.size());
-    EXPECT_EQ(FEDRAW_colourSlot(0), 0xFF008040u);
-    EXPECT_EQ(FEDRAW_colourSlot(1), 0xFF000102u);
-    EXPECT_EQ(FEDRAW_colourSlot(2), 0x02020202u);
-    EXPECT_EQ(FEDRAW_colourSlot(3), 0x10203040u);
-    EXPECT_EQ(FEDRAW_colourSlot(15), 0x09090909u);
-    EXPECT_EQ(FEDRAW_colourSlot(16), 0u);
+    EXPECT_EQ(slotColour(0), 0xFF008040u);
+    EXPECT_EQ(slotColour(1), 0xFF000102u);
+    EXPECT_EQ(slotColour(2), 0x02020202u);
+    EXPECT_EQ(slotColour(3), 0x10203040u);
+    EXPECT_EQ(slotColour(15), 0x09090909u);
+    EXPECT_EQ(slotColour(16), 0u);
 }
 
 } // namespace

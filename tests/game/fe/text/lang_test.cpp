@@ -5,6 +5,7 @@
 #include "game/data/db/kvdb_files.h"
 #include "game/match/settings.h"
 #include "tests/game/fe/res/feres_fixture.h"
+#include "tests/support/fe_gridfont.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,17 @@ TEST(LangConversions, TheEightBitEscapeRoundTrips)
 
 class TextSplit : public HeapZeroTest {
 protected:
+    void SetUp() override
+    {
+        HeapZeroTest::SetUp();
+        fegridfontuse();
+    }
+    void TearDown() override
+    {
+        FEDRAW_freeFonts();
+        HeapZeroTest::TearDown();
+    }
+
     std::vector<std::u16string> split(const char16_t *text, float width, int32_t flag = 0, int32_t max = 16)
     {
         char16_t *lines[16] = {};

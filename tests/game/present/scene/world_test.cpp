@@ -10,7 +10,7 @@
 #include "engine/mem/heap.h"
 #include "game/app/resmanifest.h"
 #include "game/fe/core/fe.h"
-#include "game/fe/fedraw.h"
+#include "game/fe/draw/fedraw.h"
 #include "game/fe/core/screen.h"
 #include "game/match/event.h"
 #include "game/match/matchtime.h"
@@ -84,6 +84,7 @@ protected:
     }
     void TearDown() override
     {
+        FEDRAW_freeZones();
         if (WORLD_manager().loaded)
             WORLD_destroy();
         R3D_endScene();
@@ -400,6 +401,8 @@ TEST_F(World, MenuModesDrawTheFrontEndOverOrInsteadOfTheScene)
     fade(118, 0);
     fade(118, 0);
     fade(118, 0);
+    // The match load starts the 2D layer's zones for the menus drawn over it.
+    FEDRAW_initZones();
     uint32_t sends = FE_topScreenSends();
     WORLD_setMenuMode(2);
     EXPECT_EQ(FEDRAW_get3DMode(), 1);
