@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kReplayBytes = 0x5F000;
+constexpr int32_t kReplayBytes = REPLAY_MATCHBYTES;
 constexpr int32_t kAnyOwner = -1;
 
 struct ReplayControl {
@@ -81,8 +81,10 @@ void MATCH_shutdownReplay()
     }
 }
 
-void MATCH_setReplayBlock(void *block)
+void MATCH_setHighlightBuffer(void *block)
 {
+    if (g_replay.highlight && g_replay.highlight != block)
+        MEM_free(g_replay.highlight);
     g_replay.highlight = block;
 }
 
