@@ -88,6 +88,11 @@ void MATCH_setHighlightBuffer(void *block)
     g_replay.highlight = block;
 }
 
+void *MATCH_getHighlightBuffer()
+{
+    return g_replay.highlight;
+}
+
 int32_t MATCH_getReplaySpeed()
 {
     return MATCH_getShellMode() == SHELL_REPLAY ? CHORE_getReplaySpeed() : g_replay.speed;

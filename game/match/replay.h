@@ -11,6 +11,7 @@ void MATCH_startReplayPlayback();
 void MATCH_stopReplayPlayback();
 // A highlight block played instead of the live ring (freed at shutdown).
 void MATCH_setHighlightBuffer(void *block);
+void *MATCH_getHighlightBuffer();
 int32_t MATCH_getReplaySpeed();
 // The replay menu's speed (16.16).
 void MATCH_setReplaySpeed(int32_t speed);
