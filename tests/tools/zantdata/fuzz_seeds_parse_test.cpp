@@ -38,6 +38,7 @@
 #include "game/match/kit.h"
 #include "game/match/scenes/scenefile.h"
 #include "game/motion/motion_data.h"
+#include "game/present/replay.h"
 #include "game/app/resmanifest.h"
 #include "game/present/camera/camerarec.h"
 #include "game/present/r3d/r3dmodel.h"
@@ -521,6 +522,15 @@ bool holdsShapes(const Bytes &seed)
     return false;
 }
 
+// A highlight block whose count and records fit its bytes.
+bool playsHighlight(const Bytes &seed)
+{
+    REPLAY_create(REPLAY_MATCHBYTES);
+    bool taken = REPLAY_checkBlock(seed.data(), (int32_t)seed.size()) == 1;
+    REPLAY_destroy();
+    return taken;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -566,6 +576,7 @@ const std::map<std::string, Folder> &folders()
         {"strtbl", {givesText, {}}},
         {"keytable", {readsKeys, {}}},
         {"package", {holdsShapes, {"damaged.abg"}}},
+        {"replay", {playsHighlight, {"badcount.bin"}}},
     };
     return table;
 }
