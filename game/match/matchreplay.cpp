@@ -24,6 +24,10 @@ struct ReplayControl {
     int32_t previousPosition;
     int32_t speed; // 16.16, set by the replay menu
     void *highlight;
+    // A playback shown in the shell's replay mode, stepped each frame by
+    // its own speed until it reaches the newest frame.
+    uint32_t shown;
+    int32_t shownSpeed;
 };
 ReplayControl g_replay;
 
@@ -74,6 +78,7 @@ void MATCH_stopReplayPlayback()
 void MATCH_shutdownReplay()
 {
     MATCH_stopReplayPlayback();
+    g_replay.shown = 0;
     REPLAY_destroy();
     if (g_replay.highlight) {
         MEM_free(g_replay.highlight);
@@ -130,4 +135,35 @@ uint32_t MATCH_isReplayPlaying()
 int32_t MATCH_getReplayPosition()
 {
     return g_replay.position;
+}
+
+int32_t MATCH_showReplay(int32_t frames, int32_t speed)
+{
+    if (g_replay.playing || g_replay.shown || REPLAY_isPlaying() || frames < 1 || speed <= 0)
+        return 0;
+    int32_t n = REPLAY_start(g_replay.highlight, kAnyOwner);
+    if (n <= 0)
+        return 0;
+    int32_t back = frames < n - 1 ? frames : n - 1;
+    if (back > 0)
+        REPLAY_rewind(back << 16);
+    g_replay.shown = 1;
+    g_replay.shownSpeed = speed;
+    MATCH_pushRequest(SHELLREQ_REPLAY);
+    return n;
+}
+
+void MATCH_stepShownReplay()
+{
+    if (!g_replay.shown)
+        return;
+    if (REPLAY_advance(g_replay.shownSpeed) == 1) {
+        g_replay.shown = 0;
+        REPLAY_stop(kAnyOwner);
+    }
+}
+
+uint32_t MATCH_isShowingReplay()
+{
+    return g_replay.shown;
 }
