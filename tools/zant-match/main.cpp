@@ -49,9 +49,10 @@
 // replay control at SPEED frames a frame (1 unless said; the ticks stand
 // still meanwhile, so the match plays on as it would have); a --render at
 // the same TICK pictures it a few steps in. --save-highlight writes the
-// recorded stretch to the user folder's highlight file of the slot at the
-// end; --highlight loads one at the start and plays it (at --replay's speed
-// when given). --print-events shows the replay's events (113 started, 114
+// recorded stretch to the highlight file of the slot at the end;
+// --highlight loads one at the start and plays it (at --replay's speed when
+// given). The files are kept in $ZANT_USER_DIR, else the folder the runner
+// starts in (the run's own per-user folder goes with it). --print-events shows the replay's events (113 started, 114
 // stopped, 128 a cut passed) as they are raised.
 #include "tools/zant-match/runner.h"
 

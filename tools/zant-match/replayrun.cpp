@@ -9,6 +9,8 @@
 #include "game/present/replay.h"
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +22,29 @@ struct State {
     int32_t shown = 0;
 };
 State g_state;
+std::string g_home = ".";
+
+// The run's own per-user folder goes with the run: highlight files are
+// copied from and to the folder the runner was started with.
+std::string fileName(int32_t slot)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "hilite%02d.sav", (int)slot);
+    return name;
+}
+
+bool copyFile(const std::string &from, const std::string &to)
+{
+    std::error_code error;
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+    return !error;
+}
+
+std::string runFolder()
+{
+    const char *user = std::getenv("ZANT_USER_DIR");
+    return user ? user : ".";
+}
 
 bool parseInt(const std::string &s, int64_t low, int64_t high, int64_t *out)
 {
@@ -62,6 +87,11 @@ bool RREPLAY_parse(const std::string &text, ReplayRun *out)
     return true;
 }
 
+void RREPLAY_setHome(const std::string &folder)
+{
+    g_home = folder.empty() ? "." : folder;
+}
+
 void RREPLAY_reset()
 {
     g_state = State{};
@@ -73,6 +103,7 @@ bool RREPLAY_frame(const ReplayRun &run, std::string *error)
         g_state.shown++;
     if (run.loadSlot >= 0 && !g_state.loaded) {
         g_state.loaded = true;
+        copyFile(g_home + "/" + fileName(run.loadSlot), runFolder() + "/" + fileName(run.loadSlot));
         int32_t result = HILITE_load(run.loadSlot);
         if (result != 1) {
             *error = "highlight " + std::to_string(run.loadSlot) +
@@ -111,8 +142,12 @@ bool RREPLAY_finish(const ReplayRun &run, std::string *error)
     char name[512];
     HILITE_makeFileName(name, run.saveSlot);
     int32_t result = HILITE_save(header, name);
-    if (result == 1)
-        return true;
+    if (result == 1) {
+        if (copyFile(runFolder() + "/" + fileName(run.saveSlot), g_home + "/" + fileName(run.saveSlot)))
+            return true;
+        *error = "could not copy the highlight to " + g_home;
+        return false;
+    }
     *error = result == -2 ? "no highlight to save (nothing recorded)" : std::string("could not write ") + name;
     return false;
 }

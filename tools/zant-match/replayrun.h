@@ -26,3 +26,6 @@ bool RREPLAY_showing();
 // At the end: the highlight file of the slot; false with the reason.
 bool RREPLAY_finish(const ReplayRun &run, std::string *error);
 void RREPLAY_reset();
+// The folder highlight files are kept in between runs (the caller's per-user
+// folder).
+void RREPLAY_setHome(const std::string &folder);

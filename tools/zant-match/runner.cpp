@@ -397,6 +397,8 @@ bool startEngine(std::string *error)
         return false;
     }
     g_run.userFolder = user;
+    const char *home = std::getenv("ZANT_USER_DIR");
+    RREPLAY_setHome(home ? home : std::filesystem::current_path().string());
     setenv("ZANT_USER_DIR", user, 1);
     if (!REGFILE_set("Install Dir", ZANT_INSTALL_DIR) || !REGFILE_set("Language", "english")) {
         *error = "cannot write the run's registry file";
