@@ -1,9 +1,13 @@
 // The programmed cameras the camera system hands its start and update to:
 // 18 the turntable, 19 the reverse orbit, 20 the shake, 21 the restart side
-// view and 23 the end camera that follows the ball from a fixed heading.
+// view, 22 a random shot of the data file's lists and 23 the end camera that
+// follows the ball from a fixed heading.
 #include "game/present/camera/camerarec.h"
 
 #include "engine/math/fix.h"
+#include "engine/mem/byteorder.h"
+#include "game/present/camera/cameramath.h"
+#include "game/sim/rng.h"
 #include "game/match/pitch.h"
 #include "game/present/matchview.h"
 #include "game/present/replay.h"
@@ -14,6 +18,38 @@ namespace {
 
 constexpr int32_t kOne = 0x10000;
 constexpr double kTwoPi = 6.283185307179586;
+constexpr int32_t kClockHeld = 0x7D000000;
+
+// The running shot of camera 22: where its moves start, how far they go and
+// whether it is mirrored. No shot (an empty list) keeps the view.
+struct ShotRun {
+    bool active;
+    const uint8_t *shot;
+    bool mirrored;
+    int32_t lookDelta[3];
+    int32_t fovDelta;
+    int32_t depthOfField;
+};
+ShotRun g_shot;
+
+int32_t word(const uint8_t *shot, int32_t offset)
+{
+    return (int32_t)MEM_getle(shot + offset, 4);
+}
+
+bool runs(const uint8_t *shot, int32_t flagsAt)
+{
+    return (word(shot, flagsAt) & 0xA) != 0;
+}
+
+// t of a move once its delay has passed: a zero duration counts as reached.
+int32_t moveT(int32_t clock, int32_t delay, int32_t duration)
+{
+    if (duration == 0)
+        return kOne;
+    int32_t t = FIX_div(clock - delay, duration);
+    return t > kOne ? kOne : t;
+}
 
 void clearView(CameraState *st)
 {
@@ -119,6 +155,71 @@ void sideView(CameraState *st)
     st->fov = 4000;
 }
 
+void startShot(CameraState *st)
+{
+    st->flags &= ~CAM_CALLERSTEP;
+    g_shot.active = false;
+    const CameraData *data = CAM_data();
+    uint32_t list = st->userCamera <= 3 ? st->userCamera : (RNG_next() & 3);
+    uint32_t count = data->shotCount[list];
+    // An empty list has no shot to draw from: the view stays as it is.
+    if (count == 0)
+        return;
+    st->shotList = list;
+    st->shot = RNG_next() % count;
+    st->shotClock = 0;
+    const uint8_t *shot = data->block + data->shotList[list] + CAM_SHOTBYTES * st->shot;
+    bool toSetup = (word(shot, 32) & 8) != 0;
+    const CameraSetup &setup = data->setups[list];
+    const int32_t ref[3] = {setup.refX, setup.refY, setup.refZ};
+    for (int32_t k = 0; k < 3; k++) {
+        st->position[k] = word(shot, 4 * k) * kOne;
+        st->look[k] = word(shot, 36 + 4 * k) * kOne;
+        st->shotDelta[k] = runs(shot, 32) ? ((toSetup ? ref[k] : word(shot, 12 + 4 * k)) - word(shot, 4 * k)) * kOne : 0;
+        g_shot.lookDelta[k] = runs(shot, 68) ? ((toSetup ? 0 : word(shot, 48 + 4 * k)) - word(shot, 36 + 4 * k)) * kOne : 0;
+    }
+    st->fov = word(shot, 72);
+    g_shot.fovDelta = runs(shot, 88) ? (toSetup ? setup.baseFov : word(shot, 76)) - word(shot, 72) : 0;
+    const MatchView *v = MATCHVIEW_get();
+    g_shot.mirrored = v->direction[v->restartTeam & 1] == 1;
+    if (g_shot.mirrored) {
+        st->position[2] = -st->position[2];
+        st->look[2] = -st->look[2];
+    }
+    CAM_viewAngles(st->position, st->look, &st->heading, &st->pitch);
+    st->extra = word(shot, 96);
+    g_shot.depthOfField = word(shot, 92);
+    g_shot.shot = shot;
+    g_shot.active = true;
+}
+
+void updateShot(CameraState *st)
+{
+    if (!g_shot.active)
+        return;
+    const uint8_t *shot = g_shot.shot;
+    int64_t clock = (int64_t)st->shotClock + st->step;
+    st->shotClock = (int32_t)(clock > kClockHeld ? kClockHeld : clock);
+    int32_t mirror = g_shot.mirrored ? -1 : 1;
+    if (runs(shot, 32) && st->shotClock >= word(shot, 28)) {
+        int32_t t = moveT(st->shotClock, word(shot, 28), word(shot, 24));
+        for (int32_t k = 0; k < 3; k++)
+            st->position[k] = word(shot, 4 * k) * kOne + CAM_mulRound(st->shotDelta[k], t);
+        st->position[2] *= mirror;
+    }
+    if (runs(shot, 68) && st->shotClock >= word(shot, 64)) {
+        int32_t t = moveT(st->shotClock, word(shot, 64), word(shot, 60));
+        for (int32_t k = 0; k < 3; k++)
+            st->look[k] = word(shot, 36 + 4 * k) * kOne + CAM_mulRound(g_shot.lookDelta[k], t);
+        st->look[2] *= mirror;
+    }
+    if (runs(shot, 88) && st->shotClock >= word(shot, 84)) {
+        int32_t t = moveT(st->shotClock, word(shot, 84), word(shot, 80));
+        st->fov = word(shot, 72) + CAM_mulRound(g_shot.fovDelta, t);
+    }
+    CAM_viewAngles(st->position, st->look, &st->heading, &st->pitch);
+}
+
 void startEnd(CameraState *st)
 {
     st->flags &= ~CAM_CALLERSTEP;
@@ -181,6 +282,9 @@ void start(int32_t id)
     case 21:
         sideView(st);
         break;
+    case 22:
+        startShot(st);
+        break;
     case 23:
         startEnd(st);
         break;
@@ -207,6 +311,9 @@ void update(int32_t id)
     case 21:
         sideView(st);
         break;
+    case 22:
+        updateShot(st);
+        break;
     case 23:
         updateEnd(st);
         break;
@@ -221,4 +328,9 @@ const CameraCodeHooks *CAM_codeHooks()
 {
     static const CameraCodeHooks hooks = {start, update};
     return &hooks;
+}
+
+int32_t CAM_getShotDepthOfField()
+{
+    return g_shot.depthOfField;
 }

@@ -152,3 +152,78 @@ TEST_F(CameraTest, TheEndCameraStaysNearThePitchAndAboveTheBall)
 }
 
 } // namespace
+
+namespace {
+
+// A shot of 25 words: start (10, 20, 30), end (110, 220, 330), look-at from
+// (0, 0, 100) to (0, 0, 300), field of view 5000 to 7000.
+std::vector<long> shotWords(long positionFlags, long duration, long delay)
+{
+    std::vector<long> w(25, 0);
+    const long words[] = {10, 20, 30, 110, 220, 330};
+    for (int i = 0; i < 6; i++)
+        w[(size_t)i] = words[i];
+    w[6] = duration, w[7] = delay, w[8] = positionFlags;
+    w[11] = 100, w[14] = 300, w[15] = duration, w[16] = delay, w[17] = 2;
+    w[18] = 5000, w[19] = 7000, w[20] = duration, w[21] = delay, w[22] = 2;
+    w[23] = 77, w[24] = 55;
+    return w;
+}
+
+} // namespace
+
+TEST_F(CameraTest, TheShotCameraPlaysItsMovesToTheEnd)
+{
+    const struct {
+        const char *what;
+        long flags, duration, delay;
+        bool mirrored;
+        int32_t step;         // 16.16 ticks (whole) of the update after the start
+        int32_t position[3];  // whole units after it
+        int32_t fov;
+    } cases[] = {
+        {"half way", 2, 10 << 16, 0, false, 5 << 16, {60, 120, 180}, 6000},
+        {"before its delay", 2, 10 << 16, 4 << 16, false, 3 << 16, {10, 20, 30}, 5000},
+        {"past its end", 2, 10 << 16, 0, false, 30 << 16, {110, 220, 330}, 7000},
+        {"zero duration counts as reached", 2, 0, 0, false, 1 << 16, {110, 220, 330}, 7000},
+        {"mirrored", 2, 10 << 16, 0, true, 5 << 16, {60, 120, -180}, 6000},
+        {"to the setup's reference point", 8, 10 << 16, 0, false, 10 << 16, {400, 500, 600}, 9000},
+        {"no move", 0, 10 << 16, 0, false, 5 << 16, {10, 20, 30}, 6000},
+    };
+    for (const auto &c : cases) {
+        CameraSource src = plainSource();
+        src.lists[2] = {shotWords(c.flags, c.duration, c.delay)};
+        src.setups[2].reference[0] = 400, src.setups[2].reference[1] = 500, src.setups[2].reference[2] = 600;
+        start(src);
+        state().userCamera = 2;
+        view().restartTeam = 1;
+        view().direction[1] = c.mirrored ? 1 : 0;
+        CAM_select(22, 0);
+        CameraState &st = state();
+        EXPECT_EQ(2u, st.shotList) << c.what;
+        EXPECT_EQ(55, st.extra) << c.what;
+        EXPECT_EQ(77, CAM_getShotDepthOfField()) << c.what;
+        // Camera 22 takes its step from the ticks the match ran.
+        view().ticks = (uint32_t)(c.step >> 16);
+        CAM_update(0);
+        for (int k = 0; k < 3; k++)
+            EXPECT_EQ(c.position[k], st.position[k] >> 16) << c.what << " axis " << k;
+        EXPECT_EQ(c.fov, st.fov) << c.what;
+        CAM_shutdown();
+    }
+}
+
+TEST_F(CameraTest, TheShotCameraKeepsTheViewForAnEmptyList)
+{
+    CameraSource src = plainSource();
+    src.lists[1].clear();
+    start(src);
+    CameraState &st = state();
+    st.userCamera = 1;
+    st.position[0] = 123 << 16;
+    st.fov = 4321;
+    CAM_select(22, 0);
+    CAM_update(1 << 16);
+    EXPECT_EQ(123 << 16, st.position[0]);
+    EXPECT_EQ(4321, st.fov);
+}
