@@ -309,6 +309,7 @@ uint32_t MATCH_step()
         PROPS_update();
         break;
     case SHELL_REPLAY:
+        MATCH_stepShownReplay();
         MATCH_cameraStep(s);
         PROPS_update();
         break;

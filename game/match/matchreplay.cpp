@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kReplayBytes = 0x5F000;
+constexpr int32_t kReplayBytes = REPLAY_MATCHBYTES;
 constexpr int32_t kAnyOwner = -1;
 
 struct ReplayControl {
@@ -24,6 +24,10 @@ struct ReplayControl {
     int32_t previousPosition;
     int32_t speed; // 16.16, set by the replay menu
     void *highlight;
+    // A playback shown in the shell's replay mode, stepped each frame by
+    // its own speed until it reaches the newest frame.
+    uint32_t shown;
+    int32_t shownSpeed;
 };
 ReplayControl g_replay;
 
@@ -74,6 +78,7 @@ void MATCH_stopReplayPlayback()
 void MATCH_shutdownReplay()
 {
     MATCH_stopReplayPlayback();
+    g_replay.shown = 0;
     REPLAY_destroy();
     if (g_replay.highlight) {
         MEM_free(g_replay.highlight);
@@ -81,9 +86,16 @@ void MATCH_shutdownReplay()
     }
 }
 
-void MATCH_setReplayBlock(void *block)
+void MATCH_setHighlightBuffer(void *block)
 {
+    if (g_replay.highlight && g_replay.highlight != block)
+        MEM_free(g_replay.highlight);
     g_replay.highlight = block;
+}
+
+void *MATCH_getHighlightBuffer()
+{
+    return g_replay.highlight;
 }
 
 int32_t MATCH_getReplaySpeed()
@@ -123,4 +135,35 @@ uint32_t MATCH_isReplayPlaying()
 int32_t MATCH_getReplayPosition()
 {
     return g_replay.position;
+}
+
+int32_t MATCH_showReplay(int32_t frames, int32_t speed)
+{
+    if (g_replay.playing || g_replay.shown || REPLAY_isPlaying() || frames < 1 || speed <= 0)
+        return 0;
+    int32_t n = REPLAY_start(g_replay.highlight, kAnyOwner);
+    if (n <= 0)
+        return 0;
+    int32_t back = frames < n - 1 ? frames : n - 1;
+    if (back > 0)
+        REPLAY_rewind(back << 16);
+    g_replay.shown = 1;
+    g_replay.shownSpeed = speed;
+    MATCH_pushRequest(SHELLREQ_REPLAY);
+    return n;
+}
+
+void MATCH_stepShownReplay()
+{
+    if (!g_replay.shown)
+        return;
+    if (REPLAY_advance(g_replay.shownSpeed) == 1) {
+        g_replay.shown = 0;
+        REPLAY_stop(kAnyOwner);
+    }
+}
+
+uint32_t MATCH_isShowingReplay()
+{
+    return g_replay.shown;
 }

@@ -116,7 +116,7 @@ void PROPS_init()
         std::memcpy(g_props.loose[i].start, starts[i], sizeof starts[i]);
         std::memcpy(g_props.loose[i].position, starts[i], sizeof starts[i]);
     }
-    REPLAY_setExtraCallback(PROPS_saveToReplay);
+    REPLAY_setExtraCallback(MATCH_captureReplayExtra);
 }
 
 void PROPS_update()
@@ -140,7 +140,7 @@ void PROPS_update()
         swayFlag(f);
 }
 
-void PROPS_saveToReplay(void *extra)
+void MATCH_captureReplayExtra(void *extra)
 {
     float *out = static_cast<float *>(extra);
     for (const PropFlag &f : g_props.flags) {
@@ -178,7 +178,7 @@ void MATCH_getCornerFlag(int32_t index, int32_t position[3], float *angle, int32
         std::memcpy(word, &speed, sizeof speed);
 }
 
-const void *PROPS_getNetState()
+const void *MATCH_getReplayNetState()
 {
     if (!MATCH_isReplayRunning())
         return nullptr;

@@ -23,9 +23,9 @@ struct PropLoose {
 
 void PROPS_init();
 void PROPS_update();
-void PROPS_saveToReplay(void *extra);
+void MATCH_captureReplayExtra(void *extra);
 void PROPS_getFlag(int32_t index, float position[3], float *swayAngle, float *swaySpeed);
-const void *PROPS_getNetState();
+const void *MATCH_getReplayNetState();
 // Corner flag i's position (16.16), its angle (radians) and its sway speed's
 // bits, live or, during a replay, from the replayed frame; null outputs are
 // skipped.

@@ -3,6 +3,7 @@
 // control slots and the power bar) reads as not running or off.
 #include "game/present/matchview.h"
 
+#include "game/present/replay.h"
 #include "game/present/scene/scenesource.h"
 
 #include "game/match/ai.h"
@@ -79,6 +80,8 @@ void MATCHVIEW_capture()
     v.toggles[4] = SETTINGS_getHudFlagE(settings);
     v.live = MATCH_getShellMode() == SHELL_LIVE;
     v.pausedMenu = !v.live;
+    v.replayRunning = MATCH_isReplayRunning();
+    v.replayPlaying = REPLAY_isPlaying();
     uint32_t over = 0;
     v.clockSeconds = (int32_t)MATCH_getDisplayClock(&over);
     v.addedSeconds = (int32_t)over;

@@ -74,9 +74,9 @@ struct MatchView {
     int32_t trapState[2];
     int32_t shownSetPlay[2];
     int32_t powerBar[2];
-    // Not running until their modules exist.
     int32_t replayRunning;        // a replay is shown
     int32_t replayPlaying;        // playback runs (2.0 ticks a frame)
+    // Not running until their modules exist.
     int32_t cutScene;
     int32_t choreography;         // a choreographed sequence holds the scene
     int32_t choreographyId;

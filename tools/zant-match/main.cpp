@@ -9,6 +9,7 @@
 //              [--detail N] [--time day|night] [--weather clear|rain]
 //              [--camera N] [--window] [--scenes on|off]
 //              [--practice TYPE [--attackers N] [--defenders N]]
+//              [--replay TICK:FRAMES[:SPEED]] [--save-highlight SLOT] [--highlight SLOT]
 // Per period its kind, length, end tick, display clock and score; then the
 // score and the statistics (possession, also by thirds of the pitch, balls
 // won, passes completed of those tried, shots). --print-events prints every
@@ -44,6 +45,15 @@
 // throw-ins) with that many outfield players a side (10 unless said) for
 // --ticks (6000 unless said) and prints its formations, score and goal
 // history.
+// --replay shows the last FRAMES recorded frames at TICK through the match's
+// replay control at SPEED frames a frame (1 unless said; the ticks stand
+// still meanwhile, so the match plays on as it would have); a --render at
+// the same TICK pictures it a few steps in. --save-highlight writes the
+// recorded stretch to the highlight file of the slot at the end;
+// --highlight loads one at the start and plays it (at --replay's speed when
+// given). The files are kept in $ZANT_USER_DIR, else the folder the runner
+// starts in (the run's own per-user folder goes with it). --print-events shows the replay's events (113 started, 114
+// stopped, 128 a cut passed) as they are raised.
 #include "tools/zant-match/runner.h"
 
 #include "game/match/team.h"
@@ -68,6 +78,7 @@ const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [-
                      "                  [--detail 0..100] [--time day|night] [--weather clear|rain]\n"
                      "                  [--camera 0..24] [--window] [--scenes on|off]\n"
                      "                  [--practice 0..4 [--attackers 0..10] [--defenders 0..10]]\n"
+                     "                  [--replay TICK:FRAMES[:SPEED]] [--save-highlight 0..29] [--highlight 0..29]\n"
                      "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n"
                      "  --home ID, --away ID: the database's teams (default 11 and 1)\n"
                      "  --trace T S: team 0 or 1, slot 0 to 10\n";
@@ -334,6 +345,12 @@ int main(int argc, char **argv)
             i++;
         } else if (word == "--window") {
             options.window = true;
+        } else if (word == "--replay" && more) {
+            if (!RREPLAY_parse(argv[++i], &options.replay))
+                return usage("--replay takes TICK:FRAMES[:SPEED] (FRAMES 1 or more, SPEED frames a frame above 0)");
+        } else if ((word == "--save-highlight" || word == "--highlight") && more && number(argv[i + 1], 0, 29, &v)) {
+            (word == "--highlight" ? options.replay.loadSlot : options.replay.saveSlot) = (int32_t)v;
+            i++;
         } else if (word == "--hash") {
             hash = true;
         } else if (word == "--json") {
@@ -358,6 +375,10 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     if (!result.renderError.empty()) {
         std::fprintf(stderr, "zant-match: %s\n", result.renderError.c_str());
+        return 1;
+    }
+    if (!result.replayError.empty()) {
+        std::fprintf(stderr, "zant-match: %s\n", result.replayError.c_str());
         return 1;
     }
     return 0;

@@ -68,6 +68,8 @@ constexpr int32_t kPlayerListCapacity = 7000; // the match load's
 constexpr int32_t kHalfMinutes[] = {2, 4, 6, 8, 10, 20, 45};
 constexpr int32_t kPracticeGameMode = 4; // match type 1
 constexpr int64_t kRenderLead = 100;      // ticks drawn before a picture's own
+// Steps of a pictured playback before its frame is taken.
+constexpr int32_t kReplayPictureFrames = 3;
 
 struct Runner {
     const RunOptions *options;
@@ -205,12 +207,21 @@ void timeFrame()
     g_run.timing = true;
 }
 
+bool replayPictured(const RunOptions &o)
+{
+    return (o.replay.at >= 0 && o.replay.at == o.renderAt) || (o.replay.loadSlot >= 0 && o.renderAt <= 0);
+}
+
 // The frame the last render drew (the driver's back page), once its tick
 // has come; play goes on.
 void captureFrame()
 {
     const RunOptions &o = *g_run.options;
     if (g_run.captured || o.renderPath.empty() || !g_run.drawing || (int64_t)AI_getTickCount() < o.renderAt)
+        return;
+    // A playback started at the picture's tick is pictured while it runs: a
+    // few steps in, so that a slow one shows frames between their records.
+    if (replayPictured(o) && RREPLAY_framesShown() < kReplayPictureFrames)
         return;
     g_run.captured = true;
     BLINTH_window(2);
@@ -246,6 +257,12 @@ void chooseDrawing()
 void frameStart()
 {
     g_run.frames++;
+    std::string replayError;
+    if (!RREPLAY_frame(g_run.options->replay, &replayError)) {
+        g_run.result->replayError = replayError;
+        APP_setmode(APP_MODE_QUIT);
+        return;
+    }
     captureFrame();
     chooseDrawing();
     if (g_run.options->practice >= 0 && !g_run.practiceStarted) {
@@ -381,6 +398,8 @@ bool startEngine(std::string *error)
         return false;
     }
     g_run.userFolder = user;
+    const char *home = std::getenv("ZANT_USER_DIR");
+    RREPLAY_setHome(home ? home : std::filesystem::current_path().string());
     setenv("ZANT_USER_DIR", user, 1);
     if (!REGFILE_set("Install Dir", ZANT_INSTALL_DIR) || !REGFILE_set("Language", "english")) {
         *error = "cannot write the run's registry file";
@@ -544,6 +563,7 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     if (!options.window)
         MATCH_setTimeSource(virtualClock, kVirtualRate);
     PLAYLOG_reset(options.printEvents);
+    RREPLAY_reset();
     if (!MATCH_isLoaded()) {
         *error = "the match did not load";
         return false;
@@ -555,6 +575,8 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
         result->renderError = "no frame at tick " + std::to_string(options.renderAt) + ": the match ended at tick " +
                               std::to_string(result->ticks);
     printHashes(true);
+    if (result->replayError.empty())
+        RREPLAY_finish(options.replay, &result->replayError);
     if (options.practice >= 0)
         PRUN_print();
     MATCH_unload();

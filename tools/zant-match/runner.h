@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tools/zant-match/inputscript.h"
+#include "tools/zant-match/replayrun.h"
 #include "tools/zant-match/scenario.h"
 
 #include <cstdint>
@@ -74,6 +75,8 @@ struct RunOptions {
         int32_t team, port, slot;
     };
     std::vector<User> users;
+    // A playback started at a tick, highlight files saved and played.
+    ReplayRun replay;
 };
 
 // The rules a match was played under: the options given, the others as a
@@ -114,6 +117,7 @@ struct RunSide {
 struct RunResult {
     RunRules rules = {};
     std::string renderError; // why the picture asked for was not written
+    std::string replayError; // why a highlight was not saved, loaded or played
     std::vector<RunPeriod> periods;
     uint32_t score[2] = {0, 0};
     RunSide sides[2] = {};

@@ -115,6 +115,7 @@ uint32_t CAM_init(const void *block, uint32_t size, int32_t allocFlags)
         return 0;
     std::memset(st, 0, sizeof *st);
     g_cam.state = st;
+    g_cam.hooks = *CAM_codeHooks();
     switchTo(0);
     publishQuadrant();
     return 1;

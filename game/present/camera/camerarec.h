@@ -121,6 +121,10 @@ uint64_t CAM_gridCells(uint32_t countA, uint32_t countB);
 CameraState *CAM_state();
 CameraData *CAM_data();
 void CAM_setCodeHooks(const CameraCodeHooks *hooks);
+// The programmed cameras' own hooks, installed by CAM_init.
+const CameraCodeHooks *CAM_codeHooks();
+// The depth-of-field word of the shot camera 22 last chose.
+int32_t CAM_getShotDepthOfField();
 // Reads the data block into data; 0 (and a line on "camera") when it is
 // short of its lists, setups or tables or a path holds fewer than 2 entries.
 // Zero divisors and rates become 1 and a grid bit whose counts are below 2 is

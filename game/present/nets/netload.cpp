@@ -164,7 +164,7 @@ void WORLD_updateNets(uint32_t)
             CLOTH_step(&g_cloth, 0);
         g_nets.settlePending = 0;
     } else if (MATCH_isReplayRunning()) {
-        if (const int8_t *offsets = static_cast<const int8_t *>(PROPS_getNetState()))
+        if (const int8_t *offsets = static_cast<const int8_t *>(MATCH_getReplayNetState()))
             for (int32_t i = 0; i < CLOTH_CELLS; i++)
                 for (int32_t k = 0; k < 3; k++)
                     g_cloth.positions[i][k] = g_cloth.startPositions[i][k] - 2.0f * (float)offsets[3 * i + k];

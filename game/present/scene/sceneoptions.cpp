@@ -4,6 +4,7 @@
 #include "game/present/world.h"
 
 #include "game/present/matchview.h"
+#include "game/present/replay.h"
 #include "game/present/players/pmodel.h"
 #include "game/present/scene/scene.h"
 #include "game/present/scene/scenetables.h"
@@ -138,7 +139,9 @@ uint32_t WORLD_getPersonPose(int32_t person, float *matrices, int32_t *count)
     ScenePerson &p = d.persons[person];
     int32_t code = personCode(person);
     PoseBuffer &block = g_pose.blocks[person];
-    uint32_t result = WORLD_readSnapshotPose(code, &block, 1, MATCHVIEW_get()->renderFraction);
+    // A replay poses into the scene's own block, never the actor's live one.
+    uint32_t result = REPLAY_isPlaying() ? REPLAY_poseActor(code, &block, 0, nullptr, nullptr, 0)
+                                         : WORLD_readSnapshotPose(code, &block, 1, MATCHVIEW_get()->renderFraction);
     uint32_t flags = MOTION_mirrorKeyFlags(result);
     int32_t right = (int32_t)(flags >> 6 & 7), left = (int32_t)(flags >> 3 & 7);
     if (code >= 23)

@@ -5,6 +5,7 @@
 
 #include "game/present/cam.h"
 #include "game/present/matchview.h"
+#include "game/present/replay.h"
 #include "game/present/scene/scene.h"
 #include "game/present/scene/snapshot.h"
 
@@ -216,6 +217,24 @@ void updateOverlays(const Flags &f)
         d.indicatorsShown = f.quiet && f.live && !v->choreography && v->inPlay;
 }
 
+// The replayed frame, moved toward the next one by the playback's fraction.
+void readReplay(int32_t positions[25][3], int32_t ball[3], uint32_t *rotation)
+{
+    ReplayScene r{};
+    REPLAY_readScene(&r, 1, nullptr, nullptr, 0);
+    for (int32_t t = 0; t < 2; t++)
+        for (int32_t i = 0; i < 11; i++)
+            for (int32_t k = 0; k < 3; k++)
+                positions[11 * t + i][k] = r.teamPositions[t][i][k];
+    for (int32_t k = 0; k < 3; k++) {
+        positions[22][k] = r.refereePosition[k];
+        positions[23][k] = r.assistantPositions[0][k];
+        positions[24][k] = r.assistantPositions[1][k];
+        ball[k] = r.ball[k];
+    }
+    *rotation = r.orientation;
+}
+
 } // namespace
 
 void WORLD_updateScene()
@@ -227,8 +246,11 @@ void WORLD_updateScene()
     updateCamera(v);
     int32_t positions[25][3] = {}, ball[3] = {};
     uint32_t rotation = 0;
-    WORLD_readSnapshotPositions(positions, positions + 11, positions + 23, positions[22], ball, &rotation, 1,
-                                v->renderFraction);
+    if (REPLAY_isPlaying())
+        readReplay(positions, ball, &rotation);
+    else
+        WORLD_readSnapshotPositions(positions, positions + 11, positions + 23, positions[22], ball, &rotation, 1,
+                                    v->renderFraction);
     updateBall(v, ball, rotation);
     if (v->gameMode != 5) {
         d.groupCount[0] = v->teamSize[0];

@@ -35,6 +35,9 @@
 # 4-3-3 against 5-3-2, scores its attempts and keeps their goal history; the
 # same hash twice. Small sides, each scenario once, play their table's shapes
 # with empty lines, none turned into a 4-4-2.
+# "replay": a playback shown at a tick (--replay) leaves the hash as it was
+# and raises its start and stop events; a highlight saved at the end is
+# played from the start, one that is missing or damaged fails the run.
 # "ends": seeds that once stalled (a ball left balanced on the crossbar) play
 # to the final whistle within a time limit.
 
@@ -364,6 +367,42 @@ elseif(CHECK STREQUAL "input")
   if(NOT rc EQUAL 2 OR NOT err MATCHES "\"2:0.0\" is not TEAM")
     message(FATAL_ERROR "the bad user gave ${rc}: ${err}")
   endif()
+elseif(CHECK STREQUAL "replay")
+  get_filename_component(folder ${FRAME} DIRECTORY)
+  set(ENV{ZANT_USER_DIR} ${folder}/replay-user)
+  file(REMOVE_RECURSE ${folder}/replay-user)
+  file(MAKE_DIRECTORY ${folder}/replay-user)
+  match_hash(plain --seed 5 --ticks 3000)
+  match_hash(replayed --seed 5 --ticks 3000 --replay 2000:300)
+  match_hash(slow --seed 5 --ticks 3000 --replay 2000:300:0.5)
+  if(NOT plain STREQUAL replayed OR NOT plain STREQUAL slow)
+    message(FATAL_ERROR "a playback changed the hash: ${plain}, ${replayed} and ${slow}")
+  endif()
+  run_match(text --seed 5 --ticks 2100 --replay 2000:300 --print-events --save-highlight 3)
+  if(NOT text MATCHES "tick 2000 event 113\n" OR NOT text MATCHES "tick 2000 event 114\n")
+    message(FATAL_ERROR "--replay raised no start and stop events:\n${text}")
+  endif()
+  if(NOT EXISTS ${folder}/replay-user/hilite03.sav)
+    message(FATAL_ERROR "--save-highlight 3 wrote no hilite03.sav")
+  endif()
+  file(SIZE ${folder}/replay-user/hilite03.sav bytes)
+  if(NOT bytes EQUAL 397353)
+    message(FATAL_ERROR "hilite03.sav holds ${bytes} bytes")
+  endif()
+  run_match(text --seed 5 --ticks 50 --highlight 3 --print-events)
+  if(NOT text MATCHES "event 113\n" OR NOT text MATCHES "event 114\n")
+    message(FATAL_ERROR "--highlight 3 played nothing:\n${text}")
+  endif()
+  file(WRITE ${folder}/replay-user/hilite04.sav "short")
+  foreach(case "4|highlight 4 is corrupt" "5|highlight 5 could not be loaded")
+    string(REPLACE "|" ";" parts "${case}")
+    list(POP_FRONT parts slot why)
+    execute_process(COMMAND ${ZANT_MATCH} --seed 5 --ticks 50 --highlight ${slot}
+                    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+    if(NOT rc EQUAL 1 OR NOT err MATCHES "${why}")
+      message(FATAL_ERROR "--highlight ${slot} gave ${rc}: ${err}")
+    endif()
+  endforeach()
 elseif(CHECK STREQUAL "render")
   # Writing a frame changes nothing the match plays.
   file(REMOVE ${FRAME})

@@ -3,7 +3,7 @@
 // players by day and at night, under four floodlight shadows each; the
 // surroundings at the kick-off by day and at night in rain; the boards
 // hidden at a low detail level; a shot into the net, as it strikes, and 10
-// and 40 frames later as the net bulges and settles.
+// and 40 frames later as the net bulges and settles; a replay at half speed.
 #include "tools/imageio/imageio.h"
 #include "tools/zant-match/runner.h"
 #include "tools/zant-match/scenario.h"
@@ -23,6 +23,9 @@ struct FrameCase {
     int32_t timeOfDay, camera;
     int32_t weather = 0, detail = -1;
     const char *scenario = nullptr;
+    // A playback of the last frames started at the tick, at a speed (16.16),
+    // pictured a few steps in: the players between their recorded places.
+    int32_t replayFrames = 0, replaySpeed = 0x10000;
 };
 
 const FrameCase kFrames[] = {
@@ -36,6 +39,7 @@ const FrameCase kFrames[] = {
     {"net_strike_0", 1688, 0, 7, 0, -1, "netshot.txt"},
     {"net_strike_10", 1698, 0, 7, 0, -1, "netshot.txt"},
     {"net_strike_40", 1728, 0, 7, 0, -1, "netshot.txt"},
+    {"replay_half_speed", 565, 0, 0, 0, -1, nullptr, 120, 0x8000},
 };
 
 std::vector<ScenarioLine> scenario(const char *name)
@@ -70,6 +74,11 @@ TEST_P(MatchFrames, MatchTheirGoldens)
     options.detail = frame.detail;
     options.camera = frame.camera;
     options.scenario = scenario(frame.scenario);
+    if (frame.replayFrames) {
+        options.replay.at = frame.tick;
+        options.replay.frames = frame.replayFrames;
+        options.replay.speed = frame.replaySpeed;
+    }
     RunResult result;
     std::string error;
     ASSERT_TRUE(RUN_match(options, &result, &error)) << error;

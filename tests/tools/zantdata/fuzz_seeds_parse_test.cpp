@@ -47,6 +47,7 @@
 #include "game/match/kit.h"
 #include "game/match/scenes/scenefile.h"
 #include "game/motion/motion_data.h"
+#include "game/present/replay.h"
 #include "game/app/resmanifest.h"
 #include "game/present/camera/camerarec.h"
 #include "game/present/r3d/r3dmodel.h"
@@ -673,6 +674,15 @@ bool loadsY3d(const Bytes &seed)
     return number != 0;
 }
 
+// A highlight block whose count and records fit its bytes.
+bool playsHighlight(const Bytes &seed)
+{
+    REPLAY_create(REPLAY_MATCHBYTES);
+    bool taken = REPLAY_checkBlock(seed.data(), (int32_t)seed.size()) == 1;
+    REPLAY_destroy();
+    return taken;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -728,6 +738,7 @@ const std::map<std::string, Folder> &folders()
         {"fesprite", {checksShape, {"damaged.fsh"}}},
         {"y3d", {loadsY3d, {"cut.y3d"}}},
         {"atresponse", {readsModem, {}}},
+        {"replay", {playsHighlight, {"badcount.bin"}}},
     };
     return table;
 }

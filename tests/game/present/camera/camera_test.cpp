@@ -324,6 +324,8 @@ TEST_F(CameraTest, CameraSixteenKeepsTheAnglesOfItsStart)
 TEST_F(CameraTest, CodeCamerasRunTheirHooksAndKeepTheViewWithout)
 {
     start(plainSource());
+    // Without hooks a programmed camera keeps the view it was given.
+    CAM_setCodeHooks(nullptr);
     int32_t before[3];
     int32_t h0, p0, f0;
     CAM_getView(before, &h0, &p0, &f0, nullptr);
