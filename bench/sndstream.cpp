@@ -89,11 +89,11 @@ void BM_pollperchunk(benchmark::State &state)
         state.SkipWithError("no library");
         return;
     }
-    StreamSpec spec;
-    spec.channels = {tone(2205 * CHUNKS, 440.0), tone(2205 * CHUNKS, 660.0)};
+    StreamSpec wanted;
+    wanted.channels = {tone(2205 * CHUNKS, 440.0), tone(2205 * CHUNKS, 660.0)};
     std::vector<uint8_t> file;
     std::string error;
-    STRW_write(spec, &file, &error);
+    STRW_write(wanted, &file, &error);
     SoundPlayParams p;
     SND_defaultparams(&p);
     int32_t size = SND_streambuffersize(2, CHUNKS + 4, 1) + (int32_t)file.size() + 65536;
@@ -139,12 +139,12 @@ std::vector<uint8_t> loopbank()
 void BM_render60s(benchmark::State &state)
 {
     static const std::vector<uint8_t> xa = [] {
-        StreamSpec spec;
-        spec.format = StreamSpec::XA;
-        spec.channels = {tone(22050 * 60, 300.0), tone(22050 * 60, 500.0)};
+        StreamSpec wanted;
+        wanted.format = StreamSpec::XA;
+        wanted.channels = {tone(22050 * 60, 300.0), tone(22050 * 60, 500.0)};
         std::vector<uint8_t> file;
         std::string error;
-        STRW_write(spec, &file, &error);
+        STRW_write(wanted, &file, &error);
         return file;
     }();
     RenderJob job;

@@ -1,4 +1,4 @@
-// The stream subcommand: the manifest's one stream line read into a spec,
+// The stream subcommand: the manifest's one stream line read into a stream description,
 // its sound made as a bank layer's would be, and the file written; a
 // refused manifest writes nothing.
 #include "tools/zantdata/stream_command.h"
@@ -130,10 +130,10 @@ int STRW_command(int argc, char **argv)
     if (!ZDCLI_readfile(argv[0], &text, &error))
         return ZDCLI_failed(error);
     std::string folder = std::filesystem::path(argv[0]).parent_path().string();
-    StreamSpec spec;
-    if (!STRW_manifest(std::string(text.begin(), text.end()), argv[0], folder.empty() ? "." : folder, &spec,
+    StreamSpec wanted;
+    if (!STRW_manifest(std::string(text.begin(), text.end()), argv[0], folder.empty() ? "." : folder, &wanted,
                        &error) ||
-        !STRW_write(spec, &file, &error))
+        !STRW_write(wanted, &file, &error))
         return ZDCLI_failed(error);
     if (!ZDCLI_writefile(argv[1], file))
         return ZDCLI_failed(std::string("cannot write ") + argv[1]);

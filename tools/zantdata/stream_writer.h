@@ -23,10 +23,10 @@ struct StreamSpec {
     std::vector<int32_t> angles; // per channel, when given
 };
 
-// Whether the spec can be written: false with *error saying why.
-bool STRW_check(const StreamSpec &spec, std::string *error);
-// The file's bytes: false with *error when the spec cannot be written
+// Whether the stream described can be written: false with *error saying why.
+bool STRW_check(const StreamSpec &wanted, std::string *error);
+// The file's bytes: false with *error when the stream described cannot be written
 // (channel count, lengths, planar or multi-channel speech). decoded, when
 // given, gets each channel as its decoder will play it.
-bool STRW_write(const StreamSpec &spec, std::vector<uint8_t> *out, std::string *error,
+bool STRW_write(const StreamSpec &wanted, std::vector<uint8_t> *out, std::string *error,
                 std::vector<std::vector<float>> *decoded = nullptr);

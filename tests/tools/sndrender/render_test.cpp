@@ -302,12 +302,12 @@ TEST_F(Render, ThreeStreamFilesWithAFormatChangePlayInTurn)
         SynthSound made;
         std::string error;
         ASSERT_TRUE(SYNTH_make(settings, &made, &error)) << error;
-        StreamSpec spec;
-        spec.rate = f.rate;
-        spec.channels = made.sound.channels;
-        spec.format = f.format;
+        StreamSpec wanted;
+        wanted.rate = f.rate;
+        wanted.channels = made.sound.channels;
+        wanted.format = f.format;
         job.streams.emplace_back();
-        ASSERT_TRUE(STRW_write(spec, &job.streams.back(), &error)) << error;
+        ASSERT_TRUE(STRW_write(wanted, &job.streams.back(), &error)) << error;
     }
     job.untilplayed = true;
     job.seconds = 10.0;

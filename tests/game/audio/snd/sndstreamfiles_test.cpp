@@ -87,19 +87,19 @@ TEST_F(StreamFileTest, EachFormatPlaysAsItsEncoderReconstructedIt)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        StreamSpec spec;
-        spec.format = c.format;
-        spec.planar = c.planar;
-        spec.chunkframes = 1500;
-        spec.channels = {x};
+        StreamSpec wanted;
+        wanted.format = c.format;
+        wanted.planar = c.planar;
+        wanted.chunkframes = 1500;
+        wanted.channels = {x};
         if (c.stereo) {
-            spec.channels.push_back(y);
-            spec.angles = {49152, 16384}; // hard left and right
+            wanted.channels.push_back(y);
+            wanted.angles = {49152, 16384}; // hard left and right
         }
         Bytes file;
         std::string error;
         std::vector<std::vector<float>> decoded;
-        ASSERT_TRUE(STRW_write(spec, &file, &error, &decoded)) << error;
+        ASSERT_TRUE(STRW_write(wanted, &file, &error, &decoded)) << error;
         std::vector<Samples> out = playfile(file, x.size());
         // Left holds channel 0; with a second channel, right holds it alone.
         Fit left = fit(out[0], decoded[0], 10000);
