@@ -96,6 +96,8 @@ struct MatchTeamSetup {
     int32_t leaderThreshold;
     uint32_t continueOnLevel;
     uint32_t shootoutOnWin;
+    // Competition side bits: 0-8 cleared before a cup match, 11-20 honours.
+    uint32_t sideFlags;
 };
 
 MatchTeamSetup *MSETUP_getSide(int32_t side);
