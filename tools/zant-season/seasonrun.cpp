@@ -3,11 +3,14 @@
 
 #include "game/data/tourn/tourn_init.h"
 #include "game/data/tourn/tourn_rounds.h"
+#include "game/data/tourn/tourn_savecup.h"
 #include "game/data/tourn/tourn_stage.h"
 
 #include "game/data/db/kvdb_league.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -84,7 +87,23 @@ bool SEASON_makeSetup(const SeasonOptions &o, CupSetup *s, std::string *error)
     return true;
 }
 
-SeasonResult SEASON_play(TournamentRecord *cup, const CupSetup &setup)
+namespace {
+
+// One front-end step: advance, and play the user's fixture when one is due.
+void step(TournamentRecord *cup)
+{
+    TOURN_advance(cup);
+    if (cup->finished)
+        return;
+    if (cup->stop) {
+        cup->stop = 0;
+        return;
+    }
+    TOURN_playUserFixture(cup);
+    cup->stop = 0;
+}
+
+template <typename AfterStep> SeasonResult playWith(TournamentRecord *cup, const CupSetup &setup, AfterStep after)
 {
     SeasonResult result;
     result.init = TOURN_initCup(cup, &setup);
@@ -92,16 +111,54 @@ SeasonResult SEASON_play(TournamentRecord *cup, const CupSetup &setup)
         return result;
     while (!cup->finished && result.steps < STEP_LIMIT) {
         ++result.steps;
-        TOURN_advance(cup);
-        if (cup->finished)
-            break;
-        if (cup->stop) {
-            cup->stop = 0;
-            continue;
-        }
-        TOURN_playUserFixture(cup);
-        cup->stop = 0;
+        step(cup);
+        after();
     }
     result.finished = cup->finished;
     return result;
+}
+
+std::string firstDifferingLine(const std::string &a, const std::string &b)
+{
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    size_t start = a.rfind('\n', at);
+    start = start == std::string::npos ? 0 : start + 1;
+    auto line = [start](const std::string &s) { return s.substr(start, s.find('\n', start) - start); };
+    return "cup: " + line(a) + " / rebuilt: " + line(b);
+}
+
+} // namespace
+
+SeasonResult SEASON_play(TournamentRecord *cup, const CupSetup &setup)
+{
+    return playWith(cup, setup, [] {});
+}
+
+ReplayCheck SEASON_replayCheck(TournamentRecord *cup, const CupSetup &setup)
+{
+    ReplayCheck check;
+    std::vector<uint8_t> block(KVTM_SAVE);
+    auto fresh = std::make_unique<TournamentRecord>();
+    check.played = playWith(cup, setup, [&] {
+        if (cup->finished)
+            return;
+        TOURN_saveCup(cup, block.data(), nullptr, 0, 1);
+        std::string before = SEASON_dump(cup);
+        std::memset(static_cast<void *>(fresh.get()), 0, sizeof *fresh);
+        ++check.checked;
+        if (TOURN_loadCup(fresh.get(), block.data(), nullptr, 0, 1, 0) < 0) {
+            ++check.refused;
+            return;
+        }
+        std::string after = SEASON_dump(fresh.get());
+        bool same = before == after && std::memcmp(cup->randomState, fresh->randomState, sizeof cup->randomState) == 0;
+        if (same)
+            return;
+        if (check.differing++ == 0)
+            check.firstDifference = "step " + std::to_string(check.checked) + ": " +
+                                    (before == after ? std::string("random state") : firstDifferingLine(before, after));
+    });
+    return check;
 }

@@ -29,6 +29,18 @@ struct SeasonResult {
 // Plays the cup to its end (the cup is the caller's, large and zeroed).
 SeasonResult SEASON_play(TournamentRecord *cup, const CupSetup &setup);
 
+// The play loop with the cup saved after every step and rebuilt by replay in
+// a fresh record: the steps whose rebuilt dump (or random state) differs
+// from the cup's, with the first difference of the first of them.
+struct ReplayCheck {
+    SeasonResult played;
+    int32_t checked = 0;
+    int32_t differing = 0;
+    int32_t refused = 0; // restores that returned an error
+    std::string firstDifference;
+};
+ReplayCheck SEASON_replayCheck(TournamentRecord *cup, const CupSetup &setup);
+
 // The canonical text of the cup: every competition's stage, groups,
 // standings and fixtures with dates and scores.
 std::string SEASON_dump(TournamentRecord *cup);

@@ -482,3 +482,19 @@ TEST_F(SeasonBuilt, AReplayRebuildsTheSameCup)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SeasonBuilt, EveryRoundRestoresByReplay)
+{
+    for (int32_t type : {5, 12, 34, 31}) {
+        auto cup = newCup();
+        ReplayCheck check = SEASON_replayCheck(cup.get(), setupOf(type));
+        EXPECT_EQ(check.played.finished, 1) << type;
+        EXPECT_GT(check.checked, 0) << type;
+        EXPECT_EQ(check.refused, 0) << type;
+        EXPECT_EQ(check.differing, 0) << type << " " << check.firstDifference;
+    }
+}
+
+} // namespace
