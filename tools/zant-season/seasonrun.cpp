@@ -90,11 +90,14 @@ bool SEASON_makeSetup(const SeasonOptions &o, CupSetup *s, std::string *error)
 namespace {
 
 // One front-end step: advance, and play the user's fixture when one is due.
-void step(TournamentRecord *cup)
+// `due` runs between the two, where the front end saves the cup before the
+// user's match.
+template <typename Due> void step(TournamentRecord *cup, Due due)
 {
     TOURN_advance(cup);
     if (cup->finished)
         return;
+    due();
     if (cup->stop) {
         cup->stop = 0;
         return;
@@ -103,7 +106,7 @@ void step(TournamentRecord *cup)
     cup->stop = 0;
 }
 
-template <typename AfterStep> SeasonResult playWith(TournamentRecord *cup, const CupSetup &setup, AfterStep after)
+template <typename Due> SeasonResult playWith(TournamentRecord *cup, const CupSetup &setup, Due due)
 {
     SeasonResult result;
     result.init = TOURN_initCup(cup, &setup);
@@ -111,8 +114,7 @@ template <typename AfterStep> SeasonResult playWith(TournamentRecord *cup, const
         return result;
     while (!cup->finished && result.steps < STEP_LIMIT) {
         ++result.steps;
-        step(cup);
-        after();
+        step(cup, due);
     }
     result.finished = cup->finished;
     return result;
@@ -127,6 +129,15 @@ std::string firstDifferingLine(const std::string &a, const std::string &b)
     start = start == std::string::npos ? 0 : start + 1;
     auto line = [start](const std::string &s) { return s.substr(start, s.find('\n', start) - start); };
     return "cup: " + line(a) + " / rebuilt: " + line(b);
+}
+
+// What the dump does not show but the next save and restore depend on.
+bool sameCounters(const TournamentRecord *a, const TournamentRecord *b)
+{
+    return std::memcmp(a->randomState, b->randomState, sizeof a->randomState) == 0 &&
+           a->roundCounter == b->roundCounter && a->processedCount == b->processedCount &&
+           a->historyCursor == b->historyCursor && a->resultCursor == b->resultCursor &&
+           a->drawCount == b->drawCount;
 }
 
 } // namespace
@@ -153,12 +164,13 @@ ReplayCheck SEASON_replayCheck(TournamentRecord *cup, const CupSetup &setup)
             return;
         }
         std::string after = SEASON_dump(fresh.get());
-        bool same = before == after && std::memcmp(cup->randomState, fresh->randomState, sizeof cup->randomState) == 0;
+        bool same = before == after && sameCounters(cup, fresh.get());
         if (same)
             return;
         if (check.differing++ == 0)
             check.firstDifference = "step " + std::to_string(check.checked) + ": " +
-                                    (before == after ? std::string("random state") : firstDifferingLine(before, after));
+                                    (before == after ? std::string("random state or counters")
+                                                     : firstDifferingLine(before, after));
     });
     return check;
 }

@@ -29,8 +29,8 @@ struct SeasonResult {
 // Plays the cup to its end (the cup is the caller's, large and zeroed).
 SeasonResult SEASON_play(TournamentRecord *cup, const CupSetup &setup);
 
-// The play loop with the cup saved after every step and rebuilt by replay in
-// a fresh record: the steps whose rebuilt dump (or random state) differs
+// The play loop with the cup saved after every advance (where the front end
+// saves it before the user's match) and rebuilt by replay in a fresh record: the steps whose rebuilt dump (or random state) differs
 // from the cup's, with the first difference of the first of them.
 struct ReplayCheck {
     SeasonResult played;

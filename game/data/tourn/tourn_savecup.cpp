@@ -202,6 +202,7 @@ void TOURN_replaySaved(TournamentRecord *cup)
     const uint8_t *block = cup->saveBlock;
     TournSaveHeader h;
     TOURN_readSaveHeader(block, &h);
+    cup->roundCounter = h.roundCounter;
     cup->drawCount = h.drawCount;
     if (cup->drawCount)
         TOURN_restoreDraw(cup);

@@ -491,7 +491,7 @@ namespace {
 
 TEST_F(SeasonBuilt, EveryRoundRestoresByReplay)
 {
-    for (int32_t type : {5, 12, 34, 31}) {
+    for (int32_t type : {5, 12, 20, 34, 36, 31}) {
         auto cup = newCup();
         ReplayCheck check = SEASON_replayCheck(cup.get(), setupOf(type));
         EXPECT_EQ(check.played.finished, 1) << type;
