@@ -1,9 +1,11 @@
 // zant-season [--data DIR] --cup-type T [--team ID] [--seeds A,B,C,D,E,F]
-//             [--dump] [--json]
+//             [--dump] [--json] [--replay-check]
 // Plays a whole competition of the built install tree (or DIR) with computer
 // scores and prints competition 0's final table, each competition's winner,
 // the fixtures booked and the wall time; --dump adds the canonical dump,
-// --json one object on the last line. A refused cup exits 1.
+// --json one object on the last line. A refused cup exits 1. --replay-check
+// saves the cup after every advance and rebuilds it by replay in a fresh
+// record: a rebuilt cup that differs exits 1.
 #include "tools/zant-season/seasonrun.h"
 
 #include "engine/file/filesys.h"
@@ -32,7 +34,8 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: zant-season [--data DIR] --cup-type T [--team ID] [--seeds A,B,C,D,E,F] [--dump] [--json]\n",
+    std::fputs("usage: zant-season [--data DIR] --cup-type T [--team ID] [--seeds A,B,C,D,E,F] [--dump] [--json]\n"
+               "                   [--replay-check]\n",
                stderr);
     return 2;
 }
@@ -102,13 +105,15 @@ int main(int argc, char **argv)
     std::string folder = ZANT_INSTALL_TREE;
     SeasonOptions options;
     options.cupType = -1;
-    bool dump = false, json = false;
+    bool dump = false, json = false, replayCheck = false;
     for (int i = 1; i < argc; ++i) {
         long v;
         std::string a = argv[i];
         bool more = i + 1 < argc;
         if (a == "--dump") {
             dump = true;
+        } else if (a == "--replay-check") {
+            replayCheck = true;
         } else if (a == "--json") {
             json = true;
         } else if (a == "--data" && more) {
@@ -143,7 +148,9 @@ int main(int argc, char **argv)
     } else {
         KVDB_initStats(MEM_HIGH, 1000);
         auto start = std::chrono::steady_clock::now();
-        SeasonResult played = SEASON_play(cup.get(), setup);
+        ReplayCheck check;
+        SeasonResult played = replayCheck ? (check = SEASON_replayCheck(cup.get(), setup)).played
+                                          : SEASON_play(cup.get(), setup);
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (played.init < 0) {
             result = fail("cup type " + std::to_string(options.cupType) + " refused");
@@ -185,6 +192,12 @@ int main(int argc, char **argv)
                             options.cupType, setup.seeds[0], setup.seeds[1], setup.seeds[2], setup.seeds[3],
                             setup.seeds[4], setup.seeds[5], cup->matchesBooked, rows.c_str(), winners.c_str(), hash,
                             wall);
+            }
+            if (replayCheck) {
+                std::printf("replay check: %d restores, %d refused, %d differing\n", check.checked, check.refused,
+                            check.differing);
+                if (check.differing || check.refused)
+                    result = fail("a rebuilt cup differs: " + check.firstDifference);
             }
             if (!played.finished)
                 result = fail("the cup did not finish");
