@@ -106,17 +106,21 @@ template <typename Due> void step(TournamentRecord *cup, Due due)
     cup->stop = 0;
 }
 
+template <typename Due> void playOn(TournamentRecord *cup, SeasonResult *result, Due due)
+{
+    while (!cup->finished && result->steps < STEP_LIMIT) {
+        ++result->steps;
+        step(cup, due);
+    }
+    result->finished = cup->finished;
+}
+
 template <typename Due> SeasonResult playWith(TournamentRecord *cup, const CupSetup &setup, Due due)
 {
     SeasonResult result;
     result.init = TOURN_initCup(cup, &setup);
-    if (result.init < 0)
-        return result;
-    while (!cup->finished && result.steps < STEP_LIMIT) {
-        ++result.steps;
-        step(cup, due);
-    }
-    result.finished = cup->finished;
+    if (result.init >= 0)
+        playOn(cup, &result, due);
     return result;
 }
 
@@ -145,6 +149,34 @@ bool sameCounters(const TournamentRecord *a, const TournamentRecord *b)
 SeasonResult SEASON_play(TournamentRecord *cup, const CupSetup &setup)
 {
     return playWith(cup, setup, [] {});
+}
+
+SeasonResult SEASON_playSaving(TournamentRecord *cup, const CupSetup &setup, std::vector<uint8_t> *lastBlock)
+{
+    lastBlock->clear();
+    std::vector<uint8_t> block(KVTM_SAVE);
+    return playWith(cup, setup, [&] {
+        if (cup->stop || !cup->fixtureInHand)
+            return;
+        TOURN_saveCup(cup, block.data(), nullptr, 0, 1);
+        *lastBlock = block;
+    });
+}
+
+SeasonResult SEASON_resume(TournamentRecord *cup, const std::vector<uint8_t> &block)
+{
+    SeasonResult result;
+    if (block.size() != (size_t)KVTM_SAVE) {
+        result.init = -2;
+        return result;
+    }
+    result.init = TOURN_loadCup(cup, block.data(), nullptr, 0, 1, 0);
+    if (result.init < 0)
+        return result;
+    TOURN_playUserFixture(cup);
+    cup->stop = 0;
+    playOn(cup, &result, [] {});
+    return result;
 }
 
 ReplayCheck SEASON_replayCheck(TournamentRecord *cup, const CupSetup &setup)
