@@ -1,6 +1,7 @@
 // Competition lists, the top scorer, standings projections and the
 // deciding-match words of the side records.
 #include "game/data/tourn/tourn_deciding.h"
+#include "game/data/tourn/tourn_form.h"
 #include "game/data/tourn/tourn_lists.h"
 #include "game/data/tourn/tourn_project.h"
 
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -270,6 +272,54 @@ TEST(TournDeciding, SideFlagsClearedInLeagueTypes)
         EXPECT_EQ(MSETUP_getSide(0)->sideFlags, expected) << type;
         EXPECT_EQ(MSETUP_getSide(1)->sideFlags, expected) << type;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Fixtures of two groups listed in the order table interleaved, so a fixture's
+// index and its place in the order differ.
+TEST(TournForm, PointsOfTheLastMatchesInListedOrder)
+{
+    auto cup = tournCup(5);
+    CompetitionRecord &c = cup->competitions[0];
+    c.stage.groupCount = 2;
+    struct Row {
+        uint16_t home, away;
+        uint8_t hg, ag;
+    };
+    // Indices 0-3 group 0 (team 100), 4-7 group 1.
+    const Row rows[8] = {{100, 101, 2, 0}, {102, 100, 1, 1}, {100, 103, 0, 3}, {101, 100, 0, 1},
+                         {200, 201, 1, 0}, {202, 203, 0, 0}, {201, 202, 2, 2}, {203, 200, 1, 0}};
+    for (int32_t i = 0; i < 8; ++i) {
+        c.fixtures[i].homeTeam = rows[i].home;
+        c.fixtures[i].awayTeam = rows[i].away;
+        c.fixtures[i].homeScore = rows[i].hg;
+        c.fixtures[i].awayScore = rows[i].ag;
+    }
+    const uint16_t order[8] = {0, 4, 1, 5, 2, 6, 3, 7};
+    std::copy(order, order + 8, c.fixtureOrder);
+    c.fixtureCount = 8;
+    struct Case {
+        uint16_t current; // a fixture index
+        int32_t team, n, expected;
+    };
+    const Case cases[] = {
+        {3, 100, 3, 0 + 1 + 3}, // before index 3 (place 6): 0-3 loss, 1-1 draw, 2-0 win
+        {3, 100, 1, 0},
+        {3, 100, 4, -1},        // only three played
+        {7, 100, 4, 3 + 0 + 1 + 3},
+        {6, 200, 1, 3},         // place 5: the walk back finds 200's win at place 1
+        {0, 100, 1, -1},
+    };
+    for (const Case &k : cases) {
+        c.currentFixture = k.current;
+        EXPECT_EQ(TOURN_getForm(cup.get(), k.team, k.n), k.expected) << k.current << " " << k.team << " " << k.n;
+    }
+    c.stage.groupCount = 0;
+    c.currentFixture = 7;
+    EXPECT_EQ(TOURN_getForm(cup.get(), 100, 1), -1);
 }
 
 } // namespace
