@@ -604,3 +604,38 @@ TEST_F(SeasonBuilt, ACupSavedBeforeAnyRoundRestoresWithoutReplay)
 }
 
 } // namespace
+
+namespace {
+
+// Empty tables write no block but still move the next offset on by 4; an
+// edited team travels in the block and comes back with the restore.
+TEST_F(SeasonBuilt, ChangeBlocksFollowEachOtherByTheOffsetRule)
+{
+    auto cup = newCup();
+    CupSetup setup = setupOf(5);
+    ASSERT_EQ(TOURN_initCup(cup.get(), &setup), 1);
+    KvdbTeamRecord team;
+    ASSERT_EQ(KVDB_getTeam(&team, setup.userTeams[0]), 1);
+    team.money = 4321;
+    ASSERT_EQ(KVDB_storeTeam(&team, setup.userTeams[0]), 1);
+    std::vector<uint8_t> block(KVTM_SAVE);
+    TOURN_saveCup(cup.get(), block.data(), nullptr, 0, 1);
+    TournSaveHeader h;
+    TOURN_readSaveHeader(block.data(), &h);
+    EXPECT_EQ(h.statsOffset, 0u);
+    EXPECT_EQ(h.squadsOffset % 4, 0u);
+    EXPECT_EQ(h.transfersOffset, h.squadsOffset + 4);
+    EXPECT_EQ(h.playersOffset, h.transfersOffset + 4);
+    EXPECT_EQ(h.teamsOffset, h.playersOffset + 4);
+    EXPECT_EQ(h.recordCounts[1], 1); // table 3
+    EXPECT_EQ(h.recordCounts[0] + h.recordCounts[2] + h.recordCounts[3], 0);
+
+    KVDB_clearTable(KVDB_table(KVDB_EDITEDTEAMS));
+    auto fresh = newCup();
+    ASSERT_EQ(TOURN_loadCup(fresh.get(), block.data(), nullptr, 0, 1, 0), 1);
+    EXPECT_EQ(KVDB_table(KVDB_EDITEDTEAMS)->count, 1u);
+    ASSERT_EQ(KVDB_getTeam(&team, setup.userTeams[0]), 1);
+    EXPECT_EQ(team.money, 4321u);
+}
+
+} // namespace
