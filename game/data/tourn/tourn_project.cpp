@@ -5,6 +5,8 @@
 
 #include "game/data/tourn/tourn_results.h"
 
+#include "game/data/db/msetup.h"
+
 #include <algorithm>
 
 namespace {
@@ -159,4 +161,56 @@ int32_t TOURN_projectWorst(CompetitionRecord *comp, int32_t g, int32_t team)
             group->standings[i].homeGoals = 99;
         }
     return project({comp, group, g, team}, worstOutcome);
+}
+
+namespace {
+
+enum Case { CASE_WIN, CASE_DRAW, CASE_DEFEAT };
+
+void applyCase(const GroupRecord &group, TeamStanding &team, TeamStanding &other, Case c)
+{
+    if (c == CASE_WIN) {
+        team.points += group.pointsWin;
+        other.points += group.pointsLose;
+    } else if (c == CASE_DRAW) {
+        team.points += group.pointsDraw;
+        other.points += group.pointsDraw;
+    } else {
+        team.points += group.pointsLose;
+        other.points += group.pointsWin;
+    }
+    team.played++;
+    other.played++;
+}
+
+} // namespace
+
+void TOURN_projectPositions(TournamentRecord *cup, MatchTeamSetup *record, int32_t side)
+{
+    CompetitionRecord *comp = TOURN_getComp(cup, cup->currentComp);
+    if (!comp || !record || comp->currentGroup >= TOURN_GROUPS || comp->currentFixture >= TOURN_FIXTURES)
+        return;
+    int32_t g = comp->currentGroup;
+    GroupRecord &group = comp->stage.groups[g];
+    const FixtureRecord &f = comp->fixtures[comp->currentFixture];
+    int32_t team = side ? f.awayTeam : f.homeTeam, opponent = side ? f.homeTeam : f.awayTeam;
+    TeamStanding *t = standingOf(group, team);
+    int32_t n = group.teamCount;
+    // Early in a long league every place is still open: the bottom at worst,
+    // the top at best.
+    if (!t || (n > 4 && t->played < (group.matchesPerPairing * (n - 1)) / 2 - 1)) {
+        const int32_t open[6] = {n - 1, n - 1, n - 1, 0, 0, 0};
+        std::copy(open, open + 6, record->projections);
+        return;
+    }
+    const GroupRecord kept = group;
+    // Stored order: worst win, worst defeat, worst draw, best win, best defeat, best draw.
+    const Case cases[3] = {CASE_WIN, CASE_DEFEAT, CASE_DRAW};
+    for (int32_t k = 0; k < 6; ++k) {
+        TeamStanding *mine = standingOf(group, team), *theirs = standingOf(group, opponent);
+        if (mine && theirs && mine != theirs)
+            applyCase(group, *mine, *theirs, cases[k % 3]);
+        record->projections[k] = k < 3 ? TOURN_projectWorst(comp, g, team) : TOURN_projectBest(comp, g, team);
+        group = kept;
+    }
 }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,57 @@ TEST(TournForm, PointsOfTheLastMatchesInListedOrder)
     c.stage.groupCount = 0;
     c.currentFixture = 7;
     EXPECT_EQ(TOURN_getForm(cup.get(), 100, 1), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TournProjection, SixPlacesForTheSideAndTheGroupKept)
+{
+    auto cup = tournCup(5);
+    GroupRecord &g = tournGroup(cup.get(), 0, 3, 1);
+    g.pointsWin = 3;
+    g.pointsDraw = 1;
+    g.rules.tieBreakCount = 1;
+    g.rules.tieBreak[0] = 22;
+    const uint16_t points[3] = {3, 3, 0};
+    for (int32_t i = 0; i < 3; ++i) {
+        g.standings[i].teamId = (uint16_t)(100 + i);
+        g.standings[i].points = points[i];
+        g.standings[i].played = 1;
+    }
+    // The fixture in hand 100 v 101, then 102 v 100 still to play.
+    CompetitionRecord &c = cup->competitions[0];
+    c.fixtures[0].homeTeam = 100;
+    c.fixtures[0].awayTeam = 101;
+    c.fixtures[1].homeTeam = 102;
+    c.fixtures[1].awayTeam = 100;
+    g.fixtureCount = 2;
+    g.fixturesPlayed = 0;
+    c.currentFixture = 0;
+    const GroupRecord before = g;
+    MatchTeamSetup record{};
+    TOURN_projectPositions(cup.get(), &record, 0);
+    // Worst case, 102 then beats 100: after a win 100 still leads on 6; after a
+    // defeat it is level with 102 on 3 and loses on goals; after a draw 101
+    // leads it on goals at 4. Best case 100 wins at 102: first each time (after
+    // a defeat level with 101 on 6, ahead on goals).
+    const int32_t expected[6] = {0, 2, 1, 0, 0, 0};
+    EXPECT_EQ(std::vector<int32_t>(record.projections, record.projections + 6),
+              std::vector<int32_t>(expected, expected + 6));
+    EXPECT_EQ(std::memcmp(&before, &g, sizeof g), 0);
+
+    // Six teams meeting twice, the side's first match: every place is open.
+    GroupRecord &league = tournGroup(cup.get(), 0, 6, 2);
+    for (int32_t i = 0; i < 6; ++i) {
+        league.standings[i] = TeamStanding{};
+        league.standings[i].teamId = (uint16_t)(100 + i);
+    }
+    TOURN_projectPositions(cup.get(), &record, 1);
+    const int32_t open[6] = {5, 5, 5, 0, 0, 0};
+    EXPECT_EQ(std::vector<int32_t>(record.projections, record.projections + 6),
+              std::vector<int32_t>(open, open + 6));
 }
 
 } // namespace
