@@ -1,10 +1,16 @@
 // Competitions over the database's own world: a type-5 season of computer
 // scores, its league and national cup from the cup's start to its end
 // (goal: under 100 ms), and a 20-team group sorted with head-to-head wins
-// (rule 30) as booking a league result does (reported).
+// (rule 30) as booking a league result does (reported); the restore by
+// replay of that season saved before its last round (goal: under 100 ms);
+// both projections of a 20-team group halfway through (reported).
 #include "engine/mem/heap.h"
 #include "game/data/db/kvdb_table.h"
+#include "game/data/tourn/tourn_init.h"
+#include "game/data/tourn/tourn_project.h"
 #include "game/data/tourn/tourn_results.h"
+#include "game/data/tourn/tourn_rounds.h"
+#include "game/data/tourn/tourn_savecup.h"
 #include "game/data/tourn/tourn_stage.h"
 #include "tests/game/data/kvdb_memory.h"
 #include "tools/zant-season/seasonrun.h"
@@ -15,6 +21,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -109,5 +116,86 @@ void BM_SortGroupOfTwentyWithHeadToHead(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SortGroupOfTwentyWithHeadToHead)->Unit(benchmark::kMicrosecond);
+
+// The block the front end saves before the club's last match of the season.
+void BM_RestoreSeasonBeforeItsLastRound(benchmark::State &state)
+{
+    world();
+    SeasonOptions options;
+    options.cupType = 5;
+    CupSetup setup;
+    std::string error;
+    auto cup = std::make_unique<TournamentRecord>();
+    if (!SEASON_makeSetup(options, &setup, &error) || TOURN_initCup(cup.get(), &setup) != 1) {
+        state.SkipWithError("the season cannot start");
+        return;
+    }
+    std::vector<uint8_t> block(KVTM_SAVE), last;
+    for (int32_t steps = 0; !cup->finished && steps < 20000; ++steps) {
+        TOURN_advance(cup.get());
+        if (cup->finished)
+            break;
+        if (!cup->stop && cup->fixtureInHand) {
+            TOURN_saveCup(cup.get(), block.data(), nullptr, 0, 1);
+            last = block;
+        }
+        if (!cup->stop)
+            TOURN_playUserFixture(cup.get());
+        cup->stop = 0;
+    }
+    if (last.empty()) {
+        state.SkipWithError("no user fixture was due");
+        return;
+    }
+    auto fresh = std::make_unique<TournamentRecord>();
+    for (auto _ : state) {
+        if (TOURN_loadCup(fresh.get(), last.data(), nullptr, 0, 1, 0) != 1) {
+            state.SkipWithError("the block was refused");
+            return;
+        }
+        benchmark::DoNotOptimize(fresh->processedCount);
+    }
+    state.counters["rounds"] = (double)fresh->roundCounter;
+}
+BENCHMARK(BM_RestoreSeasonBeforeItsLastRound)->Unit(benchmark::kMillisecond);
+
+// A 20-team double round robin with 19 rounds played and 190 fixtures left.
+void BM_ProjectionsOfTwentyTeamGroup(benchmark::State &state)
+{
+    auto cup = std::make_unique<TournamentRecord>();
+    cup->cupType = 5;
+    CompetitionRecord *comp = TOURN_getComp(cup.get(), 0);
+    GroupRecord &g = comp->stage.groups[0];
+    g.teamCount = 20;
+    g.matchesPerPairing = 2;
+    g.rules.tieBreakCount = 2;
+    g.rules.tieBreak[0] = 27;
+    g.rules.tieBreak[1] = 22;
+    int32_t k = 0;
+    for (int32_t i = 0; i < 20; ++i)
+        for (int32_t j = 0; j < 20; ++j)
+            if (i != j) {
+                comp->fixtures[k].homeTeam = (uint16_t)(100 + i);
+                comp->fixtures[k].awayTeam = (uint16_t)(100 + j);
+                ++k;
+            }
+    g.fixtureCount = (uint16_t)k;
+    g.fixturesPlayed = (uint16_t)(k / 2);
+    for (int32_t t = 0; t < 20; ++t) {
+        g.teams[t] = (uint16_t)(100 + t);
+        g.standings[t].teamId = (uint16_t)(100 + t);
+        g.standings[t].played = 19;
+        g.standings[t].points = (uint16_t)(57 - 3 * t);
+    }
+    const GroupRecord start = g;
+    for (auto _ : state) {
+        g = start;
+        benchmark::DoNotOptimize(TOURN_projectBest(comp, 0, 110));
+        g = start;
+        benchmark::DoNotOptimize(TOURN_projectWorst(comp, 0, 110));
+    }
+    g = start;
+}
+BENCHMARK(BM_ProjectionsOfTwentyTeamGroup)->Unit(benchmark::kMicrosecond);
 
 } // namespace

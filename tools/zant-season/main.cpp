@@ -1,9 +1,13 @@
 // zant-season [--data DIR] --cup-type T [--team ID] [--seeds A,B,C,D,E,F]
-//             [--dump] [--json]
+//             [--dump] [--json] [--replay-check] [--save-last FILE | --restore FILE]
 // Plays a whole competition of the built install tree (or DIR) with computer
 // scores and prints competition 0's final table, each competition's winner,
 // the fixtures booked and the wall time; --dump adds the canonical dump,
-// --json one object on the last line. A refused cup exits 1.
+// --json one object on the last line. A refused cup exits 1. --replay-check
+// saves the cup after every advance and rebuilds it by replay in a fresh
+// record: a rebuilt cup that differs exits 1. --save-last writes the block
+// saved where the club's last match was due; --restore rebuilds the cup from
+// such a file (the set-up options are then ignored) and plays it out.
 #include "tools/zant-season/seasonrun.h"
 
 #include "engine/file/filesys.h"
@@ -25,14 +29,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 int usage()
 {
-    std::fputs("usage: zant-season [--data DIR] --cup-type T [--team ID] [--seeds A,B,C,D,E,F] [--dump] [--json]\n",
+    std::fputs("usage: zant-season [--data DIR] --cup-type T [--team ID] [--seeds A,B,C,D,E,F] [--dump] [--json]\n"
+               "                   [--replay-check] [--save-last FILE | --restore FILE]\n",
                stderr);
     return 2;
 }
@@ -102,13 +110,20 @@ int main(int argc, char **argv)
     std::string folder = ZANT_INSTALL_TREE;
     SeasonOptions options;
     options.cupType = -1;
-    bool dump = false, json = false;
+    bool dump = false, json = false, replayCheck = false;
+    std::string saveLast, restore;
     for (int i = 1; i < argc; ++i) {
         long v;
         std::string a = argv[i];
         bool more = i + 1 < argc;
         if (a == "--dump") {
             dump = true;
+        } else if (a == "--replay-check") {
+            replayCheck = true;
+        } else if (a == "--save-last" && more) {
+            saveLast = argv[++i];
+        } else if (a == "--restore" && more) {
+            restore = argv[++i];
         } else if (a == "--json") {
             json = true;
         } else if (a == "--data" && more) {
@@ -125,7 +140,15 @@ int main(int argc, char **argv)
             return usage();
         }
     }
-    if (options.cupType < 0)
+    std::vector<uint8_t> block;
+    if (!restore.empty()) {
+        std::ifstream in(restore, std::ios::binary);
+        block.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof())
+            return fail("cannot read " + restore);
+        options.cupType = block.size() > 246 ? block[246] : 0;
+    }
+    if (options.cupType < 0 || (!saveLast.empty() && !restore.empty()))
         return usage();
     std::string home;
     if (!startFiles(folder, &home))
@@ -143,7 +166,22 @@ int main(int argc, char **argv)
     } else {
         KVDB_initStats(MEM_HIGH, 1000);
         auto start = std::chrono::steady_clock::now();
-        SeasonResult played = SEASON_play(cup.get(), setup);
+        ReplayCheck check;
+        SeasonResult played;
+        if (!restore.empty())
+            played = SEASON_resume(cup.get(), block);
+        else if (!saveLast.empty())
+            played = SEASON_playSaving(cup.get(), setup, &block);
+        else if (replayCheck)
+            played = (check = SEASON_replayCheck(cup.get(), setup)).played;
+        else
+            played = SEASON_play(cup.get(), setup);
+        if (!saveLast.empty()) {
+            std::ofstream out(saveLast, std::ios::binary);
+            out.write((const char *)block.data(), (std::streamsize)block.size());
+            if (block.empty() || !out.good())
+                result = fail("no block written to " + saveLast);
+        }
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (played.init < 0) {
             result = fail("cup type " + std::to_string(options.cupType) + " refused");
@@ -185,6 +223,12 @@ int main(int argc, char **argv)
                             options.cupType, setup.seeds[0], setup.seeds[1], setup.seeds[2], setup.seeds[3],
                             setup.seeds[4], setup.seeds[5], cup->matchesBooked, rows.c_str(), winners.c_str(), hash,
                             wall);
+            }
+            if (replayCheck) {
+                std::printf("replay check: %d restores, %d refused, %d differing\n", check.checked, check.refused,
+                            check.differing);
+                if (check.differing || check.refused)
+                    result = fail("a rebuilt cup differs: " + check.firstDifference);
             }
             if (!played.finished)
                 result = fail("the cup did not finish");

@@ -3,11 +3,14 @@
 
 #include "game/data/tourn/tourn_init.h"
 #include "game/data/tourn/tourn_rounds.h"
+#include "game/data/tourn/tourn_savecup.h"
 #include "game/data/tourn/tourn_stage.h"
 
 #include "game/data/db/kvdb_league.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -84,24 +87,122 @@ bool SEASON_makeSetup(const SeasonOptions &o, CupSetup *s, std::string *error)
     return true;
 }
 
-SeasonResult SEASON_play(TournamentRecord *cup, const CupSetup &setup)
+namespace {
+
+// One front-end step: advance, and play the user's fixture when one is due.
+// `due` runs between the two, where the front end saves the cup before the
+// user's match.
+template <typename Due> void step(TournamentRecord *cup, Due due)
+{
+    TOURN_advance(cup);
+    if (cup->finished)
+        return;
+    due();
+    if (cup->stop) {
+        cup->stop = 0;
+        return;
+    }
+    TOURN_playUserFixture(cup);
+    cup->stop = 0;
+}
+
+template <typename Due> void playOn(TournamentRecord *cup, SeasonResult *result, Due due)
+{
+    while (!cup->finished && result->steps < STEP_LIMIT) {
+        ++result->steps;
+        step(cup, due);
+    }
+    result->finished = cup->finished;
+}
+
+template <typename Due> SeasonResult playWith(TournamentRecord *cup, const CupSetup &setup, Due due)
 {
     SeasonResult result;
     result.init = TOURN_initCup(cup, &setup);
+    if (result.init >= 0)
+        playOn(cup, &result, due);
+    return result;
+}
+
+std::string firstDifferingLine(const std::string &a, const std::string &b)
+{
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    size_t start = a.rfind('\n', at);
+    start = start == std::string::npos ? 0 : start + 1;
+    auto line = [start](const std::string &s) { return s.substr(start, s.find('\n', start) - start); };
+    return "cup: " + line(a) + " / rebuilt: " + line(b);
+}
+
+// What the dump does not show but the next save and restore depend on.
+bool sameCounters(const TournamentRecord *a, const TournamentRecord *b)
+{
+    return std::memcmp(a->randomState, b->randomState, sizeof a->randomState) == 0 &&
+           a->roundCounter == b->roundCounter && a->processedCount == b->processedCount &&
+           a->historyCursor == b->historyCursor && a->resultCursor == b->resultCursor &&
+           a->drawCount == b->drawCount;
+}
+
+} // namespace
+
+SeasonResult SEASON_play(TournamentRecord *cup, const CupSetup &setup)
+{
+    return playWith(cup, setup, [] {});
+}
+
+SeasonResult SEASON_playSaving(TournamentRecord *cup, const CupSetup &setup, std::vector<uint8_t> *lastBlock)
+{
+    lastBlock->clear();
+    std::vector<uint8_t> block(KVTM_SAVE);
+    return playWith(cup, setup, [&] {
+        if (cup->stop || !cup->fixtureInHand)
+            return;
+        TOURN_saveCup(cup, block.data(), nullptr, 0, 1);
+        *lastBlock = block;
+    });
+}
+
+SeasonResult SEASON_resume(TournamentRecord *cup, const std::vector<uint8_t> &block)
+{
+    SeasonResult result;
+    if (block.size() != (size_t)KVTM_SAVE) {
+        result.init = -2;
+        return result;
+    }
+    result.init = TOURN_loadCup(cup, block.data(), nullptr, 0, 1, 0);
     if (result.init < 0)
         return result;
-    while (!cup->finished && result.steps < STEP_LIMIT) {
-        ++result.steps;
-        TOURN_advance(cup);
-        if (cup->finished)
-            break;
-        if (cup->stop) {
-            cup->stop = 0;
-            continue;
-        }
-        TOURN_playUserFixture(cup);
-        cup->stop = 0;
-    }
-    result.finished = cup->finished;
+    TOURN_playUserFixture(cup);
+    cup->stop = 0;
+    playOn(cup, &result, [] {});
     return result;
+}
+
+ReplayCheck SEASON_replayCheck(TournamentRecord *cup, const CupSetup &setup)
+{
+    ReplayCheck check;
+    std::vector<uint8_t> block(KVTM_SAVE);
+    auto fresh = std::make_unique<TournamentRecord>();
+    check.played = playWith(cup, setup, [&] {
+        if (cup->finished)
+            return;
+        TOURN_saveCup(cup, block.data(), nullptr, 0, 1);
+        std::string before = SEASON_dump(cup);
+        std::memset(static_cast<void *>(fresh.get()), 0, sizeof *fresh);
+        ++check.checked;
+        if (TOURN_loadCup(fresh.get(), block.data(), nullptr, 0, 1, 0) < 0) {
+            ++check.refused;
+            return;
+        }
+        std::string after = SEASON_dump(fresh.get());
+        bool same = before == after && sameCounters(cup, fresh.get());
+        if (same)
+            return;
+        if (check.differing++ == 0)
+            check.firstDifference = "step " + std::to_string(check.checked) + ": " +
+                                    (before == after ? std::string("random state or counters")
+                                                     : firstDifferingLine(before, after));
+    });
+    return check;
 }

@@ -29,6 +29,25 @@ struct SeasonResult {
 // Plays the cup to its end (the cup is the caller's, large and zeroed).
 SeasonResult SEASON_play(TournamentRecord *cup, const CupSetup &setup);
 
+// Plays the cup to its end and keeps the block saved where the club's last
+// match was due (empty when none was).
+SeasonResult SEASON_playSaving(TournamentRecord *cup, const CupSetup &setup, std::vector<uint8_t> *lastBlock);
+// Rebuilds the cup from a saved block, plays the due match and goes on to the
+// end; init is TOURN_loadCup's result.
+SeasonResult SEASON_resume(TournamentRecord *cup, const std::vector<uint8_t> &block);
+
+// The play loop with the cup saved after every advance (where the front end
+// saves it before the user's match) and rebuilt by replay in a fresh record: the steps whose rebuilt dump (or random state) differs
+// from the cup's, with the first difference of the first of them.
+struct ReplayCheck {
+    SeasonResult played;
+    int32_t checked = 0;
+    int32_t differing = 0;
+    int32_t refused = 0; // restores that returned an error
+    std::string firstDifference;
+};
+ReplayCheck SEASON_replayCheck(TournamentRecord *cup, const CupSetup &setup);
+
 // The canonical text of the cup: every competition's stage, groups,
 // standings and fixtures with dates and scores.
 std::string SEASON_dump(TournamentRecord *cup);

@@ -96,6 +96,12 @@ struct MatchTeamSetup {
     int32_t leaderThreshold;
     uint32_t continueOnLevel;
     uint32_t shootoutOnWin;
+    // Competition side bits: 0-8 cleared before a cup match, 11-20 honours.
+    uint32_t sideFlags;
+    // The preview's projected places (0-based): worst case after a win, a
+    // defeat and a draw, then the best case in the same order; and the form.
+    int32_t projections[6];
+    int32_t form;
 };
 
 MatchTeamSetup *MSETUP_getSide(int32_t side);

@@ -3,6 +3,7 @@
 
 #include "game/data/tourn/tourn_record.h"
 
+#include "engine/debug/print.h"
 #include "engine/mem/byteorder.h"
 
 #include <cstring>
@@ -104,8 +105,11 @@ int32_t TOURN_getSavedScore(const uint8_t *block, int32_t i, int32_t *home, int3
 
 int32_t TOURN_setSavedScore(uint8_t *block, int32_t i, int32_t home, int32_t away)
 {
-    if (i < 0 || i >= TOURN_SAVE_SCORES)
+    if (i < 0 || i >= TOURN_SAVE_SCORES) {
+        // Past the list the score would land on the history codes.
+        PRINT_printf(PRINT_ALERT, "TOURN_setSavedScore - user score %d past the list's room, not kept\n", i);
         return 0;
+    }
     block[SCORES_AT + 2 * i] = (uint8_t)home;
     block[SCORES_AT + 2 * i + 1] = (uint8_t)away;
     return 1;
@@ -115,8 +119,10 @@ void TOURN_setHistoryCode(uint8_t *block, int32_t n, int32_t code)
 {
     // A saved game's history cursor is outside input: past the history's room
     // it would write into the met bits and the settings behind them.
-    if (n < 0 || n >= TOURN_SAVE_HISTORY)
+    if (n < 0 || n >= TOURN_SAVE_HISTORY) {
+        PRINT_printf(PRINT_ALERT, "TOURN_setHistoryCode - match %d past the history's room, not kept\n", n);
         return;
+    }
     static const uint8_t KEEP[4] = {0xFC, 0xF3, 0xCF, 0x3F};
     uint8_t &byte = block[HISTORY_AT + n / 4];
     byte = (uint8_t)((byte & KEEP[n % 4]) | ((code & 3) << (2 * (n % 4))));

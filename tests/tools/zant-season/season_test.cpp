@@ -10,13 +10,17 @@
 #include "game/data/tourn/tourn_results.h"
 #include "game/data/tourn/tourn_rounds.h"
 #include "game/data/tourn/tourn_saveblock.h"
+#include "game/data/tourn/tourn_savecup.h"
+#include "game/data/db/kvdb_table.h"
 #include "game/data/tourn/tourn_simulate.h"
 #include "game/data/tourn/tourn_stage.h"
 #include "game/data/tourn/tourn_strength.h"
 #include "tools/zant-season/seasonrun.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -479,6 +483,159 @@ TEST_F(SeasonBuilt, AReplayRebuildsTheSameCup)
         EXPECT_EQ(rebuilt->replaying, 0) << "type " << type << ": the replay reached its target";
         EXPECT_EQ(SEASON_dump(rebuilt.get()), dump) << "type " << type;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SeasonBuilt, EveryRoundRestoresByReplay)
+{
+    for (int32_t type : {5, 12, 20, 34, 36, 31}) {
+        auto cup = newCup();
+        ReplayCheck check = SEASON_replayCheck(cup.get(), setupOf(type));
+        EXPECT_EQ(check.played.finished, 1) << type;
+        EXPECT_GT(check.checked, 0) << type;
+        EXPECT_EQ(check.refused, 0) << type;
+        EXPECT_EQ(check.differing, 0) << type << " " << check.firstDifference;
+    }
+}
+
+} // namespace
+
+namespace {
+
+void putLe(std::vector<uint8_t> &b, size_t at, uint32_t v, int32_t width)
+{
+    for (int32_t i = 0; i < width; ++i)
+        b[at + (size_t)i] = (uint8_t)(v >> (8 * i));
+}
+
+// A type-5 season some rounds in, saved into a block of its own.
+std::vector<uint8_t> savedSeason(TournamentRecord *cup, int32_t rounds)
+{
+    CupSetup setup = setupOf(5);
+    EXPECT_EQ(TOURN_initCup(cup, &setup), 1);
+    for (int32_t r = 0; r < rounds && !cup->finished; ++r) {
+        TOURN_advance(cup);
+        if (!cup->stop)
+            TOURN_playUserFixture(cup);
+        cup->stop = 0;
+    }
+    std::vector<uint8_t> block(KVTM_SAVE);
+    EXPECT_EQ(TOURN_saveCup(cup, block.data(), nullptr, 0, 1), KVTM_SAVE);
+    return block;
+}
+
+TEST_F(SeasonBuilt, ADamagedBlockIsRefusedAndChangesNothing)
+{
+    struct Case {
+        const char *what;
+        size_t at;
+        uint32_t value;
+        int32_t width;
+    };
+    const size_t SETUP = 252, SEASON = SETUP + 92;
+    const Case cases[] = {
+        {"cup type 0", 246, 0, 1},
+        {"cup type 40", 246, 40, 1},
+        {"the set-up's cup type differs", SETUP + 1, 6, 1},
+        {"more user scores than the list holds", 1590, 1986, 2},
+        {"more history codes than the history holds", 1592, 1989, 2},
+        {"no user team", SETUP + 2, 0, 1},
+        {"33 user teams", SETUP + 2, 33, 1},
+        {"the empty side as the user's club", SETUP + 4, TOURN_BYE, 2},
+        {"four relegations", SEASON + 10, 4, 2},
+        {"six promotions", SEASON + 12, 6, 2},
+        {"nine lower-division teams", SEASON + 14, 9, 2},
+        {"a statistics offset", 12, 4, 4},
+        {"a first offset off the 4-byte rule", 4, 6, 4},
+        {"a first offset of 0", 4, 0, 4},
+        {"a later offset out of step", 8, 0x100000, 4},
+        {"more transfers than the table holds", 244, 60000, 2},
+        {"a squad count whose block the offsets leave no room for", 242, 1, 2},
+    };
+    auto cup = newCup();
+    const std::vector<uint8_t> good = savedSeason(cup.get(), 6);
+    auto fresh = newCup();
+    ASSERT_EQ(TOURN_loadCup(fresh.get(), good.data(), nullptr, 0, 1, 0), 1);
+    const std::string dumped = SEASON_dump(fresh.get());
+    const std::vector<uint8_t> own(TOURN_getSaveBlock(), TOURN_getSaveBlock() + KVTM_SAVE);
+    const int32_t stats = KVDB_getStatsCount();
+    for (const Case &c : cases) {
+        std::vector<uint8_t> bad = good;
+        putLe(bad, c.at, c.value, c.width);
+        EXPECT_EQ(TOURN_checkSaveBlock(bad.data(), KVTM_SAVE), -2) << c.what;
+        EXPECT_EQ(TOURN_loadCup(fresh.get(), bad.data(), nullptr, 0, 1, 0), -2) << c.what;
+        EXPECT_EQ(SEASON_dump(fresh.get()), dumped) << c.what;
+        EXPECT_EQ(KVDB_getStatsCount(), stats) << c.what;
+        EXPECT_TRUE(std::equal(own.begin(), own.end(), TOURN_getSaveBlock())) << c.what;
+    }
+    EXPECT_EQ(TOURN_checkSaveBlock(good.data(), KVTM_SAVE - 1), -2);
+    EXPECT_EQ(TOURN_checkSaveBlock(nullptr, KVTM_SAVE), -2);
+    EXPECT_EQ(TOURN_checkSaveBlock(good.data(), KVTM_SAVE), 1);
+}
+
+TEST_F(SeasonBuilt, AnAbandonedMatchClearsItsHistoryCodeAndAddsNoScore)
+{
+    auto cup = newCup();
+    savedSeason(cup.get(), 4);
+    uint8_t *block = TOURN_getSaveBlock();
+    TournSaveHeader h;
+    TOURN_readSaveHeader(block, &h);
+    TOURN_setHistoryCode(block, h.historyCursor, 2);
+    auto fresh = newCup();
+    ASSERT_EQ(TOURN_loadCup(fresh.get(), nullptr, nullptr, 0, 0, 1), 1);
+    EXPECT_EQ(fresh->matchVoid, 1);
+    TournSaveHeader after;
+    TOURN_readSaveHeader(block, &after);
+    EXPECT_EQ(after.scoreCount, h.scoreCount);
+    EXPECT_EQ(TOURN_getHistoryCode(block, h.historyCursor), 0);
+}
+
+TEST_F(SeasonBuilt, ACupSavedBeforeAnyRoundRestoresWithoutReplay)
+{
+    auto cup = newCup();
+    std::vector<uint8_t> block = savedSeason(cup.get(), 0);
+    auto fresh = newCup();
+    ASSERT_EQ(TOURN_loadCup(fresh.get(), block.data(), nullptr, 0, 1, 0), 1);
+    EXPECT_EQ(fresh->roundCounter, 0);
+    EXPECT_EQ(SEASON_dump(fresh.get()), SEASON_dump(cup.get()));
+}
+
+} // namespace
+
+namespace {
+
+// Empty tables write no block but still move the next offset on by 4; an
+// edited team travels in the block and comes back with the restore.
+TEST_F(SeasonBuilt, ChangeBlocksFollowEachOtherByTheOffsetRule)
+{
+    auto cup = newCup();
+    CupSetup setup = setupOf(5);
+    ASSERT_EQ(TOURN_initCup(cup.get(), &setup), 1);
+    KvdbTeamRecord team;
+    ASSERT_EQ(KVDB_getTeam(&team, setup.userTeams[0]), 1);
+    team.money = 4321;
+    ASSERT_EQ(KVDB_storeTeam(&team, setup.userTeams[0]), 1);
+    std::vector<uint8_t> block(KVTM_SAVE);
+    TOURN_saveCup(cup.get(), block.data(), nullptr, 0, 1);
+    TournSaveHeader h;
+    TOURN_readSaveHeader(block.data(), &h);
+    EXPECT_EQ(h.statsOffset, 0u);
+    EXPECT_EQ(h.squadsOffset % 4, 0u);
+    EXPECT_EQ(h.transfersOffset, h.squadsOffset + 4);
+    EXPECT_EQ(h.playersOffset, h.transfersOffset + 4);
+    EXPECT_EQ(h.teamsOffset, h.playersOffset + 4);
+    EXPECT_EQ(h.recordCounts[1], 1); // table 3
+    EXPECT_EQ(h.recordCounts[0] + h.recordCounts[2] + h.recordCounts[3], 0);
+
+    KVDB_clearTable(KVDB_table(KVDB_EDITEDTEAMS));
+    auto fresh = newCup();
+    ASSERT_EQ(TOURN_loadCup(fresh.get(), block.data(), nullptr, 0, 1, 0), 1);
+    EXPECT_EQ(KVDB_table(KVDB_EDITEDTEAMS)->count, 1u);
+    ASSERT_EQ(KVDB_getTeam(&team, setup.userTeams[0]), 1);
+    EXPECT_EQ(team.money, 4321u);
 }
 
 } // namespace

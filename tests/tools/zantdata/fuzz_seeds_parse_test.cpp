@@ -66,6 +66,7 @@
 #include "tests/game/data/kvdb_memory.h"
 #include "game/data/tourn/tourn_init.h"
 #include "tests/fuzz/tournseason_input.h"
+#include "tests/fuzz/tournsave_input.h"
 #include "tests/support/abortcapture.h"
 #include "tests/support/heap_zero.h"
 #include "tests/support/temp_folder.h"
@@ -608,6 +609,22 @@ bool startsCup(const Bytes &seed)
     return TOURN_initCup(&cup, &setup) == 1;
 }
 
+// The edits applied to the sound block restore a cup, as the runner reads them.
+bool restoresSave(const Bytes &seed)
+{
+    KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
+    KVDB_initStats(0, 1000);
+    KvdbMemoryWorld world;
+    auto cup = std::make_unique<TournamentRecord>();
+    std::vector<uint8_t> block = tournSaveBase(&world, cup.get());
+    tournSaveEdit(block, seed.data(), seed.size());
+    bool restored = TOURN_loadCup(cup.get(), block.data(), nullptr, 0, 1, 0) == 1;
+    KVDB_detach();
+    KVDB_freeTables();
+    KVDB_freeStats();
+    return restored;
+}
+
 // Schedule tables up to the first NUL, then scripts, both compiled.
 bool compilesScripts(const Bytes &seed)
 {
@@ -725,6 +742,7 @@ const std::map<std::string, Folder> &folders()
         {"font", {makesFont, {}}},
         {"tourncup", {buildsUserCup, {"refused.bin"}}},
         {"tournseason", {startsCup, {"rated.bin"}}},
+        {"tournsave", {restoresSave, {"scores.bin", "cuptype.bin", "offsets.bin"}}},
         {"tmsl", {compilesScripts, {}}},
         {"netpacket", {takesReliable, {}}},
         {"netunrely", {takesUnreliable, {}}},
