@@ -5,6 +5,7 @@
 #include "tools/zantdata/bank_synth.h"
 
 #include "tools/zantdata/audio/voice_synth.h"
+#include "tools/zantdata/synth_bandpass.h"
 
 #include <cmath>
 
@@ -24,28 +25,6 @@ struct Noise {
         return (double)(state >> 11) / (double)(1ull << 52) - 1.0;
     }
     double between(double low, double high) { return low + (high - low) * (next() + 1.0) / 2.0; }
-};
-
-// The RBJ band-pass (0 dB peak gain).
-struct BandPass {
-    double b0, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    BandPass(double centre, double q, int32_t rate)
-    {
-        double w = 2 * PI * centre / rate, alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
-        b0 = alpha / a0;
-        b2 = -alpha / a0;
-        a1 = -2 * std::cos(w) / a0;
-        a2 = (1 - alpha) / a0;
-    }
-    double step(double x)
-    {
-        double y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
 };
 
 std::vector<int16_t> tosixteen(const std::vector<double> &v, double peak)
@@ -69,7 +48,7 @@ std::vector<double> kick(const SynthSettings &s, Noise &noise)
 {
     int32_t n = framesof(s, 0.12);
     double decay = noise.between(0.008, 0.015);
-    BandPass low(180, 0.9, s.rate), high(900, 1.2, s.rate);
+    SynthBandPass low(180, 0.9, s.rate), high(900, 1.2, s.rate);
     std::vector<double> v((size_t)n);
     for (int32_t i = 0; i < n; i++) {
         double t = (double)i / s.rate;
@@ -115,7 +94,7 @@ std::vector<double> bounce(const SynthSettings &s, Noise &noise)
 std::vector<double> crowdchannel(const SynthSettings &s, uint32_t seed, int32_t n, int32_t fade)
 {
     Noise noise(seed);
-    BandPass body(600, 0.5, s.rate), voice(1800, 0.8, s.rate);
+    SynthBandPass body(600, 0.5, s.rate), voice(1800, 0.8, s.rate);
     std::vector<double> v((size_t)n);
     double swell = noise.between(0, 2 * PI);
     for (int32_t i = 0; i < n; i++) {

@@ -4,6 +4,8 @@
 // a few dozen of them make a crowd rather than a hiss.
 #include "tools/zantdata/audio/voice_synth.h"
 
+#include "tools/zantdata/synth_bandpass.h"
+
 #include <cmath>
 
 namespace {
@@ -23,33 +25,12 @@ struct Rand {
     double between(double low, double high) { return low + (high - low) * unit(); }
 };
 
-struct Resonator {
-    double b0 = 0, b2 = 0, a1 = 0, a2 = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    void tune(double centre, double q, int32_t rate)
-    {
-        double w = 2 * PI * centre / rate, alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
-        b0 = alpha / a0;
-        b2 = -alpha / a0;
-        a1 = -2 * std::cos(w) / a0;
-        a2 = (1 - alpha) / a0;
-    }
-    double step(double x)
-    {
-        double y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-};
-
 // Formants (F1, F2) of a, e, i, o, u, and a shouted "ay".
 constexpr double VOWELS[6][2] = {{730, 1090}, {530, 1840}, {300, 2200}, {570, 840}, {440, 1020}, {660, 1700}};
 
 struct Voice {
     double pitch, phase = 0, vibrato, vibratophase;
-    Resonator f1, f2;
+    SynthBandPass f1, f2;
     double envelope = 0;
     int32_t left = 0;   // frames left in this syllable or gap
     int32_t length = 1;
