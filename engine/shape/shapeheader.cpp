@@ -98,22 +98,24 @@ uint32_t SHAPE_makeposition(uint32_t word, int32_t x, int32_t y)
 
 uint8_t *SHAPE_pixels(ShapeHeader *h)
 {
-    return h->bytes + SHAPE_HEADERSIZE;
+    return reinterpret_cast<uint8_t *>(h) + SHAPE_HEADERSIZE;
 }
 
 const uint8_t *SHAPE_pixels(const ShapeHeader *h)
 {
-    return h->bytes + SHAPE_HEADERSIZE;
+    return reinterpret_cast<const uint8_t *>(h) + SHAPE_HEADERSIZE;
 }
 
 const ShapeHeader *SHAPE_nextblock(const ShapeHeader *h)
 {
     uint32_t offset = SHAPE_nextoffset(h);
-    return offset ? reinterpret_cast<const ShapeHeader *>(h->bytes + offset) : nullptr;
+    // Blocks follow one another in one file: step from the header's own
+    // address, not through its 16-byte array, which the next block lies beyond.
+    return offset ? reinterpret_cast<const ShapeHeader *>(reinterpret_cast<const uint8_t *>(h) + offset) : nullptr;
 }
 
 ShapeHeader *SHAPE_nextblock(ShapeHeader *h)
 {
     uint32_t offset = SHAPE_nextoffset(h);
-    return offset ? reinterpret_cast<ShapeHeader *>(h->bytes + offset) : nullptr;
+    return offset ? reinterpret_cast<ShapeHeader *>(reinterpret_cast<uint8_t *>(h) + offset) : nullptr;
 }

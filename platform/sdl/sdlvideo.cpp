@@ -3,6 +3,7 @@
 #include "platform/sdl/sdlvideo.h"
 
 #include "platform/sdl/sdlframe.h"
+#include "platform/sdl/sdllost.h"
 
 #include <SDL.h>
 
@@ -27,8 +28,10 @@ int SDLVID_start()
     // The game ends through its own close and exit path; SDL must not turn
     // a terminal's interrupt into a quit event nobody waits for.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        SDLVID_watchdisplay();
         return 1;
+    }
     // No display: the dummy driver gives a window that only takes events.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 1 : 0;

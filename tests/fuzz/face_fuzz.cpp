@@ -26,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     // A copy of exactly the input's size, so a read past it is seen.
     std::vector<uint8_t> list(data, data + size);
+    // Each input starts from a fresh clock: one process runs hundreds of
+    // thousands of inputs, far more play than any match.
+    FACE_resetClock();
     FACE_forgetClips();
     if (FACE_bindClips(list.data(), list.size()) != 0)
         return 0;

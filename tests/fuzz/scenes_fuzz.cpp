@@ -7,6 +7,7 @@
 #include "engine/file/big.h"
 #include "game/match/scenes.h"
 #include "game/match/scenes/sceneplayer.h"
+#include "game/motion/motion.h"
 #include "tools/zantdata/big_writer.h"
 
 #include <cstddef>
@@ -65,6 +66,9 @@ void registerAndRun(const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // Each input starts from a fresh clock: one process runs hundreds of
+    // thousands of inputs, far more play than any match.
+    MOTION_setClock(0);
     std::vector<uint8_t> copy(data, data + size);
     std::vector<SceneTableRecord> records(SCENE_MAXNAMES);
     SCENE_readTable(copy.data(), copy.size(), records.data(), SCENE_MAXNAMES);

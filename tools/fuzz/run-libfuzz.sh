@@ -18,6 +18,7 @@ cmake --build "$build" -j "$(nproc)" --target libfuzzers
 findings=$build/findings
 rm -rf "$findings"
 names=()
+declare -A pids
 for seeds in tests/fuzz/corpus/*/; do
   name=$(basename "$seeds")
   [ -x "$build/tests/fuzz/libfuzz_$name" ] || continue
@@ -27,23 +28,30 @@ for seeds in tests/fuzz/corpus/*/; do
   "$build/tests/fuzz/libfuzz_$name" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$findings/$name/" -timeout=20 -rss_limit_mb=4096 \
     "$findings/$name/corpus" >"$findings/$name/log" 2>&1 &
+  pids[$name]=$!
 done
-status=0
-wait || true
 
-printf '%-10s %12s %8s %8s  %s\n' target executions cov ft result
+# libFuzzer stops at its first finding and exits non-zero, so a target's own
+# exit code is the primary verdict; an artefact file or a log that never
+# reached the final statistics counts as a finding too. Nothing in the table
+# may end the script early: a target that crashed has no coverage lines.
+status=0
+printf '%-14s %12s %8s %8s  %s\n' target executions cov ft result
 for name in "${names[@]}"; do
+  rc=0
+  wait "${pids[$name]}" || rc=$?
   log=$findings/$name/log
-  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  last=$(grep -E '^#[0-9]+' "$log" | grep -o 'cov: [0-9]* ft: [0-9]*' | tail -1)
-  cov=$(echo "$last" | awk '{print $2}')
-  ft=$(echo "$last" | awk '{print $4}')
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1 || true)
+  last=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -1 || true)
+  cov=$(awk '{print $2}' <<<"$last")
+  ft=$(awk '{print $4}' <<<"$last")
+  artefacts=$(find "$findings/$name" -maxdepth 1 -type f \
+    \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | head -1)
   result=ok
-  if ls "$findings/$name"/crash-* "$findings/$name"/leak-* "$findings/$name"/timeout-* "$findings/$name"/oom-* \
-      >/dev/null 2>&1 || ! grep -q '^stat::number_of_executed_units' "$log"; then
-    result="FOUND: see $log"
+  if [ "$rc" != 0 ] || [ -n "$artefacts" ] || [ -z "$execs" ]; then
+    result="FOUND (exit $rc): see $log"
     status=1
   fi
-  printf '%-10s %12s %8s %8s  %s\n' "$name" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$result"
+  printf '%-14s %12s %8s %8s  %s\n' "$name" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$result"
 done
 exit $status
