@@ -7,6 +7,7 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/displayprofile.h"
 #include "engine/sys/sys.h"
+#include "platform/proc/libcheck.h"
 
 #include <cstdio>
 #include <cstring>
@@ -118,13 +119,28 @@ void DRV_choosedriver()
     char path[FOLDER_SIZE + 64];
     std::FILE *probe = DRV_driverpath(folder, name, path, sizeof path) ? std::fopen(path, "rb") : nullptr;
     if (!probe) {
-        std::fprintf(stderr, "DRV_choosedriver - no driver library \"%s\"\n", path);
+        // Say which registry value is at fault: a missing driver is most
+        // often a missing or wrong value, not a missing file.
+        if (!folder[0])
+            std::fprintf(stderr, "DRV_choosedriver - the registry has no \"Install Dir\" value: no driver library \"%s\"\n", path);
+        else if (read)
+            std::fprintf(stderr, "DRV_choosedriver - the registry's \"Blinth Driver\" value \"%s\" names no driver library \"%s\"\n", value, path);
+        else
+            std::fprintf(stderr, "DRV_choosedriver - no driver library \"%s\"\n", path);
         std::fflush(stderr);
         if (DrvMessageHook hook = DRV_messagehook())
             hook(MESSAGE_NOTINSTALLED, 0, BUTTONS_OK, SEVERITY_ENDALWAYS);
         return;
     }
     std::fclose(probe);
+    char why[96];
+    if (!SYS_checklibraryfile(path, why, sizeof why)) {
+        std::fprintf(stderr, "DRV_choosedriver - the driver library \"%s\" %s: not installed correctly\n", path, why);
+        std::fflush(stderr);
+        if (DrvMessageHook hook = DRV_messagehook())
+            hook(MESSAGE_NOTINSTALLED, 0, BUTTONS_OK, SEVERITY_ENDALWAYS);
+        return;
+    }
     BLINTH_setdriver(path);
 }
 

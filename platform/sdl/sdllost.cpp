@@ -3,6 +3,8 @@
 // already holds: the game links no X library of its own.
 #include "platform/sdl/sdllost.h"
 
+#include "platform/proc/exitnow.h"
+
 #include <SDL.h>
 
 #include <cstring>
@@ -24,7 +26,7 @@ int onlost(void *)
 {
     ssize_t written = write(STDERR_FILENO, kLost, sizeof kLost - 1);
     (void)written;
-    _exit(kLostStatus);
+    SYS_exitnow(kLostStatus);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "tests/support/sdl_inject.h"
 #include "tests/support/temp_folder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -269,7 +270,20 @@ TEST_F(AppStart, MissingDriverLibraryEndsWithMessageKindZeroAndItsPath)
     writeregistry(true, "softdraw");
     // The child runs in a temporary folder of its own.
     EXPECT_EXIT(runprogram(), failed,
-                "APP: DRV_startup\nDRV_choosedriver - no driver library \"/tmp/zant-test-[^/]*/blinth/softdrawz.so\"\n"
+                "APP: DRV_startup\nDRV_choosedriver - the registry's \"Blinth Driver\" value \"softdraw\" names no driver "
+                "library \"/tmp/zant-test-[^/]*/blinth/softdrawz.so\"\n"
+                "ZANT 2001 Demo\nZANT 2001 is not installed correctly");
+}
+
+// A driver library cut short would fault inside the loader: it is refused
+// before loading, with its path, as a damaged install.
+TEST_F(AppStart, TruncatedDriverLibraryEndsAsNotInstalled)
+{
+    writeregistry(true);
+    std::filesystem::resize_file(folder_.path() + "/blinth/refz.so", 20000);
+    EXPECT_EXIT(runprogram(), failed,
+                "APP: DRV_startup\nDRV_choosedriver - the driver library \"/tmp/zant-test-[^/]*/blinth/refz.so\" is cut "
+                "short \\(.*\\): not installed correctly\n"
                 "ZANT 2001 Demo\nZANT 2001 is not installed correctly");
 }
 
