@@ -33,6 +33,14 @@ struct Checker {
                 return fail(links ? "a path-point chain loops" : "a move names a point but the track has no path data");
             if (at < t.pathBase || at + PLAYFILE_POINT_SIZE > (uint64_t)t.pathBase + t.pathSize)
                 return fail("a path point lies outside its track's path data");
+            // A step is an offset (kind 0) or a distance with a turn: either
+            // way a few pitch lengths at most.
+            uint32_t kind = PLAYFILE_u16(data, (uint32_t)at);
+            int64_t a = PLAYFILE_i32(data, (uint32_t)at + 12), b = PLAYFILE_i32(data, (uint32_t)at + 16);
+            if (a < -PLAYFILE_MAX_STEP || a > PLAYFILE_MAX_STEP || (kind == 0 && (b < -PLAYFILE_MAX_STEP || b > PLAYFILE_MAX_STEP)))
+                return fail("a path point steps further than any pitch reaches");
+            if (b < -PLAYFILE_MAX_STEP || b > PLAYFILE_MAX_STEP)
+                return fail("a path point turns further than a whole turn");
             uint32_t next = PLAYFILE_u32(data, (uint32_t)at + 20);
             if (next == 0)
                 return true;

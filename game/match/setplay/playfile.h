@@ -35,6 +35,9 @@ constexpr uint32_t PLAYFILE_VARIANT_SIZE = 16;
 constexpr uint32_t PLAYFILE_DIRECTOR_SIZE = 12;
 constexpr uint32_t PLAYFILE_TRACK_SIZE = 24;
 constexpr uint32_t PLAYFILE_POINT_SIZE = 24;
+// The longest step a path point may take, in pitch units (a pitch is a few
+// thousand long).
+constexpr int32_t PLAYFILE_MAX_STEP = 1 << 16;
 constexpr uint32_t PLAYFILE_COMMAND_SIZE = 8;
 
 // Groups of six entries.

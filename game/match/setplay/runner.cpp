@@ -13,6 +13,7 @@
 #include "game/match/team.h"
 #include "game/match/wall.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,13 @@ namespace {
 
 constexpr int32_t kArrived = 54;
 constexpr int32_t kArcSpacing = 32;
+
+// A chain of checked steps can still sum past the coordinate range: a path
+// that long ends at the range's edge instead of wrapping to the far side.
+int32_t saturated(int64_t v)
+{
+    return (int32_t)std::clamp<int64_t>(v, INT32_MIN, INT32_MAX);
+}
 
 struct Handle {
     const uint8_t *play;
@@ -426,7 +434,7 @@ void RUNNER_buildPath(const uint8_t *data, uint32_t variant, uint32_t first, uin
             if (refC > 3)
                 RUNNER_referencePoint(refC, team, mirror, &base);
         }
-        previous = {base.x + dx, 0, base.z + dz};
+        previous = {saturated((int64_t)base.x + dx), 0, saturated((int64_t)base.z + dz)};
         uint32_t next = PLAYFILE_u32(data, at + 20);
         if (next == 0)
             break;

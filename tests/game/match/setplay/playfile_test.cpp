@@ -62,6 +62,8 @@ TEST_F(PlayFileTest, DamagedPlaysAreRefused)
         {"a quarter turn", 116 + 10, 256, "quarter turn"},
         {"a turn behind him", 116 + 10, 300, "quarter turn"},
         {"a turn of -256", 116 + 10, 0xFF00, "quarter turn"},
+        {"a step far off the pitch", 68 + 12, 2147483616u, "further than any pitch"},
+        {"a sideways step far off the pitch", 68 + 16, 0x80000000u, "further than any pitch"},
     };
     for (const Case &c : cases) {
         std::vector<uint8_t> bad = good;
