@@ -1,6 +1,7 @@
 // Shared helpers of the zantdata subcommands.
 #include "tools/zantdata/cli.h"
 
+#include "platform/fs/filestale.h"
 #include "tools/toolfile/toolfile.h"
 
 #include <cstdio>
@@ -21,6 +22,13 @@ bool ZDCLI_readfile(const std::string &path, std::vector<uint8_t> *bytes, std::s
 bool ZDCLI_writefile(const std::string &path, const std::vector<uint8_t> &bytes)
 {
     return TOOLFILE_write(path, bytes.data(), bytes.size());
+}
+
+void ZDCLI_removestale(const std::string &folder)
+{
+    if (int removed = fileremovestale(folder.c_str()))
+        std::fprintf(stderr, "zantdata: removed %d temporar%s an interrupted run left in %s\n", removed,
+                     removed == 1 ? "y" : "ies", folder.c_str());
 }
 
 bool ZDCLI_makefolders(const std::string &path)

@@ -29,6 +29,10 @@ bool ZDCLI_readfile(const std::string &path, std::vector<uint8_t> *bytes, std::s
 // place, never replaced.
 bool ZDCLI_writefile(const std::string &path, const std::vector<uint8_t> &bytes);
 
+// Removes the temporaries that an earlier run, killed while writing, left in
+// the output folder, and says how many on standard error.
+void ZDCLI_removestale(const std::string &folder);
+
 // Makes the folder and its parents; true when it exists afterwards.
 bool ZDCLI_makefolders(const std::string &path);
 

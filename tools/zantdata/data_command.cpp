@@ -66,6 +66,7 @@ int ZDDATA_run(int argc, char **argv)
     std::string root = argv[0];
     if (!ZDCLI_makefolders(root))
         return ZDCLI_failed("cannot make " + root);
+    ZDCLI_removestale(root);
     for (const DataWriter &writer : kDataWriters) {
         std::string error;
         if (!writer.write(root, &error))

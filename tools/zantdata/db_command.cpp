@@ -76,6 +76,7 @@ int DB_command(int argc, char **argv)
         return ZDCLI_USAGE;
     }
     std::string error;
+    ZDCLI_removestale(argv[0]);
     if (!DB_writefiles(kSources, argv[0], true, &error))
         return ZDCLI_failed(error);
     return ZDCLI_DONE;
