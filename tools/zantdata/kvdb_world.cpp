@@ -88,7 +88,12 @@ std::u16string pick(Draw &d, const std::vector<std::u16string> &list)
 void nameAfter(Draw &d, const KvdbsCountry &country, KvdbwPlayer *p)
 {
     p->firstName = d.below(50) != 0 ? pick(d, country.given) : std::u16string();
-    p->surname = pick(d, country.stems) + pick(d, country.endings);
+    // The two draws in their own statements: the operands of + may be
+    // evaluated in either order, and compilers differ. The ending is drawn
+    // first, as the shipped names were.
+    std::u16string ending = pick(d, country.endings);
+    std::u16string stem = pick(d, country.stems);
+    p->surname = stem + ending;
 }
 
 Drawn drawPlayer(Builder &b, const KvdbsCountry &country, int32_t cls, int32_t strength)
