@@ -9,6 +9,7 @@
 #include "game/match/pitch.h"
 #include "game/match/team.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -128,6 +129,23 @@ const uint8_t *FORM_fileBlock(uint32_t unit, uint32_t member)
     return g_form.data + (size_t)(g_form.firstBlock[unit] + member) * FORM_BLOCK_BYTES;
 }
 
+int32_t FORM_checkData(const void *formationData, size_t size, char *why, size_t whysize)
+{
+    const uint8_t *bytes = static_cast<const uint8_t *>(formationData);
+    for (size_t at = 0; bytes && at < size; at++) {
+        // Values alternate x and z, in the block and in each grid alike.
+        bool across = (at % FORM_BLOCK_BYTES) % 2 == 0;
+        int32_t value = (int8_t)bytes[at], limit = across ? FORM_MAX_ACROSS : FORM_MAX_ALONG;
+        if (value < -limit || value > limit) {
+            if (why && whysize)
+                std::snprintf(why, whysize, "byte %zu (block %zu) puts %s %d off every pitch (at most %d)", at,
+                              at / FORM_BLOCK_BYTES, across ? "x" : "z", value, limit);
+            return 0;
+        }
+    }
+    return 1;
+}
+
 int32_t FORM_init(const void *formationData, size_t size)
 {
     g_form.blockCount = 0;
@@ -148,6 +166,12 @@ int32_t FORM_init(const void *formationData, size_t size)
         PRINT_printf(PRINT_ALERT,
                      "FORM_init - the formation data \"formdata.kpr\" holds %zu bytes, not the %zu of %d blocks\n",
                      formationData ? size : (size_t)0, wanted, counter);
+        return 0;
+    }
+    char why[120];
+    if (!FORM_checkData(formationData, size, why, sizeof why)) {
+        g_form.data = nullptr;
+        PRINT_printf(PRINT_ALERT, "FORM_init - the formation data \"formdata.kpr\" is damaged: %s\n", why);
         return 0;
     }
     g_form.data = static_cast<const uint8_t *>(formationData);

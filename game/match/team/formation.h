@@ -86,9 +86,18 @@ struct FormShapeState {
 
 FormShapeState *FORM_getState();
 
+// The largest pitch, in the blocks' units of 32: half of 85 yards across and
+// of 118 along, at 48 units a yard. A point beyond lies off every pitch.
+constexpr int32_t FORM_MAX_ACROSS = 64;
+constexpr int32_t FORM_MAX_ALONG = 89;
+
+// 1 when every point of the blocks lies on the largest pitch; 0 otherwise,
+// with the byte, its block and the value in why.
+int32_t FORM_checkData(const void *formationData, size_t size, char *why, size_t whysize);
 // AI start-up: the blocks of the file numbered unit by unit and each team
 // pointed at its active set. 0, reported, for a file that is not one block
-// per unit member (the match cannot be played without it).
+// per unit member or whose points lie off every pitch (the match cannot be
+// played without it).
 int32_t FORM_init(const void *formationData, size_t size);
 // Blocks the built-in units take: one per member.
 int32_t FORM_blockCount();

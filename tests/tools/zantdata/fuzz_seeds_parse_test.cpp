@@ -41,6 +41,7 @@
 #include "game/data/db/xchg.h"
 #include "game/data/ini.h"
 #include "game/match/setplay/playfile.h"
+#include "game/match/team/formation.h"
 #include "game/match/team/lineup.h"
 #include "game/motion/animtable.h"
 #include "game/motion/face.h"
@@ -465,6 +466,12 @@ bool checksPlay(const Bytes &seed)
     return !seed.empty() && PLAYFILE_check(seed.data() + 1, seed.size() - 1, seed[0] % 3, nullptr) == 1;
 }
 
+// Every point of the formation blocks on the pitch.
+bool placesFormation(const Bytes &seed)
+{
+    return FORM_checkData(seed.data(), seed.size(), nullptr, 0) == 1;
+}
+
 // Relocates and opens as a model file with at least one model.
 bool opensModel(const Bytes &seed)
 {
@@ -735,6 +742,7 @@ const std::map<std::string, Folder> &folders()
         {"sheet", {takesSheet, {"badrow.bin"}}},
         {"kvdbchanges", {readsChanges, {}}},
         {"setplay", {checksPlay, {}}},
+        {"formdata", {placesFormation, {"offpitch.kpr"}}},
         {"rav", {opensModel, {"cut.rav"}}},
         {"nets", {opensModel, {"cut.rav"}}},
         {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},

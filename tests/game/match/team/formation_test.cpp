@@ -44,6 +44,36 @@ TEST(FormationFile, AFileNotOneBlockPerMemberIsRefused)
     EXPECT_EQ(FORM_init(blocks.data(), blocks.size()), 1);
 }
 
+// Every value is a signed byte, so only a point off every pitch tells of a
+// damaged file of the right size; the byte is named.
+TEST(FormationFile, APointOffEveryPitchIsRefusedWithItsByte)
+{
+    const std::vector<uint8_t> &blocks = formationBlocks();
+    const struct {
+        size_t at;
+        int8_t value;
+        bool refused;
+        const char *said;
+    } cases[] = {
+        {0, 64, false, ""},
+        {0, 65, true, "byte 0 (block 0) puts x 65"},
+        {1, 89, false, ""},
+        {1, -90, true, "byte 1 (block 0) puts z -90"},
+        {FORM_BLOCK_BYTES * 7 + BLOCK_GRIDS + 11, 100, true, "byte 743 (block 7) puts z 100"},
+        {FORM_BLOCK_BYTES * 130 + 103, -128, true, "(block 130) puts z -128"},
+    };
+    for (const auto &c : cases) {
+        std::vector<uint8_t> bad(blocks);
+        bad[c.at] = (uint8_t)c.value;
+        startprintcapture(PRINT_ALERT);
+        EXPECT_EQ(FORM_init(bad.data(), bad.size()), c.refused ? 0 : 1) << c.at;
+        if (c.refused) {
+            EXPECT_TRUE(printedline(c.said)) << c.at;
+        }
+        PRINT_shutdown();
+    }
+}
+
 TEST_F(FormationTest, TurningForSideOneIsDoneOnceAndUndoneForSideZero)
 {
     const uint8_t *file = formationBlocks().data(); // block 0, the goalkeeper's
