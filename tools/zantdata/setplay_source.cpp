@@ -44,6 +44,7 @@ struct Block {
 
 struct Variant {
     int number = 0;
+    int line = 0;
     uint16_t mirror = 0, origin = 0;
     std::vector<Block> blocks; // the director first
 };
@@ -234,6 +235,7 @@ struct Parser {
             if (!num(w[1], 0, 3, &v, "variant"))
                 return false;
             var.number = (int)v;
+            var.line = r.line;
             if ((size_t)var.number != variants.size())
                 return r.fail("variants come in order from 0");
             if (!num(w[3], 0, 65535, &v, "origin"))
@@ -264,6 +266,12 @@ struct Parser {
 // The variant's bytes at base (its offset in the file).
 bool layVariant(SourceReader &r, const Variant &var, std::vector<uint8_t> &out)
 {
+    // The director is the first block; without it there are no tracks to
+    // count and the record table would be sized from a wrapped count.
+    if (var.blocks.empty()) {
+        r.line = var.line;
+        return r.fail("variant " + std::to_string(var.number) + " has no \"director\"");
+    }
     size_t base = out.size();
     size_t tracks = var.blocks.size() - 1;
     size_t records = base + PLAYFILE_VARIANT_SIZE + PLAYFILE_DIRECTOR_SIZE;

@@ -42,6 +42,12 @@
 #include "game/data/ini.h"
 #include "game/match/setplay/playfile.h"
 #include "game/match/team/formation.h"
+#include "tools/zant-match/inputscript.h"
+#include "tools/zant-match/scenario.h"
+#include "tools/zantdata/bank_manifest.h"
+#include "tools/zantdata/camera_writer.h"
+#include "tools/zantdata/setplay_source.h"
+#include "tools/zantdata/wav_file.h"
 #include "game/match/team/lineup.h"
 #include "game/motion/animtable.h"
 #include "game/motion/face.h"
@@ -466,6 +472,53 @@ bool checksPlay(const Bytes &seed)
     return !seed.empty() && PLAYFILE_check(seed.data() + 1, seed.size() - 1, seed[0] % 3, nullptr) == 1;
 }
 
+std::string asText(const Bytes &seed)
+{
+    return std::string(seed.begin(), seed.end());
+}
+
+bool readsInputScript(const Bytes &seed)
+{
+    std::vector<InputLine> lines;
+    std::string error;
+    return INPUT_parse(asText(seed), "seed", &lines, &error);
+}
+
+bool readsScenario(const Bytes &seed)
+{
+    std::vector<ScenarioLine> lines;
+    std::string error;
+    return SCEN_parse(asText(seed), "seed", &lines, &error);
+}
+
+bool readsSetPlaySource(const Bytes &seed)
+{
+    SetPlaySource source;
+    std::string error;
+    return SPSRC_parse(asText(seed), "seed", &source, &error);
+}
+
+bool readsCameraSource(const Bytes &seed)
+{
+    CameraSource source;
+    std::string error;
+    return CAMW_parse(asText(seed), "seed", &source, &error);
+}
+
+bool buildsBank(const Bytes &seed)
+{
+    std::vector<BankSample> samples;
+    std::string error;
+    return BANKM_build(asText(seed), "seed", "/nonexistent-wav-folder", &samples, &error);
+}
+
+bool decodesWav(const Bytes &seed)
+{
+    WavSound sound;
+    std::string error;
+    return WAV_decode(seed, &sound, &error);
+}
+
 // Every point of the formation blocks on the pitch.
 bool placesFormation(const Bytes &seed)
 {
@@ -743,6 +796,12 @@ const std::map<std::string, Folder> &folders()
         {"kvdbchanges", {readsChanges, {}}},
         {"setplay", {checksPlay, {}}},
         {"formdata", {placesFormation, {"offpitch.kpr"}}},
+        {"inputscript", {readsInputScript, {"badline.txt"}}},
+        {"scenario", {readsScenario, {"badline.scn"}}},
+        {"setplaysource", {readsSetPlaySource, {"cut.txt"}}},
+        {"camerasource", {readsCameraSource, {"cut.txt"}}},
+        {"bankmanifest", {buildsBank, {"badkey.txt"}}},
+        {"wav", {decodesWav, {"cut.wav"}}},
         {"rav", {opensModel, {"cut.rav"}}},
         {"nets", {opensModel, {"cut.rav"}}},
         {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},

@@ -125,6 +125,7 @@ TEST(SetPlaySource, BadSourcesAreRefusedByLine)
          "test:7: a move's turn must be from -255 to 255"},
         {"play 0\nvariant 0 origin 12 mirror 1\ndirector\n  end\n", "test:5: play 0 needs 4 variants"},
         {"play 12\nvariant 0 origin 12 mirror 1\ndirector\n  jump\n", "test:4: unknown command \"jump\""},
+        {"play 12\nvariant 0 origin 12 mirror 1\n", "test:2: variant 0 has no \"director\""},
     };
     for (const Case &c : cases) {
         SetPlaySource s;
