@@ -203,6 +203,9 @@ int REGFILE_get(const char *name, char *out, size_t size)
     if (found < 0)
         return -1;
     std::string value = lines[found].substr(lines[found].find('=') + 1);
+    // The callers take a C string: a NUL byte in a damaged file ends the
+    // value there, so the length given back is the length they see.
+    value.resize(std::strlen(value.c_str()));
     if (value.size() + 1 > size)
         return -1;
     std::memcpy(out, value.c_str(), value.size() + 1);

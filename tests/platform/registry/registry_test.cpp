@@ -49,6 +49,21 @@ TEST(RegistryFile, ReadsTheKeysValuesIgnoringCaseOfNames)
     EXPECT_EQ(-1, REGFILE_get("Blinth Driver", out, sizeof out)) << "a value of another key";
 }
 
+// A damaged file with a NUL byte in a value: the value ends there, and the
+// length given back is the C string's.
+TEST(RegistryFile, AValueEndsAtANulByte)
+{
+    TempFolder temp;
+    EnvValue user("ZANT_USER_DIR", temp.path().c_str());
+    std::string file = "[Software\\TRIVANE\\ZANT 2001 Demo]\nLanguage=ger";
+    file += '\0';
+    file += "man\n";
+    temp.write("registry.ini", bytes(file));
+    char out[32];
+    EXPECT_EQ(3, REGFILE_get("Language", out, sizeof out));
+    EXPECT_STREQ("ger", out);
+}
+
 TEST(RegistryFile, AValueThatDoesNotFitIsRefused)
 {
     TempFolder temp;

@@ -512,6 +512,12 @@ bool buildsBank(const Bytes &seed)
     return BANKM_build(asText(seed), "seed", "/nonexistent-wav-folder", &samples, &error);
 }
 
+// The registry file has no form to break: any text is lines and values.
+bool anyText(const Bytes &)
+{
+    return true;
+}
+
 bool decodesWav(const Bytes &seed)
 {
     WavSound sound;
@@ -802,6 +808,7 @@ const std::map<std::string, Folder> &folders()
         {"camerasource", {readsCameraSource, {"cut.txt"}}},
         {"bankmanifest", {buildsBank, {"badkey.txt"}}},
         {"wav", {decodesWav, {"cut.wav"}}},
+        {"registry", {anyText, {}}},
         {"rav", {opensModel, {"cut.rav"}}},
         {"nets", {opensModel, {"cut.rav"}}},
         {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
