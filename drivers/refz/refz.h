@@ -71,6 +71,7 @@ struct Driver {
     int32_t selected = 0;   // selected window id
     int32_t clipleft = 0, cliptop = 0, clipright = 0, clipbottom = 0;
     BlinthLockInfo lock = {};
+    int32_t locked = 0;     // window whose pixels are lent out, 0 = none
     Presenter present;
     std::vector<Texture> textures; // handle h is textures[h - 1]
     int64_t texturebudget = 0;     // bytes
