@@ -57,6 +57,10 @@ struct Presenter {
     int32_t textureheight = 0;
     int32_t textureformat = 0;
     BlinthPresentation reported = {}; // what the host was last told (all 0: nothing)
+    // The page as last presented and the output it went to: a page that
+    // shows the same picture in the same window is not presented again.
+    std::vector<uint8_t> shown;
+    int32_t shownwidth = 0, shownheight = 0;
 };
 
 struct Driver {

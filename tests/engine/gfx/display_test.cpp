@@ -174,6 +174,37 @@ TEST_F(Display, AWriteToTheDisplayPageIsShownWithoutAFlip)
     SDL_Rect centre = {800, 480, 1, 1};
     ASSERT_EQ(SDL_RenderReadPixels(renderer, &centre, SDL_PIXELFORMAT_ARGB8888, &shown, 4), 0) << SDL_GetError();
     EXPECT_EQ(shown & 0xFFFFFF, 0xFF0000u) << "the display page's red, not the hidden page's blue";
+
+    // Paint the window behind the driver's back: only a new picture covers it.
+    auto paintgreen = [&] {
+        SDL_SetRenderDrawColor(renderer, 0, 255, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+    };
+    auto centrecolour = [&] {
+        uint32_t c = 0;
+        SDL_RenderReadPixels(renderer, &centre, SDL_PIXELFORMAT_ARGB8888, &c, 4);
+        return c & 0xFFFFFF;
+    };
+    paintgreen();
+    WINDOW_display();
+    WINDOW_setnone();
+    EXPECT_EQ(centrecolour(), 0x00FF00u) << "the same picture is not presented again";
+    WINDOW_display();
+    WINDOW_clear(0x07E0 | 0x001F);
+    WINDOW_setnone();
+    EXPECT_EQ(centrecolour(), 0x00FFFFu) << "a changed one is";
+    paintgreen();
+    WINDOW_hidden();
+    WINDOW_clear(0x07E0 | 0x001F);
+    WINDOW_setnone();
+    BLINTH_pageflip();
+    EXPECT_EQ(centrecolour(), 0x00FF00u) << "a flip to a page of the same picture presents nothing";
+    WINDOW_hidden();
+    WINDOW_clear(0xF800);
+    WINDOW_setnone();
+    BLINTH_pageflip();
+    EXPECT_EQ(centrecolour(), 0xFF0000u) << "a flip to another picture does";
     BLINTH_restore();
 }
 
