@@ -429,6 +429,7 @@ bool FELAB_draw(const std::string &script, const FeDrawLabOptions &o, Picture *o
     }
     WINDOW_set(display);
     WINDOW_clear(0);
+    const Window kept = *WINDOW_displayrecord();
     *WINDOW_displayrecord() = *display;
     startLayer(run);
     const bool ok = runScript(run, script);
@@ -438,7 +439,7 @@ bool FELAB_draw(const std::string &script, const FeDrawLabOptions &o, Picture *o
     for (uint32_t &p : out->argb)
         p |= 0xFF000000u;
     stopLayer();
-    *WINDOW_displayrecord() = Window{};
+    *WINDOW_displayrecord() = kept; // the driver's display page again, for whatever runs next
     WINDOW_free(display);
     return ok;
 }
