@@ -1,8 +1,11 @@
 // Program start-up and the idle front end: the time from starting zant2001
 // to its first front-end frame (as its print channel "system" reports it),
-// and the peak resident memory after a second of idle front end. Argument 0
-// runs headless (SDL's dummy video); 1 on the display $DISPLAY names (for
-// example a virtual X server), skipped without one.
+// the peak resident memory after a second of idle front end, and the share
+// of a core the program takes at rest (user and system time from
+// /proc/PID/stat over a window of seconds, after a few seconds to settle).
+// Argument 0 runs headless (SDL's dummy video); 1 on the display $DISPLAY
+// names (for example a virtual X server), skipped without one. Run under
+// `taskset -c N` for the one-core figures: the program inherits the mask.
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/install_command.h"
 
@@ -55,11 +58,17 @@ std::string preparefolder(const std::string &program)
     return pattern;
 }
 
-long peakresidentkb(pid_t pid)
+// One of the process's files under /proc, opened for reading; null when gone.
+std::FILE *openproc(pid_t pid, const char *leaf)
 {
     char name[64];
-    std::snprintf(name, sizeof name, "/proc/%d/status", (int)pid);
-    std::FILE *file = std::fopen(name, "r");
+    std::snprintf(name, sizeof name, "/proc/%d/%s", (int)pid, leaf);
+    return std::fopen(name, "r");
+}
+
+long peakresidentkb(pid_t pid)
+{
+    std::FILE *file = openproc(pid, "status");
     if (!file)
         return -1;
     char line[256];
@@ -71,61 +80,108 @@ long peakresidentkb(pid_t pid)
     return kb;
 }
 
+// A started program whose standard error is read until its first frame.
+struct Started {
+    pid_t pid = -1;
+    std::FILE *out = nullptr;
+    bool shown = false; // the first front-end frame was reported
+};
+
+Started start(const std::string &program, bool ondisplay)
+{
+    Started s;
+    int pipefd[2];
+    if (pipe(pipefd) != 0)
+        return s;
+    s.pid = fork();
+    if (s.pid == 0) {
+        dup2(pipefd[1], 2);
+        close(pipefd[0]);
+        close(pipefd[1]);
+        if (!ondisplay)
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("PRINT_CHANNEL", "system", 1);
+        setenv("PRINT_DEVICE", "console", 1);
+        execl(program.c_str(), program.c_str(), (char *)nullptr);
+        _exit(127);
+    }
+    close(pipefd[1]);
+    s.out = fdopen(pipefd[0], "r");
+    char line[512];
+    while (s.out && std::fgets(line, sizeof line, s.out))
+        if (std::strstr(line, "APP: first front-end frame")) {
+            s.shown = true;
+            break;
+        }
+    return s;
+}
+
+void stop(Started &s)
+{
+    if (s.pid > 0) {
+        kill(s.pid, SIGKILL);
+        waitpid(s.pid, nullptr, 0);
+    }
+    if (s.out)
+        std::fclose(s.out);
+    s = Started();
+}
+
+// User plus system time of the whole process so far, in seconds.
+double cpuseconds(pid_t pid)
+{
+    std::FILE *file = openproc(pid, "stat");
+    if (!file)
+        return -1;
+    char text[1024];
+    size_t n = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    text[n] = 0;
+    // Fields 14 and 15, counted after the command name's closing parenthesis
+    // (the name itself may hold spaces).
+    const char *p = std::strrchr(text, ')');
+    unsigned long utime = 0, stime = 0;
+    if (!p || std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
+        return -1;
+    return (double)(utime + stime) / (double)sysconf(_SC_CLK_TCK);
+}
+
+// What each benchmark needs first: the program, its per-user folder and
+// whether the display asked for exists. Empty on a skip.
+std::string prepare(benchmark::State &state, bool ondisplay)
+{
+    if (ondisplay && !std::getenv("DISPLAY")) {
+        state.SkipWithError("no DISPLAY");
+        return "";
+    }
+    const std::string folder = preparefolder(programpath());
+    if (folder.empty())
+        state.SkipWithError("no installed build (build the project first)");
+    return folder;
+}
+
 void BM_StartToFirstFrontEndFrame(benchmark::State &state)
 {
     const bool ondisplay = state.range(0) == 1;
-    if (ondisplay && !std::getenv("DISPLAY")) {
-        state.SkipWithError("no DISPLAY");
+    const std::string folder = prepare(state, ondisplay);
+    if (folder.empty())
         return;
-    }
-    const std::string program = programpath();
-    const std::string folder = preparefolder(program);
-    if (folder.empty()) {
-        state.SkipWithError("no installed build (build the project first)");
-        return;
-    }
     double totalms = 0, peakmb = 0;
     int runs = 0;
     for (auto _ : state) {
-        int pipefd[2];
-        if (pipe(pipefd) != 0) {
-            state.SkipWithError("no pipe");
-            break;
-        }
-        auto start = std::chrono::steady_clock::now();
-        pid_t pid = fork();
-        if (pid == 0) {
-            dup2(pipefd[1], 2);
-            close(pipefd[0]);
-            close(pipefd[1]);
-            if (!ondisplay)
-                setenv("SDL_VIDEODRIVER", "dummy", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("PRINT_CHANNEL", "system", 1);
-            setenv("PRINT_DEVICE", "console", 1);
-            execl(program.c_str(), program.c_str(), (char *)nullptr);
-            _exit(127);
-        }
-        close(pipefd[1]);
-        std::FILE *out = fdopen(pipefd[0], "r");
-        char line[512];
-        bool seen = false;
-        while (std::fgets(line, sizeof line, out))
-            if (std::strstr(line, "APP: first front-end frame")) {
-                seen = true;
-                break;
-            }
+        auto begin = std::chrono::steady_clock::now();
+        Started s = start(programpath(), ondisplay);
         auto first = std::chrono::steady_clock::now();
-        if (seen) {
+        if (s.shown) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
-            peakmb += peakresidentkb(pid) / 1024.0;
-            totalms += std::chrono::duration<double, std::milli>(first - start).count();
+            peakmb += peakresidentkb(s.pid) / 1024.0;
+            totalms += std::chrono::duration<double, std::milli>(first - begin).count();
             runs++;
         }
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        std::fclose(out);
-        if (!seen) {
+        const bool shown = s.shown;
+        stop(s);
+        if (!shown) {
             state.SkipWithError("the program showed no front-end frame");
             break;
         }
@@ -137,5 +193,46 @@ void BM_StartToFirstFrontEndFrame(benchmark::State &state)
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_StartToFirstFrontEndFrame)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The front end at rest: the first screen shown and nothing pressed. Its
+// share of one core over the window (range 1, seconds), after the start-up's
+// own work has settled (three seconds). The goal is under 5 %.
+void BM_IdleFrontEndCpu(benchmark::State &state)
+{
+    const bool ondisplay = state.range(0) == 1;
+    const int64_t seconds = state.range(1);
+    const std::string folder = prepare(state, ondisplay);
+    if (folder.empty())
+        return;
+    for (auto _ : state) {
+        Started s = start(programpath(), ondisplay);
+        if (!s.shown) {
+            stop(s);
+            state.SkipWithError("the program showed no front-end frame");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const double before = cpuseconds(s.pid);
+        auto from = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        const double after = cpuseconds(s.pid);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+        stop(s);
+        if (before < 0 || after < 0) {
+            state.SkipWithError("no /proc/PID/stat");
+            break;
+        }
+        state.SetIterationTime(wall);
+        state.counters["idle_cpu_percent"] = 100.0 * (after - before) / wall;
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_IdleFrontEndCpu)
+    ->Args({0, 20})
+    ->Args({1, 20})
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace

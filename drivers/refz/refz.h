@@ -57,6 +57,10 @@ struct Presenter {
     int32_t textureheight = 0;
     int32_t textureformat = 0;
     BlinthPresentation reported = {}; // what the host was last told (all 0: nothing)
+    // The page as last presented and the output it went to: a page that
+    // shows the same picture in the same window is not presented again.
+    std::vector<uint8_t> shown;
+    int32_t shownwidth = 0, shownheight = 0;
 };
 
 struct Driver {
@@ -71,6 +75,7 @@ struct Driver {
     int32_t selected = 0;   // selected window id
     int32_t clipleft = 0, cliptop = 0, clipright = 0, clipbottom = 0;
     BlinthLockInfo lock = {};
+    int32_t locked = 0;     // window whose pixels are lent out, 0 = none
     Presenter present;
     std::vector<Texture> textures; // handle h is textures[h - 1]
     int64_t texturebudget = 0;     // bytes

@@ -234,6 +234,7 @@ int32_t BLINTH_setvideomode(int32_t mode, int32_t pages, int32_t zbuffer)
         std::fill(d.depth.pixels.begin(), d.depth.pixels.end(), 0xFF);
     }
     d.front = 0;
+    d.locked = 0;
     d.pages = pages;
     d.mode = mode;
     d.selected = 0;
@@ -351,11 +352,20 @@ BlinthLockInfo *BLINTH_lockwindow()
     if (!p)
         return nullptr;
     d.lock = {p->pixels.data(), p->pitch, p->format, p->width, p->height};
+    d.locked = d.selected;
     return &d.lock;
 }
 
+// The front page is what the window shows: a write into it is a write to the
+// screen (the front end copies its changed zones there and never flips), so
+// giving it back presents it. Nobody locks it when nothing changed.
 int32_t BLINTH_unlockwindow(BlinthLockInfo *)
 {
+    Driver &d = driver();
+    const bool front = d.locked == WINDOW_FRONT;
+    d.locked = 0;
+    if (front)
+        presentfront();
     return 1;
 }
 

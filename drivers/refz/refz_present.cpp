@@ -40,8 +40,8 @@ bool readytopresent(Presenter &out, const Page &p)
         return true;
     if (out.texture)
         SDL_DestroyTexture(out.texture);
-    Uint32 format = p.format == FORMAT_565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_ARGB8888;
-    out.texture = SDL_CreateTexture(out.renderer, format, SDL_TEXTUREACCESS_STREAMING, p.width, p.height);
+    out.shown.clear(); // another page size or format: nothing of it is shown yet
+    out.texture = SDL_CreateTexture(out.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, p.width, p.height);
     out.texturewidth = p.width;
     out.textureheight = p.height;
     out.textureformat = p.format;
@@ -92,15 +92,58 @@ BlinthPresentation inwindow(const SDL_Rect &r, const Page &p)
     return {r.x * ww / ow, r.y * wh / oh, r.w * ww / ow, r.h * wh / oh, p.width, p.height};
 }
 
+// Whether the window already shows this page: the same pixels (and so the
+// same size and format) sent to an output of the same size. A software
+// present costs milliseconds, a comparison microseconds; the pages of a
+// mode set and its clears, and an unchanged page, go by without one.
+bool alreadyshown(Presenter &out, const Page &p)
+{
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(out.renderer, &w, &h);
+    const bool same = w == out.shownwidth && h == out.shownheight && out.shown == p.pixels;
+    if (!same) {
+        out.shown = p.pixels;
+        out.shownwidth = w;
+        out.shownheight = h;
+    }
+    return same;
+}
+
+// The page into the texture, whose pixels are 32-bit XRGB whatever the
+// page's depth: the window's own format, so the scaled copy to the window is
+// a plain stretch, not a per-pixel conversion. 5:6:5 widens as SDL's own
+// conversion does (each field's top bits repeated below it).
+void upload(Presenter &out, const Page &p)
+{
+    if (p.format != FORMAT_565) {
+        SDL_UpdateTexture(out.texture, nullptr, p.pixels.data(), p.pitch);
+        return;
+    }
+    void *pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(out.texture, nullptr, &pixels, &pitch) != 0)
+        return;
+    for (int32_t y = 0; y < p.height; y++) {
+        const uint8_t *from = p.pixels.data() + (size_t)y * p.pitch;
+        auto *to = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(pixels) + (size_t)y * pitch);
+        for (int32_t x = 0; x < p.width; x++) {
+            const uint32_t v = (uint32_t)from[2 * x] | (uint32_t)from[2 * x + 1] << 8;
+            const uint32_t r = v >> 11, g = (v >> 5) & 0x3F, b = v & 0x1F;
+            to[x] = 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+        }
+    }
+    SDL_UnlockTexture(out.texture);
+}
+
 } // namespace
 
 void presentfront()
 {
     Driver &d = driver();
     Page *front = page(WINDOW_FRONT);
-    if (!front || !readytopresent(d.present, *front))
+    if (!front || !readytopresent(d.present, *front) || alreadyshown(d.present, *front))
         return;
-    SDL_UpdateTexture(d.present.texture, nullptr, front->pixels.data(), front->pitch);
+    upload(d.present, *front);
     SDL_SetRenderDrawColor(d.present.renderer, 0, 0, 0, 255);
     SDL_RenderClear(d.present.renderer);
     SDL_Rect where = letterbox(d.present.renderer);

@@ -18,9 +18,12 @@
 #include "game/fe/res/feres.h"
 #include "game/fe/res/tex.h"
 #include "game/fe/zone/zone.h"
+#include "game/present/tpage/tpage.h"
 #include "game/present/y3d/y3d.h"
 #include "tools/blinthlab/labscenes.h"
+#include "tools/zantdata/tpl_writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -265,10 +268,6 @@ bool line(Run &run, const std::string &text)
         FEDRAW_markDirty(v[2] + (float)l, v[3] + (float)top, (float)w, (float)h);
         return true;
     }
-    if ((verb == "shape" || verb == "stretch" || verb == "sprite") && run.options.driver) {
-        *run.error = "shapes draw from texture pages in 3D mode, which a script has none of";
-        return false;
-    }
     if (verb == "shape" || verb == "stretch")
         return shape(run, in, verb == "stretch");
     if (verb == "sprite")
@@ -315,10 +314,12 @@ void stopLayer()
 {
     WINDOW_setnone();
     FESPRITE_shutdown();
+    // Back to off screen first: the zones were started there, and only the
+    // off-screen layer frees them.
+    FEDRAW_set3DMode(0);
     FEDRAW_freeZones();
     FEDRAW_destroySurface();
     FEDRAW_freeFonts();
-    FEDRAW_set3DMode(0);
 }
 
 bool runScript(Run &run, const std::string &script)
@@ -336,6 +337,51 @@ bool runScript(Run &run, const std::string &script)
     return true;
 }
 
+// 3D mode draws shapes from texture pages, as a menu over a replay does:
+// every shape of the files the script's shape and stretch lines name gets a
+// slot of its own name, in pages of 4:4:4:4 (the shapes keep their alpha).
+constexpr int32_t LAB_PAGES = 16, LAB_SLOTS = 256;
+
+bool makePages(Run &run, const std::string &script)
+{
+    std::vector<std::string> names;
+    std::istringstream in(script);
+    for (std::string text; std::getline(in, text);) {
+        std::istringstream words(text);
+        std::string verb, name;
+        if ((words >> verb >> name) && (verb == "shape" || verb == "stretch") &&
+            std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    std::vector<TplSlotSize> sizes;
+    for (const std::string &name : names) {
+        const std::vector<uint8_t> *bytes = file(run, name);
+        if (!bytes) {
+            *run.error = "cannot read the shape file " + name;
+            return false;
+        }
+        if (!TPLW_slotsfromshapes(*bytes, &sizes, run.error))
+            return false;
+    }
+    TplPageLayout layout;
+    layout.type = "ARGB_4444";
+    std::vector<TplPage> pages;
+    std::string text;
+    if (!TPLW_pack(sizes, layout, &pages, run.error) || !TPLW_text(pages, &text, run.error))
+        return false;
+    TPAGE_init(LAB_PAGES, LAB_SLOTS);
+    if (!pages.empty() && TPAGE_load(text.data(), (uint32_t)text.size(), 0) != 1) {
+        *run.error = "more texture pages than felab keeps";
+        return false;
+    }
+    for (const std::string &name : names)
+        TPAGE_fillFromShapes(run.files[name].bytes.data());
+    TPAGE_createPages();
+    TPAGE_upload();
+    TPAGE_loadTextures();
+    return true;
+}
+
 bool drawDriver(Run &run, const std::string &script, Picture *out)
 {
     if (!LAB_open(run.options.bits, run.error))
@@ -347,11 +393,13 @@ bool drawDriver(Run &run, const std::string &script, Picture *out)
     Y3D_resetViewport();
     DTEX_reset();
     DTEX_readdriver();
+    bool ok = makePages(run, script);
     startLayer(run);
-    const bool ok = runScript(run, script);
+    ok = ok && runScript(run, script);
     if (ok)
         *out = LAB_capture(1);
     stopLayer();
+    TPAGE_shutdown();
     DTEX_reset();
     LAB_close();
     return ok;
@@ -381,6 +429,7 @@ bool FELAB_draw(const std::string &script, const FeDrawLabOptions &o, Picture *o
     }
     WINDOW_set(display);
     WINDOW_clear(0);
+    const Window kept = *WINDOW_displayrecord();
     *WINDOW_displayrecord() = *display;
     startLayer(run);
     const bool ok = runScript(run, script);
@@ -390,7 +439,7 @@ bool FELAB_draw(const std::string &script, const FeDrawLabOptions &o, Picture *o
     for (uint32_t &p : out->argb)
         p |= 0xFF000000u;
     stopLayer();
-    *WINDOW_displayrecord() = Window{};
+    *WINDOW_displayrecord() = kept; // the driver's display page again, for whatever runs next
     WINDOW_free(display);
     return ok;
 }

@@ -131,6 +131,13 @@ void KVDB_loadFiles(int32_t language)
     attachWhenComplete();
 }
 
+void KVDB_loadLanguageImages()
+{
+    for (int32_t language = 0; language < KVDB_LANGUAGES; language++)
+        if (!g_files.languages[language].bytes)
+            loadLanguageImage(language);
+}
+
 void KVDB_setLanguage(int32_t language)
 {
     if (!validLanguage(language) || language == g_files.current)

@@ -20,6 +20,9 @@ constexpr int32_t KVDB_CHECKSUMWAIT_MS = 60000;
 // all three are there. A file that cannot be loaded or is refused leaves
 // its slot empty.
 void KVDB_loadFiles(int32_t language);
+// Loads every language's image not in the cache yet, in index order, so a
+// later switch of language reads no file.
+void KVDB_loadLanguageImages();
 // Makes a language current: its text file, its cached image, the fonts,
 // the attached images, a redraw and (outside the match) its key table.
 // Nothing when it is current already.

@@ -17,8 +17,8 @@ constexpr int32_t LANG_KEYCODES = 256;
 // has none (in a buffer of its own, valid until the next call), "no data"
 // when no language is current.
 const char16_t *LANG_text(int32_t id);
-// The database files of the language loaded and made current (its text
-// table with them).
+// The database files loaded, every language's image with them, and the
+// language made current (its text table with it).
 void LANG_loadDatabaseFiles(int language);
 void LANG_freeDatabaseFiles();
 // The three-letter database code of a language index ("eng", "fre", ...;

@@ -54,6 +54,10 @@ const char16_t *LANG_text(int32_t id)
 
 void LANG_loadDatabaseFiles(int language)
 {
+    // Every language's image first, into the permanent pool in index order;
+    // the loader then finds the language's own in the cache and adds the
+    // main and player-name images to the temporary pool.
+    KVDB_loadLanguageImages();
     KVDB_loadFiles(language);
     // In a session every machine must read the host's language image.
     if (NETGAME_control(13, nullptr, 0))

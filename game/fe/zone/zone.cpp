@@ -236,14 +236,18 @@ void ZONE_flip()
     WINDOW_save(saved);
     Window source = *WINDOW_current();
     ZONE_merge();
-    if (FEDRAW_modelDrawing())
-        WINDOW_hidden();
-    else
-        WINDOW_display();
-    for (int32_t i = 0; i < g_zone.merged.count; i++) {
-        setZoneClip(g_zone.merged.zones[i]);
-        if (source.shape)
-            WINDOW_blitshape(source.shape, 0, 0);
+    // Nothing changed in this frame or the last: the display is not touched
+    // at all, so the host has no new picture to present.
+    if (g_zone.merged.count > 0) {
+        if (FEDRAW_modelDrawing())
+            WINDOW_hidden();
+        else
+            WINDOW_display();
+        for (int32_t i = 0; i < g_zone.merged.count; i++) {
+            setZoneClip(g_zone.merged.zones[i]);
+            if (source.shape)
+                WINDOW_blitshape(source.shape, 0, 0);
+        }
     }
     WINDOW_restore(saved);
     WINDOW_save(saved);

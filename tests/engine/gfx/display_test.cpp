@@ -9,6 +9,7 @@
 #include "engine/dtex/dtex.h"
 #include "engine/gfx/displayprofile.h"
 #include "engine/gfx/window.h"
+#include "engine/gfx/windowdraw.h"
 #include "engine/input/mouse.h"
 #include "platform/sdl/sdlframe.h"
 #include "platform/sdl/sdlvideo.h"
@@ -144,6 +145,67 @@ TEST_F(Display, TheMouseLinesUpWithTheLetterboxedFrame)
     x = 800;
     SDLFRAME_toframe(window, &x, &y);
     EXPECT_EQ(x, 800) << "nothing shown: the presentation is forgotten";
+}
+
+// The front end copies its changed zones into the display page and never
+// flips: refz shows that page when it is given back, and only that page.
+TEST_F(Display, AWriteToTheDisplayPageIsShownWithoutAFlip)
+{
+    ASSERT_EQ(openrefz(), 1);
+    DISPLAY_setsize(1600, 960, 16);
+    ASSERT_EQ(BLINTH_start(1), 1);
+    ASSERT_EQ(BLINTH_setvideomode(1, 2, 1), 1) << "640 x 480 x 16";
+    SDL_Window *window = static_cast<SDL_Window *>(GRAPH_window());
+    ASSERT_NE(window, nullptr);
+    int x = 800, y = 480;
+    WINDOW_hidden();
+    WINDOW_clear(0x001F);
+    WINDOW_setnone();
+    SDLFRAME_toframe(window, &x, &y);
+    EXPECT_EQ(x, 800) << "a write to the hidden page shows nothing";
+    WINDOW_display();
+    WINDOW_clear(0xF800);
+    WINDOW_setnone();
+    SDLFRAME_toframe(window, &x, &y);
+    EXPECT_EQ(x, 320) << "shown: the page fills 1280 x 960 from x = 160";
+    SDL_Renderer *renderer = SDL_GetRenderer(window);
+    ASSERT_NE(renderer, nullptr);
+    uint32_t shown = 0;
+    SDL_Rect centre = {800, 480, 1, 1};
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, &centre, SDL_PIXELFORMAT_ARGB8888, &shown, 4), 0) << SDL_GetError();
+    EXPECT_EQ(shown & 0xFFFFFF, 0xFF0000u) << "the display page's red, not the hidden page's blue";
+
+    // Paint the window behind the driver's back: only a new picture covers it.
+    auto paintgreen = [&] {
+        SDL_SetRenderDrawColor(renderer, 0, 255, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+    };
+    auto centrecolour = [&] {
+        uint32_t c = 0;
+        SDL_RenderReadPixels(renderer, &centre, SDL_PIXELFORMAT_ARGB8888, &c, 4);
+        return c & 0xFFFFFF;
+    };
+    paintgreen();
+    WINDOW_display();
+    WINDOW_setnone();
+    EXPECT_EQ(centrecolour(), 0x00FF00u) << "the same picture is not presented again";
+    WINDOW_display();
+    WINDOW_clear(0x07E0 | 0x001F);
+    WINDOW_setnone();
+    EXPECT_EQ(centrecolour(), 0x00FFFFu) << "a changed one is";
+    paintgreen();
+    WINDOW_hidden();
+    WINDOW_clear(0x07E0 | 0x001F);
+    WINDOW_setnone();
+    BLINTH_pageflip();
+    EXPECT_EQ(centrecolour(), 0x00FF00u) << "a flip to a page of the same picture presents nothing";
+    WINDOW_hidden();
+    WINDOW_clear(0xF800);
+    WINDOW_setnone();
+    BLINTH_pageflip();
+    EXPECT_EQ(centrecolour(), 0xFF0000u) << "a flip to another picture does";
+    BLINTH_restore();
 }
 
 // No driver loaded: the one opened last comes back, and the close lets it go.

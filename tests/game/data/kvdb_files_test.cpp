@@ -77,7 +77,9 @@ TEST_F(KvdbFiles, FrenchSwapsOnlyTheLanguageImageAndTheTexts)
     writeWorld(bilingualWorld(), {"eng", "fre"});
     textFile("english.loc", u"Play");
     textFile("french.loc", u"Jouer");
-    LANG_loadDatabaseFiles(0);
+    // The loader of the lobby's start, which caches only the language it is given.
+    KVDB_loadFiles(0);
+    KVDB_setLanguage(0);
     ASSERT_EQ(KVDB_currentLanguage(), 0);
     EXPECT_EQ(std::u16string(LANG_text(1)), u"Play");
     EXPECT_EQ(leagueName(11), u"First");
@@ -93,6 +95,30 @@ TEST_F(KvdbFiles, FrenchSwapsOnlyTheLanguageImageAndTheTexts)
     EXPECT_NE(KVDB_languageImage(0)->bytes, nullptr) << "the English image stays cached";
     KVDB_setLanguage(0);
     EXPECT_EQ(leagueName(11), u"First");
+}
+
+// The front end's loader takes every language's image at once: a later
+// switch reads no database file, and only the language's text file.
+TEST_F(KvdbFiles, TheFrontEndsLoaderCachesEveryLanguageImage)
+{
+    writeWorld(bilingualWorld(), {"eng", "fre"});
+    textFile("english.loc", u"Play");
+    textFile("french.loc", u"Jouer");
+    startprintcapture(PRINT_ALERT);
+    LANG_loadDatabaseFiles(0);
+    PRINT_shutdown();
+    EXPECT_EQ(KVDB_currentLanguage(), 0);
+    ASSERT_NE(KVDB_languageImage(2)->bytes, nullptr) << "French before any switch";
+    EXPECT_NE(KVDB_languageImage(13)->bytes, nullptr) << "the debug language's image is English's file";
+    EXPECT_NE(KVDB_languageImage(13)->bytes, KVDB_languageImage(0)->bytes) << "in a slot of its own";
+    EXPECT_EQ(KVDB_languageImage(3)->bytes, nullptr) << "no German file: its slot stays empty";
+    std::filesystem::remove(folder.file(common("kvdb_fre.dbi")));
+    KVDB_setLanguage(2);
+    EXPECT_EQ(leagueName(11), u"Premi\u00e8re") << "from the cache";
+    EXPECT_EQ(std::u16string(LANG_text(1)), u"Jouer");
+    LANG_freeDatabaseFiles();
+    for (int32_t language = 0; language < KVDB_LANGUAGES; language++)
+        EXPECT_EQ(KVDB_languageImage(language)->bytes, nullptr) << language << " freed with the files";
 }
 
 TEST_F(KvdbFiles, SwitchingToTheCurrentLanguageDoesNothing)

@@ -120,20 +120,39 @@ TEST_F(FeDrawLab, ScriptsMatchTheirGoldens)
 
 TEST_F(FeDrawLab, InThreeDModeThroughRefz)
 {
-    // Shapes come from texture pages in 3D mode: the script's boxes, frames,
-    // rounded masks and texts.
-    std::string script;
-    std::istringstream in(SCRIPT);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("shape", 0) != 0 && line.rfind("stretch", 0) != 0 && line.rfind("sprite", 0) != 0)
-            script += line + "\n";
+    // Shapes from texture pages of the script's shape files, drawn from
+    // their top-left corner, unmirrored; a stretch draws nothing (the
+    // mappers serve the off-screen surface only); the sprite's frame is
+    // blitted into the hidden page.
     options_.driver = true;
     Picture picture;
     std::string log, error;
-    ASSERT_TRUE(FELAB_draw(script, options_, &picture, &log, &error)) << error;
+    ASSERT_TRUE(FELAB_draw(SCRIPT, options_, &picture, &log, &error)) << error;
     std::string report;
     EXPECT_TRUE(IMAGEIO_golden("fe/draw_3d_16", picture, 1, 0, &report)) << report;
-    EXPECT_FALSE(FELAB_draw("shape pict.fsh ARRW 1 1\n", options_, &picture, &log, &error));
+}
+
+// Behind a menu over a replay (3D mode) a left arrow's pressed state is drawn
+// from its own picture, LEFD; off screen the entry's own shape BTNP.
+TEST_F(FeDrawLab, ThePressedLeftArrowOverAReplayIsDrawnFromLEFD)
+{
+    FshShape pressed = fshshape(SHAPE_TYPE_8888, 8, 8, std::vector<uint32_t>(64, 0xFFFF0000u));
+    FshShape replay = fshshape(SHAPE_TYPE_8888, 8, 8, std::vector<uint32_t>(64, 0xFF0000FFu));
+    pressed.name = "BTNP";
+    replay.name = "LEFD";
+    folder_.write("ltarrow.fsh", fshfile({pressed, replay}));
+    const struct {
+        bool driver;
+        uint32_t colour;
+    } cases[] = {{false, 0xFFFF0000u}, {true, 0xFF0000FFu}};
+    for (const auto &c : cases) {
+        options_.driver = c.driver;
+        Picture picture;
+        std::string log, error;
+        // Both shapes' hot spot is their corner.
+        ASSERT_TRUE(FELAB_draw("shape ltarrow.fsh BTNP 40 40\nend\n", options_, &picture, &log, &error)) << error;
+        EXPECT_EQ(picture.argb[(size_t)(43 * picture.width + 43)], c.colour) << (c.driver ? "3D mode" : "off screen");
+    }
 }
 
 TEST_F(FeDrawLab, AFrameEndCopiesWhatChangedInItOrTheFrameBefore)

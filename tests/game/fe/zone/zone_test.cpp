@@ -3,9 +3,11 @@
 // the merged area to the display, and the limits of the pool.
 #include "game/fe/zone/zone.h"
 
+#include "engine/gfx/display.h"
 #include "engine/gfx/window.h"
 #include "engine/gfx/windowdraw.h"
 #include "tests/support/abortcapture.h"
+#include "tests/support/refz_driver.h"
 #include "tests/support/window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +127,7 @@ TEST_F(ZoneTest, TheFirstTwoFlipsCallTheCallbackOnceForTheWholeWindow)
 TEST_F(ZoneTest, AFlipCopiesOnlyTheMergedAreaToTheDisplay)
 {
     // The display page stands in as a memory window through the hidden record.
+    const Window kept = *WINDOW_displayrecord();
     Window *display = make(32, 16, 16, 0x1111);
     *WINDOW_displayrecord() = *display;
     Window *source = make(32, 16, 16, 0x2222);
@@ -142,7 +145,43 @@ TEST_F(ZoneTest, AFlipCopiesOnlyTheMergedAreaToTheDisplay)
     EXPECT_EQ(windowpixel(display, 6, 3), 0x2222u);
     EXPECT_EQ(windowpixel(source, 4, 2), 0u) << "the default callback clears the zone for the next frame";
     EXPECT_EQ(WINDOW_current()->pixels, source->pixels) << "the source is current again";
-    *WINDOW_displayrecord() = Window{};
+    *WINDOW_displayrecord() = kept;
+}
+
+// Through a driver: the display page is locked (and so shown) while a zone
+// of this frame or the last is copied, and left alone once both are empty.
+TEST_F(ZoneTest, AnUnchangedFrameLeavesTheDisplayPageAlone)
+{
+    HeldStub stub;
+    ASSERT_EQ(stub.open(), 1);
+    ASSERT_NE(DISPLAY_setvideomode(640, 480, 16, 2, 16), 0);
+    make(640, 480, 16);
+    ZONE_init(nullptr, 8);
+    const struct {
+        const char *frame;
+        int32_t zones;
+        bool copied;
+    } frames[] = {
+        {"the first full flip", 0, true},
+        {"the second full flip", 0, true},
+        {"one box changed", 1, true},
+        {"unchanged: the last frame's box reaches the other page", 0, true},
+        {"unchanged again", 0, false},
+        {"unchanged a third time", 0, false},
+        {"a change after the rest", 1, true},
+    };
+    for (const auto &f : frames) {
+        for (int32_t i = 0; i < f.zones; i++)
+            ZONE_addRect(10, 10, 20, 20);
+        stub.clearlog();
+        ZONE_flip();
+        EXPECT_EQ(stub.log().find("window 1\nlockwindow\n") != std::string::npos, f.copied)
+            << f.frame << "\n" << stub.log();
+    }
+    ZONE_free();
+    WINDOW_setnone();
+    DISPLAY_close();
+    BLINTH_setdriver(nullptr);
 }
 
 TEST_F(ZoneTest, PastTheCapacityNothingIsWrittenAndNothingChangedIsLost)

@@ -6,11 +6,14 @@
 #include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
 #include "game/app/installfile.h"
+#include "game/fe/draw/fedraw.h"
+#include "game/fe/draw/fontman.h"
 #include "tests/game/app/install_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -57,6 +60,41 @@ TEST_F(FeInstall, EveryFontLoadsWithItsSheetAndEvenGlyphs)
         }
         EXPECT_GE(glyphs, font.latin ? 224u : 95u) << font.file;
         MEM_free(data);
+    }
+}
+
+// The language's row of fonts as the front end loads it at entry: a file the
+// install lacks, or one that fails its trailer check, keeps its handle at -1
+// and text in that font falls back to font 0.
+TEST_F(FeInstall, ALanguagesFontsLoadAndOneThatCannotKeepsItsHandleAtMinusOne)
+{
+    const std::string large = install_ + "/data/feart/engfont2.ffn";
+    const auto whole = std::filesystem::file_size(large);
+    const struct {
+        const char *what;
+        void (*spoil)(const std::string &file, uintmax_t size);
+    } cases[] = {
+        {"every file there", [](const std::string &, uintmax_t) {}},
+        {"font 2 cut short", [](const std::string &file, uintmax_t size) { std::filesystem::resize_file(file, size / 2); }},
+        {"font 2 missing", [](const std::string &file, uintmax_t) { std::filesystem::remove(file); }},
+    };
+    for (const auto &c : cases) {
+        c.spoil(large, whole);
+        FM_init(5, 25, FM_PATHSOFT);
+        FEDRAW_initTextState();
+        FEDRAW_loadLanguageFonts(0);
+        const bool spoilt = c.spoil != cases[0].spoil;
+        EXPECT_GE(FEDRAW_fontHandle(0), 0) << c.what;
+        EXPECT_EQ(FEDRAW_fontHandle(1), -1) << c.what << ": English has no font 1";
+        if (spoilt) {
+            EXPECT_EQ(FEDRAW_fontHandle(2), -1) << c.what;
+        } else {
+            EXPECT_GE(FEDRAW_fontHandle(2), 0) << c.what;
+        }
+        FEDRAW_setFont(2);
+        EXPECT_EQ(FEDRAW_state()->font, spoilt ? 0 : 2) << c.what;
+        FEDRAW_unloadFonts();
+        FEDRAW_freeFonts();
     }
 }
 
