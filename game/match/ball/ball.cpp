@@ -241,6 +241,15 @@ void BALL_take(MatchPlayer *player, int32_t atFeet)
     TEAMAI_setAttackingSide(player, 1);
 }
 
+void BALL_noteTouch(MatchPlayer *player)
+{
+    MatchBall &b = g_ball.ball;
+    if (!player || b.owner || b.prevOwner == player)
+        return;
+    b.prevOwner2 = b.prevOwner;
+    b.prevOwner = player;
+}
+
 void BALL_release(MatchPlayer *player)
 {
     MatchBall &b = g_ball.ball;

@@ -90,6 +90,9 @@ void BALL_setAtFeet(int32_t on);
 void BALL_take(MatchPlayer *player, int32_t atFeet);
 // Nothing unless the player owns the ball.
 void BALL_release(MatchPlayer *player);
+// A player who knocks the loose ball on without owning it (a tackle that
+// pokes it away) touched it last: he becomes the previous owner.
+void BALL_noteTouch(MatchPlayer *player);
 // The animation's hand point while a player carries the ball.
 void BALL_followHand(const int32_t *point);
 

@@ -246,6 +246,9 @@ void knockLoose(MatchPlayer *p)
     to.y = 0;
     if (ball->owner)
         BALL_release(ball->owner);
+    // The victim had it, but the tackler touched it last: a ball he knocks
+    // out of play is his side's throw-in or corner to give away.
+    BALL_noteTouch(p);
     KICK_passGround(p, &to, kPassTicks, 0);
 }
 

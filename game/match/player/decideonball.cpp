@@ -559,8 +559,15 @@ int32_t finish(Carrier &c, Next how)
             if (total(c, pIndex) > c.minimum && pass(c, pIndex, false))
                 return 1;
         }
-        if (c.oppHalf && (ez > 0) == (v.dz > 0) && v.dz != 0)
-            polar(v.distance, v.dx >= 0 ? 256 : -256, &v);
+        if (c.oppHalf && (ez > 0) == (v.dz > 0) && v.dz != 0) {
+            int32_t along = v.dx >= 0 ? 256 : -256;
+            // In the corner the touchline's turn below would send him
+            // straight back over the goal line: along it means inward there.
+            int32_t sideways = along > 0 ? v.distance : -v.distance;
+            if (std::abs(c.pos.x + sideways) > g.halfWidth - kEdgeMargin && (c.pos.x > 0) == (along > 0))
+                along = -along;
+            polar(v.distance, along, &v);
+        }
     }
     ex = c.pos.x + v.dx;
     if (std::abs(ex) > g.halfWidth - kEdgeMargin && (ex > 0) == (v.dx > 0) && v.dx != 0)

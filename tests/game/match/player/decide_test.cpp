@@ -273,6 +273,37 @@ TEST_F(Decide, ATouchlineTurnsADribblerAlongItTheSameOnBothSides)
     }
 }
 
+// Near both lines at once the two turns must not undo each other: a dribbler
+// in the attacked corner runs along the goal line toward the goal, never over
+// it (which gave away goal kick after goal kick) nor into the touchline.
+TEST_F(Decide, ADribblerInTheAttackedCornerRunsInwardAlongTheGoalLine)
+{
+    const PitchGeometry *g = PITCH_get();
+    struct Case {
+        int32_t x, z, facing;
+    };
+    const Case cases[] = {
+        {g->halfWidth - 200, g->halfLength - 250, 0},   {-(g->halfWidth - 200), g->halfLength - 250, 0},
+        {g->halfWidth - 260, g->halfLength - 200, 100}, {-(g->halfWidth - 260), g->halfLength - 200, -100},
+    };
+    for (const Case &c : cases) {
+        int32_t dribbles = 0;
+        for (uint32_t seed = 1; seed <= 20; seed++) {
+            RNG_seed(seed);
+            MatchPlayer *p = carrier(c.x, c.z, c.facing);
+            DECIDE_onBall(p);
+            const DecideReport *r = DECIDE_lastReport();
+            if (r->outcome != DECIDE_OUT_DRIBBLE && r->outcome != DECIDE_OUT_AWAY)
+                continue;
+            dribbles++;
+            const DribbleState *d = PLAYER_getDribbleState();
+            EXPECT_LE(d->dz, 0) << c.x << " seed " << seed << ": over the goal line";
+            EXPECT_LT(d->dx * c.x, 0) << c.x << " seed " << seed << ": inward";
+        }
+        EXPECT_GT(dribbles, 0) << c.x;
+    }
+}
+
 TEST_F(Decide, ACalledPlayerGetsThePassAboveSafetyFifty)
 {
     MatchPlayer *p = carrier(0, -1400, 0);

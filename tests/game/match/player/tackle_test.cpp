@@ -160,6 +160,23 @@ TEST_F(Tackle, AChargeKnocksTheVictimDownAndWinsNothing)
     EXPECT_EQ(outcomes[0], 1);
 }
 
+// A slide that pokes the ball away leaves it loose; the tackler touched it
+// last, so a ball he knocks out is the other side's restart.
+TEST_F(Tackle, ABallKnockedLooseWasLastTouchedByTheTackler)
+{
+    MatchPlayer *t = player(0, 5), *v = player(1, 5);
+    duel(t, v, 0, 300);
+    place(t, 5, 318);
+    atContact(t, v, 5);
+    PLAYER_handleChallenge(t);
+    ASSERT_EQ(outcomes, std::vector<int32_t>{3});
+    const MatchBall *ball = MATCH_getBall();
+    EXPECT_EQ(ball->owner, nullptr);
+    EXPECT_EQ(ball->prevOwner, t);
+    EXPECT_EQ(ball->prevOwner2, v);
+    EXPECT_EQ(BALL_lastToucher(), t);
+}
+
 TEST_F(Tackle, AStandingTackleOnTheBallWinsItOnTheManFouls)
 {
     MatchPlayer *t = player(0, 5), *v = player(1, 5);
