@@ -3,6 +3,7 @@
 #include "tools/zantdata/kvdb_writer.h"
 
 #include "engine/mem/byteorder.h"
+#include "engine/util/crc.h"
 #include "game/data/db/kvdb_image.h"
 #include "game/data/db/kvdb_layout.h"
 #include "tools/zantdata/byte_writer.h"
@@ -301,10 +302,28 @@ bool KVDBW_nameImage(const KvdbwWorld &world, std::vector<uint8_t> *out, std::st
     return true;
 }
 
+namespace {
+
+// Every image file of one world carries the main image's CRC after the
+// image, so the game can refuse a folder that mixes two builds.
+bool stamp(const KvdbwWorld &world, Bytes *image, std::string *error)
+{
+    Bytes main;
+    if (!KVDBW_mainImage(world, &main, error))
+        return false;
+    uint32_t crc = CRC_calc16(main.data(), (int32_t)main.size());
+    image->insert(image->end(), KVDB_STAMPTAG, KVDB_STAMPTAG + 4);
+    for (int i = 0; i < 4; i++)
+        image->push_back((uint8_t)(crc >> (8 * i)));
+    return true;
+}
+
+} // namespace
+
 bool KVDBW_mainFile(const KvdbwWorld &world, std::vector<uint8_t> *out, std::string *error)
 {
     Bytes image;
-    if (!KVDBW_mainImage(world, &image, error))
+    if (!KVDBW_mainImage(world, &image, error) || !stamp(world, &image, error))
         return false;
     if (!PACKW_pack(image.data(), image.size(), out)) {
         *error = "the main image cannot be packed";
@@ -317,7 +336,7 @@ bool KVDBW_mainFile(const KvdbwWorld &world, std::vector<uint8_t> *out, std::str
 bool KVDBW_languageFile(const KvdbwWorld &world, const std::string &language, std::vector<uint8_t> *out,
                         std::string *error)
 {
-    if (!KVDBW_languageImage(world, language, out, error))
+    if (!KVDBW_languageImage(world, language, out, error) || !stamp(world, out, error))
         return false;
     CRCW_append(out);
     return true;
@@ -325,7 +344,7 @@ bool KVDBW_languageFile(const KvdbwWorld &world, const std::string &language, st
 
 bool KVDBW_nameFile(const KvdbwWorld &world, std::vector<uint8_t> *out, std::string *error)
 {
-    if (!KVDBW_nameImage(world, out, error))
+    if (!KVDBW_nameImage(world, out, error) || !stamp(world, out, error))
         return false;
     CRCW_append(out);
     return true;

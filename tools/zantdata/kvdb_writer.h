@@ -67,7 +67,8 @@ bool KVDBW_languageImage(const KvdbwWorld &world, const std::string &language, s
                          std::string *error);
 bool KVDBW_nameImage(const KvdbwWorld &world, std::vector<uint8_t> *out, std::string *error);
 
-// The files' forms: the main image packed, every file with its CRC trailer.
+// The files' forms: each image followed by the world's build stamp, the main
+// image packed, every file with its CRC trailer.
 bool KVDBW_mainFile(const KvdbwWorld &world, std::vector<uint8_t> *out, std::string *error);
 bool KVDBW_languageFile(const KvdbwWorld &world, const std::string &language, std::vector<uint8_t> *out,
                         std::string *error);

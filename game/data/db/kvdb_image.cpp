@@ -260,11 +260,48 @@ void KVDB_detach()
     g_attach = AttachState{};
 }
 
+int32_t KVDB_imageStamp(const uint8_t *bytes, int32_t size, uint32_t *stamp)
+{
+    int32_t length = KVDB_imageLength(bytes, size);
+    if (length <= 0 || size - length < KVDB_STAMPSIZE || std::memcmp(bytes + length, KVDB_STAMPTAG, 4) != 0)
+        return 0;
+    *stamp = MEM_getle(bytes + length + 4, 4);
+    return 1;
+}
+
+namespace {
+
+// Parallel images of two builds can still disagree (one build's team names
+// over the other's ratings): only a stamp tells them apart. An image without
+// one (made by hand, or a peer's image in memory) cannot be told apart and
+// is taken.
+bool oneBuild(const KvdbImage *mainImage, const KvdbImage *languageImage, const KvdbImage *playerNameImage)
+{
+    const KvdbImage *images[] = {mainImage, languageImage, playerNameImage};
+    bool seen = false, differ = false;
+    uint32_t first = 0;
+    for (const KvdbImage *image : images) {
+        uint32_t stamp = 0;
+        if (!KVDB_imageStamp(image->bytes, image->size, &stamp))
+            continue;
+        differ = differ || (seen && stamp != first);
+        first = seen ? first : stamp;
+        seen = true;
+    }
+    if (!differ)
+        return true;
+    PRINT_printf(PRINT_ALERT, "KVDB_attach - the database images come from different builds: refused as damaged\n");
+    return false;
+}
+
+} // namespace
+
 void KVDB_attach(KvdbImage *mainImage, KvdbImage *languageImage, KvdbImage *playerNameImage)
 {
     KVDB_detach();
     if (!KVDB_checkOnce(KVDB_IMAGE_MAIN, mainImage) || !KVDB_checkOnce(KVDB_IMAGE_LANGUAGE, languageImage) ||
-        !KVDB_checkOnce(KVDB_IMAGE_NAMES, playerNameImage) || !parallel(mainImage, languageImage, playerNameImage))
+        !KVDB_checkOnce(KVDB_IMAGE_NAMES, playerNameImage) || !parallel(mainImage, languageImage, playerNameImage) ||
+        !oneBuild(mainImage, languageImage, playerNameImage))
         return;
     int32_t leagues = (int32_t)sectionCount(mainImage, 0);
     int32_t teams = (int32_t)sectionCount(mainImage, 1);

@@ -40,6 +40,15 @@ constexpr int32_t KVDB_PLAYERRECORD = 24;
 constexpr int32_t KVDB_MAXIMAGETEAMS = 511;
 constexpr int32_t KVDB_LEAGUENAMEUNITS = 32;
 
+// A build's stamp may follow an image, beyond the length its header gives
+// (readers of the image never look there): "ZBLD" and a u32 the data builder
+// gives every image of one build alike.
+constexpr int32_t KVDB_STAMPSIZE = 8;
+constexpr const char *KVDB_STAMPTAG = "ZBLD";
+
+// 1 with *stamp when a stamp follows the image; 0 when none does.
+int32_t KVDB_imageStamp(const uint8_t *bytes, int32_t size, uint32_t *stamp);
+
 // The kind tags by kind (8 characters, no terminator in the file).
 constexpr const char *KVDB_IMAGETAGS[KVDB_IMAGEKINDS] = {"KVDBMAIN", "KVDBLANG", "KVDBNAME"};
 
@@ -63,8 +72,9 @@ int32_t KVDB_checkImage(int32_t kind, const uint8_t *bytes, int32_t size);
 int32_t KVDB_checkOnce(int32_t kind, KvdbImage *image);
 
 // Sets the image tables (0 leagues, 1 teams, 2 players) and the text
-// references from the three images when each is present and sound and the
-// language images are parallel to the main one; otherwise the image tables
+// references from the three images when each is present and sound, the
+// language images are parallel to the main one and no two of them carry
+// different builds' stamps; otherwise the image tables
 // are left empty (a refusal is reported).
 void KVDB_attach(KvdbImage *mainImage, KvdbImage *languageImage, KvdbImage *playerNameImage);
 // Empties the image tables and forgets the text references.

@@ -72,6 +72,24 @@ TEST_F(KvdbFiles, TheFilesLoadAndAttach)
     EXPECT_EQ(KVDB_currentLanguage(), -1) << "the loader makes no language current";
 }
 
+// A folder mixing two builds' images (one build's team names over the
+// other's ratings) is refused as damaged: nothing is attached.
+TEST_F(KvdbFiles, ImagesOfTwoBuildsAreRefused)
+{
+    KvdbwWorld other = bilingualWorld();
+    other.teams[0].money ^= 1;
+    writeWorld(other, {"eng"});
+    Bytes english = folder.read(common("kvdb_eng.dbi"));
+    writeWorld(bilingualWorld(), {"eng"});
+    folder.write(common("kvdb_eng.dbi"), english);
+    startprintcapture(PRINT_ALERT);
+    KVDB_loadFiles(0);
+    KVDB_setLanguage(0);
+    EXPECT_EQ(KVDB_isAttached(), 0);
+    EXPECT_TRUE(printedline("different builds"));
+    PRINT_shutdown();
+}
+
 TEST_F(KvdbFiles, FrenchSwapsOnlyTheLanguageImageAndTheTexts)
 {
     writeWorld(bilingualWorld(), {"eng", "fre"});

@@ -236,6 +236,45 @@ TEST_F(KvdbImages, LanguageImagesMustBeParallelToTheMainImage)
     PRINT_shutdown();
 }
 
+// Parallel images of two builds: only their stamps tell them apart. Images
+// of one build attach, so does one without a stamp; two builds' are refused.
+TEST_F(KvdbImages, ImagesOfDifferentBuildsAreRefused)
+{
+    KvdbwWorld world = kvdbSmallWorld();
+    std::string error;
+    auto stamp = [](Bytes image, int32_t stamp) {
+        if (stamp >= 0) {
+            image.insert(image.end(), KVDB_STAMPTAG, KVDB_STAMPTAG + 4);
+            for (int i = 0; i < 4; i++)
+                image.push_back((uint8_t)((uint32_t)stamp >> (8 * i)));
+        }
+        return image;
+    };
+    const struct {
+        int32_t main, language, names;
+        bool attached;
+    } cases[] = {
+        {-1, -1, -1, true}, {7, 7, 7, true}, {7, -1, 7, true}, {-1, 7, 8, false}, {7, 8, 7, false}, {7, 7, 9, false},
+    };
+    for (const auto &c : cases) {
+        Bytes main, language, names;
+        ASSERT_TRUE(KVDBW_mainImage(world, &main, &error));
+        ASSERT_TRUE(KVDBW_languageImage(world, "eng", &language, &error));
+        ASSERT_TRUE(KVDBW_nameImage(world, &names, &error));
+        main_ = stamp(main, c.main);
+        language_ = stamp(language, c.language);
+        names_ = stamp(names, c.names);
+        startprintcapture(PRINT_ALERT);
+        attachBytes();
+        EXPECT_EQ(KVDB_isAttached(), c.attached ? 1 : 0) << c.main << " " << c.language << " " << c.names;
+        if (!c.attached) {
+            EXPECT_TRUE(printedline("different builds"));
+        }
+        PRINT_shutdown();
+        KVDB_detach();
+    }
+}
+
 // The team positions of transfer records have 9 bits: 512 teams are refused.
 TEST_F(KvdbImages, MoreThan511TeamsAreRefused)
 {
