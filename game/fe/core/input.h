@@ -13,6 +13,12 @@ void FE_resetInputState();
 uint32_t FE_pointerWord();
 // The input word being dispatched (0 between dispatches).
 uint32_t FE_currentInputWord();
+// The key-repeat delay in frame-clock units, and the repeat a pointer press
+// began on an auto-repeating object.
+void FE_setRepeatDelay(int32_t delay);
+int32_t FE_getRepeatDelay();
+int32_t FE_isRepeating();
+void FE_stopRepeat();
 void NAV_init();
 void NAV_build(Screen *screen);
 void NAV_move(Screen *screen, uint32_t value);

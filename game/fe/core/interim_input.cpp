@@ -15,9 +15,13 @@ constexpr int32_t CTRL_OWNERPORT = 4;
 constexpr int32_t CTRL_FIRSTKEY = 13;
 constexpr int32_t SPECIAL_ESCAPE = 1;
 
+constexpr int32_t REPEAT_DELAY = 6;
+
 struct InputState {
     uint32_t pointer = 0;
     uint32_t input = 0;
+    int32_t repeatDelay = REPEAT_DELAY;
+    int32_t repeating = 0;
 };
 InputState g_input;
 
@@ -51,6 +55,26 @@ uint32_t FE_pointerWord()
 uint32_t FE_currentInputWord()
 {
     return g_input.input;
+}
+
+void FE_setRepeatDelay(int32_t delay)
+{
+    g_input.repeatDelay = delay;
+}
+
+int32_t FE_getRepeatDelay()
+{
+    return g_input.repeatDelay;
+}
+
+int32_t FE_isRepeating()
+{
+    return g_input.repeating;
+}
+
+void FE_stopRepeat()
+{
+    g_input.repeating = 0;
 }
 
 void NAV_init() {}

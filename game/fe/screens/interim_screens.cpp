@@ -10,6 +10,7 @@
 #include "game/fe/screens/fevideo.h"
 #include "game/fe/screens/teamsel.h"
 #include "game/fe/screens/tmgmt.h"
+#include "game/fe/kinds/msgbox.h"
 
 #include "game/app/ctrl.h"
 #include "game/data/db/kvdb_team.h"
@@ -131,6 +132,8 @@ void MSGFLOW_update() {}
 void PICKER_freeAll() {}
 void PICKER_initAll() {}
 
-// No screen module registers itself yet: the front end opens unregistered
-// names through the default screen handler.
-void FE_registerScreens() {}
+// The front end opens unregistered names through the default screen handler.
+void FE_registerScreens()
+{
+    MSGBOX_register();
+}
