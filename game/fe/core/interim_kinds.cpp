@@ -8,10 +8,12 @@
 #include "game/fe/core/anim.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/core/widget.h"
+#include "game/fe/kinds/editbox.h"
+#include "game/fe/kinds/listbox.h"
 
 namespace {
 
-constexpr uint8_t KINDS[] = {2, 15, 4, 12, 13, 28, 1, 23, 20, 0, 5, 8, 7, 9, 6, 19, 17, 18, 22, 10, 14, 29, 24, 25, 27, 26, 3, 21};
+constexpr uint8_t KINDS[] = {2, 15, 12, 13, 28, 1, 23, 20, 0, 5, 8, 7, 9, 6, 19, 17, 18, 22, 10, 29, 24, 25, 27, 26, 3, 21};
 constexpr uint8_t KIND_MOUSE = 3;
 constexpr uint8_t KIND_GROUP = 20;
 constexpr uint32_t GROUP_KINDSIZE = sizeof(FrontEndObject *);
@@ -53,6 +55,8 @@ int32_t plainHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr
 
 void FEOBJ_registerAllKinds()
 {
+    FEOBJ_registerKind(KIND_LISTBOX, LISTBOX_handler, &LISTBOX_layout);
+    FEOBJ_registerKind(KIND_EDITBOX, EDITBOX_handler, &EDITBOX_layout);
     for (uint8_t kind : KINDS)
         FEOBJ_registerKind(kind, plainHandler);
 }
