@@ -5,11 +5,32 @@
 #include "game/fe/core/screen.h"
 #include "game/fe/core/widget.h"
 #include "game/fe/kinds/listbox.h"
+#include "game/fe/text/lang.h"
 #include "tests/game/fe/core/fe_fixture.h"
 
 #include <string>
 
 namespace listtest {
+
+// A key table in which every code from 32 to 126 types itself.
+inline void loadPlainKeys()
+{
+    std::vector<uint8_t> file;
+    auto put = [&](const std::u16string &text) {
+        for (char16_t c : text) {
+            file.push_back((uint8_t)(c & 0xFF));
+            file.push_back((uint8_t)(c >> 8));
+        }
+    };
+    for (int code = 32; code < 127; code++) {
+        std::string number = std::to_string(code);
+        put(std::u16string(number.begin(), number.end()) + u"\t\t" + std::u16string(1, (char16_t)code) + u"\r\n");
+    }
+    put(u"END\r\n");
+    for (const char *name : {"engkdb.txt", "/engkdb.txt", "art/engkdb.txt"})
+        fetest::files()[name] = file;
+    LANG_loadKeyTable(0);
+}
 
 struct Shape {
     int16_t count;
