@@ -11,6 +11,8 @@
 #include "game/fe/screens/teamsel.h"
 #include "game/fe/screens/tmgmt.h"
 #include "game/fe/kinds/msgbox.h"
+#include "game/fe/core/fe.h"
+#include "game/fe/core/screen.h"
 
 #include "game/app/ctrl.h"
 #include "game/data/db/kvdb_team.h"
@@ -132,8 +134,22 @@ void MSGFLOW_update() {}
 void PICKER_freeAll() {}
 void PICKER_initAll() {}
 
+namespace {
+
+// Until the start screens exist, the page at the bottom of the stack is
+// the one that hears the special keys: it asks the common questions.
+int32_t startStandIn(Screen *screen, int32_t message, intptr_t object, intptr_t value)
+{
+    if (message == SMSG_SPECIALKEY)
+        FE_commonScreenMessage(screen, (int32_t)value);
+    return SCREEN_defaultHandler(screen, message, object, value);
+}
+
+} // namespace
+
 // The front end opens unregistered names through the default screen handler.
 void FE_registerScreens()
 {
+    SCREEN_register("backgnd", startStandIn, 20);
     MSGBOX_register();
 }
