@@ -370,7 +370,6 @@ int main(int argc, char **argv)
     if (o.trace)
         FETRACE_set(watch);
     FE_init(o.inmatch ? 1 : 0);
-    // The screens the shell registers after the start-up, as it does.
     FE_registerScreens();
     if (!o.screen.empty())
         FE_gotoScreen(o.screen.c_str(), 0);
