@@ -7,7 +7,9 @@
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/core/widget.h"
+#include "game/fe/draw/fedrawstate.h"
 #include "tests/game/fe/core/fe_fixture.h"
+#include "tests/support/fe_gridfont.h"
 
 #include <gtest/gtest.h>
 
@@ -360,6 +362,35 @@ TEST_F(MessageBox, TheQuitQuestionAnsweredYesQuitsAndNoReturns)
         // The callback answered: the owner hears nothing.
         EXPECT_TRUE(g_seen.answers.empty());
         EXPECT_EQ(FE_exitCode(), answer ? 1 : 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The box breaks its text at 409 pixels in font 2 in the front end and at
+// 348 in font 0 during a match: with 8-pixel characters, six words of eight
+// characters fit a front-end line, five a match line.
+class MessageBoxWidth : public FrontEnd {};
+
+TEST_F(MessageBoxWidth, TheTextBreaksNarrowerInAMatch)
+{
+    for (int32_t inmatch : {0, 1}) {
+        SCOPED_TRACE(inmatch);
+        start(inmatch);
+        fegridfontuse();
+        FEDRAW_layer().fonthandles[2] = FEDRAW_layer().fonthandles[0];
+        std::u16string text;
+        for (int i = 0; i < 12; i++)
+            text += u"abcdefg ";
+        MSGBOX_show(nullptr, text.c_str(), 0, 0, 0, nullptr, 0);
+        int32_t used = 0;
+        for (const auto &line : MSGBOX_state()->lines)
+            used += line[0] != 0;
+        EXPECT_EQ(used, inmatch ? 3 : 2);
+        FM_shutdown();
+        FE_shutdown();
     }
 }
 
