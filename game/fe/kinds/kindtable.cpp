@@ -3,30 +3,36 @@
 #include "game/fe/core/feobj.h"
 
 #include "game/fe/core/widget.h"
+#include "game/fe/kinds/button.h"
+#include "game/fe/kinds/checkbox.h"
+#include "game/fe/kinds/cycler.h"
+#include "game/fe/kinds/gauge.h"
+#include "game/fe/kinds/slider.h"
+#include "game/fe/kinds/text.h"
 #include "game/fe/kinds/interim_kind.h"
 
 void FEOBJ_registerAllKinds()
 {
-    FEOBJ_registerKind(2, FEOBJ_plainKindHandler);  // choice cycler
+    FEOBJ_registerKind(2, WIDGET_cyclerHandler, WIDGET_cyclerLayout()); // choice cycler
     FEOBJ_registerKind(15, FEOBJ_plainKindHandler); // formation diagram
     FEOBJ_registerKind(4, FEOBJ_plainKindHandler);  // list box
     FEOBJ_registerKind(12, FEOBJ_plainKindHandler); // filled shape
     FEOBJ_registerKind(13, FEOBJ_plainKindHandler); // outline shape
     FEOBJ_registerKind(28, FEOBJ_plainKindHandler); // hooked shape
-    FEOBJ_registerKind(1, FEOBJ_plainKindHandler);  // static text
+    FEOBJ_registerKind(1, WIDGET_staticTextHandler, WIDGET_staticTextLayout()); // static text
     FEOBJ_registerKind(23, WIDGET_soundHandler);    // sound object
     FEOBJ_registerKind(20, FEOBJ_plainKindHandler); // group container
     FEOBJ_registerKind(0, FEOBJ_plainKindHandler);  // picture
-    FEOBJ_registerKind(5, FEOBJ_plainKindHandler);  // bar gauge
-    FEOBJ_registerKind(8, FEOBJ_plainKindHandler);  // captioned button
+    FEOBJ_registerKind(5, WIDGET_gaugeHandler, WIDGET_gaugeLayout()); // bar gauge
+    FEOBJ_registerKind(8, WIDGET_buttonHandler, WIDGET_buttonLayout()); // captioned button
     FEOBJ_registerKind(7, FEOBJ_plainKindHandler);  // animated flag
-    FEOBJ_registerKind(9, FEOBJ_plainKindHandler);  // slider
+    FEOBJ_registerKind(9, WIDGET_sliderHandler, WIDGET_sliderLayout()); // slider
     FEOBJ_registerKind(6, FEOBJ_plainKindHandler);  // scroll bar
     FEOBJ_registerKind(19, FEOBJ_plainKindHandler); // colour box
     FEOBJ_registerKind(17, FEOBJ_plainKindHandler); // tournament tree and group table
     FEOBJ_registerKind(18, FEOBJ_plainKindHandler); // video
-    FEOBJ_registerKind(22, FEOBJ_plainKindHandler); // text item
-    FEOBJ_registerKind(10, FEOBJ_plainKindHandler); // check box
+    FEOBJ_registerKind(22, WIDGET_textItemHandler, WIDGET_textItemLayout()); // text item
+    FEOBJ_registerKind(10, WIDGET_checkBoxHandler, WIDGET_checkBoxLayout()); // check box
     FEOBJ_registerKind(14, FEOBJ_plainKindHandler); // edit box
     FEOBJ_registerKind(29, FEOBJ_plainKindHandler); // shape row
     FEOBJ_registerKind(24, FEOBJ_plainKindHandler); // rounded shape
