@@ -5,11 +5,13 @@
 #include "game/fe/core/widget.h"
 #include "game/fe/kinds/button.h"
 #include "game/fe/kinds/checkbox.h"
+#include "game/fe/kinds/colourbox.h"
 #include "game/fe/kinds/cycler.h"
 #include "game/fe/kinds/editbox.h"
 #include "game/fe/kinds/gauge.h"
 #include "game/fe/kinds/mouse.h"
 #include "game/fe/kinds/picture.h"
+#include "game/fe/kinds/shaperow.h"
 #include "game/fe/kinds/shapes.h"
 #include "game/fe/kinds/slider.h"
 #include "game/fe/kinds/text.h"
@@ -33,13 +35,13 @@ void FEOBJ_registerAllKinds()
     FEOBJ_registerKind(7, FEOBJ_plainKindHandler);  // animated flag
     FEOBJ_registerKind(9, WIDGET_sliderHandler, WIDGET_sliderLayout()); // slider
     FEOBJ_registerKind(6, FEOBJ_plainKindHandler);  // scroll bar
-    FEOBJ_registerKind(19, FEOBJ_plainKindHandler); // colour box
+    FEOBJ_registerKind(19, WIDGET_colourBoxHandler, WIDGET_colourBoxLayout()); // colour box
     FEOBJ_registerKind(17, FEOBJ_plainKindHandler); // tournament tree and group table
     FEOBJ_registerKind(18, FEOBJ_plainKindHandler); // video
     FEOBJ_registerKind(22, WIDGET_textItemHandler, WIDGET_textItemLayout()); // text item
     FEOBJ_registerKind(10, WIDGET_checkBoxHandler, WIDGET_checkBoxLayout()); // check box
     FEOBJ_registerKind(14, EDITBOX_handler, &EDITBOX_layout); // edit box
-    FEOBJ_registerKind(29, FEOBJ_plainKindHandler); // shape row
+    FEOBJ_registerKind(29, WIDGET_shapeRowHandler, WIDGET_shapeRowLayout()); // shape row
     FEOBJ_registerKind(24, WIDGET_roundedHandler, WIDGET_roundedLayout()); // rounded shape
     FEOBJ_registerKind(25, WIDGET_roundedHandler, WIDGET_roundedLayout()); // rounded shape, corners
     FEOBJ_registerKind(27, WIDGET_roundedHandler, WIDGET_roundedLayout()); // rounded shape, arcs
