@@ -2,19 +2,28 @@
 // window or a shell: the timer stands still and moves a frame's ticks at a
 // time, the controller manager reads a scripted device (the input scripts of
 // zant-match, lines by frame), and --trace prints every message a screen or
-// an object receives, with its arguments. A script line "FRAME go NAME",
+// an object receives, with its arguments, and every front-end sound the
+// sound object plays ("FRAME sound N"). A script line "FRAME go NAME",
 // "FRAME popup NAME" or "FRAME back" queues that screen request before the
 // frame's update, as a screen would; "FRAME key CODE" types a key word and
 // "FRAME pointer X Y [left] [right]" moves the pointer (with its buttons
 // held) from that frame on, through the scripted keyboard and mouse.
+// --png OUT draws every frame off screen at 640 x 480 x 16 with the data
+// folder's fonts and writes the last one.
 #include "engine/mem/heap.h"
 #include "engine/file/pack.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/window.h"
 #include "engine/timer/timer.h"
 #include "game/app/ctrl.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/fetrace.h"
 #include "game/fe/core/screen.h"
+#include "game/fe/core/widget.h"
+#include "game/fe/draw/fedraw.h"
+#include "game/fe/draw/fontman.h"
+#include "game/fe/draw/rounded.h"
 #include "game/fe/res/feres.h"
 #include "tools/felab/fedrawlab.h"
 #include "tools/toolfile/toolfile.h"
@@ -41,6 +50,7 @@ struct Options {
     std::string script;
     int frames = 100;
     bool trace = false;
+    std::string png;
 };
 
 struct Request {
@@ -67,7 +77,7 @@ Lab g_lab;
 
 int usage()
 {
-    std::fputs("usage: felab run [--data DIR] [--screen NAME] [--inmatch] [--script FILE] [--frames N] [--trace]\n"
+    std::fputs("usage: felab run [--data DIR] [--screen NAME] [--inmatch] [--script FILE] [--frames N] [--trace] [--png OUT]\n"
                "       felab draw SCRIPT OUT.png [--data DIR] [--bits 16|32] [--size WxH] [--language N] [--zones] [--3d]\n",
                stderr);
     return 2;
@@ -92,6 +102,8 @@ bool parse(int argc, char **argv, Options *o)
             o->frames = std::atoi(argv[++i]);
         else if (a == "--trace")
             o->trace = true;
+        else if (a == "--png" && more)
+            o->png = argv[++i];
         else
             return false;
     }
@@ -220,6 +232,12 @@ std::string argument(intptr_t v)
     return std::to_string((long long)v);
 }
 
+int32_t playSound(int32_t sound)
+{
+    std::printf("%u sound %d\n", g_lab.frame, sound);
+    return 0;
+}
+
 void watch(const Screen *screen, const FrontEndObject *object, int32_t message, intptr_t a, intptr_t b)
 {
     if (object)
@@ -289,6 +307,33 @@ void queueRequests()
         else
             FE_gotoScreen(r.name.c_str(), r.command == "go" ? 0 : 1);
     }
+}
+
+// The off-screen front end the game draws in its software mode.
+void startDrawing(const std::string &data)
+{
+    DISPLAY_setsize(640, 480, 16);
+    FM_init(5, 25, FM_PATHSOFT);
+    FEDRAW_setMatchMode(0);
+    FEDRAW_initTextState();
+    FEDRAW_initBoxTables();
+    FEDRAW_createSurface();
+    FELAB_loadFonts(data, 0);
+    FE_readPreferences();
+}
+
+bool writeFrame(const std::string &path, std::string *error)
+{
+    Window *surface = FEDRAW_surface();
+    if (!surface) {
+        *error = "no surface to draw on";
+        return false;
+    }
+    Picture picture = IMAGEIO_picture({surface->pixels, surface->width, surface->height, surface->pitch,
+                                       IMAGEIO_RGB565, nullptr});
+    for (uint32_t &p : picture.argb)
+        p |= 0xFF000000u;
+    return IMAGEIO_writepicture(path, picture, error);
 }
 
 // felab draw SCRIPT OUT.png [options]: the script through the 2D layer.
@@ -369,7 +414,12 @@ int main(int argc, char **argv)
     CTRL_registerDevice(2, 2, 0, readMouse, nullptr);
     if (o.trace)
         FETRACE_set(watch);
+    if (!o.png.empty())
+        startDrawing(o.data);
     FE_init(o.inmatch ? 1 : 0);
+    FE_registerScreens();
+    if (o.trace)
+        FEOBJ_send(WIDGET_soundObject(), 1703, (intptr_t)playSound, 2);
     if (!o.screen.empty())
         FE_gotoScreen(o.screen.c_str(), 0);
     for (g_lab.frame = 0; g_lab.frame < (uint32_t)o.frames && FE_exitCode() == 0; g_lab.frame++) {
@@ -379,8 +429,16 @@ int main(int argc, char **argv)
         CTRL_command(3, nullptr, 0);
         queueRequests();
         FE_update();
+        if (!o.png.empty())
+            FEDRAW_beginFrame();
         FE_sendTopScreen(0);
         FE_sendTopScreen(2);
+        if (!o.png.empty())
+            FEDRAW_endFrame();
+    }
+    if (!o.png.empty() && !writeFrame(o.png, &error)) {
+        std::fprintf(stderr, "felab: %s\n", error.c_str());
+        return 1;
     }
     std::printf("frames %u exit %d depth %d\n", g_lab.frame, FE_exitCode(), SCREEN_depth());
     FETRACE_set(nullptr);

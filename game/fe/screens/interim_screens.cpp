@@ -1,4 +1,7 @@
-// Interim front-end screens: no screens exist yet. The movie hooks are kept
+// Interim front-end screens: until the start chain exists, a stand-in start
+// screen ("standin", a picture, a question and two buttons over the
+// backdrop) opens first and "sell" after a match; both pass the common
+// special keys on and quit on Escape, and "Yes" (activated 1) quits too. The movie hooks are kept
 // so the video screen finds them when it arrives; until the team selection
 // exists, a match without sides gets the set-up's teams built here; until the
 // controller-select screens exist, the eight controller columns are placed
@@ -10,8 +13,12 @@
 #include "game/fe/screens/fevideo.h"
 #include "game/fe/screens/teamsel.h"
 #include "game/fe/screens/tmgmt.h"
+#include "game/fe/kinds/msgbox.h"
 
 #include "game/app/ctrl.h"
+#include "game/fe/core/fe.h"
+#include "game/fe/core/feobj.h"
+#include "game/fe/core/screen.h"
 #include "game/data/db/kvdb_team.h"
 #include "game/match/controllers.h"
 #include "game/data/db/msetup.h"
@@ -19,6 +26,10 @@
 namespace {
 
 constexpr int32_t COLUMNS = 8;
+constexpr uint32_t GROUP_ARTROOT = 25;
+constexpr int32_t SPECIAL_ESCAPE = 1;
+constexpr uint8_t KIND_PLAIN = 26;
+constexpr intptr_t ACTIVATED_YES = 1;
 constexpr int32_t SIDE_NONE = 2;
 
 struct Column {
@@ -49,7 +60,14 @@ void TEAMSEL_buildMatchSides()
 
 void FEVIDEO_play(int movie)
 {
-    (void)movie;
+    if (movie == 0)
+        FE_gotoScreen("standin", 0);
+}
+
+// No movie screen yet: it is never open.
+int FEVIDEO_isOpen()
+{
+    return 0;
 }
 
 void FEVIDEO_setMovieHook(int hook, FeMovieHook function)
@@ -131,6 +149,43 @@ void MSGFLOW_update() {}
 void PICKER_freeAll() {}
 void PICKER_initAll() {}
 
-// No screen module registers itself yet: the front end opens unregistered
-// names through the default screen handler.
-void FE_registerScreens() {}
+namespace {
+
+// Input reaches only a top screen with objects: without its layout (an
+// install without data) the screen holds one invisible object, so that
+// Escape still ends the program.
+void keepReachable(Screen *screen)
+{
+    if (screen->count == 0)
+        FEOBJ_create(KIND_PLAIN, screen);
+}
+
+int32_t standinScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value)
+{
+    switch (message) {
+    case SMSG_ENTER:
+        keepReachable(screen);
+        break;
+    case SMSG_SPECIALKEY:
+        FE_commonScreenMessage(screen, (int32_t)value);
+        if (value == SPECIAL_ESCAPE && !FE_isInMatch())
+            FE_setExitCode(FE_EXIT_QUIT);
+        return 1;
+    case SMSG_ACTIVATED:
+        if (value == ACTIVATED_YES && !FE_isInMatch())
+            FE_setExitCode(FE_EXIT_QUIT);
+        return 1;
+    default:
+        break;
+    }
+    return SCREEN_defaultHandler(screen, message, object, value);
+}
+
+} // namespace
+
+void FE_registerScreens()
+{
+    SCREEN_register("standin", standinScreen, GROUP_ARTROOT);
+    SCREEN_register("sell", standinScreen, GROUP_ARTROOT);
+    MSGBOX_register();
+}

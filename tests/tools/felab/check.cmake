@@ -4,6 +4,7 @@
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/data/feart/common)
 foreach(pair "${ASSETS}/fe/layouts/common/backgnd.txt=common/backgnd.lbi" "${FIXTURES}/page.txt=page.lbi"
+             "${ASSETS}/fe/layouts/root/standin.txt=standin.lbi"
              "${FIXTURES}/popb.txt=popb.lbi")
   string(REPLACE "=" ";" parts ${pair})
   list(GET parts 0 source)
@@ -65,11 +66,54 @@ if(NOT rc EQUAL 0 OR NOT seen STREQUAL expected)
   message(FATAL_ERROR "the popup's and the back's trace (${rc}):\n${got}")
 endif()
 
-execute_process(COMMAND ${FELAB} run --data ${DIR} --script ${FIXTURES}/escape.txt --frames 50
+# The stand-in start screen opens without its layout: Escape still reaches it.
+execute_process(COMMAND ${FELAB} run --data ${DIR} --screen standin --script ${FIXTURES}/escape.txt --frames 50
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out)
 # The port record a frame packs is the one the next frame receives.
 if(NOT rc EQUAL 0 OR NOT out MATCHES "frames 5 exit 1 ")
   message(FATAL_ERROR "Escape on frame 3: ${rc} ${out}")
+endif()
+
+# The stand-in start screen under keys and the pointer: the focus follows,
+# each move sounds 1, a bump at an end 6, the accept 3.
+execute_process(COMMAND ${FELAB} run --data ${DIR} --screen standin --script ${FIXTURES}/standin.txt --frames 20
+                        --trace RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+string(REPLACE "\n" ";" lines "${out}")
+set(seen "")
+foreach(line ${lines})
+  if(line MATCHES "^[0-9]+ (sound [0-9]|object standin BTN[12] 268 |screen standin 18 )")
+    list(APPEND seen "${line}")
+  endif()
+endforeach()
+set(expected "0 object standin BTN1 268 @ 0" "3 sound 6" "6 object standin BTN2 268 @ 0" "6 sound 1" "9 sound 6"
+             "11 object standin BTN1 268 @ 0" "11 sound 1" "14 object standin BTN2 268 @ 0" "14 sound 1"
+             "18 screen standin 18 @ 2" "18 sound 3")
+if(NOT rc EQUAL 0 OR NOT seen STREQUAL expected)
+  string(REPLACE ";" "\n" got "${seen}")
+  message(FATAL_ERROR "the stand-in screen's focus and sounds (${rc}):\n${got}")
+endif()
+
+# The stand-in start screen drawn off screen over the front end's own data:
+# the backdrop, the panel picture, the title, both buttons (the one under
+# the pointer focused) and the pointer, against its golden.
+execute_process(COMMAND ${ZANTDATA} fe ${DIR}/fe RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "zantdata fe: ${err}")
+endif()
+file(WRITE ${DIR}/hover.txt "0 pointer 300 214\n")
+execute_process(COMMAND ${FELAB} run --data ${DIR}/fe --screen standin --script ${DIR}/hover.txt --frames 4
+                        --png ${DIR}/standin_16.png RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "felab run --png: ${rc} ${err}")
+endif()
+if(DEFINED ENV{ZANT_UPDATE_GOLDENS})
+  file(COPY_FILE ${DIR}/standin_16.png ${GOLDENS}/fe/standin_16.png)
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${DIR}/standin_16.png ${GOLDENS}/fe/standin_16.png
+                RESULT_VARIABLE differs)
+if(NOT differs EQUAL 0)
+  message(FATAL_ERROR "the stand-in screen differs from its golden: ${DIR}/standin_16.png "
+                      "(ZANT_UPDATE_GOLDENS=1 rewrites the golden)")
 endif()
 
 # A script line felab cannot read stops it with the file and the line.

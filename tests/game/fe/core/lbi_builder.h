@@ -40,6 +40,8 @@ struct Object {
     float x = 0, y = 0, w = 10, h = 10;
     float base[3] = {};
     uint32_t navGroup = 0;
+    uint32_t navWord = 0;
+    float clip[4] = {}; // relative to the object
     int8_t sound = -1;
     int8_t state = -1;
     std::vector<uint16_t> help;
@@ -117,6 +119,8 @@ inline Built build(const Header &header, const std::vector<Object> &objects)
         for (int i = 0; i < 3; i++)
             putf(b, at + 56 + 4 * i, o.base[i]);
         putf(b, at + 80, 1.0f);
+        for (int i = 0; i < 4; i++)
+            putf(b, at + 84 + 4 * i, o.clip[i]);
         b[at + 108] = (uint8_t)o.state;
         b[at + 109] = (uint8_t)o.actions.size();
         for (size_t i = 0; i < o.help.size() && i < 16; i++)
@@ -124,6 +128,7 @@ inline Built build(const Header &header, const std::vector<Object> &objects)
         b[at + 148] = (uint8_t)o.help.size();
         put32(b, at + 152, o.navGroup);
         b[at + 160] = (uint8_t)o.sound;
+        put32(b, at + 164, o.navWord);
         if (!o.kindBytes.empty())
             std::memcpy(&b[at + 184], o.kindBytes.data(), o.kindBytes.size());
         if (!o.actions.empty())
