@@ -1,20 +1,22 @@
 // Replaced by the object kinds' own modules: every kind id a layout may use
-// is served by one plain handler that creates a bare record, steps the
-// object's animators on its tick, draws nothing, keeps the kind's fields as
-// the file's bytes, and leaves the rest to the default object handler; the
-// group containers remember their current member.
+// that has no module yet is served by one plain handler that creates a bare
+// record, steps the object's animators on its tick, draws nothing, keeps the
+// kind's fields as the file's bytes, and leaves the rest to the default
+// object handler.
 #include "game/fe/core/feobj.h"
 
 #include "game/fe/core/anim.h"
 #include "game/fe/core/screen.h"
-#include "game/fe/core/widget.h"
+#include "game/fe/kinds/animflag.h"
+#include "game/fe/kinds/formation.h"
+#include "game/fe/kinds/group.h"
+#include "game/fe/kinds/tree.h"
+#include "game/fe/kinds/video.h"
 
 namespace {
 
 constexpr uint8_t KINDS[] = {2, 15, 4, 12, 13, 28, 1, 23, 20, 0, 5, 8, 7, 9, 6, 19, 17, 18, 22, 10, 14, 29, 24, 25, 27, 26, 3, 21};
 constexpr uint8_t KIND_MOUSE = 3;
-constexpr uint8_t KIND_GROUP = 20;
-constexpr uint32_t GROUP_KINDSIZE = sizeof(FrontEndObject *);
 
 int32_t plainHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b)
 {
@@ -23,9 +25,7 @@ int32_t plainHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr
         auto *request = reinterpret_cast<FeCreateRequest *>(b);
         Screen *owner = reinterpret_cast<Screen *>(a);
         uint8_t kind = request->kind;
-        FrontEndObject *made = FEOBJ_allocate(kind, owner, kind == KIND_GROUP ? GROUP_KINDSIZE : 0);
-        if (made && kind == KIND_GROUP)
-            made->flags = 0;
+        FrontEndObject *made = FEOBJ_allocate(kind, owner, 0);
         if (made && owner)
             SCREEN_send(owner, kind == KIND_MOUSE ? SMSG_APPENDPOINTER : SMSG_APPEND, (intptr_t)made, 0);
         request->made = made;
@@ -51,17 +51,17 @@ int32_t plainHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr
 
 } // namespace
 
+// In the table's order; a kind with its own module registers itself.
 void FEOBJ_registerAllKinds()
 {
-    for (uint8_t kind : KINDS)
-        FEOBJ_registerKind(kind, plainHandler);
-}
-
-void WIDGET_groupJoin(FrontEndObject *object)
-{
-    if (!object || !object->navGroup)
-        return;
-    FrontEndObject *group = FEOBJ_findChild(SCREEN_overlay(), object->navGroup);
-    if (group && group->kind == KIND_GROUP && group->kindPart)
-        *static_cast<FrontEndObject **>(group->kindPart) = object;
+    for (uint8_t kind : KINDS) {
+        switch (kind) {
+        case 15: WIDGET_registerFormation(); break;
+        case 20: WIDGET_registerGroup(); break;
+        case 7: WIDGET_registerAnimFlag(); break;
+        case 17: WIDGET_registerTree(); break;
+        case 18: WIDGET_registerVideo(); break;
+        default: FEOBJ_registerKind(kind, plainHandler); break;
+        }
+    }
 }

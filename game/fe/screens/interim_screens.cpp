@@ -1,5 +1,4 @@
-// Interim front-end screens: no screens exist yet. The movie hooks are kept
-// so the video screen finds them when it arrives; until the team selection
+// Interim front-end screens: no screens exist yet. Until the team selection
 // exists, a match without sides gets the set-up's teams built here; until the
 // controller-select screens exist, the eight controller columns are placed
 // on a side by CONTROLLER_placeColumn (the headless runner's users), and the
@@ -28,7 +27,6 @@ struct Column {
 };
 
 struct ScreensState {
-    FeMovieHook moviehooks[3] = {};
     int columns = 0;
     Column column[COLUMNS];
 };
@@ -50,12 +48,6 @@ void TEAMSEL_buildMatchSides()
 void FEVIDEO_play(int movie)
 {
     (void)movie;
-}
-
-void FEVIDEO_setMovieHook(int hook, FeMovieHook function)
-{
-    if (hook >= 0 && hook < 3)
-        g_screens.moviehooks[hook] = function;
 }
 
 void CONTROLLER_initColumns()

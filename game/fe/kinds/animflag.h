@@ -1,0 +1,14 @@
+// The animated flag (kind 7): a looping frame animation, from a frame list
+// of the loaded packages or from a shape-sequence file of its own played
+// through a front-end sprite slot.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t FLAG_HOLD = 2100;
+constexpr int32_t FLAG_RELEASE = 2101;
+
+void WIDGET_registerAnimFlag();
+// The folder a sequence file is read from: "flags" for the national and
+// competition flags, "anims" for every other name.
+const char *WIDGET_flagFolder(const char *name);
