@@ -225,6 +225,18 @@ const char *WIDGET_flagFolder(const char *name)
     return "anims";
 }
 
+int32_t WIDGET_flagFrame(FrontEndObject *flag)
+{
+    auto *part = flag && flag->kind == KIND_FLAG ? WIDGET_part<FlagPart>(flag) : nullptr;
+    return part ? FRAMESTEP_frame(&part->counter) : 0;
+}
+
+int32_t WIDGET_flagSlot(FrontEndObject *flag)
+{
+    auto *part = flag && flag->kind == KIND_FLAG ? WIDGET_part<FlagPart>(flag) : nullptr;
+    return part ? part->slot : -1;
+}
+
 void WIDGET_registerAnimFlag()
 {
     FEOBJ_registerKind(KIND_FLAG, flagHandler, &FLAG_LAYOUT);

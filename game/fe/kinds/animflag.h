@@ -5,10 +5,15 @@
 
 #include <cstdint>
 
+struct FrontEndObject;
+
 constexpr int32_t FLAG_HOLD = 2100;
 constexpr int32_t FLAG_RELEASE = 2101;
 
 void WIDGET_registerAnimFlag();
+// The flag's current frame, and its sprite slot (-1 none).
+int32_t WIDGET_flagFrame(FrontEndObject *flag);
+int32_t WIDGET_flagSlot(FrontEndObject *flag);
 // The folder a sequence file is read from: "flags" for the national and
 // competition flags, "anims" for every other name.
 const char *WIDGET_flagFolder(const char *name);
