@@ -10,6 +10,7 @@
 #include "game/fe/kinds/animflag.h"
 #include "game/fe/kinds/formation.h"
 #include "game/fe/kinds/group.h"
+#include "game/fe/kinds/scroll.h"
 #include "game/fe/kinds/tree.h"
 #include "game/fe/kinds/video.h"
 
@@ -59,6 +60,7 @@ void FEOBJ_registerAllKinds()
         case 15: WIDGET_registerFormation(); break;
         case 20: WIDGET_registerGroup(); break;
         case 7: WIDGET_registerAnimFlag(); break;
+        case 6: WIDGET_registerScrollBar(); break;
         case 17: WIDGET_registerTree(); break;
         case 18: WIDGET_registerVideo(); break;
         default: FEOBJ_registerKind(kind, plainHandler); break;

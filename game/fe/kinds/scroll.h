@@ -1,0 +1,40 @@
+// The scroll protocol between a scroll bar and the lists it drives, and
+// the scroll bar (kind 6): two arrows, a track and a thumb.
+#pragma once
+
+#include <cstdint>
+
+// Asked of a target: horizontal (even) and vertical (odd) content, visible
+// size, position; then set position.
+constexpr int32_t SCROLL_CONTENT = 1200;
+constexpr int32_t SCROLL_VISIBLE = 1202;
+constexpr int32_t SCROLL_POSITION = 1204;
+constexpr int32_t SCROLL_SETPOSITION = 1206;
+// Commands on release.
+constexpr int32_t SCROLL_LINEUP = 1208;
+constexpr int32_t SCROLL_LINEDOWN = 1209;
+constexpr int32_t SCROLL_LINERIGHT = 1210;
+constexpr int32_t SCROLL_LINELEFT = 1211;
+constexpr int32_t SCROLL_PAGEUP = 1212;
+constexpr int32_t SCROLL_PAGEDOWN = 1213;
+constexpr int32_t SCROLL_PAGERIGHT = 1214;
+constexpr int32_t SCROLL_PAGELEFT = 1215;
+constexpr int32_t SCROLL_SNAP = 1216;
+// Asked of the bar: the thumb's place on its axis and its free travel.
+constexpr int32_t SCROLL_THUMB = 1217;
+constexpr int32_t SCROLL_TRAVEL = 1218;
+
+// State bits of the bar.
+constexpr uint16_t SCROLL_FIRSTARROW = 1u << 0;
+constexpr uint16_t SCROLL_SECONDARROW = 1u << 1;
+constexpr uint16_t SCROLL_THUMBHELD = 1u << 2;
+constexpr uint16_t SCROLL_PAGEBEFORE = 1u << 3;
+constexpr uint16_t SCROLL_PAGEAFTER = 1u << 4;
+constexpr uint16_t SCROLL_PROPORTIONAL = 1u << 5;
+constexpr uint16_t SCROLL_ATEND = 1u << 6;
+
+struct FrontEndObject;
+
+void WIDGET_registerScrollBar();
+// The bar's state bits (0 for no bar).
+uint16_t WIDGET_scrollState(FrontEndObject *bar);
