@@ -8,6 +8,7 @@
 #include "game/fe/core/anim.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/kinds/animflag.h"
+#include "game/fe/kinds/chatbox.h"
 #include "game/fe/kinds/formation.h"
 #include "game/fe/kinds/group.h"
 #include "game/fe/kinds/scroll.h"
@@ -63,7 +64,9 @@ void FEOBJ_registerAllKinds()
         case 6: WIDGET_registerScrollBar(); break;
         case 17: WIDGET_registerTree(); break;
         case 18: WIDGET_registerVideo(); break;
+        case 21: WIDGET_registerChat(); break;
         default: FEOBJ_registerKind(kind, plainHandler); break;
         }
     }
+    WIDGET_resetChat();
 }
