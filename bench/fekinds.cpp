@@ -1,6 +1,7 @@
 // The tournament tree off screen at 16 bits: a bracket of 5 columns and 31
 // cells (two team names and a score each) drawn whole with its frame end,
 // and one frame of a glide (its tick, its redraw and the frame end).
+#include "bench/benchfont.h"
 #include "bench/benchheap.h"
 #include "engine/font/font.h"
 #include "engine/gfx/display.h"
@@ -15,24 +16,12 @@
 #include "game/fe/draw/rounded.h"
 #include "game/fe/kinds/tree.h"
 #include "game/fe/res/feres.h"
-#include "tests/support/font_builder.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr uint8_t KIND_TREE = 17;
-
-std::vector<uint8_t> benchFont()
-{
-    TestFont f;
-    f.flags = FONT_ENCODING16 << FONT_ENCODINGSHIFT;
-    f.sheetwidth = 8;
-    f.sheetheight = 12;
-    for (uint16_t c = 32; c < 127; c++)
-        f.glyphs.push_back({c, 7, 12, 0, 0, 8, 0, 0});
-    return testfontimage(f);
-}
 
 // No files: the tree draws boxes where its pictures would be.
 int32_t noFile(const char *)
@@ -47,7 +36,7 @@ void *noLoad(const char *, int32_t)
 
 struct Bracket {
     Window *display = nullptr;
-    std::vector<uint8_t> font = benchFont();
+    std::vector<uint8_t> font = BENCH_font();
     FrontEndObject *tree = nullptr;
 
     Bracket()

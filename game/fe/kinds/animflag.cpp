@@ -5,7 +5,6 @@
 #include "engine/mem/heap.h"
 #include "engine/shape/shapefile.h"
 #include "engine/shape/shpdir.h"
-#include "game/fe/core/anim.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/draw/fesprite.h"
@@ -192,8 +191,7 @@ int32_t flagHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_
         FEOBJ_free(object);
         return 0;
     case OMSG_TICK:
-        ANIM_updateProperties(object);
-        ANIM_applyProperties(object);
+        WIDGET_stepAnimators(object);
         if (!(flag->bits & FLAG_HELD)) {
             FRAMESTEP_advance(&flag->counter, (int32_t)b);
             if (FRAMESTEP_changed(&flag->counter))
@@ -202,10 +200,7 @@ int32_t flagHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_
         return 0;
     case OMSG_DRAW:
     case OMSG_OVERLAP:
-        if (WIDGET_beginDraw(object, message, a, b)) {
-            draw(object, flag);
-            WIDGET_endDraw();
-        }
+        WIDGET_draw(object, message, a, b, [&] { draw(object, flag); });
         return 0;
     case OMSG_POINTER:
         return 0;

@@ -8,7 +8,6 @@
 #include "game/app/ctrl.h"
 #include "game/comm/fenet.h"
 #include "game/comm/netgame.h"
-#include "game/fe/core/anim.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/screen.h"
@@ -273,8 +272,7 @@ void receiveAll(FrontEndObject *o)
 
 void tick(FrontEndObject *o, ChatPart *c, intptr_t b)
 {
-    ANIM_updateProperties(o);
-    ANIM_applyProperties(o);
+    WIDGET_stepAnimators(o);
     Screen *top = SCREEN_top();
     if (!(top && std::strcmp(top->name, "multmain") == 0) && !FE_isInMatch())
         FE_updateChatEnable();
@@ -415,10 +413,8 @@ int32_t chatHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_
         return 0;
     case OMSG_DRAW:
     case OMSG_OVERLAP:
-        if (!FEOBJ_isDisabled(object) && !(c->bits & BIT_ASLEEP) && WIDGET_beginDraw(object, message, a, b)) {
-            draw(object, c);
-            WIDGET_endDraw();
-        }
+        if (!FEOBJ_isDisabled(object) && !(c->bits & BIT_ASLEEP))
+            WIDGET_draw(object, message, a, b, [&] { draw(object, c); });
         return 0;
     default:
         if (message >= SCROLL_SETPOSITION && message <= SCROLL_SNAP)

@@ -4,7 +4,6 @@
 // its table before it is used.
 #include "game/fe/kinds/formation.h"
 
-#include "game/fe/core/anim.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/kinds/kindbase.h"
@@ -342,15 +341,11 @@ int32_t formationHandler(FrontEndObject *object, int32_t message, intptr_t a, in
         FEOBJ_free(object);
         return 0;
     case OMSG_TICK:
-        ANIM_updateProperties(object);
-        ANIM_applyProperties(object);
+        WIDGET_stepAnimators(object);
         return 0;
     case OMSG_DRAW:
     case OMSG_OVERLAP:
-        if (WIDGET_beginDraw(object, message, a, b)) {
-            drawItems(object);
-            WIDGET_endDraw();
-        }
+        WIDGET_draw(object, message, a, b, [&] { drawItems(object); });
         return 0;
     case OMSG_POINTER:
         return 0;

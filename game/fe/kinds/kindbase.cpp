@@ -1,6 +1,7 @@
 // The create, draw and load steps every kind shares.
 #include "game/fe/kinds/kindbase.h"
 
+#include "game/fe/core/anim.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/res/tex.h"
@@ -49,6 +50,12 @@ bool WIDGET_beginDraw(FrontEndObject *object, int32_t message, intptr_t a, intpt
     FEDRAW_setOpacity(object->opacity);
     FEDRAW_setShapeFlags(object->shapeFlags);
     return true;
+}
+
+void WIDGET_stepAnimators(FrontEndObject *object)
+{
+    ANIM_updateProperties(object);
+    ANIM_applyProperties(object);
 }
 
 void WIDGET_endDraw()

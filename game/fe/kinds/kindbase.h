@@ -69,6 +69,16 @@ struct TextureEntry;
 bool WIDGET_beginDraw(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b);
 // The clip reset after the kind drew.
 void WIDGET_endDraw();
+// 262 and 283: the kind's drawing between the two.
+template <typename F> void WIDGET_draw(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b, F draw)
+{
+    if (WIDGET_beginDraw(object, message, a, b)) {
+        draw();
+        WIDGET_endDraw();
+    }
+}
+// The object's property animators stepped and applied (every kind's tick).
+void WIDGET_stepAnimators(FrontEndObject *object);
 // On load: the clip covers the object unless the layout fixed it (flag bit 11).
 void WIDGET_loadClip(FrontEndObject *object);
 // The texture table's entry of (file, shape id), loaded with the screen

@@ -3,7 +3,6 @@
 // while the thumb is dragged, tells every target the new position.
 #include "game/fe/kinds/scroll.h"
 
-#include "game/fe/core/anim.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/core/widget.h"
@@ -234,8 +233,7 @@ void drag(FrontEndObject *o, ScrollPart *s)
 
 void tick(FrontEndObject *o, ScrollPart *s, intptr_t a)
 {
-    ANIM_updateProperties(o);
-    ANIM_applyProperties(o);
+    WIDGET_stepAnimators(o);
     if (!usable(o) || !s->targetCount)
         return;
     askTargets(o, s);
@@ -366,10 +364,7 @@ int32_t scrollHandler(FrontEndObject *object, int32_t msg, intptr_t a, intptr_t 
         return FEOBJ_defaultHandler(object, msg, a, b);
     case OMSG_DRAW:
     case OMSG_OVERLAP:
-        if (WIDGET_beginDraw(object, msg, a, b)) {
-            draw(object, s);
-            WIDGET_endDraw();
-        }
+        WIDGET_draw(object, msg, a, b, [&] { draw(object, s); });
         return 0;
     default:
         return FEOBJ_defaultHandler(object, msg, a, b);

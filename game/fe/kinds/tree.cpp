@@ -4,7 +4,6 @@
 #include "game/fe/kinds/tree.h"
 
 #include "engine/timer/timer.h"
-#include "game/fe/core/anim.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/widget.h"
 #include "game/fe/draw/fedraw.h"
@@ -481,16 +480,12 @@ int32_t treeHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_
             FEOBJ_free(object);
         return 0;
     case OMSG_TICK:
-        ANIM_updateProperties(object);
-        ANIM_applyProperties(object);
+        WIDGET_stepAnimators(object);
         stepGlide(object, t);
         return 0;
     case OMSG_DRAW:
     case OMSG_OVERLAP:
-        if (WIDGET_beginDraw(object, message, a, b)) {
-            draw(object, t);
-            WIDGET_endDraw();
-        }
+        WIDGET_draw(object, message, a, b, [&] { draw(object, t); });
         return 0;
     case OMSG_POINTER:
     case OMSG_SETPOS:

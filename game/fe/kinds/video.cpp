@@ -3,7 +3,6 @@
 #include "game/fe/kinds/video.h"
 
 #include "engine/movie/movie.h"
-#include "game/fe/core/anim.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/kinds/kindbase.h"
 
@@ -78,8 +77,7 @@ int32_t videoHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr
         // A movie never outlives the object that shows it.
         callHook(HOOK_STOP, request);
     } else if (message == OMSG_TICK) {
-        ANIM_updateProperties(object);
-        ANIM_applyProperties(object);
+        WIDGET_stepAnimators(object);
     }
     return FEOBJ_defaultHandler(object, message, a, b);
 }
