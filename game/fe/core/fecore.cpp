@@ -61,7 +61,7 @@ void FE_init(int32_t inmatch)
     SAVE_initFrontEnd();
     MSGFLOW_init();
     FESPRITE_init();
-    FE_resetInputState();
+    FE_clearInputState();
     g_core.exitcode = 0;
     PICKER_freeAll();
     FEDRAW_initZones();

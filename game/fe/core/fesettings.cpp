@@ -126,7 +126,7 @@ void FE_applyAudioSettings(const SettingsRecord *settings)
         hook(3, SETTINGS_getEffectsVolume(settings) * 10);
         hook(4, SETTINGS_getSoundBank(settings));
     }
-    WIDGET_setVolume(frontend);
+    WIDGET_soundVolume(nullptr, frontend);
 }
 
 int32_t FE_commonScreenMessage(Screen *screen, int32_t code)

@@ -47,11 +47,11 @@ struct FlagPart {
 
 int32_t readFlag(FrontEndObject *object, const uint8_t *part, uint32_t size, const LayoutReader *)
 {
-    KindBytes bytes{part, size};
+    WidgetRecord bytes{part, size};
     auto *flag = static_cast<FlagPart *>(object->kindPart);
     std::memset(flag, 0, sizeof *flag);
     flag->bits = (uint8_t)bytes.u8(184);
-    bytes.text(185, NAMESIZE, flag->name);
+    bytes.name(185, flag->name, NAMESIZE);
     flag->count = (uint16_t)bytes.u16(512);
     if (flag->count > MAXFRAMES)
         flag->count = MAXFRAMES;
@@ -77,7 +77,7 @@ void loadFrameList(FlagPart *flag)
     for (int32_t n = 0; n < count; n++) {
         char shape[5] = {};
         FERES_fileShapeName(list, n, shape);
-        flag->frames[n] = shape[0] ? WIDGET_picture(flag->name, TEXT_toId(shape)) : nullptr;
+        flag->frames[n] = shape[0] ? WIDGET_texture(flag->name, TEXT_toId(shape)) : nullptr;
     }
     flag->count = (uint16_t)(count > 0 ? count : 0);
 }
@@ -232,7 +232,12 @@ int32_t WIDGET_flagSlot(FrontEndObject *flag)
     return part ? part->slot : -1;
 }
 
-void WIDGET_registerAnimFlag()
+int32_t WIDGET_animFlagHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b)
 {
-    FEOBJ_registerKind(KIND_FLAG, flagHandler, &FLAG_LAYOUT);
+    return flagHandler(object, message, a, b);
+}
+
+const FeKindLayout *WIDGET_animFlagLayout()
+{
+    return &FLAG_LAYOUT;
 }

@@ -6,11 +6,13 @@
 #include <cstdint>
 
 struct FrontEndObject;
+struct FeKindLayout;
 
 constexpr int32_t FLAG_HOLD = 2100;
 constexpr int32_t FLAG_RELEASE = 2101;
 
-void WIDGET_registerAnimFlag();
+int32_t WIDGET_animFlagHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b);
+const FeKindLayout *WIDGET_animFlagLayout();
 // The flag's current frame, and its sprite slot (-1 none).
 int32_t WIDGET_flagFrame(FrontEndObject *flag);
 int32_t WIDGET_flagSlot(FrontEndObject *flag);

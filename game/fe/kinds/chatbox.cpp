@@ -64,13 +64,13 @@ struct ChatPart {
 
 int32_t readChat(FrontEndObject *object, const uint8_t *part, uint32_t size, const LayoutReader *)
 {
-    KindBytes bytes{part, size};
+    WidgetRecord bytes{part, size};
     auto *c = static_cast<ChatPart *>(object->kindPart);
     std::memset(c, 0, sizeof *c);
     c->bits = (uint8_t)bytes.u8(184);
-    bytes.text(185, TEX_NAMESIZE, c->backFile);
+    bytes.name(185, c->backFile, TEX_NAMESIZE);
     c->backId = bytes.u32(252);
-    bytes.text(260, TEX_NAMESIZE, c->cursorFile);
+    bytes.name(260, c->cursorFile, TEX_NAMESIZE);
     c->cursorId = bytes.u32(324);
     c->font = (int8_t)bytes.u8(328);
     c->colour = (uint8_t)bytes.u8(329);
@@ -251,8 +251,8 @@ void load(FrontEndObject *o, ChatPart *c)
     c->editBox[3] = (float)c->editLines * c->lineHeight;
     c->vOffset = c->docLines > c->displayLines ? (float)(c->docLines - c->displayLines) * c->lineHeight : 0.0f;
     WIDGET_loadClip(o);
-    c->back = WIDGET_picture(c->backFile, c->backId);
-    c->cursor = WIDGET_picture(c->cursorFile, c->cursorId);
+    c->back = WIDGET_texture(c->backFile, c->backId);
+    c->cursor = WIDGET_texture(c->cursorFile, c->cursorId);
     c->edit.cursorPicture = c->cursor;
     o->shapeFlags = FE_isInMatch() ? 9 : 137;
     if (!(c->bits & BIT_NEVERSLEEPS))
@@ -440,9 +440,14 @@ int32_t formatLine(const char16_t *name, const char16_t *text, int32_t textUnits
 
 } // namespace
 
-void WIDGET_registerChat()
+int32_t WIDGET_chatHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b)
 {
-    FEOBJ_registerKind(KIND_CHAT, chatHandler, &CHAT_LAYOUT);
+    return chatHandler(object, message, a, b);
+}
+
+const FeKindLayout *WIDGET_chatLayout()
+{
+    return &CHAT_LAYOUT;
 }
 
 void WIDGET_chatSetLayout(FrontEndObject *chat, const ChatLayout &layout)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct FrontEndObject;
+struct FeKindLayout;
 
 constexpr int32_t CHAT_RECORDS = 100;
 constexpr int32_t CHAT_LINECHARS = 150;
@@ -22,7 +23,8 @@ constexpr int32_t CHAT_DOWN = 0x5000;
 constexpr int32_t CHAT_PAGEDOWN = 0x5100;
 constexpr int32_t CHAT_SLEEP = 0x4400;
 
-void WIDGET_registerChat();
+int32_t WIDGET_chatHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b);
+const FeKindLayout *WIDGET_chatLayout();
 
 // The boxes a screen gives a chat box it made (the overlay's at start-up).
 struct ChatLayout {

@@ -119,7 +119,7 @@ int32_t g_onPitch = 0;
 
 int32_t readFormation(FrontEndObject *object, const uint8_t *part, uint32_t size, const LayoutReader *)
 {
-    KindBytes bytes{part, size};
+    WidgetRecord bytes{part, size};
     auto *f = static_cast<FormationPart *>(object->kindPart);
     std::memset(f, 0, sizeof *f);
     for (int32_t l = 0; l < LINES; l++)
@@ -128,7 +128,7 @@ int32_t readFormation(FrontEndObject *object, const uint8_t *part, uint32_t size
     for (int32_t s = 1; s < STRATEGIES; s++)
         f->values[s] = (uint8_t)bytes.u8(727 + s);
     f->shown = (uint8_t)bytes.u8(732);
-    bytes.text(542, TEX_NAMESIZE, f->file);
+    bytes.name(542, f->file, TEX_NAMESIZE);
     f->pitch.id = bytes.u32(608);
     f->marker.id = bytes.u32(620);
     for (int32_t i = 0; i < FURTHER; i++)
@@ -327,7 +327,7 @@ int32_t formationHandler(FrontEndObject *object, int32_t message, intptr_t a, in
         FEOBJ_markDirty(object);
         return 0;
     case OMSG_LOAD:
-        forEachPicture(f, [f](Picture &p) { p.entry = WIDGET_picture(f->file, p.id); });
+        forEachPicture(f, [f](Picture &p) { p.entry = WIDGET_texture(f->file, p.id); });
         object->flags |= FEOBJ_ACTIVE;
         g_onPitch = 0;
         object->opacity = 1.0f;
@@ -369,7 +369,12 @@ int32_t WIDGET_formationItems(FrontEndObject *diagram, FormationItem *out, int32
     return items.count;
 }
 
-void WIDGET_registerFormation()
+int32_t WIDGET_formationHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b)
 {
-    FEOBJ_registerKind(KIND_FORMATION, formationHandler, &FORMATION_LAYOUT);
+    return formationHandler(object, message, a, b);
+}
+
+const FeKindLayout *WIDGET_formationLayout()
+{
+    return &FORMATION_LAYOUT;
 }

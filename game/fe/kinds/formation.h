@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct FrontEndObject;
+struct FeKindLayout;
 struct TextureEntry;
 
 constexpr int32_t FORMATION_NOTHING = 1500;
@@ -27,4 +28,5 @@ struct FormationItem {
 // The items of the diagram's next draw; returns how many were written (at
 // most room).
 int32_t WIDGET_formationItems(FrontEndObject *diagram, FormationItem *out, int32_t room);
-void WIDGET_registerFormation();
+int32_t WIDGET_formationHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b);
+const FeKindLayout *WIDGET_formationLayout();

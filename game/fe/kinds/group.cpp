@@ -84,9 +84,14 @@ int32_t groupHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr
 
 } // namespace
 
-void WIDGET_registerGroup()
+int32_t WIDGET_groupHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b)
 {
-    FEOBJ_registerKind(KIND_GROUP, groupHandler, &GROUP_LAYOUT);
+    return groupHandler(object, message, a, b);
+}
+
+const FeKindLayout *WIDGET_groupLayout()
+{
+    return &GROUP_LAYOUT;
 }
 
 FrontEndObject *WIDGET_groupMember(FrontEndObject *group)

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 struct FrontEndObject;
+struct FeKindLayout;
 
-void WIDGET_registerGroup();
+int32_t WIDGET_groupHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b);
+const FeKindLayout *WIDGET_groupLayout();
 // The member the container remembers (null for none or no container).
 FrontEndObject *WIDGET_groupMember(FrontEndObject *group);

@@ -44,17 +44,17 @@ struct ScrollPart {
     Vec pointer, previous;
 };
 
-Vec readVec(const KindBytes &bytes, uint32_t offset)
+Vec readVec(const WidgetRecord &bytes, uint32_t offset)
 {
     return {bytes.f32(offset), bytes.f32(offset + 4)};
 }
 
 int32_t readScroll(FrontEndObject *object, const uint8_t *part, uint32_t size, const LayoutReader *)
 {
-    KindBytes bytes{part, size};
+    WidgetRecord bytes{part, size};
     auto *s = static_cast<ScrollPart *>(object->kindPart);
     std::memset(s, 0, sizeof *s);
-    bytes.text(184, TEX_NAMESIZE, s->file);
+    bytes.name(184, s->file, TEX_NAMESIZE);
     for (int32_t i = 0; i < PICTURES; i++)
         s->ids[i] = bytes.u32(248 + 4 * i);
     s->vertical = bytes.u8(312) ? 1 : 0;
@@ -117,7 +117,7 @@ void load(FrontEndObject *o, ScrollPart *s)
     o->clip[2] = o->width;
     o->clip[3] = o->height;
     for (int32_t i = 0; i < PICTURES; i++)
-        s->pictures[i] = WIDGET_picture(s->file, s->ids[i]);
+        s->pictures[i] = WIDGET_texture(s->file, s->ids[i]);
     if (s->vertical) {
         s->origin = {0.0f, (float)TRACK_END};
         s->length = {s->trackSize.x, s->trackSize.y - 2.0f * TRACK_END};
@@ -373,9 +373,14 @@ int32_t scrollHandler(FrontEndObject *object, int32_t msg, intptr_t a, intptr_t 
 
 } // namespace
 
-void WIDGET_registerScrollBar()
+int32_t WIDGET_scrollBarHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b)
 {
-    FEOBJ_registerKind(KIND_SCROLL, scrollHandler, &SCROLL_LAYOUT);
+    return scrollHandler(object, message, a, b);
+}
+
+const FeKindLayout *WIDGET_scrollBarLayout()
+{
+    return &SCROLL_LAYOUT;
 }
 
 uint16_t WIDGET_scrollState(FrontEndObject *bar)

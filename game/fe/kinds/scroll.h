@@ -34,7 +34,9 @@ constexpr uint16_t SCROLL_PROPORTIONAL = 1u << 5;
 constexpr uint16_t SCROLL_ATEND = 1u << 6;
 
 struct FrontEndObject;
+struct FeKindLayout;
 
-void WIDGET_registerScrollBar();
+int32_t WIDGET_scrollBarHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b);
+const FeKindLayout *WIDGET_scrollBarLayout();
 // The bar's state bits (0 for no bar).
 uint16_t WIDGET_scrollState(FrontEndObject *bar);

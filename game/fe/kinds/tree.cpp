@@ -70,7 +70,7 @@ struct Glide {
 };
 Glide g_glide;
 
-void readPair(const KindBytes &bytes, uint32_t offset, float out[2])
+void readPair(const WidgetRecord &bytes, uint32_t offset, float out[2])
 {
     out[0] = bytes.f32(offset);
     out[1] = bytes.f32(offset + 4);
@@ -78,13 +78,13 @@ void readPair(const KindBytes &bytes, uint32_t offset, float out[2])
 
 int32_t readTree(FrontEndObject *object, const uint8_t *part, uint32_t size, const LayoutReader *)
 {
-    KindBytes bytes{part, size};
+    WidgetRecord bytes{part, size};
     auto *t = static_cast<TreePart *>(object->kindPart);
     std::memset(t, 0, sizeof *t);
     t->headerAlign = (int32_t)bytes.u32(192);
     t->font = (int32_t)bytes.u32(196);
     t->colour = (int32_t)bytes.u32(200);
-    bytes.text(204, TEX_NAMESIZE, t->file);
+    bytes.name(204, t->file, TEX_NAMESIZE);
     for (int32_t i = 0; i < 3; i++)
         t->ids[i] = bytes.u32(268 + 4 * i);
     readPair(bytes, 300, t->cell);
@@ -245,9 +245,9 @@ void load(FrontEndObject *o, TreePart *t)
 {
     o->flags |= FEOBJ_ACTIVE;
     t->offset[0] = t->offset[1] = 0.0f;
-    t->pictures[PIC_HEADER] = WIDGET_picture(t->file, t->ids[ID_HEADER]);
-    t->pictures[PIC_SECOND] = WIDGET_picture(t->file, t->ids[ID_SECOND]);
-    t->pictures[PIC_CELL] = WIDGET_picture(t->file, t->ids[ID_CELL]);
+    t->pictures[PIC_HEADER] = WIDGET_texture(t->file, t->ids[ID_HEADER]);
+    t->pictures[PIC_SECOND] = WIDGET_texture(t->file, t->ids[ID_SECOND]);
+    t->pictures[PIC_CELL] = WIDGET_texture(t->file, t->ids[ID_CELL]);
     freeContent(t);
     if (t->cell[0] == 0.0f) {
         t->cell[0] = 128.0f;
@@ -497,9 +497,14 @@ int32_t treeHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_
 
 } // namespace
 
-void WIDGET_registerTree()
+int32_t WIDGET_treeHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b)
 {
-    FEOBJ_registerKind(KIND_TREE, treeHandler, &TREE_LAYOUT);
+    return treeHandler(object, message, a, b);
+}
+
+const FeKindLayout *WIDGET_treeLayout()
+{
+    return &TREE_LAYOUT;
 }
 
 TreeColumn *WIDGET_treeNewGroup(FrontEndObject *tree)
@@ -595,7 +600,7 @@ void WIDGET_treeSetSecondBox(FrontEndObject *tree, uint32_t shape)
 {
     if (TreePart *t = treePart(tree)) {
         t->ids[ID_SECOND] = shape;
-        t->pictures[PIC_SECOND] = WIDGET_picture(t->file, shape);
+        t->pictures[PIC_SECOND] = WIDGET_texture(t->file, shape);
     }
 }
 

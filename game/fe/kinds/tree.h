@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct FrontEndObject;
+struct FeKindLayout;
 struct TextureEntry;
 
 constexpr int32_t TREE_SETX = 1800;
@@ -36,7 +37,8 @@ struct TreeColumn {
     TreeColumn *next;
 };
 
-void WIDGET_registerTree();
+int32_t WIDGET_treeHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b);
+const FeKindLayout *WIDGET_treeLayout();
 
 TreeColumn *WIDGET_treeNewGroup(FrontEndObject *tree);
 TreeCell *WIDGET_treeNewCell(TreeColumn *column);

@@ -23,7 +23,7 @@ void callHook(int hook, MovieRequest *request)
 // again on load, the movie by 1900.
 int32_t readVideo(FrontEndObject *object, const uint8_t *part, uint32_t size, const LayoutReader *)
 {
-    KindBytes bytes{part, size};
+    WidgetRecord bytes{part, size};
     auto *request = static_cast<MovieRequest *>(object->kindPart);
     *request = MovieRequest{(int32_t)bytes.u32(184), (int32_t)bytes.u32(188), (int32_t)bytes.u32(192),
                             (int32_t)bytes.u32(196), 0, (int32_t)bytes.u32(200), (int32_t)bytes.u32(204),
@@ -90,7 +90,12 @@ void FEVIDEO_setMovieHook(int hook, FeMovieHook function)
         g_hooks[hook] = function;
 }
 
-void WIDGET_registerVideo()
+int32_t WIDGET_videoHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b)
 {
-    FEOBJ_registerKind(KIND_VIDEO, videoHandler, &VIDEO_LAYOUT);
+    return videoHandler(object, message, a, b);
+}
+
+const FeKindLayout *WIDGET_videoLayout()
+{
+    return &VIDEO_LAYOUT;
 }

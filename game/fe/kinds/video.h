@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+struct FrontEndObject;
+struct FeKindLayout;
+
 using FeMovieHook = int (*)(void *request);
 
 constexpr int32_t VIDEO_PLAY = 1900;
@@ -12,4 +15,5 @@ constexpr int32_t VIDEO_RESULT = 1902;
 
 // Hook 0 start, 1 stop, 2 per-frame step; any other n is ignored.
 void FEVIDEO_setMovieHook(int hook, FeMovieHook function);
-void WIDGET_registerVideo();
+int32_t WIDGET_videoHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b);
+const FeKindLayout *WIDGET_videoLayout();

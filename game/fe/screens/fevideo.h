@@ -5,3 +5,5 @@
 
 // Fades the music out and plays movie n on the video screen.
 void FEVIDEO_play(int movie);
+// 1 while the movie screen is open.
+int FEVIDEO_isOpen();

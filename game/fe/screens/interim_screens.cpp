@@ -1,4 +1,7 @@
-// Interim front-end screens: no screens exist yet. Until the team selection
+// Interim front-end screens: until the start chain exists, a stand-in start
+// screen ("standin", a picture, a title and two buttons over the backdrop)
+// opens first and "sell" after a match; both pass the common special keys on
+// and quit on Escape. Until the team selection
 // exists, a match without sides gets the set-up's teams built here; until the
 // controller-select screens exist, the eight controller columns are placed
 // on a side by CONTROLLER_placeColumn (the headless runner's users), and the
@@ -11,6 +14,9 @@
 #include "game/fe/screens/tmgmt.h"
 
 #include "game/app/ctrl.h"
+#include "game/fe/core/fe.h"
+#include "game/fe/core/feobj.h"
+#include "game/fe/core/screen.h"
 #include "game/data/db/kvdb_team.h"
 #include "game/match/controllers.h"
 #include "game/data/db/msetup.h"
@@ -18,6 +24,9 @@
 namespace {
 
 constexpr int32_t COLUMNS = 8;
+constexpr uint32_t GROUP_ARTROOT = 25;
+constexpr int32_t SPECIAL_ESCAPE = 1;
+constexpr uint8_t KIND_PLAIN = 26;
 constexpr int32_t SIDE_NONE = 2;
 
 struct Column {
@@ -47,7 +56,14 @@ void TEAMSEL_buildMatchSides()
 
 void FEVIDEO_play(int movie)
 {
-    (void)movie;
+    if (movie == 0)
+        FE_gotoScreen("standin", 0);
+}
+
+// No movie screen yet: it is never open.
+int FEVIDEO_isOpen()
+{
+    return 0;
 }
 
 void CONTROLLER_initColumns()
@@ -123,6 +139,38 @@ void MSGFLOW_update() {}
 void PICKER_freeAll() {}
 void PICKER_initAll() {}
 
-// No screen module registers itself yet: the front end opens unregistered
-// names through the default screen handler.
-void FE_registerScreens() {}
+namespace {
+
+// Input reaches only a top screen with objects: without its layout (an
+// install without data) the screen holds one invisible object, so that
+// Escape still ends the program.
+void keepReachable(Screen *screen)
+{
+    if (screen->count == 0)
+        FEOBJ_create(KIND_PLAIN, screen);
+}
+
+int32_t standinScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value)
+{
+    switch (message) {
+    case SMSG_ENTER:
+        keepReachable(screen);
+        break;
+    case SMSG_SPECIALKEY:
+        FE_commonScreenMessage(screen, (int32_t)value);
+        if (value == SPECIAL_ESCAPE && !FE_isInMatch())
+            FE_setExitCode(FE_EXIT_QUIT);
+        return 1;
+    default:
+        break;
+    }
+    return SCREEN_defaultHandler(screen, message, object, value);
+}
+
+} // namespace
+
+void FE_registerScreens()
+{
+    SCREEN_register("standin", standinScreen, GROUP_ARTROOT);
+    SCREEN_register("sell", standinScreen, GROUP_ARTROOT);
+}

@@ -1,0 +1,52 @@
+// The object kinds in their registration order: the kind table is searched
+// from its first row, so the order is the one every layout was made against.
+#include "game/fe/core/feobj.h"
+
+#include "game/fe/core/widget.h"
+#include "game/fe/kinds/animflag.h"
+#include "game/fe/kinds/button.h"
+#include "game/fe/kinds/chatbox.h"
+#include "game/fe/kinds/checkbox.h"
+#include "game/fe/kinds/cycler.h"
+#include "game/fe/kinds/formation.h"
+#include "game/fe/kinds/gauge.h"
+#include "game/fe/kinds/group.h"
+#include "game/fe/kinds/interim_kind.h"
+#include "game/fe/kinds/scroll.h"
+#include "game/fe/kinds/slider.h"
+#include "game/fe/kinds/text.h"
+#include "game/fe/kinds/tree.h"
+#include "game/fe/kinds/video.h"
+
+void FEOBJ_registerAllKinds()
+{
+    FEOBJ_registerKind(2, WIDGET_cyclerHandler, WIDGET_cyclerLayout()); // choice cycler
+    FEOBJ_registerKind(15, WIDGET_formationHandler, WIDGET_formationLayout()); // formation diagram
+    FEOBJ_registerKind(4, FEOBJ_plainKindHandler);  // list box
+    FEOBJ_registerKind(12, FEOBJ_plainKindHandler); // filled shape
+    FEOBJ_registerKind(13, FEOBJ_plainKindHandler); // outline shape
+    FEOBJ_registerKind(28, FEOBJ_plainKindHandler); // hooked shape
+    FEOBJ_registerKind(1, WIDGET_staticTextHandler, WIDGET_staticTextLayout()); // static text
+    FEOBJ_registerKind(23, WIDGET_soundHandler);    // sound object
+    FEOBJ_registerKind(20, WIDGET_groupHandler, WIDGET_groupLayout()); // group container
+    FEOBJ_registerKind(0, FEOBJ_plainKindHandler);  // picture
+    FEOBJ_registerKind(5, WIDGET_gaugeHandler, WIDGET_gaugeLayout()); // bar gauge
+    FEOBJ_registerKind(8, WIDGET_buttonHandler, WIDGET_buttonLayout()); // captioned button
+    FEOBJ_registerKind(7, WIDGET_animFlagHandler, WIDGET_animFlagLayout()); // animated flag
+    FEOBJ_registerKind(9, WIDGET_sliderHandler, WIDGET_sliderLayout()); // slider
+    FEOBJ_registerKind(6, WIDGET_scrollBarHandler, WIDGET_scrollBarLayout()); // scroll bar
+    FEOBJ_registerKind(19, FEOBJ_plainKindHandler); // colour box
+    FEOBJ_registerKind(17, WIDGET_treeHandler, WIDGET_treeLayout()); // tournament tree and group table
+    FEOBJ_registerKind(18, WIDGET_videoHandler, WIDGET_videoLayout()); // video
+    FEOBJ_registerKind(22, WIDGET_textItemHandler, WIDGET_textItemLayout()); // text item
+    FEOBJ_registerKind(10, WIDGET_checkBoxHandler, WIDGET_checkBoxLayout()); // check box
+    FEOBJ_registerKind(14, FEOBJ_plainKindHandler); // edit box
+    FEOBJ_registerKind(29, FEOBJ_plainKindHandler); // shape row
+    FEOBJ_registerKind(24, FEOBJ_plainKindHandler); // rounded shape
+    FEOBJ_registerKind(25, FEOBJ_plainKindHandler); // rounded shape, corners
+    FEOBJ_registerKind(27, FEOBJ_plainKindHandler); // rounded shape, arcs
+    FEOBJ_registerKind(26, FEOBJ_plainKindHandler); // plain object
+    FEOBJ_registerKind(3, FEOBJ_plainKindHandler);  // mouse pointer
+    FEOBJ_registerKind(21, WIDGET_chatHandler, WIDGET_chatLayout()); // chat box
+    WIDGET_resetChat();
+}
