@@ -4,6 +4,7 @@
 #include "game/fe/kinds/group.h"
 
 #include "game/fe/core/feobj.h"
+#include "game/fe/core/input.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/core/widget.h"
 #include "game/fe/kinds/kindbase.h"
@@ -35,6 +36,7 @@ void passFocus(FrontEndObject *group, GroupPart *part, intptr_t b)
 {
     if (FE_inTextEntry())
         return;
+    NAV_resetFocus();
     Screen *top = SCREEN_top();
     FrontEndObject *member = part->member;
     bool present = false;
