@@ -131,6 +131,11 @@ int32_t FE_isInMatch()
     return g_core.initialised && g_core.inmatch;
 }
 
+uint32_t FE_frameClock()
+{
+    return g_core.clock;
+}
+
 uint32_t FE_frameTime()
 {
     return g_core.clock;

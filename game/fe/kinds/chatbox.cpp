@@ -310,20 +310,20 @@ int32_t scroll(FrontEndObject *o, ChatPart *c, int32_t message, intptr_t b)
     if (!FENET_control(FENET_HOLDSCONTROLS, nullptr, 0))
         return 0;
     switch (message) {
-    case SCROLL_SETPOSITION:
+    case SCROLL_SETX:
         c->hOffset = (float)(int32_t)b;
         break;
-    case SCROLL_SETPOSITION + 1:
+    case SCROLL_SETX + 1:
         if (!usable(o))
             return 0;
         c->vOffset = (float)(int32_t)b;
         setScrolledBack(c, c->vOffset != (float)(c->docLines - c->displayLines) * c->lineHeight);
         FEOBJ_markDirty(o);
         break;
-    case SCROLL_LINEUP:
+    case SCROLL_UP:
         moveBy(c, -c->lineHeight);
         break;
-    case SCROLL_LINEDOWN:
+    case SCROLL_DOWN:
         moveBy(c, c->lineHeight);
         break;
     case SCROLL_PAGEUP:
@@ -376,17 +376,17 @@ int32_t chatHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_
     switch (message) {
     case OMSG_PROPERTY:
         return a ? property(object, c, reinterpret_cast<const char *>(a)) : 0;
-    case SCROLL_CONTENT:
+    case SCROLL_CONTENTWIDTH:
         return (int32_t)object->width;
-    case SCROLL_CONTENT + 1:
+    case SCROLL_CONTENTWIDTH + 1:
         return (int32_t)((float)c->docLines * c->lineHeight);
-    case SCROLL_VISIBLE:
+    case SCROLL_VISIBLEWIDTH:
         return (int32_t)c->display[2];
-    case SCROLL_VISIBLE + 1:
+    case SCROLL_VISIBLEWIDTH + 1:
         return (int32_t)c->display[3];
-    case SCROLL_POSITION:
+    case SCROLL_OFFSETX:
         return (int32_t)std::lround(c->hOffset);
-    case SCROLL_POSITION + 1:
+    case SCROLL_OFFSETX + 1:
         return (int32_t)std::lround(c->vOffset);
     case CHAT_CLEAR:
         c->docLines = 0;
@@ -417,7 +417,7 @@ int32_t chatHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_
             WIDGET_draw(object, message, a, b, [&] { draw(object, c); });
         return 0;
     default:
-        if (message >= SCROLL_SETPOSITION && message <= SCROLL_SNAP)
+        if (message >= SCROLL_SETX && message <= SCROLL_SNAP)
             return scroll(object, c, message, b);
         return FEOBJ_defaultHandler(object, message, a, b);
     }

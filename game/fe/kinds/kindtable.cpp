@@ -8,10 +8,12 @@
 #include "game/fe/kinds/chatbox.h"
 #include "game/fe/kinds/checkbox.h"
 #include "game/fe/kinds/cycler.h"
+#include "game/fe/kinds/editbox.h"
 #include "game/fe/kinds/formation.h"
 #include "game/fe/kinds/gauge.h"
 #include "game/fe/kinds/group.h"
 #include "game/fe/kinds/interim_kind.h"
+#include "game/fe/kinds/listbox.h"
 #include "game/fe/kinds/scroll.h"
 #include "game/fe/kinds/slider.h"
 #include "game/fe/kinds/text.h"
@@ -22,7 +24,7 @@ void FEOBJ_registerAllKinds()
 {
     FEOBJ_registerKind(2, WIDGET_cyclerHandler, WIDGET_cyclerLayout()); // choice cycler
     FEOBJ_registerKind(15, WIDGET_formationHandler, WIDGET_formationLayout()); // formation diagram
-    FEOBJ_registerKind(4, FEOBJ_plainKindHandler);  // list box
+    FEOBJ_registerKind(4, LISTBOX_handler, &LISTBOX_layout); // list box
     FEOBJ_registerKind(12, FEOBJ_plainKindHandler); // filled shape
     FEOBJ_registerKind(13, FEOBJ_plainKindHandler); // outline shape
     FEOBJ_registerKind(28, FEOBJ_plainKindHandler); // hooked shape
@@ -40,7 +42,7 @@ void FEOBJ_registerAllKinds()
     FEOBJ_registerKind(18, WIDGET_videoHandler, WIDGET_videoLayout()); // video
     FEOBJ_registerKind(22, WIDGET_textItemHandler, WIDGET_textItemLayout()); // text item
     FEOBJ_registerKind(10, WIDGET_checkBoxHandler, WIDGET_checkBoxLayout()); // check box
-    FEOBJ_registerKind(14, FEOBJ_plainKindHandler); // edit box
+    FEOBJ_registerKind(14, EDITBOX_handler, &EDITBOX_layout); // edit box
     FEOBJ_registerKind(29, FEOBJ_plainKindHandler); // shape row
     FEOBJ_registerKind(24, FEOBJ_plainKindHandler); // rounded shape
     FEOBJ_registerKind(25, FEOBJ_plainKindHandler); // rounded shape, corners

@@ -23,7 +23,6 @@ constexpr uint32_t SHAPE_STRETCH = 1u << 6;
 constexpr uint16_t HIT_BITS = 0x1F;
 constexpr int32_t SOUND_MOVE = 4;
 constexpr int32_t SOUND_END = 6;
-constexpr uint32_t DIR_UP = 0x4000000, DIR_DOWN = 0x8000000, DIR_RIGHT = 0x10000000, DIR_LEFT = 0x20000000;
 enum { PIC_TRACK, PIC_FIRST, PIC_FIRSTDOWN, PIC_UNUSED1, PIC_SECOND, PIC_SECONDDOWN, PIC_UNUSED2, PIC_THUMB };
 
 struct Vec {
@@ -157,9 +156,9 @@ void askTargets(FrontEndObject *o, ScrollPart *s)
     FrontEndObject *target = firstTarget(o, s);
     if (!target)
         return;
-    auto content = (uint16_t)FEOBJ_send(target, message(s, SCROLL_CONTENT), 0, 0);
-    auto visible = (uint16_t)FEOBJ_send(target, message(s, SCROLL_VISIBLE), 0, 0);
-    auto position = (int16_t)FEOBJ_send(target, message(s, SCROLL_POSITION), 0, 0);
+    auto content = (uint16_t)FEOBJ_send(target, message(s, SCROLL_CONTENTWIDTH), 0, 0);
+    auto visible = (uint16_t)FEOBJ_send(target, message(s, SCROLL_VISIBLEWIDTH), 0, 0);
+    auto position = (int16_t)FEOBJ_send(target, message(s, SCROLL_OFFSETX), 0, 0);
     if (content != s->content || visible != s->visible || position != s->position)
         FEOBJ_markDirty(o);
     s->content = content < visible ? visible : content;
@@ -227,7 +226,7 @@ void drag(FrontEndObject *o, ScrollPart *s)
     int32_t range = (s->state & SCROLL_PROPORTIONAL) ? s->content : s->content - s->visible;
     auto position = (intptr_t)std::lround(fraction * (float)range);
     forEachTarget(o, s, [s, position](FrontEndObject *t) {
-        FEOBJ_send(t, message(s, SCROLL_SETPOSITION), 0, position);
+        FEOBJ_send(t, message(s, SCROLL_SETX), 0, position);
     });
 }
 
@@ -281,8 +280,8 @@ int32_t releaseCommand(const ScrollPart *s)
     } commands[] = {
         {SCROLL_PAGEBEFORE, SCROLL_PAGELEFT, SCROLL_PAGEUP},
         {SCROLL_PAGEAFTER, SCROLL_PAGERIGHT, SCROLL_PAGEDOWN},
-        {SCROLL_FIRSTARROW, SCROLL_LINELEFT, SCROLL_LINEUP},
-        {SCROLL_SECONDARROW, SCROLL_LINERIGHT, SCROLL_LINEDOWN},
+        {SCROLL_FIRSTARROW, SCROLL_LEFT, SCROLL_UP},
+        {SCROLL_SECONDARROW, SCROLL_RIGHT, SCROLL_DOWN},
         {SCROLL_THUMBHELD, SCROLL_SNAP, SCROLL_SNAP},
     };
     for (const auto &c : commands) {

@@ -2,24 +2,12 @@
 // the scroll bar (kind 6): two arrows, a track and a thumb.
 #pragma once
 
+#include "game/fe/kinds/listbox.h"
+
 #include <cstdint>
 
-// Asked of a target: horizontal (even) and vertical (odd) content, visible
-// size, position; then set position.
-constexpr int32_t SCROLL_CONTENT = 1200;
-constexpr int32_t SCROLL_VISIBLE = 1202;
-constexpr int32_t SCROLL_POSITION = 1204;
-constexpr int32_t SCROLL_SETPOSITION = 1206;
-// Commands on release.
-constexpr int32_t SCROLL_LINEUP = 1208;
-constexpr int32_t SCROLL_LINEDOWN = 1209;
-constexpr int32_t SCROLL_LINERIGHT = 1210;
-constexpr int32_t SCROLL_LINELEFT = 1211;
-constexpr int32_t SCROLL_PAGEUP = 1212;
-constexpr int32_t SCROLL_PAGEDOWN = 1213;
-constexpr int32_t SCROLL_PAGERIGHT = 1214;
-constexpr int32_t SCROLL_PAGELEFT = 1215;
-constexpr int32_t SCROLL_SNAP = 1216;
+// The protocol's messages to the targets are the list box's (listbox.h);
+// horizontal bars send the even ones of each pair, vertical bars the odd.
 // Asked of the bar: the thumb's place on its axis and its free travel.
 constexpr int32_t SCROLL_THUMB = 1217;
 constexpr int32_t SCROLL_TRAVEL = 1218;

@@ -12,6 +12,7 @@
 #include "game/fe/screens/fevideo.h"
 #include "game/fe/screens/teamsel.h"
 #include "game/fe/screens/tmgmt.h"
+#include "game/fe/kinds/msgbox.h"
 
 #include "game/app/ctrl.h"
 #include "game/fe/core/fe.h"
@@ -173,4 +174,5 @@ void FE_registerScreens()
 {
     SCREEN_register("standin", standinScreen, GROUP_ARTROOT);
     SCREEN_register("sell", standinScreen, GROUP_ARTROOT);
+    MSGBOX_register();
 }

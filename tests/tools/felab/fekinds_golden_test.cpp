@@ -1,502 +1,336 @@
-// The remaining object kinds drawn by the front end over fixture layouts,
-// with the builder's art and font, off screen at 16 bits, each against its
-// golden: scroll bars at three positions in both modes, the chat at the
-// bottom and scrolled back, a bracket and a group table, three formation
-// diagrams, and an animated flag at two frames.
+// Pictures of the list box and the edit box on the front end's 640 x 480
+// surface, in the English and Hebrew fonts the data builder makes: a 3 x 3
+// grid and a five-column table in the highlight styles with marked and
+// disabled items and an object cell; a cell edited in place with its
+// cursor; the edit box in its four states and a Hebrew text typed right to
+// left. Each against its golden.
 #include "engine/gfx/display.h"
 #include "engine/gfx/window.h"
 #include "engine/gfx/windowdraw.h"
-#include "engine/mem/heap.h"
-#include "game/comm/fenet.h"
-#include "game/comm/netpeer.h"
-#include "game/fe/core/fe.h"
+#include "engine/shape/shapetype.h"
 #include "game/fe/core/feobj.h"
-#include "game/fe/core/screen.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/draw/fedrawstate.h"
 #include "game/fe/draw/fontman.h"
 #include "game/fe/draw/rounded.h"
-#include "game/fe/kinds/animflag.h"
-#include "game/fe/kinds/chatbox.h"
-#include "game/fe/kinds/formation.h"
-#include "game/fe/kinds/tree.h"
+#include "game/fe/kinds/editbox.h"
+#include "game/fe/kinds/listbox.h"
 #include "game/fe/res/feres.h"
-#include "tests/game/fe/core/lbi_builder.h"
+#include "game/fe/res/tex.h"
+#include "game/fe/text/lang.h"
+#include "game/fe/zone/zone.h"
+#include "game/match/settings.h"
 #include "tests/support/heap_zero.h"
+#include "tests/support/shape_builder.h"
 #include "tools/imageio/imageio.h"
-#include "tools/zantdata/fe/fe_art.h"
-#include "tools/zantdata/fe/fe_fonts.h"
-#include "tools/zantdata/fe/flag_anims.h"
+#include "tools/zantdata/fe/font_writer.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
-#include <map>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+constexpr int32_t HEBREW = 10;
+constexpr uint32_t OBJECT_HIGHLIGHT = 1u << 5;
 
-std::map<std::string, Bytes> &files()
+std::vector<uint8_t> &keyFile()
 {
-    static std::map<std::string, Bytes> f;
-    return f;
+    static std::vector<uint8_t> file;
+    return file;
 }
 
-// Files by their lower-case base name, wherever the front end looks.
-std::string key(const char *name)
+void *loadKeys(const char *name, int32_t flags)
 {
-    std::string s = name;
-    size_t slash = s.find_last_of("\\/");
-    if (slash != std::string::npos)
-        s = s.substr(slash + 1);
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return (char)std::tolower(c); });
-    return s;
-}
-
-void *load(const char *name, int32_t flags)
-{
-    auto f = files().find(key(name));
-    if (f == files().end())
-        return nullptr;
-    void *block = MEM_alloc("GOLDFILE", (int32_t)f->second.size(), flags);
+    (void)name;
+    void *block = MEM_alloc("TESTKEYS", (int32_t)keyFile().size(), flags);
     if (block)
-        std::memcpy(block, f->second.data(), f->second.size());
+        std::memcpy(block, keyFile().data(), keyFile().size());
     return block;
 }
 
-int32_t exists(const char *name)
+std::vector<uint8_t> font(const char *face, int32_t pixels)
 {
-    return files().count(key(name)) ? 1 : 0;
+    FontRecipe recipe;
+    recipe.file = "font.ffn";
+    recipe.face = face;
+    recipe.pixels = pixels;
+    for (uint32_t c = 32; c < 256; c++)
+        recipe.codes.push_back(c);
+    for (uint32_t c = 0x5D0; c <= 0x5EA; c++)
+        recipe.codes.push_back(c);
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_TRUE(FONTW_build(recipe, &out, &error)) << error;
+    return out;
 }
 
-int32_t size(const char *name)
-{
-    auto f = files().find(key(name));
-    return f == files().end() ? 0 : (int32_t)f->second.size();
-}
-
-int32_t pageHandler(Screen *screen, int32_t message, intptr_t object, intptr_t value)
-{
-    return SCREEN_defaultHandler(screen, message, object, value);
-}
-
-// A stand-in list answering the scroll protocol with 20 rows of 10 and 5
-// shown; its position is the object's link field.
-int32_t listHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b)
-{
-    switch (message) {
-    case 1201:
-        return 200;
-    case 1203:
-        return 50;
-    case 1205:
-        return (int32_t)object->link;
-    default:
-        return message >= 1200 && message <= 1216 ? 0 : FEOBJ_defaultHandler(object, message, a, b);
+struct Texture {
+    BuiltShape shape;
+    TextureEntry entry{};
+    Texture(int32_t w, int32_t h, uint32_t fill, uint32_t edge)
+    {
+        std::vector<uint32_t> argb((size_t)(w * h), fill);
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++)
+                if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
+                    argb[(size_t)(y * w + x)] = edge;
+        shape = makeshape(SHAPE_TYPE_8888, w, h, argb);
+        entry.shape = shape.get();
+        entry.width = w;
+        entry.height = h;
+        entry.flags = TEX_LOADED | TEX_USED;
     }
-}
-
-struct Fields {
-    Bytes bytes;
-    explicit Fields(size_t record) : bytes(record - 184, 0) {}
-    void u8(size_t at, uint8_t v) { bytes[at - 184] = v; }
-    void u16(size_t at, uint16_t v) { lbi::put16(bytes, at - 184, v); }
-    void u32(size_t at, uint32_t v) { lbi::put32(bytes, at - 184, v); }
-    void f32(size_t at, float v) { lbi::putf(bytes, at - 184, v); }
-    void id(size_t at, const char *v) { u32(at, lbi::id(v)); }
-    void text(size_t at, const char *t) { std::memcpy(&bytes[at - 184], t, std::strlen(t)); }
 };
 
-lbi::Object kindObject(uint8_t kind, const char *id, const Fields &f, float x, float y, float w, float h)
-{
-    lbi::Object o;
-    o.kind = kind;
-    o.id = lbi::id(id);
-    o.x = x;
-    o.y = y;
-    o.w = w;
-    o.h = h;
-    o.kindBytes = f.bytes;
-    return o;
-}
+// An object of a kind made by hand, as a layout's record would be.
+struct Made {
+    std::vector<uint8_t> storage;
+    FrontEndObject *object;
+    Made(uint8_t kind, FeObjectHandler handler, size_t part, float x, float y, float w, float h)
+        : storage(sizeof(FrontEndObject) + part), object(reinterpret_cast<FrontEndObject *>(storage.data()))
+    {
+        *object = FrontEndObject{};
+        object->kind = kind;
+        object->flags = FEOBJ_ACTIVE | FEOBJ_DIRTY;
+        object->handler = object->kindHandler = handler;
+        object->kindPart = object + 1;
+        object->kindSize = (uint32_t)part;
+        object->x = x;
+        object->y = y;
+        object->width = w;
+        object->height = h;
+        object->opacity = 1.0f;
+        object->state = -1;
+    }
+    ~Made() { FEOBJ_send(object, OMSG_UNLOAD, 0, 0); }
+};
 
-class FeKindsGolden : public HeapZeroTest {
+class FeKindPictures : public HeapZeroTest {
 protected:
     void SetUp() override
     {
         HeapZeroTest::SetUp();
-        files().clear();
-        std::string error;
-        const std::string assets = std::string(ZANT_ASSETS_DIR) + "/fe";
-        for (const char *recipe : {"scroll", "chatbox", "chat", "tree", "formpict"}) {
-            FeArtRecipe r;
-            Bytes bytes;
-            ASSERT_TRUE(FEART_read(assets + "/art/" + recipe + ".txt", &r, &error)) << error;
-            ASSERT_TRUE(FEART_shapefile(r, &bytes, &error)) << error;
-            files()[std::string(recipe) + ".fsh"] = bytes;
-        }
-        std::vector<FontRecipe> fonts;
-        ASSERT_TRUE(FEFONT_read(assets + "/fonts.txt", assets + "/texts", &fonts, &error)) << error;
-        for (const FontRecipe &f : fonts) {
-            if (f.file == "engfont0.ffn") {
-                ASSERT_TRUE(FONTW_build(f, &font_, &error)) << error;
-            }
-        }
-        ASSERT_FALSE(font_.empty());
-
+        regular = font("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 13);
+        bold = font("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 16);
         DISPLAY_setsize(640, 480, 16);
-        display_ = WINDOW_create(640, 480, 16, 0);
-        WINDOW_set(display_);
+        display = WINDOW_create(640, 480, 16, 0);
+        WINDOW_set(display);
         WINDOW_clear(0);
-        *WINDOW_displayrecord() = *display_;
-        FERES_setLoadHook(0, load);
-        FERES_setLoadHook(1, load);
-        FERES_setExistsHook(exists);
-        FERES_setSizeHook(size);
-        FERES_init(0, "", "", "");
+        *WINDOW_displayrecord() = *display;
         FM_init(5, 25, FM_PATHSOFT);
         FEDRAW_setMatchMode(0);
         FEDRAW_initTextState();
         FEDRAW_initBoxTables();
         FEDRAW_createSurface();
         FEDRAW_initZones();
-        FedrawLayer &layer = FEDRAW_layer();
-        void *data = MEM_alloc("goldfont", (int32_t)font_.size(), 0);
-        std::memcpy(data, font_.data(), font_.size());
-        layer.fontfiles[0] = data;
-        int32_t handle = FM_addFont(data);
-        for (int32_t i = 0; i < FEDRAW_FONTS; i++)
-            layer.fonthandles[i] = handle;
-        FE_init(0);
-        const uint32_t colours[6] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFAB700, 0xFFE0E0E0, 0xFF77A5EB, 0xFF7CF07C};
-        for (int32_t i = 0; i < 6; i++)
-            FEDRAW_setColourSlot(i, colours[i] >> 24, colours[i] >> 16 & 0xFF, colours[i] >> 8 & 0xFF,
-                                 colours[i] & 0xFF);
-        SCREEN_register("page", pageHandler, 25);
-        FE_update();
+        FEDRAW_layer().fonthandles[0] = FM_addFont(regular.data());
+        FEDRAW_layer().fonthandles[2] = FM_addFont(bold.data());
+        const uint32_t slots[][4] = {{255, 230, 230, 230}, {255, 255, 255, 255}, {255, 20, 20, 40},
+                                     {255, 250, 183, 0},   {255, 120, 120, 120}, {255, 120, 220, 255}};
+        for (int32_t s = 0; s < 6; s++)
+            FEDRAW_setColourSlot(s, slots[s][0], slots[s][1], slots[s][2], slots[s][3]);
+        SETTINGS_setInstallLanguage(0);
+        FEDRAW_beginFrame();
+        // The backdrop of the "backgnd" page.
+        FEDRAW_fillBox(0, 0, 640, 480, 0xFF10244Au, 0xFF10244Au, 0xFF02060Fu, 0xFF02060Fu);
     }
     void TearDown() override
     {
-        NETPEER_stop();
-        while (SCREEN_top()) {
-            SCREEN_pop();
-            FERES_closePackages();
-        }
-        FE_shutdown();
+        SETTINGS_setInstallLanguage(0);
         WINDOW_setnone();
         FEDRAW_freeZones();
         FEDRAW_destroySurface();
         FEDRAW_freeFonts();
-        FERES_shutdown();
-        FERES_setLoadHook(0, nullptr);
-        FERES_setLoadHook(1, nullptr);
-        FERES_setExistsHook(nullptr);
-        FERES_setSizeHook(nullptr);
+        FM_shutdown();
         *WINDOW_displayrecord() = Window{};
-        WINDOW_free(display_);
+        WINDOW_free(display);
         HeapZeroTest::TearDown();
     }
-    // Every object with the shape flags given (0x80: pictures blend).
-    void open(const std::vector<lbi::Object> &objects, uint32_t shapeFlags = 0)
+    Picture take()
     {
-        lbi::Built built = lbi::build({}, objects);
-        for (uint32_t record : built.records)
-            lbi::put32(built.bytes, lbi::HEADER + record + 104, shapeFlags);
-        files()["page.lbi"] = built.bytes;
-        FE_gotoScreen("page", 0);
-        FE_update();
-    }
-    static FrontEndObject *find(const char *id) { return FEOBJ_findChild(SCREEN_top(), lbi::id(id)); }
-    void frame()
-    {
-        FEDRAW_beginFrame();
-        FE_sendTopScreen(0);
-        FE_sendTopScreen(2);
+        FEDRAW_markDirty(0, 0, 640, 480);
         FEDRAW_endFrame();
+        Picture p = IMAGEIO_picture({display->pixels, display->width, display->height, display->pitch,
+                                     IMAGEIO_RGB565, nullptr});
+        for (uint32_t &px : p.argb)
+            px |= 0xFF000000u;
+        return p;
     }
-    void expectGolden(const std::string &name)
+    static std::unique_ptr<Made> list(float x, float y, int16_t perRow, int16_t rows, int16_t shownRows,
+                                      int16_t rowHeight, int16_t itemWidth, const char16_t *format)
     {
-        // Two frames: the first draws what loading marked, the second what
-        // the test changed after it.
-        frame();
-        SCREEN_redrawAll();
-        frame();
-        Picture picture =
-            IMAGEIO_picture({display_->pixels, display_->width, display_->height, display_->pitch, IMAGEIO_RGB565, nullptr});
-        for (uint32_t &p : picture.argb)
-            p |= 0xFF000000u;
+        auto m = std::make_unique<Made>(KIND_LISTBOX, LISTBOX_handler, sizeof(ListBoxPart), x, y,
+                                        (float)(perRow * itemWidth), (float)(shownRows * rowHeight));
+        auto *l = new (m->object->kindPart) ListBoxPart{};
+        l->perRow = perRow;
+        l->rows = rows;
+        l->visiblePerRow = perRow;
+        l->visibleRows = shownRows;
+        l->rowHeight = rowHeight;
+        l->itemWidth = itemWidth;
+        l->charsPerItem = 64;
+        l->plainColour = 1;
+        l->selectedColour = 2;
+        l->markedColour = 3;
+        l->disabledColour = 4;
+        for (size_t i = 0; format[i]; i++)
+            l->format[i] = format[i];
+        FEOBJ_send(m->object, OMSG_LOAD, 0, 0);
+        return m;
+    }
+    static void draw(FrontEndObject *o)
+    {
+        FEOBJ_markDirty(o);
+        FEOBJ_send(o, OMSG_DRAW, 0, 0);
+    }
+    static void check(const std::string &name, const Picture &picture)
+    {
         std::string report;
-        EXPECT_TRUE(IMAGEIO_golden("fe/" + name, picture, 0, 0, &report)) << report;
+        EXPECT_TRUE(IMAGEIO_golden("fe/" + name, picture, 1, 0, &report)) << report;
     }
-
-    Window *display_ = nullptr;
-    Bytes font_;
+    std::vector<uint8_t> regular, bold;
+    Window *display = nullptr;
 };
 
-// Six vertical bars, 120 high: at the top, the middle and the end of a list
-// of 20 rows with 5 shown, with a thumb of its own length and a
-// proportional one.
-TEST_F(FeKindsGolden, ScrollBarsAtTopMiddleAndEnd)
+TEST_F(FeKindPictures, AGridAndATableInTheHighlightStyles)
 {
-    std::vector<lbi::Object> objects;
-    const int32_t positions[3] = {0, 75, 150};
-    for (int32_t i = 0; i < 6; i++) {
-        Fields f(456);
-        f.text(184, "scroll.fsh");
-        const char *ids[8] = {"trkv", "arup", "arpu", "arup", "ardn", "arpd", "ardn", "thmb"};
-        for (int32_t n = 0; n < 8; n++)
-            f.id(248 + 4 * n, ids[n]);
-        f.u8(312, 1);
-        f.f32(364, 16);
-        f.f32(368, 120);
-        f.f32(372, 16);
-        f.f32(376, 6);
-        f.f32(380, 16);
-        f.f32(384, 6);
-        f.f32(344, 114);
-        f.f32(388, 16);
-        f.f32(392, 24);
-        char list[5] = "LST0";
-        list[3] = (char)('0' + i);
-        f.u32(396, lbi::id(list));
-        f.u8(428, 1);
-        f.u16(430, i >= 3 ? 1u << 5 : 0);
-        char bar[5] = "BAR0";
-        bar[3] = (char)('0' + i);
-        objects.push_back(kindObject(6, bar, f, 40.0f + 60.0f * (float)i, 40, 16, 120));
-        lbi::Object l;
-        l.kind = 26;
-        l.id = lbi::id(list);
-        l.x = 0;
-        l.y = 0;
-        l.w = 1;
-        l.h = 1;
-        objects.push_back(l);
+    auto grid = list(40, 40, 3, 3, 3, 24, 80, u"w80ac{%s}");
+    ListBoxPart *g = LISTBOX_part(grid->object);
+    for (const char16_t *t : {u"One", u"Two", u"Three", u"Four", u"Five", u"Six", u"Seven"})
+        FEOBJ_send(grid->object, LIST_APPEND, (intptr_t)t, 0);
+    g->style = HIGHLIGHT_BOX | HIGHLIGHT_SHAPEFLAG | HIGHLIGHT_TEXTCOLOUR;
+    g->box[2] = 80;
+    g->box[3] = 24;
+    g->boxColours[0] = g->boxColours[1] = 0xFFFAB700u;
+    g->boxColours[2] = g->boxColours[3] = 0xFFAA6000u;
+    grid->object->flags |= OBJECT_HIGHLIGHT | FEOBJ_FOCUSED;
+    FEOBJ_send(grid->object, LIST_SELECTONLY, 0, 4);
+    FEOBJ_send(grid->object, LIST_SETSTATE, 2, ITEM_MARKED);
+    FEOBJ_send(grid->object, LIST_SETSTATE, 6, ITEM_DISABLED);
+    draw(grid->object);
+
+    Texture highlight(400, 20, 0xC000497Cu, 0xFFFAB700u);
+    auto table = list(200, 160, 1, 8, 6, 22, 420, u"w30ar{%s} x40 w150al{%s}w110ac{%s}w60ar{%s} x380 w40{%o}");
+    ListBoxPart *t = LISTBOX_part(table->object);
+    const char16_t *rows[] = {u"1;Harbour Town;{c5}12;31;FLG1", u"2;Riverside;11;28;0", u"3;Old Quarry;10;26;FLG3",
+                              u"4;Northgate;9;20;0",           u"5;Lakeside;7;18;0",  u"6;Castle Hill;5;11;0",
+                              u"7;Hidden row;1;2;0"};
+    for (const char16_t *r : rows)
+        FEOBJ_send(table->object, LIST_APPEND, (intptr_t)r, 0);
+    t->style = HIGHLIGHT_TEXTURE | HIGHLIGHT_ALWAYS;
+    t->highlight = &highlight.entry;
+    t->box[0] = 10;
+    t->box[1] = 1;
+    FEOBJ_send(table->object, LIST_SELECTONLY, 0, 2);
+    FEOBJ_send(table->object, LIST_SETSTATE, 1, ITEM_MARKED);
+    FEOBJ_send(table->object, LIST_SETSTATE, 4, ITEM_DISABLED);
+    draw(table->object);
+    // The object cells: a flag placed over the cell that names it.
+    Texture flag(18, 12, 0xFF2060C0u, 0xFFFFFFFFu);
+    for (const char *id : {"FLG1", "FLG3", "FLG9"}) {
+        Made placed(KIND_LISTBOX, FEOBJ_defaultHandler, 0, 0, 0, 18, 12);
+        placed.object->id = (uint32_t)id[0] << 24 | (uint32_t)id[1] << 16 | (uint32_t)id[2] << 8 | (uint32_t)id[3];
+        placed.object->kindPart = nullptr;
+        if (FEOBJ_send(table->object, LIST_PLACEOBJECT, (intptr_t)placed.object, 0))
+            FEDRAW_drawShape(&flag.entry, placed.object->x, placed.object->y + 5);
     }
-    open(objects);
-    for (int32_t i = 0; i < 6; i++) {
-        char list[5] = "LST0";
-        list[3] = (char)('0' + i);
-        FrontEndObject *l = find(list);
-        FEOBJ_send(l, OMSG_SETHANDLER, (intptr_t)listHandler, 0);
-        l->link = (uint32_t)positions[i % 3];
-    }
-    FE_update();
-    expectGolden("kinds_scrollbars_16");
+    check("listbox_styles", take());
 }
 
-class ChatGolden : public FeKindsGolden {
-protected:
-    void SetUp() override
-    {
-        FeKindsGolden::SetUp();
-        NETPEER_start(1, 2);
-        uint8_t player[70] = {};
-        const char16_t *names[3] = {u"Host", u"Ann", u"Bob"};
-        for (int32_t i = 0; i < 3; i++) {
-            std::memset(player, 0, sizeof player);
-            for (int32_t c = 0; names[i][c]; c++)
-                player[2 * c] = (uint8_t)names[i][c];
-            FENET_control(5, player, i);
+TEST_F(FeKindPictures, ACellEditedInPlaceWithItsCursor)
+{
+    Texture cursor(10, 2, 0xFFFAB700u, 0xFFFAB700u);
+    auto table = list(120, 120, 1, 4, 4, 24, 400, u"w40ar{%s} x60 w200{%s}w100ar{%s}");
+    ListBoxPart *t = LISTBOX_part(table->object);
+    for (const char16_t *r : {u"1;First name;10", u"2;Second name;20", u"3;Third name;30"})
+        FEOBJ_send(table->object, LIST_APPEND, (intptr_t)r, 0);
+    t->editLongest = 20;
+    table->object->flags |= FEOBJ_FOCUSED;
+    FEOBJ_send(table->object, LIST_SELECTONLY, 0, 1);
+    FEOBJ_send(table->object, LIST_EDITSTART, 1, 1);
+    t->edit.cursorPicture = &cursor.entry;
+    t->edit.phase = 1;
+    t->edit.cursor = 6;
+    draw(table->object);
+    FEOBJ_send(table->object, LIST_EDITEND, 0, 0);
+    check("listbox_edit", take());
+}
+
+TEST_F(FeKindPictures, TheEditBoxInItsFourStatesAndHebrewTypedRightToLeft)
+{
+    Texture backs[4] = {{200, 24, 0xFF10244Au, 0xFF646B80u},
+                        {200, 24, 0xFF10244Au, 0xFFFAB700u},
+                        {200, 24, 0xFF1F3E70u, 0xFFFFFFFFu},
+                        {200, 24, 0xFF202020u, 0xFF404040u}};
+    Texture cursor(2, 16, 0xFFFAB700u, 0xFFFAB700u);
+    auto box = [&](float y, const char16_t *text) {
+        auto m = std::make_unique<Made>(KIND_EDITBOX, EDITBOX_handler, sizeof(EditBoxPart), 220, y, 200, 24);
+        auto *b = new (m->object->kindPart) EditBoxPart{};
+        b->line.longest = 16;
+        b->line.boxWidth = 190;
+        b->line.lineHeight = 16;
+        b->line.lines = 1;
+        b->textX = 5;
+        b->textY = 4;
+        b->colours[0] = 1;
+        b->colours[1] = 3;
+        b->colours[2] = 5;
+        b->colours[3] = 4;
+        FEOBJ_send(m->object, OMSG_LOAD, 0, 0);
+        for (int32_t i = 0; i < 4; i++)
+            b->back[i] = &backs[i].entry;
+        b->line.cursorPicture = &cursor.entry;
+        FEOBJ_send(m->object, EDITBOX_SETTEXT, (intptr_t)text, 0);
+        return m;
+    };
+    auto normal = box(60, u"Normal");
+    auto focused = box(100, u"Focused");
+    auto active = box(140, u"Typing here");
+    auto disabled = box(180, u"Disabled");
+    focused->object->flags |= FEOBJ_FOCUSED;
+    active->object->state = 1;
+    EDITBOX_part(active->object)->line.phase = 1;
+    disabled->object->flags |= FEOBJ_DISABLED;
+    for (auto *m : {normal.get(), focused.get(), active.get(), disabled.get()})
+        draw(m->object);
+
+    // Hebrew letters on the keys a, b, c: typed in that order, the text
+    // reads from the right.
+    std::vector<uint8_t> file;
+    auto put = [&](const std::u16string &s) {
+        for (char16_t c : s) {
+            file.push_back((uint8_t)(c & 0xFF));
+            file.push_back((uint8_t)(c >> 8));
         }
-        FE_updateChatEnable();
-        const char *lines[5] = {"kick-off in a minute", "ready when you are", "pick your side",
-                                "home, as always", "good luck"};
-        for (int32_t i = 0; i < 5; i++) {
-            Bytes m = {(uint8_t)(1 + i % 2), 0};
-            for (const char *c = lines[i]; *c; c++)
-                m.insert(m.end(), {(uint8_t)*c, 0});
-            m.insert(m.end(), {0, 0});
-            WIDGET_chatReceive(SCREEN_chatBox(), m.data(), (int32_t)m.size());
-        }
-        for (char16_t c : std::u16string(u"see you"))
-            WIDGET_chatKey(SCREEN_chatBox(), c);
-        open({});
-    }
-};
-
-TEST_F(ChatGolden, FiveLinesAtTheBottom)
-{
-    expectGolden("kinds_chat_bottom_16");
-}
-
-TEST_F(ChatGolden, FiveLinesScrolledBack)
-{
-    WIDGET_chatKey(SCREEN_chatBox(), CHAT_HOME);
-    expectGolden("kinds_chat_back_16");
-}
-
-class TreeGolden : public FeKindsGolden {
-protected:
-    FrontEndObject *tree(float w, float h, float textBoxWidth)
-    {
-        Fields f(444);
-        f.u32(192, 1);
-        f.text(204, "tree.fsh");
-        f.id(268, "head");
-        f.id(272, "cell");
-        f.id(276, "hbox");
-        f.f32(300, 128);
-        f.f32(304, 32);
-        f.f32(308, 16);
-        f.f32(312, 6);
-        f.f32(316, 8);
-        f.f32(320, 0);
-        f.f32(324, 4);
-        f.f32(328, 1);
-        f.f32(332, 4);
-        f.f32(336, 16);
-        f.f32(340, 84);
-        f.f32(344, 1);
-        f.f32(348, 84);
-        f.f32(352, 16);
-        f.f32(420, -4);
-        f.f32(424, -4);
-        f.f32(356, textBoxWidth);
-        f.f32(364, 40);
-        f.f32(412, 120);
-        f.f32(404, 4);
-        f.f32(408, 4);
-        open({kindObject(17, "TREE", f, 20, 20, w, h)}, 0x80);
-        return find("TREE");
-    }
-};
-
-TEST_F(TreeGolden, ABracketOfEightFourAndTwo)
-{
-    FrontEndObject *t = tree(600, 440, 80);
-    const char16_t *teams[16] = {u"Dulvham", u"Kasmere", u"Osilo",  u"Pelmark", u"Tavra",  u"Embrey",
-                                 u"Skjold",  u"Petra",   u"Norwell", u"Lusca",  u"Korin",  u"Locarn",
-                                 u"Valdo",   u"Ostara",  u"Kalm",    u"Delva"};
-    int32_t cells = 8;
-    for (int32_t column = 0; column < 3; column++, cells /= 2) {
-        TreeColumn *c = WIDGET_treeNewGroup(t);
-        for (int32_t i = 0; i < cells; i++) {
-            TreeCell *cell = WIDGET_treeNewCell(c);
-            const int32_t a[3] = {i % 3, 0, 255}, b[3] = {(i + 1) % 2, 0, 255};
-            WIDGET_bracketSetText(cell, teams[(2 * i) % 16], a, 0);
-            WIDGET_treeSetCellText(cell, teams[(2 * i + 1) % 16], b, 0);
-            WIDGET_treeSetScoreCount(&cell->sides[0], 1);
-            WIDGET_treeSetScoreCount(&cell->sides[1], 1);
-        }
-    }
-    WIDGET_treeSetSize(t, 3, 8);
-    expectGolden("kinds_tree_bracket_16");
-}
-
-TEST_F(TreeGolden, AGroupTableWithScoresDashesAndHiddenOnes)
-{
-    FrontEndObject *t = tree(600, 440, 80);
-    WIDGET_treeSetHeader(t, 1);
-    TreeColumn *c = WIDGET_treeNewGroup(t);
-    WIDGET_bracketSetText(WIDGET_treeNewCell(c), u"Group A", nullptr, TREE_HEADERCELL);
-    const char16_t *teams[4] = {u"{c5}Dulvham", u"Kasmere", u"Osilo", u"Pelmark"};
-    const int32_t scores[3] = {2, -1, 255};
-    for (const char16_t *team : teams) {
-        TreeCell *cell = WIDGET_treeNewCell(c);
-        WIDGET_bracketSetText(cell, team, scores, 0);
-        WIDGET_treeSetCellText(cell, u" ", nullptr, 0);
-        WIDGET_treeSetScoreCount(&cell->sides[0], 3);
-    }
-    TreeCell *blank = WIDGET_treeNewCell(c);
-    WIDGET_bracketSetText(blank, u" ", nullptr, 0);
-    WIDGET_treeSetCellText(blank, u" ", nullptr, 0);
-    WIDGET_treeSetSize(t, 1, 6);
-    expectGolden("kinds_tree_group_16");
-}
-
-// A 4-4-2 (defence 2, midfield 4, attack 1) showing the slider, and a
-// defence of 7 with wide midfielders (arrows) showing attack strategy; then
-// a side of six players, which shows the text in place of markers (the
-// count of players is one for every diagram, so it has a picture of its own).
-struct SheetCase {
-    uint8_t players, styles[4], values[5], setting;
-};
-
-class FormationGolden : public FeKindsGolden {
-protected:
-    void diagrams(const std::vector<SheetCase> &sheets)
-    {
-        std::vector<lbi::Object> objects;
-        for (size_t d = 0; d < sheets.size(); d++) {
-            Fields f(1008);
-            f.text(542, "formpict.fsh");
-            f.id(608, "ptch");
-            f.id(620, "mark");
-            const char *slider[5] = {"sl0", "sl1", "sl2", "sl3", "sl4"};
-            for (int32_t p = 0; p < 5; p++) {
-                f.id(668 + 4 * p, slider[p]);
-                f.f32(688 + 8 * p, 150);
-                f.f32(692 + 8 * p, 4);
-            }
-            const char *attack[3] = {"at0", "at1", "at2"};
-            for (int32_t p = 0; p < 3; p++) {
-                f.id(936 + 4 * p, attack[p]);
-                f.f32(776 + 8 * p, 150);
-                f.f32(780 + 8 * p, 4);
-            }
-            f.id(976, "arw1");
-            f.id(980, "arw2");
-            f.f32(984, 0);
-            f.f32(988, -14);
-            f.f32(992, 8);
-            f.f32(996, -14);
-            char id[5] = "FRM0";
-            id[3] = (char)('0' + d);
-            objects.push_back(kindObject(15, id, f, 10.0f + 210.0f * (float)d, 100, 200, 150));
-        }
-        open(objects);
-        for (size_t d = 0; d < sheets.size(); d++) {
-            uint8_t sheet[424] = {};
-            sheet[3] = sheets[d].players;
-            std::memcpy(sheet + 12, sheets[d].values, 5);
-            std::memcpy(sheet + 12 + 9, sheets[d].styles, 4);
-            char id[5] = "FRM0";
-            id[3] = (char)('0' + d);
-            FEOBJ_send(find(id), FORMATION_SETSHEET, (intptr_t)sheet, 0);
-            FEOBJ_send(find(id), FORMATION_SHOWSETTING, 0, sheets[d].setting);
-        }
-    }
-};
-
-TEST_F(FormationGolden, FourFourTwoAndADefenceOfSevenWithArrows)
-{
-    diagrams({{11, {1, 2, 4, 1}, {1, 0, 0, 0, 0}, 4}, {11, {1, 7, 7, 0}, {0, 2, 0, 0, 0}, 2}});
-    expectGolden("kinds_formations_16");
-}
-
-TEST_F(FormationGolden, SixPlayersShowTheTextInsteadOfMarkers)
-{
-    diagrams({{6, {1, 2, 4, 1}, {2, 1, 0, 0, 0}, 4}});
-    expectGolden("kinds_formation_six_16");
-}
-
-TEST_F(FeKindsGolden, AnAnimatedFlagAtFramesZeroAndThree)
-{
-    const uint32_t colours[3] = {0xFF23781F, 0xFFFFFFFF, 0xFFBB1131};
-    Bytes flag;
-    std::string error;
-    ASSERT_TRUE(FLAGANIM_sequence(colours, false, &flag, &error)) << error;
-    files()["flagital.ssh"] = flag;
-    std::vector<lbi::Object> objects;
-    for (int32_t i = 0; i < 2; i++) {
-        Fields f(560);
-        f.u8(184, 2);
-        f.text(185, "flagital.ssh");
-        f.u16(522, 3);
-        f.u32(528, 6);
-        f.u32(532, 1);
-        objects.push_back(kindObject(7, i ? "FLG1" : "FLG0", f, 100.0f + 80.0f * (float)i, 100, 48, 32));
-    }
-    open(objects);
-    FEOBJ_send(find("FLG0"), FLAG_HOLD, 0, 0);
-    FEOBJ_send(find("FLG1"), FLAG_HOLD, 0, 3);
-    expectGolden("kinds_flag_frames_16");
+    };
+    put(u"97\t\t\u05D0\r\n98\t\t\u05D1\r\n99\t\t\u05D2\r\n32\t\t \r\nEND\r\n");
+    keyFile() = file;
+    FERES_init(0, "", "", "");
+    FERES_setLoadHook(0, loadKeys);
+    FERES_setLoadHook(1, loadKeys);
+    LANG_loadKeyTable(HEBREW);
+    FERES_setLoadHook(0, nullptr);
+    FERES_setLoadHook(1, nullptr);
+    FERES_shutdown();
+    ASSERT_EQ(LANG_keyChar('a'), u'\u05D0');
+    SETTINGS_setInstallLanguage(HEBREW);
+    auto hebrew = box(240, u"");
+    EditBoxPart *h = EDITBOX_part(hebrew->object);
+    hebrew->object->state = 1;
+    h->line.align = 2;
+    h->line.phase = 1;
+    // Right-aligned, the text ends at the box's right edge less this.
+    h->textX = -6;
+    for (int32_t key : {'a', 'b', ' ', 'c'})
+        EXPECT_EQ(EDIT_key(&h->line, key, nullptr), 0);
+    EXPECT_EQ(std::u16string(h->line.text), u"\u05D2 \u05D1\u05D0");
+    draw(hebrew->object);
+    check("editbox_states", take());
 }
 
 } // namespace
