@@ -13,7 +13,7 @@
 #include "game/fe/core/screen.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/kinds/chatdoc.h"
-#include "game/fe/kinds/interim_chatedit.h"
+#include "game/fe/kinds/editline.h"
 #include "game/fe/kinds/kindbase.h"
 #include "game/fe/kinds/scroll.h"
 #include "game/fe/res/tex.h"
@@ -54,7 +54,7 @@ struct ChatPart {
     TextureEntry *cursor;
     int8_t font;
     uint8_t colour;
-    ChatEdit edit;
+    EditLine edit;
     float lineHeight;
     int16_t displayLines, editLines, maxDocLines, docLines, columns;
     float display[4];
@@ -188,18 +188,20 @@ int32_t property(FrontEndObject *o, ChatPart *c, const char *block)
     return 1;
 }
 
+// The edit line types into the shared text, as long as the columns allow.
 void setupEdit(ChatPart *c)
 {
-    c->edit.buffer = WIDGET_chatText();
-    c->edit.longest = c->columns < CHAT_TEXTCHARS ? c->columns : CHAT_TEXTCHARS;
-    c->edit.font = c->font;
-    c->edit.colour = c->colour;
-    c->edit.boxWidth = c->editBox[2];
-    c->edit.lineHeight = c->lineHeight;
-    c->edit.counter = 0;
-    c->edit.cursor = 0;
-    while (c->edit.cursor < c->edit.longest && c->edit.buffer[c->edit.cursor])
-        c->edit.cursor++;
+    EditLine &e = c->edit;
+    e.text = WIDGET_chatText();
+    e.longest = c->columns < CHAT_TEXTCHARS ? c->columns : CHAT_TEXTCHARS;
+    e.font = c->font;
+    e.cursorPicture = nullptr;
+    e.blink = 0;
+    e.align = 0;
+    e.boxWidth = c->editBox[2];
+    e.lineHeight = c->lineHeight;
+    e.lines = c->editLines;
+    e.cursor = (uint16_t)EDIT_length(e.text);
 }
 
 int32_t create(intptr_t a, intptr_t b)
@@ -226,6 +228,7 @@ int32_t create(intptr_t a, intptr_t b)
     const float display[4] = {0, 0, 320, 48}, edit[4] = {0, 48, 320, 16};
     std::memcpy(c->display, display, sizeof display);
     std::memcpy(c->editBox, edit, sizeof edit);
+    EDIT_setup(&c->edit, 1);
     setupEdit(c);
     char block[1024] = {};
     std::strcpy(block, "CURFNAME");
@@ -253,7 +256,6 @@ void load(FrontEndObject *o, ChatPart *c)
     WIDGET_loadClip(o);
     c->back = WIDGET_texture(c->backFile, c->backId);
     c->cursor = WIDGET_texture(c->cursorFile, c->cursorId);
-    c->edit.cursorPicture = c->cursor;
     o->shapeFlags = FE_isInMatch() ? 9 : 137;
     if (!(c->bits & BIT_NEVERSLEEPS))
         c->bits &= (uint8_t)~BIT_ASLEEP;
@@ -276,7 +278,7 @@ void tick(FrontEndObject *o, ChatPart *c, intptr_t b)
     Screen *top = SCREEN_top();
     if (!(top && std::strcmp(top->name, "multmain") == 0) && !FE_isInMatch())
         FE_updateChatEnable();
-    if (usable(o) && CHATEDIT_blink(&c->edit, (int32_t)b) && FEOBJ_hasFocus(o))
+    if (usable(o) && EDIT_blink(&c->edit, (uint32_t)b) && FEOBJ_hasFocus(o))
         FEOBJ_markDirty(o);
     int32_t key = CTRL_command(CTRL_KEYWORD, nullptr, 0);
     FrontEndObject *focused = SCREEN_focusedObject();
@@ -300,7 +302,7 @@ void send(ChatPart *c)
     }
     NETGAME_control(NET_POST, message, n * 2 + 4);
     toBottomUnlessScrolledBack(c);
-    CHATEDIT_clear(&c->edit);
+    EDIT_clear(&c->edit);
     WIDGET_chatText()[0] = 0;
 }
 
@@ -363,7 +365,7 @@ void draw(FrontEndObject *o, ChatPart *c)
                    o->y + c->editBox[1] + c->editBox[3]);
     c->edit.font = c->font;
     c->edit.colour = c->colour;
-    CHATEDIT_draw(&c->edit, o->x + c->editBox[0], o->y + c->editBox[1], 1);
+    EDIT_draw(&c->edit, o->x + c->editBox[0], o->y + c->editBox[1], 1);
 }
 
 int32_t chatHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b)
@@ -398,7 +400,7 @@ int32_t chatHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_
     case OMSG_UNLOAD:
         TEX_release(c->back);
         TEX_release(c->cursor);
-        c->back = c->cursor = c->edit.cursorPicture = nullptr;
+        c->back = c->cursor = nullptr;
         return 0;
     case OMSG_DESTROY:
         FEOBJ_free(object);
@@ -549,7 +551,7 @@ void WIDGET_chatKey(FrontEndObject *chat, int32_t key)
             c->bits |= BIT_ASLEEP;
         return;
     default:
-        if (int32_t refused = CHATEDIT_key(&c->edit, key))
+        if (int32_t refused = EDIT_key(&c->edit, key, nullptr))
             FEOBJ_runActions(chat, OMSG_RELEASE, 0, refused);
         return;
     }

@@ -21,6 +21,7 @@
 #include "game/fe/kinds/formation.h"
 #include "game/fe/kinds/tree.h"
 #include "game/fe/res/feres.h"
+#include "game/fe/text/lang.h"
 #include "tests/game/fe/core/lbi_builder.h"
 #include "tests/support/heap_zero.h"
 #include "tools/imageio/imageio.h"
@@ -305,6 +306,15 @@ protected:
             FENET_control(5, player, i);
         }
         FE_updateChatEnable();
+        // A key table in which every printable code types itself.
+        Bytes keys;
+        for (int code = 32; code < 127; code++)
+            for (char c : std::to_string(code) + "\t\t" + std::string(1, (char)code) + "\r\n")
+                keys.insert(keys.end(), {(uint8_t)c, 0});
+        for (char c : std::string("END\r\n"))
+            keys.insert(keys.end(), {(uint8_t)c, 0});
+        files()["engkdb.txt"] = keys;
+        LANG_loadKeyTable(0);
         const char *lines[5] = {"kick-off in a minute", "ready when you are", "pick your side",
                                 "home, as always", "good luck"};
         for (int32_t i = 0; i < 5; i++) {

@@ -7,6 +7,7 @@
 #include "game/comm/fenet.h"
 #include "game/comm/netpeer.h"
 #include "tests/game/fe/kinds/kinds_fixture.h"
+#include "tests/game/fe/kinds/list_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,7 @@ protected:
     void SetUp() override
     {
         Page::SetUp();
+        listtest::loadPlainKeys();
         NETPEER_start(1, 2);
         FE_updateChatEnable();
         name(0, u"Host");
