@@ -19,6 +19,7 @@
 #include "game/fe/kinds/animflag.h"
 #include "game/fe/kinds/chatbox.h"
 #include "game/fe/kinds/formation.h"
+#include "game/fe/kinds/listbox.h"
 #include "game/fe/kinds/tree.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/text/lang.h"
@@ -84,22 +85,6 @@ int32_t size(const char *name)
 int32_t pageHandler(Screen *screen, int32_t message, intptr_t object, intptr_t value)
 {
     return SCREEN_defaultHandler(screen, message, object, value);
-}
-
-// A stand-in list answering the scroll protocol with 20 rows of 10 and 5
-// shown; its position is the object's link field.
-int32_t listHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b)
-{
-    switch (message) {
-    case 1201:
-        return 200;
-    case 1203:
-        return 50;
-    case 1205:
-        return (int32_t)object->link;
-    default:
-        return message >= 1200 && message <= 1216 ? 0 : FEOBJ_defaultHandler(object, message, a, b);
-    }
 }
 
 struct Fields {
@@ -239,13 +224,12 @@ protected:
     Bytes font_;
 };
 
-// Six vertical bars, 120 high: at the top, the middle and the end of a list
-// of 20 rows with 5 shown, with a thumb of its own length and a
+// Six lists of 20 rows with 5 shown, each beside a vertical bar 120 high:
+// at the top, the middle and the end, with a thumb of its own length and a
 // proportional one.
 TEST_F(FeKindsGolden, ScrollBarsAtTopMiddleAndEnd)
 {
     std::vector<lbi::Object> objects;
-    const int32_t positions[3] = {0, 75, 150};
     for (int32_t i = 0; i < 6; i++) {
         Fields f(456);
         f.text(184, "scroll.fsh");
@@ -269,24 +253,37 @@ TEST_F(FeKindsGolden, ScrollBarsAtTopMiddleAndEnd)
         f.u16(430, i >= 3 ? 1u << 5 : 0);
         char bar[5] = "BAR0";
         bar[3] = (char)('0' + i);
-        objects.push_back(kindObject(6, bar, f, 40.0f + 60.0f * (float)i, 40, 16, 120));
-        lbi::Object l;
-        l.kind = 26;
-        l.id = lbi::id(list);
-        l.x = 0;
-        l.y = 0;
-        l.w = 1;
-        l.h = 1;
-        objects.push_back(l);
+        objects.push_back(kindObject(6, bar, f, 84.0f + 100.0f * (float)i, 40, 16, 120));
     }
     open(objects);
+    const int32_t offsets[3] = {0, 180, 360};
     for (int32_t i = 0; i < 6; i++) {
+        FrontEndObject *o = FEOBJ_create(KIND_LISTBOX, SCREEN_top());
+        ListBoxPart *l = LISTBOX_part(o);
         char list[5] = "LST0";
         list[3] = (char)('0' + i);
-        FrontEndObject *l = find(list);
-        FEOBJ_send(l, OMSG_SETHANDLER, (intptr_t)listHandler, 0);
-        l->link = (uint32_t)positions[i % 3];
+        o->id = lbi::id(list);
+        o->x = 10.0f + 100.0f * (float)i;
+        o->y = 40.0f;
+        o->width = 72.0f;
+        o->height = 120.0f;
+        l->perRow = 1;
+        l->rows = 20;
+        l->visibleRows = 5;
+        l->visiblePerRow = 1;
+        l->rowHeight = 24;
+        l->itemWidth = 72;
+        l->charsPerItem = 16;
+        for (int32_t c = 0; "w72{%s}"[c]; c++)
+            l->format[c] = (char16_t)"w72{%s}"[c];
+        FEOBJ_send(o, OMSG_LOAD, 0, 0);
+        for (int32_t r = 0; r < 20; r++) {
+            std::u16string row = u"Row " + std::u16string(1, (char16_t)(u'A' + r));
+            FEOBJ_send(o, LIST_APPEND, (intptr_t)row.c_str(), 0);
+        }
+        FEOBJ_send(o, SCROLL_SETY, 0, offsets[i % 3]);
     }
+    SCREEN_sortIds(SCREEN_top());
     FE_update();
     expectGolden("kinds_scrollbars_16");
 }
