@@ -27,11 +27,11 @@ float alignOffset(float width, float used, int32_t align)
 
 } // namespace
 
-bool WIDGET_beginDraw(FrontEndObject *object, int32_t message, intptr_t a)
+bool WIDGET_beginDraw(FrontEndObject *object, int32_t message, intptr_t a, bool always)
 {
     const FeRect *rect = message == OMSG_OVERLAP ? reinterpret_cast<const FeRect *>(a) : nullptr;
     int32_t state = FEDRAW_buttonState(object, rect ? &rect->x0 : nullptr);
-    if (state == 3 || (!rect && state == 0))
+    if (state == 3 || (!rect && state == 0 && !always))
         return false;
     if (!rect)
         FEOBJ_settleMove(object);
@@ -158,7 +158,8 @@ int32_t WIDGET_create(FrontEndObject *unused, intptr_t a, intptr_t b, uint32_t p
     request->made = made;
     if (!made)
         return 0;
-    std::memset(made->kindPart, 0, partSize);
+    if (partSize && made->kindPart)
+        std::memset(made->kindPart, 0, partSize);
     if (owner)
         SCREEN_send(owner, SMSG_APPEND, (intptr_t)made, 0);
     return 1;

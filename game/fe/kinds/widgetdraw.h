@@ -16,7 +16,8 @@ constexpr uint32_t WIDGET_ABSOLUTECLIP = 1u << 7;
 
 // For 262 and 283 (a the rectangle): true when the object draws now, with
 // its clip, opacity and shape flags made current.
-bool WIDGET_beginDraw(FrontEndObject *object, int32_t message, intptr_t a);
+// Shapes pass always: they draw whenever they are not hidden.
+bool WIDGET_beginDraw(FrontEndObject *object, int32_t message, intptr_t a, bool always = false);
 void WIDGET_endDraw();
 // Clip (0, 0, width, height) unless the layout fixed it.
 void WIDGET_loadClip(FrontEndObject *object);

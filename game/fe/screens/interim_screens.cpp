@@ -1,7 +1,8 @@
 // Interim front-end screens: until the start chain exists, a stand-in start
-// screen ("standin", a picture, a title and two buttons over the backdrop)
-// opens first and "sell" after a match; both pass the common special keys on
-// and quit on Escape. Until the team selection
+// screen ("standin", a picture, a question and two buttons over the
+// backdrop) opens first and "sell" after a match; both pass the common
+// special keys on and quit on Escape, and "Yes" (activated 1) quits too.
+// Until the team selection
 // exists, a match without sides gets the set-up's teams built here; until the
 // controller-select screens exist, the eight controller columns are placed
 // on a side by CONTROLLER_placeColumn (the headless runner's users), and the
@@ -28,6 +29,7 @@ constexpr int32_t COLUMNS = 8;
 constexpr uint32_t GROUP_ARTROOT = 25;
 constexpr int32_t SPECIAL_ESCAPE = 1;
 constexpr uint8_t KIND_PLAIN = 26;
+constexpr intptr_t ACTIVATED_YES = 1;
 constexpr int32_t SIDE_NONE = 2;
 
 struct Column {
@@ -160,6 +162,10 @@ int32_t standinScreen(Screen *screen, int32_t message, intptr_t object, intptr_t
     case SMSG_SPECIALKEY:
         FE_commonScreenMessage(screen, (int32_t)value);
         if (value == SPECIAL_ESCAPE && !FE_isInMatch())
+            FE_setExitCode(FE_EXIT_QUIT);
+        return 1;
+    case SMSG_ACTIVATED:
+        if (value == ACTIVATED_YES && !FE_isInMatch())
             FE_setExitCode(FE_EXIT_QUIT);
         return 1;
     default:
