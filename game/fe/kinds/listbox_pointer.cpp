@@ -276,9 +276,10 @@ void LISTBOX_copyRemembered(FrontEndObject *object, char16_t *buffer)
 int32_t LISTBOX_releaseColumn(FrontEndObject *object)
 {
     ListBoxPart *l = LISTBOX_part(object);
-    float dx = (float)l->releaseX - object->x + l->offsetX;
-    if (dx < 0.0f || l->itemWidth <= 0)
+    float inside = (float)l->releaseX - object->x;
+    if (inside < 0.0f || l->itemWidth <= 0 || inside >= (float)(l->visiblePerRow * l->itemWidth))
         return -1;
+    float dx = inside + l->offsetX;
     dx = std::fmod(dx, (float)l->itemWidth);
     float x = 0.0f, width = 0.0f;
     for (int32_t c = 0; c < l->columns; c++) {

@@ -2,6 +2,7 @@
 // unload, and the row texts that fill the item slots cell by cell.
 #include "game/fe/kinds/listbox_internal.h"
 
+#include "engine/debug/dbgcon.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/layout.h"
 #include "game/fe/core/screen.h"
@@ -9,6 +10,7 @@
 #include "game/fe/res/feres.h"
 #include "game/fe/res/tex.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -39,6 +41,8 @@ constexpr uint32_t OFF_LONGEST = 3044;
 constexpr uint32_t OFF_REPEAT = 3100;
 constexpr uint32_t RECORD_SIZE = 3120;
 constexpr uint32_t NAME_BYTES = 64;
+// The most one list's item texts take.
+constexpr int64_t ITEM_BUFFER_MOST = 4 << 20;
 
 uint32_t u32at(const uint8_t *p)
 {
@@ -165,10 +169,23 @@ int32_t LISTBOX_load(FrontEndObject *object)
         list->rows = 1;
     if (list->charsPerItem < 1)
         list->charsPerItem = 1;
+    if (list->visibleRows < 0)
+        list->visibleRows = 0;
+    // A layout's sizes may multiply past what an item index holds: the rows
+    // are cut to fit, and a buffer past its bound is not made at all.
+    if (list->perRow * list->rows > INT16_MAX)
+        list->rows = (int16_t)(INT16_MAX / list->perRow);
     list->capacity = (int16_t)(list->perRow * list->rows);
     // The sizes fixed here bound every count and index later.
     LISTBOX_unload(object);
     list->ringSlots = (int16_t)slotCount(list);
+    if ((int64_t)list->ringSlots * list->charsPerItem * (int64_t)sizeof(char16_t) > ITEM_BUFFER_MOST) {
+        DBG_printf("LISTBOX: %d items of %d characters are more than a list holds\n", (int)list->ringSlots,
+                   (int)list->charsPerItem);
+        list->capacity = 0;
+        list->count = 0;
+        return 0;
+    }
     list->items = allocate<char16_t>("itembuffer", list->ringSlots * list->charsPerItem);
     list->states = allocate<uint8_t>("itemStatus", list->capacity);
     if (list->count > list->capacity)

@@ -14,8 +14,15 @@ constexpr int32_t SMSG_BUTTON = 31;
 constexpr uint32_t GROUP_COMMON = 20;
 constexpr int32_t SOUND_PRIORITY = 2;
 // A release reaches the default handling only for the press code, the
-// directions and the pointer's left button.
+// directions and the pointer's left button, and for the keys: the box's
+// buttons turn the keys they know into answers and moves themselves.
 constexpr uint32_t RELEASES_KEPT = FE_PRESSCODE | FE_DIRECTIONBITS | FE_POINTERLEFT;
+constexpr uint32_t KEY_WORD = 0xFFFF;
+
+bool releaseKept(uint32_t value)
+{
+    return (value & RELEASES_KEPT) || (value != 0 && (value & ~KEY_WORD) == 0);
+}
 
 constexpr uint32_t fourcc(const char (&s)[5])
 {
@@ -199,7 +206,7 @@ int32_t MSGBOX_handler(Screen *screen, int32_t message, intptr_t object, intptr_
         MSGBOX_build(screen);
         break;
     case SMSG_RELEASE:
-        if (!((uint32_t)value & RELEASES_KEPT))
+        if (!releaseKept((uint32_t)value))
             return 0;
         break;
     case SMSG_BUTTON:

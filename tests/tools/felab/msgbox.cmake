@@ -1,7 +1,9 @@
 # felab over the message box's layout: F12 on the stand-in start screen opens
 # the quit question on "message" as a popup, built as a kind-1 box: BTN1
 # "Yes" and BTN2 "No" shown, BTN3 hidden, the two lines of the question on
-# LIN4 and LIN5, the focus on BTN1. Nobody is sent an answer (12) yet.
+# LIN4 and LIN5, the focus on BTN1. Right and left move between the answers;
+# Enter on Yes ends the front end with 1, on No the stand-in comes back.
+# The callback answers: no screen is ever sent 12.
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/data/feart/common)
 foreach(screen backgnd message)
@@ -44,4 +46,21 @@ if(NOT seen STREQUAL expected OR NOT answers EQUAL 0)
 endif()
 if(NOT out MATCHES "frames 8 exit 0 depth 3")
   message(FATAL_ERROR "the question should stay open over the stand-in: ${out}")
+endif()
+
+# Right, left, Enter on Yes: the front end ends with 1.
+file(WRITE ${DIR}/yes.txt "3 0.0 k13\n6 key 0x4D00\n9 key 0x4B00\n12 key 13\n")
+execute_process(COMMAND ${FELAB} run --data ${DIR} --screen standin --script ${DIR}/yes.txt --frames 30 --trace
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+string(REGEX MATCHALL "[0-9]+ object message BTN[12] 268 [^\n]*" focus "${out}")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "frames 14 exit 1 depth 2" OR out MATCHES " screen [a-z]+ 12 "
+   OR NOT focus STREQUAL "5 object message BTN1 268 @ 0;5 object message BTN1 268 @ 0;7 object message BTN2 268 0 19712;10 object message BTN1 268 0 19200")
+  message(FATAL_ERROR "yes to the quit question (${rc}): ${focus}")
+endif()
+# Right, Enter on No: the stand-in is back and the front end runs on.
+file(WRITE ${DIR}/no.txt "3 0.0 k13\n6 key 0x4D00\n9 key 13\n")
+execute_process(COMMAND ${FELAB} run --data ${DIR} --screen standin --script ${DIR}/no.txt --frames 30 --trace
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "frames 30 exit 0 depth 2" OR out MATCHES " screen [a-z]+ 12 ")
+  message(FATAL_ERROR "no to the quit question (${rc})")
 endif()

@@ -211,3 +211,75 @@ TEST_F(Lists, ARingListWritesItsRowsIntoTheNextSlotInTurn)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Lists, SizesPastWhatAListHoldsAreCutOrRefused)
+{
+    // Items per row times rows past an item index: the rows are cut.
+    FrontEndObject *wide = make({0, 300, 300, 3, 3, false, 20, 100, "w10{%s}", 4});
+    EXPECT_EQ(FEOBJ_send(wide, LIST_CAPACITY, 0, 0), 300 * (32767 / 300));
+    FEOBJ_send(wide, LIST_APPEND, (intptr_t)u"fits", 0);
+    EXPECT_EQ(FEOBJ_send(wide, LIST_COUNT, 0, 0), 1);
+    // Item texts past the list's memory: no buffers, nothing taken.
+    FrontEndObject *huge = make({0, 1, 20000, 3, 1, false, 20, 100, "w10{%s}", 20000});
+    EXPECT_EQ(FEOBJ_send(huge, LIST_CAPACITY, 0, 0), 0);
+    FEOBJ_send(huge, LIST_APPEND, (intptr_t)u"refused", 0);
+    FEOBJ_send(huge, LIST_MOVEDOWN, 0, 0);
+    FEOBJ_markDirty(huge);
+    FEOBJ_send(huge, OMSG_DRAW, 0, 0);
+    EXPECT_EQ(FEOBJ_send(huge, LIST_COUNT, 0, 0), 0);
+}
+
+} // namespace
+
+namespace {
+
+void put16(std::vector<uint8_t> &b, size_t at, int16_t v)
+{
+    b[at - 184] = (uint8_t)v;
+    b[at - 184 + 1] = (uint8_t)((uint16_t)v >> 8);
+}
+
+TEST_F(Lists, ALayoutsListRecordIsReadAndAShortOneRefused)
+{
+    std::vector<uint8_t> part(3120 - 184, 0);
+    const char format[] = "w40ar{%s}w100{%s}";
+    std::copy(format, format + sizeof format, part.begin() + (2306 - 184));
+    put16(part, 2832, 2);   // count
+    put16(part, 2836, 32);  // characters per item
+    put16(part, 2838, 1);   // items per row
+    put16(part, 2840, 6);   // rows
+    put16(part, 2842, 20);  // row height
+    put16(part, 2844, 140); // item width
+    put16(part, 2846, 1);
+    put16(part, 2848, 4);
+    put16(part, 2850, 1);   // selected
+    lbi::Object list = object("LIST", 10, 10, 140, 80);
+    list.kind = KIND_LISTBOX;
+    list.kindBytes = part;
+    layout("lists.lbi", {lbi::id("LIST")}, {list});
+    SCREEN_register("lists", fetest::traceScreen, 25);
+    FE_gotoScreen("lists", 0);
+    FE_update();
+    FrontEndObject *o = FEOBJ_findChild(SCREEN_top(), lbi::id("LIST"));
+    ASSERT_NE(o, nullptr);
+    ListBoxPart *l = LISTBOX_part(o);
+    EXPECT_EQ(l->columns, 2);
+    EXPECT_EQ(FEOBJ_send(o, LIST_CAPACITY, 0, 0), 6);
+    EXPECT_EQ(FEOBJ_send(o, LIST_COUNT, 0, 0), 2);
+    EXPECT_EQ(l->flags & (LIST_VERTICAL | LIST_HORIZONTAL | LIST_WHOLE), LIST_VERTICAL | LIST_WHOLE);
+    EXPECT_TRUE(FEOBJ_send(o, LIST_GETSTATE, 1, 0) & ITEM_SELECTED);
+    FEOBJ_send(o, LIST_SETROW, (intptr_t)u"7;Seven", 1);
+    EXPECT_EQ(cell(o, 1, 1), "Seven");
+
+    // A record cut short of the list's fields refuses the whole layout.
+    list.kindBytes.resize(1000);
+    layout("short.lbi", {lbi::id("LIST")}, {list});
+    SCREEN_register("short", fetest::traceScreen, 25);
+    FE_gotoScreen("short", 0);
+    FE_update();
+    EXPECT_EQ(FEOBJ_findChild(SCREEN_top(), lbi::id("LIST")), nullptr);
+}
+
+} // namespace

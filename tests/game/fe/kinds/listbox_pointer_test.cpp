@@ -84,6 +84,21 @@ TEST_F(Lists, LinkedListsFollowThePointedRowWithOneSound)
     EXPECT_EQ(sounds(), (std::vector<int32_t>{1, 1}));
 }
 
+TEST_F(Lists, TheColumnUnderTheLastRelease)
+{
+    FrontEndObject *o = make({3, 1, 3, 3, 1, false, 20, 200, "w40{%s} x60 w100{%s}w40{%s}", 32}, 10, 0);
+    const struct {
+        int32_t x;
+        int32_t column;
+    } rows[] = {{15, 0}, {49, 0}, {55, -1}, {70, 1}, {169, 1}, {171, 2}, {215, -1}, {5, -1}};
+    for (const auto &row : rows) {
+        uint32_t word = at(row.x, 5);
+        FEOBJ_send(o, OMSG_TICK, (intptr_t)&word, 0);
+        FEOBJ_send(o, OMSG_RELEASE, (intptr_t)&word, 0);
+        EXPECT_EQ(FEOBJ_send(o, LIST_RELEASECOLUMN, 0, 0), row.column) << row.x;
+    }
+}
+
 TEST_F(Lists, AClickOnADisabledSelectedItemIsRefused)
 {
     FrontEndObject *o = make({3, 1, 3, 3, 1});

@@ -245,14 +245,14 @@ TEST_F(MessageBox, LinesAreCutToTheirHundredCharacters)
     EXPECT_EQ(MSGBOX_state()->kind, 11);
 }
 
-TEST_F(MessageBox, OnlyPressDirectionAndPointerReleasesReachTheFocusedButton)
+TEST_F(MessageBox, OnlyPressDirectionPointerAndKeyReleasesReachTheFocusedButton)
 {
     open(1);
     const struct {
         uint32_t value;
         bool passes;
-    } rows[] = {{0x20000, true}, {1u << 26, true}, {1u << 29, true}, {0x40000000, true},
-                {0x40000, false}, {0x41, false},   {1u << 31, false}};
+    } rows[] = {{0x20000, true},  {1u << 26, true}, {1u << 29, true},  {0x4D00, true}, {13, true},
+                {0x40000, false}, {1u << 24, false}, {1u << 31, false}, {0x40000000, true}};
     for (const auto &row : rows) {
         g_seen.events.clear();
         SCREEN_send(SCREEN_top(), SMSG_RELEASE, 0, row.value);
