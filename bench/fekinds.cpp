@@ -1,124 +1,150 @@
-// The tournament tree off screen at 16 bits: a bracket of 5 columns and 31
-// cells (two team names and a score each) drawn whole with its frame end,
-// and one frame of a glide (its tick, its redraw and the frame end).
-#include "bench/benchfont.h"
+// A frame of the stand-in start screen with the pointer moving across it:
+// the front end's data built from the tree's sources, the frame's update
+// (input through the controller manager, the ticks) and its partial redraw
+// off screen at 640 x 480 x 16. Goal: 2 ms on one core.
 #include "bench/benchheap.h"
-#include "engine/font/font.h"
 #include "engine/gfx/display.h"
-#include "engine/gfx/window.h"
-#include "engine/timer/timer.h"
+#include "game/app/ctrl.h"
+#include "game/comm/netgame.h"
 #include "game/fe/core/fe.h"
-#include "game/fe/core/feobj.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/draw/fedraw.h"
-#include "game/fe/draw/fedrawstate.h"
 #include "game/fe/draw/fontman.h"
 #include "game/fe/draw/rounded.h"
-#include "game/fe/kinds/tree.h"
 #include "game/fe/res/feres.h"
+#include "tools/zantdata/fe/fe_command.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 namespace {
 
-constexpr uint8_t KIND_TREE = 17;
+std::string g_root;
+uint32_t g_pointer = 0;
 
-// No files: the tree draws boxes where its pictures would be.
-int32_t noFile(const char *)
+std::string hostPath(const char *name)
 {
-    return 0;
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
 }
 
-void *noLoad(const char *, int32_t)
+void *loadHook(const char *name, int32_t flags)
 {
-    return nullptr;
+    std::ifstream in(hostPath(name), std::ios::binary);
+    if (!in)
+        return nullptr;
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    void *block = MEM_alloc("BENCHFILE", (int32_t)bytes.size(), flags);
+    if (block)
+        std::memcpy(block, bytes.data(), bytes.size());
+    return block;
 }
 
-struct Bracket {
-    Window *display = nullptr;
-    std::vector<uint8_t> font = BENCH_font();
-    FrontEndObject *tree = nullptr;
+int32_t existsHook(const char *name)
+{
+    return std::ifstream(hostPath(name), std::ios::binary) ? 1 : 0;
+}
 
-    Bracket()
-    {
-        BENCH_heap();
-        DISPLAY_setsize(640, 480, 16);
-        display = WINDOW_create(640, 480, 16, 0);
-        *WINDOW_displayrecord() = *display;
-        FERES_setExistsHook(noFile);
-        FERES_setLoadHook(0, noLoad);
-        FERES_setLoadHook(1, noLoad);
-        FERES_init(0, "", "", "");
-        FM_init(5, 25, FM_PATHSOFT);
-        FEDRAW_initTextState();
-        FEDRAW_initBoxTables();
-        FEDRAW_createSurface();
-        FEDRAW_initZones();
-        FEDRAW_layer().fonthandles[0] = FM_addFont(font.data());
-        FE_init(0);
-        tree = FEOBJ_create(KIND_TREE, SCREEN_overlay());
-        tree->width = 512;
-        tree->height = 400;
-        FEOBJ_send(tree, OMSG_LOAD, 0, 0);
-        const int32_t scores[3] = {2, 1, 255};
-        for (int32_t column = 0, cells = 16; column < 5; column++, cells /= 2) {
-            TreeColumn *c = WIDGET_treeNewGroup(tree);
-            for (int32_t i = 0; i < cells; i++) {
-                TreeCell *cell = WIDGET_treeNewCell(c);
-                WIDGET_bracketSetText(cell, u"Dulvham Rangers", scores, 0);
-                WIDGET_treeSetCellText(cell, u"Kasmere United", scores, 0);
-                WIDGET_treeSetScoreCount(&cell->sides[0], 2);
-                WIDGET_treeSetScoreCount(&cell->sides[1], 2);
-            }
-        }
-        WIDGET_treeSetSize(tree, 5, 16);
+int32_t sizeHook(const char *name)
+{
+    std::ifstream in(hostPath(name), std::ios::binary | std::ios::ate);
+    return in ? (int32_t)in.tellg() : 0;
+}
+
+void mouseReader(InputDevice *, PadSample *sample)
+{
+    sample->mouse = g_pointer;
+    sample->updated = 1;
+}
+
+bool buildData(benchmark::State &state)
+{
+    if (!g_root.empty())
+        return true;
+    char folder[] = "/tmp/zant-fekinds-XXXXXX";
+    std::string error;
+    if (!mkdtemp(folder) || !FE_writedata(folder, std::string(ZANT_ASSETS_DIR) + "/fe", "", &error)) {
+        state.SkipWithError(("the front end's data: " + error).c_str());
+        return false;
     }
-    ~Bracket()
-    {
-        FE_shutdown();
-        FEDRAW_freeZones();
-        FEDRAW_destroySurface();
-        FEDRAW_freeFonts();
-        FERES_shutdown();
-        *WINDOW_displayrecord() = Window{};
-        WINDOW_free(display);
+    g_root = folder;
+    return true;
+}
+
+bool start(benchmark::State &state)
+{
+    if (!BENCH_heap() || !buildData(state))
+        return false;
+    std::string data = g_root + "/data/";
+    FERES_init(0, (data + "cmn/fe/").c_str(), (data + "feart/").c_str(), "user/");
+    FERES_setLoadHook(0, loadHook);
+    FERES_setLoadHook(1, loadHook);
+    FERES_setExistsHook(existsHook);
+    FERES_setSizeHook(sizeHook);
+    FERES_createTempPool(0x600000);
+    NETGAME_control(0, nullptr, 0);
+    CTRL_command(0, nullptr, 0);
+    CTRL_registerDevice(2, 2, 0, mouseReader, nullptr);
+    DISPLAY_setsize(640, 480, 16);
+    FM_init(5, 25, FM_PATHSOFT);
+    FEDRAW_setMatchMode(0);
+    FEDRAW_initTextState();
+    FEDRAW_initBoxTables();
+    FEDRAW_createSurface();
+    FE_readPreferences();
+    FE_init(0);
+    FE_registerScreens();
+    FE_gotoScreen("standin", 0);
+    FE_update();
+    if (!SCREEN_top() || std::strcmp(SCREEN_top()->name, "standin") != 0) {
+        state.SkipWithError("the stand-in screen did not open");
+        return false;
     }
-    void draw()
-    {
+    return true;
+}
+
+void stop()
+{
+    while (SCREEN_top()) {
+        SCREEN_pop();
+        FERES_closePackages();
+    }
+    FE_shutdown();
+    FEDRAW_destroySurface();
+    CTRL_command(1, nullptr, 0);
+    NETGAME_control(1, nullptr, 0);
+    FERES_freeTempPool();
+    FERES_shutdown();
+}
+
+void BM_StandInFrameWithThePointerMoving(benchmark::State &state)
+{
+    if (!start(state))
+        return;
+    int32_t step = 0;
+    for (auto _ : state) {
+        // Back and forth over both buttons and the panel.
+        int32_t x = 200 + (step % 240), y = 190 + (step % 80);
+        step += 3;
+        g_pointer = ((uint32_t)x & 0x7FF) | ((uint32_t)y & 0x7FF) << 11;
+        CTRL_command(2, nullptr, 0);
+        CTRL_command(3, nullptr, 0);
+        FE_update();
         FEDRAW_beginFrame();
-        FEOBJ_send(tree, OMSG_DRAW, 0, 1);
-        FEDRAW_markDirty(tree->x, tree->y, tree->width - 1, tree->height - 1);
+        FE_sendTopScreen(0);
+        FE_sendTopScreen(2);
         FEDRAW_endFrame();
     }
-};
-
-void BM_TreeOf31CellsDrawnWhole(benchmark::State &state)
-{
-    Bracket bracket;
-    for (auto _ : state)
-        bracket.draw();
+    stop();
 }
-BENCHMARK(BM_TreeOf31CellsDrawnWhole)->Unit(benchmark::kMicrosecond);
-
-void BM_TreeGlideFrame(benchmark::State &state)
-{
-    Bracket bracket;
-    uint32_t direction = 0x10000000; // right, then back left at the end
-    int32_t frames = 0;
-    for (auto _ : state) {
-        if (frames++ % 12 == 0) {
-            float x, y;
-            WIDGET_treeOffsets(bracket.tree, &x, &y);
-            direction = x > 0.0f ? 0x20000000 : 0x10000000;
-            FEOBJ_send(bracket.tree, TREE_MOVE, 0, direction);
-        }
-        TIMER_simulatetick();
-        TIMER_simulatetick();
-        uint32_t pointer = 0;
-        FEOBJ_send(bracket.tree, OMSG_TICK, (intptr_t)&pointer, 3);
-        bracket.draw();
-    }
-}
-BENCHMARK(BM_TreeGlideFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StandInFrameWithThePointerMoving)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -279,12 +279,19 @@ bool line(Run &run, const std::string &text)
 
 void loadFonts(Run &run)
 {
+    FELAB_loadFonts(run.options.data, run.options.language);
+}
+
+} // namespace
+
+void FELAB_loadFonts(const std::string &folder, int32_t language)
+{
     FedrawLayer &layer = FEDRAW_layer();
     for (int32_t i = 0; i < FEDRAW_FONTS; i++) {
         layer.fonthandles[i] = -1;
-        const char *name = FEDRAW_fontFile(run.options.language, i);
+        const char *name = FEDRAW_fontFile(language, i);
         std::vector<uint8_t> bytes;
-        if (!name || !readFile(run.options.data + "/data/feart/" + name, &bytes) || bytes.size() < 8)
+        if (!name || !readFile(folder + "/data/feart/" + name, &bytes) || bytes.size() < 8)
             continue;
         void *data = MEM_alloc("felab font", (int32_t)bytes.size(), 0);
         std::memcpy(data, bytes.data(), bytes.size());
@@ -292,6 +299,8 @@ void loadFonts(Run &run)
         layer.fonthandles[i] = FM_addFont(data);
     }
 }
+
+namespace {
 
 } // namespace
 

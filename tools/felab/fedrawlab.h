@@ -18,6 +18,9 @@ struct FeDrawLabOptions {
     bool driver = false; // through refz's pages in 3D mode (640 x 480) instead of off screen
 };
 
+// The language's fonts from the install folder's data/feart into the 2D layer.
+void FELAB_loadFonts(const std::string &data, int32_t language);
+
 // Runs the script. false and the reason (with the line) for a bad line, a
 // missing file or a depth it cannot draw; the engine's heaps must be up.
 bool FELAB_draw(const std::string &script, const FeDrawLabOptions &options, Picture *out, std::string *log,

@@ -8,8 +8,12 @@
 // frame's update, as a screen would; "FRAME key CODE" types a key word and
 // "FRAME pointer X Y [left] [right]" moves the pointer (with its buttons
 // held) from that frame on, through the scripted keyboard and mouse.
+// --png OUT draws every frame off screen at 640 x 480 x 16 with the data
+// folder's fonts and writes the last one.
 #include "engine/mem/heap.h"
 #include "engine/file/pack.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/window.h"
 #include "engine/timer/timer.h"
 #include "game/app/ctrl.h"
 #include "game/fe/core/fe.h"
@@ -17,6 +21,9 @@
 #include "game/fe/core/fetrace.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/core/widget.h"
+#include "game/fe/draw/fedraw.h"
+#include "game/fe/draw/fontman.h"
+#include "game/fe/draw/rounded.h"
 #include "game/fe/res/feres.h"
 #include "tools/felab/fedrawlab.h"
 #include "tools/toolfile/toolfile.h"
@@ -43,6 +50,7 @@ struct Options {
     std::string script;
     int frames = 100;
     bool trace = false;
+    std::string png;
 };
 
 struct Request {
@@ -69,7 +77,7 @@ Lab g_lab;
 
 int usage()
 {
-    std::fputs("usage: felab run [--data DIR] [--screen NAME] [--inmatch] [--script FILE] [--frames N] [--trace]\n"
+    std::fputs("usage: felab run [--data DIR] [--screen NAME] [--inmatch] [--script FILE] [--frames N] [--trace] [--png OUT]\n"
                "       felab draw SCRIPT OUT.png [--data DIR] [--bits 16|32] [--size WxH] [--language N] [--zones] [--3d]\n",
                stderr);
     return 2;
@@ -94,6 +102,8 @@ bool parse(int argc, char **argv, Options *o)
             o->frames = std::atoi(argv[++i]);
         else if (a == "--trace")
             o->trace = true;
+        else if (a == "--png" && more)
+            o->png = argv[++i];
         else
             return false;
     }
@@ -299,6 +309,33 @@ void queueRequests()
     }
 }
 
+// The off-screen front end the game draws in its software mode.
+void startDrawing(const std::string &data)
+{
+    DISPLAY_setsize(640, 480, 16);
+    FM_init(5, 25, FM_PATHSOFT);
+    FEDRAW_setMatchMode(0);
+    FEDRAW_initTextState();
+    FEDRAW_initBoxTables();
+    FEDRAW_createSurface();
+    FELAB_loadFonts(data, 0);
+    FE_readPreferences();
+}
+
+bool writeFrame(const std::string &path, std::string *error)
+{
+    Window *surface = FEDRAW_surface();
+    if (!surface) {
+        *error = "no surface to draw on";
+        return false;
+    }
+    Picture picture = IMAGEIO_picture({surface->pixels, surface->width, surface->height, surface->pitch,
+                                       IMAGEIO_RGB565, nullptr});
+    for (uint32_t &p : picture.argb)
+        p |= 0xFF000000u;
+    return IMAGEIO_writepicture(path, picture, error);
+}
+
 // felab draw SCRIPT OUT.png [options]: the script through the 2D layer.
 int draw(int argc, char **argv)
 {
@@ -377,6 +414,8 @@ int main(int argc, char **argv)
     CTRL_registerDevice(2, 2, 0, readMouse, nullptr);
     if (o.trace)
         FETRACE_set(watch);
+    if (!o.png.empty())
+        startDrawing(o.data);
     FE_init(o.inmatch ? 1 : 0);
     FE_registerScreens();
     if (o.trace)
@@ -390,8 +429,16 @@ int main(int argc, char **argv)
         CTRL_command(3, nullptr, 0);
         queueRequests();
         FE_update();
+        if (!o.png.empty())
+            FEDRAW_beginFrame();
         FE_sendTopScreen(0);
         FE_sendTopScreen(2);
+        if (!o.png.empty())
+            FEDRAW_endFrame();
+    }
+    if (!o.png.empty() && !writeFrame(o.png, &error)) {
+        std::fprintf(stderr, "felab: %s\n", error.c_str());
+        return 1;
     }
     std::printf("frames %u exit %d depth %d\n", g_lab.frame, FE_exitCode(), SCREEN_depth());
     FETRACE_set(nullptr);

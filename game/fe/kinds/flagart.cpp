@@ -7,6 +7,7 @@
 #include "engine/mem/heap.h"
 #include "engine/shape/shapefile.h"
 #include "game/fe/core/feobj.h"
+#include "game/fe/kinds/flagleagues.h"
 #include "game/fe/kinds/picture.h"
 #include "game/fe/kinds/widgetdraw.h"
 #include "game/fe/res/feres.h"
@@ -21,16 +22,6 @@ constexpr int32_t MSG_BYID = 700, MSG_PUTTEXTURE = 705, MSG_SETCOUNT = 706;
 constexpr int32_t NAME_BYTES = 128;
 constexpr uint32_t BADGE_SHIFT = 0x0A0A0A0A;
 
-struct LeagueFile {
-    int32_t league;
-    const char *file;
-};
-constexpr LeagueFile LEAGUES[] = {
-    {80, "austria1"}, {4, "belgium1"}, {7, "brazil"},   {10, "denmark1"}, {13, "england1"}, {16, "france1"},
-    {19, "germany1"}, {22, "greece1"}, {25, "holland1"}, {28, "israel"},  {31, "italy"},    {83, "korea1"},
-    {41, "norway"},   {50, "scotland"}, {53, "spain"},  {56, "sweden"},   {78, "internat"}, {77, "restwrld"},
-    {75, "wcup"},     {69, "efa"},      {64, "ecc"},    {39, "mls"},
-};
 
 struct FileSlot {
     char name[NAME_BYTES];
@@ -139,7 +130,7 @@ uint32_t FLAGART_badgeId(uint32_t id)
 
 const char *FLAGART_leagueFile(int32_t league, char *buffer, int32_t size)
 {
-    for (const LeagueFile &l : LEAGUES) {
+    for (const FlagLeague &l : FLAG_LEAGUES) {
         if (l.league == league) {
             std::snprintf(buffer, (size_t)size, "flags\\%s.fsh", l.file);
             return buffer;

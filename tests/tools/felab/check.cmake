@@ -93,6 +93,29 @@ if(NOT rc EQUAL 0 OR NOT seen STREQUAL expected)
   message(FATAL_ERROR "the stand-in screen's focus and sounds (${rc}):\n${got}")
 endif()
 
+# The stand-in start screen drawn off screen over the front end's own data:
+# the backdrop, the panel picture, the title, both buttons (the one under
+# the pointer focused) and the pointer, against its golden.
+execute_process(COMMAND ${ZANTDATA} fe ${DIR}/fe RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "zantdata fe: ${err}")
+endif()
+file(WRITE ${DIR}/hover.txt "0 pointer 300 214\n")
+execute_process(COMMAND ${FELAB} run --data ${DIR}/fe --screen standin --script ${DIR}/hover.txt --frames 4
+                        --png ${DIR}/standin_16.png RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "felab run --png: ${rc} ${err}")
+endif()
+if(DEFINED ENV{ZANT_UPDATE_GOLDENS})
+  file(COPY_FILE ${DIR}/standin_16.png ${GOLDENS}/fe/standin_16.png)
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${DIR}/standin_16.png ${GOLDENS}/fe/standin_16.png
+                RESULT_VARIABLE differs)
+if(NOT differs EQUAL 0)
+  message(FATAL_ERROR "the stand-in screen differs from its golden: ${DIR}/standin_16.png "
+                      "(ZANT_UPDATE_GOLDENS=1 rewrites the golden)")
+endif()
+
 # A script line felab cannot read stops it with the file and the line.
 file(WRITE ${DIR}/bad.txt "0 pointer 100 120 left\n2 key 65\n3 pointer 100\n")
 execute_process(COMMAND ${FELAB} run --data ${DIR} --script ${DIR}/bad.txt RESULT_VARIABLE rc ERROR_VARIABLE err)

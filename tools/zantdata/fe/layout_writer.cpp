@@ -81,8 +81,12 @@ void writeCommon(Out &o, size_t at, const LayoutObjectSource &s, uint16_t size)
     o.f32(at + 44, s.width);
     o.f32(at + 48, s.height);
     o.f32(at + 80, s.opacity);
+    // Without a clip of its own an object clips to its own rectangle (the
+    // clip is relative to the object).
+    bool noClip = s.clip[0] == 0 && s.clip[1] == 0 && s.clip[2] == 0 && s.clip[3] == 0;
+    const float clip[4] = {s.clip[0], s.clip[1], noClip ? s.width : s.clip[2], noClip ? s.height : s.clip[3]};
     for (int i = 0; i < 4; i++)
-        o.f32(at + 84 + 4 * i, s.clip[i]);
+        o.f32(at + 84 + 4 * i, clip[i]);
     o.u8(at + 108, (uint8_t)s.state);
     o.u8(at + 109, (uint8_t)s.actions.size());
     for (size_t i = 0; i < s.help.size(); i++)

@@ -41,6 +41,7 @@ struct Object {
     float base[3] = {};
     uint32_t navGroup = 0;
     uint32_t navWord = 0;
+    float clip[4] = {}; // relative to the object
     int8_t sound = -1;
     int8_t state = -1;
     std::vector<uint16_t> help;
@@ -118,6 +119,8 @@ inline Built build(const Header &header, const std::vector<Object> &objects)
         for (int i = 0; i < 3; i++)
             putf(b, at + 56 + 4 * i, o.base[i]);
         putf(b, at + 80, 1.0f);
+        for (int i = 0; i < 4; i++)
+            putf(b, at + 84 + 4 * i, o.clip[i]);
         b[at + 108] = (uint8_t)o.state;
         b[at + 109] = (uint8_t)o.actions.size();
         for (size_t i = 0; i < o.help.size() && i < 16; i++)
