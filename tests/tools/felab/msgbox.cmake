@@ -64,3 +64,25 @@ execute_process(COMMAND ${FELAB} run --data ${DIR} --screen standin --script ${D
 if(NOT rc EQUAL 0 OR NOT out MATCHES "frames 30 exit 0 depth 2" OR out MATCHES " screen [a-z]+ 12 ")
   message(FATAL_ERROR "no to the quit question (${rc})")
 endif()
+
+# The quit question drawn off screen over the front end's own data: the
+# stand-in below, the box's panel, its two lines and its Yes and No buttons
+# with the focus on Yes, against its golden.
+execute_process(COMMAND ${ZANTDATA} fe ${DIR}/fe RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "zantdata fe: ${err}")
+endif()
+execute_process(COMMAND ${FELAB} run --data ${DIR}/fe --screen standin --script ${DIR}/f12.txt --frames 8
+                        --png ${DIR}/msgbox_quit_16.png RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "felab run --png: ${rc} ${err}")
+endif()
+if(DEFINED ENV{ZANT_UPDATE_GOLDENS})
+  file(COPY_FILE ${DIR}/msgbox_quit_16.png ${GOLDENS}/fe/msgbox_quit_16.png)
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${DIR}/msgbox_quit_16.png ${GOLDENS}/fe/msgbox_quit_16.png
+                RESULT_VARIABLE differs)
+if(NOT differs EQUAL 0)
+  message(FATAL_ERROR "the quit question differs from its golden: ${DIR}/msgbox_quit_16.png "
+                      "(ZANT_UPDATE_GOLDENS=1 rewrites the golden)")
+endif()
