@@ -1,8 +1,8 @@
 // Interim front-end screens: until the start chain exists, a stand-in start
 // screen ("standin", a picture, a question and two buttons over the
 // backdrop) opens first and "sell" after a match; both pass the common
-// special keys on and quit on Escape, and "Yes" (activated 1) quits too. The movie hooks are kept
-// so the video screen finds them when it arrives; until the team selection
+// special keys on and quit on Escape, and "Yes" (activated 1) quits too.
+// Until the team selection
 // exists, a match without sides gets the set-up's teams built here; until the
 // controller-select screens exist, the eight controller columns are placed
 // on a side by CONTROLLER_placeColumn (the headless runner's users), and the
@@ -39,7 +39,6 @@ struct Column {
 };
 
 struct ScreensState {
-    FeMovieHook moviehooks[3] = {};
     int columns = 0;
     Column column[COLUMNS];
 };
@@ -68,12 +67,6 @@ void FEVIDEO_play(int movie)
 int FEVIDEO_isOpen()
 {
     return 0;
-}
-
-void FEVIDEO_setMovieHook(int hook, FeMovieHook function)
-{
-    if (hook >= 0 && hook < 3)
-        g_screens.moviehooks[hook] = function;
 }
 
 void CONTROLLER_initColumns()

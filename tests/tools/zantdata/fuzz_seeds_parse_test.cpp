@@ -18,6 +18,8 @@
 #include "game/fe/core/layout.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/draw/fedraw.h"
+#include "game/fe/kinds/chatbox.h"
+#include "game/comm/netpeer.h"
 #include "game/fe/res/feres.h"
 #include "tools/zantdata/big_writer.h"
 #include "game/app/config.h"
@@ -596,6 +598,39 @@ bool instantiatesLayout(const Bytes &seed)
     return taken;
 }
 
+// Every message of the run adds a line to the chat of a scripted session.
+bool addsChatLines(const Bytes &seed)
+{
+    FERES_setExistsHook(noFile);
+    FERES_setLoadHook(0, noLoad);
+    FERES_setLoadHook(1, noLoad);
+    FERES_init(0, "", "", "");
+    FE_init(0);
+    NETPEER_start(1, 3);
+    bool every = !seed.empty();
+    for (size_t at = 0; at < seed.size();) {
+        size_t length = seed[at];
+        at++;
+        length = std::min(length, seed.size() - at);
+        Bytes message(seed.begin() + (long)at, seed.begin() + (long)(at + length));
+        every = every && WIDGET_chatReceive(SCREEN_chatBox(), message.data(), (int32_t)message.size()) > 0;
+        at += length;
+    }
+    NETPEER_stop();
+    FE_shutdown();
+    FERES_shutdown();
+    FERES_setLoadHook(0, nullptr);
+    FERES_setLoadHook(1, nullptr);
+    FERES_setExistsHook(nullptr);
+    return every;
+}
+
+// A whole sheet naming one of its three tactic sets, and the setting shown.
+bool namesTacticSet(const Bytes &seed)
+{
+    return seed.size() == (size_t)TEAM_SHEET_BYTES + 1 && seed[4] < 3 && seed.back() < 5;
+}
+
 // A list's seed gives it at least one column.
 bool givesColumns(const Bytes &seed)
 {
@@ -846,6 +881,8 @@ const std::map<std::string, Folder> &folders()
         {"keytable", {readsKeys, {}}},
         {"package", {holdsShapes, {"damaged.abg"}}},
         {"fesprite", {checksShape, {"damaged.fsh"}}},
+        {"chatrecv", {addsChatLines, {"hostile.bin"}}},
+        {"formsheet", {namesTacticSet, {}}},
         {"y3d", {loadsY3d, {"cut.y3d"}}},
         {"atresponse", {readsModem, {}}},
         {"replay", {playsHighlight, {"badcount.bin"}}},

@@ -14,6 +14,7 @@
 #include "game/fe/draw/rounded.h"
 #include "game/fe/kinds/flagart.h"
 #include "game/fe/text/textid.h"
+#include "game/fe/zone/zone.h"
 #include "tests/game/fe/core/fe_fixture.h"
 #include "tests/game/fe/kinds/part_builder.h"
 #include "tools/imageio/imageio.h"
@@ -102,6 +103,9 @@ protected:
     {
         FLAGART_free();
         FEDRAW_destroySurface();
+        ZONE_free();
+        FEDRAW_freeFonts();
+        WINDOW_setnone();
         FrontEnd::TearDown();
     }
 public:
