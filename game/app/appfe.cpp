@@ -80,9 +80,9 @@ void loadDatabase()
 void giveSoundHooks()
 {
     FrontEndObject *sound = WIDGET_soundObject();
-    FEOBJ_send(sound, SOUNDOBJECT_HOOKS, 0, (intptr_t)AUD_loadfesfx);
-    FEOBJ_send(sound, SOUNDOBJECT_HOOKS, 2, (intptr_t)AUD_playfesfx);
-    FEOBJ_send(sound, SOUNDOBJECT_HOOKS, 1, (intptr_t)AUD_freefesfx);
+    FEOBJ_send(sound, SOUNDOBJECT_HOOKS, (intptr_t)AUD_loadfesfx, 0);
+    FEOBJ_send(sound, SOUNDOBJECT_HOOKS, (intptr_t)AUD_freefesfx, 1);
+    FEOBJ_send(sound, SOUNDOBJECT_HOOKS, (intptr_t)AUD_playfesfx, 2);
 }
 
 // Front-end updates, one per fresh port table while the tick budget lasts;

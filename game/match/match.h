@@ -38,7 +38,8 @@ void MATCH_applyFixedSettings(SettingsRecord *settings);
 // The loaded data of match data file n (null for any other n); its size.
 void *MATCH_getDataFile(uint32_t n);
 uint32_t MATCH_getDataSize(uint32_t n);
-void MATCH_playMenuSound(uint32_t n);
+// The front-end sound object's play hook in the in-match menus.
+int32_t MATCH_playFeSound(int32_t n);
 // Render interpolation: whether it is on, and the measured ratio.
 uint32_t MATCH_getInterpolation();
 float MATCH_getInterpolationRatio();

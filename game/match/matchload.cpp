@@ -113,7 +113,7 @@ void MATCH_load()
     FE_init(1);
     MATCH_takeQuit();
     bar(15);
-    FEOBJ_send(WIDGET_soundObject(), kMenuSoundMessage, (intptr_t)MATCH_playMenuSound, kMenuSoundSlot);
+    FEOBJ_send(WIDGET_soundObject(), kMenuSoundMessage, (intptr_t)MATCH_playFeSound, kMenuSoundSlot);
     KVDB_freeStats();
     int32_t language = SETTINGS_getLanguage(settings);
     KVDB_init(0, 0, 0, 0, 0, 0, 0, kPlayerListCapacity);
@@ -225,7 +225,8 @@ uint32_t MATCH_getDataSize(uint32_t n)
     return RES_record(kDataRecords[n])->size;
 }
 
-void MATCH_playMenuSound(uint32_t n)
+int32_t MATCH_playFeSound(int32_t n)
 {
-    AUD_playeffect((int32_t)n, kMenuVolume);
+    AUD_playeffect(n, kMenuVolume);
+    return 0;
 }

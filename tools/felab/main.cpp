@@ -370,6 +370,7 @@ int main(int argc, char **argv)
     if (o.trace)
         FETRACE_set(watch);
     FE_init(o.inmatch ? 1 : 0);
+    FE_registerScreens();
     if (!o.screen.empty())
         FE_gotoScreen(o.screen.c_str(), 0);
     for (g_lab.frame = 0; g_lab.frame < (uint32_t)o.frames && FE_exitCode() == 0; g_lab.frame++) {

@@ -55,6 +55,8 @@ void FE_setExitCode(int32_t code);
 int32_t FE_exitCode();
 int32_t FE_isInMatch();
 uint32_t FE_frameTime();
+// The frame clock: 3 units a frame since start-up.
+uint32_t FE_frameClock();
 uint32_t FE_lastRequestTime();
 // Marks activity now (input sent to a screen).
 void FE_noteActivity();

@@ -61,7 +61,7 @@ void FE_init(int32_t inmatch)
     SAVE_initFrontEnd();
     MSGFLOW_init();
     FESPRITE_init();
-    FE_resetInputState();
+    FE_clearInputState();
     g_core.exitcode = 0;
     PICKER_freeAll();
     FEDRAW_initZones();
@@ -129,6 +129,11 @@ int32_t FE_exitCode()
 int32_t FE_isInMatch()
 {
     return g_core.initialised && g_core.inmatch;
+}
+
+uint32_t FE_frameClock()
+{
+    return g_core.clock;
 }
 
 uint32_t FE_frameTime()

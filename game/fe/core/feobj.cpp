@@ -78,7 +78,7 @@ void onRelease(FrontEndObject *object, intptr_t a, uint32_t b)
     if (b & LOW_HALF)
         FEOBJ_runActions(object, OMSG_RELEASE, a, b & LOW_HALF);
     if ((object->flags & FEOBJ_OWNSOUND) && (b == FE_ACTIVATECODE || b == FE_POINTERLEFT) && object->sound != -1)
-        WIDGET_playSound(object->sound, 0);
+        WIDGET_playSound(object, object->sound, 0);
 }
 
 void onFocus(FrontEndObject *object, uint32_t b)
@@ -93,7 +93,7 @@ void onFocus(FrontEndObject *object, uint32_t b)
         return;
     }
     FEOBJ_markDirty(object);
-    WIDGET_playSound(SOUND_FOCUS, 0);
+    WIDGET_playSound(object, SOUND_FOCUS, 0);
     object->flags |= FEOBJ_FOCUSED;
     if (object->navGroup)
         WIDGET_groupJoin(object);
@@ -226,7 +226,7 @@ int32_t FEOBJ_runActions(FrontEndObject *object, int32_t message, intptr_t a, in
         if (row.target == 0) {
             if (row.sound != -1) {
                 FEOBJ_send(object, OMSG_SETSOUND, 0, row.sound);
-                WIDGET_playSound(row.sound, 1);
+                WIDGET_playSound(object, row.sound, 1);
             }
             SCREEN_send(object->owner, row.message, (intptr_t)object, row.value);
             continue;
@@ -236,7 +236,7 @@ int32_t FEOBJ_runActions(FrontEndObject *object, int32_t message, intptr_t a, in
             target = FEOBJ_findChild(SCREEN_overlay(), row.target);
         if (row.sound != -1) {
             FEOBJ_send(object, OMSG_SETSOUND, 0, row.sound);
-            WIDGET_playSound(row.sound, 1);
+            WIDGET_playSound(object, row.sound, 1);
         }
         if (message == OMSG_RELEASE && row.message == OMSG_FOCUS) {
             if (!FE_inTextEntry())

@@ -15,6 +15,8 @@
 #include "game/data/save.h"
 #include "game/fe/core/widget.h"
 #include "game/fe/draw/fedraw.h"
+#include "game/fe/kinds/msgbox.h"
+#include "game/fe/text/lang.h"
 #include "game/fe/res/feres.h"
 #include "game/match/settings.h"
 
@@ -30,6 +32,7 @@ constexpr int32_t NUMBER_CHARS = 16;
 constexpr int32_t CODE_NETLEAVE = 12;
 constexpr int32_t CODE_QUIT = 13;
 constexpr int32_t CODE_NONE = 11;
+constexpr int32_t TEXT_LEAVENETWORK = 1000;
 constexpr int32_t CTRL_CLEAROWNER = 9;
 constexpr int32_t CTRL_SETOWNER = 10;
 constexpr int32_t CTRL_FIRSTPORT = 14;
@@ -89,6 +92,7 @@ void restoreSinglePlayer()
 
 void answerDone()
 {
+    MSGBOX_setCallback(nullptr);
     CTRL_command(CTRL_CLEAROWNER, nullptr, 0);
 }
 
@@ -127,20 +131,25 @@ void FE_applyAudioSettings(const SettingsRecord *settings)
         hook(3, SETTINGS_getEffectsVolume(settings) * 10);
         hook(4, SETTINGS_getSoundBank(settings));
     }
-    WIDGET_setVolume(frontend);
+    WIDGET_soundVolume(nullptr, frontend);
 }
 
 int32_t FE_commonScreenMessage(Screen *screen, int32_t code)
 {
-    (void)screen;
     if (g_core.inmatch)
         return 0;
     if (code != CODE_NETLEAVE && code != CODE_QUIT && code != CODE_NONE)
         return 0;
     int32_t port = CTRL_command(CTRL_FIRSTPORT, nullptr, 0);
-    // The questions themselves come with the message boxes; the port that
-    // asked owns the menus until it is answered.
+    // The port that asked owns the menus until the question is answered.
     bool asks = code == CODE_QUIT || (code == CODE_NETLEAVE && NETGAME_control(NET_INSESSION, nullptr, 0));
+    if (asks && code == CODE_NETLEAVE) {
+        MSGBOX_setCallback(FE_leaveNetworkAnswer);
+        MSGBOX_show(screen, LANG_text(TEXT_LEAVENETWORK), 1, 0, 0, nullptr, 0);
+    } else if (asks) {
+        MSGBOX_setCallback(FE_quitAnswer);
+        MSGBOX_exitPrompt(screen, 0, nullptr);
+    }
     if (asks)
         CTRL_command(CTRL_SETOWNER, nullptr, port);
     g_core.fromHost = port == NETGAME_control(NET_HOSTINDEX, nullptr, 0);

@@ -41,5 +41,7 @@ void SCREEN_closeTopRecord();
 // The row of the remembered-focus table with that name, -1 when none.
 int32_t SCREEN_nameRow(const char *name);
 uint32_t SCREEN_rowFocus(int32_t row);
+// The current row remembers the id (the navigation's moves).
+void SCREEN_setRowFocus(uint32_t id);
 // The names whose remembered focus is never restored.
 bool SCREEN_neverRestores(const char *name);

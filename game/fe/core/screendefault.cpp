@@ -238,7 +238,7 @@ int32_t SCREEN_defaultHandler(Screen *screen, int32_t message, intptr_t object, 
         WIDGET_playSound(SOUND_ACTION, 0);
         break;
     case SMSG_POINTERMOVED:
-        SCREEN_pointerMoved(screen, (uint32_t)value);
+        SCREEN_pointerMoved(screen, reinterpret_cast<const uint32_t *>(object));
         if (g_screens.focused)
             FEOBJ_send(g_screens.focused, OMSG_POINTER, object, value);
         break;

@@ -94,6 +94,11 @@ uint32_t SCREEN_rowFocus(int32_t row)
     return row >= 0 && row < FOCUS_ROWS ? g_focusIds[row] : 0;
 }
 
+void SCREEN_setRowFocus(uint32_t id)
+{
+    g_focusIds[g_screens.currentRow] = id;
+}
+
 bool SCREEN_neverRestores(const char *name)
 {
     for (const char *never : NEVER_RESTORED) {

@@ -11,6 +11,7 @@
 #include "game/fe/core/fetrace.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/widget.h"
+#include "game/fe/kinds/msgbox.h"
 #include "game/fe/core/input.h"
 #include "game/fe/core/layout.h"
 #include "game/fe/res/feres.h"
@@ -273,6 +274,7 @@ Screen *SCREEN_change(const char *name, int32_t popup)
     SCREEN_send(screen, SMSG_CREATED, 0, 0);
     if (!SCREEN_loadLayout(name, screen))
         DBG_printf("SCREEN: \"%s\" has no layout, it opens empty\n", name);
+    MSGBOX_applyDefaultFocus(screen);
     SCREEN_sortIds(screen);
     if (!popup) {
         forEachObject(&g_screens.overlay, OMSG_LOAD, 0);

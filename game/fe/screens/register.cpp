@@ -4,6 +4,7 @@
 #include "game/fe/screens/controller.h"
 #include "game/fe/screens/fevideo.h"
 #include "game/fe/screens/start/menu.h"
+#include "game/fe/kinds/msgbox.h"
 
 void FE_registerScreens()
 {
@@ -18,4 +19,5 @@ void FE_registerScreens()
     CREDITS_register();
     LOADSCR_register();
     CONTROLLER_register();
+    MSGBOX_register();
 }

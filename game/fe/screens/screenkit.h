@@ -86,3 +86,23 @@ inline const char16_t *SCREENKIT_formatNumber(const char16_t *format, int32_t n,
     out[k] = 0;
     return out;
 }
+
+// The text with its first "%s" replaced by the string, cut to fit size units.
+inline const char16_t *SCREENKIT_formatText(const char16_t *format, const char16_t *string, char16_t *out,
+                                            int32_t size)
+{
+    int32_t k = 0;
+    bool done = false;
+    for (const char16_t *p = format; p && *p && k < size - 1; p++) {
+        if (!done && p[0] == u'%' && p[1] == u's') {
+            for (const char16_t *q = string; q && *q && k < size - 1; q++)
+                out[k++] = *q;
+            done = true;
+            p++;
+            continue;
+        }
+        out[k++] = *p;
+    }
+    out[k] = 0;
+    return out;
+}

@@ -104,7 +104,7 @@ protected:
     }
 };
 
-TEST_F(MainLoop, EscapeQuitsTheProgramAndSkipsTheMatch)
+TEST_F(MainLoop, EscapeAndTheWindowsCloseQuitTheProgramAndSkipTheMatch)
 {
     uint32_t matches = MATCH_playCount();
     uint32_t updates = FE_updateCount();

@@ -24,6 +24,7 @@
 #include "game/match/settings.h"
 #include "game/match/shell.h"
 #include "tests/game/data/kvdb_fixture.h"
+#include "tools/zantdata/fe/fe_command.h"
 #include "tests/support/match_install.h"
 #include "tests/support/refz_driver.h"
 #include "tests/support/sdl_inject.h"
@@ -184,6 +185,13 @@ protected:
     {
         MatchInstallTest::SetUp();
         ASSERT_TRUE(installrefz(matchInstallFolder()));
+        // The screens' layouts, texts and art: input reaches only a screen
+        // with objects.
+        static std::string feData = [] {
+            std::string error;
+            return FE_writeinstall(matchInstallFolder(), &error) ? std::string() : error;
+        }();
+        ASSERT_EQ(feData, "");
         APP_installfilehooks();
         FERES_init(0, "data\\cmn\\fe\\", "data\\feart\\", "user\\");
         APP_resetloop();

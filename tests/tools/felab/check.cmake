@@ -65,7 +65,8 @@ if(NOT rc EQUAL 0 OR NOT seen STREQUAL expected)
   message(FATAL_ERROR "the popup's and the back's trace (${rc}):\n${got}")
 endif()
 
-execute_process(COMMAND ${FELAB} run --data ${DIR} --script ${FIXTURES}/escape.txt --frames 50
+# The stand-in start screen opens without its layout: Escape still reaches it.
+execute_process(COMMAND ${FELAB} run --data ${DIR} --screen standin --script ${FIXTURES}/escape.txt --frames 50
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out)
 # The port record a frame packs is the one the next frame receives.
 if(NOT rc EQUAL 0 OR NOT out MATCHES "frames 5 exit 1 ")

@@ -58,6 +58,7 @@
 #include "game/present/y3d/y3dobject.h"
 #include "game/data/tourn/tourn_userscript.h"
 #include "tests/fuzz/tourncup_input.h"
+#include "tests/fuzz/listrows_input.h"
 #include "tests/fuzz/netfuzz.h"
 #include "game/fe/text/lang.h"
 #include "game/fe/text/strtbl.h"
@@ -529,6 +530,23 @@ bool instantiatesLayout(const Bytes &seed)
     return taken;
 }
 
+// A list's seed gives it at least one column.
+bool givesColumns(const Bytes &seed)
+{
+    FERES_setExistsHook(noFile);
+    FERES_setLoadHook(0, noLoad);
+    FERES_setLoadHook(1, noLoad);
+    FERES_init(0, "", "", "");
+    FE_init(0);
+    bool taken = LISTFUZZ_run(seed.data(), seed.size()) > 0;
+    FE_shutdown();
+    FERES_shutdown();
+    FERES_setLoadHook(0, nullptr);
+    FERES_setLoadHook(1, nullptr);
+    FERES_setExistsHook(nullptr);
+    return taken;
+}
+
 Bytes g_pauseArchive;
 
 void *loadPauseArchive(const char *name, int32_t flags)
@@ -757,6 +775,7 @@ const std::map<std::string, Folder> &folders()
         {"y3d", {loadsY3d, {"cut.y3d"}}},
         {"atresponse", {readsModem, {}}},
         {"replay", {playsHighlight, {"badcount.bin"}}},
+        {"listrows", {givesColumns, {}}},
     };
     return table;
 }

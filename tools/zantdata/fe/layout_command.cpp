@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -55,6 +56,7 @@ bool checkTextures(const LayoutSource &source, const LayoutObjectSource &o, cons
                    std::string *error)
 {
     const std::set<uint32_t> *shapes = nullptr;
+    std::map<std::string, const std::set<uint32_t> *> byField;
     for (const LayoutFieldValue &f : o.fields) {
         if (f.field->type != LayoutFieldType::TEXTURE || f.text.empty())
             continue;
@@ -64,11 +66,19 @@ bool checkTextures(const LayoutSource &source, const LayoutObjectSource &o, cons
             return false;
         }
         shapes = &file->second;
+        byField[f.field->name] = shapes;
     }
     for (const LayoutFieldValue &f : o.fields) {
-        if (f.field->type != LayoutFieldType::SHAPEID || !shapes)
+        if (f.field->type != LayoutFieldType::SHAPEID)
             continue;
-        if (!shapes->count((uint32_t)f.value)) {
+        const std::set<uint32_t> *set = shapes;
+        if (f.field->texture) {
+            auto paired = byField.find(f.field->texture);
+            set = paired == byField.end() ? nullptr : paired->second;
+        }
+        if (!set)
+            continue;
+        if (!set->count((uint32_t)f.value)) {
             *error = source.file + ":" + std::to_string(f.line) + ": shape " + idText((uint32_t)f.value) +
                      " is not in the object's shape file";
             return false;

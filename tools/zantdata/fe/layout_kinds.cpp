@@ -17,6 +17,32 @@ constexpr LayoutField SHAPE_FIELDS[] = {
 constexpr LayoutField ROUNDED_FIELDS[] = {
     {"corners", 184, T::U32}, {"colour0", 188, T::COLOUR}, {"colour1", 192, T::COLOUR}};
 
+constexpr LayoutField LIST_FIELDS[] = {
+    {"listflags", 184, T::U16},       {"font", 2300, T::I8},
+    {"colour", 2301, T::U8},          {"selcolour", 2302, T::U8},
+    {"markcolour", 2303, T::U8},      {"offcolour", 2304, T::U8},
+    {"format", 2306, T::TEXT, 256},   {"count", 2832, T::I16},
+    {"chars", 2836, T::I16},          {"perrow", 2838, T::I16},
+    {"rows", 2840, T::I16},           {"rowheight", 2842, T::I16},
+    {"itemwidth", 2844, T::I16},      {"visibleperrow", 2846, T::I16},
+    {"visiblerows", 2848, T::I16},    {"selected", 2850, T::I16},
+    {"style", 2864, T::U32},          {"boxx", 2868, T::F32},
+    {"boxy", 2872, T::F32},           {"boxw", 2876, T::F32},
+    {"boxh", 2880, T::F32},           {"highlight", 2884, T::TEXTURE, 64},
+    {"highlightshape", 2948, T::SHAPEID, 0, "highlight"}, {"boxcolour0", 2956, T::COLOUR},
+    {"boxcolour1", 2960, T::COLOUR},  {"boxcolour2", 2964, T::COLOUR},
+    {"boxcolour3", 2968, T::COLOUR},  {"cursor", 2972, T::TEXTURE, 64},
+    {"cursorshape", 3036, T::SHAPEID, 0, "cursor"}, {"editlongest", 3044, T::I16},
+    {"repeat", 3100, T::I32}};
+constexpr LayoutField EDIT_FIELDS[] = {
+    {"file", 185, T::TEXTURE, 64},  {"cursor", 249, T::TEXTURE, 64}, {"shape0", 316, T::SHAPEID, 0, "file"},
+    {"shape1", 320, T::SHAPEID, 0, "file"},    {"shape2", 324, T::SHAPEID, 0, "file"},     {"shape3", 328, T::SHAPEID, 0, "file"},
+    {"cursorshape", 348, T::SHAPEID, 0, "cursor"}, {"colour0", 352, T::U8},       {"colour1", 353, T::U8},
+    {"colour2", 354, T::U8},        {"colour3", 355, T::U8},         {"textx", 356, T::F32},
+    {"texty", 360, T::F32},         {"rule", 368, T::U8},            {"period", 376, T::I16},
+    {"editfont", 378, T::I8},       {"longest", 384, T::I16},        {"align", 386, T::U8},
+    {"boxwidth", 388, T::F32},      {"lineheight", 392, T::F32},     {"lines", 396, T::I16}};
+
 template <size_t N> constexpr uint8_t count(const LayoutField (&)[N])
 {
     return (uint8_t)N;
@@ -27,7 +53,7 @@ constexpr LayoutKind KINDS[] = {
     {"text", 1, 196, TEXT_FIELDS, count(TEXT_FIELDS)},
     {"cycler", 2, 184, nullptr, 0},
     {"pointer", 3, 224, POINTER_FIELDS, count(POINTER_FIELDS)},
-    {"listbox", 4, 184, nullptr, 0},
+    {"listbox", 4, 3120, LIST_FIELDS, count(LIST_FIELDS)},
     {"gauge", 5, 184, nullptr, 0},
     {"scrollbar", 6, 184, nullptr, 0},
     {"flag", 7, 184, nullptr, 0},
@@ -36,7 +62,7 @@ constexpr LayoutKind KINDS[] = {
     {"checkbox", 10, 184, nullptr, 0},
     {"shape", 12, 200, SHAPE_FIELDS, count(SHAPE_FIELDS)},
     {"shape13", 13, 200, SHAPE_FIELDS, count(SHAPE_FIELDS)},
-    {"editbox", 14, 184, nullptr, 0},
+    {"editbox", 14, 412, EDIT_FIELDS, count(EDIT_FIELDS)},
     {"formation", 15, 184, nullptr, 0},
     {"tree", 17, 184, nullptr, 0},
     {"video", 18, 184, nullptr, 0},
@@ -86,6 +112,7 @@ uint32_t LAYOUTK_width(const LayoutField *field)
 {
     switch (field->type) {
     case T::TEXTURE:
+    case T::TEXT:
         return field->bytes;
     case T::U8:
     case T::I8:

@@ -17,6 +17,8 @@ enum class LayoutFieldType : uint8_t {
     TEXTID, // u16 text id, checked against the language texts
     TEXTURE, // a shape file's name in bytes, NUL-terminated; checked against the packages
     SHAPEID, // u32 four-character shape name, checked against the object's shape file
+    I32,
+    TEXT, // 8-bit text, the rest of the line (its words joined by one blank), NUL-terminated
 };
 
 struct LayoutField {
@@ -24,6 +26,7 @@ struct LayoutField {
     uint16_t offset;
     LayoutFieldType type;
     uint16_t bytes = 0; // the room of a TEXTURE name
+    const char *texture = nullptr; // a SHAPEID's shape file field, when the kind has more than one
 };
 
 struct LayoutKind {

@@ -248,6 +248,15 @@ bool readField(Reader &r, const std::vector<std::string> &w, LayoutObjectSource 
     const LayoutField *field = LAYOUTK_field(o->kind, w[0]);
     if (!field)
         return r.fail(std::string("kind ") + o->kind->name + " has no field '" + w[0] + "'");
+    if (field->type == LayoutFieldType::TEXT && w.size() >= 2) {
+        std::string text = w[1];
+        for (size_t i = 2; i < w.size(); i++)
+            text += " " + w[i];
+        if (text.size() >= field->bytes)
+            return r.fail("the text of field " + w[0] + " does not fit its " + std::to_string(field->bytes) + " bytes");
+        o->fields.push_back({field, 0, text, r.line});
+        return true;
+    }
     if (w.size() != 2)
         return r.fail("field " + w[0] + " takes one value");
     if (field->type == LayoutFieldType::TEXTURE) {
@@ -279,6 +288,8 @@ bool readField(Reader &r, const std::vector<std::string> &w, LayoutObjectSource 
     case LayoutFieldType::U32:
     case LayoutFieldType::COLOUR: range = {0, 4294967295.0}; break;
     case LayoutFieldType::F32: range = {-3.4e38, 3.4e38}; break;
+    case LayoutFieldType::I32: range = {-2147483648.0, 2147483647.0}; break;
+    case LayoutFieldType::TEXT:
     case LayoutFieldType::TEXTURE:
     case LayoutFieldType::SHAPEID: break;
     }

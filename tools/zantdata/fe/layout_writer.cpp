@@ -51,10 +51,12 @@ void writeField(Out &o, size_t record, const LayoutFieldValue &f)
         o.u16(at, (uint16_t)(int64_t)f.value);
         break;
     case LayoutFieldType::U32:
+    case LayoutFieldType::I32:
     case LayoutFieldType::COLOUR:
     case LayoutFieldType::SHAPEID:
         o.u32(at, (uint32_t)(int64_t)f.value);
         break;
+    case LayoutFieldType::TEXT:
     case LayoutFieldType::TEXTURE:
         std::memcpy(&o.b[at], f.text.data(), f.text.size());
         break;

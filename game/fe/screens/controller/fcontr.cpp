@@ -8,6 +8,7 @@
 #include "game/comm/netgame.h"
 #include "game/data/db/msetup.h"
 #include "game/fe/core/fe.h"
+#include "game/fe/kinds/msgbox.h"
 #include "game/fe/screens/pause/pause.h"
 #include "game/fe/screens/screenkit.h"
 #include "game/fe/text/lang.h"
@@ -178,9 +179,13 @@ void back()
     FE_gotoPrevious();
 }
 
-void navButton(uint32_t id)
+void navButton(Screen *screen, uint32_t id)
 {
-    if (id == FEID("IBAC"))
+    if (id == FEID("QUIT"))
+        MSGBOX_quitPrompt(screen, TAG_QUIT);
+    else if (id == FEID("EXIT"))
+        MSGBOX_exitPrompt(screen, TAG_EXIT, nullptr);
+    else if (id == FEID("IBAC"))
         back();
     else if (id == FEID("FRWD"))
         forward();
@@ -252,7 +257,7 @@ int32_t fcontr(Screen *screen, int32_t message, intptr_t object, intptr_t value)
         else if (CTRL_command(CTRL_SPECIALPORT, nullptr, 0) == CTRL_command(CTRL_OWNERPORT, nullptr, 0))
             handBack();
         return 1;
-    case SMSG_NAVBUTTON: navButton(SCREENKIT_objectId(object)); return 1;
+    case SMSG_NAVBUTTON: navButton(screen, SCREENKIT_objectId(object)); return 1;
     case SMSG_CONTROLLER: {
         uint8_t table[CTRL_PORTS * CTRL_PORTBYTES] = {};
         CTRL_command(CTRL_PORTTABLE, table, 0);

@@ -3,6 +3,7 @@
 #include "game/fe/screens/pause/pause.h"
 
 #include "game/fe/draw/fedraw.h"
+#include "game/fe/kinds/msgbox.h"
 #include "game/fe/screens/screenkit.h"
 #include "engine/gfx/display.h"
 
@@ -31,9 +32,17 @@ int32_t overlay(Screen *screen, int32_t message, intptr_t object, intptr_t value
         }
         break;
     case SMSG_LEAVE: FEDRAW_setDrawOffset(DISPLAY_width() - 640, FEDRAW_screenYOffset() / 2); break;
+    case SMSG_SPECIALKEY:
+        // The owner's pause key answers the question as its second button would.
+        if (question && value == 1 && PAUSE_fromOwner()) {
+            if (FrontEndObject *no = FEOBJ_findChild(screen, FEID("BTN2")))
+                return MSGBOX_handler(screen, SMSG_NAVBUTTON, (intptr_t)no, 0);
+            return 1;
+        }
+        break;
     default: break;
     }
-    return SCREEN_defaultHandler(screen, message, object, value);
+    return MSGBOX_handler(screen, message, object, value);
 }
 
 int32_t PAUSE_questionOverlay(Screen *screen, int32_t message, intptr_t object, intptr_t value)

@@ -9,6 +9,7 @@
 #include "game/data/db/msetup.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/draw/fedraw.h"
+#include "game/fe/kinds/msgbox.h"
 #include "game/fe/screens/screenkit.h"
 #include "game/fe/text/lang.h"
 #include "game/match/ai.h"
@@ -59,6 +60,13 @@ struct Question {
 };
 constexpr Question QUESTIONS[] = {{0, 1016}, {1, 6011}, {3, 1028}, {4, 1029}, {5, 5676}};
 constexpr int32_t TEXT_ABANDONPRACTICE = 1025;
+constexpr int32_t TEXT_LEAVENETWORK = 1000;
+constexpr int32_t TEXT_PEERLEFT = 1045;
+constexpr int32_t TEXT_PEERPAUSED = 1139;
+constexpr int32_t BOX_NOTICE = 0;
+constexpr int32_t BOX_QUESTION = 1;
+constexpr uint32_t TAG_CONFIRM = 43962;
+constexpr int32_t NAME_UNITS = 25;
 
 struct PauseState {
     uint32_t open = 0;
@@ -177,12 +185,26 @@ int32_t PAUSE_confirmScreen(Screen *screen, int32_t message, intptr_t object, in
         PAUSE_pauseScreen(screen, message, object, value);
         switch (MATCH_getOpenMenu()) {
         case 21: PAUSE_ask(screen, 1); break;
+        case 22: MSGBOX_show(screen, LANG_text(TEXT_LEAVENETWORK), BOX_QUESTION, 0, TAG_CONFIRM, "pmover2", 0); break;
         case 23: PAUSE_ask(screen, 0); break;
+        case 24: MSGBOX_show(screen, LANG_text(TEXT_PEERLEFT), BOX_NOTICE, 0, TAG_CONFIRM, "pmover1", 0); break;
+        case 25: {
+            // The pausing player's name leads the network pause block, cut to its room.
+            char16_t name[NAME_UNITS + 1] = {};
+            const uint8_t *block = MATCH_getNetPauseBlock();
+            for (int32_t k = 0; block && k < NAME_UNITS; k++)
+                name[k] = (char16_t)(block[2 * k] | block[2 * k + 1] << 8);
+            char16_t text[256];
+            SCREENKIT_formatText(LANG_text(TEXT_PEERPAUSED), name, text, 256);
+            MSGBOX_show(screen, text, BOX_NOTICE, 0, TAG_CONFIRM, "pmover1", 0);
+            break;
+        }
         default: break;
         }
         return 1;
     }
-    if (message == SMSG_ANSWER)
+    // A network match is left through the network menus, which tell the peers.
+    if (message == SMSG_ANSWER && !(MATCH_getOpenMenu() == 22 && value == 1))
         resume();
     return PAUSE_pauseScreen(screen, message, object, value);
 }
@@ -254,12 +276,11 @@ void PAUSE_close()
 
 void PAUSE_ask(Screen *screen, int32_t n)
 {
-    (void)screen;
     for (const Question &q : QUESTIONS) {
         if (q.n != n)
             continue;
         int32_t text = n == 1 && SETTINGS_getGameMode(SETTINGS_get()) == 4 ? TEXT_ABANDONPRACTICE : q.text;
-        (void)text;
+        MSGBOX_show(screen, LANG_text(text), BOX_QUESTION, 0, (uint32_t)n, "pmover2", 0);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "game/fe/core/fe.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/screens/fevideo.h"
+#include "game/fe/kinds/msgbox.h"
 #include "game/fe/screens/msgflow.h"
 #include "game/fe/screens/screenkit.h"
 
@@ -37,7 +38,7 @@ void idleDemo()
     FEVIDEO_play(0);
 }
 
-int32_t topmenuButton(uint32_t id)
+int32_t topmenuButton(Screen *screen, uint32_t id)
 {
     if (id == FEID("BTN1")) {
         FE_setGameMode(2);
@@ -54,6 +55,8 @@ int32_t topmenuButton(uint32_t id)
         MSGFLOW_startLoad(MENU_LOADSETTINGS);
     } else if (id == FEID("MOVI")) {
         openMakerPage();
+    } else if (id == FEID("EXIT")) {
+        MSGBOX_exitPrompt(screen, TAG_EXIT, nullptr);
     }
     return 1;
 }
@@ -78,7 +81,7 @@ int32_t topmenu(Screen *screen, int32_t message, intptr_t object, intptr_t value
     case SMSG_BACK:
     case SMSG_ACTIVATED: return 1;
     case SMSG_SPECIALKEY: FE_commonScreenMessage(screen, (int32_t)value); return 1;
-    case SMSG_NAVBUTTON: return topmenuButton(SCREENKIT_objectId(object));
+    case SMSG_NAVBUTTON: return topmenuButton(screen, SCREENKIT_objectId(object));
     default: return SCREEN_defaultHandler(screen, message, object, value);
     }
 }
@@ -112,7 +115,7 @@ void tournament(int32_t mode)
     FE_gotoScreen("touteam", 0);
 }
 
-int32_t mstournButton(uint32_t id)
+int32_t mstournButton(Screen *screen, uint32_t id)
 {
     if (id == FEID("BTN1")) {
         tournament(13);
@@ -142,6 +145,8 @@ int32_t mstournButton(uint32_t id)
     } else if (id == FEID("TMAN")) {
         SCREEN_forgetTeamFocus();
         FE_gotoScreen("tmmain", 0);
+    } else if (id == FEID("EXIT")) {
+        MSGBOX_exitPrompt(screen, TAG_EXIT, nullptr);
     }
     return 1;
 }
@@ -155,7 +160,7 @@ int32_t mstourn(Screen *screen, int32_t message, intptr_t object, intptr_t value
     case SMSG_ACTION: return 1;
     case SMSG_BACK: FE_gotoScreen("matchsel", 0); return 1;
     case SMSG_SPECIALKEY: FE_commonScreenMessage(screen, (int32_t)value); return 1;
-    case SMSG_NAVBUTTON: return mstournButton(SCREENKIT_objectId(object));
+    case SMSG_NAVBUTTON: return mstournButton(screen, SCREENKIT_objectId(object));
     default: return SCREEN_defaultHandler(screen, message, object, value);
     }
 }

@@ -40,6 +40,7 @@ struct Object {
     float x = 0, y = 0, w = 10, h = 10;
     float base[3] = {};
     uint32_t navGroup = 0;
+    uint32_t navWord = 0;
     int8_t sound = -1;
     int8_t state = -1;
     std::vector<uint16_t> help;
@@ -124,6 +125,7 @@ inline Built build(const Header &header, const std::vector<Object> &objects)
         b[at + 148] = (uint8_t)o.help.size();
         put32(b, at + 152, o.navGroup);
         b[at + 160] = (uint8_t)o.sound;
+        put32(b, at + 164, o.navWord);
         if (!o.kindBytes.empty())
             std::memcpy(&b[at + 184], o.kindBytes.data(), o.kindBytes.size());
         if (!o.actions.empty())

@@ -1,8 +1,10 @@
-// Replaced by the object kinds' own modules: every kind id a layout may use
-// is served by one plain handler that creates a bare record, steps the
+// Replaced by the object kinds' own modules: every kind id that has no module
+// yet is served by one plain handler that creates a bare record, steps the
 // object's animators on its tick, draws nothing, keeps the kind's fields as
 // the file's bytes, and leaves the rest to the default object handler; the
 // group containers remember their current member.
+#include "game/fe/kinds/interim_kind.h"
+
 #include "game/fe/core/feobj.h"
 
 #include "game/fe/core/anim.h"
@@ -11,12 +13,13 @@
 
 namespace {
 
-constexpr uint8_t KINDS[] = {2, 15, 4, 12, 13, 28, 1, 23, 20, 0, 5, 8, 7, 9, 6, 19, 17, 18, 22, 10, 14, 29, 24, 25, 27, 26, 3, 21};
 constexpr uint8_t KIND_MOUSE = 3;
 constexpr uint8_t KIND_GROUP = 20;
 constexpr uint32_t GROUP_KINDSIZE = sizeof(FrontEndObject *);
 
-int32_t plainHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b)
+} // namespace
+
+int32_t FEOBJ_plainKindHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b)
 {
     switch (message) {
     case OMSG_CREATE: {
@@ -47,14 +50,6 @@ int32_t plainHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr
     default:
         return FEOBJ_defaultHandler(object, message, a, b);
     }
-}
-
-} // namespace
-
-void FEOBJ_registerAllKinds()
-{
-    for (uint8_t kind : KINDS)
-        FEOBJ_registerKind(kind, plainHandler);
 }
 
 void WIDGET_groupJoin(FrontEndObject *object)
