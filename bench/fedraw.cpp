@@ -2,6 +2,7 @@
 // 16-bit screen and its frame end (goal: 10 ms), the end of an unchanged
 // frame that merges and copies the previous frame's zones (goal: 1 ms), and
 // one 40-character text drawn with a cached font instance.
+#include "bench/benchfont.h"
 #include "bench/benchheap.h"
 #include "engine/font/font.h"
 #include "engine/gfx/display.h"
@@ -20,20 +21,9 @@
 
 namespace {
 
-std::vector<uint8_t> benchFont()
-{
-    TestFont f;
-    f.flags = FONT_ENCODING16 << FONT_ENCODINGSHIFT;
-    f.sheetwidth = 8;
-    f.sheetheight = 12;
-    for (uint16_t c = 32; c < 127; c++)
-        f.glyphs.push_back({c, 7, 12, 0, 0, 8, 0, 0});
-    return testfontimage(f);
-}
-
 struct Screen640 {
     Window *display = nullptr;
-    std::vector<uint8_t> font = benchFont();
+    std::vector<uint8_t> font = BENCH_font();
     BuiltShape shape = makeshape(SHAPE_TYPE_565, 32, 24, std::vector<uint32_t>(32 * 24, 0xFF8040C0u));
     TextureEntry entry = {};
 

@@ -96,15 +96,34 @@ int32_t NETGAME_control(int32_t command, void *pointer, int32_t value)
         return 0;
     case 27:
         return bytes ? receive(bytes) : 0;
+    case 10:
+        return NETPEER_inSession() ? NETPEER_localIndex() : 0;
     case 11:
         return NETPEER_inSession() ? NETPEER_isHost() : 1;
     case 13:
         return NETPEER_inSession();
+    case 14:
+        // The script's machines are indexes 0 up to the number of the others.
+        if (!NETPEER_inSession())
+            return value == 0 ? 1 : 0;
+        return value >= 0 && value <= NETPEER_machines() && value < 8 ? 1 : 0;
     case 15:
         return NETPEER_inSession() ? NETPEER_machines() : 0;
     case 23:
         // The script's machines are always there: the barrier passes at once.
         return NETPEER_inSession();
+    case 31:
+        // The poster keeps a copy among its own received blocks.
+        if (!NETPEER_inSession())
+            return 0;
+        NETPEER_record(pointer, value);
+        NETPEER_post(pointer, value);
+        return 1;
+    case 32: {
+        // The buffer's size comes in value: a longer block is dropped.
+        int32_t length = NETPEER_inSession() && value > 0 ? NETPEER_takePosted(pointer, value) : 0;
+        return length > 0 ? length : 0;
+    }
     case 33:
         if (!NETPEER_inSession())
             return 0;

@@ -16,6 +16,7 @@ struct PeerState {
     int32_t host = 0;
     int32_t machines = 0;
     std::deque<Message> queue;
+    std::deque<Message> posted;
     std::vector<Message> sent;
 };
 PeerState g_peer;
@@ -24,6 +25,19 @@ Message copyOf(const void *data, int32_t length)
 {
     const uint8_t *bytes = static_cast<const uint8_t *>(data);
     return data && length > 0 ? Message(bytes, bytes + length) : Message();
+}
+
+int32_t takeFrom(std::deque<Message> &queue, void *buffer, int32_t capacity)
+{
+    if (queue.empty())
+        return 0;
+    Message message = std::move(queue.front());
+    queue.pop_front();
+    if (!buffer || (int64_t)message.size() > capacity)
+        return -1;
+    if (!message.empty())
+        std::memcpy(buffer, message.data(), message.size());
+    return (int32_t)message.size();
 }
 
 } // namespace
@@ -63,15 +77,22 @@ void NETPEER_queue(const void *data, int32_t length)
 
 int32_t NETPEER_take(void *buffer, int32_t capacity)
 {
-    if (g_peer.queue.empty())
-        return 0;
-    Message message = std::move(g_peer.queue.front());
-    g_peer.queue.pop_front();
-    if (!buffer || (int64_t)message.size() > capacity)
-        return -1;
-    if (!message.empty())
-        std::memcpy(buffer, message.data(), message.size());
-    return (int32_t)message.size();
+    return takeFrom(g_peer.queue, buffer, capacity);
+}
+
+void NETPEER_post(const void *data, int32_t length)
+{
+    g_peer.posted.push_back(copyOf(data, length));
+}
+
+int32_t NETPEER_takePosted(void *buffer, int32_t capacity)
+{
+    return takeFrom(g_peer.posted, buffer, capacity);
+}
+
+int32_t NETPEER_localIndex()
+{
+    return g_peer.host ? 0 : 1;
 }
 
 void NETPEER_record(const void *data, int32_t length)

@@ -6,11 +6,15 @@
 
 // Commands: 0 start, 1 shut down, 7 stop the network game, 11 whether this
 // machine hosts (1 also without a session), 13 whether a network game is
-// active, 15 the number of connected machines, 18 whether the network holds
+// active, 10 this machine's index, 14 (value = index) whether that machine
+// is present, 15 the number of connected machines, 18 whether the network holds
 // the game clock, 21 whether the front end must draw without an update, 23
 // the synchronisation barrier (returns once every machine reached it), 26
 // (record, 9) send this machine's controller port record, 27 (buffer of 77
-// bytes) fetch the port table into bytes 5..76 (0 when none arrived), 33
+// bytes) fetch the port table into bytes 5..76 (0 when none arrived), 31
+// (block, length) post a block to every machine, this one included, 32
+// (buffer, its size) take the next posted block: its length, 0 when none
+// came or it was longer than the buffer (then dropped), 33
 // (block, length) send a block reliably to the other machines, 34 and 35
 // (buffer, its size) take the next reliable block: its length, 0 when none
 // came or it was longer than the buffer (it is then dropped).

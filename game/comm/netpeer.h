@@ -20,6 +20,13 @@ void NETPEER_queue(const void *data, int32_t length);
 // Takes the next queued message into buffer (capacity bytes): its length;
 // 0 when none waits; -1 when it is longer than the buffer (it is dropped).
 int32_t NETPEER_take(void *buffer, int32_t capacity);
+// The unreliable class beside it (posted blocks such as chat lines): queues
+// a block from another machine, and takes the next one as NETPEER_take does.
+void NETPEER_post(const void *data, int32_t length);
+int32_t NETPEER_takePosted(void *buffer, int32_t capacity);
+// This machine's index in the session: 0 when it hosts, else 1.
+int32_t NETPEER_localIndex();
+
 // Records a message this machine sends.
 void NETPEER_record(const void *data, int32_t length);
 

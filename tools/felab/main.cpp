@@ -2,7 +2,8 @@
 // window or a shell: the timer stands still and moves a frame's ticks at a
 // time, the controller manager reads a scripted device (the input scripts of
 // zant-match, lines by frame), and --trace prints every message a screen or
-// an object receives, with its arguments. A script line "FRAME go NAME",
+// an object receives, with its arguments, and every front-end sound the
+// sound object plays ("FRAME sound N"). A script line "FRAME go NAME",
 // "FRAME popup NAME" or "FRAME back" queues that screen request before the
 // frame's update, as a screen would; "FRAME key CODE" types a key word and
 // "FRAME pointer X Y [left] [right]" moves the pointer (with its buttons
@@ -15,6 +16,7 @@
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/fetrace.h"
 #include "game/fe/core/screen.h"
+#include "game/fe/core/widget.h"
 #include "game/fe/res/feres.h"
 #include "tools/felab/fedrawlab.h"
 #include "tools/toolfile/toolfile.h"
@@ -30,6 +32,32 @@
 #include <vector>
 
 namespace {
+
+// felab's own test page beside the program's screens: a page at the bottom
+// of the stack that hears the special keys, asks the common questions and
+// ends on Escape; without its layout it holds one invisible object, so that
+// input reaches it.
+constexpr uint32_t GROUP_ARTROOT = 25;
+constexpr int32_t SPECIAL_ESCAPE = 1;
+constexpr uint8_t KIND_PLAIN = 26;
+
+int32_t standinScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value)
+{
+    switch (message) {
+    case SMSG_ENTER:
+        if (screen->count == 0)
+            FEOBJ_create(KIND_PLAIN, screen);
+        break;
+    case SMSG_SPECIALKEY:
+        FE_commonScreenMessage(screen, (int32_t)value);
+        if (value == SPECIAL_ESCAPE && !FE_isInMatch())
+            FE_setExitCode(FE_EXIT_QUIT);
+        return 1;
+    default:
+        break;
+    }
+    return SCREEN_defaultHandler(screen, message, object, value);
+}
 
 constexpr int TICKS_PER_FRAME = 2;
 constexpr int32_t HEAP_BYTES = 32 << 20;
@@ -220,6 +248,12 @@ std::string argument(intptr_t v)
     return std::to_string((long long)v);
 }
 
+int32_t playSound(int32_t sound)
+{
+    std::printf("%u sound %d\n", g_lab.frame, sound);
+    return 0;
+}
+
 void watch(const Screen *screen, const FrontEndObject *object, int32_t message, intptr_t a, intptr_t b)
 {
     if (object)
@@ -371,6 +405,9 @@ int main(int argc, char **argv)
         FETRACE_set(watch);
     FE_init(o.inmatch ? 1 : 0);
     FE_registerScreens();
+    SCREEN_register("standin", standinScreen, GROUP_ARTROOT);
+    if (o.trace)
+        FEOBJ_send(WIDGET_soundObject(), 1703, (intptr_t)playSound, 2);
     if (!o.screen.empty())
         FE_gotoScreen(o.screen.c_str(), 0);
     for (g_lab.frame = 0; g_lab.frame < (uint32_t)o.frames && FE_exitCode() == 0; g_lab.frame++) {

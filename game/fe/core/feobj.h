@@ -3,6 +3,8 @@
 // shares through the default object handler.
 #pragma once
 
+#include "game/fe/text/rect.h"
+
 #include <cstdint>
 
 struct Screen;
@@ -221,9 +223,6 @@ void FEOBJ_markScreenDirty(Screen *screen);
 void FEOBJ_toggleState(FrontEndObject *object);
 
 // Redraw notices between overlapping objects.
-struct FeRect {
-    float x0, y0, x1, y1;
-};
 int32_t FEOBJ_overlapsRect(const FrontEndObject *object, const FeRect &rect);
 FeRect FEOBJ_rect(const FrontEndObject *object);
 void FEOBJ_notifyOverlaps(FrontEndObject *object);

@@ -14,6 +14,7 @@
 #include "game/fe/kinds/msgbox.h"
 #include "game/fe/core/input.h"
 #include "game/fe/core/layout.h"
+#include "game/fe/kinds/chatbox.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/res/tex.h"
 #include "game/match/settings.h"
@@ -31,7 +32,6 @@ constexpr uint32_t GROUP_COMMON = 20;
 constexpr int32_t NET_INSESSION = 13;
 constexpr int32_t OMSG_LANGUAGE = 701;
 constexpr float DISPLAY_HEIGHT = 480.0f;
-constexpr uint32_t CHAT_KINDSIZE = 240;
 
 uint32_t fourcc(const char *text)
 {
@@ -56,36 +56,21 @@ void setProperty(FrontEndObject *object, const char *name, const char *value)
     FEOBJ_send(object, OMSG_PROPERTY, (intptr_t)block, 0);
 }
 
-template <typename T> void putField(FrontEndObject *object, uint32_t offset, T value)
-{
-    if (offset >= FEOBJ_COMMONSIZE && offset - FEOBJ_COMMONSIZE + sizeof value <= object->kindSize)
-        std::memcpy(static_cast<uint8_t *>(object->kindPart) + offset - FEOBJ_COMMONSIZE, &value, sizeof value);
-}
-
 // The network chat box at the foot of the display, off outside a session.
 void createChatBox(Screen *overlay)
 {
-    FrontEndObject *chat = FEOBJ_allocate(KIND_CHAT, overlay, CHAT_KINDSIZE);
-    if (chat)
-        SCREEN_send(overlay, SMSG_APPEND, (intptr_t)chat, 0);
+    FrontEndObject *chat = FEOBJ_create(KIND_CHAT, overlay);
     g_screens.chat = chat;
     if (!chat)
         return;
     setProperty(chat, "FNAME", "..\\global\\chatbox.fsh");
-    setProperty(chat, "SHAPEID", "CHAT");
+    setProperty(chat, "NSHAPEID", "CHAT");
     chat->id = fourcc("SCHT");
     chat->x = 0.0f;
     chat->y = DISPLAY_HEIGHT - 80.0f;
     chat->width = 360.0f;
     chat->height = 80.0f;
-    putField<float>(chat, 376, 20.0f);
-    const uint16_t words[5] = {3, 1, 100, 0, 80};
-    for (int i = 0; i < 5; i++)
-        putField<uint16_t>(chat, 380 + 2 * i, words[i]);
-    putField<uint8_t>(chat, 328, 2);
-    const float box[8] = {4.0f, 2.0f, 352.0f, 60.0f, 4.0f, 64.0f, 352.0f, 20.0f};
-    for (int i = 0; i < 8; i++)
-        putField<float>(chat, 392 + 4 * i, box[i]);
+    WIDGET_chatSetLayout(chat, ChatLayout{20.0f, 3, 1, 100, 80, 2, {4.0f, 2.0f, 352.0f, 60.0f}, {4.0f, 64.0f, 352.0f, 20.0f}});
     FE_updateChatEnable();
 }
 

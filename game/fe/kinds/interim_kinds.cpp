@@ -1,21 +1,17 @@
 // Replaced by the object kinds' own modules: every kind id that has no module
 // yet is served by one plain handler that creates a bare record, steps the
 // object's animators on its tick, draws nothing, keeps the kind's fields as
-// the file's bytes, and leaves the rest to the default object handler; the
-// group containers remember their current member.
+// the file's bytes, and leaves the rest to the default object handler.
 #include "game/fe/kinds/interim_kind.h"
 
 #include "game/fe/core/feobj.h"
 
 #include "game/fe/core/anim.h"
 #include "game/fe/core/screen.h"
-#include "game/fe/core/widget.h"
 
 namespace {
 
 constexpr uint8_t KIND_MOUSE = 3;
-constexpr uint8_t KIND_GROUP = 20;
-constexpr uint32_t GROUP_KINDSIZE = sizeof(FrontEndObject *);
 
 } // namespace
 
@@ -26,9 +22,7 @@ int32_t FEOBJ_plainKindHandler(FrontEndObject *object, int32_t message, intptr_t
         auto *request = reinterpret_cast<FeCreateRequest *>(b);
         Screen *owner = reinterpret_cast<Screen *>(a);
         uint8_t kind = request->kind;
-        FrontEndObject *made = FEOBJ_allocate(kind, owner, kind == KIND_GROUP ? GROUP_KINDSIZE : 0);
-        if (made && kind == KIND_GROUP)
-            made->flags = 0;
+        FrontEndObject *made = FEOBJ_allocate(kind, owner, 0);
         if (made && owner)
             SCREEN_send(owner, kind == KIND_MOUSE ? SMSG_APPENDPOINTER : SMSG_APPEND, (intptr_t)made, 0);
         request->made = made;
@@ -50,13 +44,4 @@ int32_t FEOBJ_plainKindHandler(FrontEndObject *object, int32_t message, intptr_t
     default:
         return FEOBJ_defaultHandler(object, message, a, b);
     }
-}
-
-void WIDGET_groupJoin(FrontEndObject *object)
-{
-    if (!object || !object->navGroup)
-        return;
-    FrontEndObject *group = FEOBJ_findChild(SCREEN_overlay(), object->navGroup);
-    if (group && group->kind == KIND_GROUP && group->kindPart)
-        *static_cast<FrontEndObject **>(group->kindPart) = object;
 }

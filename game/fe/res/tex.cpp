@@ -139,11 +139,13 @@ TextureEntry *TEX_add(const char *name, uint32_t id, uint32_t ownerclass)
     return nullptr;
 }
 
-int32_t TEX_addShapeFile(const char *name, void *file, TextureEntry **out)
+int32_t TEX_addShapeFile(const char *name, void *file, TextureEntry **out, int32_t max)
 {
     if (!file)
         return 0;
     int32_t count = FERES_shapeCount(file);
+    if (count > max)
+        count = max;
     for (int32_t n = 0; n < count; n++) {
         char shape[5];
         FERES_shapeName(file, n, shape);

@@ -33,7 +33,8 @@ TextureEntry *TEX_find(const char *name, uint32_t id);
 TextureEntry *TEX_add(const char *name, uint32_t id, uint32_t ownerclass);
 // Every shape of a loaded shape file as a loaded class-2 entry; out[n] the
 // entry of shape n (null where none was made). Returns the shape count.
-int32_t TEX_addShapeFile(const char *name, void *file, TextureEntry **out);
+// At most max shapes are registered (the count returned is at most max).
+int32_t TEX_addShapeFile(const char *name, void *file, TextureEntry **out, int32_t max = INT32_MAX);
 // A class-2 entry is cleared at once; others stay.
 void TEX_release(TextureEntry *entry);
 void TEX_releaseClass(uint32_t ownerclass);

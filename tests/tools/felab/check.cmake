@@ -4,6 +4,7 @@
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/data/feart/common)
 foreach(pair "${ASSETS}/fe/layouts/common/backgnd.txt=common/backgnd.lbi" "${FIXTURES}/page.txt=page.lbi"
+             "${ASSETS}/fe/layouts/root/standin.txt=standin.lbi"
              "${FIXTURES}/popb.txt=popb.lbi")
   string(REPLACE "=" ";" parts ${pair})
   list(GET parts 0 source)
@@ -71,6 +72,25 @@ execute_process(COMMAND ${FELAB} run --data ${DIR} --screen standin --script ${F
 # The port record a frame packs is the one the next frame receives.
 if(NOT rc EQUAL 0 OR NOT out MATCHES "frames 5 exit 1 ")
   message(FATAL_ERROR "Escape on frame 3: ${rc} ${out}")
+endif()
+
+# The stand-in start screen under keys and the pointer: the focus follows,
+# each move sounds 1, a bump at an end 6, the accept 3.
+execute_process(COMMAND ${FELAB} run --data ${DIR} --screen standin --script ${FIXTURES}/standin.txt --frames 20
+                        --trace RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+string(REPLACE "\n" ";" lines "${out}")
+set(seen "")
+foreach(line ${lines})
+  if(line MATCHES "^[0-9]+ (sound [0-9]|object standin BTN[12] 268 |screen standin 18 )")
+    list(APPEND seen "${line}")
+  endif()
+endforeach()
+set(expected "0 object standin BTN1 268 @ 0" "3 sound 6" "6 object standin BTN2 268 @ 0" "6 sound 1" "9 sound 6"
+             "11 object standin BTN1 268 @ 0" "11 sound 1" "14 object standin BTN2 268 @ 0" "14 sound 1"
+             "18 screen standin 18 @ 2" "18 sound 3")
+if(NOT rc EQUAL 0 OR NOT seen STREQUAL expected)
+  string(REPLACE ";" "\n" got "${seen}")
+  message(FATAL_ERROR "the stand-in screen's focus and sounds (${rc}):\n${got}")
 endif()
 
 # A script line felab cannot read stops it with the file and the line.

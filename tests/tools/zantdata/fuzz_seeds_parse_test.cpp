@@ -18,6 +18,8 @@
 #include "game/fe/core/layout.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/draw/fedraw.h"
+#include "game/fe/kinds/chatbox.h"
+#include "game/comm/netpeer.h"
 #include "game/fe/res/feres.h"
 #include "tools/zantdata/big_writer.h"
 #include "game/app/config.h"
@@ -66,6 +68,7 @@
 #include "tools/tmslc/tmsl.h"
 #include "tests/game/data/kvdb_memory.h"
 #include "game/data/tourn/tourn_init.h"
+#include "game/fe/screens/start/creditlist.h"
 #include "tests/fuzz/tournseason_input.h"
 #include "tests/fuzz/tournsave_input.h"
 #include "tests/support/abortcapture.h"
@@ -530,6 +533,39 @@ bool instantiatesLayout(const Bytes &seed)
     return taken;
 }
 
+// Every message of the run adds a line to the chat of a scripted session.
+bool addsChatLines(const Bytes &seed)
+{
+    FERES_setExistsHook(noFile);
+    FERES_setLoadHook(0, noLoad);
+    FERES_setLoadHook(1, noLoad);
+    FERES_init(0, "", "", "");
+    FE_init(0);
+    NETPEER_start(1, 3);
+    bool every = !seed.empty();
+    for (size_t at = 0; at < seed.size();) {
+        size_t length = seed[at];
+        at++;
+        length = std::min(length, seed.size() - at);
+        Bytes message(seed.begin() + (long)at, seed.begin() + (long)(at + length));
+        every = every && WIDGET_chatReceive(SCREEN_chatBox(), message.data(), (int32_t)message.size()) > 0;
+        at += length;
+    }
+    NETPEER_stop();
+    FE_shutdown();
+    FERES_shutdown();
+    FERES_setLoadHook(0, nullptr);
+    FERES_setLoadHook(1, nullptr);
+    FERES_setExistsHook(nullptr);
+    return every;
+}
+
+// A whole sheet naming one of its three tactic sets, and the setting shown.
+bool namesTacticSet(const Bytes &seed)
+{
+    return seed.size() == (size_t)TEAM_SHEET_BYTES + 1 && seed[4] < 3 && seed.back() < 5;
+}
+
 // A list's seed gives it at least one column.
 bool givesColumns(const Bytes &seed)
 {
@@ -709,6 +745,18 @@ bool loadsY3d(const Bytes &seed)
     return number != 0;
 }
 
+// A credits file with at least one block.
+bool readsCredits(const Bytes &seed)
+{
+    std::vector<char16_t> text(seed.size() / 2);
+    if (!text.empty())
+        std::memcpy(text.data(), seed.data(), text.size() * 2);
+    CreditList list;
+    bool taken = credit_list(&list, text.data(), (int32_t)text.size()) > 0;
+    CREDITS_freeList(&list);
+    return taken;
+}
+
 // A highlight block whose count and records fit its bytes.
 bool playsHighlight(const Bytes &seed)
 {
@@ -772,10 +820,13 @@ const std::map<std::string, Folder> &folders()
         {"keytable", {readsKeys, {}}},
         {"package", {holdsShapes, {"damaged.abg"}}},
         {"fesprite", {checksShape, {"damaged.fsh"}}},
+        {"chatrecv", {addsChatLines, {"hostile.bin"}}},
+        {"formsheet", {namesTacticSet, {}}},
         {"y3d", {loadsY3d, {"cut.y3d"}}},
         {"atresponse", {readsModem, {}}},
         {"replay", {playsHighlight, {"badcount.bin"}}},
         {"listrows", {givesColumns, {}}},
+        {"credits", {readsCredits, {}}},
     };
     return table;
 }

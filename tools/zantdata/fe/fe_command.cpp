@@ -6,6 +6,7 @@
 #include "tools/zantdata/fe/fe_fonts.h"
 #include "tools/zantdata/fe/fe_keys.h"
 #include "tools/zantdata/fe/fe_texts.h"
+#include "tools/zantdata/fe/flag_anims.h"
 #include "tools/zantdata/fe/layout_command.h"
 
 #include <cstdio>
@@ -19,7 +20,7 @@ bool FE_writedata(const std::string &root, const std::string &assets, const std:
     }
     return FETEXT_writeinstall(root, assets + "/texts", error) && FEFONT_writeinstall(root, assets, preview, error) &&
            FEKEYS_writeinstall(root, assets, error) && FEART_writeinstall(root, assets, preview, error) &&
-           LAYOUTC_writeinstall(root, assets, error);
+           LAYOUTC_writeinstall(root, assets, error) && FLAGANIM_writeinstall(root, assets, error);
 }
 
 bool FE_writeinstall(const std::string &root, std::string *error)

@@ -42,6 +42,17 @@ constexpr LayoutField EDIT_FIELDS[] = {
     {"texty", 360, T::F32},         {"rule", 368, T::U8},            {"period", 376, T::I16},
     {"editfont", 378, T::I8},       {"longest", 384, T::I16},        {"align", 386, T::U8},
     {"boxwidth", 388, T::F32},      {"lineheight", 392, T::F32},     {"lines", 396, T::I16}};
+// A button's frame list and, per state (normal, focused, pressed,
+// disabled), its frame-step counter's first and last frame, frame time and
+// loop; its caption.
+constexpr LayoutField BUTTON_FIELDS[] = {
+    {"frames", 185, T::TEXTURE, 64}, {"first0", 520, T::I16}, {"last0", 522, T::I16}, {"time0", 528, T::U32},
+    {"loop0", 532, T::U32},          {"first1", 552, T::I16}, {"last1", 554, T::I16}, {"time1", 560, T::U32},
+    {"loop1", 564, T::U32},          {"first2", 584, T::I16}, {"last2", 586, T::I16}, {"time2", 592, T::U32},
+    {"loop2", 596, T::U32},          {"first3", 616, T::I16}, {"last3", 618, T::I16}, {"time3", 624, T::U32},
+    {"loop3", 628, T::U32},          {"font", 644, T::I16},   {"caption", 646, T::TEXTID}, {"align", 652, T::I16},
+    {"colour0", 654, T::U16},        {"colour1", 656, T::U16}, {"colour2", 658, T::U16}, {"colour3", 660, T::U16},
+    {"captionx", 664, T::F32},       {"captiony", 668, T::F32}};
 
 template <size_t N> constexpr uint8_t count(const LayoutField (&)[N])
 {
@@ -57,7 +68,7 @@ constexpr LayoutKind KINDS[] = {
     {"gauge", 5, 184, nullptr, 0},
     {"scrollbar", 6, 184, nullptr, 0},
     {"flag", 7, 184, nullptr, 0},
-    {"button", 8, 184, nullptr, 0},
+    {"button", 8, 672, BUTTON_FIELDS, count(BUTTON_FIELDS)},
     {"slider", 9, 184, nullptr, 0},
     {"checkbox", 10, 184, nullptr, 0},
     {"shape", 12, 200, SHAPE_FIELDS, count(SHAPE_FIELDS)},

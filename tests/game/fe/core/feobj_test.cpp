@@ -91,13 +91,13 @@ TEST_F(Objects, ActionsFilterOnStateAndTargetTheOverlayToo)
 {
     lbi::Object a = object("AAAA");
     a.actions = {lbi::Action{1, -1, 279, 0, 0, 18, 0, 1}, lbi::Action{0, -1, 279, 0, 0, 18, 0, 0},
-                 lbi::Action{-1, -1, 279, 0, lbi::id("GRP1"), 273, 0, 0}};
+                 lbi::Action{-1, -1, 279, 0, lbi::id("SCHT"), 273, 0, 0}};
     open({a});
     FrontEndObject *o = find("AAAA");
     FEOBJ_send(o, OMSG_TOGGLE, 0, 0);
     EXPECT_EQ(o->state, 1);
     EXPECT_EQ(take(), (Trace{"O AAAA 279", "S page 18"}));
-    EXPECT_EQ(FEOBJ_isHidden(FEOBJ_findChild(SCREEN_overlay(), lbi::id("GRP1"))), 1);
+    EXPECT_EQ(FEOBJ_isHidden(FEOBJ_findChild(SCREEN_overlay(), lbi::id("SCHT"))), 1);
 }
 
 TEST_F(Objects, FocusingAHiddenObjectLeavesTheFocusAndResetsItsState)

@@ -41,8 +41,8 @@ protected:
         a.animators = {lbi::Animator{5, 0x111, 1.0f, 0.0f, {0, 100, 0, 0}},
                        lbi::Animator{6, 0x211, 2.0f, 0.5f, {10, 20, 0, 0}}};
         a.help = {11, 12};
+        // The tests' own kind has no reader: its fields stay the file's bytes.
         lbi::Object b = object("BBBB", 50, 60);
-        b.kind = 1;
         b.kindBytes = {1, 2, 3, 4, 5, 6, 7, 8};
         return lbi::build({lbi::id("BBBB"), 9, {0.25f, 0.5f}}, {a, b});
     }

@@ -19,6 +19,8 @@
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
 
+#include "engine/mem/heap.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -146,13 +148,13 @@ TEST_F(FeData, TheGlobalPackageRegistersEveryShapeOfItsRecipes)
     ASSERT_NE(nullptr, FERES_packageArchive(FERES_SHAREDSLOT));
     const struct {
         const char *file, *shape;
-    } expected[] = {{"fecursor.fsh", "curs"}, {"fecursor.fsh", "ardn"}, {"fepanel.fsh", "panl"},
+    } expected[] = {{"fecursor.fsh", "CRSR"}, {"fecursor.fsh", "ardn"}, {"fepanel.fsh", "panl"},
                     {"febutton.fsh", "btn0"}, {"febutton.fsh", "btn3"}, {"febutton.fsh", "sbt2"}};
     for (const auto &e : expected)
         EXPECT_NE(nullptr, TEX_find(e.file, TEXT_toId(e.shape))) << e.file << " " << e.shape;
     EXPECT_EQ(5, FERES_fileShapeCount(FERES_findPackageFile("fepanel.fsh")));
     TEX_loadPending();
-    TextureEntry *cursor = TEX_find("fecursor.fsh", TEXT_toId("curs"));
+    TextureEntry *cursor = TEX_find("fecursor.fsh", TEXT_toId("CRSR"));
     ASSERT_NE(nullptr, cursor->shape);
     EXPECT_EQ(16, cursor->width);
     EXPECT_EQ(20, cursor->height);
@@ -371,17 +373,22 @@ namespace {
 
 TEST(FeCommand, PreviewWritesAPictureOfEveryPackageShapeAndFontSheet)
 {
+    // The pause menus' layouts are packed into their archive on the heap, as
+    // the data builder's own start-up gives it.
+    MEM_resetheaps();
+    ASSERT_GT(MEM_init(64 << 20), 0);
     TempFolder folder;
     std::string dir = folder.path();
     std::string flag = "--preview";
     char *argv[] = {flag.data(), dir.data()};
     ASSERT_EQ(ZDCLI_DONE, FE_command(2, argv));
-    for (const char *picture : {"global-fecursor-curs.png", "global-febutton-btn3.png", "pause-pmpanel-pmpn.png",
+    for (const char *picture : {"global-fecursor-CRSR.png", "global-febutton-btn3.png", "pause-pmpanel-pmpn.png",
                                 "engfont0.ffn.png", "korfont2.ffn.png"})
         EXPECT_TRUE(std::filesystem::exists(folder.file(picture))) << picture;
     EXPECT_TRUE(std::filesystem::exists(folder.file("data/feart/global/global.abg")));
     char *none[] = {flag.data()};
     EXPECT_EQ(ZDCLI_USAGE, FE_command(1, none));
+    MEM_shutdown();
 }
 
 } // namespace

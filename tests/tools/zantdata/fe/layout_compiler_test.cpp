@@ -6,6 +6,8 @@
 
 #include "game/fe/core/fe.h"
 #include "game/fe/core/feobj.h"
+#include "game/fe/kinds/picture.h"
+#include "game/fe/kinds/text.h"
 #include "game/fe/core/layout.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/res/feres.h"
@@ -163,12 +165,14 @@ TEST_F(CompiledLayout, TheFixtureInstantiatesAsItsSourceSays)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->next, nullptr);
     EXPECT_EQ(back->kind, 0);
-    ASSERT_EQ(back->kindSize, 1564u - 184u);
-    const uint8_t *picture = static_cast<const uint8_t *>(back->kindPart);
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(picture)), "FEPANEL.FSH");
-    EXPECT_EQ(picture[64] | picture[65] << 8, 2);
-    EXPECT_EQ((uint32_t)(picture[76] | picture[77] << 8 | picture[78] << 16 | (uint32_t)picture[79] << 24), id("back"));
-    EXPECT_EQ((uint32_t)(picture[92] | picture[93] << 8 | picture[94] << 16 | (uint32_t)picture[95] << 24), id("panl"));
+    // The picture kind reads its record: the file, the frame count and the
+    // frames' shape ids as the source gave them.
+    ASSERT_EQ(back->kindSize, sizeof(Picture));
+    const Picture *picture = static_cast<const Picture *>(back->kindPart);
+    EXPECT_STREQ(picture->file, "FEPANEL.FSH");
+    EXPECT_EQ(picture->count, 2);
+    EXPECT_EQ(picture->frames[0].id, id("back"));
+    EXPECT_EQ(picture->frames[1].id, id("panl"));
     EXPECT_EQ(b1->id, id("BTN1"));
     EXPECT_EQ(b1->kind, 8);
     EXPECT_EQ(b1->y, 100.0f);
@@ -206,12 +210,12 @@ TEST_F(CompiledLayout, TheFixtureInstantiatesAsItsSourceSays)
     EXPECT_EQ(hide.argument, 9u);
     EXPECT_EQ(title->flags, 0u);
     EXPECT_EQ(title->kind, 1);
-    ASSERT_EQ(title->kindSize, 12u);
-    const uint8_t *own = static_cast<const uint8_t *>(title->kindPart);
-    EXPECT_EQ(own[0] | own[1] << 8, 1102);
-    EXPECT_EQ(own[8], 2);
-    EXPECT_EQ(own[9], 1);
-    EXPECT_EQ(own[10], 3);
+    ASSERT_EQ(title->kindSize, sizeof(StaticText));
+    const StaticText *own = static_cast<const StaticText *>(title->kindPart);
+    EXPECT_EQ(own->textId, 1102);
+    EXPECT_EQ(own->font, 2);
+    EXPECT_EQ(own->align, 1);
+    EXPECT_EQ(own->colour, 3);
     ASSERT_NE(title->animators, nullptr);
     const PropertyAnimator *slide = title->animators;
     EXPECT_EQ(slide->id, 4u);
