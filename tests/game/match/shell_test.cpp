@@ -146,18 +146,44 @@ TEST_F(Shell, OnlyTheOwnersPauseKeyResumesAndResumingAtAPeriodsEndEndsIt)
     }
 }
 
-TEST_F(Shell, TheControllersMenuClosesOnTheActivateCode)
+TEST_F(Shell, TheControllersMenuClosesOnTheActivateCodeBackToWhereItCameFrom)
 {
-    MATCH_openMenu(MENU_CONTROLLERS, 1);
+    struct Case {
+        uint32_t argument;
+        uint32_t request; // what closing queues: the pause screen or the resume
+    } cases[] = {{0, SHELLREQ_MENU}, {1, SHELLREQ_RESUME}};
+    for (const Case &c : cases) {
+        MATCH_resetShell();
+        MATCH_openMenu(MENU_CONTROLLERS, c.argument);
+        MATCH_processRequests();
+        PAUSE_update(0x10000);
+        EXPECT_STREQ(FE_currentScreenName(), "pmcontr");
+        EXPECT_EQ(MATCH_requestCount(), 0u);
+        SCREEN_send(nullptr, SMSG_RELEASE, 0, 0x40000);
+        ASSERT_EQ(MATCH_requestCount(), 1u) << c.argument;
+        MATCH_processRequests();
+        if (c.request == SHELLREQ_RESUME) {
+            EXPECT_EQ(MATCH_getShellMode(), (uint32_t)SHELL_LIVE);
+            EXPECT_EQ(SCREEN_depth(), 0);
+        } else {
+            EXPECT_EQ(MATCH_getOpenMenu(), 1u) << "back to the pause screen";
+            EXPECT_EQ(lastScreen(), "pmpausg");
+        }
+        PAUSE_openMenu(0, 0);
+    }
+}
+
+TEST_F(Shell, ThePassThroughScreenResumesAsItOpens)
+{
+    MATCH_openMenu(1, 0);
     MATCH_processRequests();
     PAUSE_update(0x10000);
-    EXPECT_STREQ(FE_currentScreenName(), "pmcontr");
     EXPECT_EQ(MATCH_requestCount(), 0u);
-    SCREEN_send(nullptr, SMSG_RELEASE, 0, 0x40000);
-    EXPECT_EQ(MATCH_requestCount(), 1u) << "opened by the match: closing resumes play";
+    FE_gotoScreen("pmdummy", 0);
+    PAUSE_update(0x10000);
+    EXPECT_EQ(MATCH_requestCount(), 1u);
     EXPECT_EQ(MATCH_processRequests(), 1u);
     EXPECT_EQ(MATCH_getShellMode(), (uint32_t)SHELL_LIVE);
-    EXPECT_EQ(SCREEN_depth(), 0);
 }
 
 } // namespace
