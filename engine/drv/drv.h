@@ -3,6 +3,7 @@
 // settings defaults read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Reports a start-up failure as a message box of the given kind (number: the
@@ -40,3 +41,7 @@ void DRV_startmachinecheck();
 int64_t DRV_machinecheck();
 // The same in MHz.
 int32_t DRV_cpumhz();
+
+// The system's name of joystick index (cut to fit size, NUL-terminated):
+// 1, or 0 with an empty name when there is no such joystick.
+int32_t DRV_getjoystickname(int32_t index, char *name, size_t size);

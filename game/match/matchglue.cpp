@@ -62,7 +62,7 @@ bool periodOverWithoutResult()
 int32_t MATCH_initAI()
 {
     SETTINGS_setPitchSize(SETTINGS_get(), 0);
-    CTRL_setPadReader(CONTROLLER_readPad);
+    CTRL_setPadReader(CONTROLLER_getPortState);
     int32_t ok = AI_init(MATCH_getDataFile(2), MATCH_getDataSize(2), static_cast<uint8_t *>(MATCH_getDataFile(3)),
                          MATCH_getDataSize(3), MATCH_getDataFile(0), MATCH_getDataSize(0), MATCH_getDataFile(1), MATCH_getDataSize(1), 0);
     g_glue.frozen = 0;

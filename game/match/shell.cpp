@@ -12,7 +12,7 @@
 #include "game/comm/fenet.h"
 #include "game/comm/netgame.h"
 #include "game/fe/core/fe.h"
-#include "game/fe/screens/interim_pause.h"
+#include "game/fe/screens/pause/pause.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/screens/controller.h"
 #include "game/app/app.h"
@@ -358,9 +358,11 @@ void PAUSE_openMenu(uint32_t menu, uint32_t argument)
         CTRL_command(9, nullptr, 0);
         FE_clearPreviousScreen();
         WORLD_setMenuMode(0);
+        PAUSE_closeScreens();
         g_shell.menu.closed = 1;
         return;
     }
+    g_shell.menu.closed = 0;
     if (menu >= sizeof kMenus / sizeof kMenus[0])
         return;
     const char *screen = kMenus[menu].screen;
@@ -377,7 +379,7 @@ void PAUSE_openMenu(uint32_t menu, uint32_t argument)
     if (kMenus[menu].view >= 0)
         WORLD_setMenuMode(kMenus[menu].view);
     if (screen)
-        PAUSE_showScreen(screen);
+        FE_gotoScreen(screen, 0);
 }
 
 void PAUSE_storeExitCode(uint32_t code)
@@ -390,12 +392,12 @@ void PAUSE_update(int32_t step)
     (void)step;
     if (g_shell.menu.open == 0 && !g_shell.menu.closed)
         return;
-    if (!g_shell.menu.closed || FE_screenOpen()) {
+    if (PAUSE_screensOpen()) {
         FE_update();
         FENET_control(13, nullptr, 0);
         // A screen that closed in this update is finished at once, so the
         // resume comes in the same step.
-        if (!g_shell.menu.closed || FE_screenOpen())
+        if (PAUSE_screensOpen())
             return;
     }
     if (g_shell.menu.storedExit) {
@@ -403,10 +405,7 @@ void PAUSE_update(int32_t step)
         g_shell.menu.storedExit = 0;
     }
     g_shell.menu.closed = 0;
-    // The headless menus change no controller assignment, and applying them
-    // again would hand each user the player nearest the ball anew.
-    if (FE_assignmentsChanged())
-        MATCH_hookControllerAssign();
+    MATCH_hookControllerAssign();
     MATCH_pushRequest(SHELLREQ_RESUME);
 }
 
@@ -432,7 +431,7 @@ void MATCH_registerPauseMenus()
     g_shell.menu = {};
     EVENT_register(120, 0, onPauseEvent);
     EVENT_register(130, 0, onPauseEvent);
-    PAUSE_registerStandIns();
+    PAUSE_registerAll();
 }
 
 uint32_t MATCH_inputStep()
@@ -476,7 +475,7 @@ uint32_t MATCH_inputStep()
         }
     }
     g_shell.peerPause = 0;
-    int32_t side = CONTROLLER_getSide(pause[0]);
+    int32_t side = CONTROLLER_columnSide(pause[0]);
     if ((side == 0 || side == 1) && !REF_teamMaySkip(side))
         return refuse();
     EVENT_raise(35, nullptr);

@@ -40,6 +40,32 @@
 
 namespace {
 
+// felab's own test page beside the program's screens: a page at the bottom
+// of the stack that hears the special keys, asks the common questions and
+// ends on Escape; without its layout it holds one invisible object, so that
+// input reaches it.
+constexpr uint32_t GROUP_ARTROOT = 25;
+constexpr int32_t SPECIAL_ESCAPE = 1;
+constexpr uint8_t KIND_PLAIN = 26;
+
+int32_t standinScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value)
+{
+    switch (message) {
+    case SMSG_ENTER:
+        if (screen->count == 0)
+            FEOBJ_create(KIND_PLAIN, screen);
+        break;
+    case SMSG_SPECIALKEY:
+        FE_commonScreenMessage(screen, (int32_t)value);
+        if (value == SPECIAL_ESCAPE && !FE_isInMatch())
+            FE_setExitCode(FE_EXIT_QUIT);
+        return 1;
+    default:
+        break;
+    }
+    return SCREEN_defaultHandler(screen, message, object, value);
+}
+
 constexpr int TICKS_PER_FRAME = 2;
 constexpr int32_t HEAP_BYTES = 32 << 20;
 
@@ -418,6 +444,7 @@ int main(int argc, char **argv)
         startDrawing(o.data);
     FE_init(o.inmatch ? 1 : 0);
     FE_registerScreens();
+    SCREEN_register("standin", standinScreen, GROUP_ARTROOT);
     if (o.trace)
         FEOBJ_send(WIDGET_soundObject(), 1703, (intptr_t)playSound, 2);
     if (!o.screen.empty())

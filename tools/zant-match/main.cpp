@@ -381,5 +381,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "zant-match: %s\n", result.replayError.c_str());
         return 1;
     }
+    if (!result.menuError.empty()) {
+        std::fprintf(stderr, "zant-match: %s\n", result.menuError.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -28,7 +28,8 @@
 #include "game/comm/netgame.h"
 #include "game/comm/netloop.h"
 #include "game/fe/core/fe.h"
-#include "game/fe/screens/interim_pause.h"
+#include "game/fe/core/fetrace.h"
+#include "game/fe/core/screen.h"
 #include "game/fe/screens/controller.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/kvdb_team.h"
@@ -70,6 +71,9 @@ constexpr int32_t kPracticeGameMode = 4; // match type 1
 constexpr int64_t kRenderLead = 100;      // ticks drawn before a picture's own
 // Steps of a pictured playback before its frame is taken.
 constexpr int32_t kReplayPictureFrames = 3;
+// The menus wait for their user: a script that never closes one would run
+// for ever, so a menu open this many frames in a row ends the run.
+constexpr uint32_t kMenuFramesLimit = 36000;
 
 struct Runner {
     const RunOptions *options;
@@ -81,7 +85,9 @@ struct Runner {
     double frameStarted; // the thread's processor seconds when the last frame began
     bool timing; // a frame has started since the match began
     uint32_t menuFrames; // frames spent under an in-match menu
+    uint32_t menuRun;    // of them, in a row until now
     uint32_t screensShown;
+    std::vector<std::string> screens; // every screen entered, from the front end's message trace
     int32_t faces; // the face animation's switch as last printed
     bool practiceStarted;
     bool captured; // the frame asked for is written
@@ -254,6 +260,40 @@ void chooseDrawing()
     }
 }
 
+void noteScreen(const Screen *screen, const FrontEndObject *object, int32_t message, intptr_t, intptr_t)
+{
+    if (screen && !object && message == SMSG_ENTER)
+        g_run.screens.push_back(screen->name);
+}
+
+// The controllers menu of each kick-off has nobody to choose: it is closed as
+// its user would close it, with the activate code from the menu's owner.
+void closeControllers()
+{
+    constexpr intptr_t CODE_ACTIVATE = 0x40000;
+    Screen *top = SCREEN_top() ? SCREEN_top() : (SCREEN_depth() ? SCREEN_at(SCREEN_depth() - 1) : nullptr);
+    if (MATCH_isMenuActive() && top && std::strcmp(top->name, "pmcontr") == 0)
+        SCREEN_send(top, SMSG_RELEASE, 0, CODE_ACTIVATE);
+}
+
+// The users put their pads on their sides as the controller screen takes
+// them: each one's push on its port, left for the home side, right for the
+// away side; a port's slots are taken in order.
+void placeUsers(const std::vector<RunOptions::User> &users)
+{
+    constexpr uint16_t EVENT = 1, LEFT = 1u << 15, RIGHT = 1u << 14;
+    for (const RunOptions::User &user : users) {
+        if (user.team != 0 && user.team != 1)
+            continue;
+        uint8_t table[CTRL_PORTS * CTRL_PORTBYTES] = {};
+        int32_t type = user.slot == 0 ? 1 : 3;
+        uint16_t word = (uint16_t)(EVENT | type << 1 | user.slot << 5 | (user.team == 0 ? LEFT : RIGHT));
+        table[user.port * CTRL_PORTBYTES + 7] = (uint8_t)word;
+        table[user.port * CTRL_PORTBYTES + 8] = (uint8_t)(word >> 8);
+        CONTROLLER_assign(nullptr, table);
+    }
+}
+
 void frameStart()
 {
     g_run.frames++;
@@ -270,12 +310,20 @@ void frameStart()
         PRUN_start(g_run.options->practice, g_run.options->attackers, g_run.options->defenders);
     }
     // The controllers menu of each period start closes at once: not counted.
-    uint32_t screens = FE_screenCount();
-    if (MATCH_isMenuActive() && screens && std::strcmp(FE_screenName(screens - 1), "pmcontr") != 0)
+    closeControllers();
+    if (MATCH_isMenuActive() && !g_run.screens.empty() && g_run.screens.back() != "pmcontr")
         g_run.menuFrames++;
-    for (; g_run.screensShown < FE_screenCount(); g_run.screensShown++) {
+    g_run.menuRun = MATCH_isMenuActive() ? g_run.menuRun + 1 : 0;
+    if (g_run.menuRun > kMenuFramesLimit && g_run.result->menuError.empty()) {
+        g_run.result->menuError = "the menu " + (g_run.screens.empty() ? std::string("?") : g_run.screens.back()) +
+                                  " stayed open " + std::to_string(kMenuFramesLimit) + " frames at tick " +
+                                  std::to_string(AI_getTickCount());
+        APP_setmode(APP_MODE_QUIT);
+        return;
+    }
+    for (; g_run.screensShown < g_run.screens.size(); g_run.screensShown++) {
         if (g_run.options->printEvents)
-            std::printf("tick %u screen %s\n", AI_getTickCount(), FE_screenName(g_run.screensShown));
+            std::printf("tick %u screen %s\n", AI_getTickCount(), g_run.screens[g_run.screensShown].c_str());
     }
     if (g_run.options->printEvents && FACE_isEnabled() != g_run.faces) {
         g_run.faces = FACE_isEnabled();
@@ -540,8 +588,10 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     g_run.hooks = hooks;
     MATCH_setHooks(&hooks);
     EVENT_setTap(printEvent);
-    for (size_t k = 0; k < options.users.size(); k++)
-        CONTROLLER_placeColumn((int32_t)k, options.users[k].team, options.users[k].port, options.users[k].slot);
+    CONTROLLER_resetAssignments();
+    placeUsers(options.users);
+    g_run.screens.clear();
+    FETRACE_set(noteScreen);
     if (!options.input.empty())
         NETLOOP_setSource(scriptedTable);
     UCMD_trace(!options.users.empty());
@@ -585,6 +635,7 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     NETLOOP_setSource(nullptr);
     UCMD_trace(false);
     CONTROLLER_resetAssignments();
+    FETRACE_set(nullptr);
     MATCH_setHooks(nullptr);
     return true;
 }

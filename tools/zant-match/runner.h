@@ -68,8 +68,8 @@ struct RunOptions {
     // Run in turn; the match stops after the last (unless ticks says when).
     std::vector<ScenarioLine> scenario;
     // What the users hold, tick by tick, as the eight port records of each
-    // fetch; the controller column of each user in turn placed on a team,
-    // reading a port's slot.
+    // fetch; each user's pad put on a team through the controller screen's
+    // assigning (a port's slots are taken in order).
     std::vector<InputLine> input;
     struct User {
         int32_t team, port, slot;
@@ -118,6 +118,7 @@ struct RunResult {
     RunRules rules = {};
     std::string renderError; // why the picture asked for was not written
     std::string replayError; // why a highlight was not saved, loaded or played
+    std::string menuError;   // an in-match menu nobody closed
     std::vector<RunPeriod> periods;
     uint32_t score[2] = {0, 0};
     RunSide sides[2] = {};

@@ -175,6 +175,12 @@ int32_t MSETUP_getSpareWord2()
     return g_setup.spareWords[1];
 }
 
+void MSETUP_setSpareWords(int32_t first, int32_t second)
+{
+    g_setup.spareWords[0] = (uint16_t)first;
+    g_setup.spareWords[1] = (uint16_t)second;
+}
+
 void MSETUP_setRestoreFlag(uint32_t value)
 {
     g_setup.restoreFlag = value;

@@ -56,6 +56,8 @@ void MSETUP_setRegionText(int32_t textId);
 int32_t MSETUP_getRegionText();
 int32_t MSETUP_getSpareWord1();
 int32_t MSETUP_getSpareWord2();
+// The two words hold the default teams of tournament modes 14 and 15.
+void MSETUP_setSpareWords(int32_t first, int32_t second);
 void MSETUP_setRestoreFlag(uint32_t value);
 uint32_t MSETUP_getRestoreFlag();
 // Rebuilds the settings, the user's choices and the database language when

@@ -2,6 +2,7 @@
 // the shell's hook, the special keys every screen shares, and the text
 // colour preferences of "ferpref.txt".
 #include "game/fe/core/fe.h"
+#include "game/data/db/kvdb_team.h"
 #include "game/fe/core/fecore_state.h"
 
 #include "engine/mem/heap.h"
@@ -209,4 +210,14 @@ void FE_readPreferences()
         return;
     FE_readPreferenceText(static_cast<const char *>(block), MEM_blocksize(block));
     FERES_free(block);
+}
+
+void FE_setHomeStadium(SettingsRecord *settings, int32_t team)
+{
+    constexpr int32_t STADIUMS = 5;
+    KvdbTeamRecord record;
+    if (!settings || SETTINGS_getGameMode(settings) == 2 || !KVDB_getTeam(&record, team))
+        return;
+    // The database keeps the home ground in the crest byte; the match knows five.
+    SETTINGS_setStadium(settings, record.crest < STADIUMS ? record.crest : 0);
 }

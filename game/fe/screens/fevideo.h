@@ -5,5 +5,6 @@
 
 // Fades the music out and plays movie n on the video screen.
 void FEVIDEO_play(int movie);
-// 1 while the movie screen is open.
+// 1 from the video screen's entry to its leave.
 int FEVIDEO_isOpen();
+void FEVIDEO_register();

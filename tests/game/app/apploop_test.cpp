@@ -104,7 +104,7 @@ protected:
     }
 };
 
-TEST_F(MainLoop, EscapeQuitsTheProgramAndSkipsTheMatch)
+TEST_F(MainLoop, EscapeAndTheWindowsCloseQuitTheProgramAndSkipTheMatch)
 {
     uint32_t matches = MATCH_playCount();
     uint32_t updates = FE_updateCount();
@@ -145,7 +145,10 @@ TEST_F(MainLoop, LobbyIdleThenLaunchedMatchThenFrontEndAgain)
     APP_setmode(APP_MODE_LAUNCHED); // as the lobby link does from mode 2
     APP_turn();
     EXPECT_EQ(count("APP_feenter"), 0);
-    EXPECT_EQ(FE_updateCount(), updates);
+    // The front end's loop never ran; the match's kick-off menu ran its one
+    // in-match frame before the match left.
+    EXPECT_EQ(count("feloop turn"), 0);
+    EXPECT_LE(FE_updateCount(), updates + 1);
     EXPECT_EQ(MATCH_playCount(), matches + 1);
     EXPECT_EQ(APP_getmode(), APP_MODE_NORMAL);
     EXPECT_EQ(APP_quitflag(), 0);

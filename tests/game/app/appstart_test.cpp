@@ -206,7 +206,7 @@ const char *const kShutdownOrder = ".*APP: APP_feexit\n"
                                    ".*APP: INSTALL_shutdown\n"
                                    ".*APP: DRV_shutdown\n";
 
-TEST_F(AppStart, StartsInOrderRunsTheFrontEndAndEndsOnEscape)
+TEST_F(AppStart, StartsInOrderRunsTheFrontEndAndEndsOnTheWindowsClose)
 {
     writeregistry(true);
     EXPECT_EXIT(runprogram(), ::testing::ExitedWithCode(0),
@@ -235,10 +235,12 @@ void pressescape(const char *step)
     } else if (g_pressedat && std::strcmp(step, "feloop turn") == 0 && CLOCK_counter() - g_pressedat > 100000000) {
         sdlpush(sdlkey(SDL_SCANCODE_ESCAPE, false, 0, GRAPH_window()));
         g_pressedat = 0;
+        // Escape is the screens' input; the window's close ends the program.
+        GRAPH_postmessage(WINMSG_CLOSE, 0, 0, 0);
     }
 }
 
-TEST_F(AppStart, EndsOnEscapeFromTheKeyboard)
+TEST_F(AppStart, EndsOnEscapeFromTheKeyboardAndTheWindowsClose)
 {
     writeregistry(true);
     EXPECT_EXIT(runprogram(pressescape), ::testing::ExitedWithCode(0), "APP: first front-end frame\n.*APP: DRV_shutdown\n");
@@ -252,12 +254,13 @@ void tapescape(const char *step)
     if (std::strcmp(step, "first front-end frame") == 0) {
         sdlpush(sdlkey(SDL_SCANCODE_ESCAPE, true, 0, GRAPH_window()));
         sdlpush(sdlkey(SDL_SCANCODE_ESCAPE, false, 0, GRAPH_window()));
+        GRAPH_postmessage(WINMSG_CLOSE, 0, 0, 0);
     } else if (std::strcmp(step, "feloop turn") == 0 && ++g_turnsafter > 1000) {
         _exit(3); // seconds on, the tap was lost
     }
 }
 
-TEST_F(AppStart, EndsOnAQuickEscapeTap)
+TEST_F(AppStart, EndsOnAQuickEscapeTapAndTheWindowsClose)
 {
     writeregistry(true);
     EXPECT_EXIT(runprogram(tapescape), ::testing::ExitedWithCode(0), "APP: first front-end frame\n.*APP: DRV_shutdown\n");

@@ -13,6 +13,7 @@
 #include "game/sim/rng.h"
 #include "tests/support/match_install.h"
 #include "tests/support/sdl_inject.h"
+#include "tests/support/kickoff_controllers.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ Watch g_watch;
 
 void frameStart()
 {
+    closeKickoffControllers();
     TIMER_simulatetick();
     if (++g_watch.frames == kSetUpFrames) {
         g_watch.firstFree = MEM_totalfree();

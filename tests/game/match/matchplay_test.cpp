@@ -13,6 +13,7 @@
 #include "game/sim/rng.h"
 #include "tests/support/match_install.h"
 #include "tests/support/sdl_inject.h"
+#include "tests/support/kickoff_controllers.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ void afterFixedSettings(SettingsRecord *settings)
 // One due tick and one input tick a frame, as the headless runner does.
 void frameStart()
 {
+    closeKickoffControllers();
     if (!g_plan.loopStarted) {
         g_plan.loopStarted = true;
         if (g_plan.loop < g_plan.exits.size() && g_plan.exits[g_plan.loop])

@@ -1,7 +1,9 @@
 #include "game/match/shell.h"
 
 #include "game/fe/core/fe.h"
-#include "game/fe/screens/interim_pause.h"
+#include "game/fe/core/screen.h"
+#include "game/fe/screens/pause/pause.h"
+#include "game/app/ctrl.h"
 #include "game/fe/res/feres.h"
 #include "game/match/ai.h"
 #include "game/match/event.h"
@@ -32,7 +34,6 @@ protected:
     }
     void TearDown() override
     {
-        FE_setMenuFrames(120);
         MATCH_resetShell();
         MATCH_unfreezeAI();
         EVENT_reset();
@@ -42,10 +43,12 @@ protected:
         selectFrontEnd();
         HeapZeroTest::TearDown();
     }
+    // The screen the pause menus asked for, once the front end's next frame
+    // has made the change.
     std::string lastScreen() const
     {
-        uint32_t n = FE_screenCount();
-        return n ? FE_screenName(n - 1) : "";
+        FE_update();
+        return SCREEN_depth() ? FE_currentScreenName() : "";
     }
     MatchStateBlock &b = *AI_getState();
 };
@@ -65,14 +68,12 @@ TEST_F(Shell, EachMenuOpensItsScreen)
     for (const Case &c : cases) {
         b.periodFlags = c.periodFlags;
         SETTINGS_setGameMode(SETTINGS_get(), c.gameMode);
-        uint32_t before = FE_screenCount();
         PAUSE_openMenu(c.menu, 7);
-        // The headless controllers screen closes the menus at once.
-        EXPECT_EQ(MATCH_getOpenMenu(), c.menu == MENU_CONTROLLERS ? 0 : c.menu);
-        if (c.screen)
+        EXPECT_EQ(MATCH_getOpenMenu(), c.menu);
+        EXPECT_EQ(FE_requestsPending(), c.screen ? 1 : 0) << c.menu;
+        if (c.screen) {
             EXPECT_EQ(lastScreen(), c.screen) << c.menu;
-        else
-            EXPECT_EQ(FE_screenCount(), before) << c.menu;
+        }
     }
 }
 
@@ -94,19 +95,21 @@ TEST_F(Shell, RequestsDecideFromTheOldModeAndAFifthIsDropped)
 TEST_F(Shell, APauseRequestOpensThePauseMenuUntilItsScreenCloses)
 {
     CHORE_registerEvents();
-    FE_setMenuFrames(3);
     EVENT_raise(35, nullptr);
     EXPECT_EQ(MATCH_processRequests(), 1u);
     EXPECT_EQ(MATCH_getShellMode(), (uint32_t)SHELL_MENU);
     EXPECT_EQ(MATCH_isFrozen(), 1u);
-    EXPECT_EQ(lastScreen(), "pmpausg");
-    for (int i = 0; i < 2; i++) {
+    for (int i = 0; i < 3; i++) {
         PAUSE_update(0x10000);
         EXPECT_EQ(MATCH_requestCount(), 0u);
-        EXPECT_EQ(FE_screenOpen(), 1);
+        EXPECT_STREQ(FE_currentScreenName(), "pmpausg");
+        EXPECT_EQ(PAUSE_isPauseOpen(), 1u);
     }
+    // Leaving the last screen by back: the stored exit code and the resume.
     PAUSE_storeExitCode(4);
+    FE_gotoScreen(nullptr, 0);
     PAUSE_update(0x10000);
+    EXPECT_EQ(PAUSE_isPauseOpen(), 0u);
     EXPECT_EQ(MATCH_requestCount(), 1u);
     EXPECT_EQ(MATCH_getExitCode(), 4u);
     EXPECT_EQ(MATCH_processRequests(), 1u);
@@ -114,10 +117,69 @@ TEST_F(Shell, APauseRequestOpensThePauseMenuUntilItsScreenCloses)
     EXPECT_EQ(MATCH_isFrozen(), 0u);
 }
 
-TEST_F(Shell, TheControllersMenuClosesAtOnce)
+TEST_F(Shell, OnlyTheOwnersPauseKeyResumesAndResumingAtAPeriodsEndEndsIt)
 {
-    MATCH_openMenu(MENU_CONTROLLERS, 1);
+    struct Case {
+        int32_t owner;
+        uint32_t periodFlags;
+        uint32_t requests, exitCode;
+    } cases[] = {
+        {3, 0, 0, 0},                          // another port's key does nothing
+        {0, 0, 1, 0},                          // the owner's resumes
+        {0, PERIOD_OVER, 1, 1},                // at a period's end play ends
+        {0, PERIOD_OVER | PERIOD_FINAL, 1, 0}, // after the final whistle it does not
+    };
+    for (const Case &c : cases) {
+        MATCH_resetShell();
+        b.periodFlags = c.periodFlags;
+        MATCH_openMenu(1, 0);
+        MATCH_processRequests();
+        PAUSE_update(0x10000);
+        // The end of the match the flags tell of is not this case's.
+        MATCH_setExitCode(0);
+        CTRL_command(10, nullptr, c.owner);
+        SCREEN_send(nullptr, SMSG_SPECIALKEY, 0, 1);
+        EXPECT_EQ(MATCH_requestCount(), c.requests) << c.owner << " " << c.periodFlags;
+        EXPECT_EQ(MATCH_getExitCode(), c.exitCode) << c.owner << " " << c.periodFlags;
+        MATCH_processRequests();
+        PAUSE_openMenu(0, 0);
+    }
+}
+
+TEST_F(Shell, TheControllersMenuClosesOnTheActivateCodeBackToWhereItCameFrom)
+{
+    struct Case {
+        uint32_t argument;
+        uint32_t request; // what closing queues: the pause screen or the resume
+    } cases[] = {{0, SHELLREQ_MENU}, {1, SHELLREQ_RESUME}};
+    for (const Case &c : cases) {
+        MATCH_resetShell();
+        MATCH_openMenu(MENU_CONTROLLERS, c.argument);
+        MATCH_processRequests();
+        PAUSE_update(0x10000);
+        EXPECT_STREQ(FE_currentScreenName(), "pmcontr");
+        EXPECT_EQ(MATCH_requestCount(), 0u);
+        SCREEN_send(nullptr, SMSG_RELEASE, 0, 0x40000);
+        ASSERT_EQ(MATCH_requestCount(), 1u) << c.argument;
+        MATCH_processRequests();
+        if (c.request == SHELLREQ_RESUME) {
+            EXPECT_EQ(MATCH_getShellMode(), (uint32_t)SHELL_LIVE);
+            EXPECT_EQ(SCREEN_depth(), 0);
+        } else {
+            EXPECT_EQ(MATCH_getOpenMenu(), 1u) << "back to the pause screen";
+            EXPECT_EQ(lastScreen(), "pmpausg");
+        }
+        PAUSE_openMenu(0, 0);
+    }
+}
+
+TEST_F(Shell, ThePassThroughScreenResumesAsItOpens)
+{
+    MATCH_openMenu(1, 0);
     MATCH_processRequests();
+    PAUSE_update(0x10000);
+    EXPECT_EQ(MATCH_requestCount(), 0u);
+    FE_gotoScreen("pmdummy", 0);
     PAUSE_update(0x10000);
     EXPECT_EQ(MATCH_requestCount(), 1u);
     EXPECT_EQ(MATCH_processRequests(), 1u);

@@ -75,6 +75,7 @@
 #include "tools/tmslc/tmsl.h"
 #include "tests/game/data/kvdb_memory.h"
 #include "game/data/tourn/tourn_init.h"
+#include "game/fe/screens/start/creditlist.h"
 #include "tests/fuzz/tournseason_input.h"
 #include "tests/fuzz/tournsave_input.h"
 #include "tests/support/abortcapture.h"
@@ -810,6 +811,18 @@ bool loadsY3d(const Bytes &seed)
     return number != 0;
 }
 
+// A credits file with at least one block.
+bool readsCredits(const Bytes &seed)
+{
+    std::vector<char16_t> text(seed.size() / 2);
+    if (!text.empty())
+        std::memcpy(text.data(), seed.data(), text.size() * 2);
+    CreditList list;
+    bool taken = credit_list(&list, text.data(), (int32_t)text.size()) > 0;
+    CREDITS_freeList(&list);
+    return taken;
+}
+
 // A highlight block whose count and records fit its bytes.
 bool playsHighlight(const Bytes &seed)
 {
@@ -887,6 +900,7 @@ const std::map<std::string, Folder> &folders()
         {"atresponse", {readsModem, {}}},
         {"replay", {playsHighlight, {"badcount.bin"}}},
         {"listrows", {givesColumns, {}}},
+        {"credits", {readsCredits, {}}},
     };
     return table;
 }

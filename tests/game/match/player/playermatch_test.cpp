@@ -17,6 +17,7 @@
 #include "game/sim/rng.h"
 #include "tests/support/match_install.h"
 #include "tests/support/sdl_inject.h"
+#include "tests/support/kickoff_controllers.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,7 @@ constexpr uint32_t kWalkOn = 600;
 
 void frameStart()
 {
+    closeKickoffControllers();
     TIMER_simulatetick();
     const MatchStateBlock *b = AI_getState();
     if (b->fatigueCounter < g_record.lastCounter) {

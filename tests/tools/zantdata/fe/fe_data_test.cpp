@@ -19,6 +19,8 @@
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
 
+#include "engine/mem/heap.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -371,6 +373,10 @@ namespace {
 
 TEST(FeCommand, PreviewWritesAPictureOfEveryPackageShapeAndFontSheet)
 {
+    // The pause menus' layouts are packed into their archive on the heap, as
+    // the data builder's own start-up gives it.
+    MEM_resetheaps();
+    ASSERT_GT(MEM_init(64 << 20), 0);
     TempFolder folder;
     std::string dir = folder.path();
     std::string flag = "--preview";
@@ -382,6 +388,7 @@ TEST(FeCommand, PreviewWritesAPictureOfEveryPackageShapeAndFontSheet)
     EXPECT_TRUE(std::filesystem::exists(folder.file("data/feart/global/global.abg")));
     char *none[] = {flag.data()};
     EXPECT_EQ(ZDCLI_USAGE, FE_command(1, none));
+    MEM_shutdown();
 }
 
 } // namespace

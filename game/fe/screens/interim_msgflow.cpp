@@ -1,0 +1,13 @@
+// Replaced by the save and load prompt flow and the league, team and player
+// pickers: nothing to start, step or free yet.
+#include "game/fe/screens/msgflow.h"
+#include "game/fe/screens/picker.h"
+
+void MSGFLOW_init() {}
+void MSGFLOW_update() {}
+void MSGFLOW_startLoad(int32_t request)
+{
+    (void)request;
+}
+void PICKER_freeAll() {}
+void PICKER_initAll() {}

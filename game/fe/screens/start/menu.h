@@ -1,0 +1,20 @@
+// The start chain and the main menus: registrations of the notice, title,
+// "sell", top menu, maker's screen, match-select and game-mode screens.
+#pragma once
+
+#include <cstdint>
+
+void MENU_registerLegal();
+void MENU_registerTitle();
+void MENU_registerSell();
+void MENU_registerTopmenu();
+void MENU_registerInside();
+// "matchsel": a layout shown without behaviour.
+void matchsel();
+void MENU_registerMstourn();
+void CREDITS_register();
+// The eight loading screens.
+void LOADSCR_register();
+
+// The save and load prompt flow's load request of the stored settings.
+constexpr int32_t MENU_LOADSETTINGS = 9;

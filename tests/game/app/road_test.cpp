@@ -1,0 +1,242 @@
+// The main road through the program's own loop: intro, notice and title,
+// a friendly started from the title, the controller screen at kick-off with
+// the keyboard pushed to the home side, the pause menu and its resume, and
+// after the match "sell" and the title again. Input comes from a scripted
+// keyboard the input-device manager samples like any other.
+#include "game/app/app.h"
+
+#include "engine/thread/thread.h"
+#include "engine/timer/timer.h"
+#include "game/app/apptrace.h"
+#include "game/app/ctrl.h"
+#include "game/comm/netgame.h"
+#include "game/data/db/msetup.h"
+#include "game/data/fetm.h"
+#include "game/data/tourn/cupsetup.h"
+#include "game/fe/core/fe.h"
+#include "game/fe/core/feobj.h"
+#include "game/fe/core/fetrace.h"
+#include "game/fe/core/screen.h"
+#include "game/fe/screens/controller.h"
+#include "game/fe/screens/screenkit.h"
+#include "game/match/match.h"
+#include "game/match/matchhash.h"
+#include "game/match/settings.h"
+#include "game/match/shell.h"
+#include "tests/game/data/kvdb_fixture.h"
+#include "tools/zantdata/fe/fe_command.h"
+#include "tests/support/match_install.h"
+#include "tests/support/refz_driver.h"
+#include "tests/support/sdl_inject.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The keyboard: a special key pressed, held and released over three
+// samples (the release sends it), and directions held for a few samples.
+struct Keyboard {
+    std::atomic<int> keySamples{0};
+    std::atomic<int> key{0};
+    std::atomic<int> padSamples{0};
+    std::atomic<int> pad{0};
+};
+Keyboard g_keys;
+
+void keyboardReader(InputDevice *, PadSample *sample)
+{
+    sample->updated = 1;
+    int left = g_keys.keySamples.load();
+    if (left > 0) {
+        g_keys.keySamples.store(left - 1);
+        sample->specialkey = (uint8_t)(left > 1 ? g_keys.key.load() : 0);
+    }
+    // Held for four samples, then released for three: left and right count
+    // when they are let go.
+    int held = g_keys.padSamples.load();
+    if (held > 0) {
+        g_keys.padSamples.store(held - 1);
+        sample->padstate = (uint16_t)(held > 3 ? g_keys.pad.load() : 0);
+    }
+}
+
+void pressKey(int key)
+{
+    if (g_keys.keySamples.load() > 0)
+        return;
+    g_keys.key.store(key);
+    g_keys.keySamples.store(3);
+}
+
+void holdPad(int directions)
+{
+    if (g_keys.padSamples.load() > 0)
+        return;
+    g_keys.pad.store(directions);
+    g_keys.padSamples.store(7);
+}
+
+struct Road {
+    std::vector<std::string> screens;
+    std::vector<int32_t> enteredAt; // timer ticks
+    std::vector<uint8_t> startRecord;
+    int32_t homeCount = -1;
+    uint32_t matchFrames = 0;
+    uint32_t pausedFrames = 0;
+    bool resumed = false;
+    bool paused = false; // the pause key was pressed
+    int titles = 0;
+    uint64_t hash = 0;
+};
+Road g_road;
+
+const char *top()
+{
+    Screen *screen = SCREEN_depth() ? SCREEN_at(SCREEN_depth() - 1) : nullptr;
+    return screen ? screen->name : "";
+}
+
+void noteScreen(const Screen *screen, const FrontEndObject *object, int32_t message, intptr_t, intptr_t)
+{
+    // The page at the bottom of every stack is no screen of the road.
+    if (!screen || object || message != SMSG_ENTER || std::strcmp(screen->name, "backgnd") == 0)
+        return;
+    g_road.screens.push_back(screen->name);
+    g_road.enteredAt.push_back(TIMER_ticks());
+    if (std::strcmp(screen->name, "fload") == 0 && FETM_getStartRecord()) {
+        g_road.startRecord.assign(TOURN_SETUP_SIZE, 0);
+        TOURN_writeSetup(FETM_getStartRecord(), g_road.startRecord.data());
+    }
+    if (std::strcmp(screen->name, "title") == 0 && ++g_road.titles == 2)
+        FE_setExitCode(FE_EXIT_QUIT); // the road is done
+}
+
+// The front end's turns: any key on the title (not Escape, which the menus'
+// stand-in input takes as the quit).
+void frontEndStep(const char *step)
+{
+    if (std::strcmp(step, "feloop turn") == 0 && std::strcmp(top(), "title") == 0 && g_road.titles == 1)
+        pressKey(2);
+}
+
+// The match's frames: the controller screen, the pause key, the resume.
+void matchFrame()
+{
+    g_road.matchFrames++;
+    const char *screen = top();
+    // The frames run on the virtual clock, the keyboard is sampled on the
+    // timer's: a frame waits while the keyboard has something to tell.
+    if (MATCH_isMenuActive() || g_keys.keySamples.load() > 0 || g_keys.padSamples.load() > 0)
+        THREAD_sleep(12);
+    if (std::strcmp(screen, "pmcontr") == 0) {
+        if (CONTROLLER_sideCount(0) == 0) {
+            holdPad(PAD_LEFT);
+            // What the input dispatcher sends while the manager is in its
+            // controller mode.
+            SCREEN_send(nullptr, SMSG_CONTROLLER, 0, 0);
+        } else {
+            g_road.homeCount = CONTROLLER_sideCount(0);
+            SCREEN_send(nullptr, SMSG_RELEASE, 0, 0x40000);
+        }
+    } else if (std::strcmp(screen, "pmpausg") == 0) {
+        if (++g_road.pausedFrames == 10) {
+            FrontEndObject resume{};
+            resume.id = FEID("RESM");
+            SCREEN_send(nullptr, SMSG_NAVBUTTON, (intptr_t)&resume, 0);
+            g_road.resumed = true;
+        }
+    } else if (!MATCH_isMenuActive() && g_road.homeCount > 0 && !g_road.paused) {
+        pressKey(1);
+        g_road.paused = true;
+    } else if (g_road.resumed && !MATCH_isMenuActive() && g_road.matchFrames > 300) {
+        g_road.hash = MATCH_stateHash();
+        MATCH_setExitCode(MATCHEXIT_LEAVE);
+    }
+}
+
+void watch(const char *step)
+{
+    frontEndStep(step);
+}
+
+class MainRoad : public MatchInstallTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        sdldummy();
+        ASSERT_EQ(TIMER_init(100), 100);
+        NETGAME_control(0, nullptr, 0);
+        CTRL_command(0, nullptr, 0);
+        CTRL_registerDevice(1, 1, 0, keyboardReader, nullptr);
+        APP_settracehook(watch);
+    }
+    static void TearDownTestSuite()
+    {
+        APP_settracehook(nullptr);
+        CTRL_command(1, nullptr, 0);
+        TIMER_shutdown();
+    }
+    void SetUp() override
+    {
+        MatchInstallTest::SetUp();
+        ASSERT_TRUE(installrefz(matchInstallFolder()));
+        // The screens' layouts, texts and art: input reaches only a screen
+        // with objects.
+        static std::string feData = [] {
+            std::string error;
+            return FE_writeinstall(matchInstallFolder(), &error) ? std::string() : error;
+        }();
+        ASSERT_EQ(feData, "");
+        APP_installfilehooks();
+        FERES_init(0, "data\\cmn\\fe\\", "data\\feart\\", "user\\");
+        APP_resetloop();
+        MSETUP_clearSides();
+        g_road = Road{};
+        FETRACE_set(noteScreen);
+        MatchHooks hooks{};
+        hooks.frameStart = matchFrame;
+        hooks.noRender = 1;
+        MATCH_setHooks(&hooks);
+    }
+    void TearDown() override
+    {
+        FETRACE_set(nullptr);
+        MATCH_setHooks(nullptr);
+        kvdbReleaseAll();
+        MSETUP_clearSides();
+        MatchInstallTest::TearDown();
+    }
+};
+
+TEST_F(MainRoad, TitleToAFriendlyWithTheKeyboardAtHomeAPauseAndBackToTheTitle)
+{
+    uint32_t matches = MATCH_playCount();
+    APP_turn(); // the front end to "fload", then the match
+    EXPECT_EQ(MATCH_playCount(), matches + 1);
+    APP_turn(); // "sell", then the title ends the road
+    EXPECT_EQ(APP_quitflag(), 1);
+
+    const std::vector<std::string> road = {"fevideo", "legalscr", "title", "fload", "pmcontr",
+                                           "pmpausg", "sell",     "title"};
+    EXPECT_EQ(g_road.screens, road);
+    if (g_road.screens.size() >= 3) {
+        EXPECT_GE(g_road.enteredAt[2] - g_road.enteredAt[1], 500) << "the notice stays 500 ticks";
+    }
+    ASSERT_EQ(g_road.startRecord.size(), (size_t)TOURN_SETUP_SIZE);
+    EXPECT_EQ(g_road.startRecord[0], 0);
+    EXPECT_EQ(g_road.startRecord[1], 1);
+    EXPECT_EQ(g_road.startRecord[2], 2);
+    EXPECT_EQ(g_road.startRecord[4] | g_road.startRecord[5] << 8, 11);
+    EXPECT_EQ(g_road.startRecord[6] | g_road.startRecord[7] << 8, 1);
+    EXPECT_EQ(g_road.homeCount, 1) << "the keyboard went to the home side";
+    EXPECT_TRUE(g_road.resumed);
+    EXPECT_EQ(MSETUP_getSide(0)->teamRecord->id, 11);
+    EXPECT_NE(g_road.hash, 0u);
+}
+
+} // namespace
