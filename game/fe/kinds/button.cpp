@@ -3,7 +3,6 @@
 // caption in the state's colour.
 #include "game/fe/kinds/button.h"
 
-#include "game/fe/core/anim.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/screen.h"
@@ -136,15 +135,11 @@ int32_t WIDGET_buttonHandler(FrontEndObject *object, int32_t message, intptr_t a
         return 0;
     case OMSG_DRAW:
     case OMSG_OVERLAP:
-        if (WIDGET_beginDraw(object, message, a)) {
-            draw(object, button);
-            WIDGET_endDraw();
-        }
+        WIDGET_draw(object, message, a, button, draw);
         return 0;
     case OMSG_TICK:
         tick(object, button, (int32_t)b);
-        ANIM_updateProperties(object);
-        ANIM_applyProperties(object);
+        WIDGET_tickProperties(object);
         return 0;
     case OMSG_PRESS:
         FRAMESTEP_reset(&button->steps[BUTTON_PRESSED]);

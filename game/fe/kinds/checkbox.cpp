@@ -2,7 +2,6 @@
 // actions; it shows its back for the state and the mark for its value.
 #include "game/fe/kinds/checkbox.h"
 
-#include "game/fe/core/anim.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/kinds/widgetdraw.h"
 
@@ -76,14 +75,10 @@ int32_t WIDGET_checkBoxHandler(FrontEndObject *object, int32_t message, intptr_t
         return 0;
     case OMSG_DRAW:
     case OMSG_OVERLAP:
-        if (WIDGET_beginDraw(object, message, a)) {
-            draw(object, c);
-            WIDGET_endDraw();
-        }
+        WIDGET_draw(object, message, a, c, draw);
         return 0;
     case OMSG_TICK:
-        ANIM_updateProperties(object);
-        ANIM_applyProperties(object);
+        WIDGET_tickProperties(object);
         return 0;
     case OMSG_RELEASE:
         if (((uint32_t)b == FE_ACTIVATECODE || (uint32_t)b == FE_POINTERLEFT) && usable(object)) {

@@ -1,7 +1,6 @@
 // The colour box: its data block and the screen's hooks do all the work.
 #include "game/fe/kinds/colourbox.h"
 
-#include "game/fe/core/anim.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/kinds/widgetdraw.h"
 
@@ -55,8 +54,7 @@ int32_t WIDGET_colourBoxHandler(FrontEndObject *object, int32_t message, intptr_
         return 0;
     case OMSG_TICK:
         FEOBJ_markDirty(object);
-        ANIM_updateProperties(object);
-        ANIM_applyProperties(object);
+        WIDGET_tickProperties(object);
         call(box, COLOURBOX_TICK, box->data, b);
         return 0;
     case OMSG_DRAW:

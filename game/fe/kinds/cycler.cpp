@@ -2,7 +2,6 @@
 // one's picture for its state and its caption.
 #include "game/fe/kinds/cycler.h"
 
-#include "game/fe/core/anim.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/kinds/widgetdraw.h"
 #include "game/fe/text/lang.h"
@@ -142,14 +141,10 @@ int32_t WIDGET_cyclerHandler(FrontEndObject *object, int32_t message, intptr_t a
         return 0;
     case OMSG_DRAW:
     case OMSG_OVERLAP:
-        if (WIDGET_beginDraw(object, message, a)) {
-            draw(object, c);
-            WIDGET_endDraw();
-        }
+        WIDGET_draw(object, message, a, c, draw);
         return 0;
     case OMSG_TICK:
-        ANIM_updateProperties(object);
-        ANIM_applyProperties(object);
+        WIDGET_tickProperties(object);
         return 0;
     case OMSG_PRESS:
     case OMSG_RELEASE:

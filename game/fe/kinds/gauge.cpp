@@ -3,7 +3,6 @@
 // direction. A maximum of 0 maps every value to an empty gauge.
 #include "game/fe/kinds/gauge.h"
 
-#include "game/fe/core/anim.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/kinds/widgetdraw.h"
 #include "game/fe/res/feres.h"
@@ -147,8 +146,7 @@ int32_t WIDGET_gaugeHandler(FrontEndObject *object, int32_t message, intptr_t a,
         }
         return 0;
     case OMSG_TICK:
-        ANIM_updateProperties(object);
-        ANIM_applyProperties(object);
+        WIDGET_tickProperties(object);
         return 0;
     case MSG_SETBAR:
         g->barId = (uint32_t)a;

@@ -3,7 +3,6 @@
 // whose textures screens put in (badges, flags, textures of its own).
 #include "game/fe/kinds/picture.h"
 
-#include "game/fe/core/anim.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/draw/fedraw.h"
@@ -162,8 +161,7 @@ void tick(FrontEndObject *o)
                 FEOBJ_clearDirty(o);
         }
     }
-    ANIM_updateProperties(o);
-    ANIM_applyProperties(o);
+    WIDGET_tickProperties(o);
 }
 
 const FeKindLayout LAYOUT = {readPicture, sizeof(Picture), nullptr, 0};
@@ -224,10 +222,7 @@ int32_t WIDGET_pictureHandler(FrontEndObject *object, int32_t message, intptr_t 
             FEOBJ_markDirty(object);
         [[fallthrough]];
     case OMSG_OVERLAP:
-        if (WIDGET_beginDraw(object, message, a)) {
-            draw(object, p);
-            WIDGET_endDraw();
-        }
+        WIDGET_draw(object, message, a, p, draw);
         return 0;
     case OMSG_TICK:
         tick(object);

@@ -2,7 +2,6 @@
 // left to right from x (the row's width follows them) or right to left.
 #include "game/fe/kinds/shaperow.h"
 
-#include "game/fe/core/anim.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/kinds/widgetdraw.h"
@@ -135,14 +134,10 @@ int32_t WIDGET_shapeRowHandler(FrontEndObject *object, int32_t message, intptr_t
         return 0;
     case OMSG_DRAW:
     case OMSG_OVERLAP:
-        if (WIDGET_beginDraw(object, message, a)) {
-            draw(object, row);
-            WIDGET_endDraw();
-        }
+        WIDGET_draw(object, message, a, row, draw);
         return 0;
     case OMSG_TICK:
-        ANIM_updateProperties(object);
-        ANIM_applyProperties(object);
+        WIDGET_tickProperties(object);
         return 0;
     case MSG_LANGUAGE:
         WIDGET_setShapeRowLanguage((int32_t)b);

@@ -4,7 +4,6 @@
 // takes focus and actions like any object.
 #include "game/fe/kinds/shapes.h"
 
-#include "game/fe/core/anim.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/draw/rounded.h"
@@ -40,7 +39,7 @@ int32_t readRounded(FrontEndObject *object, const uint8_t *bytes, uint32_t size,
     return 1;
 }
 
-void drawShape(const FrontEndObject *o, const PlainShape *s)
+void drawShape(FrontEndObject *o, PlainShape *s)
 {
     const uint32_t *c = s->colours;
     if (o->kind == KIND_FILLED)
@@ -49,7 +48,7 @@ void drawShape(const FrontEndObject *o, const PlainShape *s)
         FEDRAW_frameBox(o->x, o->y, o->x + o->width - 1.0f, o->y + o->height - 1.0f, c[0]);
 }
 
-void drawRounded(const FrontEndObject *o, const RoundedShape *s)
+void drawRounded(FrontEndObject *o, RoundedShape *s)
 {
     int32_t mask = (int32_t)(s->corners & 15);
     float x = std::round(o->x), y = std::round(o->y), w = std::round(o->width), h = std::round(o->height);
@@ -72,8 +71,7 @@ bool common(FrontEndObject *object, int32_t message, int32_t *answer)
     case OMSG_UNLOAD:
         return true;
     case OMSG_TICK:
-        ANIM_updateProperties(object);
-        ANIM_applyProperties(object);
+        WIDGET_tickProperties(object);
         return true;
     default:
         return false;
@@ -111,10 +109,7 @@ int32_t WIDGET_shapeHandler(FrontEndObject *object, int32_t message, intptr_t a,
         return 0;
     case OMSG_DRAW:
     case OMSG_OVERLAP:
-        if (WIDGET_beginDraw(object, message, a, true)) {
-            drawShape(object, s);
-            WIDGET_endDraw();
-        }
+        WIDGET_draw(object, message, a, s, drawShape, true);
         return 0;
     case MSG_RECOLOUR:
         for (uint32_t &c : s->colours)
@@ -142,10 +137,7 @@ int32_t WIDGET_roundedHandler(FrontEndObject *object, int32_t message, intptr_t 
         return 0;
     case OMSG_DRAW:
     case OMSG_OVERLAP:
-        if (WIDGET_beginDraw(object, message, a)) {
-            drawRounded(object, s);
-            WIDGET_endDraw();
-        }
+        WIDGET_draw(object, message, a, s, drawRounded);
         return 0;
     default:
         return FEOBJ_defaultHandler(object, message, a, b);

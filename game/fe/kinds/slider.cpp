@@ -4,7 +4,6 @@
 // track's start, so nothing is divided by zero.
 #include "game/fe/kinds/slider.h"
 
-#include "game/fe/core/anim.h"
 #include "game/fe/core/input.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/core/widget.h"
@@ -214,15 +213,11 @@ int32_t WIDGET_sliderHandler(FrontEndObject *object, int32_t message, intptr_t a
         return 0;
     case OMSG_DRAW:
     case OMSG_OVERLAP:
-        if (WIDGET_beginDraw(object, message, a)) {
-            draw(object, s);
-            WIDGET_endDraw();
-        }
+        WIDGET_draw(object, message, a, s, draw);
         return 0;
     case OMSG_TICK:
         tick(object, s, reinterpret_cast<const uint32_t *>(a));
-        ANIM_updateProperties(object);
-        ANIM_applyProperties(object);
+        WIDGET_tickProperties(object);
         return 0;
     case OMSG_PRESS:
         if (usable) {

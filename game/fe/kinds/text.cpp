@@ -3,7 +3,6 @@
 // (kind 22), up to 32 lines of their own colours with a reveal counter.
 #include "game/fe/kinds/text.h"
 
-#include "game/fe/core/anim.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/kinds/widgetdraw.h"
 #include "game/fe/res/feres.h"
@@ -155,14 +154,10 @@ int32_t WIDGET_staticTextHandler(FrontEndObject *object, int32_t message, intptr
         return 0;
     case OMSG_DRAW:
     case OMSG_OVERLAP:
-        if (WIDGET_beginDraw(object, message, a)) {
-            drawStatic(object, t);
-            WIDGET_endDraw();
-        }
+        WIDGET_draw(object, message, a, t, drawStatic);
         return 0;
     case OMSG_TICK:
-        ANIM_updateProperties(object);
-        ANIM_applyProperties(object);
+        WIDGET_tickProperties(object);
         return 0;
     case MSG_SETTEXTID:
         t->textId = (int16_t)b;
@@ -217,15 +212,11 @@ int32_t WIDGET_textItemHandler(FrontEndObject *object, int32_t message, intptr_t
         FEOBJ_markDirty(object);
         [[fallthrough]];
     case OMSG_DRAW:
-        if (WIDGET_beginDraw(object, message, a)) {
-            drawItem(object, t);
-            WIDGET_endDraw();
-        }
+        WIDGET_draw(object, message, a, t, drawItem);
         return 0;
     case OMSG_TICK:
         tickItem(object, t);
-        ANIM_updateProperties(object);
-        ANIM_applyProperties(object);
+        WIDGET_tickProperties(object);
         return 0;
     case MSG_REVEALUP:
         t->mode = REVEAL_UP;

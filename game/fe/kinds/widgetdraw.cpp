@@ -1,6 +1,7 @@
 // The object kinds' shared drawing steps and record reads.
 #include "game/fe/kinds/widgetdraw.h"
 
+#include "game/fe/core/anim.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/draw/fedraw.h"
@@ -49,6 +50,12 @@ bool WIDGET_beginDraw(FrontEndObject *object, int32_t message, intptr_t a, bool 
 void WIDGET_endDraw()
 {
     FEDRAW_resetClip();
+}
+
+void WIDGET_tickProperties(FrontEndObject *object)
+{
+    ANIM_updateProperties(object);
+    ANIM_applyProperties(object);
 }
 
 void WIDGET_loadClip(FrontEndObject *object)

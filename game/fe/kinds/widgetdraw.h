@@ -19,6 +19,18 @@ constexpr uint32_t WIDGET_ABSOLUTECLIP = 1u << 7;
 // Shapes pass always: they draw whenever they are not hidden.
 bool WIDGET_beginDraw(FrontEndObject *object, int32_t message, intptr_t a, bool always = false);
 void WIDGET_endDraw();
+// 262 and 283: the kind's drawing between the two above.
+template <typename T>
+void WIDGET_draw(FrontEndObject *object, int32_t message, intptr_t a, T *part, void (*draw)(FrontEndObject *, T *),
+                 bool always = false)
+{
+    if (WIDGET_beginDraw(object, message, a, always)) {
+        draw(object, part);
+        WIDGET_endDraw();
+    }
+}
+// 263's property animators, which every kind runs.
+void WIDGET_tickProperties(FrontEndObject *object);
 // Clip (0, 0, width, height) unless the layout fixed it.
 void WIDGET_loadClip(FrontEndObject *object);
 // The texture table's entry of (file, shape id); null for id 0.

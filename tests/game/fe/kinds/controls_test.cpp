@@ -161,6 +161,42 @@ TEST_F(Controls, ASliderStopsAtItsEndsWithOneBump)
     EXPECT_FLOAT_EQ(slider->knobX, 100.0f);
 }
 
+TEST_F(Controls, ADraggedKnobFollowsThePointerAndBumpsOnceAtAnEnd)
+{
+    FrontEndObject *s = open({control("SLID", 9, sliderPart(0, 10))});
+    auto *slider = static_cast<Slider *>(s->kindPart);
+    s->flags |= FEOBJ_FOCUSED;
+    auto tickAt = [&](int32_t x) {
+        uint32_t word = (uint32_t)x & 0x7FF;
+        FEOBJ_send(s, OMSG_TICK, (intptr_t)&word, 3);
+    };
+    tickAt(5);
+    ASSERT_TRUE(slider->flags & SLIDER_OVERKNOB);
+    FEOBJ_send(s, OMSG_PRESS, 0, (intptr_t)FE_POINTERLEFT);
+    struct Step {
+        int32_t x;
+        float knob;
+        int32_t value;
+        std::vector<int32_t> sounds;
+    } steps[] = {
+        {55, 50.0f, 5, {4}},     // moved freely
+        {300, 100.0f, 10, {6}},  // held at the end: one bump
+        {400, 100.0f, 10, {}},   // pushed on: no second bump
+        {340, 40.0f, 4, {4}},    // back off the end
+    };
+    for (const Step &k : steps) {
+        SCOPED_TRACE(k.x);
+        WIDGET_clearRequests();
+        take();
+        tickAt(k.x);
+        EXPECT_FLOAT_EQ(slider->knobX, k.knob);
+        EXPECT_EQ(FEOBJ_send(s, 1301, 0, 0), k.value);
+        EXPECT_EQ(sounds(), k.sounds);
+        std::vector<std::string> t = take();
+        EXPECT_EQ(std::count(t.begin(), t.end(), "S page 22"), 1) << "the screen hears of the change";
+    }
+}
+
 TEST_F(Controls, ASliderWithoutARangeHoldsItsMinimumAtTheTrackStart)
 {
     FrontEndObject *s = open({control("SLID", 9, sliderPart(5, 5))});
