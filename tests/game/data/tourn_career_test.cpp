@@ -46,6 +46,12 @@ protected:
         reset();
     }
 
+    void TearDown() override
+    {
+        TOURN_clearSeason();
+        KvdbTest::TearDown();
+    }
+
     // A fresh season of the club (1) in league index 0, every first-division
     // team in the season's list.
     void reset()

@@ -18,6 +18,13 @@ protected:
         attach(seasonBuiltWorld());
     }
 
+    // The season state is the module's: the next cup of the process starts afresh.
+    void TearDown() override
+    {
+        TOURN_clearSeason();
+        SeasonTest::TearDown();
+    }
+
     // The club's result in every match: `clubGoals` to `otherGoals`.
     static SeasonMatch scripted(int32_t clubGoals, int32_t otherGoals)
     {
