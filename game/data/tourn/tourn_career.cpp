@@ -104,6 +104,16 @@ template <size_t N> void append(uint16_t (&list)[N], uint16_t &count, uint16_t t
         list[count++] = team;
 }
 
+// A list of next season's competition, begun with the league's own qualifiers.
+uint16_t startList(uint16_t (&list)[TOURN_SEASON_LIST], const uint16_t (&qualifiers)[6], uint16_t count)
+{
+    std::fill(std::begin(list), std::end(list), 0);
+    uint16_t n = 0;
+    for (int32_t k = 0; k < count && k < 6; ++k)
+        append(list, n, qualifiers[k]);
+    return n;
+}
+
 // r swaps of two entries among the first `used`, as the lists are shuffled.
 void shuffle(TournamentRecord *cup, uint16_t *list, uint32_t used)
 {
@@ -297,10 +307,7 @@ void TOURN_setSeasonHonours()
 void TOURN_buildContinentalA(TournamentRecord *cup)
 {
     SeasonRecord *s = TOURN_getSeason(cup);
-    std::fill(std::begin(s->listA), std::end(s->listA), 0);
-    uint16_t n = 0;
-    for (int32_t k = 0; k < s->countA && k < 6; ++k)
-        append(s->listA, n, s->qualifiersA[k]);
+    uint16_t n = startList(s->listA, s->qualifiersA, s->countA);
     for (int32_t league = 0; league < LEAGUES; ++league) {
         const LeagueRow *row = rowOf(league);
         if (!row || league == s->leagueIndex || row->aPicks == 0)
@@ -330,10 +337,7 @@ void TOURN_buildContinentalA(TournamentRecord *cup)
 void TOURN_buildContinentalB(TournamentRecord *cup)
 {
     SeasonRecord *s = TOURN_getSeason(cup);
-    std::fill(std::begin(s->listB), std::end(s->listB), 0);
-    uint16_t n = 0;
-    for (int32_t k = 0; k < s->countB && k < 6; ++k)
-        append(s->listB, n, s->qualifiersB[k]);
+    uint16_t n = startList(s->listB, s->qualifiersB, s->countB);
     for (int32_t league = 0; league < LEAGUES; ++league) {
         const LeagueRow *row = rowOf(league);
         if (!row || league == s->leagueIndex || row->bPicks == 0)
@@ -355,10 +359,7 @@ void TOURN_buildContinentalB(TournamentRecord *cup)
 void TOURN_buildContinentalC(TournamentRecord *cup)
 {
     SeasonRecord *s = TOURN_getSeason(cup);
-    std::fill(std::begin(s->listC), std::end(s->listC), 0);
-    uint16_t n = 0;
-    for (int32_t k = 0; k < s->countC && k < 6; ++k)
-        append(s->listC, n, s->qualifiersC[k]);
+    uint16_t n = startList(s->listC, s->qualifiersC, s->countC);
     for (int32_t pass = 0; pass < 3; ++pass)
         for (int32_t league = 0; league < LEAGUES; ++league) {
             const LeagueRow *row = rowOf(league);
