@@ -3,10 +3,12 @@
 // (goal: under 100 ms), and a 20-team group sorted with head-to-head wins
 // (rule 30) as booking a league result does (reported); the restore by
 // replay of that season saved before its last round (goal: under 100 ms);
-// both projections of a 20-team group halfway through (reported).
+// both projections of a 20-team group halfway through (reported); preparing
+// the club's match halfway through that season (goal: under 500 us).
 #include "engine/mem/heap.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/data/tourn/tourn_init.h"
+#include "game/data/tourn/tourn_prepare.h"
 #include "game/data/tourn/tourn_project.h"
 #include "game/data/tourn/tourn_results.h"
 #include "game/data/tourn/tourn_rounds.h"
@@ -117,16 +119,22 @@ void BM_SortGroupOfTwentyWithHeadToHead(benchmark::State &state)
 }
 BENCHMARK(BM_SortGroupOfTwentyWithHeadToHead)->Unit(benchmark::kMicrosecond);
 
-// The block the front end saves before the club's last match of the season.
-void BM_RestoreSeasonBeforeItsLastRound(benchmark::State &state)
+// A type-5 season of the database's world started in the cup.
+bool startSeason(TournamentRecord *cup)
 {
     world();
     SeasonOptions options;
     options.cupType = 5;
     CupSetup setup;
     std::string error;
+    return SEASON_makeSetup(options, &setup, &error) && TOURN_initCup(cup, &setup) == 1;
+}
+
+// The block the front end saves before the club's last match of the season.
+void BM_RestoreSeasonBeforeItsLastRound(benchmark::State &state)
+{
     auto cup = std::make_unique<TournamentRecord>();
-    if (!SEASON_makeSetup(options, &setup, &error) || TOURN_initCup(cup.get(), &setup) != 1) {
+    if (!startSeason(cup.get())) {
         state.SkipWithError("the season cannot start");
         return;
     }
@@ -197,5 +205,36 @@ void BM_ProjectionsOfTwentyTeamGroup(benchmark::State &state)
     g = start;
 }
 BENCHMARK(BM_ProjectionsOfTwentyTeamGroup)->Unit(benchmark::kMicrosecond);
+
+// The club's league match once half its league season is booked: the sides
+// built from the database, the projections and the form of both teams.
+void BM_PrepareMatchHalfwayThroughASeason(benchmark::State &state)
+{
+    auto cup = std::make_unique<TournamentRecord>();
+    if (!startSeason(cup.get())) {
+        state.SkipWithError("the season cannot start");
+        return;
+    }
+    for (int32_t steps = 0; !cup->finished && steps < 20000; ++steps) {
+        TOURN_advance(cup.get());
+        const CompetitionRecord &league = cup->competitions[0];
+        if (!cup->stop && cup->fixtureInHand && cup->currentComp == 0 &&
+            league.fixturesBooked * 2 >= league.fixtureTotal)
+            break;
+        if (!cup->stop)
+            TOURN_playUserFixture(cup.get());
+        cup->stop = 0;
+    }
+    if (cup->finished || !cup->fixtureInHand) {
+        state.SkipWithError("no league fixture of the club was due");
+        return;
+    }
+    uint16_t cursor = cup->historyCursor;
+    for (auto _ : state) {
+        cup->historyCursor = cursor;
+        TOURN_prepareMatch(cup.get());
+    }
+}
+BENCHMARK(BM_PrepareMatchHalfwayThroughASeason)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 // zant-season [--data DIR] --cup-type T [--team ID] [--seeds A,B,C,D,E,F]
 //             [--dump] [--json] [--replay-check] [--save-last FILE | --restore FILE]
+//             [--matches [--halves MIN]] [--career]
 // Plays a whole competition of the built install tree (or DIR) with computer
 // scores and prints competition 0's final table, each competition's winner,
 // the fixtures booked and the wall time; --dump adds the canonical dump,
@@ -8,7 +9,13 @@
 // record: a rebuilt cup that differs exits 1. --save-last writes the block
 // saved where the club's last match was due; --restore rebuilds the cup from
 // such a file (the set-up options are then ignored) and plays it out.
+// --matches plays each of the club's fixtures as a headless match of MIN-
+// minute halves (2 unless said) on the built install tree, the cup handed
+// over as the front end hands it. --career plays seasons until the career
+// ends and prints each season's table, promoted, relegated, qualification
+// and honours.
 #include "tools/zant-season/seasonrun.h"
+#include "tools/zant-match/runner.h"
 
 #include "engine/file/filesys.h"
 #include "engine/mem/heap.h"
@@ -20,6 +27,7 @@
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/kvdb_team.h"
 #include "game/data/tourn/tourn_results.h"
+#include "game/data/tourn/tourn_season.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/text/lang.h"
 #include "platform/registry/registry.h"
@@ -40,7 +48,8 @@ namespace {
 int usage()
 {
     std::fputs("usage: zant-season [--data DIR] --cup-type T [--team ID] [--seeds A,B,C,D,E,F] [--dump] [--json]\n"
-               "                   [--replay-check] [--save-last FILE | --restore FILE]\n",
+               "                   [--replay-check] [--save-last FILE | --restore FILE]\n"
+               "                   [--matches [--halves MIN]] [--career]\n",
                stderr);
     return 2;
 }
@@ -103,6 +112,62 @@ std::string shortName(int32_t id)
     return out;
 }
 
+// The club's match as a headless match of the two prepared sides, its
+// seed from the cup's generator state so a set-up plays the same matches.
+SeasonMatch headlessMatch(int32_t halves, std::string *error)
+{
+    return [halves, error](TournamentRecord *cup, uint32_t goals[2]) {
+        RunOptions options;
+        options.halves = halves;
+        options.home = cup->fixtureInHand->homeTeam;
+        options.away = cup->fixtureInHand->awayTeam;
+        options.seed = cup->randomState[0] ^ (cup->randomState[1] << 16) ^ cup->historyCursor;
+        RunResult result;
+        bool played = RUN_match(options, &result, error);
+        // The match loads the database in its own language: the season's is put back.
+        LANG_loadDatabaseFiles(0);
+        if (!played) {
+            std::fprintf(stderr, "zant-season: match %d v %d not played: %s\n", options.home, options.away,
+                         error->c_str());
+            return;
+        }
+        goals[0] = result.score[0];
+        goals[1] = result.score[1];
+        std::printf("match %d v %d: %u-%u\n", options.home, options.away, goals[0], goals[1]);
+    };
+}
+
+std::string idList(const uint16_t *ids, int32_t n)
+{
+    std::string out;
+    for (int32_t i = 0; i < n; ++i)
+        if (ids[i])
+            out += (out.empty() ? "" : " ") + std::to_string(ids[i]);
+    return out.empty() ? "-" : out;
+}
+
+void printCareer(const std::vector<CareerSeason> &seasons, int32_t club)
+{
+    static const char *OUTCOMES[] = {"relegated, career over", "goes on", "three seasons, career over"};
+    for (size_t k = 0; k < seasons.size(); ++k) {
+        const CareerSeason &c = seasons[k];
+        const SeasonRecord &s = c.state;
+        std::printf("season %zu%s\n", k, c.played.finished ? "" : " (not finished)");
+        for (size_t r = 0; r < c.table.size(); ++r)
+            std::printf("  %2zu %5d %-15s %3d pts\n", r + 1, c.table[r].id, shortName(c.table[r].id).c_str(),
+                        c.table[r].points);
+        std::printf("  promoted: %s\n  relegated: %s\n", idList(s.promoted, 5).c_str(), idList(s.relegated, 3).c_str());
+        std::printf("  qualification: kind %d code %d\n", s.qualificationKind, s.qualificationCode);
+        int32_t flags = 0;
+        for (int32_t i = 0; i < TOURN_SEASON_LIST; ++i)
+            if (s.seasonTeams[i] == club)
+                flags = s.honourFlags[i];
+        std::printf("  honours of the club: 0x%03x (champion %d, cup %d, continental %d)\n", flags, s.finalOrder[0],
+                    s.cupWinner, s.continentalWinner);
+        std::printf("  outcome: %s\n", s.careerOutcome <= 2 ? OUTCOMES[s.careerOutcome] : "?");
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -110,7 +175,8 @@ int main(int argc, char **argv)
     std::string folder = ZANT_INSTALL_TREE;
     SeasonOptions options;
     options.cupType = -1;
-    bool dump = false, json = false, replayCheck = false;
+    bool dump = false, json = false, replayCheck = false, matches = false, career = false;
+    int32_t halves = 2;
     std::string saveLast, restore;
     for (int i = 1; i < argc; ++i) {
         long v;
@@ -118,6 +184,13 @@ int main(int argc, char **argv)
         bool more = i + 1 < argc;
         if (a == "--dump") {
             dump = true;
+        } else if (a == "--matches") {
+            matches = true;
+        } else if (a == "--career") {
+            career = true;
+        } else if (a == "--halves" && more && number(argv[i + 1], 1, 45, &v) && RUN_validHalves((int32_t)v)) {
+            halves = (int32_t)v;
+            ++i;
         } else if (a == "--replay-check") {
             replayCheck = true;
         } else if (a == "--save-last" && more) {
@@ -151,14 +224,16 @@ int main(int argc, char **argv)
     if (options.cupType < 0 || (!saveLast.empty() && !restore.empty()))
         return usage();
     std::string home;
-    if (!startFiles(folder, &home))
-        return fail("cannot start the file layer");
+    std::string error;
+    // The match runner starts the engine on the built install tree itself,
+    // once a process: the matches' database is the season's.
+    if (matches ? !RUN_start(&error) : !startFiles(folder, &home))
+        return fail("cannot start the file layer " + error);
     KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
     LANG_loadDatabaseFiles(0);
     int result = 0;
     auto cup = std::make_unique<TournamentRecord>();
     CupSetup setup;
-    std::string error;
     if (!KVDB_isAttached()) {
         result = fail("the database of " + folder + " cannot be loaded");
     } else if (!SEASON_makeSetup(options, &setup, &error)) {
@@ -168,7 +243,15 @@ int main(int argc, char **argv)
         auto start = std::chrono::steady_clock::now();
         ReplayCheck check;
         SeasonResult played;
-        if (!restore.empty())
+        SeasonMatch match = matches ? headlessMatch(halves, &error) : SeasonMatch{};
+        std::vector<CareerSeason> seasons;
+        if (career) {
+            seasons = SEASON_playCareer(cup.get(), setup, match);
+            played = seasons.empty() ? SeasonResult{} : seasons.back().played;
+            printCareer(seasons, setup.userTeams[0]);
+        } else if (matches)
+            played = SEASON_playMatches(cup.get(), setup, match);
+        else if (!restore.empty())
             played = SEASON_resume(cup.get(), block);
         else if (!saveLast.empty())
             played = SEASON_playSaving(cup.get(), setup, &block);
@@ -234,6 +317,9 @@ int main(int argc, char **argv)
                 result = fail("the cup did not finish");
         }
     }
-    std::filesystem::remove_all(home);
+    if (matches)
+        RUN_finish();
+    else
+        std::filesystem::remove_all(home);
     return result;
 }

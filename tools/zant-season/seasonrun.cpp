@@ -1,12 +1,16 @@
 // The runner's set-up and play loop.
 #include "tools/zant-season/seasonrun.h"
 
+#include "game/data/tourn/tourn_career.h"
 #include "game/data/tourn/tourn_init.h"
+#include "game/data/tourn/tourn_prepare.h"
+#include "game/data/tourn/tourn_random.h"
 #include "game/data/tourn/tourn_rounds.h"
 #include "game/data/tourn/tourn_savecup.h"
 #include "game/data/tourn/tourn_stage.h"
 
 #include "game/data/db/kvdb_league.h"
+#include "game/match/stats.h"
 
 #include <cstring>
 #include <memory>
@@ -145,6 +149,78 @@ bool sameCounters(const TournamentRecord *a, const TournamentRecord *b)
 }
 
 } // namespace
+
+namespace {
+
+// One front-end step where a due user fixture goes to the match.
+void matchStep(TournamentRecord *cup, const SeasonMatch &match, uint8_t *block)
+{
+    TOURN_advance(cup);
+    if (cup->finished)
+        return;
+    FixtureRecord *f = cup->fixtureInHand;
+    if (!cup->stop && f && (f->flagsMinute & 1) && !TOURN_isByeFixture(f)) {
+        TOURN_saveCup(cup, block, nullptr, 0, 1);
+        TOURN_prepareMatch(cup);
+        uint32_t goals[2] = {0, 0};
+        match(cup, goals);
+        MatchStats *stats = STATS_get();
+        stats->goals[0] = goals[0];
+        stats->goals[1] = goals[1];
+        TOURN_loadCup(cup, nullptr, nullptr, 0, 0, 0);
+        cup->stop = 0;
+        return;
+    }
+    if (cup->stop) {
+        cup->stop = 0;
+        return;
+    }
+    TOURN_playUserFixture(cup);
+    cup->stop = 0;
+}
+
+void playMatchesOn(TournamentRecord *cup, SeasonResult *result, const SeasonMatch &match)
+{
+    std::vector<uint8_t> block(KVTM_SAVE);
+    while (!cup->finished && result->steps < STEP_LIMIT) {
+        ++result->steps;
+        if (match)
+            matchStep(cup, match, block.data());
+        else
+            step(cup, [] {});
+    }
+    result->finished = cup->finished;
+}
+
+} // namespace
+
+SeasonResult SEASON_playMatches(TournamentRecord *cup, const CupSetup &setup, const SeasonMatch &match)
+{
+    SeasonResult result;
+    result.init = TOURN_initCup(cup, &setup);
+    if (result.init >= 0)
+        playMatchesOn(cup, &result, match);
+    return result;
+}
+
+std::vector<CareerSeason> SEASON_playCareer(TournamentRecord *cup, const CupSetup &setup, const SeasonMatch &match)
+{
+    std::vector<CareerSeason> seasons;
+    TOURN_initSeason(cup, &setup);
+    for (bool more = true; more;) {
+        CareerSeason season;
+        playMatchesOn(cup, &season.played, match);
+        season.table = SEASON_table(cup);
+        if (!season.played.finished) {
+            seasons.push_back(season);
+            break;
+        }
+        more = TOURN_nextSeason(cup) == 1;
+        season.state = *TOURN_getSeason(cup);
+        seasons.push_back(season);
+    }
+    return seasons;
+}
 
 SeasonResult SEASON_play(TournamentRecord *cup, const CupSetup &setup)
 {

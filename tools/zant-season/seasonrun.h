@@ -6,6 +6,7 @@
 #include "game/data/tourn/tourn_record.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,11 +49,32 @@ struct ReplayCheck {
 };
 ReplayCheck SEASON_replayCheck(TournamentRecord *cup, const CupSetup &setup);
 
-// The canonical text of the cup: every competition's stage, groups,
-// standings and fixtures with dates and scores.
-std::string SEASON_dump(TournamentRecord *cup);
 // The table rows of the deciding group of competition 0.
 struct SeasonRow {
     int32_t id, played, won, drawn, lost, goalsFor, goalsAgainst, points;
 };
+
+// A user's match of a prepared fixture: the home and the away side's goals;
+// the side records and the settings are prepared for it.
+using SeasonMatch = std::function<void(TournamentRecord *cup, uint32_t goals[2])>;
+
+// Plays the cup from its start the way the front end hands each user
+// fixture to the match: the cup saved, the match prepared and played, the
+// cup rebuilt from the module's block with the match's result.
+SeasonResult SEASON_playMatches(TournamentRecord *cup, const CupSetup &setup, const SeasonMatch &match);
+
+// One season of a career: competition 0's final table and the season state
+// its end left (outcome, qualification, promoted and relegated, honours).
+struct CareerSeason {
+    SeasonResult played;
+    std::vector<SeasonRow> table;
+    SeasonRecord state;
+};
+// Plays seasons until the career ends: each user fixture through `match`
+// (computer scores when it is empty).
+std::vector<CareerSeason> SEASON_playCareer(TournamentRecord *cup, const CupSetup &setup, const SeasonMatch &match);
+
+// The canonical text of the cup: every competition's stage, groups,
+// standings and fixtures with dates and scores.
+std::string SEASON_dump(TournamentRecord *cup);
 std::vector<SeasonRow> SEASON_table(TournamentRecord *cup);

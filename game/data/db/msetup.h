@@ -104,6 +104,28 @@ struct MatchTeamSetup {
     // defeat and a draw, then the best case in the same order; and the form.
     int32_t projections[6];
     int32_t form;
+    // The competition's match preparation: the squad's formation byte, the
+    // team's suspended, injured and booked players, its country (first-division
+    // league id, 0 none), a national team's kit class (1..5, 0 a club), its
+    // standing, the season's match count and the group's size, and the tie's
+    // aggregate goals. Side bits 0: a national team, 9: the season's last match.
+    uint32_t formation;
+    uint32_t suspendedCount;
+    uint32_t injuredCount;
+    uint32_t bookedCount;
+    uint32_t country;
+    uint32_t kitClass;
+    int32_t tablePosition;
+    int32_t played;
+    int32_t won;
+    int32_t drawn;
+    int32_t lost;
+    int32_t tablePoints;
+    int32_t goalsFor;
+    int32_t goalsAgainst;
+    int32_t roundsTotal;
+    int32_t tableSize;
+    uint32_t aggregateGoals;
 };
 
 MatchTeamSetup *MSETUP_getSide(int32_t side);

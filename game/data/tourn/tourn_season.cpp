@@ -4,6 +4,8 @@
 
 #include "game/data/tourn/tourn_record.h"
 
+#include "engine/debug/print.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -84,8 +86,11 @@ int32_t TOURN_addSeasonTeam(int32_t team)
     for (int32_t i = 0; i < count; ++i)
         if (g_season.seasonTeams[i] == team)
             return 0;
-    if (count >= TOURN_SEASON_LIST)
-        return -2; // the list is full: refused rather than reported as present
+    if (count >= TOURN_SEASON_LIST) {
+        // The list is full: refused rather than reported as present.
+        PRINT_printf(PRINT_ALERT, "TOURN_addSeasonTeam - season team list full, team %d refused\n", team);
+        return -2;
+    }
     g_season.seasonTeams[count] = (uint16_t)team;
     g_season.seasonTeamCount = (uint16_t)(count + 1);
     return 1;

@@ -3,6 +3,8 @@
 // there is a player to credit it to.
 #include "game/data/tourn/tourn_simulate.h"
 
+#include "game/data/tourn/tourn_prepare.h"
+
 #include "game/data/tourn/tourn_random.h"
 #include "game/data/tourn/tourn_results.h"
 #include "game/data/tourn/tourn_saveblock.h"
@@ -305,6 +307,7 @@ int32_t TOURN_updatePlayerStats(TournamentRecord *cup, int32_t player, int32_t t
 
 void TOURN_recordMatchStats(TournamentRecord *cup)
 {
+    TOURN_restoreTimeOfDay();
     if (cup->matchVoid || cup->cupType <= 2)
         return;
     const MatchStats *stats = STATS_get();
