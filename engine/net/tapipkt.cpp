@@ -239,24 +239,38 @@ void signalready()
     g_tapi.changed.notify_all();
 }
 
+// The line thread and the main thread's hang-up both change the link's open
+// word: both do it under the lock, and the thread's loop reads it so.
+void setopen(TapiLink *link, int32_t open)
+{
+    std::lock_guard<std::mutex> hold(g_tapi.lock);
+    link->open = open;
+}
+
+bool isopen(const TapiLink *link)
+{
+    std::lock_guard<std::mutex> hold(g_tapi.lock);
+    return link->open != 0;
+}
+
 void tapithread(TapiLink *link)
 {
     if (!TapiSelectModem(link->modem)) {
         g_tapi.status = TAPI_STATUSBADMODEM;
     } else if (TapiSetup(link->number[0] == 0) == 0) {
         g_tapi.status = TAPI_STATUSWAITING;
-        link->open = link->number[0] ? (placecall(link->number) ? 1 : 0) : 1;
+        setopen(link, link->number[0] ? (placecall(link->number) ? 1 : 0) : 1);
         g_tapi.finished = 0;
     } else {
         g_tapi.status = TAPI_STATUSSETUPFAILED;
     }
     signalready();
-    while (link->open) {
+    while (isopen(link)) {
         TapiMessage message;
         if (!TAPI_getmessage(&message, 100))
             continue;
         if (message.thread && message.message == ENDLOOP) {
-            link->open = 0;
+            setopen(link, 0);
             break;
         }
         if (!message.thread)
