@@ -48,6 +48,7 @@ struct Chants {
     uint16_t *generic = nullptr;
     int32_t count = 0;
     int32_t remaining = 0;
+    int32_t drawn = -1;
     char path[INSTALL_PATHSIZE] = {};
     SoundPlayParams params = {};
     ChantRecord *record = nullptr;
@@ -92,7 +93,8 @@ int32_t nextgeneric()
     if (g_chant.remaining == 0)
         g_chant.remaining = g_chant.count;
     g_chant.remaining--;
-    return g_chant.generic[g_chant.remaining];
+    g_chant.drawn = g_chant.generic[g_chant.remaining];
+    return g_chant.drawn;
 }
 
 void begin(ChantRecord &r)
@@ -238,7 +240,8 @@ void CHANT_update()
         break;
     case FADING: {
         int32_t status = SND_seqstatus(r.sequence);
-        if (due(r.deadline) || status == SND_SEQ_STOPPED || status == SND_SEQ_UNUSED) {
+        // A sequence that faded out and stopped has let its handle go.
+        if (due(r.deadline) || status == SND_SEQ_STOPPED || status == SND_SEQ_UNUSED || status < 0) {
             if (status == SND_SEQ_PLAYING)
                 SND_seqstop(r.sequence);
             unloadbank(r);
@@ -349,4 +352,9 @@ int32_t CHANT_state()
 int32_t CHANT_sequence()
 {
     return g_chant.loaded ? g_chant.record->sequence : -1;
+}
+
+int32_t CHANT_drawn()
+{
+    return g_chant.drawn;
 }

@@ -28,3 +28,5 @@ int32_t CHANT_checkinfo(const uint8_t *inf, int32_t size);
 // sequence handle, for the lifecycle's checks.
 int32_t CHANT_state();
 int32_t CHANT_sequence();
+// The chant last drawn from the generic list, -1 before the first.
+int32_t CHANT_drawn();
