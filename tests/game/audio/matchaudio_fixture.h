@@ -137,4 +137,9 @@ protected:
         SndStreamSlot *s = SND_streamslot(slot);
         return s ? s->volume : -1;
     }
+    static int32_t streamfadetarget(int32_t slot)
+    {
+        SndStreamSlot *s = SND_streamslot(slot);
+        return s ? s->fadetarget : -1;
+    }
 };
