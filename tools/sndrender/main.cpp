@@ -9,8 +9,10 @@
 // FILE OUT.wav --bank BANK" plays a note sequence on the bank; "sndrender
 // --crowd FILE.crd OUT.wav --bank BANK --intensity A:B:SECONDS --event
 // K@SECONDS" plays a crowd bed whose intensity moves from A to B. "sndrender --describe FILE.wav" prints levels and frequencies of
-// a WAV file, a quarter second at a time.
+// a WAV file, a quarter second at a time. "sndrender --music ROOT" writes
+// the install tree's music, rendered through the library.
 #include "tools/sndrender/measure.h"
+#include "tools/sndrender/music.h"
 #include "tools/sndrender/render.h"
 #include "tools/zantdata/cli.h"
 
@@ -35,7 +37,8 @@ int usage()
                "                 [--event K@SECONDS ...] [--seconds S] [--rate R]\n"
                "       sndrender --stream FILE.str [FILE.str ...] OUT.wav [--seconds S] [--rate R]\n"
                "                 [--channels 1|2] [--quality Q] [--reverb PRESET]\n"
-               "       sndrender --describe FILE.wav\n",
+               "       sndrender --describe FILE.wav\n"
+               "       sndrender --music ROOT\n",
                stderr);
     return 2;
 }
@@ -81,6 +84,8 @@ int main(int argc, char **argv)
     MEM_init(16 << 20);
     RenderJob job;
     std::string error;
+    if (argc == 3 && std::strcmp(argv[1], "--music") == 0)
+        return SNDR_writemusic(argv[2], &error) ? 0 : failed(error);
     int first = 3;
     if (std::strcmp(argv[1], "--stream") == 0) {
         // The files up to the WAV file, which ends them.
