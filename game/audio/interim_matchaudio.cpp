@@ -1,22 +1,8 @@
-// Interim match audio: the match's effects, jingles, cues, speech and
-// commentary make no sound yet; the audio and commentary modules replace
-// these entries with their own.
-#include "game/audio/audio.h"
+// Interim match audio: the match's cues and commentary make no sound yet;
+// the match audio cue and commentary modules replace these entries with
+// their own.
 #include "game/audio/commentary.h"
 #include "game/audio/maud.h"
-#include "game/audio/music.h"
-#include "game/audio/speech.h"
-
-void AUD_update() {}
-void AUD_pause() {}
-void AUD_resume() {}
-void AUD_matchstart() {}
-void AUD_matchstop() {}
-
-void MUSIC_loadoops() {}
-void MUSIC_oopsupdate() {}
-void MUSIC_stopoops() {}
-void MUSIC_freeoops() {}
 
 void MAUD_registerListeners() {}
 void MAUD_tick() {}
@@ -37,12 +23,3 @@ void COMM_saySceneLine2(int32_t n)
 
 void COMM_sceneStep() {}
 void MAUD_sceneCue() {}
-
-void SPEECH_load() {}
-void SPEECH_stop() {}
-void SPEECH_reset() {}
-
-void CHANT_stop(int32_t fade)
-{
-    (void)fade;
-}

@@ -20,6 +20,8 @@
 //   stream MANIFEST OUT                  a stream file (".str") from its manifest
 //   seq SCORE OUT                        a note sequence from its score
 //   crowd MANIFEST OUT                   a crowd-layer file ("CRDl") from its manifest
+//   speech PHRASES OUTDIR [--db DIR] [--jobs N] [--cache DIR] [--builtin]
+//                                        the commentator's voice and its archive
 //   formation [SOURCE [OUT]]             the formation data "formdata.kpr"
 //   camera [SOURCE [OUT]]                the match camera data "camera.dat"
 //   y3d SOURCE OUT                       a Y3D object file from its text source
@@ -36,6 +38,7 @@
 #include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/audio/audio_data.h"
+#include "tools/zantdata/audio/speech_data.h"
 #include "tools/zantdata/bank_command.h"
 #include "tools/zantdata/stream_command.h"
 #include "tools/zantdata/big_writer.h"
@@ -212,6 +215,7 @@ constexpr Command kCommands[] = {
     {"stream", STRW_command},
     {"seq", AUDW_seqcommand},
     {"crowd", AUDW_crowdcommand},
+    {"speech", SPEECHD_command},
     {"db", DB_command},
     {"formation", FORMW_command},
     {"camera", CAMW_command},
