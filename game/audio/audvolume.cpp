@@ -5,7 +5,7 @@
 
 #include "game/audio/audlayer.h"
 #include "game/audio/crowd.h"
-#include "game/audio/interim_maud.h"
+#include "game/audio/maud.h"
 #include "game/match/settings.h"
 
 namespace {

@@ -1,9 +1,7 @@
-// Interim match audio: the match's effects, jingles, cues, speech and
-// commentary make no sound yet; the audio and commentary modules replace
-// these entries with their own.
+// Interim match audio: the match's sound start and stop, jingles, speech
+// and chants make no sound yet; the game audio layer replaces these entries
+// with its own.
 #include "game/audio/audio.h"
-#include "game/audio/commentary.h"
-#include "game/audio/maud.h"
 #include "game/audio/music.h"
 #include "game/audio/speech.h"
 
@@ -17,26 +15,6 @@ void MUSIC_loadoops() {}
 void MUSIC_oopsupdate() {}
 void MUSIC_stopoops() {}
 void MUSIC_freeoops() {}
-
-void MAUD_registerListeners() {}
-void MAUD_tick() {}
-void MAUD_reset() {}
-void MAUD_periodEndCrowd() {}
-
-void COMM_sayPeriodEnd() {}
-
-void COMM_saySceneLine(int32_t n)
-{
-    (void)n;
-}
-
-void COMM_saySceneLine2(int32_t n)
-{
-    (void)n;
-}
-
-void COMM_sceneStep() {}
-void MAUD_sceneCue() {}
 
 void SPEECH_load() {}
 void SPEECH_stop() {}

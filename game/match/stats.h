@@ -140,6 +140,8 @@ void STATS_findTopAttacker(uint32_t *team, uint32_t *slot);
 void STATS_findTopDefender(uint32_t *team, uint32_t *slot);
 void STATS_findBestPlayer(uint32_t *team, uint32_t *slot);
 uint32_t STATS_getWinner();
+// 0 or 1 the side ahead, 2 level: the winner's rule at any moment.
+int32_t STATS_leadingTeam();
 int32_t STATS_isLateSecondHalf();
 int32_t STATS_isExtraTime();
 int32_t STATS_isAngledShotChance(const MatchPlayer *player, const GamePoint *point, const MatchPlayer *keeper);

@@ -20,6 +20,7 @@
 //   stream MANIFEST OUT                  a stream file (".str") from its manifest
 //   seq SCORE OUT                        a note sequence from its score
 //   crowd MANIFEST OUT                   a crowd-layer file ("CRDl") from its manifest
+//   cues TEXT OUT                        a cue parameter file ("audsfx.w") from its text
 //   formation [SOURCE [OUT]]             the formation data "formdata.kpr"
 //   camera [SOURCE [OUT]]                the match camera data "camera.dat"
 //   y3d SOURCE OUT                       a Y3D object file from its text source
@@ -36,6 +37,7 @@
 #include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/audio/audio_data.h"
+#include "tools/zantdata/audio/cue_writer.h"
 #include "tools/zantdata/bank_command.h"
 #include "tools/zantdata/stream_command.h"
 #include "tools/zantdata/big_writer.h"
@@ -80,6 +82,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata aimain [OUT]\n"
                                    "       zantdata bank MANIFEST OUT\n"
                                    "       zantdata stream MANIFEST OUT.str\n"
+                                   "       zantdata cues TEXT OUT\n"
                                    "       zantdata db OUT\n"
                                    "       zantdata formation [SOURCE [OUT]]\n"
                                    "       zantdata camera [SOURCE [OUT]]\n"
@@ -212,6 +215,7 @@ constexpr Command kCommands[] = {
     {"stream", STRW_command},
     {"seq", AUDW_seqcommand},
     {"crowd", AUDW_crowdcommand},
+    {"cues", CUEW_command},
     {"db", DB_command},
     {"formation", FORMW_command},
     {"camera", CAMW_command},

@@ -23,6 +23,7 @@
 #include "game/app/config.h"
 #include "game/audio/codec/lpccodec.h"
 #include "game/audio/crowd.h"
+#include "game/audio/maud/maudparams.h"
 #include "game/audio/snd/sndcrowd.h"
 #include "game/audio/codec/xacodec.h"
 #include "game/audio/snd/sndspeech.h"
@@ -282,6 +283,13 @@ bool checksEvents(const Bytes &seed)
         return false;
     size_t inf = std::min<size_t>(seed[0] | seed[1] << 8, seed.size() - 2);
     return CROWD_checkevents(seed.data() + 2, (int32_t)inf, (int32_t)(seed.size() - 2 - inf)) == 1;
+}
+
+bool takesCueParams(const Bytes &seed)
+{
+    CueParams params;
+    const char *field = nullptr;
+    return MAUD_unpackParams(seed.data(), (int32_t)seed.size(), &params, &field) == 1;
 }
 
 bool polls(const Bytes &seed)
@@ -757,6 +765,7 @@ const std::map<std::string, Folder> &folders()
         {"y3d", {loadsY3d, {"cut.y3d"}}},
         {"atresponse", {readsModem, {}}},
         {"replay", {playsHighlight, {"badcount.bin"}}},
+        {"cueparams", {takesCueParams, {"refused.bin"}}},
     };
     return table;
 }
