@@ -85,6 +85,8 @@ struct AudioDuck {
 AudioDuck *AUD_duck();
 // Both levels 100, the ramp off: at every match audio start.
 void AUD_resetduck();
+// Ramps the duck level to target over the timer ticks (at least 1).
+void AUD_setduck(int32_t target, int32_t ticks);
 
 // The audio heap and the match's two archives (0 "audres.big", kept for the
 // match; 1 "audtmp.big", freed after the match audio start).

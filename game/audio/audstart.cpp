@@ -5,6 +5,7 @@
 
 #include "engine/mem/heap.h"
 #include "engine/sys/sysinfo.h"
+#include "engine/timer/timer.h"
 #include "game/audio/audlayer.h"
 #include "game/audio/maud.h"
 #include "game/audio/music.h"
@@ -161,4 +162,10 @@ int AUD_startcount()
 uint32_t AUD_heapsize()
 {
     return g_start.heapsize;
+}
+
+int32_t AUD_tickrate()
+{
+    int32_t rate = TIMER_rate();
+    return rate > 0 ? rate : 100;
 }

@@ -4,8 +4,11 @@
 #include "game/audio/audio.h"
 
 #include "game/audio/audlayer.h"
+#include "game/audio/chant.h"
 #include "game/audio/crowd.h"
 #include "game/audio/maud.h"
+#include "game/audio/music.h"
+#include "game/audio/speech.h"
 #include "game/match/settings.h"
 
 namespace {
@@ -13,8 +16,9 @@ namespace {
 struct AudioVolumes {
     int32_t option[AUD_OPTIONCOUNT] = {};
     int32_t saved[AUD_OPTIONCOUNT] = {};
-    AudioApply apply[AUD_OPTIONCOUNT] = {nullptr, nullptr, nullptr, CROWD_applyvolume, CROWD_refresh,
-                                         nullptr, nullptr, nullptr, nullptr};
+    AudioApply apply[AUD_OPTIONCOUNT] = {nullptr,           nullptr,       CHANT_applyvolume,
+                                         CROWD_applyvolume, CROWD_refresh, SPEECH_applyvolume,
+                                         MUSIC_applyvolume, nullptr,       nullptr};
     AudioDuck duck = {100, 100, 0, 0, 0, 0, 100};
     int paused = 0;
 };
@@ -164,6 +168,11 @@ int32_t AUD_settingssoundbank()
 void AUD_clearpause()
 {
     g_vol.paused = 0;
+}
+
+void AUD_setpause(int paused)
+{
+    g_vol.paused = paused;
 }
 
 int AUD_paused()

@@ -14,6 +14,11 @@ struct GamePoint;
 // MAUD_setHooks (maudhooks.h) keeps only slots 0 and 1 in practice and
 // slots 0-4 in a match without referee and commentary.
 
+// The routines last handed to MAUD_setHooks, as given; 1 between
+// MAUD_loadMatchAudio and MAUD_freeMatchAudio.
+const MatchAudioHooks *MAUD_hooks();
+int32_t MAUD_matchAudioLoaded();
+
 // Each hook call as a line "tick slot args" on the file (null: none).
 void MAUD_setCueLog(std::FILE *file);
 

@@ -48,6 +48,9 @@ SrmPacket *SRM_loadregion(const char *name, uint32_t offset, void *buffer, uint3
                           uint32_t priority);
 
 int32_t SRM_requeststate(const SrmPacket *packet);
+// The sound library's id of a stream request once it has started on its
+// slot (for SND_streamstatus), 0xFFFFFFFF before.
+uint32_t SRM_streamrequest(const SrmPacket *packet);
 // 1 when the packet was waiting or running (it is then cancelled), else 0.
 int32_t SRM_cancel(SrmPacket *packet);
 // Drops every request of the stream slot; the slot plays on.

@@ -10,6 +10,7 @@
 #include "game/audio/commentary.h"
 #include "game/audio/maud.h"
 #include "game/audio/music.h"
+#include "game/audio/chant.h"
 #include "game/audio/speech.h"
 #include "game/audio/srm.h"
 #include "game/fe/screens/controller.h"
@@ -87,7 +88,7 @@ void MATCH_resetForKickoff(uint32_t restart)
         AI_stopScenes();
         CHANT_stop(0);
         SPEECH_stop();
-        SPEECH_reset();
+        SPEECH_release();
     }
     AI_resetForKickoff(RNG_next());
     AI_buildPeriodTable(0, 0);

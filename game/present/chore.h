@@ -9,6 +9,8 @@ void CHORE_init(const void *data, int32_t flag);
 void CHORE_registerEvents();
 void CHORE_update();
 int32_t CHORE_getReplaySpeed();
+// Nonzero while a scene holds the players.
+int32_t CHORE_isHoldingPlayers();
 void CHORE_shutdown();
 // The current sequence's block (18 words), read by the scene choice.
 void CHORE_getSequenceState(uint32_t out[18]);

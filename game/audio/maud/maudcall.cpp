@@ -5,7 +5,7 @@
 
 #include "game/audio/comm/commstate.h"
 #include "game/audio/comm/commwhere.h"
-#include "game/audio/maud/interim_maudneeds.h"
+#include "game/audio/speech.h"
 #include "game/data/db/kvdb_player.h"
 #include "game/match/ai.h"
 #include "game/match/team.h"

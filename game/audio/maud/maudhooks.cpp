@@ -19,6 +19,7 @@ void noDuck(int32_t, int32_t, int32_t, int32_t) {}
 constexpr MatchAudioHooks kNone = {noEffect, noSample, noCrowd, noLevel, noLevel, noChant, noFade, noDuck};
 
 MatchAudioHooks g_hooks = kNone;
+MatchAudioHooks g_given = {};
 std::FILE *g_log = nullptr;
 MaudState g_state = {};
 
@@ -48,6 +49,7 @@ MaudState &MAUD_state()
 void MAUD_setHooks(const MatchAudioHooks *hooks)
 {
     g_hooks = kNone;
+    g_given = hooks ? *hooks : MatchAudioHooks{};
     if (!hooks)
         return;
     take(&g_hooks.playEffect, hooks->playEffect);
@@ -63,6 +65,16 @@ void MAUD_setHooks(const MatchAudioHooks *hooks)
         take(&g_hooks.fadeChants, hooks->fadeChants);
         take(&g_hooks.speechDuck, hooks->speechDuck);
     }
+}
+
+const MatchAudioHooks *MAUD_hooks()
+{
+    return &g_given;
+}
+
+int32_t MAUD_matchAudioLoaded()
+{
+    return MAUD_state().timerList != nullptr;
 }
 
 void MAUD_setCueLog(std::FILE *file)

@@ -8,7 +8,8 @@
 #include "game/audio/comm/commstate.h"
 #include "game/audio/commentary.h"
 #include "game/audio/crowd.h"
-#include "game/audio/maud/interim_maudneeds.h"
+#include "game/audio/speech.h"
+#include "game/audio/music.h"
 #include "game/match/ai.h"
 #include "game/match/team.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/sys/rand.h"
 #include "game/audio/comm/commstate.h"
-#include "game/audio/maud/interim_maudneeds.h"
+#include "game/audio/speech.h"
 #include "game/match/ai.h"
 #include "game/match/pitch.h"
 #include "game/match/settings.h"

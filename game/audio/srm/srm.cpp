@@ -402,6 +402,11 @@ int32_t SRM_requeststate(const SrmPacket *packet)
     return packet ? packet->result : 0;
 }
 
+uint32_t SRM_streamrequest(const SrmPacket *packet)
+{
+    return packet && streamkind(packet) ? packet->operation : (uint32_t)-1;
+}
+
 int32_t SRM_cancel(SrmPacket *packet)
 {
     if (!g_srm.running || !packet)

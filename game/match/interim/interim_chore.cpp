@@ -29,6 +29,7 @@ struct ChoreState {
     uint32_t pending;
     int32_t nextRequest; // the scene request the next wait asks for, 0 none
     uint32_t sceneHeld;  // a wait is held until the scene has ended
+    uint32_t holding;    // the players are held while a scene plays
 };
 ChoreState g_chore;
 
@@ -93,10 +94,12 @@ void CHORE_update()
         uint16_t state = CUTSCENE_getState();
         if (state == SCENESTATE_PREPARED) {
             AI_holdPlayers();
+            g_chore.holding = 1;
             CUTSCENE_setState(SCENESTATE_PLAYING);
         } else if (state == SCENESTATE_IDLE) {
             // The scene has ended (or its preparation failed).
             AI_releasePlayers();
+            g_chore.holding = 0;
             g_chore.sceneHeld--;
             g_chore.pending++;
         }
@@ -105,6 +108,11 @@ void CHORE_update()
         g_chore.pending--;
         REF_queueRequest(0);
     }
+}
+
+int32_t CHORE_isHoldingPlayers()
+{
+    return g_chore.holding ? 1 : 0;
 }
 
 int32_t CHORE_getReplaySpeed()
