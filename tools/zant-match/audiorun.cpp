@@ -5,6 +5,7 @@
 // device will pass next. So a seed gives the same file on every machine.
 #include "tools/zant-match/audiorun.h"
 
+#include "engine/sys/rand.h"
 #include "engine/timer/timer.h"
 #include "game/audio/maud.h"
 #include "game/audio/snd/snd.h"
@@ -67,6 +68,9 @@ bool ARUN_start(const AudioRunOptions &o, std::string *error)
         MAUD_setCueLog(g_audio.cueLog);
     }
     g_audio.manual = !o.wavPath.empty() && !o.live;
+    // The cues' draws come from the engine's generator: each run starts it
+    // where a fresh program does.
+    RAND_seed(0);
     if (g_audio.manual) {
         SNDDEV_setwav(o.wavPath.c_str(), 1);
         SNDDEV_use(&SNDDEV_wav);
