@@ -55,7 +55,7 @@ bool shotHush(const MatchPlayer *p)
 {
     const MatchFacts *f = STATS_getFacts();
     return f->flagA && p && !isKeeper(p) && !(MATCH_getBall()->flags & BALL_OUT) &&
-           (f->eventKind < 1 || f->eventKind > 4);
+           (f->flightOutcome < 1 || f->flightOutcome > 4);
 }
 
 int32_t lerp16(int32_t from, int32_t to, int32_t num, int32_t den)
