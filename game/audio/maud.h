@@ -19,6 +19,8 @@ struct GamePoint;
 const MatchAudioHooks *MAUD_hooks();
 int32_t MAUD_matchAudioLoaded();
 
+const char *MAUD_getVersion();
+
 // Each hook call as a line "tick slot args" on the file (null: none).
 void MAUD_setCueLog(std::FILE *file);
 

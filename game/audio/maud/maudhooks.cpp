@@ -8,6 +8,10 @@
 
 namespace {
 
+// The module's version text, which nothing reads.
+constexpr char kVersion[] = "$ZANTVER$AUDIOCMNV4-10-7      ";
+static_assert(sizeof kVersion == 31, "the version text is 30 characters");
+
 void noEffect(int32_t, int32_t) {}
 void noCrowd(uint16_t, uint16_t) {}
 void noSample(int32_t, int32_t, int32_t, int32_t) {}
@@ -40,6 +44,11 @@ void log(int slot, int n, const int32_t *args)
 }
 
 } // namespace
+
+const char *MAUD_getVersion()
+{
+    return kVersion;
+}
 
 MaudState &MAUD_state()
 {

@@ -118,6 +118,11 @@ TEST_F(CueHooks, TheCueLogShowsEachCallWithItsTick)
     EXPECT_STREQ(buffer, "42 1 1 7 -30 55\n42 7 90 20 0 150\n");
 }
 
+TEST(CueModule, CarriesItsVersionText)
+{
+    EXPECT_STREQ(MAUD_getVersion(), "$ZANTVER$AUDIOCMNV4-10-7      ");
+}
+
 using CueTallies = MaudTest;
 
 TEST_F(CueTallies, PlayerAndTeamSumsSkipOwnGoals)
