@@ -4,6 +4,9 @@ ZANT_PACKAGES=(g++ cmake make libsdl2-dev libgtest-dev libgmock-dev libbenchmark
 # The data builder rasterises the front end's fonts with FreeType from these
 # outline fonts; the game never links FreeType.
 ZANT_PACKAGES+=(libfreetype-dev fonts-dejavu-core fonts-noto-cjk)
+# The commentator's voice is spoken by espeak-ng when the data is built; the
+# game never links it.
+ZANT_PACKAGES+=(espeak-ng)
 # The network tests make their namespaces and links with ip.
 ZANT_PACKAGES+=(iproute2)
 

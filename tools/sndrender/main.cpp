@@ -10,8 +10,10 @@
 // --crowd FILE.crd OUT.wav --bank BANK --intensity A:B:SECONDS --event
 // K@SECONDS" plays a crowd bed whose intensity moves from A to B. "sndrender --describe FILE.wav" prints levels and frequencies of
 // a WAV file, a quarter second at a time; with --onsets the times and levels
-// where sounds start.
+// where sounds start. "sndrender --music ROOT" writes the install tree's
+// music, rendered through the library.
 #include "tools/sndrender/measure.h"
+#include "tools/sndrender/music.h"
 #include "tools/sndrender/render.h"
 #include "tools/zantdata/cli.h"
 
@@ -36,7 +38,8 @@ int usage()
                "                 [--event K@SECONDS ...] [--seconds S] [--rate R]\n"
                "       sndrender --stream FILE.str [FILE.str ...] OUT.wav [--seconds S] [--rate R]\n"
                "                 [--channels 1|2] [--quality Q] [--reverb PRESET]\n"
-               "       sndrender --describe FILE.wav [--onsets]\n",
+               "       sndrender --describe FILE.wav [--onsets]\n"
+               "       sndrender --music ROOT\n",
                stderr);
     return 2;
 }
@@ -84,6 +87,8 @@ int main(int argc, char **argv)
     MEM_init(16 << 20);
     RenderJob job;
     std::string error;
+    if (argc == 3 && std::strcmp(argv[1], "--music") == 0)
+        return SNDR_writemusic(argv[2], &error) ? 0 : failed(error);
     int first = 3;
     if (std::strcmp(argv[1], "--stream") == 0) {
         // The files up to the WAV file, which ends them.

@@ -21,6 +21,8 @@
 //   seq SCORE OUT                        a note sequence from its score
 //   crowd MANIFEST OUT                   a crowd-layer file ("CRDl") from its manifest
 //   cues TEXT OUT                        a cue parameter file ("audsfx.w") from its text
+//   speech PHRASES OUTDIR [--db DIR] [--jobs N] [--cache DIR] [--builtin]
+//                                        the commentator's voice and its archive
 //   formation [SOURCE [OUT]]             the formation data "formdata.kpr"
 //   camera [SOURCE [OUT]]                the match camera data "camera.dat"
 //   y3d SOURCE OUT                       a Y3D object file from its text source
@@ -38,6 +40,7 @@
 #include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/audio/audio_data.h"
 #include "tools/zantdata/audio/cue_writer.h"
+#include "tools/zantdata/audio/speech_data.h"
 #include "tools/zantdata/bank_command.h"
 #include "tools/zantdata/stream_command.h"
 #include "tools/zantdata/big_writer.h"
@@ -216,6 +219,7 @@ constexpr Command kCommands[] = {
     {"seq", AUDW_seqcommand},
     {"crowd", AUDW_crowdcommand},
     {"cues", CUEW_command},
+    {"speech", SPEECHD_command},
     {"db", DB_command},
     {"formation", FORMW_command},
     {"camera", CAMW_command},

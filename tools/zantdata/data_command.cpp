@@ -6,6 +6,7 @@
 #include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/audio/audio_data.h"
 #include "tools/zantdata/audio/cue_writer.h"
+#include "tools/zantdata/audio/speech_data.h"
 #include "tools/zantdata/camera_writer.h"
 #include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/cli.h"
@@ -55,6 +56,7 @@ const DataWriter kDataWriters[] = {
     {"stadia, nets and pitch-side objects (data\\enviro)", SCENERY_writeInstall},
     {"sound banks and archives (data\\audio\\sndmisc)", AUDW_writeinstall},
     {"cue parameters (data\\audio\\audsfx.w, audsfx2.w)", CUEW_writeinstall},
+    {"commentator's voice (data\\audio\\spc)", SPEECHD_writeinstall},
 };
 
 } // namespace

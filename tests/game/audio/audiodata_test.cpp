@@ -7,6 +7,10 @@
 #include "game/audio/snd/sndseq.h"
 #include "tests/game/audio/audlayer_fixture.h"
 #include "tools/zantdata/audio/audio_data.h"
+#include "tools/zantdata/audio/chant_data.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -83,6 +87,42 @@ TEST_F(AudioData, EveryFileEntryAndSampleIsThere)
     AUD_freetemparchive();
     CROWD_free();
     SFX_freematch();
+    AUD_freeresarchive();
+}
+
+// Every chant's region is a bank whole within the buffer the layer reads it
+// into, and the shared sequence sounds its voices, claps and drum on it.
+TEST_F(AudioData, EveryChantIsABankTheChantSequencePlays)
+{
+    ASSERT_EQ(AUD_loadarchives(), 1);
+    int32_t eamsize = 0, infsize = 0;
+    const void *eam = AUD_findresource(0, "chant.eam", &eamsize);
+    const auto *inf = static_cast<const uint8_t *>(AUD_findresource(1, "chant.inf", &infsize));
+    ASSERT_NE(eam, nullptr);
+    ASSERT_NE(inf, nullptr);
+    int32_t chants = inf[4] | inf[5] << 8, generic = 0;
+    ASSERT_EQ(infsize, 6 + 2 * chants);
+    std::ifstream in(install_ + "/data/audio/sndmisc/chant.cat", std::ios::binary);
+    Bytes cat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(cat.size(), (size_t)chants * CHANTW_STRIDE) << "the last region reads whole";
+    for (int32_t c = 0; c < chants; c++) {
+        SCOPED_TRACE(c);
+        generic += (inf[6 + 2 * c + 1] & 0x40) ? 1 : 0;
+        int32_t bank = -1;
+        ASSERT_GE(SND_bankregister(&bank, cat.data() + (size_t)c * CHANTW_STRIDE, (int32_t)CHANTW_STRIDE), 0);
+        for (int32_t sample = 0; sample < 3; sample++)
+            EXPECT_GE(plays(bank, sample), 0) << sample;
+        SoundPlayParams p;
+        SND_defaultparams(&p);
+        int32_t seq = SND_seqstart(&p, eam, eamsize, bank, -1);
+        ASSERT_GE(seq, 0);
+        tick(3);
+        EXPECT_GE(playing().size(), 3u) << "a chord of voices and the drum";
+        SND_seqstop(seq);
+        SND_bankunload(bank);
+    }
+    EXPECT_GE(generic, 8);
+    AUD_freetemparchive();
     AUD_freeresarchive();
 }
 

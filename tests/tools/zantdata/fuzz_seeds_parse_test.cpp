@@ -22,8 +22,11 @@
 #include "tools/zantdata/big_writer.h"
 #include "game/app/config.h"
 #include "game/audio/codec/lpccodec.h"
+#include "game/audio/chant.h"
 #include "game/audio/crowd.h"
 #include "game/audio/maud/maudparams.h"
+#include "game/audio/music.h"
+#include "game/audio/speechstate.h"
 #include "game/audio/snd/sndcrowd.h"
 #include "game/audio/codec/xacodec.h"
 #include "game/audio/snd/sndspeech.h"
@@ -290,6 +293,26 @@ bool takesCueParams(const Bytes &seed)
     CueParams params;
     const char *field = nullptr;
     return MAUD_unpackParams(seed.data(), (int32_t)seed.size(), &params, &field) == 1;
+}
+
+// A u32 phrase-file size, then a u16 size and the phrase index.
+bool opensSpeech(const Bytes &seed)
+{
+    if (seed.size() < 6)
+        return false;
+    uint32_t phrasebytes = seed[0] | seed[1] << 8 | seed[2] << 16 | (uint32_t)seed[3] << 24;
+    size_t n = std::min<size_t>(seed[4] | seed[5] << 8, seed.size() - 6);
+    return SPEECH_checkindex(seed.data() + 6, (int32_t)n, phrasebytes, nullptr, nullptr, nullptr, nullptr) == 1;
+}
+
+bool readsChants(const Bytes &seed)
+{
+    return CHANT_checkinfo(seed.data(), (int32_t)seed.size()) == 1;
+}
+
+bool listsMusic(const Bytes &seed)
+{
+    return MUSIC_checklist(seed.data(), (int32_t)seed.size(), MUSIC_MAXTRACKS) > 0;
 }
 
 bool polls(const Bytes &seed)
@@ -738,6 +761,9 @@ const std::map<std::string, Folder> &folders()
         {"seq", {sequences, {}}},
         {"crd", {opensCrowd, {"curveout.crd"}}},
         {"crowdevents", {checksEvents, {"decreasing.bin"}}},
+        {"speechres", {opensSpeech, {"pastfile.bin"}}},
+        {"chantinfo", {readsChants, {}}},
+        {"musiclist", {listsMusic, {}}},
         {"lpc", {vocodes, {}}},
         {"periods", {stretches, {"refused.bin"}}},
         {"sheet", {takesSheet, {"badrow.bin"}}},

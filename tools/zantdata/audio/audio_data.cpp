@@ -3,6 +3,7 @@
 // archives, each with the CRC trailer the install layer checks.
 #include "tools/zantdata/audio/audio_data.h"
 
+#include "tools/zantdata/audio/chant_data.h"
 #include "tools/zantdata/audio/crowd_manifest.h"
 #include "tools/zantdata/audio/seq_score.h"
 #include "tools/zantdata/bank_command.h"
@@ -130,19 +131,27 @@ bool AUDW_writeinstall(const std::string &root, std::string *error)
         !CRDM_buildfile(ASSETS + "/crowd/rain.crowd", &raincrd, error) ||
         !AUDW_crowdevents(ASSETS + "/crowd/events.score", &inf, &cat, error))
         return false;
+    std::vector<uint8_t> chanteam, chantinf, chantcat;
+    if (!SEQS_compilefile(ASSETS + "/chants/chant.score", &chanteam, error) ||
+        !CHANTW_build(&chantinf, &chantcat, error))
+        return false;
     std::vector<BigMember> res, tmp, sfx;
     res.push_back({"crowd.crd", crowdcrd});
     res.push_back({"rain.crd", raincrd});
+    res.push_back({"chant.eam", chanteam});
     tmp.push_back({"crowd.bnk", crowdbnk});
     tmp.push_back({"rain.bnk", rainbnk});
     tmp.push_back({"cmidi.bnk", cmidi});
     tmp.push_back({"crowd.inf", inf});
     tmp.push_back({"crowd.cat", cat});
     tmp.push_back({"besfx.bnk", besfx});
+    tmp.push_back({"chant.inf", chantinf});
     // Entry 0 the effects by id, entry 1 the distant samples: found by index.
     sfx.push_back({"sfx.bnk", matchsfx});
     sfx.push_back({"distant.bnk", distant});
-    return writefile(folder + "/fesfx.bnk", fesfx, true, error) && archive(res, folder + "/audres.big", error) &&
+    // The chants' banks are read a region at a time: no trailer.
+    return writefile(folder + "/fesfx.bnk", fesfx, true, error) &&
+           writefile(folder + "/chant.cat", chantcat, false, error) && archive(res, folder + "/audres.big", error) &&
            archive(tmp, folder + "/audtmp.big", error) && archive(sfx, folder + "/audsfx00.big", error);
 }
 

@@ -1,0 +1,198 @@
+// The speech data builder: the phrase file's refusals, the archive's index
+// over the sample files, the same bytes from every build and the cache, the
+// index's limits, and espeak-ng's recordings through the speech encoder.
+#include "tools/zantdata/audio/speech_data.h"
+
+#include "game/audio/speechstate.h"
+#include "tools/zantdata/audio/speech_archive.h"
+#include "tools/zantdata/stream_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/file/big.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+const char *const TEXTS = "# a comment\n"
+                          "799 0 That's all from us.\n"
+                          "799 1 Goodbye.\n"
+                          "1380 0 Well.\n"
+                          "10 0 What a save!\n";
+
+std::vector<SpeechText> parsed(const std::string &text = TEXTS)
+{
+    std::vector<SpeechText> out;
+    std::string error;
+    EXPECT_TRUE(SPEECHD_parse(text, "phrases.txt", &out, &error)) << error;
+    return out;
+}
+
+SpeechNames names()
+{
+    SpeechNames n;
+    n.teams = {{7, "Rovers"}, {9, "United"}};
+    n.players = {{1000, "Smith"}, {1001, "Jones"}, {1002, "Smith"}};
+    return n;
+}
+
+SpeechFiles build(int32_t jobs, const std::string &cache = "")
+{
+    SpeechFiles f;
+    std::string error;
+    EXPECT_TRUE(SPEECHD_build(parsed(), names(), SPEECHV_builtin(), 0, jobs, cache, &f, &error)) << error;
+    return f;
+}
+
+const uint8_t *member(const SpeechFiles &f, const char *name, int32_t *size)
+{
+    uint32_t offset = 0, bytes = 0;
+    const void *a = f.archive.data();
+    if (!BIG_findentry(a, f.archive.size(), f.archive.size(), name, 0, &offset, &bytes))
+        return nullptr;
+    *size = (int32_t)bytes;
+    return f.archive.data() + offset;
+}
+
+TEST(SpeechData, PhraseFilesThatCannotBeBuiltAreRefusedWithTheirLine)
+{
+    struct Case {
+        const char *text, *why;
+    } cases[] = {
+        {"1472 0 Too far.\n", "phrases.txt:1: phrase id 1472 is not 0..1471"},
+        {"5 127 Too many.\n", "phrases.txt:1: variant 127 is not 0..126"},
+        {"5 0 One.\n5 0 Again.\n", "phrases.txt:2: phrase 5 variant 0 given twice"},
+        {"5 1 Second.\n", "phrases.txt: phrase 5 has variant 1 but no variant 0"},
+        {"5 0\n", "phrases.txt:1: phrase 5 has no text"},
+        {"\nfive 0 Text.\n", "phrases.txt:2: a line is \"ID VARIANT TEXT\""},
+    };
+    for (const Case &c : cases) {
+        std::vector<SpeechText> out;
+        std::string error;
+        EXPECT_FALSE(SPEECHD_parse(c.text, "phrases.txt", &out, &error));
+        EXPECT_EQ(error, c.why);
+    }
+}
+
+TEST(SpeechData, TheIndexGivesEveryTextAVariantInsideThePhraseFile)
+{
+    SpeechFiles f = build(1);
+    int32_t size = 0, language = -1, samples = 0;
+    const uint8_t *idx = member(f, "phrase.idx", &size), *index = nullptr, *table = nullptr;
+    ASSERT_NE(idx, nullptr);
+    ASSERT_EQ(SPEECH_checkindex(idx, size, f.phrases.size(), &language, &index, &samples, &table), 1);
+    EXPECT_EQ(samples, 4);
+    auto variants = [index](int id) { return (index[2 * id + 2] | index[2 * id + 3] << 8) - (index[2 * id] | index[2 * id + 1] << 8); };
+    EXPECT_EQ(variants(799), 2);
+    EXPECT_EQ(variants(1380), 1);
+    EXPECT_EQ(variants(10), 1);
+    EXPECT_EQ(variants(11), 0) << "an id without a text has no variants";
+    int32_t tsize = 0, psize = 0;
+    SpeechOffsets teams, players;
+    const uint8_t *teamsoff = member(f, "teams.off", &tsize), *playersoff = member(f, "players.off", &psize);
+    ASSERT_EQ(SPEECH_checkoffsets(teamsoff, tsize, 3, &teams), 1);
+    ASSERT_EQ(SPEECH_checkoffsets(playersoff, psize, 2, &players), 1);
+    EXPECT_EQ(teams.count, 2u);
+    EXPECT_EQ(players.count, 3u);
+    // One recording per distinct spoken name.
+    const uint8_t *smith = SPEECH_findoffsets(&players, 1000), *again = SPEECH_findoffsets(&players, 1002);
+    ASSERT_NE(smith, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(std::memcmp(smith, again, 8), 0);
+    EXPECT_NE(std::memcmp(smith, SPEECH_findoffsets(&players, 1001), 4), 0);
+    EXPECT_NE(member(f, "voice.txt", &size), nullptr);
+}
+
+TEST(SpeechData, EveryBuildAndTheCacheGiveTheSameBytes)
+{
+    std::string cache = (std::filesystem::temp_directory_path() / "zant-speech-cache-test").string();
+    std::filesystem::remove_all(cache);
+    SpeechFiles one = build(1), six = build(6), cold = build(6, cache), warm = build(3, cache);
+    for (const SpeechFiles *f : {&six, &cold, &warm}) {
+        EXPECT_EQ(f->archive, one.archive);
+        EXPECT_EQ(f->phrases, one.phrases);
+        EXPECT_EQ(f->teams, one.teams);
+        EXPECT_EQ(f->players, one.players);
+    }
+    EXPECT_GT(cold.spoken, 0);
+    EXPECT_EQ(warm.spoken, 0) << "nothing changed, nothing spoken";
+    std::filesystem::remove_all(cache);
+}
+
+TEST(SpeechData, TheIndexRefusesWhatItsBitsCannotHold)
+{
+    std::vector<uint8_t> out;
+    std::string error;
+    SpeechPhraseSet many;
+    many.variants[3] = std::vector<uint32_t>(128, 0);
+    EXPECT_FALSE(SPCA_index(many, &out, &error));
+    EXPECT_EQ(error, "phrase 3 has 128 variants, more than 127");
+    SpeechPhraseSet full;
+    for (int id = 0; id < 65; id++)
+        full.variants[(size_t)id] = std::vector<uint32_t>(127, 0);
+    EXPECT_FALSE(SPCA_index(full, &out, &error));
+    EXPECT_EQ(error, "more than 8192 phrase samples in all");
+    SpeechPhraseSet odd;
+    odd.variants[0] = {33};
+    EXPECT_FALSE(SPCA_index(odd, &out, &error));
+}
+
+// The level in 20 ms windows.
+std::vector<double> envelope(const std::vector<float> &x)
+{
+    std::vector<double> out;
+    for (size_t at = 0; at + 441 <= x.size(); at += 441) {
+        double sum = 0;
+        for (size_t i = at; i < at + 441; i++)
+            sum += (double)x[i] * x[i];
+        out.push_back(std::sqrt(sum / 441));
+    }
+    return out;
+}
+
+double correlation(const std::vector<double> &a, const std::vector<double> &b)
+{
+    size_t n = std::min(a.size(), b.size());
+    double ma = 0, mb = 0;
+    for (size_t i = 0; i < n; i++)
+        ma += a[i], mb += b[i];
+    ma /= (double)n, mb /= (double)n;
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < n; i++)
+        ab += (a[i] - ma) * (b[i] - mb), aa += (a[i] - ma) * (a[i] - ma), bb += (b[i] - mb) * (b[i] - mb);
+    return ab / std::sqrt(aa * bb);
+}
+
+TEST(SpeechData, EncodedRecordingsLastAndMoveAsEspeakSpokeThem)
+{
+    SpeechSynth espeak;
+    std::string error;
+    if (!SPEECHV_espeak(&espeak, &error))
+        GTEST_SKIP() << error;
+    std::vector<uint8_t> bytes;
+    std::ifstream in(std::string(ZANT_ASSETS_DIR) + "/audio/speech/english/phrases.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<SpeechText> texts = parsed(text.str());
+    ASSERT_FALSE(texts.empty());
+    for (const SpeechText &t : texts) {
+        SCOPED_TRACE(t.text);
+        std::vector<int16_t> wav;
+        ASSERT_TRUE(espeak.speak(t.text, SPEECHD_variantstyle(t.variant), &wav, &error)) << error;
+        StreamSpec spec;
+        spec.format = StreamSpec::SPEECH;
+        spec.channels = {wav};
+        std::vector<std::vector<float>> decoded;
+        ASSERT_TRUE(STRW_write(spec, &bytes, &error, &decoded)) << error;
+        EXPECT_NEAR((double)decoded[0].size() / (double)wav.size(), 1.0, 0.2);
+        std::vector<float> original(wav.begin(), wav.end());
+        EXPECT_GT(correlation(envelope(original), envelope(decoded[0])), 0.9);
+    }
+}
+
+} // namespace
