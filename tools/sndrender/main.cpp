@@ -11,7 +11,10 @@
 // K@SECONDS" plays a crowd bed whose intensity moves from A to B. "sndrender --describe FILE.wav" prints levels and frequencies of
 // a WAV file, a quarter second at a time; with --onsets the times and levels
 // where sounds start. "sndrender --music ROOT" writes the install tree's
-// music, rendered through the library.
+// music, rendered through the library. "sndrender --match-script SCRIPT
+// OUT.wav" renders the whole audio layer as a match drives it, over the
+// install tree (build/install unless --install says).
+#include "tools/sndrender/matchscript.h"
 #include "tools/sndrender/measure.h"
 #include "tools/sndrender/music.h"
 #include "tools/sndrender/render.h"
@@ -39,7 +42,9 @@ int usage()
                "       sndrender --stream FILE.str [FILE.str ...] OUT.wav [--seconds S] [--rate R]\n"
                "                 [--channels 1|2] [--quality Q] [--reverb PRESET]\n"
                "       sndrender --describe FILE.wav [--onsets]\n"
-               "       sndrender --music ROOT\n",
+               "       sndrender --music ROOT\n"
+               "       sndrender --match-script SCRIPT OUT.wav [--install DIR] [--seconds S]\n"
+               "                 [--option N=V ...]\n",
                stderr);
     return 2;
 }
@@ -89,6 +94,31 @@ int main(int argc, char **argv)
     std::string error;
     if (argc == 3 && std::strcmp(argv[1], "--music") == 0)
         return SNDR_writemusic(argv[2], &error) ? 0 : failed(error);
+    if (argc >= 4 && std::strcmp(argv[1], "--match-script") == 0) {
+        MatchScriptJob m;
+        m.name = argv[2];
+        m.out = argv[3];
+        m.install = "build/install";
+        std::vector<uint8_t> text;
+        if (!ZDCLI_readfile(argv[2], &text, &error))
+            return failed(error);
+        m.script.assign(text.begin(), text.end());
+        for (int i = 4; i < argc; i += 2) {
+            if (i + 1 >= argc)
+                return usage();
+            std::string option = argv[i], value = argv[i + 1];
+            size_t eq = value.find('=');
+            if (option == "--install")
+                m.install = value;
+            else if (option == "--seconds")
+                m.seconds = std::atof(value.c_str());
+            else if (option == "--option" && eq != std::string::npos)
+                m.options.push_back({std::atoi(value.substr(0, eq).c_str()), std::atoi(value.substr(eq + 1).c_str())});
+            else
+                return usage();
+        }
+        return SNDR_matchscript(m, &error) ? 0 : failed(error);
+    }
     int first = 3;
     if (std::strcmp(argv[1], "--stream") == 0) {
         // The files up to the WAV file, which ends them.

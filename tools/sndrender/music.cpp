@@ -63,12 +63,12 @@ bool SNDR_writemusic(const std::string &root, std::string *error)
             end--;
         for (auto &c : sound.channels)
             c.resize(std::min(c.size(), end + 2205));
-        StreamSpec spec;
-        spec.rate = sound.rate;
-        spec.channels = sound.channels;
-        spec.format = StreamSpec::XA;
+        StreamSpec wanted;
+        wanted.rate = sound.rate;
+        wanted.channels = sound.channels;
+        wanted.format = StreamSpec::XA;
         std::vector<uint8_t> str;
-        if (!STRW_write(spec, &str, error) || !ZDCLI_writefile(folder + "/" + track + ".str", str))
+        if (!STRW_write(wanted, &str, error) || !ZDCLI_writefile(folder + "/" + track + ".str", str))
             return (*error = error->empty() ? "cannot write " + folder + "/" + track + ".str" : *error, false);
         name8(list, track);
     }

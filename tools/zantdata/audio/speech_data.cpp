@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -66,20 +67,33 @@ std::string utf8(const std::u16string &s)
 
 bool encode(const std::vector<int16_t> &pcm, std::vector<uint8_t> *out, std::string *error)
 {
-    StreamSpec spec;
-    spec.rate = SPEECHV_RATE;
-    spec.format = StreamSpec::SPEECH;
-    spec.channels = {pcm.empty() ? std::vector<int16_t>(432, 0) : pcm};
-    return STRW_write(spec, out, error);
+    StreamSpec wanted;
+    wanted.rate = SPEECHV_RATE;
+    wanted.format = StreamSpec::SPEECH;
+    wanted.channels = {pcm.empty() ? std::vector<int16_t>(432, 0) : pcm};
+    return STRW_write(wanted, out, error);
 }
 
-void runjob(Job &j, const SpeechSynth &synth, const std::string &cache)
+// What the recordings depend on besides their texts: the synthesiser's
+// version and the encoder, known by what it makes of a fixed probe, so that
+// a changed encoder never takes old recordings from the cache.
+std::string toolkey(const SpeechSynth &synth)
+{
+    std::vector<int16_t> probe(4410);
+    for (size_t i = 0; i < probe.size(); i++)
+        probe[i] = (int16_t)(8000.0 * std::sin(0.07 * (double)i) * std::sin(0.0013 * (double)i));
+    std::vector<uint8_t> bytes;
+    std::string error;
+    encode(probe, &bytes, &error);
+    return synth.version + "\n" + ENCODER + "\n" + std::to_string(fnv(std::string(bytes.begin(), bytes.end())));
+}
+
+void runjob(Job &j, const SpeechSynth &synth, const std::string &cache, const std::string &tools)
 {
     std::string file;
     if (!cache.empty()) {
         char name[32];
-        std::snprintf(name, sizeof name, "%016llx.str",
-                      (unsigned long long)fnv(synth.version + "\n" + ENCODER + "\n" + key(j)));
+        std::snprintf(name, sizeof name, "%016llx.str", (unsigned long long)fnv(tools + "\n" + key(j)));
         file = cache + "/" + name;
         if (std::filesystem::exists(file) && ZDCLI_readfile(file, &j.region))
             return;
@@ -97,9 +111,10 @@ bool runall(std::vector<Job> &all, const SpeechSynth &synth, int32_t jobs, const
             std::string *error)
 {
     std::atomic<size_t> next{0};
+    std::string tools = cache.empty() ? "" : toolkey(synth);
     auto worker = [&]() {
         for (size_t i = next++; i < all.size(); i = next++)
-            runjob(all[i], synth, cache);
+            runjob(all[i], synth, cache, tools);
     };
     std::vector<std::thread> threads;
     for (int32_t t = 1; t < std::clamp(jobs, 1, MAXJOBS); t++)

@@ -178,17 +178,28 @@ TEST(SpeechData, EncodedRecordingsLastAndMoveAsEspeakSpokeThem)
     std::ifstream in(std::string(ZANT_ASSETS_DIR) + "/audio/speech/english/phrases.txt");
     std::stringstream text;
     text << in.rdbuf();
-    std::vector<SpeechText> texts = parsed(text.str());
-    ASSERT_FALSE(texts.empty());
-    for (const SpeechText &t : texts) {
-        SCOPED_TRACE(t.text);
+    std::vector<std::pair<std::string, SpeakStyle>> spoken;
+    for (const SpeechText &t : parsed(text.str()))
+        spoken.push_back({t.text, SPEECHD_variantstyle(t.variant)});
+    ASSERT_FALSE(spoken.empty());
+    // Ten of the database's names, each in its emphatic form too.
+    SpeechNames names;
+    ASSERT_TRUE(SPEECHD_names(std::string(ZANT_ASSETS_DIR) + "/db", &names, &error)) << error;
+    for (size_t i = 0; i < names.players.size() && i < 500; i += 50)
+        for (int32_t k = 0; k < 2; k++) {
+            SpeakStyle style;
+            std::string said = SPEECHD_nametext(names.players[i].second, k, 2, &style);
+            spoken.push_back({said, style});
+        }
+    for (const auto &[said, style] : spoken) {
+        SCOPED_TRACE(said);
         std::vector<int16_t> wav;
-        ASSERT_TRUE(espeak.speak(t.text, SPEECHD_variantstyle(t.variant), &wav, &error)) << error;
-        StreamSpec spec;
-        spec.format = StreamSpec::SPEECH;
-        spec.channels = {wav};
+        ASSERT_TRUE(espeak.speak(said, style, &wav, &error)) << error;
+        StreamSpec wanted;
+        wanted.format = StreamSpec::SPEECH;
+        wanted.channels = {wav};
         std::vector<std::vector<float>> decoded;
-        ASSERT_TRUE(STRW_write(spec, &bytes, &error, &decoded)) << error;
+        ASSERT_TRUE(STRW_write(wanted, &bytes, &error, &decoded)) << error;
         EXPECT_NEAR((double)decoded[0].size() / (double)wav.size(), 1.0, 0.2);
         std::vector<float> original(wav.begin(), wav.end());
         EXPECT_GT(correlation(envelope(original), envelope(decoded[0])), 0.9);
