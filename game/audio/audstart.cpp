@@ -7,7 +7,7 @@
 #include "engine/sys/sysinfo.h"
 #include "engine/timer/timer.h"
 #include "game/audio/audlayer.h"
-#include "game/audio/interim_maud.h"
+#include "game/audio/maud.h"
 #include "game/audio/music.h"
 #include "game/audio/snd/snd.h"
 #include "game/audio/snd/sndeffect.h"

@@ -6,7 +6,7 @@
 #include "game/audio/audlayer.h"
 #include "game/audio/chant.h"
 #include "game/audio/crowd.h"
-#include "game/audio/interim_maud.h"
+#include "game/audio/maud.h"
 #include "game/audio/music.h"
 #include "game/audio/speech.h"
 #include "game/match/settings.h"

@@ -181,7 +181,7 @@ uint32_t MATCH_getNetPauseValue()
 
 void MATCH_periodEndAudio()
 {
-    MAUD_periodEndCrowd();
+    MAUD_introCrowd();
     if (matchType() != 6)
-        COMM_sayPeriodEnd();
+        COMM_matchIntroduction();
 }

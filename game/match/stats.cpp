@@ -258,6 +258,11 @@ uint32_t STATS_getWinner()
     return goals[1] > goals[0] ? 1 : 2;
 }
 
+int32_t STATS_leadingTeam()
+{
+    return (int32_t)STATS_getWinner();
+}
+
 int32_t STATS_isLateSecondHalf()
 {
     const MatchStateBlock *block = AI_getState();

@@ -86,6 +86,11 @@ struct MatchFactsRow {
     // costs merit, and a negative merit must never rank first.
     int32_t counters[2];
     uint32_t wallMark;
+    // The player's last attempt on goal a keeper dealt with: whether there
+    // was one, its save kind and the keeper's handling.
+    uint32_t shotRecorded;
+    uint32_t shotKind;
+    uint32_t shotHandling;
 };
 
 struct MatchFacts {
@@ -95,8 +100,11 @@ struct MatchFacts {
     MatchPlayer *owner;
     MatchPlayer *previousOwner;
     MatchPlayer *lastOwnerSeen;
-    uint32_t eventKind; // 0 none, 1 loose-ball flight, 2 kicked flight, 3 and 4 touch kinds
-    uint32_t looseTicks;
+    // How the last flight ended: 0 none, 1 the goal frame struck loose (event
+    // 56), 2 struck (57), 3 a keeper's body (110), 4 a deflection by a player
+    // in his own third (111); cleared by a kick, a new owner and a release.
+    uint32_t flightOutcome;
+    uint32_t looseBallTicks; // the ball loose below height 8 in play; 0 while owned
     uint32_t ownerTicks;
     MatchPlayer *ownerCounted;
     uint32_t flagA;
@@ -118,6 +126,9 @@ void STATS_countFrameHit(uint32_t team);
 // A goalkeeper of team stopped a shot: the block for his side, and unless
 // blockedOnly a shot on target for the shooting side.
 void STATS_countSave(uint32_t team, int32_t blockedOnly);
+// An attempt the keeper code has already counted: the save kind and handling
+// are kept for the shooter; nothing is counted again.
+void STATS_recordShot(uint32_t kind, const MatchPlayer *keeper, const MatchPlayer *shooter, uint32_t handling);
 void STATS_recordInfringement();
 void STATS_addPossession(uint32_t ticks, uint32_t team, int32_t ballZ);
 void STATS_markCard(uint32_t team, uint32_t slot, int32_t kind);
@@ -140,6 +151,8 @@ void STATS_findTopAttacker(uint32_t *team, uint32_t *slot);
 void STATS_findTopDefender(uint32_t *team, uint32_t *slot);
 void STATS_findBestPlayer(uint32_t *team, uint32_t *slot);
 uint32_t STATS_getWinner();
+// 0 or 1 the side ahead, 2 level: the winner's rule at any moment.
+int32_t STATS_leadingTeam();
 int32_t STATS_isLateSecondHalf();
 int32_t STATS_isExtraTime();
 int32_t STATS_isAngledShotChance(const MatchPlayer *player, const GamePoint *point, const MatchPlayer *keeper);

@@ -167,6 +167,16 @@ void STATS_setPhase(uint32_t phase)
     g_facts.phase = phase;
 }
 
+void STATS_recordShot(uint32_t kind, const MatchPlayer *keeper, const MatchPlayer *shooter, uint32_t handling)
+{
+    (void)keeper;
+    if (MatchFactsRow *row = rowOf(shooter)) {
+        row->shotRecorded = 1;
+        row->shotKind = kind;
+        row->shotHandling = handling;
+    }
+}
+
 void STATS_setFlagA()
 {
     g_facts.flagA = 1;
@@ -224,10 +234,10 @@ void STATS_onPlayerTick()
     const MatchStateBlock *block = AI_getState();
     const MatchBall *ball = MATCH_getBall();
     if (ball->owner) {
+        g_facts.looseBallTicks = 0;
         if (block->phase != PHASE_IN_PLAY)
             return;
         g_facts.lastOwnerSeen = ball->owner;
-        g_facts.looseTicks = 0;
         if (g_facts.ownerCounted != ball->owner) {
             g_facts.ownerCounted = ball->owner;
             g_facts.ownerTicks = 0;
@@ -239,16 +249,17 @@ void STATS_onPlayerTick()
     g_facts.lastOwnerSeen = nullptr;
     g_facts.ownerCounted = nullptr;
     g_facts.ownerTicks = 0;
-    g_facts.looseTicks = ball->pos.y < 8 ? g_facts.looseTicks + block->frameTicks : 0;
+    bool lying = ball->pos.y < 8 && block->phase == PHASE_IN_PLAY;
+    g_facts.looseBallTicks = lying ? g_facts.looseBallTicks + block->frameTicks : 0;
 }
 
 int32_t STATS_onFlightEvent(uint32_t id, void *payload)
 {
     (void)payload;
     if (id == 56 && !MATCH_getBall()->owner)
-        g_facts.eventKind = 1;
+        g_facts.flightOutcome = 1;
     else if (id == 57)
-        g_facts.eventKind = 2;
+        g_facts.flightOutcome = 2;
     return 0;
 }
 
@@ -263,7 +274,7 @@ int32_t STATS_onFactsEvent(uint32_t id, void *payload)
         }
         g_facts.previousOwner = g_facts.owner;
         g_facts.owner = player;
-        g_facts.eventKind = 0;
+        g_facts.flightOutcome = 0;
         g_facts.flagA = 0;
         if (AI_getState()->phase == PHASE_IN_PLAY)
             STATS_setPhase(0);
@@ -274,6 +285,7 @@ int32_t STATS_onFactsEvent(uint32_t id, void *payload)
         if (player && player == g_facts.owner)
             g_facts.previousOwner = player;
         g_facts.owner = nullptr;
+        g_facts.flightOutcome = 0;
         break;
     case 62:
         g_facts.flagA = 1;
@@ -295,7 +307,7 @@ int32_t STATS_onFactsEvent(uint32_t id, void *payload)
             g_facts.event72Words[0] = MEM_getle(payload, 4);
             g_facts.event72Words[1] = MEM_getle(static_cast<uint8_t *>(payload) + 8, 4);
         }
-        g_facts.eventKind = 0;
+        g_facts.flightOutcome = 0;
         if (AI_getState()->phase != 5)
             g_facts.wallListValid = 0;
         break;
@@ -314,11 +326,11 @@ int32_t STATS_onFactsEvent(uint32_t id, void *payload)
         g_facts.wallListValid = 0;
         break;
     case 110:
-        g_facts.eventKind = 3;
+        g_facts.flightOutcome = 3;
         break;
     case 111:
-        if (player && attacksFarGoal(player->team->side & 1, positionOf(player).z))
-            g_facts.eventKind = 4;
+        if (player && inOwnThird(player))
+            g_facts.flightOutcome = 4;
         break;
     case 112:
         if (!g_facts.wallListValid) {
@@ -347,7 +359,7 @@ void STATS_rateGoal(const MatchPlayer *keeper, const MatchPlayer *scorer, uint32
     uint32_t phase = g_facts.phase;
     if (phase == 1 || phase == 2 || phase == 3) {
         add(keeper, 1, -7);
-    } else if (g_facts.eventKind == 1 || g_facts.eventKind == 2) {
+    } else if (g_facts.flightOutcome == 1 || g_facts.flightOutcome == 2) {
         add(keeper, 1, -5);
     } else {
         int32_t speed = ball->speed;

@@ -9,10 +9,11 @@
 // FILE OUT.wav --bank BANK" plays a note sequence on the bank; "sndrender
 // --crowd FILE.crd OUT.wav --bank BANK --intensity A:B:SECONDS --event
 // K@SECONDS" plays a crowd bed whose intensity moves from A to B. "sndrender --describe FILE.wav" prints levels and frequencies of
-// a WAV file, a quarter second at a time. "sndrender --music ROOT" writes
-// the install tree's music, rendered through the library. "sndrender
-// --match-script SCRIPT OUT.wav" renders the whole audio layer as a match
-// drives it, over the install tree (build/install unless --install says).
+// a WAV file, a quarter second at a time; with --onsets the times and levels
+// where sounds start. "sndrender --music ROOT" writes the install tree's
+// music, rendered through the library. "sndrender --match-script SCRIPT
+// OUT.wav" renders the whole audio layer as a match drives it, over the
+// install tree (build/install unless --install says).
 #include "tools/sndrender/matchscript.h"
 #include "tools/sndrender/measure.h"
 #include "tools/sndrender/music.h"
@@ -40,7 +41,7 @@ int usage()
                "                 [--event K@SECONDS ...] [--seconds S] [--rate R]\n"
                "       sndrender --stream FILE.str [FILE.str ...] OUT.wav [--seconds S] [--rate R]\n"
                "                 [--channels 1|2] [--quality Q] [--reverb PRESET]\n"
-               "       sndrender --describe FILE.wav\n"
+               "       sndrender --describe FILE.wav [--onsets]\n"
                "       sndrender --music ROOT\n"
                "       sndrender --match-script SCRIPT OUT.wav [--install DIR] [--seconds S]\n"
                "                 [--option N=V ...]\n",
@@ -67,14 +68,14 @@ bool endswith(const char *word, const char *end)
     return n >= m && std::strcmp(word + n - m, end) == 0;
 }
 
-int describe(const char *path)
+int describe(const char *path, bool onsets)
 {
     std::vector<uint8_t> bytes;
     WavSound sound;
     std::string error;
     if (!ZDCLI_readfile(path, &bytes, &error) || !WAV_decode(bytes, &sound, &error))
         return failed(error);
-    std::fputs(SNDR_describe(sound).c_str(), stdout);
+    std::fputs((onsets ? SNDR_describeOnsets(sound) : SNDR_describe(sound)).c_str(), stdout);
     return 0;
 }
 
@@ -83,7 +84,9 @@ int describe(const char *path)
 int main(int argc, char **argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--describe") == 0)
-        return describe(argv[2]);
+        return describe(argv[2], false);
+    if (argc == 4 && std::strcmp(argv[1], "--describe") == 0 && std::strcmp(argv[3], "--onsets") == 0)
+        return describe(argv[2], true);
     if (argc < 3)
         return usage();
     MEM_init(16 << 20);

@@ -3,6 +3,7 @@
 // Goertzel filter each.
 #include "tools/sndrender/measure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -63,6 +64,53 @@ int64_t SNDR_onset(const std::vector<int16_t> &x, int32_t threshold, size_t from
         if (x[i] >= threshold || x[i] <= -threshold)
             return (int64_t)i;
     return -1;
+}
+
+std::vector<SoundOnset> SNDR_onsets(const WavSound &sound)
+{
+    std::vector<SoundOnset> out;
+    if (sound.channels.empty() || sound.rate <= 0)
+        return out;
+    size_t frames = sound.channels[0].size(), window = (size_t)sound.rate / 400;
+    window = window ? window : 1;
+    constexpr int kHistory = 8;
+    constexpr int32_t kFloor = 64;
+    std::vector<int32_t> peaks;
+    for (size_t from = 0; from + window <= frames; from += window) {
+        int32_t peak = 0;
+        for (const std::vector<int16_t> &c : sound.channels)
+            for (size_t i = from; i < from + window; i++)
+                peak = std::max(peak, std::abs((int32_t)c[i]));
+        peaks.push_back(peak);
+    }
+    size_t quiet = 0; // windows left before the next onset may start
+    for (size_t w = 0; w < peaks.size(); w++) {
+        int64_t sum = 0;
+        int n = 0;
+        for (size_t k = w >= kHistory ? w - kHistory : 0; k < w; k++, n++)
+            sum += peaks[k];
+        double mean = n ? (double)sum / n : 0;
+        if (quiet) {
+            quiet--;
+            continue;
+        }
+        if (peaks[w] >= kFloor && peaks[w] >= 2 * mean) {
+            out.push_back({(double)(w * window) / sound.rate, 20 * std::log10(peaks[w] / 32768.0)});
+            quiet = 8;
+        }
+    }
+    return out;
+}
+
+std::string SNDR_describeOnsets(const WavSound &sound)
+{
+    std::string out;
+    char line[64];
+    for (const SoundOnset &o : SNDR_onsets(sound)) {
+        std::snprintf(line, sizeof line, "%9.4f s %7.1f dB\n", o.seconds, o.level);
+        out += line;
+    }
+    return out;
 }
 
 std::string SNDR_describe(const WavSound &sound)

@@ -296,6 +296,7 @@ void placeUsers(const std::vector<RunOptions::User> &users)
 
 void frameStart()
 {
+    ARUN_frame();
     g_run.frames++;
     std::string replayError;
     if (!RREPLAY_frame(g_run.options->replay, &replayError)) {
@@ -608,6 +609,8 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     if (width != DISPLAY_width() || height != DISPLAY_height())
         setDisplay(width, height, options.bits);
     g_run.due = std::chrono::steady_clock::now();
+    if (!ARUN_start(options.audio, error))
+        return false;
     MATCH_prepare();
     g_run.frames = 0;
     if (!options.window)
@@ -630,6 +633,9 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     if (options.practice >= 0)
         PRUN_print();
     MATCH_unload();
+    std::string audioError;
+    if (!ARUN_stop(&audioError))
+        result->renderError = audioError;
     result->wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EVENT_setTap(nullptr);
     NETLOOP_setSource(nullptr);

@@ -4,6 +4,7 @@
 // same seed and step give the same bits.
 #pragma once
 
+#include "tools/zant-match/audiorun.h"
 #include "tools/zant-match/inputscript.h"
 #include "tools/zant-match/replayrun.h"
 #include "tools/zant-match/scenario.h"
@@ -65,6 +66,7 @@ struct RunOptions {
     int32_t camera = -1;
     // Every frame drawn and shown in the game window, paced to the tick rate.
     bool window = false;
+    AudioRunOptions audio; // the sound of the match, when asked for
     // Run in turn; the match stops after the last (unless ticks says when).
     std::vector<ScenarioLine> scenario;
     // What the users hold, tick by tick, as the eight port records of each

@@ -20,6 +20,7 @@
 //   stream MANIFEST OUT                  a stream file (".str") from its manifest
 //   seq SCORE OUT                        a note sequence from its score
 //   crowd MANIFEST OUT                   a crowd-layer file ("CRDl") from its manifest
+//   cues TEXT OUT                        a cue parameter file ("audsfx.w") from its text
 //   speech PHRASES OUTDIR [--db DIR] [--jobs N] [--cache DIR] [--builtin]
 //                                        the commentator's voice and its archive
 //   formation [SOURCE [OUT]]             the formation data "formdata.kpr"
@@ -38,6 +39,7 @@
 #include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/audio/audio_data.h"
+#include "tools/zantdata/audio/cue_writer.h"
 #include "tools/zantdata/audio/speech_data.h"
 #include "tools/zantdata/bank_command.h"
 #include "tools/zantdata/stream_command.h"
@@ -83,6 +85,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata aimain [OUT]\n"
                                    "       zantdata bank MANIFEST OUT\n"
                                    "       zantdata stream MANIFEST OUT.str\n"
+                                   "       zantdata cues TEXT OUT\n"
                                    "       zantdata db OUT\n"
                                    "       zantdata formation [SOURCE [OUT]]\n"
                                    "       zantdata camera [SOURCE [OUT]]\n"
@@ -215,6 +218,7 @@ constexpr Command kCommands[] = {
     {"stream", STRW_command},
     {"seq", AUDW_seqcommand},
     {"crowd", AUDW_crowdcommand},
+    {"cues", CUEW_command},
     {"speech", SPEECHD_command},
     {"db", DB_command},
     {"formation", FORMW_command},

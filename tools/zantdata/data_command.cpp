@@ -5,6 +5,7 @@
 
 #include "tools/zantdata/aimain_command.h"
 #include "tools/zantdata/audio/audio_data.h"
+#include "tools/zantdata/audio/cue_writer.h"
 #include "tools/zantdata/audio/speech_data.h"
 #include "tools/zantdata/camera_writer.h"
 #include "tools/zantdata/anims_command.h"
@@ -54,6 +55,7 @@ const DataWriter kDataWriters[] = {
     {"players, pitch and ball (data\\player, data\\enviro)", PLAYERS_writeInstall},
     {"stadia, nets and pitch-side objects (data\\enviro)", SCENERY_writeInstall},
     {"sound banks and archives (data\\audio\\sndmisc)", AUDW_writeinstall},
+    {"cue parameters (data\\audio\\audsfx.w, audsfx2.w)", CUEW_writeinstall},
     {"commentator's voice (data\\audio\\spc)", SPEECHD_writeinstall},
 };
 

@@ -2,6 +2,8 @@
 // contacts of a player against the opponents.
 #include "game/match/player/search.h"
 
+#include "game/match/player/decide.h"
+
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/ball/ballflight.h"
@@ -239,4 +241,10 @@ int32_t PLAYER_isFacingBall(MatchPlayer *p)
     const GamePoint &pos = at(p);
     const GamePoint &ball = MATCH_getBall()->pos;
     return same(pos, ball) || fold(headingTo(pos, ball) - facingOf(p)) <= kFacingBall;
+}
+
+int32_t PLAYER_passLaneRating(MatchPlayer *passer, MatchPlayer *receiver, const int32_t *distance)
+{
+    // The decisions already count a lane's pressing opponents: one count.
+    return DECIDE_laneCount(passer, receiver, distance ? *distance : 0);
 }

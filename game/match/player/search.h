@@ -44,6 +44,10 @@ void PLAYER_positionAhead(MatchPlayer *player, int32_t ticks, GamePoint *out);
 int32_t PLAYER_checkBodyContacts(MatchPlayer *player, uint32_t gentle);
 int32_t PLAYER_distanceToBall(MatchPlayer *player);
 int32_t PLAYER_headingToBall(MatchPlayer *player);
+// 2 when the lane from passer to receiver is free, 1 or 0 as opponents
+// press either end (2 against a side without players); distance null or 0
+// measures it.
+int32_t PLAYER_passLaneRating(MatchPlayer *passer, MatchPlayer *receiver, const int32_t *distance);
 int32_t PLAYER_isBallMovingAway(MatchPlayer *player);
 int32_t PLAYER_isFacingBall(MatchPlayer *player);
 int32_t PLAYER_offBallSpeed(MatchPlayer *player, int32_t base);

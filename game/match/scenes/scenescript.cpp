@@ -278,7 +278,7 @@ void controlCommand(uint32_t op, Reader &r)
         else if (code == 20)
             MAUD_sceneCue();
         else if (code == 21)
-            COMM_sceneStep();
+            COMM_onCardScene();
         break;
     }
     case 201:

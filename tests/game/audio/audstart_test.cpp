@@ -1,7 +1,7 @@
 #include "game/audio/audio.h"
 
 #include "game/audio/crowd.h"
-#include "game/audio/interim_maud.h"
+#include "game/audio/maud.h"
 #include "game/audio/sfx.h"
 
 #include <gtest/gtest.h>

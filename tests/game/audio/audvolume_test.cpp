@@ -1,6 +1,6 @@
 #include "game/audio/audio.h"
 
-#include "game/audio/interim_maud.h"
+#include "game/audio/maud.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // resume, practice, and the whole release at the stop.
 #include "game/audio/audlayer.h"
 #include "game/audio/chant.h"
-#include "game/audio/interim_maud.h"
+#include "game/audio/maud.h"
 #include "game/audio/maudhooks.h"
 #include "game/audio/music.h"
 #include "game/audio/musicstate.h"

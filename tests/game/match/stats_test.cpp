@@ -224,4 +224,85 @@ TEST_F(StatsTest, SavesAndGoalsRateTheKeeperAndTheShooter)
     EXPECT_EQ(STATS_getFacts()->rows[9].counters[0], 3 - 30);
 }
 
+// How a flight ended, from its events, until a kick, a new owner or a release.
+TEST_F(StatsTest, FlightOutcomeByEventAndItsClearing)
+{
+    EVENT_reset();
+    STATS_registerFactsListeners();
+    uint8_t payload[24] = {};
+    AI_getState()->phase = PHASE_IN_PLAY;
+    MatchBall *ball = MATCH_getBall();
+    const PitchGeometry *g = PITCH_get();
+    // Team 0 defends negative z: player 13 of team 1 is in his own third at
+    // positive z, player 9 of team 0 is not.
+    MATCH_getTeam(0)->side = 0;
+    MATCH_getTeam(1)->side = 1;
+    players.place(defender, 0, g->halfLength - 100);
+    players.place(scorer, 0, g->halfLength - 100);
+    MATCH_getPlayerIntPosition(defender);
+    MATCH_getPlayerIntPosition(scorer);
+    struct { uint32_t id; int32_t player; bool owned; uint32_t outcome; } cases[] = {
+        {56, -1, false, 1}, {56, -1, true, 0}, {57, -1, true, 2}, {110, 9, false, 3},
+        {111, 13, false, 4}, {111, 9, false, 0},
+    };
+    for (auto c : cases) {
+        STATS_getFacts()->flightOutcome = 0;
+        ball->owner = c.owned ? scorer : nullptr;
+        MEM_putle(payload, (uint32_t)c.player, 4);
+        EVENT_raise(c.id, payload);
+        EXPECT_EQ(STATS_getFacts()->flightOutcome, c.outcome) << "event " << c.id << " player " << c.player;
+    }
+    for (uint32_t clearing : {51u, 52u, 72u}) {
+        STATS_getFacts()->flightOutcome = 2;
+        MEM_putle(payload, 9, 4);
+        EVENT_raise(clearing, payload);
+        EXPECT_EQ(STATS_getFacts()->flightOutcome, 0u) << clearing;
+    }
+    EVENT_reset();
+}
+
+TEST_F(StatsTest, LooseBallTicksCountOnlyInPlayOnTheGround)
+{
+    MatchBall *ball = MATCH_getBall();
+    AI_getState()->frameTicks = 1;
+    AI_getState()->phase = PHASE_IN_PLAY;
+    ball->owner = nullptr;
+    ball->pos = {0, 2, 0};
+    for (int i = 0; i < 5; i++)
+        STATS_onPlayerTick();
+    EXPECT_EQ(STATS_getFacts()->looseBallTicks, 5u);
+    ball->pos.y = 30;
+    STATS_onPlayerTick();
+    EXPECT_EQ(STATS_getFacts()->looseBallTicks, 0u) << "in the air";
+    ball->pos.y = 0;
+    STATS_onPlayerTick();
+    AI_getState()->phase = 3;
+    STATS_onPlayerTick();
+    EXPECT_EQ(STATS_getFacts()->looseBallTicks, 0u) << "out of play";
+    AI_getState()->phase = PHASE_IN_PLAY;
+    STATS_onPlayerTick();
+    ball->owner = scorer;
+    AI_getState()->phase = 3;
+    STATS_onPlayerTick();
+    EXPECT_EQ(STATS_getFacts()->looseBallTicks, 0u) << "owned, in any phase";
+}
+
+// The keeper code counts the save; noting the attempt for the shooter
+// counts nothing again.
+TEST_F(StatsTest, ARecordedShotKeepsItsKindAndASaveCountsOnce)
+{
+    MatchPlayer *keeper = MATCH_getPlayer(11);
+    STATS_countSave(1, 0);
+    STATS_recordShot(7, keeper, scorer, 2);
+    EXPECT_EQ(stats.blockedShots[1], 1u);
+    EXPECT_EQ(stats.teams[0].shotsOnTarget, 1u);
+    const MatchFactsRow &row = STATS_getFacts()->rows[scorer->squadIndex];
+    EXPECT_EQ(row.shotRecorded, 1u);
+    EXPECT_EQ(row.shotKind, 7u);
+    EXPECT_EQ(row.shotHandling, 2u);
+    STATS_recordShot(3, keeper, nullptr, 1);
+    EXPECT_EQ(stats.blockedShots[1], 1u);
+}
+
 } // namespace
+

@@ -26,6 +26,7 @@
 #include "game/audio/codec/lpccodec.h"
 #include "game/audio/chant.h"
 #include "game/audio/crowd.h"
+#include "game/audio/maud/maudparams.h"
 #include "game/audio/music.h"
 #include "game/audio/speechstate.h"
 #include "game/audio/snd/sndcrowd.h"
@@ -296,6 +297,13 @@ bool checksEvents(const Bytes &seed)
         return false;
     size_t inf = std::min<size_t>(seed[0] | seed[1] << 8, seed.size() - 2);
     return CROWD_checkevents(seed.data() + 2, (int32_t)inf, (int32_t)(seed.size() - 2 - inf)) == 1;
+}
+
+bool takesCueParams(const Bytes &seed)
+{
+    CueParams params;
+    const char *field = nullptr;
+    return MAUD_unpackParams(seed.data(), (int32_t)seed.size(), &params, &field) == 1;
 }
 
 // A u32 phrase-file size, then a u16 size and the phrase index.
@@ -927,6 +935,7 @@ const std::map<std::string, Folder> &folders()
         {"replay", {playsHighlight, {"badcount.bin"}}},
         {"listrows", {givesColumns, {}}},
         {"credits", {readsCredits, {}}},
+        {"cueparams", {takesCueParams, {"refused.bin"}}},
     };
     return table;
 }

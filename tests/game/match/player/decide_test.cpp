@@ -1,4 +1,5 @@
 #include "game/match/player/decide.h"
+#include "game/match/player/search.h"
 
 #include "game/match/curves.h"
 #include "game/match/player/kickrequest.h"
@@ -418,6 +419,10 @@ TEST_F(Decide, TheLaneCountClosesForOpponentsInTheNearAndFarBands)
                 place(who[i], opp[i]->x, opp[i]->z);
         }
         EXPECT_EQ(DECIDE_laneCount(a, b, 0), c.count);
+        // The rating the commentary asks is the same count.
+        int32_t distance = c.receiverZ;
+        EXPECT_EQ(PLAYER_passLaneRating(a, b, nullptr), c.count);
+        EXPECT_EQ(PLAYER_passLaneRating(a, b, &distance), c.count);
     }
 }
 

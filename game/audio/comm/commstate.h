@@ -1,0 +1,128 @@
+// The commentary's facts that the match audio cues set, reset and read: the
+// record the commentary modules fill, with the per-team tallies.
+#pragma once
+
+#include <cstdint>
+
+struct MatchPlayer;
+
+constexpr int32_t COMM_SQUAD = 22;
+constexpr uint16_t COMM_NOPHRASE = 1472;
+
+struct CommentaryPlayerTally {
+    uint32_t goals;
+    uint32_t woodworkHits;
+    uint32_t savedShots;
+    uint32_t incidentMark;
+};
+
+struct CommentaryTeamRecord {
+    uint32_t substitutionsMade;
+    uint32_t substitutionBatch;
+    uint32_t blocksAndSaves;
+    uint32_t sentOff;
+    uint32_t directReds;
+    uint32_t cautions;
+    uint32_t penaltiesConceded;
+    uint32_t playersAtStart;
+    CommentaryPlayerTally tallies[COMM_SQUAD];
+};
+
+using CommRoutine = int32_t (*)();
+struct DelayedCommentary {
+    uint32_t startTick;
+    uint32_t delay;
+    CommRoutine routine; // null: empty
+};
+
+// What a match reset clears: every fact here goes to 0 before the rest
+// values are set.
+struct CommFacts {
+    uint32_t situationCode;
+    uint32_t kickDirection;
+    uint32_t lastSaveTeam;
+    uint32_t scoredSide;
+    uint32_t lastScorerSide;
+    uint32_t routedSide;
+    uint32_t firstGoalSide;
+    uint32_t lateLeadSide;
+    uint32_t shortHandedLeadSide;
+    uint32_t outnumberingLeadSide;
+    uint32_t penaltyLeadSide;
+    uint32_t incidentConcedingSide;
+    uint16_t replayPhrase;
+    uint16_t scoreLinePhrase;
+    uint16_t situationPhrase;
+    // The challenge.
+    uint32_t challengeKind;
+    MatchPlayer *offender;
+    MatchPlayer *victim;
+    MatchPlayer *challenged;
+    uint32_t severity;
+    uint32_t outcome;
+    uint32_t decision;
+    uint32_t fromBehind;
+    uint32_t refereeWaved;
+    uint32_t advantageActive;
+    uint32_t advantageTick;
+    uint32_t ballWasOwned;
+    uint32_t victimFlag;
+    uint32_t decisionPending;
+    uint32_t challengeExtra;
+    MatchPlayer *lastKeeperFouler;
+    MatchPlayer *lastDefenderFouler;
+    uint8_t injuryCount;
+    uint8_t seriousFoulCount;
+    // Kicks, touches and runs.
+    MatchPlayer *kicker;
+    uint32_t touchMarker;
+    uint32_t passChain;
+    MatchPlayer *dribbler;
+    MatchPlayer *lastBeater;
+    MatchPlayer *passedBy;
+    int32_t runStartZ;
+    uint32_t lateGameFlag;
+    uint32_t setPieceMomentTick;
+    uint32_t restartMomentTick;
+    uint32_t event106Seen;
+    MatchPlayer *firstSubstitute;
+    // The time-mark check of the timed commentary.
+    uint32_t timeMarkTick;
+    uint32_t timeMarkSlot;
+    uint32_t timeMarkSaid;
+};
+
+// Facts a match reset leaves as they are: the kick's own, rewritten at every
+// kick; the delayed slot and shot flags, cleared at every period restart;
+// and the substitute kind, set before each use.
+struct CommKeptFacts {
+    int32_t kickPos[3];
+    uint32_t longBallVerdict;
+    DelayedCommentary delayed;
+    uint32_t shotInFlight;
+    uint32_t shotSideA;
+    uint32_t shotSideB;
+    uint32_t commentaryOver;
+    uint32_t noFollowUp;
+    uint32_t lateLineTick;
+    uint32_t substituteKind;
+};
+
+// The speech tracker the commentary reads each tick.
+struct SpeechTracker {
+    uint32_t speaking;
+    uint16_t backlog;
+    uint32_t elapsed;
+    uint32_t silenceTicks;
+};
+
+struct CommState {
+    CommFacts facts;
+    CommKeptFacts kept;
+    SpeechTracker tracker;
+    CommentaryTeamRecord teams[2];
+};
+
+CommState *COMM_state();
+// The facts' rest values of a match reset.
+void COMM_resetFacts();

@@ -1,0 +1,224 @@
+// The headless match heard: the WAV file of a seed is the same twice and
+// leaves the match's bits alone, the cue log shows the whistles and kick
+// sounds at their events' ticks, and no category alone clips.
+#include "game/audio/audio.h"
+
+#include "tests/support/temp_folder.h"
+#include "tools/zantdata/wav_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+struct Heard {
+    std::string hash;
+    uint32_t lastTick = 0;
+    std::vector<uint8_t> wav;
+    std::string cueLog;
+    std::string events;
+};
+
+std::string slurp(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string list(const int32_t *v, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; i++)
+        out += (i ? "," : "") + std::to_string(v[i]);
+    return out;
+}
+
+// One run of the program, as a person would start it: each run a process of
+// its own.
+Heard play(const TempFolder &folder, bool audio, bool events = false, const int32_t *levels = nullptr,
+           const int32_t *enable = nullptr)
+{
+    std::string out = folder.file("stdout.txt");
+    std::string command = std::string(ZANT_MATCH_PATH) + " --seed 5 --halves 2 --hash";
+    if (events)
+        command += " --print-events";
+    if (audio)
+        command += " --audio " + folder.file("match.wav") + " --cue-log " + folder.file("cues.txt");
+    if (levels)
+        command += " --audio-options " + list(levels, AUD_OPTIONCOUNT);
+    if (enable)
+        command += " --audio-enable " + list(enable, AUD_PARTS);
+    EXPECT_EQ(std::system((command + " > " + out).c_str()), 0) << command;
+    Heard h;
+    h.events = slurp(out);
+    std::istringstream in(h.events);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("hash ", 0) == 0)
+            h.hash = line.substr(5);
+        if (line.rfind("tick ", 0) == 0)
+            h.lastTick = (uint32_t)std::stoul(line.substr(5));
+    }
+    if (audio) {
+        std::string w = slurp(folder.file("match.wav"));
+        h.wav.assign(w.begin(), w.end());
+        h.cueLog = slurp(folder.file("cues.txt"));
+    }
+    return h;
+}
+
+// Peak and RMS of frames from..to of every channel.
+struct Level {
+    int32_t peak = 0;
+    double rms = 0;
+};
+Level levelOf(const WavSound &sound, size_t from, size_t to)
+{
+    Level l;
+    double sum = 0;
+    size_t n = 0;
+    for (const std::vector<int16_t> &c : sound.channels)
+        for (size_t i = from; i < to && i < c.size(); i++, n++) {
+            l.peak = std::max(l.peak, std::abs((int32_t)c[i]));
+            sum += (double)c[i] * c[i];
+        }
+    l.rms = n ? std::sqrt(sum / (double)n) : 0;
+    return l;
+}
+
+struct Cue {
+    uint32_t tick;
+    int slot;
+    std::vector<int32_t> args;
+};
+
+std::vector<Cue> cues(const std::string &log)
+{
+    std::vector<Cue> out;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        Cue c{};
+        words >> c.tick >> c.slot;
+        for (int32_t v; words >> v;)
+            c.args.push_back(v);
+        out.push_back(c);
+    }
+    return out;
+}
+
+// The ticks of an event and its payload words, from --print-events.
+std::vector<std::pair<uint32_t, std::vector<int32_t>>> eventsOf(const std::string &text, uint32_t id)
+{
+    std::vector<std::pair<uint32_t, std::vector<int32_t>>> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string tickWord, eventWord;
+        uint32_t tick = 0, event = 0;
+        if (!(words >> tickWord >> tick >> eventWord >> event) || tickWord != "tick" || eventWord != "event" ||
+            event != id)
+            continue;
+        std::vector<int32_t> payload;
+        for (int32_t v; words >> v;)
+            payload.push_back(v);
+        out.push_back({tick, payload});
+    }
+    return out;
+}
+
+TEST(MatchHeard, TheSameBytesForTheSameSeedTheMatchUnchangedAndTheBedNeverSilent)
+{
+    TempFolder folder;
+    Heard a = play(folder, true), b = play(folder, true), silent = play(folder, false);
+    ASSERT_GT(a.wav.size(), 44u + 22050u * 4 * 200) << "over 200 seconds of sound";
+    EXPECT_TRUE(a.wav == b.wav);
+    EXPECT_EQ(a.cueLog, b.cueLog);
+    EXPECT_FALSE(a.hash.empty());
+    EXPECT_EQ(a.hash, silent.hash);
+    // The crowd bed plays from the first resume to the end: no half second
+    // after the first two is silent.
+    WavSound sound;
+    std::string error;
+    ASSERT_TRUE(WAV_decode(a.wav, &sound, &error)) << error;
+    size_t frames = sound.channels[0].size(), half = (size_t)sound.rate / 2;
+    for (size_t from = 2 * half * 2; from + half < frames; from += half)
+        ASSERT_GT(levelOf(sound, from, from + half).rms, 30.0)
+            << "silent at " << (double)from / sound.rate << " s";
+}
+
+TEST(MatchHeard, WhistlesAndKicksAtTheirEventsTicks)
+{
+    TempFolder folder;
+    Heard h = play(folder, true, true);
+    std::set<std::pair<uint32_t, int32_t>> effects; // slot 0: tick, effect
+    std::map<uint32_t, std::vector<int32_t>> placed;  // slot 1, kind 0: tick, effects
+    for (const Cue &c : cues(h.cueLog)) {
+        if (c.slot == 0)
+            effects.insert({c.tick, c.args[0]});
+        else if (c.slot == 1 && c.args[0] == 0)
+            placed[c.tick].push_back(c.args[1]);
+    }
+    auto longs = eventsOf(h.events, 86), shorts = eventsOf(h.events, 87);
+    EXPECT_FALSE(longs.empty() && shorts.empty()) << "a match has its whistles";
+    // The match may end before a whistle's last part.
+    uint32_t end = h.lastTick;
+    for (auto &[t, payload] : longs) {
+        if (t + 90 >= end)
+            continue;
+        for (auto [dt, id] : {std::pair{0u, 35}, {30u, 35}, {90u, 34}})
+            EXPECT_TRUE(effects.count({t + dt, id})) << "event 86 at " << t << ": " << id << " at +" << dt;
+    }
+    for (auto &[t, payload] : shorts) {
+        if (t + 60 >= end)
+            continue;
+        for (auto [dt, id] : {std::pair{0u, 35}, {60u, 34}})
+            EXPECT_TRUE(effects.count({t + dt, id})) << "event 87 at " << t << ": " << id << " at +" << dt;
+    }
+    const std::set<int32_t> kickEffects = {0, 17, 18, 19, 20, 21, 23, 24, 25, 44};
+    auto kicks = eventsOf(h.events, 72);
+    ASSERT_GT(kicks.size(), 20u);
+    for (auto &[t, payload] : kicks) {
+        int32_t kind = payload.size() > 2 ? payload[2] & 0xFF : -1;
+        if (kind == 9 || kind == 10)
+            continue;
+        bool heard = false;
+        for (int32_t e : placed[t])
+            heard |= kickEffects.count(e) > 0;
+        EXPECT_TRUE(heard) << "kick of kind " << kind << " at tick " << t;
+    }
+}
+
+// Each category alone (every other option level 0); the match effects also
+// without the crowd layer that shares their category.
+TEST(MatchHeard, NoCategoryAloneClips)
+{
+    TempFolder folder;
+    struct { const char *name; int option; bool crowdLayer; } cases[] = {
+        {"effects with the crowd layer", 1, true}, {"effects alone", 1, false}, {"chants", 2, true},
+        {"crowd events", 3, true}, {"speech", 5, true}, {"jingles", 8, true},
+    };
+    for (auto c : cases) {
+        int32_t levels[AUD_OPTIONCOUNT] = {};
+        levels[c.option] = 100;
+        int32_t enable[AUD_PARTS] = {1, 1, 1, c.crowdLayer ? 1 : 0, 1, 1, 1};
+        Heard h = play(folder, true, false, levels, enable);
+        WavSound sound;
+        std::string error;
+        ASSERT_TRUE(WAV_decode(h.wav, &sound, &error)) << error;
+        size_t frames = sound.channels[0].size();
+        Level m = levelOf(sound, 0, frames);
+        double peakDb = m.peak ? 20 * std::log10(m.peak / 32768.0) : -120;
+        double rmsDb = m.rms > 0 ? 20 * std::log10(m.rms / 32768.0) : -120;
+        std::printf("%-30s peak %6.1f dBFS, rms %6.1f dBFS\n", c.name, peakDb, rmsDb);
+        EXPECT_LT(peakDb, -1.0) << c.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// The headless match's sound. On the WAV device's manual clock nothing moves
+// but by the match: after each frame the device passes the frames of the
+// ticks played (the running floor of rate x ticks / tick rate), the held tick
+// timer runs its ticks for the same time, and one mix step fills what the
+// device will pass next. So a seed gives the same file on every machine.
+#include "tools/zant-match/audiorun.h"
+
+#include "engine/sys/rand.h"
+#include "engine/timer/timer.h"
+#include "game/audio/maud.h"
+#include "game/audio/snd/snd.h"
+#include "game/audio/snd/sndlib.h"
+#include "game/match/ai.h"
+#include "game/match/matchtime.h"
+#include "platform/audio/snddev.h"
+#include "platform/audio/wav/sndwav.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct AudioRun {
+    bool active;
+    bool manual;
+    int32_t rate;
+    int64_t framesPassed;
+    int64_t timerTicks;
+    uint32_t startTick;
+    std::FILE *cueLog;
+};
+AudioRun g_audio;
+
+} // namespace
+
+bool ARUN_parseList(const char *text, int32_t n, int32_t max, int32_t *out)
+{
+    const char *p = text;
+    for (int32_t i = 0; i < n; i++) {
+        char *end = nullptr;
+        long v = std::strtol(p, &end, 10);
+        if (end == p || v < 0 || v > max)
+            return false;
+        out[i] = (int32_t)v;
+        if (i + 1 < n) {
+            if (*end != ',')
+                return false;
+            p = end + 1;
+        } else if (*end) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ARUN_start(const AudioRunOptions &o, std::string *error)
+{
+    g_audio = {};
+    if (o.wavPath.empty() && !o.live)
+        return true;
+    if (!o.cueLog.empty()) {
+        g_audio.cueLog = std::fopen(o.cueLog.c_str(), "w");
+        if (!g_audio.cueLog) {
+            *error = "cannot write the cue log " + o.cueLog;
+            return false;
+        }
+        MAUD_setCueLog(g_audio.cueLog);
+    }
+    g_audio.manual = !o.wavPath.empty() && !o.live;
+    // The cues' draws come from the engine's generator: each run starts it
+    // where a fresh program does.
+    RAND_seed(0);
+    if (g_audio.manual) {
+        SNDDEV_setwav(o.wavPath.c_str(), 1);
+        SNDDEV_use(&SNDDEV_wav);
+    }
+    SoundOptions options;
+    if (SND_getoptions(&options) >= 0) {
+        options.rate = o.rate;
+        SND_setoptions(&options);
+    }
+    AUD_defaults();
+    for (int32_t i = 0; i < AUD_PARTS; i++)
+        AUD_getdefaults()->enable[i] = o.enable[i];
+    AUD_setheapsize(AUD_HEAPBYTES);
+    AUD_startsystem();
+    if (!AUD_isstarted()) {
+        *error = "the sound system did not start";
+        return false;
+    }
+    for (int32_t i = 0; i < AUD_OPTIONCOUNT; i++)
+        AUD_setoption(i, o.options[i]);
+    g_audio.active = true;
+    g_audio.rate = SND_options()->rate;
+    g_audio.startTick = AI_getTickCount();
+    if (g_audio.manual)
+        TIMER_hold();
+    return true;
+}
+
+void ARUN_frame()
+{
+    if (!g_audio.active || !g_audio.manual)
+        return;
+    uint32_t tickRate = MATCH_getTickRate();
+    tickRate = tickRate ? tickRate : 60;
+    uint64_t ticks = AI_getTickCount();
+    int64_t frames = (int64_t)((uint64_t)g_audio.rate * ticks / tickRate);
+    int64_t timer = (int64_t)((uint64_t)TIMER_rate() * ticks / tickRate);
+    for (; g_audio.timerTicks < timer; g_audio.timerTicks++)
+        TIMER_simulatetick();
+    if (frames > g_audio.framesPassed) {
+        SNDDEV_advance((int32_t)(frames - g_audio.framesPassed));
+        g_audio.framesPassed = frames;
+    }
+    SND_mixerstep();
+}
+
+bool ARUN_stop(std::string *error)
+{
+    if (!g_audio.active)
+        return true;
+    AUD_stopsystem();
+    if (g_audio.manual) {
+        TIMER_release();
+        SNDDEV_use(nullptr);
+    }
+    MAUD_setCueLog(nullptr);
+    if (g_audio.cueLog)
+        std::fclose(g_audio.cueLog);
+    bool ok = !(g_audio.manual && SNDDEV_wavfailed());
+    if (!ok)
+        *error = "the WAV file was not written whole";
+    g_audio = {};
+    return ok;
+}
+
+int32_t ARUN_active()
+{
+    return g_audio.active;
+}
