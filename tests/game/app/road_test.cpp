@@ -193,7 +193,9 @@ protected:
         }();
         ASSERT_EQ(feData, "");
         APP_installfilehooks();
-        FERES_init(0, "data\\cmn\\fe\\", "data\\feart\\", "user\\");
+        // The program's permanent pool: every language image is held there
+        // from the front end's start, leaving the temporary pool to the rest.
+        FERES_init(1024 * 1024, "data\\cmn\\fe\\", "data\\feart\\", "user\\");
         APP_resetloop();
         MSETUP_clearSides();
         g_road = Road{};
