@@ -11,7 +11,7 @@
 #include "game/app/ctrl.h"
 #include "game/comm/netgame.h"
 #include "game/data/db/msetup.h"
-#include "game/data/fetm.h"
+#include "game/data/fetm/fetm.h"
 #include "game/data/tourn/cupsetup.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/feobj.h"

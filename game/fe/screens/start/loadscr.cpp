@@ -7,7 +7,7 @@
 #include "engine/sys/rand.h"
 #include "game/comm/fenet.h"
 #include "game/data/db/msetup.h"
-#include "game/data/fetm.h"
+#include "game/data/fetm/fetm.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/screens/screenkit.h"

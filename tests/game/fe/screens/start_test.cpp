@@ -4,7 +4,7 @@
 #include "game/fe/screens/start/menu.h"
 
 #include "game/data/db/msetup.h"
-#include "game/data/fetm.h"
+#include "game/data/fetm/fetm.h"
 #include "game/data/tourn/cupsetup.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/screen.h"

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct CupSetup;
+struct TournamentRecord;
 
 // Clears the tournament state and creates the cup block (0 new, 1 loaded).
 void FETM_initCup(int loaded);
@@ -17,5 +18,7 @@ void FETM_startCup(const CupSetup *record);
 void FETM_prepareSides();
 // Fills the settings and the match set-up for the cup's next match.
 void FETM_prepareMatch();
+// The program's one cup, null when there is none.
+TournamentRecord *FETM_getCup();
 // The start record the cup was made from; null without a cup.
 const CupSetup *FETM_getStartRecord();
