@@ -74,7 +74,7 @@ void loadDatabase()
     LANG_loadDatabaseFiles(INSTALL_language());
     SAVE_loadSettings();
     FE_registerScreens();
-    FETM_initCup(0);
+    FETM_initCup(0, 0);
 }
 
 void giveSoundHooks()

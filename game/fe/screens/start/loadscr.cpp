@@ -132,7 +132,6 @@ void enter(Screen *screen)
 void startMatch()
 {
     FE_setHomeStadium(SETTINGS_get(), MSETUP_getTeam(0));
-    FETM_prepareSides();
     FETM_prepareMatch();
     if (FETM_hasCup())
         FETM_purgeCup();

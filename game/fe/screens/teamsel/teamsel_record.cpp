@@ -129,7 +129,7 @@ void TEAMSEL_buildStartRecord(int32_t freeLists)
     (void)freeLists;
     CupSetup record;
     if (TEAMSEL_fillStartRecord(&record))
-        FETM_startCup(&record);
+        FETM_startCup(FETM_getCup(), &record);
 }
 
 void TEAMSEL_buildMatchSides()
