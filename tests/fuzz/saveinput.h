@@ -41,15 +41,18 @@ inline void saveFuzzWrite(const std::string &path, const std::vector<uint8_t> &b
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
 }
 
-// Starts the database, the file system over a new user folder, the save
-// system and the cup, and writes the sound files. The heap must be up.
-inline bool saveFuzzStart(SaveFuzzBase *base)
+// Starts the database, the file system over a new user folder (under
+// parent), the save system and the cup played for the rounds, and writes the
+// sound files. The heap must be up.
+inline bool saveFuzzStart(SaveFuzzBase *base, const std::string &parent = "/tmp", int32_t rounds = 3)
 {
-    char folder[] = "/tmp/zant-save-fuzz-XXXXXX";
-    if (!mkdtemp(folder))
+    std::string pattern = parent + "/zant-save-fuzz-XXXXXX";
+    std::vector<char> folder(pattern.begin(), pattern.end());
+    folder.push_back(0);
+    if (!mkdtemp(folder.data()))
         return false;
-    base->folder = folder;
-    setenv("ZANT_USER_DIR", folder, 1);
+    base->folder = folder.data();
+    setenv("ZANT_USER_DIR", base->folder.c_str(), 1);
     KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
     KVDB_initStats(0, 1000);
     if (!base->world.attach(tournSmallWorld({{13, tournIds(1, 20)}})) || FILESYS_init(0, 0, 0) != 1)
@@ -70,7 +73,7 @@ inline bool saveFuzzStart(SaveFuzzBase *base)
     for (int32_t i = 0; i < TOURN_SEEDS; ++i)
         setup.seeds[i] = (uint32_t)(7 * i + 3);
     FETM_startCup(FETM_getCup(), &setup);
-    for (int32_t r = 0; r < 3; ++r) {
+    for (int32_t r = 0; r < rounds; ++r) {
         TOURN_advance(FETM_getCup());
         if (!FETM_getCup()->stop)
             TOURN_playUserFixture(FETM_getCup());
