@@ -91,7 +91,7 @@ void FETM_purgeCup()
 {
     TOURN_freeStats();
     if (!g_fetm.cup) {
-        PRINT_printf(PRINT_ALERT, "POSSIBLE ERROR: FETM_purgeCup ERROR: cannot purge NULL!");
+        PRINT_printf(PRINT_ALERT, "POSSIBLE ERROR: FETM_purgeCup ERROR: cannot purge NULL!\n");
         return;
     }
     FERES_free(g_fetm.cup);
