@@ -87,6 +87,12 @@ int32_t FETM_getEarliestRound();
 using FetmGotoHook = void (*)(const char *screen);
 void FETM_setGotoHook(FetmGotoHook hook);
 
+// Tests and tools: sees every news box (the language text's id, the team it
+// names and the text shown) in place of the message box (null: the boxes
+// open).
+using FetmMessageHook = void (*)(int32_t textId, int32_t team, const char16_t *text);
+void FETM_setMessageHook(FetmMessageHook hook);
+
 // Title lines and news.
 void FETM_getTitleTexts(char16_t *line1, char16_t *line2, char16_t *line3, int32_t flag);
 // 1 when it opened a message box on the screen, 0 when there is no further news.

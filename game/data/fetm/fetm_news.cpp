@@ -25,6 +25,16 @@ namespace {
 constexpr int32_t kTitleChars = 256;
 constexpr uint32_t kReplyNews = (uint32_t)-888;
 
+FetmMessageHook g_messageHook;
+
+void showBox(Screen *screen, int32_t textId, int32_t team, const char16_t *text)
+{
+    if (g_messageHook)
+        g_messageHook(textId, team, text);
+    else
+        MSGBOX_show(screen, text, 0, 0, kReplyNews, "message", 0);
+}
+
 struct TitleRow {
     int32_t league;
     int32_t nationalCup;
@@ -191,6 +201,11 @@ Candidate firstStageNews(uint16_t *news, int32_t text)
 
 } // namespace
 
+void FETM_setMessageHook(FetmMessageHook hook)
+{
+    g_messageHook = hook;
+}
+
 void FETM_getTitleTexts(char16_t *line1, char16_t *line2, char16_t *line3, int32_t flag)
 {
     for (char16_t *line : {line1, line2, line3}) {
@@ -293,7 +308,7 @@ int32_t FETM_buildResultTexts(Screen *screen)
                 char16_t text[512];
                 bool swapped = SETTINGS_getLanguage(SETTINGS_get()) == 10;
                 fillNames(text, 512, LANG_text(1138), swapped ? cupName : name, swapped ? name : cupName);
-                MSGBOX_show(screen, text, 0, 0, kReplyNews, "message", 0);
+                showBox(screen, 1138, user, text);
                 return 1;
             }
         } else if ((mode == 9 || mode == 14 || mode == 15) && type == 36) {
@@ -336,6 +351,6 @@ int32_t FETM_buildResultTexts(Screen *screen)
     KvdbTeamRecord record;
     char16_t text[512];
     fillNames(text, 512, LANG_text(pick.text), teamName(pick.team, &record), nullptr);
-    MSGBOX_show(screen, text, 0, 0, kReplyNews, "message", 0);
+    showBox(screen, pick.text, pick.team, text);
     return 1;
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,154 @@ TEST_F(FetmStart, MoreThanThirtyTwoTeamsAreRefused)
     EXPECT_TRUE(startAndSave(2, 31).empty());
     EXPECT_EQ(FETM_getCup()->setup.userTeamTotal, 10) << "the running cup is left as it was";
     EXPECT_FALSE(startAndSave(1, 31).empty());
+}
+
+} // namespace
+
+namespace {
+
+struct Box {
+    int32_t text, team;
+    bool operator==(const Box &o) const { return text == o.text && team == o.team; }
+};
+std::vector<Box> &boxes()
+{
+    static std::vector<Box> b;
+    return b;
+}
+void box(int32_t text, int32_t team, const char16_t *)
+{
+    boxes().push_back({text, team});
+}
+
+class FetmNews : public Fetm {
+protected:
+    void SetUp() override
+    {
+        Fetm::SetUp();
+        FETM_setMessageHook(box);
+        boxes().clear();
+        std::memset(FETM_getNewsWords(), 0, 20 * sizeof(uint16_t));
+        FETM_clearScreenState();
+    }
+    void TearDown() override
+    {
+        FETM_setMessageHook(nullptr);
+        Fetm::TearDown();
+    }
+
+    // A cup of the type whose competition 0 has user teams 10, 11 and 12 in
+    // one group with team 50, first-placed team `leader`.
+    TournamentRecord *newsCup(int32_t type, int32_t leader)
+    {
+        TournamentRecord *t = cup(type);
+        t->setup.userTeams[0] = 10;
+        CompetitionRecord &c = t->competitions[0];
+        c.userTeamCount = 3;
+        c.stageCount = 2;
+        c.stage.groupCount = 1;
+        GroupRecord &g = c.stage.groups[0];
+        g.teamCount = 4;
+        const uint16_t teams[4] = {10, 11, 12, 50};
+        for (int32_t i = 0; i < 4; i++) {
+            g.teams[i] = teams[i];
+            g.standings[i].teamId = teams[i];
+            g.standings[i].points = teams[i] == leader ? 30 : (uint16_t)i;
+        }
+        for (int32_t i = 0; i < 3; i++)
+            c.userTeams[i] = teams[i];
+        return t;
+    }
+
+    // Boxes until there is no more news (at most ten calls).
+    std::vector<Box> allNews()
+    {
+        for (int32_t k = 0; k < 10 && FETM_buildResultTexts(nullptr); k++) {
+        }
+        std::vector<Box> b = boxes();
+        boxes().clear();
+        return b;
+    }
+};
+
+TEST_F(FetmNews, TwoUserTeamsOutInOneRoundGiveTwoBoxes)
+{
+    mode(7);
+    TournamentRecord *t = newsCup(31, 50);
+    t->competitions[0].eliminated[0] = 1;
+    t->competitions[0].eliminated[2] = 1;
+    EXPECT_EQ(allNews(), (std::vector<Box>{{1241, 10}, {1241, 12}}));
+    EXPECT_EQ(allNews(), std::vector<Box>{}) << "each once";
+}
+
+TEST_F(FetmNews, TheFinalsNewsByMode)
+{
+    struct Case {
+        int32_t mode, type, leader;
+        std::vector<Box> news;
+    };
+    const Case cases[] = {
+        {12, 37, 11, {{6076, 11}}}, {12, 37, 50, {{1241, 10}}}, {13, 34, 10, {{1227, 10}}}, {13, 34, 50, {{1241, 10}}},
+        {8, 31, 12, {{1229, 12}}},  {8, 31, 50, {}},            {7, 31, 11, {{1229, 11}}},  {14, 34, 10, {{1227, 10}}},
+        {15, 35, 50, {{1241, 10}}}, {9, 35, 10, {{1138, 10}}},  {9, 36, 10, {{1225, 10}}},  {14, 36, 50, {{1241, 10}}},
+        {2, 31, 10, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.type) + "/" + std::to_string(c.leader));
+        std::memset(FETM_getNewsWords(), 0, 20 * sizeof(uint16_t));
+        mode(c.mode);
+        TournamentRecord *t = newsCup(c.type, c.leader);
+        t->competitions[0].complete = 1;
+        EXPECT_EQ(allNews(), c.news);
+    }
+}
+
+TEST_F(FetmNews, StageNewsOnceEachWhileTheCupGoesOn)
+{
+    struct Case {
+        int32_t mode, type, stage;
+        std::vector<Box> news;
+    };
+    const Case cases[] = {
+        {13, 34, 1, {{1226, 10}}}, {14, 35, 1, {{1226, 10}}}, {15, 36, 1, {{6620, 10}}},
+        {15, 36, 2, {{1223, 10}}}, {15, 36, 3, {{1224, 10}}}, {13, 34, 2, {}},
+        {7, 31, 1, {{1228, 10}, {1228, 11}, {1228, 12}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.type) + "/" + std::to_string(c.stage));
+        std::memset(FETM_getNewsWords(), 0, 20 * sizeof(uint16_t));
+        mode(c.mode);
+        TournamentRecord *t = newsCup(c.type, 50);
+        t->stop = 1;
+        t->competitions[0].currentStage = (uint8_t)c.stage;
+        EXPECT_EQ(allNews(), c.news);
+        EXPECT_EQ(allNews(), std::vector<Box>{});
+    }
+}
+
+TEST_F(FetmNews, TitleLinesByMode)
+{
+    char16_t l1[256], l2[256], l3[256];
+    std::strcpy(FE_sharedText(), "Round 3");
+    CupDefinition *def = FE_getCupDefinition();
+    def->other.name[0] = u'O';
+    def->mode8.name[0] = u'E';
+    struct Case {
+        int32_t mode;
+        char16_t first;
+        bool shared;
+    };
+    const Case cases[] = {{7, u'O', true}, {8, u'E', true}, {2, 0, false}, {11, 0, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        mode(c.mode);
+        cup(33);
+        l1[0] = l2[0] = l3[0] = u'x';
+        FETM_getTitleTexts(l1, l2, l3, 0);
+        EXPECT_EQ(l1[0], c.first);
+        EXPECT_EQ(l2[0], c.shared ? u'R' : 0);
+        EXPECT_EQ(l3[0], c.shared ? u'R' : 0);
+    }
 }
 
 } // namespace
