@@ -82,6 +82,10 @@ void FETM_gotoNextScreen();
 void FETM_advanceStage();
 void FETM_finishMatch();
 int32_t FETM_getEarliestRound();
+// 1 when a side of the current fixture has fewer than 7 players to line up:
+// the user is told in a message box (given screen and reply tag) and the
+// fixture is played without the user as a forfeit; 0 otherwise.
+int32_t FETM_checkShortSquads(Screen *screen, uint32_t replyTag);
 
 // Tests and tools: sees every screen request of the routing (null: none).
 using FetmGotoHook = void (*)(const char *screen);

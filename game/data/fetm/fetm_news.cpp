@@ -7,6 +7,7 @@
 #include "game/data/fetm/fetmint.h"
 
 #include "game/data/db/kvdb_league.h"
+#include "game/data/db/kvdb_squad.h"
 #include "game/data/db/kvdb_team.h"
 #include "game/data/tourn/tourn_record.h"
 #include "game/data/tourn/tourn_results.h"
@@ -16,6 +17,7 @@
 #include "game/fe/screens/cupdef.h"
 #include "game/fe/text/lang.h"
 #include "game/match/settings.h"
+#include "game/match/teamsheet.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -27,12 +29,12 @@ constexpr uint32_t kReplyNews = (uint32_t)-888;
 
 FetmMessageHook g_messageHook;
 
-void showBox(Screen *screen, int32_t textId, int32_t team, const char16_t *text)
+void showBox(Screen *screen, int32_t textId, int32_t team, const char16_t *text, uint32_t replyTag = kReplyNews)
 {
     if (g_messageHook)
         g_messageHook(textId, team, text);
     else
-        MSGBOX_show(screen, text, 0, 0, kReplyNews, "message", 0);
+        MSGBOX_show(screen, text, 0, 0, replyTag, "message", 0);
 }
 
 struct TitleRow {
@@ -352,5 +354,40 @@ int32_t FETM_buildResultTexts(Screen *screen)
     char16_t text[512];
     fillNames(text, 512, LANG_text(pick.text), teamName(pick.team, &record), nullptr);
     showBox(screen, pick.text, pick.team, text);
+    return 1;
+}
+
+int32_t FETM_checkShortSquads(Screen *screen, uint32_t replyTag)
+{
+    TournamentRecord *cup = FETM_getCup();
+    if (!cup)
+        return 0;
+    CompetitionRecord *viewed = comp(FETM_getViewedComp());
+    if ((viewed && viewed->complete) || TOURN_isFinished(cup) || cup->stop)
+        return 0;
+    const FixtureRecord *f = TOURN_getCurrentFixture(cup);
+    if (!f)
+        return 0;
+    const int32_t teams[2] = {f->homeTeam, f->awayTeam};
+    bool shortSide[2];
+    for (int32_t side = 0; side < 2; side++) {
+        TeamSheet sheet{};
+        shortSide[side] = KVDB_getSquad(&sheet, teams[side], 0) && sheet.lineupSize < 7;
+    }
+    if (!shortSide[0] && !shortSide[1])
+        return 0;
+    KvdbTeamRecord home, away;
+    char16_t text[512];
+    int32_t team = -1;
+    if (shortSide[0] && shortSide[1]) {
+        fillNames(text, 512, LANG_text(1185), teamName(teams[0], &home), teamName(teams[1], &away));
+        showBox(screen, 1185, -1, text, replyTag);
+    } else {
+        team = shortSide[0] ? teams[0] : teams[1];
+        fillNames(text, 512, LANG_text(1184), teamName(team, &home), nullptr);
+        showBox(screen, 1184, team, text, replyTag);
+    }
+    TOURN_playUserFixture(cup);
+    FETM_processRound();
     return 1;
 }

@@ -5,6 +5,7 @@
 
 #include "game/data/save/save.h"
 #include "game/data/tourn/tourn_record.h"
+#include "game/data/tourn/tourn_rounds.h"
 #include "game/data/tourn/tourn_savecup.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/screens/cupdef.h"
@@ -449,6 +450,49 @@ TEST_F(FetmNews, TitleLinesByMode)
         EXPECT_EQ(l2[0], c.shared ? u'R' : 0);
         EXPECT_EQ(l3[0], c.shared ? u'R' : 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+class FetmShortSquads : public FetmNews {
+protected:
+    void start(uint16_t squadSize)
+    {
+        attach(tournSmallWorld({{13, tournIds(1, 10)}}, squadSize));
+        CupDefinition *def = FE_getCupDefinition();
+        *def = CupDefinition{};
+        def->format = 2;
+        def->groups = 1;
+        def->other.meetings = 2;
+        mode(7);
+        std::vector<uint16_t> users = {1}, others = tournIds(2, 9);
+        ASSERT_EQ(FETM_initSeeds(users.data(), 1, others.data(), 9), 1);
+        TOURN_advance(FETM_getCup());
+        FETM_getCup()->stop = 0;
+    }
+};
+
+TEST_F(FetmShortSquads, BothSidesShortGiveOneBoxAndOneForfeit)
+{
+    start(5);
+    uint16_t booked = FETM_getCup()->matchesBooked;
+    EXPECT_EQ(FETM_checkShortSquads(nullptr, 77), 1);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, 1185);
+    EXPECT_GT(FETM_getCup()->matchesBooked, booked);
+}
+
+TEST_F(FetmShortSquads, FullSquadsAndAStoppedCupDoNothing)
+{
+    start(18);
+    uint16_t booked = FETM_getCup()->matchesBooked;
+    EXPECT_EQ(FETM_checkShortSquads(nullptr, 77), 0);
+    FETM_getCup()->stop = 1;
+    EXPECT_EQ(FETM_checkShortSquads(nullptr, 77), 0);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(FETM_getCup()->matchesBooked, booked);
 }
 
 } // namespace
