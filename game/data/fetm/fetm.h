@@ -65,6 +65,7 @@ enum : int32_t {
     FETM_NEWS_SUMMARYPENDING = 8,
     FETM_NEWS_SEASONEND = 9,
     FETM_NEWS_FINALPLACE = 10,
+    FETM_NEWS_SEASONSUMMARY = 14,
 };
 
 // The front end's tournament state words.

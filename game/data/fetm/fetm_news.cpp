@@ -12,6 +12,7 @@
 #include "game/data/tourn/tourn_record.h"
 #include "game/data/tourn/tourn_results.h"
 #include "game/data/tourn/tourn_rounds.h"
+#include "game/data/tourn/tourn_season.h"
 #include "game/data/tourn/tourn_stage.h"
 #include "game/fe/kinds/msgbox.h"
 #include "game/fe/screens/cupdef.h"
@@ -29,12 +30,13 @@ constexpr uint32_t kReplyNews = (uint32_t)-888;
 
 FetmMessageHook g_messageHook;
 
-void showBox(Screen *screen, int32_t textId, int32_t team, const char16_t *text, uint32_t replyTag = kReplyNews)
+void showBox(Screen *screen, int32_t textId, int32_t team, const char16_t *text, uint32_t replyTag = kReplyNews,
+             int32_t kind = 0)
 {
     if (g_messageHook)
         g_messageHook(textId, team, text);
     else
-        MSGBOX_show(screen, text, 0, 0, replyTag, "message", 0);
+        MSGBOX_show(screen, text, kind, 0, replyTag, "message", 0);
 }
 
 struct TitleRow {
@@ -96,9 +98,10 @@ bool complete(int32_t n)
     return c && c->complete;
 }
 
-bool userOwned(int32_t team)
+// The team stands in competition n's user team list.
+bool userOf(int32_t n, int32_t team)
 {
-    CompetitionRecord *c = comp(0);
+    CompetitionRecord *c = comp(n);
     if (!c || team < 0)
         return false;
     for (int32_t i = 0; i < c->userTeamCount && i < 32; i++) {
@@ -106,6 +109,11 @@ bool userOwned(int32_t team)
             return true;
     }
     return false;
+}
+
+bool userOwned(int32_t team)
+{
+    return userOf(0, team);
 }
 
 // The user team stands in a group or tie of competition 0's current stage.
@@ -199,6 +207,109 @@ Candidate firstStageNews(uint16_t *news, int32_t text)
         return {text, cup->setup.userTeams[0]};
     }
     return {};
+}
+
+// A competition's news with its title line in front ("%s\n%s").
+void showTitled(Screen *screen, const char16_t *title, int32_t textId, int32_t team)
+{
+    KvdbTeamRecord record;
+    char16_t message[512], text[768];
+    fillNames(message, 512, LANG_text(textId), teamName(team, &record), nullptr);
+    fillNames(text, 768, u"%s\n%s", title, message);
+    showBox(screen, textId, team, text);
+}
+
+bool eliminatedUser(int32_t n, int32_t *team)
+{
+    CompetitionRecord *c = comp(n);
+    for (int32_t i = 0; c && i < c->userTeamCount && i < 32; i++) {
+        if (c->eliminated[i]) {
+            *team = c->userTeams[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t relegationCount(int32_t league)
+{
+    switch (league) {
+    case 50: case 53: case 56: case 4: case 10: case 41: return 2;
+    case 80: return 1;
+    case 39: case 83: return 0;
+    default: return 3;
+    }
+}
+
+// The season news of a career (mode 11): knocked out of the national or the
+// continental cup, the league's final place, and the season's summary.
+int32_t seasonNews(Screen *screen, uint16_t *news)
+{
+    TournamentRecord *cup = FETM_getCup();
+    int32_t user = cup->setup.userTeams[0];
+    char16_t title2[kTitleChars], title3[kTitleChars];
+    FETM_getTitleTexts(nullptr, title2, title3, 0);
+    CupSetupFrontEnd &fe = FETM_state().screen;
+    int32_t team = -1;
+    if (cup->compCount > 1 && !news[FETM_NEWS_NEXTUSER] && eliminatedUser(1, &team)) {
+        news[FETM_NEWS_NEXTUSER] = 1;
+        showTitled(screen, title2, 1241, user);
+        return 1;
+    }
+    if (cup->compCount > 2 && !news[FETM_NEWS_COMP2] && eliminatedUser(2, &team)) {
+        news[FETM_NEWS_COMP2] = 1;
+        showTitled(screen, title3, 1241, user);
+        return 1;
+    }
+    if (complete(0) && !news[FETM_NEWS_FINALPLACE]) {
+        news[FETM_NEWS_FINALPLACE] = 1;
+        CompetitionRecord *c = comp(0);
+        TOURN_sortGroup(c, 0);
+        if (userOwned(c->stage.groups[0].standings[0].teamId)) {
+            KvdbTeamRecord record;
+            char16_t text[512];
+            fillNames(text, 512, LANG_text(1232), teamName(user, &record), nullptr);
+            showBox(screen, 1232, user, text);
+            return 1;
+        }
+    }
+    if (cup->compCount > 1 && complete(1) && !fe.compAnnounced[1]) {
+        fe.compAnnounced[1] = 1;
+        int32_t w = TOURN_getWinner(cup, 1);
+        if (userOf(1, w)) {
+            showTitled(screen, title2, 1239, user);
+            return 1;
+        }
+    }
+    if (news[FETM_NEWS_SEASONEND] && !news[FETM_NEWS_SEASONSUMMARY]) {
+        CompetitionRecord *c = comp(0);
+        SeasonRecord *season = TOURN_getSeason(cup);
+        TOURN_sortGroup(c, 0);
+        const GroupRecord &g = c->stage.groups[0];
+        int32_t n = relegationCount(TOURN_getLeagueId(cup));
+        bool userDown = false;
+        for (int32_t k = 0; k < 3; k++) {
+            int32_t place = g.teamCount - 1 - k;
+            uint16_t down = k < n && place >= 0 ? g.standings[place].teamId : 0;
+            season->relegated[k] = down;
+            userDown = userDown || (down && userOwned(down));
+        }
+        news[FETM_NEWS_SEASONSUMMARY] = 1;
+        char16_t text[512];
+        KvdbTeamRecord record;
+        if (season->seasonNumber > 1) {
+            fillNames(text, 512, LANG_text(1240), nullptr, nullptr);
+            showBox(screen, 1240, -1, text, (uint32_t)-886);
+        } else if (!userDown) {
+            fillNames(text, 512, LANG_text(1235), nullptr, nullptr);
+            showBox(screen, 1235, -1, text, (uint32_t)-887, 5);
+        } else {
+            fillNames(text, 512, LANG_text(1233), teamName(user, &record), nullptr);
+            showBox(screen, 1233, user, text, (uint32_t)-886);
+        }
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -348,6 +459,8 @@ int32_t FETM_buildResultTexts(Screen *screen)
             }
         }
     }
+    if (mode == 11 && seasonNews(screen, news))
+        return 1;
     if (!pick.text)
         return 0;
     KvdbTeamRecord record;

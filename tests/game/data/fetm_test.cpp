@@ -7,6 +7,7 @@
 #include "game/data/tourn/tourn_record.h"
 #include "game/data/tourn/tourn_rounds.h"
 #include "game/data/tourn/tourn_savecup.h"
+#include "game/data/tourn/tourn_season.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/screens/cupdef.h"
 #include "game/match/settings.h"
@@ -493,6 +494,49 @@ TEST_F(FetmShortSquads, FullSquadsAndAStoppedCupDoNothing)
     EXPECT_EQ(FETM_checkShortSquads(nullptr, 77), 0);
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(FETM_getCup()->matchesBooked, booked);
+}
+
+} // namespace
+
+namespace {
+
+// A career season's end: the league's last places go down, and the summary
+// depends on whether a user team is among them and on the season number.
+TEST_F(FetmNews, TheSeasonSummaryOfACareer)
+{
+    struct Case {
+        const char *what;
+        int32_t league;  // 80 sends one team down, 13 three
+        int32_t season;
+        bool userLast;
+        int32_t summary;
+    };
+    const Case cases[] = {
+        {"nobody of the user's down", 80, 1, false, 1235},
+        {"a user team down", 13, 1, true, 1233},
+        {"the third season", 13, 2, true, 1240},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(FETM_getNewsWords(), 0, 20 * sizeof(uint16_t));
+        mode(11);
+        TournamentRecord *t = newsCup(5, 50); // table: 50, 12, 11, 10
+        if (!c.userLast) {
+            t->competitions[0].stage.groups[0].standings[3].points = 0; // table: 12, 11, 10, 50
+            t->competitions[0].stage.groups[0].standings[0].points = 1;
+        }
+        FETM_getNewsWords()[FETM_NEWS_FINALPLACE] = 1;
+        t->compCount = 1;
+        t->competitions[0].leagueId = (uint8_t)c.league;
+        t->competitions[0].complete = 1;
+        TOURN_getSeason(t)->seasonNumber = (uint16_t)c.season;
+        EXPECT_EQ(allNews(), std::vector<Box>{}) << "no summary before the season's end step";
+        FETM_getNewsWords()[FETM_NEWS_SEASONEND] = 1;
+        std::vector<Box> news = allNews();
+        ASSERT_EQ(news.size(), 1u);
+        EXPECT_EQ(news[0].text, c.summary);
+        EXPECT_EQ(TOURN_getSeason(t)->relegated[0], c.userLast ? 10 : 50) << "last place first";
+    }
 }
 
 } // namespace
