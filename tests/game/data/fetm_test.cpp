@@ -7,6 +7,7 @@
 #include "game/data/tourn/tourn_record.h"
 #include "game/data/tourn/tourn_rounds.h"
 #include "game/data/tourn/tourn_savecup.h"
+#include "game/data/tourn/tourn_random.h"
 #include "game/data/tourn/tourn_season.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/screens/cupdef.h"
@@ -44,6 +45,7 @@ protected:
         SETTINGS_setLanguage(SETTINGS_get(), 99);
         FETM_initCup(0, 0);
         ASSERT_TRUE(FETM_hasCup());
+        FETM_setViewedComp(0); // the front end's state outlives a cup
         FETM_setGotoHook(record);
         requests().clear();
     }
@@ -537,6 +539,78 @@ TEST_F(FetmNews, TheSeasonSummaryOfACareer)
         EXPECT_EQ(news[0].text, c.summary);
         EXPECT_EQ(TOURN_getSeason(t)->relegated[0], c.userLast ? 10 : 50) << "last place first";
     }
+}
+
+} // namespace
+
+namespace {
+
+// Career rounds in mode 11, on a cup type the engine's steps leave alone.
+TEST_F(Fetm, TheCareersNextStageScreen)
+{
+    struct Case {
+        const char *what;
+        int32_t current, viewed, stageType;
+        bool complete, stop;
+        Screens screens;
+    };
+    const Case cases[] = {
+        {"the viewed competition goes on", 0, 0, 0, false, false, {"cmpcontr"}},
+        {"a stop shows the current one", 0, 0, 2, false, true, {"cmpknock"}},
+        {"another competition is current", 1, 0, 0, false, false, {"cmpstand"}},
+        {"a complete league", 1, 0, 0, true, false, {"cmpfstan"}},
+        {"a complete play-off", 2, 0, 2, true, false, {"cmpfknoc"}},
+    };
+    mode(11);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TournamentRecord *t = cup(33, c.stageType);
+        t->currentComp = (uint16_t)c.current;
+        t->stop = c.stop;
+        t->competitions[c.current].complete = c.complete;
+        FETM_setGotoHook(nullptr);
+        FETM_setViewedComp(c.viewed);
+        FETM_setGotoHook(record);
+        FETM_advanceStage();
+        EXPECT_EQ(take(), c.screens);
+        EXPECT_EQ(FETM_getViewedComp(), c.current);
+        EXPECT_EQ(t->setup.frontEnd.comps[2], c.current) << "the state went into the cup";
+        t->competitions[c.current].complete = 0;
+    }
+}
+
+TEST_F(Fetm, TheEarliestRoundIsTheGroupOfTheUsersNextFixture)
+{
+    TournamentRecord *t = cup(33);
+    CompetitionRecord &c = t->competitions[0];
+    c.userTeamCount = 1;
+    c.userTeams[0] = 10;
+    struct Row {
+        uint16_t home, away;
+        int32_t month, day, group;
+        bool booked;
+    };
+    const Row rows[] = {
+        {20, 21, 1, 1, 5, false}, // no user team
+        {10, 22, 3, 9, 2, false},
+        {23, 10, 2, 4, 7, false}, // the earliest
+        {10, 24, 1, 2, 4, true},  // booked
+    };
+    c.fixtureTotal = 4;
+    for (int32_t i = 0; i < 4; i++) {
+        FixtureRecord &f = c.fixtures[i];
+        f.homeTeam = rows[i].home;
+        f.awayTeam = rows[i].away;
+        TOURN_setFixtureDate(&f, FixtureDate{rows[i].month, rows[i].day, 0, 0, 15, 0});
+        TOURN_setFixtureOrder(&f, rows[i].group, 0);
+        if (rows[i].booked)
+            f.flagsMinute |= 2;
+    }
+    EXPECT_EQ(FETM_getEarliestRound(), 7);
+    c.stage.stageComplete = 1;
+    EXPECT_EQ(FETM_getEarliestRound(), 4) << "booked ones count once the stage is complete";
+    c.userTeams[0] = 99;
+    EXPECT_EQ(FETM_getEarliestRound(), 0) << "no fixture of a user team";
 }
 
 } // namespace
