@@ -261,6 +261,29 @@ int32_t seasonNews(Screen *screen, uint16_t *news)
         showTitled(screen, title3, 1241, user);
         return 1;
     }
+    // The season's movers, one box a call: relegated teams, then promoted.
+    int32_t type = TOURN_getType(cup);
+    if (!news[FETM_NEWS_ELIMINATED] && news[FETM_NEWS_SUMMARYPENDING] && type != 12 && type != 20) {
+        SeasonRecord *season = TOURN_getSeason(cup);
+        struct Movers {
+            int32_t word, count, text;
+            const uint16_t *teams;
+        };
+        const Movers movers[2] = {{FETM_NEWS_RELEGATION, 3, 1236, season->relegated},
+                                  {FETM_NEWS_PROMOTION, 5, 1237, season->promoted}};
+        for (const Movers &m : movers) {
+            while (news[m.word] < m.count) {
+                int32_t mover = m.teams[news[m.word]++];
+                if (!mover)
+                    continue;
+                KvdbTeamRecord record;
+                char16_t text[512];
+                fillNames(text, 512, u"%s %s", LANG_text(m.text), teamName(mover, &record));
+                showBox(screen, m.text, mover, text);
+                return 1;
+            }
+        }
+    }
     if (complete(0) && !news[FETM_NEWS_FINALPLACE]) {
         news[FETM_NEWS_FINALPLACE] = 1;
         CompetitionRecord *c = comp(0);

@@ -614,3 +614,25 @@ TEST_F(Fetm, TheEarliestRoundIsTheGroupOfTheUsersNextFixture)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FetmNews, TheSeasonsMoversOneBoxEach)
+{
+    mode(11);
+    TournamentRecord *t = newsCup(5, 50);
+    t->compCount = 1;
+    SeasonRecord *season = TOURN_getSeason(t);
+    *season = SeasonRecord{};
+    season->relegated[0] = 30;
+    season->relegated[2] = 31;
+    season->promoted[1] = 40;
+    FETM_getNewsWords()[FETM_NEWS_SUMMARYPENDING] = 1;
+    EXPECT_EQ(allNews(), (std::vector<Box>{{1236, 30}, {1236, 31}, {1237, 40}}));
+    std::memset(FETM_getNewsWords(), 0, 20 * sizeof(uint16_t));
+    FETM_getNewsWords()[FETM_NEWS_SUMMARYPENDING] = 1;
+    t->cupType = 12;
+    EXPECT_EQ(allNews(), std::vector<Box>{}) << "none in cup type 12";
+}
+
+} // namespace
