@@ -16,6 +16,21 @@ void SETTINGS_setContinentalFlag(SettingsRecord *record, int32_t value)
     SETTINGS_setFixtureC(record, value);
 }
 
+int32_t SETTINGS_getFixtureKind(const SettingsRecord *record)
+{
+    return SETTINGS_getFixtureA(record);
+}
+
+int32_t SETTINGS_getPreviousRoundCode(const SettingsRecord *record)
+{
+    return SETTINGS_getFixtureB(record);
+}
+
+int32_t SETTINGS_getFixtureMark(const SettingsRecord *record)
+{
+    return SETTINGS_getFixtureC(record);
+}
+
 void SETTINGS_setExtraResultFlag(SettingsRecord *record, int32_t value)
 {
     SETTINGS_setResultWord(record, value);

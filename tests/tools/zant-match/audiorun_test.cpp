@@ -195,6 +195,29 @@ TEST(MatchHeard, WhistlesAndKicksAtTheirEventsTicks)
     }
 }
 
+// The chant hook's call is heard: with the chants' level alone, the seconds
+// after the first chant cue are not silent (the chant's bank is read through
+// the stream request manager and the file threads, which the run must have).
+TEST(MatchHeard, ChantsAreHeardAfterTheirCue)
+{
+    TempFolder folder;
+    int32_t levels[AUD_OPTIONCOUNT] = {};
+    levels[2] = 100;
+    Heard h = play(folder, true, false, levels);
+    const Cue *chant = nullptr;
+    std::vector<Cue> all = cues(h.cueLog);
+    for (const Cue &c : all)
+        if (c.slot == 5 && !chant)
+            chant = &c;
+    ASSERT_TRUE(chant) << "the match calls the chant hook";
+    WavSound sound;
+    std::string error;
+    ASSERT_TRUE(WAV_decode(h.wav, &sound, &error)) << error;
+    size_t from = (size_t)((uint64_t)chant->tick * sound.rate / 60) + sound.rate;
+    EXPECT_GT(levelOf(sound, from, from + 3 * (size_t)sound.rate).rms, 100.0)
+        << "the chant of tick " << chant->tick << " is silent";
+}
+
 // Each category alone (every other option level 0); the match effects also
 // without the crowd layer that shares their category.
 TEST(MatchHeard, NoCategoryAloneClips)
