@@ -26,9 +26,11 @@ int32_t SETTINGS_getPreviousRoundCode(const SettingsRecord *record)
     return SETTINGS_getFixtureB(record);
 }
 
+// The continental byte is 0 or 32 once a competition wrote it; its default
+// (3) is no mark.
 int32_t SETTINGS_getFixtureMark(const SettingsRecord *record)
 {
-    return SETTINGS_getFixtureC(record);
+    return (SETTINGS_getFixtureC(record) & 32) != 0;
 }
 
 void SETTINGS_setExtraResultFlag(SettingsRecord *record, int32_t value)
