@@ -55,6 +55,14 @@ bool CLOG_loadTexts(const std::string &path, std::string *error)
     return true;
 }
 
+int32_t CLOG_variants(uint16_t id)
+{
+    int32_t n = 0;
+    while (g_texts.count({id, n}))
+        n++;
+    return n;
+}
+
 void CLOG_start(std::FILE *file)
 {
     g_file = file;

@@ -10,6 +10,8 @@
 // Reads the phrase texts ("ID VARIANT TEXT" lines, '#' comments): false with
 // the reason.
 bool CLOG_loadTexts(const std::string &path, std::string *error);
+// How many variants of the phrase have a text.
+int32_t CLOG_variants(uint16_t id);
 // Starts logging to the file (null stops it).
 void CLOG_start(std::FILE *file);
 // One line as the log writes it.
