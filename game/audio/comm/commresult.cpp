@@ -171,14 +171,18 @@ int16_t COMM_tieResult()
     return r;
 }
 
+namespace {
+
 // Projections: 0 worst after a win, 1 a defeat, 2 a draw; 3..5 the best.
-static int32_t rankNow(int32_t side, int32_t first)
+int32_t rankNow(int32_t side, int32_t first)
 {
     const int32_t *p = MSETUP_getSide(side)->projections;
     int16_t r = COMM_matchResult();
     int32_t which = r == side ? 0 : r == 1 - side ? 1 : 2;
     return p[first + which] + 1;
 }
+
+} // namespace
 
 int32_t COMM_bestRankNow(int32_t side)
 {

@@ -116,6 +116,18 @@ TEST_F(CommLines, GoalsNeededByLegWithTheAwayGoalTest)
     EXPECT_EQ(COMM_goalsNeeded(0), -1) << "outside a cup match";
 }
 
+TEST_F(CommLines, ProjectedRanksForTheResultAsItStands)
+{
+    const int32_t projections[6] = {2, 8, 5, 0, 6, 3}; // worst: win, loss, draw; best: the same
+    std::copy(projections, projections + 6, side(0).projections);
+    struct Case { uint32_t g0, g1; int32_t best, worst; } cases[] = {{1, 0, 1, 3}, {0, 1, 7, 9}, {2, 2, 4, 6}};
+    for (const Case &c : cases) {
+        setGoals(c.g0, c.g1);
+        EXPECT_EQ(COMM_bestRankNow(0), c.best) << c.g0 << "-" << c.g1;
+        EXPECT_EQ(COMM_worstRankNow(0), c.worst) << c.g0 << "-" << c.g1;
+    }
+}
+
 TEST_F(CommLines, ScorePhraseTablesAtTheirCorners)
 {
     EXPECT_EQ(COMM_fullTimeScorePhrase(0, 0), 697);
@@ -397,6 +409,8 @@ TEST_F(CommLines, AFriendlyBetweenCopiesOfOneTeam)
 TEST_F(CommLines, TheIntroductionsTableAndWeather)
 {
     setMode(LEAGUE);
+    SETTINGS_setMatchTimeOfDay(SETTINGS_get(), 0);
+    SETTINGS_setMatchWeather(SETTINGS_get(), 0);
     SETTINGS_setCompetitionStage(SETTINGS_get(), 5);
     SETTINGS_setFixturePosition(SETTINGS_get(), 1);
     for (int s = 0; s < 2; s++) {
