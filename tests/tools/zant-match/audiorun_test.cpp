@@ -250,6 +250,16 @@ TEST(MatchHeard, TheFirstPhraseIsHeard)
     EXPECT_GT(levelOf(sound, from, from + (size_t)sound.rate).rms, 100.0) << "the phrase of tick " << tick;
 }
 
+TEST(MatchHeard, AnUnwritableCommentaryLogIsRefusedByName)
+{
+    TempFolder folder;
+    std::string err = folder.file("stderr.txt");
+    std::string command = std::string(ZANT_MATCH_PATH) + " --seed 5 --halves 2 --commentary-log " +
+                          folder.file("missing/log.txt") + " 2> " + err + " > /dev/null";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    EXPECT_NE(slurp(err).find("cannot write the commentary log"), std::string::npos) << slurp(err);
+}
+
 // Each category alone (every other option level 0); the match effects also
 // without the crowd layer that shares their category.
 TEST(MatchHeard, NoCategoryAloneClips)
