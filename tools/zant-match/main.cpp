@@ -24,7 +24,10 @@
 // memory when no WAV is asked for.
 // Per period its kind, length, end tick, display clock and score; then the
 // score and the statistics (possession, also by thirds of the pitch, balls
-// won, passes completed of those tried, shots). --print-events prints every
+// won, passes completed of those tried, shots). A pass is completed when
+// the next player to take the ball is a team-mate of the passer; --json
+// also counts, as "passesReceived", those the receiver it was meant for
+// took. --print-events prints every
 // event and, as it happens, the play: possession changes, passes with their
 // kicker, receiver and outcome, shots, goals and balls out, and the
 // referee's decisions, restarts, cards and period results. --trace prints
@@ -218,8 +221,8 @@ void printJson(const RunOptions &o, const RunResult &r)
             std::printf("%s%u.%u", third ? "," : "", thirdShare(side, third) / 10, thirdShare(side, third) % 10);
         std::printf("],\"possessionChanges\":%u", side.possessionChanges);
         std::printf(",\"onTarget\":%u,\"corners\":%u,\"setPlays\":%u", side.onTarget, side.corners, side.setPlays);
-        std::printf(",\"shots\":%u,\"passesTried\":%u,\"passesCompleted\":%u", side.shots, side.passesTried,
-                    side.passesCompleted);
+        std::printf(",\"shots\":%u,\"passesTried\":%u,\"passesCompleted\":%u,\"passesReceived\":%u", side.shots,
+                    side.passesTried, side.passesCompleted, side.passesReceived);
         std::printf(",\"saves\":%u,\"keeperHolds\":%u,\"keeperReleases\":%u,\"keeperKicks\":%u", side.saves,
                     side.keeperHolds, side.keeperReleases, side.keeperKicks);
         std::printf(",\"rating\":%d}", side.rating);

@@ -480,6 +480,7 @@ void collect(RunResult *result)
         const PlayCounts *play = PLAYLOG_counts(t);
         side.passesTried = play->passesTried;
         side.passesCompleted = play->passesCompleted;
+        side.passesReceived = play->passesReceived;
         side.shots = play->shots;
         side.corners = play->corners;
         side.setPlays = SETPLAY_startedCount(t);

@@ -105,7 +105,8 @@ struct RunSide {
     uint32_t fouls;
     uint32_t cards;
     uint32_t passesTried;
-    uint32_t passesCompleted;
+    uint32_t passesCompleted; // his team kept the ball
+    uint32_t passesReceived;  // the receiver it was meant for took it
     uint32_t shots;
     uint32_t onTarget; // the statistics' shots on target: goals and saved shots
     uint32_t corners;
