@@ -19,3 +19,10 @@ void FETM_prepareSides();
 void FETM_prepareMatch();
 // The start record the cup was made from; null without a cup.
 const CupSetup *FETM_getStartRecord();
+// Starts the pre-made competition of the league (a tournament, a campaign,
+// a pre-made cup) with the user's team.
+void FETM_initPreFabSeason(int32_t league, int32_t team);
+// 1 once the running competition's first stage was played.
+int32_t FETM_firstStagePlayed();
+// 1 while the cup's current competition is its first one.
+int32_t FETM_isFirstCompetition();

@@ -35,7 +35,11 @@ void SAVE_shutdown()
     g_saves.saveup = 0;
 }
 
-void SAVE_loadSettings() {}
+int32_t SAVE_loadSettings(int32_t device)
+{
+    (void)device;
+    return -7;
+}
 
 int SAVE_isApplyRequested()
 {
