@@ -70,8 +70,11 @@ uint32_t sortedLeagues(const uint32_t *ids, uint32_t n, uint32_t *out)
     if (!table)
         return 0;
     KVDB_emptyList(table);
-    for (uint32_t i = 0; i < n; i++)
-        KVDB_appendId(table, ids[i]);
+    // A league the database does not know shows no row.
+    for (uint32_t i = 0; i < n; i++) {
+        if (KVDB_getLeague(nullptr, (int32_t)ids[i]))
+            KVDB_appendId(table, ids[i]);
+    }
     KVDB_sortList(table, KVDB_SORT_NAME);
     for (uint32_t i = 0; i < table->count && i < n; i++)
         out[i] = KVDB_listEntry(table, (int32_t)i);
@@ -95,6 +98,7 @@ void fillLeagues(TeamRosterList *list)
     send(list->leagueList, LIST_EMPTY, 0, 0);
     if (list->inMatch) {
         list->leagueIds[0] = 0;
+        list->leagueCount = 1;
         send(list->leagueList, LIST_APPEND, (intptr_t)u"", 0);
         return;
     }
@@ -102,8 +106,10 @@ void fillLeagues(TeamRosterList *list)
     switch (list->leagueMode) {
     case 0:
         n = sortedLeagues(CLUB_LEAGUES, sizeof CLUB_LEAGUES / sizeof CLUB_LEAGUES[0], list->leagueIds);
-        for (uint32_t id : CLOSING_LEAGUES)
-            list->leagueIds[n++] = id;
+        for (uint32_t id : CLOSING_LEAGUES) {
+            if (KVDB_getLeague(nullptr, (int32_t)id))
+                list->leagueIds[n++] = id;
+        }
         break;
     case 1: n = sortedLeagues(CLUB_LEAGUES, CLUB_LEAGUES_B, list->leagueIds); break;
     case 2:
