@@ -19,6 +19,8 @@ struct FlowSaves {
     uint16_t teamHeader[8] = {};
     int32_t pollFault = 0;
     int32_t resultFault = 0;
+    int32_t fileExists = 0;
+    int32_t loadResult = -7;
 };
 FlowSaves g_flow;
 
@@ -71,8 +73,7 @@ void SAVE_setJobArgument(int32_t device)
 int32_t SAVE_fileExists(int32_t device, const char *name)
 {
     (void)device;
-    (void)name;
-    return 0;
+    return name && g_flow.fileExists;
 }
 
 const char *SAVE_userFileName()
@@ -112,4 +113,16 @@ void SAVE_injectFaults(int32_t poll, int32_t result)
     g_flow.resultFault = result;
     if (!poll && !result)
         std::memset(g_flow.stored, 0, sizeof g_flow.stored);
+}
+
+void SAVE_injectUserFile(int32_t exists, int32_t loadResult)
+{
+    g_flow.fileExists = exists;
+    g_flow.loadResult = loadResult;
+}
+
+int32_t SAVE_loadSettings(int32_t device)
+{
+    (void)device;
+    return g_flow.loadResult;
 }

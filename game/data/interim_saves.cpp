@@ -35,12 +35,6 @@ void SAVE_shutdown()
     g_saves.saveup = 0;
 }
 
-int32_t SAVE_loadSettings(int32_t device)
-{
-    (void)device;
-    return -7;
-}
-
 int SAVE_isApplyRequested()
 {
     return g_saves.apply;

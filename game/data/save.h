@@ -46,3 +46,6 @@ void *SAVE_readDbChanges8(int32_t device);
 // Test faults of the stand-in: the next polls answer poll (1 none) and the
 // jobs end with result (1 none); 0 clears both.
 void SAVE_injectFaults(int32_t poll, int32_t result);
+// Test stand-in of the user data file: whether it exists and what a load
+// of its settings answers.
+void SAVE_injectUserFile(int32_t exists, int32_t loadResult);
