@@ -24,9 +24,18 @@ enum : uint32_t { MSGFLOW_ASKEXISTS = 0, MSGFLOW_ASKPREPARE = 3, MSGFLOW_ASKRETR
 // The reply tag of every box of the flow.
 constexpr uint32_t MSGFLOW_TAG = 9999;
 
-using MsgflowJob = int32_t (*)(int32_t device);
-using MsgflowCheck = void *(*)(int32_t device);
+using MsgflowJob = int32_t (*)();
+using MsgflowCheck = uint8_t *(*)(int32_t device);
 using MsgflowDone = void (*)(int32_t result);
+
+// The save system's status calls the flow makes; a test gives its own to
+// answer every result word.
+struct MsgflowSaveCalls {
+    int32_t (*pollResult)(int32_t device);
+    int32_t (*getResult)();
+    int32_t (*isPending)();
+    int32_t (*fileExists)(int32_t device, const char *name);
+};
 
 struct PromptFlowState {
     Screen *owner;
@@ -54,3 +63,5 @@ void MSGFLOW_startLoad(Screen *screen, int32_t kind, MsgflowDone done);
 // The answer of a question box; 1 is yes.
 void MSGFLOW_onAnswer(int32_t answer);
 PromptFlowState *MSGFLOW_state();
+// Null gives the save system's own calls back.
+void MSGFLOW_setSaveCalls(const MsgflowSaveCalls *calls);

@@ -7,7 +7,7 @@
 #include "game/app/ctrl.h"
 #include "game/comm/fenet.h"
 #include "game/comm/netgame.h"
-#include "game/data/save.h"
+#include "game/data/save/save.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/kinds/msgbox.h"
@@ -49,19 +49,17 @@ const SaveKind SAVE_KINDS[] = {
     {MSGFLOW_EDITEDPLAYERS, SAVE_writeDbChanges8, SAVE_readDbChanges8, 1154},
 };
 
-PromptFlowState g_flow;
-char16_t g_text[TEXTUNITS];
+constexpr MsgflowSaveCalls SAVE_CALLS = {SAVE_pollResult, SAVE_getResult, SAVE_isPending, SAVE_fileExists};
 
-int32_t loadJob(int32_t device)
-{
-    return SAVE_loadSettings(device);
-}
+PromptFlowState g_flow;
+const MsgflowSaveCalls *g_save = &SAVE_CALLS;
+char16_t g_text[TEXTUNITS];
 
 void poll()
 {
-    g_flow.result = SAVE_pollResult((int32_t)g_flow.device);
+    g_flow.result = g_save->pollResult((int32_t)g_flow.device);
     if (g_flow.result == -4)
-        g_flow.result = SAVE_pollResult((int32_t)g_flow.device);
+        g_flow.result = g_save->pollResult((int32_t)g_flow.device);
 }
 
 void finish()
@@ -124,7 +122,7 @@ void stepCheck()
     poll();
     if (g_flow.result == 1) {
         int32_t exists = 0;
-        if (void *block = g_flow.check ? g_flow.check((int32_t)g_flow.device) : nullptr) {
+        if (uint8_t *block = g_flow.check ? g_flow.check((int32_t)g_flow.device) : nullptr) {
             MEM_free(block);
             exists = 1;
         }
@@ -164,17 +162,17 @@ void stepWrite()
 {
     // Only the machine that drives the menus writes; the others wait as long.
     if (CTRL_command(CTRL_MENUMACHINE, nullptr, 0) == NETGAME_control(NET_MACHINE, nullptr, 0) && g_flow.job)
-        g_flow.job((int32_t)g_flow.device);
+        g_flow.job();
     g_flow.deadline = FE_frameTime() + MIN_UNITS;
     g_flow.step = 13;
 }
 
 void stepWaitWritten()
 {
-    if (SAVE_isPending() || (!deadlinePassed() && g_flow.result == 1))
+    if (g_save->isPending() || (!deadlinePassed() && g_flow.result == 1))
         return;
     closeProgress();
-    g_flow.result = SAVE_getResult();
+    g_flow.result = g_save->getResult();
     g_flow.step = 14;
 }
 
@@ -215,10 +213,10 @@ void stepPrepare()
 
 void stepPrepared()
 {
-    if (SAVE_isPending())
+    if (g_save->isPending())
         return;
     closeProgress();
-    g_flow.result = SAVE_getResult();
+    g_flow.result = g_save->getResult();
     switch (g_flow.result) {
     case 1: ask(LANG_text(1162), BOX_TIMED, MSGFLOW_NOTICE, 100, 5); break;
     case -13: show(withDevice(1265), BOX_NOTICE); break;
@@ -242,7 +240,7 @@ void stepLoadCheck()
         g_flow.step = 23;
         return;
     }
-    if (SAVE_fileExists((int32_t)g_flow.device, SAVE_userFileName())) {
+    if (g_save->fileExists((int32_t)g_flow.device, SAVE_getUserFileName())) {
         ask(LANG_text(1268), BOX_YESNO, MSGFLOW_ASKLOAD);
         g_flow.pastCheck = 1;
         g_flow.step = 17;
@@ -305,6 +303,11 @@ PromptFlowState *MSGFLOW_state()
     return &g_flow;
 }
 
+void MSGFLOW_setSaveCalls(const MsgflowSaveCalls *calls)
+{
+    g_save = calls ? calls : &SAVE_CALLS;
+}
+
 void MSGFLOW_startSave(Screen *screen, int32_t kind, MsgflowDone done)
 {
     for (const SaveKind &k : SAVE_KINDS) {
@@ -325,7 +328,7 @@ void MSGFLOW_startLoad(Screen *screen, int32_t kind, MsgflowDone done)
     if (kind != MSGFLOW_LOADSETTINGS && kind != MSGFLOW_QUIETLOAD)
         return;
     begin(screen, done);
-    g_flow.job = loadJob;
+    g_flow.job = SAVE_loadSettings;
     g_flow.check = nullptr;
     g_flow.doneText = 1178;
     g_flow.quietLoad = kind == MSGFLOW_QUIETLOAD ? 1 : 0;
@@ -355,7 +358,7 @@ int32_t MSGFLOW_update()
             g_flow.step = 20;
         break;
     case 20:
-        g_flow.result = g_flow.job ? g_flow.job((int32_t)g_flow.device) : -7;
+        g_flow.result = g_flow.job ? g_flow.job() : -7;
         g_flow.deadline = FE_frameTime() + MIN_UNITS;
         g_flow.step = 21;
         break;

@@ -8,7 +8,7 @@
 #include "game/data/db/kvdb_squad.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/msetup.h"
-#include "game/data/save.h"
+#include "game/data/save/save.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/kinds/flagart.h"
 #include "game/fe/kinds/msgbox.h"

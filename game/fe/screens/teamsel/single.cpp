@@ -4,7 +4,8 @@
 #include "game/fe/screens/teamsel.h"
 
 #include "game/data/db/msetup.h"
-#include "game/data/fetm.h"
+#include "game/data/fetm/fetm.h"
+#include "game/data/tourn/tourn_record.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/kinds/flagart.h"
 #include "game/fe/kinds/msgbox.h"
@@ -21,6 +22,13 @@ constexpr int32_t BARS_SINGLE = 2;
 constexpr int32_t CAMPAIGN_MODE = 11, CAMPAIGN_FIRST_LEAGUE = 31;
 
 int32_t g_ready;
+
+// The running competition has played its first stage.
+bool firstStagePlayed()
+{
+    TournamentRecord *cup = FETM_getCup();
+    return cup && TOURN_getStageIndex(cup, FETM_getCurrentComp()) > 0;
+}
 
 int32_t gameMode()
 {
@@ -218,7 +226,7 @@ int32_t tournament(Screen *screen, int32_t message, intptr_t object, intptr_t va
         if (!row)
             return 1;
         FETM_initPreFabSeason(row->league, (int32_t)PICKER_getSelected(1));
-        FE_gotoScreen(row->mode == 14 && FETM_firstStagePlayed() ? "toustand" : row->next, 0);
+        FE_gotoScreen(row->mode == 14 && firstStagePlayed() ? "toustand" : row->next, 0);
         return 1;
     case SMSG_BACK: FE_gotoScreen("mstourn", 0); return 1;
     case SMSG_ANSWER: return exitAnswer(object, value, TAG_EXIT);
@@ -231,8 +239,8 @@ int32_t tournament(Screen *screen, int32_t message, intptr_t object, intptr_t va
 const char *campaignNext(int32_t league)
 {
     if (gameMode() == CAMPAIGN_MODE)
-        return FETM_isFirstCompetition() ? "cmpstand" : "cmpknock";
-    if (FETM_firstStagePlayed())
+        return FETM_getCurrentComp() == 0 ? "cmpstand" : "cmpknock";
+    if (firstStagePlayed())
         return "pfcstand";
     return league == 64 || league == 69 ? "pfcbrack" : "pfcgroup";
 }

@@ -1,4 +1,5 @@
-// The save and load prompt flow against the save system's injected faults:
+// The save and load prompt flow against a save system that answers the
+// result words a test gives:
 // which text and box kind each result word gives, what the owner is told
 // and with what the callback is called; the progress box's minimum time; a
 // retry from the check; a load that finds no file; a load that redraws.
@@ -6,7 +7,7 @@
 
 #include "game/app/install.h"
 #include "game/data/db/kvdb_files.h"
-#include "game/data/save.h"
+#include "engine/mem/heap.h"
 #include "game/fe/kinds/msgbox.h"
 #include "tests/game/fe/screens/picker_fixture.h"
 #include "tools/zantdata/loc_writer.h"
@@ -33,14 +34,67 @@ void done(int32_t result)
     g_done.push_back(result);
 }
 
+// The save system as a test sets it: what polls answer, what a job ends
+// with (its data then stored), whether the user data file exists and what
+// loading it answers.
+struct FakeSave {
+    int32_t poll = 1, jobResult = 1, result = 1, stored = 0, exists = 0, loadResult = -7;
+};
+FakeSave g_save;
+
+int32_t fakePoll(int32_t)
+{
+    return g_save.poll;
+}
+int32_t fakeResult()
+{
+    return g_save.result;
+}
+int32_t fakePending()
+{
+    return 0;
+}
+int32_t fakeExists(int32_t, const char *name)
+{
+    return name && g_save.exists;
+}
+int32_t fakeJob()
+{
+    g_save.result = g_save.jobResult;
+    g_save.stored = g_save.stored || g_save.result == 1;
+    return 0;
+}
+uint8_t *fakeCheck(int32_t)
+{
+    return g_save.stored ? static_cast<uint8_t *>(MEM_alloc("TESTCHK", 16, 0)) : nullptr;
+}
+int32_t fakeLoad()
+{
+    return g_save.loadResult;
+}
+constexpr MsgflowSaveCalls FAKE_CALLS = {fakePoll, fakeResult, fakePending, fakeExists};
+
+void startSave(Screen *screen, int32_t kind, MsgflowDone callback)
+{
+    MSGFLOW_startSave(screen, kind, callback);
+    MSGFLOW_state()->job = fakeJob;
+    MSGFLOW_state()->check = fakeCheck;
+}
+
+void startLoad(Screen *screen, int32_t kind, MsgflowDone callback)
+{
+    MSGFLOW_startLoad(screen, kind, callback);
+    MSGFLOW_state()->job = fakeLoad;
+}
+
 class PromptFlow : public pickertest::PickerTest {
 protected:
     void SetUp() override
     {
         PickerTest::SetUp();
         attach(kvdbSmallWorld());
-        SAVE_injectFaults(0, 0);
-        SAVE_injectUserFile(0, -7);
+        g_save = FakeSave{};
+        MSGFLOW_setSaveCalls(&FAKE_CALLS);
         g_told.clear();
         g_done.clear();
         FE_init(0);
@@ -56,8 +110,7 @@ protected:
     }
     void TearDown() override
     {
-        SAVE_injectFaults(0, 0);
-        SAVE_injectUserFile(0, -7);
+        MSGFLOW_setSaveCalls(nullptr);
         PickerTest::TearDown();
     }
     // A text file whose texts name their ids ("T1020"); those with a
@@ -123,11 +176,12 @@ TEST_F(PromptFlow, EachResultOfASaveGivesItsTextAndEnding)
         {1, -6, "T1068 kind 0", 0, {-6}, {2}},
     };
     for (const Case &c : cases) {
-        SAVE_injectFaults(0, 0);
-        SAVE_injectFaults(c.poll, c.result);
+        g_save = FakeSave{};
+        g_save.poll = c.poll;
+        g_save.jobResult = c.result;
         g_done.clear();
         g_told.clear();
-        MSGFLOW_startSave(screen, MSGFLOW_TEAMS, done);
+        startSave(screen, MSGFLOW_TEAMS, done);
         run();
         std::string what = std::to_string(c.poll) + " " + std::to_string(c.result);
         EXPECT_EQ(box(), c.shown) << what;
@@ -143,7 +197,7 @@ TEST_F(PromptFlow, EachResultOfASaveGivesItsTextAndEnding)
 
 TEST_F(PromptFlow, ASaveKeepsItsProgressBoxAHundredUnitsAndAsksBeforeOverwriting)
 {
-    MSGFLOW_startSave(screen, MSGFLOW_SETTINGS, done);
+    startSave(screen, MSGFLOW_SETTINGS, done);
     uint32_t shown = 0;
     while (MSGFLOW_state()->step != 0 && FE_frameTime() < 1000) {
         FE_update();
@@ -156,7 +210,7 @@ TEST_F(PromptFlow, ASaveKeepsItsProgressBoxAHundredUnitsAndAsksBeforeOverwriting
 
     // The settings are stored now: the next save asks, and no ends it.
     g_done.clear();
-    MSGFLOW_startSave(screen, MSGFLOW_SETTINGS, done);
+    startSave(screen, MSGFLOW_SETTINGS, done);
     run();
     EXPECT_EQ(box(), "T1020 kind 5");
     answer(0);
@@ -168,11 +222,11 @@ TEST_F(PromptFlow, ASaveKeepsItsProgressBoxAHundredUnitsAndAsksBeforeOverwriting
 
 TEST_F(PromptFlow, ARetryStartsAgainAtTheCheck)
 {
-    SAVE_injectFaults(-2, 1);
-    MSGFLOW_startSave(screen, MSGFLOW_TEAMS, done);
+    g_save.poll = -2;
+    startSave(screen, MSGFLOW_TEAMS, done);
     run();
     ASSERT_EQ(MSGFLOW_state()->question, MSGFLOW_ASKRETRY);
-    SAVE_injectFaults(1, 1);
+    g_save.poll = 1;
     answer(1);
     EXPECT_EQ(MSGFLOW_state()->step, 1u);
     run();
@@ -182,31 +236,32 @@ TEST_F(PromptFlow, ARetryStartsAgainAtTheCheck)
 
 TEST_F(PromptFlow, ALoadWithoutAFileReportsOrEndsSilently)
 {
-    MSGFLOW_startLoad(screen, MSGFLOW_LOADSETTINGS, done);
+    startLoad(screen, MSGFLOW_LOADSETTINGS, done);
     run();
     EXPECT_EQ(box(), "T6666 kind 0");
     EXPECT_EQ(g_done, (std::vector<int32_t>{-7}));
 
     g_done.clear();
-    MSGFLOW_startSave(screen, MSGFLOW_SETTINGS, nullptr);
+    startSave(screen, MSGFLOW_SETTINGS, nullptr);
     run();
-    MSGFLOW_startLoad(screen, MSGFLOW_QUIETLOAD, done);
+    startLoad(screen, MSGFLOW_QUIETLOAD, done);
     run();
     EXPECT_EQ(MSGFLOW_state()->step, 0u);
     EXPECT_TRUE(g_done.empty());
     EXPECT_EQ(box(), "T1178 kind 0") << "no box of its own";
 
     // Kinds no flow has start nothing.
-    MSGFLOW_startLoad(screen, 4, done);
-    MSGFLOW_startSave(screen, 9, done);
+    startLoad(screen, 4, done);
+    startSave(screen, 9, done);
     EXPECT_EQ(MSGFLOW_state()->step, 0u);
 }
 
 TEST_F(PromptFlow, ALoadRedrawsTheOwnersTextsInTheLoadedLanguage)
 {
-    SAVE_injectUserFile(1, 1);
+    g_save.exists = 1;
+    g_save.loadResult = 1;
     uint32_t redraws = SCREEN_redrawCount();
-    MSGFLOW_startLoad(screen, MSGFLOW_LOADSETTINGS, done);
+    startLoad(screen, MSGFLOW_LOADSETTINGS, done);
     run();
     EXPECT_EQ(box(), "T1268 kind 5");
     answer(1);
@@ -221,8 +276,8 @@ TEST_F(PromptFlow, ALoadRedrawsTheOwnersTextsInTheLoadedLanguage)
     } cases[] = {{-11, "T1269 1 kind 0"}, {-3, "T1267 kind 0"}, {-9, "T1261 1 kind 0"}};
     for (const Case &c : cases) {
         g_done.clear();
-        SAVE_injectUserFile(1, c.result);
-        MSGFLOW_startLoad(screen, MSGFLOW_LOADSETTINGS, done);
+        g_save.loadResult = c.result;
+        startLoad(screen, MSGFLOW_LOADSETTINGS, done);
         run();
         answer(1);
         run();
@@ -230,7 +285,7 @@ TEST_F(PromptFlow, ALoadRedrawsTheOwnersTextsInTheLoadedLanguage)
         EXPECT_EQ(g_done, (std::vector<int32_t>{c.result}));
     }
     g_done.clear();
-    MSGFLOW_startLoad(screen, MSGFLOW_LOADSETTINGS, done);
+    startLoad(screen, MSGFLOW_LOADSETTINGS, done);
     run();
     answer(0);
     EXPECT_EQ(g_done, (std::vector<int32_t>{1})) << "declined: finished without a notice";
@@ -239,11 +294,11 @@ TEST_F(PromptFlow, ALoadRedrawsTheOwnersTextsInTheLoadedLanguage)
 
 TEST_F(PromptFlow, AFlowStartedOverAnotherClosesItsProgressBox)
 {
-    MSGFLOW_startSave(screen, MSGFLOW_TEAMS, done);
+    startSave(screen, MSGFLOW_TEAMS, done);
     while (MSGFLOW_state()->step != 13)
         FE_update();
     ASSERT_EQ(MSGFLOW_state()->progress, 1u);
-    MSGFLOW_startSave(screen, MSGFLOW_SETTINGS, nullptr);
+    startSave(screen, MSGFLOW_SETTINGS, nullptr);
     EXPECT_EQ(MSGFLOW_state()->progress, 0u);
     run();
     EXPECT_TRUE(g_done.empty()) << "the abandoned flow gets no callback";

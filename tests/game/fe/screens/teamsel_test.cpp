@@ -7,8 +7,7 @@
 
 #include "game/comm/netpeer.h"
 #include "game/data/db/kvdb_squad.h"
-#include "game/data/fetm.h"
-#include "game/data/save.h"
+#include "game/data/fetm/fetm.h"
 #include "game/fe/screens/teamsel.h"
 #include "tests/game/fe/screens/picker_fixture.h"
 
@@ -51,7 +50,6 @@ protected:
         PickerTest::SetUp();
         attach(teamWorld());
         NETPEER_stop();
-        SAVE_injectFaults(0, 0);
     }
     void TearDown() override
     {
@@ -73,7 +71,7 @@ protected:
         fegridfontuse();
         FEOBJ_registerKind(fetest::KIND_TRACE, fetest::traceKind);
         FE_registerScreens();
-        FETM_initCup(0);
+        FETM_initCup(0, 0);
         fetest::files()[file] = lbi::build({}, objects).bytes;
         FE_gotoScreen(name, 0);
         FE_update();
