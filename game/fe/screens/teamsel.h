@@ -69,3 +69,7 @@ TeamRosterList *TEAMSEL_roster(int32_t side);
 void TEAMSEL_freeRosters();
 // Restarts both flag animations.
 void TEAMSEL_restartFlags(Screen *screen);
+// The arrow whose message a move in the list box stands for (a key moves
+// the list itself): 'TXT1'..'TXT4' their left arrows, 'LEAG' 'ARR1', 'TEAM'
+// 'ARR3'; 0 for another object.
+uint32_t TEAMSEL_arrowOfList(uint32_t listId);

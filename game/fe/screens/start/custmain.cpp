@@ -78,6 +78,11 @@ int32_t custmain(Screen *screen, int32_t message, intptr_t object, intptr_t valu
         enter(screen);
         return SCREEN_defaultHandler(screen, message, object, value);
     case SMSG_ACTIVATED: arrow(screen, SCREENKIT_objectId(object)); return 1;
+    case SMSG_LISTSELECTION:
+        // A key that moves the league list itself stands for its arrow.
+        if (SCREENKIT_objectId(object) == FEID("LEAG"))
+            arrow(screen, FEID("AR01"));
+        return 1;
     case SMSG_NAVBUTTON: {
         uint32_t id = SCREENKIT_objectId(object);
         if (id == FEID("EXIT"))

@@ -11,6 +11,7 @@
 #include "game/data/save/save.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/kinds/flagart.h"
+#include "game/fe/kinds/listbox.h"
 #include "game/fe/kinds/msgbox.h"
 #include "game/fe/screens/msgflow.h"
 #include "game/fe/screens/picker.h"
@@ -220,6 +221,7 @@ int32_t friendly(Screen *screen, int32_t message, intptr_t object, intptr_t valu
         }
         return SCREEN_defaultHandler(screen, message, object, value);
     case SMSG_ACTIVATED: arrow(screen, SCREENKIT_objectId(object)); return 1;
+    case SMSG_LISTSELECTION: arrow(screen, TEAMSEL_arrowOfList(SCREENKIT_objectId(object))); return 1;
     case SMSG_FOCUSMOVED:
         focusMoved(screen, SCREENKIT_objectId(object));
         return SCREEN_defaultHandler(screen, message, object, value);

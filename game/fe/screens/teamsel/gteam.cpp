@@ -3,6 +3,7 @@
 #include "game/fe/screens/teamsel.h"
 
 #include "game/fe/core/fe.h"
+#include "game/fe/kinds/listbox.h"
 #include "game/fe/kinds/msgbox.h"
 #include "game/fe/screens/msgflow.h"
 #include "game/fe/screens/screenkit.h"
@@ -62,6 +63,7 @@ int32_t golden(Screen *screen, int32_t message, intptr_t object, intptr_t value)
             TEAMSEL_barsFromRoster(screen, side);
         return SCREEN_defaultHandler(screen, message, object, value);
     case SMSG_ACTIVATED: arrow(screen, SCREENKIT_objectId(object)); return 1;
+    case SMSG_LISTSELECTION: arrow(screen, TEAMSEL_arrowOfList(SCREENKIT_objectId(object))); return 1;
     case SMSG_ACTION: return button(screen, FEID("FRWD"));
     case SMSG_BACK: FE_gotoScreen("matchsel", 0); return 1;
     case SMSG_NAVBUTTON: return button(screen, SCREENKIT_objectId(object));

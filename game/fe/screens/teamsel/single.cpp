@@ -8,6 +8,7 @@
 #include "game/data/tourn/tourn_record.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/kinds/flagart.h"
+#include "game/fe/kinds/listbox.h"
 #include "game/fe/kinds/msgbox.h"
 #include "game/fe/screens/picker.h"
 #include "game/fe/screens/screenkit.h"
@@ -127,6 +128,7 @@ int32_t training(Screen *screen, int32_t message, intptr_t object, intptr_t valu
         enterPair(screen, TEAMSEL_CLUBSB, MSETUP_getLeague(0), MSETUP_getTeam(0));
         return SCREEN_defaultHandler(screen, message, object, value);
     case SMSG_ACTIVATED: pairArrow(screen, SCREENKIT_objectId(object)); return 1;
+    case SMSG_LISTSELECTION: pairArrow(screen, TEAMSEL_arrowOfList(SCREENKIT_objectId(object))); return 1;
     case SMSG_FOCUSMOVED:
         pairFocus(screen, SCREENKIT_objectId(object));
         return SCREEN_defaultHandler(screen, message, object, value);
@@ -212,8 +214,11 @@ int32_t tournament(Screen *screen, int32_t message, intptr_t object, intptr_t va
             tournamentFlag(screen, row);
         }
         return SCREEN_defaultHandler(screen, message, object, value);
-    case SMSG_ACTIVATED: {
+    case SMSG_ACTIVATED:
+    case SMSG_LISTSELECTION: {
         uint32_t id = SCREENKIT_objectId(object);
+        if (message == SMSG_LISTSELECTION)
+            id = TEAMSEL_arrowOfList(id);
         if (row && (id == FEID("ARR3") || id == FEID("ARR4")))
             tournamentFlag(screen, row);
         return 1;
@@ -258,6 +263,7 @@ int32_t campaign(Screen *screen, int32_t message, intptr_t object, intptr_t valu
         return SCREEN_defaultHandler(screen, message, object, value);
     }
     case SMSG_ACTIVATED: pairArrow(screen, SCREENKIT_objectId(object)); return 1;
+    case SMSG_LISTSELECTION: pairArrow(screen, TEAMSEL_arrowOfList(SCREENKIT_objectId(object))); return 1;
     case SMSG_FOCUSMOVED:
         pairFocus(screen, SCREENKIT_objectId(object));
         return SCREEN_defaultHandler(screen, message, object, value);

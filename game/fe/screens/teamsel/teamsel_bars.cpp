@@ -173,3 +173,15 @@ void TEAMSEL_restartFlags(Screen *screen)
         SCREENKIT_send(screen, id, FLAG_START);
     }
 }
+
+uint32_t TEAMSEL_arrowOfList(uint32_t listId)
+{
+    constexpr uint32_t LISTS[][2] = {{FEID("TXT1"), FEID("ARL1")}, {FEID("TXT2"), FEID("ARL2")},
+                                     {FEID("TXT3"), FEID("ARL3")}, {FEID("TXT4"), FEID("ARL4")},
+                                     {FEID("LEAG"), FEID("ARR1")}, {FEID("TEAM"), FEID("ARR3")}};
+    for (const auto &row : LISTS) {
+        if (row[0] == listId)
+            return row[1];
+    }
+    return 0;
+}

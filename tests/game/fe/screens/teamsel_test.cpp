@@ -331,3 +331,31 @@ TEST_F(TeamSelect, TheCustomiseMenuOpensOnTheHomeSideAndLeague75HasNoTransfers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TeamSelect, TheTopMenusFriendlyLeadsToTheTeamsAndBackThere)
+{
+    Screen *menu = open("topmenu", "topmenu/topmenu.lbi", {trace("BTN1")});
+    fetest::files()["friendly/fteam.lbi"] = lbi::build({}, friendlyObjects()).bytes;
+    SCREEN_send(menu, SMSG_NAVBUTTON, (intptr_t)FEOBJ_findChild(menu, lbi::id("BTN1")), 0);
+    FE_update();
+    Screen *screen = SCREEN_topNonPopup();
+    ASSERT_STREQ(FE_currentScreenName(), "fteam");
+    EXPECT_EQ(PICKER_getSelected(0), 13u);
+    EXPECT_EQ(PICKER_getSelected(1), 11u);
+    EXPECT_EQ(PICKER_getSelected(3), 1u);
+
+    // A key moving the league list refills its team list as the arrow would.
+    FEOBJ_send(list(screen, "TXT1"), LIST_MOVEDOWN, 0, 0);
+    EXPECT_EQ(PICKER_getSelected(0), 16u);
+    EXPECT_EQ(rows(list(screen, "TXT2")), (std::vector<std::string>{"Lyonne", "Marais"}));
+
+    SCREEN_send(screen, SMSG_NAVBUTTON, (intptr_t)FEOBJ_findChild(screen, lbi::id("IBAC")), 0);
+    FE_update();
+    EXPECT_STREQ(FE_currentScreenName(), "topmenu");
+    EXPECT_EQ(MSETUP_getLeague(0), 16);
+    EXPECT_EQ(MSETUP_getTeam(0), 219);
+}
+
+} // namespace
