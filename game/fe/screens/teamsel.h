@@ -73,3 +73,6 @@ void TEAMSEL_restartFlags(Screen *screen);
 // the list itself): 'TXT1'..'TXT4' their left arrows, 'LEAG' 'ARR1', 'TEAM'
 // 'ARR3'; 0 for another object.
 uint32_t TEAMSEL_arrowOfList(uint32_t listId);
+// 1 when the team picker was built from the league picker's selection (a
+// list box reports moves that changed nothing, a focus among them).
+int32_t TEAMSEL_teamsFollow(int32_t leagueSlot, int32_t teamSlot);

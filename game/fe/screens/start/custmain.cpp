@@ -80,7 +80,7 @@ int32_t custmain(Screen *screen, int32_t message, intptr_t object, intptr_t valu
     case SMSG_ACTIVATED: arrow(screen, SCREENKIT_objectId(object)); return 1;
     case SMSG_LISTSELECTION:
         // A key that moves the league list itself stands for its arrow.
-        if (SCREENKIT_objectId(object) == FEID("LEAG"))
+        if (SCREENKIT_objectId(object) == FEID("LEAG") && !TEAMSEL_teamsFollow(0, 1))
             arrow(screen, FEID("AR01"));
         return 1;
     case SMSG_NAVBUTTON: {

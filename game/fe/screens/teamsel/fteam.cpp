@@ -160,6 +160,13 @@ void arrow(Screen *screen, uint32_t id)
     }
 }
 
+void listMoved(Screen *screen, uint32_t id)
+{
+    if ((id == FEID("TXT1") && TEAMSEL_teamsFollow(0, 1)) || (id == FEID("TXT3") && TEAMSEL_teamsFollow(2, 3)))
+        return;
+    arrow(screen, TEAMSEL_arrowOfList(id));
+}
+
 void focusMoved(Screen *screen, uint32_t id)
 {
     if (!g_friendly.ready)
@@ -221,7 +228,7 @@ int32_t friendly(Screen *screen, int32_t message, intptr_t object, intptr_t valu
         }
         return SCREEN_defaultHandler(screen, message, object, value);
     case SMSG_ACTIVATED: arrow(screen, SCREENKIT_objectId(object)); return 1;
-    case SMSG_LISTSELECTION: arrow(screen, TEAMSEL_arrowOfList(SCREENKIT_objectId(object))); return 1;
+    case SMSG_LISTSELECTION: listMoved(screen, SCREENKIT_objectId(object)); return 1;
     case SMSG_FOCUSMOVED:
         focusMoved(screen, SCREENKIT_objectId(object));
         return SCREEN_defaultHandler(screen, message, object, value);

@@ -36,6 +36,18 @@ void arrow(Screen *screen, uint32_t id)
     }
 }
 
+// A league list that did not change row (a focus) changes nothing.
+void listMoved(Screen *screen, uint32_t id)
+{
+    for (int32_t side = 0; side < 2; side++) {
+        TeamRosterList *roster = TEAMSEL_roster(side);
+        FrontEndObject *leagues = roster ? roster->leagueList : nullptr;
+        if (leagues && leagues->id == id && LISTBOX_part(leagues)->selected == roster->previousLeagueRow)
+            return;
+    }
+    arrow(screen, TEAMSEL_arrowOfList(id));
+}
+
 int32_t button(Screen *screen, uint32_t id)
 {
     if (id == FEID("FRWD")) {
@@ -63,7 +75,7 @@ int32_t golden(Screen *screen, int32_t message, intptr_t object, intptr_t value)
             TEAMSEL_barsFromRoster(screen, side);
         return SCREEN_defaultHandler(screen, message, object, value);
     case SMSG_ACTIVATED: arrow(screen, SCREENKIT_objectId(object)); return 1;
-    case SMSG_LISTSELECTION: arrow(screen, TEAMSEL_arrowOfList(SCREENKIT_objectId(object))); return 1;
+    case SMSG_LISTSELECTION: listMoved(screen, SCREENKIT_objectId(object)); return 1;
     case SMSG_ACTION: return button(screen, FEID("FRWD"));
     case SMSG_BACK: FE_gotoScreen("matchsel", 0); return 1;
     case SMSG_NAVBUTTON: return button(screen, SCREENKIT_objectId(object));

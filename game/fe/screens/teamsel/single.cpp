@@ -128,7 +128,10 @@ int32_t training(Screen *screen, int32_t message, intptr_t object, intptr_t valu
         enterPair(screen, TEAMSEL_CLUBSB, MSETUP_getLeague(0), MSETUP_getTeam(0));
         return SCREEN_defaultHandler(screen, message, object, value);
     case SMSG_ACTIVATED: pairArrow(screen, SCREENKIT_objectId(object)); return 1;
-    case SMSG_LISTSELECTION: pairArrow(screen, TEAMSEL_arrowOfList(SCREENKIT_objectId(object))); return 1;
+    case SMSG_LISTSELECTION:
+        if (SCREENKIT_objectId(object) != FEID("LEAG") || !TEAMSEL_teamsFollow(0, 1))
+            pairArrow(screen, TEAMSEL_arrowOfList(SCREENKIT_objectId(object)));
+        return 1;
     case SMSG_FOCUSMOVED:
         pairFocus(screen, SCREENKIT_objectId(object));
         return SCREEN_defaultHandler(screen, message, object, value);
@@ -263,7 +266,10 @@ int32_t campaign(Screen *screen, int32_t message, intptr_t object, intptr_t valu
         return SCREEN_defaultHandler(screen, message, object, value);
     }
     case SMSG_ACTIVATED: pairArrow(screen, SCREENKIT_objectId(object)); return 1;
-    case SMSG_LISTSELECTION: pairArrow(screen, TEAMSEL_arrowOfList(SCREENKIT_objectId(object))); return 1;
+    case SMSG_LISTSELECTION:
+        if (SCREENKIT_objectId(object) != FEID("LEAG") || !TEAMSEL_teamsFollow(0, 1))
+            pairArrow(screen, TEAMSEL_arrowOfList(SCREENKIT_objectId(object)));
+        return 1;
     case SMSG_FOCUSMOVED:
         pairFocus(screen, SCREENKIT_objectId(object));
         return SCREEN_defaultHandler(screen, message, object, value);

@@ -185,3 +185,9 @@ uint32_t TEAMSEL_arrowOfList(uint32_t listId)
     }
     return 0;
 }
+
+int32_t TEAMSEL_teamsFollow(int32_t leagueSlot, int32_t teamSlot)
+{
+    PickerLevel *teams = PICKER_getLevel(teamSlot, 0);
+    return teams && teams->parentValue == PICKER_getSelected(leagueSlot) ? 1 : 0;
+}

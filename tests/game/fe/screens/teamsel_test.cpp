@@ -345,6 +345,9 @@ TEST_F(TeamSelect, TheTopMenusFriendlyLeadsToTheTeamsAndBackThere)
     EXPECT_EQ(PICKER_getSelected(0), 13u);
     EXPECT_EQ(PICKER_getSelected(1), 11u);
     EXPECT_EQ(PICKER_getSelected(3), 1u);
+    // A list reports a focus as a move: the league did not change, nor the team.
+    SCREEN_send(screen, SMSG_LISTSELECTION, (intptr_t)list(screen, "TXT1"), 0);
+    EXPECT_EQ(PICKER_getSelected(1), 11u);
 
     // A key moving the league list refills its team list as the arrow would.
     FEOBJ_send(list(screen, "TXT1"), LIST_MOVEDOWN, 0, 0);
