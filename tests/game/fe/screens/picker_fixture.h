@@ -68,6 +68,8 @@ protected:
     void TearDown() override
     {
         FE_shutdown();
+        // The grid font's state lives in the heap the case gives back.
+        FEDRAW_freeFonts();
         MSETUP_clearSides();
         FERES_shutdown();
         FERES_setLoadHook(0, nullptr);
