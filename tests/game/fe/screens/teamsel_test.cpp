@@ -8,6 +8,7 @@
 #include "game/comm/netpeer.h"
 #include "game/data/db/kvdb_squad.h"
 #include "game/data/fetm/fetm.h"
+#include "game/fe/screens/msgflow.h"
 #include "game/fe/screens/teamsel.h"
 #include "tests/game/fe/screens/picker_fixture.h"
 
@@ -217,6 +218,14 @@ TEST_F(TeamSelect, TheFriendlyOpensOnTheLanguagesTeamsAndFollowsTheSession)
     NETPEER_stop();
     FE_update();
     EXPECT_TRUE(traced("O IBAC 271") && traced("O DFLT 271")) << "the first tick after the session";
+
+    // Default commits the choice and saves it through the prompt flow.
+    FEOBJ_send(list(screen, "TXT4"), LIST_SELECT, 0, 0);
+    SCREEN_send(screen, SMSG_NAVBUTTON, (intptr_t)FEOBJ_findChild(screen, lbi::id("DFLT")), 0);
+    EXPECT_EQ(MSETUP_getTeam(1), 219);
+    EXPECT_EQ(MSGFLOW_state()->step, 1u);
+    EXPECT_EQ(MSGFLOW_state()->doneText, 1182u);
+    MSGFLOW_init();
 
     // The arrows of side 0: another team is committed on the way forward.
     FEOBJ_send(list(screen, "TXT2"), LIST_SELECT, 0, 1);
