@@ -16,6 +16,7 @@
 #include "engine/gfx/window.h"
 #include "engine/timer/timer.h"
 #include "game/app/ctrl.h"
+#include "game/data/db/kvdb_table.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/fetrace.h"
@@ -25,6 +26,8 @@
 #include "game/fe/draw/fontman.h"
 #include "game/fe/draw/rounded.h"
 #include "game/fe/res/feres.h"
+#include "game/fe/text/lang.h"
+#include "game/match/settings.h"
 #include "tools/felab/fedrawlab.h"
 #include "tools/toolfile/toolfile.h"
 #include "tools/zant-match/inputscript.h"
@@ -68,6 +71,7 @@ int32_t standinScreen(Screen *screen, int32_t message, intptr_t object, intptr_t
 
 constexpr int TICKS_PER_FRAME = 2;
 constexpr int32_t HEAP_BYTES = 32 << 20;
+constexpr int32_t PERMANENT_BYTES = 1 << 20;
 
 struct Options {
     std::string data = ".";
@@ -429,7 +433,9 @@ int main(int argc, char **argv)
         return 1;
     }
     std::string root = o.data + "/data/";
-    FERES_init(0, (root + "cmn/fe/").c_str(), (root + (o.inmatch ? "beart/" : "feart/")).c_str(), "user/");
+    // The language images live in the permanent pool, as in the program.
+    FERES_init(PERMANENT_BYTES, (root + "cmn/fe/").c_str(), (root + (o.inmatch ? "beart/" : "feart/")).c_str(),
+               "user/");
     FERES_setLoadHook(0, loadPlain);
     FERES_setLoadHook(1, loadUnpacked);
     FERES_setExistsHook(exists);
@@ -443,6 +449,12 @@ int main(int argc, char **argv)
     if (!o.png.empty())
         startDrawing(o.data);
     FE_init(o.inmatch ? 1 : 0);
+    // The club database the team screens list, in the install's language.
+    KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
+    KVDB_clearTables();
+    LANG_loadDatabaseFiles(SETTINGS_getLanguage(SETTINGS_get()));
+    if (!o.png.empty())
+        FELAB_loadFonts(o.data, 0);
     FE_registerScreens();
     SCREEN_register("standin", standinScreen, GROUP_ARTROOT);
     if (o.trace)

@@ -4,6 +4,7 @@
 #include "game/fe/screens/controller.h"
 #include "game/fe/screens/fevideo.h"
 #include "game/fe/screens/start/menu.h"
+#include "game/fe/screens/teamsel.h"
 #include "game/fe/kinds/msgbox.h"
 
 void FE_registerScreens()
@@ -16,6 +17,12 @@ void FE_registerScreens()
     MENU_registerInside();
     matchsel();
     MENU_registerMstourn();
+    MENU_registerCustmain();
+    TEAMSEL_registerFriendly();
+    TEAMSEL_registerGolden();
+    TEAMSEL_registerTraining();
+    TEAMSEL_registerTournament();
+    COMP_registerCampaignTeam();
     CREDITS_register();
     LOADSCR_register();
     CONTROLLER_register();

@@ -17,6 +17,9 @@ constexpr LayoutField SHAPE_FIELDS[] = {
 constexpr LayoutField ROUNDED_FIELDS[] = {
     {"corners", 184, T::U32}, {"colour0", 188, T::COLOUR}, {"colour1", 192, T::COLOUR}};
 
+// A gauge's shape file (segments: its shapes in order, middle, first, last)
+// and the direction it fills in.
+constexpr LayoutField GAUGE_FIELDS[] = {{"file", 184, T::TEXTURE, 64}, {"direction", 336, T::U8}};
 constexpr LayoutField LIST_FIELDS[] = {
     {"listflags", 184, T::U16},       {"font", 2300, T::I8},
     {"colour", 2301, T::U8},          {"selcolour", 2302, T::U8},
@@ -65,7 +68,7 @@ constexpr LayoutKind KINDS[] = {
     {"cycler", 2, 184, nullptr, 0},
     {"pointer", 3, 224, POINTER_FIELDS, count(POINTER_FIELDS)},
     {"listbox", 4, 3120, LIST_FIELDS, count(LIST_FIELDS)},
-    {"gauge", 5, 184, nullptr, 0},
+    {"gauge", 5, 340, GAUGE_FIELDS, count(GAUGE_FIELDS)},
     {"scrollbar", 6, 184, nullptr, 0},
     {"flag", 7, 184, nullptr, 0},
     {"button", 8, 672, BUTTON_FIELDS, count(BUTTON_FIELDS)},

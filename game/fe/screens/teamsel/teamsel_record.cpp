@@ -126,10 +126,11 @@ int32_t TEAMSEL_fillStartRecord(CupSetup *record)
 
 void TEAMSEL_buildStartRecord(int32_t freeLists)
 {
-    (void)freeLists;
     CupSetup record;
     if (TEAMSEL_fillStartRecord(&record))
         FETM_startCup(FETM_getCup(), &record);
+    if (freeLists)
+        TEAMSEL_freeRosters();
 }
 
 void TEAMSEL_buildMatchSides()
