@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct CupSetup;
+struct TournamentRecord;
 
 // Clears the tournament state and creates the cup block (0 new, 1 loaded).
 void FETM_initCup(int loaded);
@@ -19,3 +20,14 @@ void FETM_prepareSides();
 void FETM_prepareMatch();
 // The start record the cup was made from; null without a cup.
 const CupSetup *FETM_getStartRecord();
+// Creates a new cup block and resumes the competition from the save: the
+// played match is recorded and the competition's screen follows.
+void FETM_createCup();
+void FETM_resumeCup(int32_t returning);
+// The program's cup record; null while no competition runs.
+TournamentRecord *FETM_getTournament();
+// The viewed competition of the competition screens becomes the cup's
+// current one.
+void FETM_rememberCurrentComp();
+// Zeroes the tournament engine's working block.
+void TOURN_clearWork();

@@ -16,6 +16,10 @@
 #include "engine/gfx/window.h"
 #include "engine/timer/timer.h"
 #include "game/app/ctrl.h"
+#include "game/data/db/kvdb_table.h"
+#include "game/data/fetm.h"
+#include "game/fe/text/lang.h"
+#include "game/match/settings.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/fetrace.h"
@@ -68,6 +72,7 @@ int32_t standinScreen(Screen *screen, int32_t message, intptr_t object, intptr_t
 
 constexpr int TICKS_PER_FRAME = 2;
 constexpr int32_t HEAP_BYTES = 32 << 20;
+constexpr int32_t PERMANENT_BYTES = 1024 * 1024;
 
 struct Options {
     std::string data = ".";
@@ -77,6 +82,10 @@ struct Options {
     int frames = 100;
     bool trace = false;
     std::string png;
+    // With a language the database and its texts are loaded as the game
+    // loads them; a game mode is then set before the first screen.
+    int language = -1;
+    int mode = -1;
 };
 
 struct Request {
@@ -104,6 +113,7 @@ Lab g_lab;
 int usage()
 {
     std::fputs("usage: felab run [--data DIR] [--screen NAME] [--inmatch] [--script FILE] [--frames N] [--trace] [--png OUT]\n"
+               "                 [--language N] [--mode N]\n"
                "       felab draw SCRIPT OUT.png [--data DIR] [--bits 16|32] [--size WxH] [--language N] [--zones] [--3d]\n",
                stderr);
     return 2;
@@ -130,6 +140,10 @@ bool parse(int argc, char **argv, Options *o)
             o->trace = true;
         else if (a == "--png" && more)
             o->png = argv[++i];
+        else if (a == "--language" && more)
+            o->language = std::atoi(argv[++i]);
+        else if (a == "--mode" && more)
+            o->mode = std::atoi(argv[++i]);
         else
             return false;
     }
@@ -408,6 +422,16 @@ int draw(int argc, char **argv)
     return 0;
 }
 
+void loadDatabase(int language)
+{
+    KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
+    KVDB_clearTables();
+    KVDB_resetStats();
+    LANG_loadDatabaseFiles(language);
+    SETTINGS_setDefaults(SETTINGS_get(), 0);
+    FETM_initCup(0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -429,7 +453,8 @@ int main(int argc, char **argv)
         return 1;
     }
     std::string root = o.data + "/data/";
-    FERES_init(0, (root + "cmn/fe/").c_str(), (root + (o.inmatch ? "beart/" : "feart/")).c_str(), "user/");
+    // The language images live in the program's permanent pool.
+    FERES_init(o.language >= 0 ? PERMANENT_BYTES : 0, (root + "cmn/fe/").c_str(), (root + (o.inmatch ? "beart/" : "feart/")).c_str(), "user/");
     FERES_setLoadHook(0, loadPlain);
     FERES_setLoadHook(1, loadUnpacked);
     FERES_setExistsHook(exists);
@@ -440,11 +465,15 @@ int main(int argc, char **argv)
     CTRL_registerDevice(2, 2, 0, readMouse, nullptr);
     if (o.trace)
         FETRACE_set(watch);
+    if (o.language >= 0)
+        loadDatabase(o.language);
     if (!o.png.empty())
         startDrawing(o.data);
     FE_init(o.inmatch ? 1 : 0);
     FE_registerScreens();
     SCREEN_register("standin", standinScreen, GROUP_ARTROOT);
+    if (o.mode >= 0)
+        FE_setGameMode(o.mode);
     if (o.trace)
         FEOBJ_send(WIDGET_soundObject(), 1703, (intptr_t)playSound, 2);
     if (!o.screen.empty())

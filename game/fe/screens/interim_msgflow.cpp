@@ -9,5 +9,11 @@ void MSGFLOW_startLoad(int32_t request)
 {
     (void)request;
 }
+void MSGFLOW_startSave(Screen *screen, int32_t kind, MsgFlowDone done)
+{
+    (void)screen;
+    (void)kind;
+    (void)done;
+}
 void PICKER_freeAll() {}
 void PICKER_initAll() {}
