@@ -18,6 +18,7 @@
 #include "game/app/ctrl.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/data/fetm.h"
+#include "game/fe/screens/teamsel.h"
 #include "game/fe/text/lang.h"
 #include "game/match/settings.h"
 #include "game/fe/core/fe.h"
@@ -430,6 +431,9 @@ void loadDatabase(int language)
     LANG_loadDatabaseFiles(language);
     SETTINGS_setDefaults(SETTINGS_get(), 0);
     FETM_initCup(0);
+    // The language's default teams on both sides, as a match would find them.
+    TEAMSEL_defaultTeams();
+    TEAMSEL_buildMatchSides();
 }
 
 } // namespace
@@ -484,9 +488,11 @@ int main(int argc, char **argv)
         CTRL_command(2, nullptr, 0);
         CTRL_command(3, nullptr, 0);
         queueRequests();
-        FE_update();
+        // The frame is open while the screens update: a list filled then
+        // measures its texts with fonts the frame's driver makes.
         if (!o.png.empty())
             FEDRAW_beginFrame();
+        FE_update();
         FE_sendTopScreen(0);
         FE_sendTopScreen(2);
         if (!o.png.empty())
