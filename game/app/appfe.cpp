@@ -16,9 +16,9 @@
 #include "game/audio/music.h"
 #include "game/audio/srm.h"
 #include "game/comm/netgame.h"
-#include "game/data/fetm.h"
+#include "game/data/fetm/fetm.h"
 #include "game/data/db/kvdb_table.h"
-#include "game/data/save.h"
+#include "game/data/save/save.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/draw/rounded.h"
@@ -74,7 +74,7 @@ void loadDatabase()
     LANG_loadDatabaseFiles(INSTALL_language());
     SAVE_loadSettings();
     FE_registerScreens();
-    FETM_initCup(0);
+    FETM_initCup(0, 0);
 }
 
 void giveSoundHooks()

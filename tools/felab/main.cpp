@@ -17,7 +17,7 @@
 #include "engine/timer/timer.h"
 #include "game/app/ctrl.h"
 #include "game/data/db/kvdb_table.h"
-#include "game/data/fetm.h"
+#include "game/data/fetm/fetm.h"
 #include "game/fe/screens/teamsel.h"
 #include "game/fe/text/lang.h"
 #include "game/match/settings.h"
@@ -430,7 +430,7 @@ void loadDatabase(int language)
     KVDB_resetStats();
     LANG_loadDatabaseFiles(language);
     SETTINGS_setDefaults(SETTINGS_get(), 0);
-    FETM_initCup(0);
+    FETM_initCup(0, 0);
     // The language's default teams on both sides, as a match would find them.
     TEAMSEL_defaultTeams();
     TEAMSEL_buildMatchSides();

@@ -11,7 +11,8 @@
 #include "game/app/ctrl.h"
 #include "game/comm/netgame.h"
 #include "game/data/db/msetup.h"
-#include "game/data/fetm.h"
+#include "game/data/fetm/fetm.h"
+#include "game/data/tourn/tourn_record.h"
 #include "game/data/tourn/cupsetup.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/feobj.h"
@@ -108,9 +109,9 @@ void noteScreen(const Screen *screen, const FrontEndObject *object, int32_t mess
         return;
     g_road.screens.push_back(screen->name);
     g_road.enteredAt.push_back(TIMER_ticks());
-    if (std::strcmp(screen->name, "fload") == 0 && FETM_getStartRecord()) {
+    if (std::strcmp(screen->name, "fload") == 0 && FETM_getCup()) {
         g_road.startRecord.assign(TOURN_SETUP_SIZE, 0);
-        TOURN_writeSetup(FETM_getStartRecord(), g_road.startRecord.data());
+        TOURN_writeSetup(&FETM_getCup()->setup, g_road.startRecord.data());
     }
     if (std::strcmp(screen->name, "title") == 0 && ++g_road.titles == 2)
         FE_setExitCode(FE_EXIT_QUIT); // the road is done

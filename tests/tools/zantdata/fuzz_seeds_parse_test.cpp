@@ -84,6 +84,7 @@
 #include "game/fe/screens/start/creditlist.h"
 #include "tests/fuzz/tournseason_input.h"
 #include "tests/fuzz/tournsave_input.h"
+#include "tests/fuzz/saveinput.h"
 #include "tests/support/abortcapture.h"
 #include "tests/support/heap_zero.h"
 #include "tests/support/temp_folder.h"
@@ -778,6 +779,22 @@ bool restoresSave(const Bytes &seed)
     return restored;
 }
 
+bool loadsUserFile(const Bytes &seed)
+{
+    SaveFuzzBase base;
+    bool loaded = saveFuzzStart(&base) && saveFuzzLoadSettings(base, seed.data(), seed.size()) == 1;
+    saveFuzzStop(&base);
+    return loaded;
+}
+
+bool loadsSavedGame(const Bytes &seed)
+{
+    SaveFuzzBase base;
+    bool loaded = saveFuzzStart(&base) && saveFuzzLoadGame(base, seed.data(), seed.size()) == 1;
+    saveFuzzStop(&base);
+    return loaded;
+}
+
 // Schedule tables up to the first NUL, then scripts, both compiled.
 bool compilesScripts(const Bytes &seed)
 {
@@ -935,6 +952,8 @@ const std::map<std::string, Folder> &folders()
         {"tourncup", {buildsUserCup, {"refused.bin"}}},
         {"tournseason", {startsCup, {"rated.bin"}}},
         {"tournsave", {restoresSave, {"scores.bin", "cuptype.bin", "offsets.bin"}}},
+        {"userfile", {loadsUserFile, {"teamcrc.bin"}}},
+        {"savegame", {loadsSavedGame, {"cup.bin", "cut.bin"}}},
         {"tmsl", {compilesScripts, {}}},
         {"netpacket", {takesReliable, {}}},
         {"netunrely", {takesUnreliable, {}}},

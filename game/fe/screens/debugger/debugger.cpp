@@ -7,7 +7,7 @@
 #include "game/data/db/kvdb_squad.h"
 #include "game/data/db/kvdb_team.h"
 #include "game/data/db/msetup.h"
-#include "game/data/fetm.h"
+#include "game/data/fetm/fetm.h"
 #include "game/data/tourn/tourn_record.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/kinds/listbox.h"

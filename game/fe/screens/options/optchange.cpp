@@ -4,7 +4,7 @@
 #include "game/fe/screens/options/options_internal.h"
 
 #include "game/data/db/kvdb_files.h"
-#include "game/data/save.h"
+#include "game/data/save/save.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/kinds/listbox.h"
 #include "game/fe/screens/screenkit.h"

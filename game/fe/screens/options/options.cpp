@@ -9,7 +9,7 @@
 #include "game/comm/fenet.h"
 #include "game/comm/netgame.h"
 #include "game/data/db/kvdb_files.h"
-#include "game/data/save.h"
+#include "game/data/save/save.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/input.h"
 #include "game/fe/core/widget.h"
@@ -386,7 +386,7 @@ int32_t options(Screen *screen, int32_t message, intptr_t object, intptr_t value
     case SMSG_ENTER: enter(screen); return 1;
     case SMSG_LEAVE:
         if (g_state.active && SETTINGS_getGameMode(g_state.active) == 0)
-            SAVE_storeSettings();
+            SAVE_stampSettings();
         return 1;
     case SMSG_TICK:
         SCREEN_defaultHandler(screen, message, object, value);

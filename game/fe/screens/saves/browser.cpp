@@ -64,7 +64,7 @@ void scan(Screen *screen, SaveBrowserState *s)
         s->deviceStatus = SAVE_pollResult((int32_t)s->device);
         if (s->deviceStatus == -4)
             s->deviceStatus = SAVE_pollResult((int32_t)s->device);
-        SAVE_clearDirectory();
+        SAVE_resetDirectory();
         SAVE_resetStatus();
         s->step = s->deviceStatus == 1 ? 3 : 4;
         break;
@@ -182,12 +182,12 @@ void SAVEBR_updateCells(Screen *screen, SaveBrowserState *s, FrontEndObject *lis
 
 void SAVEBR_listRow(Screen *screen, SaveBrowserState *s, int32_t row)
 {
-    int32_t status = SAVE_getSlotEntry(row, s->slotTexts);
+    int32_t status = SAVE_getSlotHeader(row, s->slotTexts);
     char16_t number[8], text[160], teams[100];
     SCREENKIT_formatNumber(u"%d", row + 1, number, 8);
     const char16_t *middle = LANG_text(TEXT_EMPTY);
     char16_t competition[33] = {};
-    if (status == SAVE_OK) {
+    if (status == SAVE_DONE) {
         char16_t home[33], away[33];
         SAVEBR_slotText(s->slotTexts, 0, home);
         SAVEBR_slotText(s->slotTexts, 1, away);
@@ -195,7 +195,7 @@ void SAVEBR_listRow(Screen *screen, SaveBrowserState *s, int32_t row)
         char16_t half[100];
         SCREENKIT_formatText(LANG_text(TEXT_TEAMS), home, half, 100);
         middle = SCREENKIT_formatText(half, away, teams, 100);
-    } else if (status == SAVE_DAMAGED && s->mode == SAVEBR_LOAD) {
+    } else if (status == SAVE_BADCRC && s->mode == SAVEBR_LOAD) {
         middle = LANG_text(TEXT_DAMAGED);
     }
     // "%d;%s;%s": the number, the middle text, the competition.
@@ -215,7 +215,7 @@ void SAVEBR_listRow(Screen *screen, SaveBrowserState *s, int32_t row)
         return;
     FEOBJ_send(list, LIST_APPEND, (intptr_t)text, 0);
     int32_t item = FEOBJ_send(list, LIST_COUNT, 0, 0) - 1;
-    bool inUse = status == SAVE_OK;
+    bool inUse = status == SAVE_DONE;
     bool refused = !inUse && s->mode == SAVEBR_LOAD;
     FEOBJ_send(list, refused ? LIST_SETSTATE : LIST_CLEARSTATE, item, SAVEBR_REFUSED);
     FEOBJ_send(list, inUse ? LIST_SETSTATE : LIST_CLEARSTATE, item, SAVEBR_INUSE);
@@ -268,7 +268,7 @@ void SAVEBR_step(Screen *screen, SaveBrowserState *s)
     }
     case 7:
     case 11:
-        s->result = s->job ? s->job((int32_t)s->device, s->selected) : SAVE_BADBLOCK;
+        s->result = s->job ? s->job((int32_t)s->device, s->selected) : SAVE_NOTHING;
         if (s->result != 0)
             s->step = 12;
         break;

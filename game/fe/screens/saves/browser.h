@@ -3,7 +3,8 @@
 // rows and cells, and the browser's message boxes.
 #pragma once
 
-#include "game/data/save.h"
+#include "game/data/save/save.h"
+#include "game/data/save/savelayout.h"
 
 #include <cstdint>
 
@@ -15,6 +16,8 @@ using SaveJob = int32_t (*)(int32_t device, int32_t slot);
 using SaveCompletion = int32_t (*)(Screen *screen, SaveBrowserState *state, int32_t result);
 
 constexpr int32_t SAVEBR_BLOCKBYTES = 384;
+constexpr int32_t SAVE_DISPLAYBYTES = SAVE_HEADER_SIZE;
+constexpr int32_t SAVE_HIGHLIGHTHEADER = 48;
 constexpr int32_t SAVEBR_SAVE = 0;
 constexpr int32_t SAVEBR_LOAD = 1;
 constexpr int32_t SAVEBR_HIGHLIGHTS = 2;

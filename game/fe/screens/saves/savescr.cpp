@@ -3,9 +3,10 @@
 #include "game/fe/screens/saves.h"
 #include "game/fe/screens/saves/browser.h"
 
-#include "game/data/fetm.h"
-#include "game/data/save.h"
+#include "game/data/fetm/fetm.h"
+#include "game/data/save/save.h"
 #include "game/data/tourn/tourn_record.h"
+#include "game/data/tourn/tourn_season.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/kinds/listbox.h"
 #include "game/fe/screens/screenkit.h"
@@ -20,13 +21,13 @@ constexpr int32_t SMSG_CELLS = 19;
 
 int32_t stageKind(int32_t n)
 {
-    TournamentRecord *cup = FETM_getTournament();
+    TournamentRecord *cup = FETM_getCup();
     return cup ? TOURN_getStageKind(cup, n) : 0;
 }
 
 int32_t currentStageKind()
 {
-    TournamentRecord *cup = FETM_getTournament();
+    TournamentRecord *cup = FETM_getCup();
     return cup ? TOURN_getStageKind(cup, TOURN_getCurrentComp(cup)) : 0;
 }
 
@@ -54,7 +55,7 @@ const char *loadedScreen(int32_t mode)
     case 11:
         FE_setGameMode(11);
         requestApply();
-        FETM_rememberCurrentComp();
+        FETM_setViewedComp(FETM_getCurrentComp());
         return knockout(currentStageKind()) ? "cmpknock" : "cmpstand";
     case 12: requestApply(); return "u22knock";
     case 13:
@@ -74,7 +75,7 @@ int32_t saveDone(Screen *screen, SaveBrowserState *s, int32_t result)
     switch (result) {
     case 1: SAVEBR_notice(screen, s, 1159, 0, 11); return 1;
     case -8: SAVEBR_notice(screen, s, 1198, 8, 3); return 2;
-    case SAVE_NOTWRITTEN: SAVEBR_notice(screen, s, 1068, 0, 0); return 0;
+    case SAVE_WRITEFAILED: SAVEBR_notice(screen, s, 1068, 0, 0); return 0;
     default: SAVEBR_notice(screen, s, 1071, 0, 0); return 0;
     }
 }
@@ -164,7 +165,7 @@ int32_t load(Screen *screen, int32_t message, intptr_t object, intptr_t value)
     SaveBrowserState *s = SAVEBR_state();
     switch (message) {
     case SMSG_ENTER:
-        TOURN_clearWork();
+        TOURN_clearSeason();
         if ((s = SAVEBR_create(screen, SAVEBR_LOAD))) {
             s->job = SAVE_loadGame;
             s->done = SAVESCR_loadDone;

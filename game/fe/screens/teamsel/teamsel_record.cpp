@@ -6,7 +6,7 @@
 #include "game/comm/fenet.h"
 #include "game/data/db/kvdb_team.h"
 #include "game/data/db/msetup.h"
-#include "game/data/fetm.h"
+#include "game/data/fetm/fetm.h"
 #include "game/data/tourn/cupsetup.h"
 #include "game/fe/core/fe.h"
 #include "game/match/settings.h"
@@ -129,7 +129,7 @@ void TEAMSEL_buildStartRecord(int32_t freeLists)
     (void)freeLists;
     CupSetup record;
     if (TEAMSEL_fillStartRecord(&record))
-        FETM_startCup(&record);
+        FETM_startCup(FETM_getCup(), &record);
 }
 
 void TEAMSEL_buildMatchSides()

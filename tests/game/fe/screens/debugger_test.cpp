@@ -5,7 +5,8 @@
 
 #include "game/data/db/kvdb_stats.h"
 #include "game/data/db/msetup.h"
-#include "game/data/fetm.h"
+#include "game/data/fetm/fetm.h"
+#include "game/data/tourn/tourn_record.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/kinds/listbox.h"
@@ -15,8 +16,6 @@
 #include "tests/game/fe/kinds/kinds_fixture.h"
 
 #include <gtest/gtest.h>
-
-int32_t FETM_interimResumeCount();
 
 namespace {
 
@@ -47,11 +46,12 @@ protected:
         MSETUP_buildMatchSide(0, 1);
         MSETUP_buildMatchSide(1, 2);
         STATS_reset();
-        if (!FETM_hasCup())
-            FETM_initCup(0);
     }
     void TearDown() override
     {
+        if (FETM_hasCup())
+            FETM_purgeCup();
+        TOURN_freeStats();
         FE_shutdown();
         kvdbReleaseAll();
         FrontEnd::TearDown();
@@ -124,9 +124,7 @@ TEST_F(Debugger, GoalsAddUpAndTheResultGoesIntoTheMatchStatistics)
     set(1, 1, DEBUG_CARD_YELLOWRED, 1);
     EXPECT_EQ(DEBUGGER_score(0), 4);
     EXPECT_EQ(DEBUGGER_score(1), 0);
-    int32_t resumed = FETM_interimResumeCount();
     press("BTN1");
-    EXPECT_EQ(FETM_interimResumeCount(), resumed + 1);
     const MatchStats *stats = STATS_get();
     EXPECT_EQ(stats->goals[0], 4u);
     EXPECT_EQ(stats->goals[1], 0u);

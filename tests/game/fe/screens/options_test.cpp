@@ -6,6 +6,8 @@
 
 #include "game/comm/netloop.h"
 #include "game/comm/netpeer.h"
+#include "game/data/save/save.h"
+#include "game/data/save/savelayout.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/kinds/listbox.h"
@@ -18,10 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
-
-const SettingsRecord *SAVE_interimStoredSettings(int *count);
 
 namespace {
 
@@ -318,17 +319,18 @@ TEST_F(Options, AVolumeIsHeardAtOnceAndDiscardingPutsItBack)
 
 TEST_F(Options, BackCommitsWithoutAskingAndLeavingStoresTheSettings)
 {
+    SAVE_init();
     open();
-    int stored = 0;
-    SAVE_interimStoredSettings(&stored);
-    arrow(1, 0);
+    const uint8_t *stored = SAVE_getSettingsArea() + SAVE_SETTINGS_AT;
+    arrow(1, 1);
     commitBack();
     EXPECT_EQ(SCREEN_anyPopupOpen(), 0) << "no question";
-    EXPECT_EQ(SETTINGS_getHalfLength(active()), 0);
-    FE_update();
-    int after = 0;
-    EXPECT_EQ(SETTINGS_getHalfLength(SAVE_interimStoredSettings(&after)), 0);
-    EXPECT_EQ(after, stored + 1);
+    EXPECT_EQ(SETTINGS_getHalfLength(active()), 2);
+    SettingsRecord record;
+    std::memcpy(record.bytes, stored, SETTINGS_SIZE);
+    EXPECT_EQ(SETTINGS_getHalfLength(&record), 2) << "in the user file's settings area";
+    EXPECT_EQ(SETTINGS_getTag(&record), SETTINGS_TITLE_WORD);
+    SAVE_shutdown();
 }
 
 TEST_F(Options, TheStadiumPictureShowsForTheFiveStadiumsOnly)
