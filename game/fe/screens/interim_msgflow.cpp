@@ -9,7 +9,7 @@ void MSGFLOW_startLoad(int32_t request)
 {
     (void)request;
 }
-void MSGFLOW_startSave(Screen *screen, int32_t kind, MsgFlowDone done)
+void MSGFLOW_startSave(Screen *screen, int32_t kind, MsgflowDone done)
 {
     (void)screen;
     (void)kind;

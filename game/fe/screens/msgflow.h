@@ -4,7 +4,7 @@
 #include <cstdint>
 
 struct Screen;
-using MsgFlowDone = void (*)(int32_t result);
+using MsgflowDone = void (*)(int32_t result);
 
 void MSGFLOW_init();
 // Once per front-end frame.
@@ -13,4 +13,4 @@ void MSGFLOW_update();
 void MSGFLOW_startLoad(int32_t request);
 // Starts saving by request kind (3: the settings) for the screen; the
 // callback, when given, hears the result.
-void MSGFLOW_startSave(Screen *screen, int32_t kind, MsgFlowDone done);
+void MSGFLOW_startSave(Screen *screen, int32_t kind, MsgflowDone done);
