@@ -2,6 +2,7 @@
 // each page in turn (goal: under 2 ms a page), and the load screen from its
 // entry to the listed slot directory (report only).
 #include "bench/benchheap.h"
+#include "bench/benchlayouts.h"
 #include "engine/file/filesys.h"
 #include "game/data/save/save.h"
 #include "game/fe/core/fe.h"
@@ -10,8 +11,6 @@
 #include "game/fe/screens/options/options_internal.h"
 #include "game/fe/screens/saves/browser.h"
 #include "game/match/settings.h"
-#include "tools/zantdata/fe/layout_source.h"
-#include "tools/zantdata/fe/layout_writer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,56 +23,17 @@
 
 namespace {
 
-struct Page {
-    const char *file;
-    std::vector<uint8_t> bytes;
-};
-std::vector<Page> g_pages;
-
-std::vector<uint8_t> compiled(const std::string &source)
-{
-    LayoutSource layout;
-    std::string error;
-    std::vector<uint8_t> bytes;
-    if (!LAYOUTS_read(std::string(ZANT_ASSETS_DIR) + "/fe/layouts/" + source, &layout, &error) ||
-        !LAYOUTW_write(layout, &bytes, &error))
-        std::fprintf(stderr, "%s\n", error.c_str());
-    return bytes;
-}
-
-void *loadHook(const char *name, int32_t flags)
-{
-    for (const Page &page : g_pages) {
-        size_t n = std::strlen(name), k = std::strlen(page.file);
-        if (n < k || std::strcmp(name + n - k, page.file) != 0)
-            continue;
-        void *block = MEM_alloc("BENCHLBI", (int32_t)page.bytes.size(), flags);
-        if (block)
-            std::memcpy(block, page.bytes.data(), page.bytes.size());
-        return block;
-    }
-    return nullptr;
-}
-
-int32_t existsHook(const char *name)
-{
-    for (const Page &page : g_pages)
-        if (std::strstr(name, page.file))
-            return 1;
-    return 0;
-}
-
 bool open(benchmark::State &state, const char *screen)
 {
     if (!BENCH_heap()) {
         state.SkipWithError("no heap");
         return false;
     }
-    g_pages = {{"options.lbi", compiled("options/options.txt")}, {"load.lbi", compiled("loadgame/load.txt")}};
+    BENCH_pages() = {{"options.lbi", BENCH_compiled("options/options.txt")}, {"load.lbi", BENCH_compiled("loadgame/load.txt")}};
     FERES_init(0, "", "", "");
-    FERES_setLoadHook(0, loadHook);
-    FERES_setLoadHook(1, loadHook);
-    FERES_setExistsHook(existsHook);
+    FERES_setLoadHook(0, BENCH_loadPage);
+    FERES_setLoadHook(1, BENCH_loadPage);
+    FERES_setExistsHook(BENCH_pageExists);
     FE_init(0);
     FE_registerScreens();
     SETTINGS_setDefaults(SETTINGS_get(), 0);

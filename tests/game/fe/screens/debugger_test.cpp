@@ -12,7 +12,7 @@
 #include "game/fe/kinds/listbox.h"
 #include "game/match/settings.h"
 #include "game/match/stats.h"
-#include "tests/game/data/kvdb_fixture.h"
+#include "tests/game/fe/screens/screen_world.h"
 #include "tests/game/fe/kinds/kinds_fixture.h"
 
 #include <gtest/gtest.h>
@@ -26,17 +26,8 @@ protected:
     void SetUp() override
     {
         FrontEnd::SetUp();
-        kvdbReleaseAll();
-        ASSERT_GT(KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000), 0);
         std::string error;
-        KvdbwWorld world = kvdbSmallWorld();
-        ASSERT_TRUE(KVDBW_mainImage(world, &main_, &error)) << error;
-        ASSERT_TRUE(KVDBW_languageImage(world, "eng", &language_, &error)) << error;
-        ASSERT_TRUE(KVDBW_nameImage(world, &names_, &error)) << error;
-        images_[0] = {main_.data(), (int32_t)main_.size(), 0};
-        images_[1] = {language_.data(), (int32_t)language_.size(), 0};
-        images_[2] = {names_.data(), (int32_t)names_.size(), 0};
-        KVDB_attach(&images_[0], &images_[1], &images_[2]);
+        ASSERT_TRUE(world.attach(kvdbSmallWorld(), &error)) << error;
         start();
         FE_registerScreens();
         SETTINGS_setDefaults(SETTINGS_get(), 0);
@@ -95,8 +86,7 @@ protected:
         select("INJ1", injured);
         press("AR05");
     }
-    Bytes main_, language_, names_;
-    KvdbImage images_[3] = {};
+    ScreenWorld world;
 };
 
 TEST_F(Debugger, CardsAndInjuriesBecomeDisciplineBitsOverTheUpperFour)

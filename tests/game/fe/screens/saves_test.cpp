@@ -17,7 +17,7 @@
 #include "game/fe/kinds/msgbox.h"
 #include "game/match/settings.h"
 #include "platform/fs/filehandle.h"
-#include "tests/game/data/kvdb_fixture.h"
+#include "tests/game/fe/screens/screen_world.h"
 #include "tests/game/data/tourn_world.h"
 #include "tests/game/fe/kinds/kinds_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -48,17 +48,8 @@ protected:
         ASSERT_EQ(FILESYS_init(0, 0, 0), 1);
         g_failWrites = 0;
         filesettransferhook(failingWrite);
-        kvdbReleaseAll();
-        ASSERT_GT(KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000), 0);
         std::string error;
-        KvdbwWorld world = tournSmallWorld({{13, tournIds(1, 20)}});
-        ASSERT_TRUE(KVDBW_mainImage(world, &main_, &error)) << error;
-        ASSERT_TRUE(KVDBW_languageImage(world, "eng", &language_, &error)) << error;
-        ASSERT_TRUE(KVDBW_nameImage(world, &names_, &error)) << error;
-        images_[0] = {main_.data(), (int32_t)main_.size(), 0};
-        images_[1] = {language_.data(), (int32_t)language_.size(), 0};
-        images_[2] = {names_.data(), (int32_t)names_.size(), 0};
-        KVDB_attach(&images_[0], &images_[1], &images_[2]);
+        ASSERT_TRUE(world.attach(tournSmallWorld({{13, tournIds(1, 20)}}), &error)) << error;
         SAVE_init();
         SAVE_initFrontEnd();
         start();
@@ -158,8 +149,7 @@ protected:
         return folder.read(name);
     }
     TempFolder folder;
-    Bytes main_, language_, names_;
-    KvdbImage images_[3] = {};
+    ScreenWorld world;
 };
 
 TEST_F(SaveScreens, ASaveIsReportedAfterAHundredTicksAndTheListShowsIt)
