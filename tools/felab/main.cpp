@@ -12,12 +12,14 @@
 // folder's fonts and writes the last one.
 #include "engine/mem/heap.h"
 #include "engine/file/pack.h"
+#include "engine/file/filesys.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/window.h"
 #include "engine/timer/timer.h"
 #include "game/app/ctrl.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/data/fetm/fetm.h"
+#include "game/data/save/save.h"
 #include "game/fe/screens/teamsel.h"
 #include "game/fe/text/lang.h"
 #include "game/match/settings.h"
@@ -425,6 +427,10 @@ int draw(int argc, char **argv)
 
 void loadDatabase(int language)
 {
+    // The user's saved games and settings, as the game finds them.
+    FILESYS_init(0, 0, 0);
+    SAVE_init();
+    SAVE_initFrontEnd();
     KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
     KVDB_clearTables();
     KVDB_resetStats();
