@@ -10,7 +10,11 @@
 #include "game/data/fetm/fetm.h"
 #include "game/data/tourn/tourn_record.h"
 #include "game/data/tourn/tourn_rounds.h"
+#include "engine/util/crc.h"
+#include "game/data/db/msetup.h"
+#include "game/present/hilite.h"
 #include "game/fe/core/fe.h"
+#include "game/fe/res/feres.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/core/widget.h"
 #include "game/fe/kinds/listbox.h"
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -260,6 +265,71 @@ TEST_F(SaveScreens, ALoadedGameOpensTheScreenOfItsMode)
         FE_update();
     }
     EXPECT_STREQ(FE_currentScreenName(), "fteam") << "a game of mode 0";
+}
+
+} // namespace
+
+namespace {
+
+class Highlights : public SaveScreens {
+protected:
+    void openHighlights()
+    {
+        kindtest::Fields f(3120);
+        f.text(2306, "w40{%s}w200{%s}w10{%s}");
+        for (auto [at, v] : {std::pair{2836, 80}, {2838, 1}, {2840, 30}, {2842, 20}, {2844, 250}, {2846, 1},
+                             {2848, 4}})
+            f.u8((size_t)at, (uint8_t)v);
+        lbi::Object list = object("TXT1");
+        list.kind = KIND_LISTBOX;
+        list.kindBytes = f.bytes;
+        layout("highlite/highlite.lbi", {}, {list, object("FRWD"), object("IBAC")});
+        FE_gotoScreen("highlite", 0);
+        FE_update();
+        FE_update();
+        ASSERT_STREQ(FE_currentScreenName(), "highlite");
+    }
+};
+
+TEST_F(Highlights, TheListShowsEachTitleCutAndAnUnplayableHighlightIsReported)
+{
+    FERES_setPath(2, "user\\");
+    // A highlight file whose header holds but whose recording is empty.
+    Bytes file((size_t)HILITE_fileSize(), 0);
+    for (int i = 0; i < 18; i++)
+        file[2 * i] = (uint8_t)('A' + i); // a title of 18 characters, unterminated past 16
+    const uint16_t ids[4] = {13, 13, 3, 7};
+    for (int i = 0; i < 4; i++)
+        file[36 + 2 * i] = (uint8_t)ids[i];
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; i++)
+            file[at + i] = (uint8_t)(v >> (8 * i));
+    };
+    put32(HILITE_TAG, HILITE_TITLETAG);
+    put32(HILITE_CRC, CRC_calc16(file.data() + HILITE_BODY, HILITE_bodySize()) & 0xFFFF);
+    std::filesystem::create_directories(folder.file("home"));
+    folder.write("home/hilite04.sav", file);
+    MSETUP_setAltTeam(0, 1);
+    MSETUP_setAltTeam(1, 2);
+    SAVESCR_setHighlightPlayback(0);
+    openHighlights();
+    EXPECT_EQ(FEOBJ_send(list(), LIST_COUNT, 0, 0), SAVE_SLOTS);
+    EXPECT_NE(itemState(3) & SAVEBR_REFUSED, 0);
+    EXPECT_EQ(itemState(4) & SAVEBR_REFUSED, 0);
+    const char16_t *row = nullptr;
+    FEOBJ_send(list(), LIST_ITEMTEXT, (intptr_t)&row, 4);
+    ASSERT_NE(row, nullptr);
+    const char16_t *title = row + std::u16string(row).size() + 1;
+    EXPECT_EQ(std::u16string(title), u"ABCDEFGHIJKLMNOP") << "the title to its 16 characters";
+    choose(3);
+    FE_update();
+    EXPECT_STREQ(FE_currentScreenName(), "highlite");
+    choose(4);
+    FE_update();
+    EXPECT_EQ(MSGBOX_state()->replyTag, 4u) << "text 1059's box";
+    EXPECT_STREQ(FE_currentScreenName(), "highlite");
+    EXPECT_EQ(SAVESCR_isHighlightPlayback(), 0);
+    EXPECT_EQ(MSETUP_getAltTeam(0), 1) << "nothing set up";
 }
 
 } // namespace
