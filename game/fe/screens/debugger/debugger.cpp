@@ -63,13 +63,24 @@ void fillChoices(Screen *screen)
 void chooseTeams()
 {
     int32_t mode = SETTINGS_getGameMode(SETTINGS_get());
-    bool second = SAVESCR_isHighlightPlayback() || mode == 1 || mode == 4;
-    g_debug.teams[0] = second ? MSETUP_getAltTeam(0) : MSETUP_getTeam(0);
-    g_debug.teams[1] = mode == 4 ? 0 : second ? MSETUP_getAltTeam(1) : MSETUP_getTeam(1);
-    // Competition modes: until the tournament front end reports the cup's
-    // current fixture, the set-up's first pair is that fixture.
-    for (int32_t &team : g_debug.teams)
-        team = (int16_t)team > 0 ? team : 0;
+    int32_t teams[2] = {0, 0};
+    if (SAVESCR_isHighlightPlayback() || mode == 1) {
+        teams[0] = MSETUP_getAltTeam(0);
+        teams[1] = MSETUP_getAltTeam(1);
+    } else if (mode == 2 || mode == 3) {
+        teams[0] = MSETUP_getTeam(0);
+        teams[1] = MSETUP_getTeam(1);
+    } else if (mode == 4) {
+        teams[0] = MSETUP_getAltTeam(0);
+    } else if (TournamentRecord *cup = FETM_getCup()) {
+        if (const FixtureRecord *fixture = TOURN_getCurrentFixture(cup)) {
+            teams[0] = fixture->homeTeam;
+            teams[1] = fixture->awayTeam;
+        }
+    }
+    // A side without a team (none, or the set-up's 0xFFFF) shows nothing.
+    for (int32_t side = 0; side < 2; side++)
+        g_debug.teams[side] = (int16_t)teams[side] > 0 ? teams[side] : 0;
 }
 
 // The player's index in the side record's player list, -1 when absent.
