@@ -12,11 +12,17 @@
 // folder's fonts and writes the last one.
 #include "engine/mem/heap.h"
 #include "engine/file/pack.h"
+#include "engine/file/filesys.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/window.h"
 #include "engine/timer/timer.h"
 #include "game/app/ctrl.h"
 #include "game/data/db/kvdb_table.h"
+#include "game/data/fetm/fetm.h"
+#include "game/data/save/save.h"
+#include "game/fe/screens/teamsel.h"
+#include "game/fe/text/lang.h"
+#include "game/match/settings.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/fetrace.h"
@@ -26,8 +32,6 @@
 #include "game/fe/draw/fontman.h"
 #include "game/fe/draw/rounded.h"
 #include "game/fe/res/feres.h"
-#include "game/fe/text/lang.h"
-#include "game/match/settings.h"
 #include "tools/felab/fedrawlab.h"
 #include "tools/toolfile/toolfile.h"
 #include "tools/zant-match/inputscript.h"
@@ -81,6 +85,10 @@ struct Options {
     int frames = 100;
     bool trace = false;
     std::string png;
+    // With a language the database and its texts are loaded as the game
+    // loads them; a game mode is then set before the first screen.
+    int language = -1;
+    int mode = -1;
 };
 
 struct Request {
@@ -108,6 +116,7 @@ Lab g_lab;
 int usage()
 {
     std::fputs("usage: felab run [--data DIR] [--screen NAME] [--inmatch] [--script FILE] [--frames N] [--trace] [--png OUT]\n"
+               "                 [--language N] [--mode N]\n"
                "       felab draw SCRIPT OUT.png [--data DIR] [--bits 16|32] [--size WxH] [--language N] [--zones] [--3d]\n",
                stderr);
     return 2;
@@ -134,6 +143,10 @@ bool parse(int argc, char **argv, Options *o)
             o->trace = true;
         else if (a == "--png" && more)
             o->png = argv[++i];
+        else if (a == "--language" && more)
+            o->language = std::atoi(argv[++i]);
+        else if (a == "--mode" && more)
+            o->mode = std::atoi(argv[++i]);
         else
             return false;
     }
@@ -412,6 +425,23 @@ int draw(int argc, char **argv)
     return 0;
 }
 
+void loadDatabase(int language)
+{
+    // The user's saved games and settings, as the game finds them.
+    FILESYS_init(0, 0, 0);
+    SAVE_init();
+    SAVE_initFrontEnd();
+    KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
+    KVDB_clearTables();
+    KVDB_resetStats();
+    LANG_loadDatabaseFiles(language);
+    SETTINGS_setDefaults(SETTINGS_get(), 0);
+    FETM_initCup(0, 0);
+    // The language's default teams on both sides, as a match would find them.
+    TEAMSEL_defaultTeams();
+    TEAMSEL_buildMatchSides();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -446,17 +476,24 @@ int main(int argc, char **argv)
     CTRL_registerDevice(2, 2, 0, readMouse, nullptr);
     if (o.trace)
         FETRACE_set(watch);
+    if (o.language >= 0)
+        loadDatabase(o.language);
     if (!o.png.empty())
         startDrawing(o.data);
     FE_init(o.inmatch ? 1 : 0);
-    // The club database the team screens list, in the install's language.
-    KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
-    KVDB_clearTables();
-    LANG_loadDatabaseFiles(SETTINGS_getLanguage(SETTINGS_get()));
+    // Without a language asked for, the club database the team screens
+    // list, in the install's language.
+    if (o.language < 0) {
+        KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
+        KVDB_clearTables();
+        LANG_loadDatabaseFiles(SETTINGS_getLanguage(SETTINGS_get()));
+    }
     if (!o.png.empty())
         FELAB_loadFonts(o.data, 0);
     FE_registerScreens();
     SCREEN_register("standin", standinScreen, GROUP_ARTROOT);
+    if (o.mode >= 0)
+        FE_setGameMode(o.mode);
     if (o.trace)
         FEOBJ_send(WIDGET_soundObject(), 1703, (intptr_t)playSound, 2);
     if (!o.screen.empty())
@@ -467,9 +504,11 @@ int main(int argc, char **argv)
         CTRL_command(2, nullptr, 0);
         CTRL_command(3, nullptr, 0);
         queueRequests();
-        FE_update();
+        // The frame is open while the screens update: a list filled then
+        // measures its texts with fonts the frame's driver makes.
         if (!o.png.empty())
             FEDRAW_beginFrame();
+        FE_update();
         FE_sendTopScreen(0);
         FE_sendTopScreen(2);
         if (!o.png.empty())

@@ -2,7 +2,11 @@
 #include "game/fe/core/fe.h"
 
 #include "game/fe/screens/controller.h"
+#include "game/fe/screens/debugger.h"
 #include "game/fe/screens/fevideo.h"
+#include "game/fe/screens/multi.h"
+#include "game/fe/screens/options.h"
+#include "game/fe/screens/saves.h"
 #include "game/fe/screens/start/menu.h"
 #include "game/fe/screens/teamsel.h"
 #include "game/fe/kinds/msgbox.h"
@@ -26,5 +30,11 @@ void FE_registerScreens()
     CREDITS_register();
     LOADSCR_register();
     CONTROLLER_register();
+    OPTIONS_register();
+    MULTI_register();
+    MENU_registerDebugger();
+    SAVESCR_registerLoad();
+    SAVESCR_registerHighlights();
+    SAVESCR_registerSave();
     MSGBOX_register();
 }

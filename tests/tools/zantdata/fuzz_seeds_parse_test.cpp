@@ -37,6 +37,8 @@
 #include "game/audio/snd/sndlib.h"
 #include "game/audio/snd/sndstreams.h"
 #include "game/data/db/kvdb_changes.h"
+#include "game/fe/screens/multi.h"
+#include "game/fe/screens/saves/browser.h"
 #include "platform/audio/memory/sndmem.h"
 #include "game/data/db/kvdb_files.h"
 #include "game/data/db/kvdb_image.h"
@@ -880,6 +882,22 @@ bool playsHighlight(const Bytes &seed)
     return taken;
 }
 
+bool readsMultiplayer(const Bytes &seed)
+{
+    MultiplayerSettings s = {};
+    return MULTI_readSettings(seed.data(), (int32_t)seed.size(), &s) == 1;
+}
+
+// A display block's first name, read as the slot list reads it.
+bool namesSlot(const Bytes &seed)
+{
+    uint8_t block[SAVE_DISPLAYBYTES] = {};
+    std::memcpy(block, seed.data(), std::min(seed.size(), sizeof block));
+    char16_t name[33];
+    SAVEBR_slotText(block, 0, name);
+    return name[0] != 0;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -955,6 +973,8 @@ const std::map<std::string, Folder> &folders()
         {"listrows", {givesColumns, {}}},
         {"credits", {readsCredits, {}}},
         {"cueparams", {takesCueParams, {"refused.bin"}}},
+        {"mltset", {readsMultiplayer, {"short.dat", "long.dat", "unterminated.dat"}}},
+        {"slotrows", {namesSlot, {}}},
     };
     return table;
 }

@@ -8,7 +8,7 @@ using T = LayoutFieldType;
 constexpr LayoutField PICTURE_FIELDS[] = {
     {"file", 184, T::TEXTURE, 64}, {"frames", 248, T::I16},     {"frame", 250, T::I16},
     {"shape0", 260, T::SHAPEID},   {"shape1", 276, T::SHAPEID}, {"shape2", 292, T::SHAPEID},
-    {"shape3", 308, T::SHAPEID},   {"flags", 1544, T::U8}};
+    {"shape3", 308, T::SHAPEID},   {"shape4", 324, T::SHAPEID}, {"flags", 1544, T::U8}};
 constexpr LayoutField POINTER_FIELDS[] = {{"file", 184, T::TEXTURE, 16}, {"shape", 200, T::SHAPEID}};
 constexpr LayoutField TEXT_FIELDS[] = {
     {"text", 184, T::TEXTID}, {"font", 192, T::I8}, {"align", 193, T::U8}, {"colour", 194, T::U8}};
@@ -45,6 +45,16 @@ constexpr LayoutField EDIT_FIELDS[] = {
     {"texty", 360, T::F32},         {"rule", 368, T::U8},            {"period", 376, T::I16},
     {"editfont", 378, T::I8},       {"longest", 384, T::I16},        {"align", 386, T::U8},
     {"boxwidth", 388, T::F32},      {"lineheight", 392, T::F32},     {"lines", 396, T::I16}};
+// A slider's shape file, its back by state and its knob, the track along
+// which the knob moves and the range of values.
+constexpr LayoutField SLIDER_FIELDS[] = {
+    {"file", 184, T::TEXTURE, 64},         {"shape0", 248, T::SHAPEID, 0, "file"}, {"shape1", 252, T::SHAPEID, 0, "file"},
+    {"shape2", 256, T::SHAPEID, 0, "file"}, {"shape3", 260, T::SHAPEID, 0, "file"}, {"knob", 264, T::SHAPEID, 0, "file"},
+    {"vertical", 290, T::U8},              {"backx", 292, T::F32},                 {"backy", 296, T::F32},
+    {"knobx", 300, T::F32},                {"knoby", 304, T::F32},                 {"hitw", 308, T::F32},
+    {"hith", 312, T::F32},                 {"knobw", 316, T::F32},                 {"knobh", 320, T::F32},
+    {"trackstart", 324, T::F32},           {"trackend", 328, T::F32},              {"minimum", 332, T::I32},
+    {"maximum", 336, T::I32},              {"value", 340, T::I32}};
 // A button's frame list and, per state (normal, focused, pressed,
 // disabled), its frame-step counter's first and last frame, frame time and
 // loop; its caption.
@@ -72,7 +82,7 @@ constexpr LayoutKind KINDS[] = {
     {"scrollbar", 6, 184, nullptr, 0},
     {"flag", 7, 184, nullptr, 0},
     {"button", 8, 672, BUTTON_FIELDS, count(BUTTON_FIELDS)},
-    {"slider", 9, 184, nullptr, 0},
+    {"slider", 9, 344, SLIDER_FIELDS, count(SLIDER_FIELDS)},
     {"checkbox", 10, 184, nullptr, 0},
     {"shape", 12, 200, SHAPE_FIELDS, count(SHAPE_FIELDS)},
     {"shape13", 13, 200, SHAPE_FIELDS, count(SHAPE_FIELDS)},

@@ -56,6 +56,9 @@ TEST(LayoutCompiler, BadSourcesAreRefusedWithFileAndLine)
         {"object text AAAA\nrole menu\n", "t.txt:2: a role is"},
         {"colour 3\n", "t.txt:1: unknown header line 'colour'"},
         {"group averyveryverylongname\n", "t.txt:1: a group name holds at most 15 characters"},
+        {"also foptns\n", "t.txt:1: also names a FOLDER/SCREEN"},
+        {"also friendly/\n", "t.txt:1: also names a FOLDER/SCREEN"},
+        {"also a/b/c\n", "t.txt:1: also names a FOLDER/SCREEN"},
         {"object pointer AAAA\nfile fecursorfecursor.fsh\n", "t.txt:2: 'fecursorfecursor.fsh' does not fit the 16 bytes"},
         {"object pointer AAAA\nshape cursor\n", "t.txt:2: 'cursor' is not a shape name of four characters"},
     };
