@@ -3,10 +3,13 @@
 #include "platform/registry/registry.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+std::atomic<uint16_t> g_broadcastport{0};
 
 // A decimal port 1-65535 and nothing after it.
 int readport(const char *text, uint16_t *port)
@@ -70,8 +73,15 @@ uint16_t NETREG_port()
     return port;
 }
 
+void NETREG_setbroadcastport(uint16_t port)
+{
+    g_broadcastport.store(port);
+}
+
 void NETREG_broadcast(uint16_t port, uint8_t ip[4], uint16_t *portout)
 {
+    if (uint16_t given = g_broadcastport.load())
+        port = given;
     char text[64];
     *portout = port;
     if (REGFILE_get("Net Broadcast", text, sizeof text) >= 0 && NETREG_parseip(text, ip, portout))

@@ -12,6 +12,11 @@ uint16_t NETREG_port();
 // when the value names none. Wire order.
 void NETREG_broadcast(uint16_t port, uint8_t ip[4], uint16_t *portout);
 
+// A program whose socket is not on the lobby's port (a browser of its own
+// on a machine that also hosts) names the port its broadcasts go to when
+// "Net Broadcast" names none; 0 goes back to the socket's own.
+void NETREG_setbroadcastport(uint16_t port);
+
 // Reads "a.b.c.d" or "a.b.c.d:port" (port 1-65535) strictly; 1 when read.
 // The port is left alone when the text names none.
 int NETREG_parseip(const char *text, uint8_t ip[4], uint16_t *port);
