@@ -20,6 +20,7 @@
 // wire's own checksum, as UDP does, while a stream delivers them.
 #include "tools/netlab/lines.h"
 #include "tools/netlab/lobby.h"
+#include "tools/netlab/relay.h"
 #include "tools/netlab/netlab.h"
 
 #include <cstdio>
@@ -133,6 +134,12 @@ int main(int argc, char **argv)
         return modem(argc, argv);
     if (argc >= 2 && std::string(argv[1]) == "link")
         return link(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "relay") {
+        RelayOptions options;
+        if (!RELAY_parse(argc, argv, &options))
+            return usage();
+        return NETLAB_relay(options);
+    }
     if (argc >= 2 && std::string(argv[1]) == "lobby") {
         LobbyOptions options;
         if (!NLLOBBY_parse(argc, argv, &options))
