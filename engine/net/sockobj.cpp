@@ -103,10 +103,13 @@ void receiveloop(SockObject *object)
         uint8_t wire[NET_ADDRESSBYTES];
         int addresslength = 0;
         int got = SOCK_recvfrom(object->handle, buffer->message, SOCKOBJ_MESSAGEMAX, wire, &addresslength);
-        bool usable = got >= 1 && buffer->message[0] != 0 && addresslength == object->addresslength;
+        bool usable = got >= 1 && addresslength == object->addresslength;
+        // The advertising answers begin with a zero byte: they are looked
+        // at before the code is.
         if (usable && object->family->inspect &&
             object->family->inspect(socketof(object), wire, buffer->message, got))
             usable = false;
+        usable = usable && buffer->message[0] != 0;
         if (!usable) {
             givereceivebuffer(object, buffer);
             continue;

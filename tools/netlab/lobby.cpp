@@ -2,6 +2,7 @@
 
 #include "engine/mem/heap.h"
 #include "engine/net/conn.h"
+#include "engine/net/ipx.h"
 #include "engine/net/netgathr.h"
 #include "engine/net/netreg.h"
 #include "engine/net/udp.h"
@@ -37,6 +38,8 @@ const ProtocolMethods *protocolnamed(const std::string &name)
 {
     if (name == "udp")
         return &UDP_methods;
+    if (name == "ipx")
+        return &IPX_methods;
     return nullptr;
 }
 

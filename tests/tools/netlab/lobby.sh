@@ -164,10 +164,28 @@ network() {
     waitline linkhost "^link sent 1000 received 1000 in order$" 60
 }
 
+# IPX carried over UDP: found through service advertising on the loopback.
+ipx() {
+    registry "Net Address=127.0.0.1" "Net Broadcast=127.255.255.255"
+    start host "$NETLAB" lobby host --name IPXGAME --protocol ipx --port 77
+    waitline host "hosting IPXGAME port 77" 5
+    start browse "$NETLAB" lobby browse --protocol ipx
+    waitline browse "^games 1$" 5
+    expect browse "^game 0 IPXGAME players 1 address 0x00 0x00 0x00 0x00 0x7f 0x00 0x00 0x01 0x00 0x00 :77$"
+    start joined "$NETLAB" lobby players 0 --protocol ipx
+    waitline joined "^players listed$" 5
+    expect joined "^join 1$"
+    expect joined "^player 0 IPXGAME host"
+    stop host
+    start gone "$NETLAB" lobby browse --protocol ipx
+    waitline gone "^games 0$" 5
+}
+
 case "$CHECK" in
 loopback) loopback ;;
 lossy) lossy ;;
 network) network ;;
+ipx) ipx ;;
 *) fail "no check $CHECK" ;;
 esac
 echo "passed: $CHECK"
