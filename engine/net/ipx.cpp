@@ -72,22 +72,21 @@ const SapWire g_sapwire = {opensap, sapbroadcast};
 // Service answers to a browsing socket: each entry for the browsed name
 // gets a game query straight to its address, which its gathering server
 // answers.
+void askgame(void *context, const SapEntry &entry)
+{
+    auto *socket = static_cast<NetSocket *>(context);
+    char name[SOCKOBJ_NAMEMAX];
+    SOCKOBJ_browsename(socket, name);
+    SOCKOBJ_send(socket, entry.address, 'w', name, (int32_t)std::strlen(name) + 1);
+}
+
 bool inspect(NetSocket *socket, const uint8_t *from, const uint8_t *data, int32_t length)
 {
     if (SOCK_ipport(from) != IPX_PORTBASE + SAP_SOCKET)
         return false;
     char name[SOCKOBJ_NAMEMAX];
     SOCKOBJ_browsename(socket, name);
-    int32_t entries = SAP_entries(data, length);
-    if (!name[0] || entries < 0)
-        return false;
-    for (int32_t i = 0; i < entries; i++) {
-        SapEntry entry;
-        SAP_getentry(data, i, &entry);
-        if (entry.servertype == SAP_GAMETYPE && std::strncmp(entry.name, name, SAP_NAMEBYTES) == 0)
-            SOCKOBJ_send(socket, entry.address, 'w', name, (int32_t)std::strlen(name) + 1);
-    }
-    return true;
+    return name[0] && SAP_matches(data, length, name, askgame, socket) >= 0;
 }
 
 const SockobjFamily g_family = {1, IPX_towire, IPX_fromwire, compare, broadcastto, inspect};

@@ -510,15 +510,18 @@ GatherService *NETGATHR_open(const uint8_t appguid[16], const uint8_t protocolgu
         std::lock_guard<std::mutex> hold(g_lock);
         first = g_services.empty();
         g_services.push_back(service);
-        if (!g_exithandler) {
-            g_exithandler = true;
-            std::atexit(closeall);
-        }
     }
     if (first) {
         GRAPH_lock();
         TIMER_addcallback(NETGATHR_tick);
         GRAPH_unlock();
+    }
+    // Registered after the timer has made what it keeps, so that at exit the
+    // services close while the timer and the sockets' threads still stand.
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (!g_exithandler) {
+        g_exithandler = true;
+        std::atexit(closeall);
     }
     return service;
 }

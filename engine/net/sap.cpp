@@ -126,6 +126,21 @@ void SAP_getentry(const uint8_t *data, int32_t index, SapEntry *entry)
     entry->hops = get16(at + 62);
 }
 
+int32_t SAP_matches(const uint8_t *data, int32_t length, const char *name, SapMatchFn match, void *context)
+{
+    int32_t entries = SAP_entries(data, length);
+    int32_t matched = 0;
+    for (int32_t i = 0; i < entries; i++) {
+        SapEntry entry;
+        SAP_getentry(data, i, &entry);
+        if (entry.servertype == SAP_GAMETYPE && std::strncmp(entry.name, name, SAP_NAMEBYTES) == 0) {
+            match(context, entry);
+            matched++;
+        }
+    }
+    return entries < 0 ? -1 : matched;
+}
+
 SapAdvertiser *SAP_start(const SapWire *wire, const char *name, const uint8_t *gameaddress, int32_t firstms)
 {
     SockHandle handle = wire->open();

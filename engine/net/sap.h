@@ -33,6 +33,12 @@ int32_t SAP_entries(const uint8_t *data, int32_t length);
 void SAP_getentry(const uint8_t *data, int32_t index, SapEntry *entry);
 void SAP_putquery(uint8_t *out);
 
+// For a browse: calls match for each entry of a response that names a game
+// of this program under the name (48 characters compared). The number of
+// matches, -1 when the datagram is no response.
+using SapMatchFn = void (*)(void *context, const SapEntry &entry);
+int32_t SAP_matches(const uint8_t *data, int32_t length, const char *name, SapMatchFn match, void *context);
+
 struct SapAdvertiser;
 
 // How an advertiser reaches its socket and the broadcast address.

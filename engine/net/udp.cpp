@@ -10,12 +10,14 @@
 #include "engine/net/sockobj.h"
 #include "platform/net/sock.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
 namespace {
 
+std::atomic<UdpResolver> g_resolver{nullptr};
 std::mutex g_localLock;
 char g_local[LOCALADDR_TEXTMAX];
 
@@ -124,10 +126,16 @@ int32_t UDP_texttoaddress(const char *text, uint16_t port, uint8_t *address)
     if (!NETREG_splitport(text, host, sizeof host, &port))
         return 0;
     uint8_t ip[4];
-    if (!NETREG_parseip(host, ip, &port) && !SOCK_resolve(host, ip))
+    UdpResolver resolver = g_resolver.load();
+    if (!NETREG_parseip(host, ip, &port) && !(resolver ? resolver(host, ip) : SOCK_resolve(host, ip)))
         return 0;
     SOCK_ipaddress(address, ip, port);
     return 1;
+}
+
+void UDP_setresolver(UdpResolver resolver)
+{
+    g_resolver.store(resolver);
 }
 
 const ProtocolMethods UDP_methods = {

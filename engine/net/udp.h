@@ -17,3 +17,7 @@ const char *UDP_localaddress();
 // one. 1 when the text named an address.
 int32_t UDP_texttoaddress(const char *text, uint16_t port, uint8_t *address);
 
+
+// Tests put their own host-name lookup in place (null: the system's).
+using UdpResolver = int (*)(const char *name, uint8_t ip[4]);
+void UDP_setresolver(UdpResolver resolver);

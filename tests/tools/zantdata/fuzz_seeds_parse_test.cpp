@@ -73,6 +73,7 @@
 #include "tests/fuzz/tourncup_input.h"
 #include "tests/fuzz/listrows_input.h"
 #include "tests/fuzz/netfuzz.h"
+#include "tests/tools/zantdata/fuzz_seeds_net.h"
 #include "game/fe/text/lang.h"
 #include "game/fe/text/strtbl.h"
 #include "tests/game/data/kvdb_edits.h"
@@ -936,6 +937,9 @@ const std::map<std::string, Folder> &folders()
         {"listrows", {givesColumns, {}}},
         {"credits", {readsCredits, {}}},
         {"cueparams", {takesCueParams, {"refused.bin"}}},
+        {"netgathr", {takesLobbyMessage, {"cut.bin"}}},
+        {"netaddr", {readsAddress, {"cut.bin", "nine.bin"}}},
+        {"sap", {takesSap, {"cut.bin"}}},
     };
     return table;
 }
