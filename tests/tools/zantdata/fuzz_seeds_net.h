@@ -7,6 +7,7 @@
 #include "engine/net/sap.h"
 #include "engine/net/udp.h"
 #include "tests/fuzz/netgathr_input.h"
+#include "tests/fuzz/tcpstream_input.h"
 
 #include <cstring>
 #include <string>
@@ -46,4 +47,9 @@ inline bool takesSap(const std::vector<uint8_t> &seed)
     int32_t length = (int32_t)seed.size();
     return SAP_matches(seed.data(), length, "QOGAME:7c1f6020.acb711d3.b09800a0.c981b0fc", countsap, &calls) > 0 ||
            SAP_isgamequery(seed.data(), length);
+}
+
+inline bool takesStream(const std::vector<uint8_t> &seed)
+{
+    return tcpstream_feed(seed.data(), seed.size()) > 0;
 }

@@ -940,6 +940,7 @@ const std::map<std::string, Folder> &folders()
         {"netgathr", {takesLobbyMessage, {"cut.bin"}}},
         {"netaddr", {readsAddress, {"cut.bin", "nine.bin"}}},
         {"sap", {takesSap, {"cut.bin"}}},
+        {"tcpstream", {takesStream, {"cut.bin", "toolong.bin"}}},
     };
     return table;
 }
