@@ -382,8 +382,55 @@ TEST_F(GatherTest, AStrangerCannotDropAClientButItsServerCan)
     EXPECT_EQ(state(client).joined, NETGATHR_LIFE);
     EXPECT_EQ(state(client).keepalive, NETGATHR_KEEPALIVE);
 
+    // Cut short by its own server: dropped and counted, still joined.
+    for (char code : codes) {
+        int32_t need = NETMSG_payload((uint8_t)code);
+        if (need == 0)
+            continue;
+        std::vector<uint8_t> data((size_t)need - 1, 0);
+        uint32_t dropped = state(client).dropped;
+        NETGATHR_handle(NETGATHR_base(client), hostaddress_, (uint8_t)code, data.data(), (int32_t)data.size());
+        EXPECT_EQ(state(client).dropped, dropped + 1) << code;
+        EXPECT_EQ(state(client).joined, NETGATHR_LIFE) << code;
+    }
+    // A kill needs no payload: from the server it drops the client.
+    NETGATHR_handle(NETGATHR_base(client), hostaddress_, 'K', nullptr, 0);
+    EXPECT_EQ(state(client).joined, 0);
+    EXPECT_EQ(state(client).keepalive, 0);
+
+    ASSERT_EQ(NETGATHR_join(client, hostaddress_, ""), 1);
     NETGATHR_leave(server);
     ASSERT_TRUE(eventually([&] { return state(client).joined == 0; }));
+}
+
+// A browse takes every answer that comes in its time, several from one host
+// among them.
+int32_t g_answers = 0;
+
+int32_t countanswer(GatherService *, const NetSessionDesc *, int32_t, const uint8_t *)
+{
+    g_answers++;
+    return 1;
+}
+
+TEST_F(GatherTest, ABrowseTakesEveryAnswerInItsTime)
+{
+    ASSERT_NE(host("", 4), nullptr);
+    GatherService *browser = open("browser");
+    uint8_t browseraddress[NET_ADDRESSBYTES];
+    UDP_methods.ownaddress(NETGATHR_base(browser)->socket, browseraddress);
+    RawPeer other;
+    std::vector<uint8_t> info(NETMSG_INFOBYTES, 0);
+    g_answers = 0;
+    // Two more unsolicited answers from another machine while the browse runs.
+    std::thread answering([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        other.send(browseraddress, 'd', info);
+        other.send(browseraddress, 'd', info);
+    });
+    NETGATHR_browse(browser, countanswer, 32, "");
+    answering.join();
+    EXPECT_EQ(g_answers, 3);
 }
 
 } // namespace

@@ -109,6 +109,41 @@ TEST(NetmsgTest, JoinRequestAndAnswerAtTheirSizes)
     EXPECT_EQ(std::memcmp(bytes + 24, result, 8), 0);
 }
 
+TEST(NetmsgTest, PlayerRequestsAnswersAndByesAtTheirSizes)
+{
+    NetPlayerRequest request{0x0A0B0C0D, {}, -1};
+    request.host[0] = 2;
+    request.host[19] = 0x99;
+    NetPlayerRecord record{};
+    record.address[0] = 2;
+    std::strcpy(record.name, "Bo");
+    std::strcpy(record.id, "x");
+    uint8_t out[NETMSG_PLAYERBYTES + 1];
+    out[NETMSG_PLAYERBYTES] = 0xEE;
+    NETMSG_putplayerrequest(out, request);
+    NETMSG_putrecord(out + NETMSG_PLAYERREQUESTBYTES, record);
+    EXPECT_EQ(out[NETMSG_PLAYERBYTES], 0xEE);
+    const uint8_t head[] = {0x0A, 0x0B, 0x0C, 0x0D, 2};
+    EXPECT_EQ(std::memcmp(out, head, 5), 0);
+    EXPECT_EQ(out[23], 0x99);
+    const uint8_t number[] = {0xFF, 0xFF, 0xFF, 0xFF, 2};
+    EXPECT_EQ(std::memcmp(out + 24, number, 5), 0); // then the record's address
+    EXPECT_EQ(std::memcmp(out + 28 + 20, "Bo", 3), 0);
+    EXPECT_EQ(std::memcmp(out + 28 + 72, "x", 2), 0);
+    NetPlayerRequest back;
+    NETMSG_getplayerrequest(out, &back);
+    EXPECT_EQ(back.requestid, request.requestid);
+    EXPECT_EQ(back.number, -1);
+    EXPECT_EQ(std::memcmp(back.host, request.host, NET_ADDRESSBYTES), 0);
+    NetPlayerRecord readback;
+    NETMSG_getrecord(out + NETMSG_PLAYERREQUESTBYTES, &readback);
+    EXPECT_STREQ(readback.name, "Bo");
+    EXPECT_STREQ(readback.id, "x");
+    // A bye is the request id and the host address: the first 24 bytes.
+    EXPECT_EQ(NETMSG_BYEBYTES, 24);
+    EXPECT_EQ(NETMSG_RECORDBYTES, 20 + 52 + 20);
+}
+
 TEST(NetmsgTest, TextsWithoutAnEndAreCutAndEnded)
 {
     uint8_t record[NETMSG_RECORDBYTES];
