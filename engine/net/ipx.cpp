@@ -1,6 +1,7 @@
 // The IPX protocol over UDP.
 #include "engine/net/ipx.h"
 
+#include "engine/net/netgathr.h"
 #include "engine/net/netreg.h"
 #include "engine/net/sap.h"
 #include "engine/net/sockobj.h"
@@ -292,6 +293,19 @@ void IPX_fromwire(const uint8_t *wire, uint8_t *address)
     uint16_t number = (uint16_t)(SOCK_ipport(wire) - IPX_PORTBASE);
     address[10] = (uint8_t)(number >> 8);
     address[11] = (uint8_t)number;
+}
+
+const uint8_t *IPX_probe()
+{
+    IPX_methods.startup();
+    NetSocket *socket = IPX_methods.opensocket(0, nullptr, nullptr);
+    if (socket)
+        IPX_methods.closesocket(socket);
+    IPX_methods.cleanup();
+    if (!socket)
+        return nullptr;
+    NETGATHR_register(&IPX_methods);
+    return IPX_methods.guid;
 }
 
 void IPX_setfirstbroadcast(int32_t ms)

@@ -24,3 +24,7 @@ void IPX_fromwire(const uint8_t *wire, uint8_t *address);
 // How long after its start an advertiser broadcasts first; tests lengthen
 // it (0: as the protocol has it).
 void IPX_setfirstbroadcast(int32_t ms);
+
+// The IPX row's probe: when an IPX socket opens and closes on socket 0, IPX
+// is registered with the gathering server; its GUID, or null.
+const uint8_t *IPX_probe();

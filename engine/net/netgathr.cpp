@@ -86,7 +86,11 @@ struct GatherService {
 namespace {
 
 std::mutex g_lock; // the registry and the open services
-std::vector<const ProtocolMethods *> g_protocols;
+struct Registered {
+    const ProtocolMethods *protocol;
+    NetServiceKind kind;
+};
+std::vector<Registered> g_protocols;
 std::vector<GatherService *> g_services;
 std::atomic<uint32_t> g_requestid{0};
 bool g_exithandler = false;
@@ -463,11 +467,26 @@ void freehosted(GatherService *service)
 
 } // namespace
 
-void NETGATHR_register(const ProtocolMethods *protocol)
+void NETGATHR_register(const ProtocolMethods *protocol, NetServiceKind kind)
 {
     std::lock_guard<std::mutex> hold(g_lock);
-    if (std::find(g_protocols.begin(), g_protocols.end(), protocol) == g_protocols.end())
-        g_protocols.push_back(protocol);
+    for (const Registered &entry : g_protocols) {
+        if (entry.protocol == protocol)
+            return;
+    }
+    g_protocols.push_back({protocol, kind});
+}
+
+int32_t NETGATHR_enumerate(void (*found)(const uint8_t guid[16], void *context), void *context)
+{
+    std::vector<Registered> registered;
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        registered = g_protocols;
+    }
+    for (const Registered &entry : registered)
+        found(entry.protocol->guid, context);
+    return (int32_t)registered.size();
 }
 
 void NETGATHR_unregisterall()
@@ -482,9 +501,9 @@ GatherService *NETGATHR_open(const uint8_t appguid[16], const uint8_t protocolgu
     const ProtocolMethods *protocol = nullptr;
     {
         std::lock_guard<std::mutex> hold(g_lock);
-        for (const ProtocolMethods *candidate : g_protocols) {
-            if (std::memcmp(candidate->guid, protocolguid, 16) == 0) {
-                protocol = candidate;
+        for (const Registered &entry : g_protocols) {
+            if (std::memcmp(entry.protocol->guid, protocolguid, 16) == 0) {
+                protocol = entry.kind == NETSERVICE_GATHERING ? entry.protocol : nullptr;
                 break;
             }
         }

@@ -32,8 +32,14 @@ using NetBrowseFn = int32_t (*)(GatherService *service, const NetSessionDesc *de
 using NetPlayerFn = int32_t (*)(GatherService *service, const NetPlayerRecord *record, int32_t number,
                                 int32_t ishost);
 
-// The registry: a protocol and the service that serves it.
-void NETGATHR_register(const ProtocolMethods *protocol);
+// The registry: a protocol and the service that serves it, the gathering
+// server, or for TCP/IP its own minimal service (which NETGATHR_open does
+// not open: TCPSVC_open does).
+enum NetServiceKind { NETSERVICE_GATHERING, NETSERVICE_TCP };
+void NETGATHR_register(const ProtocolMethods *protocol, NetServiceKind kind = NETSERVICE_GATHERING);
+// Calls found with each registered protocol's GUID, in registration order;
+// the number registered.
+int32_t NETGATHR_enumerate(void (*found)(const uint8_t guid[16], void *context), void *context);
 // Forgets every registered protocol (tests).
 void NETGATHR_unregisterall();
 

@@ -10,6 +10,8 @@
 #include "engine/debug/print.h"
 #include "engine/mem/heap.h"
 #include "engine/net/layer.h"
+#include "engine/net/localaddr.h"
+#include "engine/net/netgathr.h"
 #include "engine/net/netlink.h"
 #include "engine/net/udp.h"
 #include "engine/thread/thread.h"
@@ -482,6 +484,14 @@ void setdatahook(NetSocket *, NetDataHook hook)
 }
 
 } // namespace
+
+const uint8_t *TCP_probe()
+{
+    if (!NET_hasNetwork())
+        return nullptr;
+    NETGATHR_register(&TCP_methods, NETSERVICE_TCP);
+    return TCP_methods.guid;
+}
 
 int32_t TCP_largest()
 {

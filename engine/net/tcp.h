@@ -35,3 +35,7 @@ int32_t TCPSVC_connect(Connection *connection, int32_t packetsize);
 // Accepted clients not yet claimed, and how many sockets are watched (tests).
 int32_t TCP_unclaimed();
 int32_t TCP_watched();
+
+// The TCP row's probe: with an IP network (NET_hasNetwork) TCP/IP is
+// registered with its own service; its GUID, or null.
+const uint8_t *TCP_probe();

@@ -6,6 +6,7 @@
 #include "engine/net/udp.h"
 
 #include "engine/net/localaddr.h"
+#include "engine/net/netgathr.h"
 #include "engine/net/netreg.h"
 #include "engine/net/sockobj.h"
 #include "platform/net/sock.h"
@@ -131,6 +132,14 @@ int32_t UDP_texttoaddress(const char *text, uint16_t port, uint8_t *address)
         return 0;
     SOCK_ipaddress(address, ip, port);
     return 1;
+}
+
+const uint8_t *UDP_probe()
+{
+    if (!NET_hasNetwork())
+        return nullptr;
+    NETGATHR_register(&UDP_methods);
+    return UDP_methods.guid;
 }
 
 void UDP_setresolver(UdpResolver resolver)

@@ -21,3 +21,7 @@ int32_t UDP_texttoaddress(const char *text, uint16_t port, uint8_t *address);
 // Tests put their own host-name lookup in place (null: the system's).
 using UdpResolver = int (*)(const char *name, uint8_t ip[4]);
 void UDP_setresolver(UdpResolver resolver);
+
+// The UDP row's probe: with an IP network (NET_hasNetwork) UDP is
+// registered with the gathering server; its GUID, or null.
+const uint8_t *UDP_probe();

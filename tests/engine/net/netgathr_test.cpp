@@ -2,6 +2,8 @@
 // service binds a free port, broadcasts go to 127.255.255.255 at the host's
 // port, and a plain socket plays the stranger or a hand-driven peer.
 #include "engine/net/netgathr.h"
+#include "engine/net/ipx.h"
+#include "engine/net/tcp.h"
 #include "engine/net/udp.h"
 #include "platform/net/sock.h"
 #include "platform/registry/registry.h"
@@ -431,6 +433,33 @@ TEST_F(GatherTest, ABrowseTakesEveryAnswerInItsTime)
     NETGATHR_browse(browser, countanswer, 32, "");
     answering.join();
     EXPECT_EQ(g_answers, 3);
+}
+
+} // namespace
+
+namespace {
+
+void listguid(const uint8_t guid[16], void *context)
+{
+    static_cast<std::vector<std::string> *>(context)->emplace_back(reinterpret_cast<const char *>(guid), 16);
+}
+
+// With "Net Address" given, the probes find a network on the loopback: UDP
+// and IPX serve the gathering server, TCP/IP its own service.
+TEST_F(GatherTest, TheProbesRegisterTheirProtocols)
+{
+    NETGATHR_unregisterall();
+    ASSERT_EQ(UDP_probe(), UDP_methods.guid);
+    ASSERT_EQ(IPX_probe(), IPX_methods.guid);
+    ASSERT_EQ(TCP_probe(), TCP_methods.guid);
+    std::vector<std::string> guids;
+    EXPECT_EQ(NETGATHR_enumerate(listguid, &guids), 3);
+    EXPECT_EQ(guids[2], std::string(reinterpret_cast<const char *>(TCP_methods.guid), 16));
+    // The TCP/IP row has no gathering server to open.
+    EXPECT_EQ(NETGATHR_open(APP, TCP_methods.guid, 0, "x", "y"), nullptr);
+    GatherService *ipx = NETGATHR_open(APP, IPX_methods.guid, 0, "x", "y");
+    ASSERT_NE(ipx, nullptr);
+    NETGATHR_close(ipx);
 }
 
 } // namespace
