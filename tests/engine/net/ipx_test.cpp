@@ -6,6 +6,7 @@
 #include "platform/net/sock.h"
 #include "platform/registry/registry.h"
 #include "tests/support/env_value.h"
+#include "tests/support/netsocket.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -108,18 +109,7 @@ protected:
         SOCK_close(querier_);
     }
 
-    static std::vector<uint8_t> next(SockHandle handle, int ms)
-    {
-        SockWaitItem item{handle, true, false, false, false, false};
-        if (SOCK_wait(&item, 1, ms) <= 0)
-            return {};
-        std::vector<uint8_t> data(512);
-        uint8_t from[NET_ADDRESSBYTES];
-        int length;
-        int got = SOCK_recvfrom(handle, data.data(), (int)data.size(), from, &length);
-        data.resize(got > 0 ? (size_t)got : 0);
-        return data;
-    }
+    static std::vector<uint8_t> next(SockHandle handle, int ms) { return nextdatagram(handle, ms); }
 
     static SockHandle opensap()
     {

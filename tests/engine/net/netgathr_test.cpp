@@ -8,6 +8,7 @@
 #include "platform/net/sock.h"
 #include "platform/registry/registry.h"
 #include "tests/support/env_value.h"
+#include "tests/support/netsocket.h"
 #include "tests/support/printcapture.h"
 #include "tests/support/temp_folder.h"
 
@@ -24,17 +25,6 @@ namespace {
 
 const uint8_t APP[16] = {0x20, 0x60, 0x1F, 0x7C, 0xB7, 0xAC, 0xD3, 0x11,
                          0xB0, 0x98, 0x00, 0xA0, 0xC9, 0x81, 0xB0, 0xFC};
-
-bool eventually(const std::function<bool()> &done)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 NetSessionDesc description(const char *name, uint32_t maximum)
 {
@@ -67,19 +57,7 @@ struct RawPeer {
         SOCK_sendto(handle, message.data(), (int)message.size(), to);
     }
 
-    // The next datagram within ms, empty when none.
-    std::vector<uint8_t> next(int ms = 1000)
-    {
-        SockWaitItem item{handle, true, false, false, false, false};
-        if (SOCK_wait(&item, 1, ms) <= 0)
-            return {};
-        std::vector<uint8_t> data(300);
-        uint8_t from[NET_ADDRESSBYTES];
-        int length;
-        int got = SOCK_recvfrom(handle, data.data(), (int)data.size(), from, &length);
-        data.resize(got > 0 ? (size_t)got : 0);
-        return data;
-    }
+    std::vector<uint8_t> next(int ms = 1000) { return nextdatagram(handle, ms); }
 
     // Datagrams until one with the code comes; empty when none in time.
     std::vector<uint8_t> await(uint8_t code)

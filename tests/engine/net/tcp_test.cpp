@@ -3,6 +3,7 @@
 #include "engine/net/tcp.h"
 #include "platform/net/sock.h"
 #include "tests/support/heap_zero.h"
+#include "tests/support/netsocket.h"
 #include "tests/support/printcapture.h"
 
 #include <gtest/gtest.h>
@@ -21,17 +22,6 @@
 namespace {
 
 const uint8_t APP[16] = {1};
-
-bool eventually(const std::function<bool()> &done)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 std::mutex g_lock;
 std::vector<std::string> g_got[2];
