@@ -3,6 +3,7 @@
 #include "engine/mem/heap.h"
 #include "engine/net/conn.h"
 #include "engine/net/ipx.h"
+#include "engine/net/tcp.h"
 #include "engine/net/netgathr.h"
 #include "engine/net/netreg.h"
 #include "engine/net/udp.h"
@@ -40,6 +41,8 @@ const ProtocolMethods *protocolnamed(const std::string &name)
         return &UDP_methods;
     if (name == "ipx")
         return &IPX_methods;
+    if (name == "tcp")
+        return &TCP_methods;
     return nullptr;
 }
 
@@ -215,6 +218,51 @@ int browse(GatherService *service, const LobbyOptions &options)
     return 0;
 }
 
+// TCP/IP has no lobby: a host listens and takes links, a joiner connects
+// one to an address; browsing finds nothing.
+int tcp(const LobbyOptions &options, uint16_t port)
+{
+    if (options.command == "browse") {
+        std::puts("games 0");
+        return 0;
+    }
+    if (options.command == "players") {
+        std::puts("join 0");
+        return 1;
+    }
+    const uint8_t app[16] = {0};
+    if (!TCPSVC_open(app, port, options.name.c_str(), "netlab")) {
+        std::fprintf(stderr, "netlab: the tcp service did not open on port %u\n", port);
+        return 1;
+    }
+    int status = 0;
+    if (options.command == "host") {
+        std::printf("listening port %u\n", TCPSVC_port());
+        std::fflush(stdout);
+    }
+    if (options.link > 0) {
+        uint8_t address[NET_ADDRESSBYTES];
+        bool joining = options.command == "join";
+        if (joining && !UDP_texttoaddress(options.target.c_str(), NETREG_port(), address)) {
+            std::printf("no game %s\n", options.target.c_str());
+            TCPSVC_close();
+            return 1;
+        }
+        LobbyLinkResult result;
+        bool ok = LOBBYLINK_tcp(joining ? address : nullptr, options.link, 60, &result);
+        printlink(ok, result);
+        status = ok ? 0 : 1;
+    } else if (options.command == "join") {
+        std::puts("join 0");
+        status = 1;
+    }
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds((int64_t)(options.seconds * 1000));
+    while (options.command == "host" && !stopped(until, options.seconds > 0))
+        POLL_forticks(5);
+    TCPSVC_close();
+    return status;
+}
+
 } // namespace
 
 bool NLLOBBY_parse(int argc, char **argv, LobbyOptions *options)
@@ -275,6 +323,11 @@ int NETLAB_lobby(const LobbyOptions &options)
     uint16_t port = options.port >= 0 ? (uint16_t)options.port : hosting ? NETREG_port() : 0;
     if (!hosting && options.port < 0)
         NETREG_setbroadcastport(NETREG_port());
+    if (g_protocol == &TCP_methods) {
+        int status = tcp(options, hosting || options.port >= 0 ? port : 0);
+        TIMER_shutdown();
+        return status;
+    }
     NETGATHR_register(g_protocol);
     GatherService *service = NETGATHR_open(APP, g_protocol->guid, port, options.name.c_str(), "netlab");
     if (!service) {

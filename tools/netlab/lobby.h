@@ -4,7 +4,8 @@
 //   browse [--ticks T]                          lists the games found
 //   join N|ADDRESS [--password P]               joins and stays joined
 //   players N|ADDRESS [--password P]            joins, lists, leaves
-// each with [--protocol udp|ipx] [--port P] [--seconds S] [--link K].
+// each with [--protocol udp|ipx|tcp] [--port P] [--seconds S] [--link K].
+// TCP/IP offers no lobby: host listens, join --link connects a link.
 #pragma once
 
 #include <cstdint>

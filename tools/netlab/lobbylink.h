@@ -18,3 +18,7 @@ struct LobbyLinkResult {
 // closes it. True when all count packets went each way in order.
 bool LOBBYLINK_run(GatherService *service, const uint8_t *peer, int32_t count, double seconds,
                    LobbyLinkResult *result);
+
+// The same over the TCP layer: to the peer, or, with none, on the next
+// client the open TCP service accepts.
+bool LOBBYLINK_tcp(const uint8_t *peer, int32_t count, double seconds, LobbyLinkResult *result);

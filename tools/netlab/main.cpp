@@ -12,7 +12,7 @@
 //   netlab lobby browse [--ticks T]
 //   netlab lobby join N|ADDRESS [--password P]
 //   netlab lobby players N|ADDRESS [--password P]
-//     each with [--protocol udp|ipx] [--port P] [--seconds S] [--link K]
+//     each with [--protocol udp|ipx|tcp] [--port P] [--seconds S] [--link K]
 //   netlab relay --listen PORT --to ADDRESS:PORT --seed S [--loss P] [--dup P]
 //                [--reorder N] [--delay TICKS] [--corrupt P] [--seconds S]
 // Faults are percentages of writes, each way; reordering lets a write be
@@ -41,7 +41,7 @@ int usage()
                "       netlab lobby host --name NAME [--max N] [--password P]\n"
                "       netlab lobby browse [--ticks T]\n"
                "       netlab lobby join|players N|ADDRESS [--password P]\n"
-               "         each with [--protocol udp|ipx] [--port P] [--seconds S] [--link K]\n"
+               "         each with [--protocol udp|ipx|tcp] [--port P] [--seconds S] [--link K]\n"
                "       netlab relay --listen PORT --to ADDRESS:PORT --seed S [--loss P] [--dup P]\n"
                "                    [--reorder N] [--delay TICKS] [--corrupt P] [--seconds S]\n",
                stderr);

@@ -1,7 +1,7 @@
 #!/bin/sh
 # netlab lobby between processes, each check in a network namespace of its
 # own (so parallel checks never share a port), ended by its process ids.
-#   lobby.sh NETLAB CHECK     CHECK: loopback, lossy, network, ipx
+#   lobby.sh NETLAB CHECK     CHECK: loopback, lossy, network, ipx, tcp
 # Exit 77 (skipped) when no namespace can be made here, saying why.
 NETLAB=$1
 CHECK=$2
@@ -181,11 +181,24 @@ ipx() {
     waitline gone "^games 0$" 5
 }
 
+# TCP/IP: no lobby, a link through the TCP layer to a listening host.
+tcp() {
+    registry "Net Address=127.0.0.1"
+    start host "$NETLAB" lobby host --protocol tcp --port 2400 --link 1000
+    waitline host "listening port 2400" 5
+    start join "$NETLAB" lobby join 127.0.0.1:2400 --protocol tcp --link 1000
+    waitline join "^link sent 1000 received 1000 in order$" 30
+    waitline host "^link sent 1000 received 1000 in order$" 30
+    start browse "$NETLAB" lobby browse --protocol tcp
+    waitline browse "^games 0$" 5
+}
+
 case "$CHECK" in
 loopback) loopback ;;
 lossy) lossy ;;
 network) network ;;
 ipx) ipx ;;
+tcp) tcp ;;
 *) fail "no check $CHECK" ;;
 esac
 echo "passed: $CHECK"
