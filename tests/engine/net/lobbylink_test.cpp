@@ -1,6 +1,10 @@
 // Link data between two lobby services over UDP on the loopback: the link
 // layer through the gathering server's transport, 1,000 packets each way.
+#include "engine/net/llpacket.h"
 #include "engine/net/netgathr.h"
+#include "engine/net/netsvc.h"
+#include "engine/net/packet.h"
+#include "engine/net/unrely.h"
 #include "engine/net/udp.h"
 #include "engine/timer/timer.h"
 #include "platform/registry/registry.h"
@@ -11,6 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include <atomic>
+#include <cstring>
+#include <string>
 #include <thread>
 
 namespace {
@@ -43,6 +52,66 @@ TEST_F(LobbyLinkTest, AThousandPacketsEachWayInOrder)
     EXPECT_TRUE(bok) << fromb.sent << " " << fromb.received;
     NETGATHR_close(a);
     NETGATHR_close(b);
+    NETGATHR_unregisterall();
+    TIMER_shutdown();
+}
+
+std::atomic<int> g_delivered{0};
+
+int32_t taken(Connection *, const void *data, int32_t length)
+{
+    if (length == 5 && std::memcmp(data, "hello", 5) == 0)
+        g_delivered.fetch_add(1);
+    return 1;
+}
+
+// The service's own link slot picks the layer from the window argument.
+TEST_F(LobbyLinkTest, TheServiceConnectsLinksOnTheLayerTheWindowNames)
+{
+    TempFolder folder;
+    EnvValue user("ZANT_USER_DIR", folder.path().c_str());
+    ASSERT_TRUE(REGFILE_set("Net Address", "127.0.0.1"));
+    ASSERT_EQ(TIMER_init(100), 100);
+    NETGATHR_register(&UDP_methods);
+    GatherService *a = NETGATHR_methods.open(APP, UDP_methods.guid, 0, "a", "a");
+    GatherService *b = NETGATHR_methods.open(APP, UDP_methods.guid, 0, "b", "b");
+    ASSERT_TRUE(a && b);
+    uint8_t aaddress[NET_ADDRESSBYTES], baddress[NET_ADDRESSBYTES];
+    UDP_methods.ownaddress(NETGATHR_base(a)->socket, aaddress);
+    UDP_methods.ownaddress(NETGATHR_base(b)->socket, baddress);
+    const struct {
+        int32_t window;
+        const LayerMethods *layer;
+    } cases[] = {{4, &LLPACKET_methods}, {NETGATHR_RELIABLE | 4, &PACKET_methods}, {0, &UNRELY_methods}};
+    for (const auto &c : cases) {
+        g_delivered.store(0);
+        Connection ends[2]{};
+        std::memcpy(ends[0].peer, baddress, NET_ADDRESSBYTES);
+        std::memcpy(ends[1].peer, aaddress, NET_ADDRESSBYTES);
+        ends[0].receive = ends[1].receive = taken;
+        int32_t bresult = 0;
+        std::thread other([&] { bresult = NETGATHR_methods.connect(b, &ends[1], 250, c.window); });
+        int32_t aresult = NETGATHR_methods.connect(a, &ends[0], 250, c.window);
+        other.join();
+        ASSERT_TRUE(aresult && bresult) << c.window;
+        EXPECT_EQ(ends[0].layer, c.layer);
+        EXPECT_EQ(ends[0].kind, CONN_GATHERING);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        int sent = 0;
+        while (g_delivered.load() < 2 && std::chrono::steady_clock::now() < until) {
+            // The unreliable layer may lose one: send until both arrived.
+            if (sent++ % 50 == 0) {
+                CONN_sendpacket(&ends[0], "hello", 5);
+                CONN_sendpacket(&ends[1], "hello", 5);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_GE(g_delivered.load(), 2) << c.window;
+        CONN_close(&ends[0]);
+        CONN_close(&ends[1]);
+    }
+    NETGATHR_methods.close(a);
+    NETGATHR_methods.close(b);
     NETGATHR_unregisterall();
     TIMER_shutdown();
 }
