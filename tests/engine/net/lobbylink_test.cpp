@@ -27,33 +27,50 @@ namespace {
 const uint8_t APP[16] = {0xA0, 0xC2, 0x43, 0x7A, 0x7F, 0x89, 0xD4, 0x11,
                          0x89, 0xC4, 0x00, 0xB0, 0xD0, 0x20, 0xDC, 0xB9};
 
-class LobbyLinkTest : public HeapZeroTest {};
+// Two services over UDP on the loopback, with the timer running the
+// links' ticks.
+class LobbyLinkTest : public HeapZeroTest {
+protected:
+    void SetUp() override
+    {
+        HeapZeroTest::SetUp();
+        ASSERT_TRUE(REGFILE_set("Net Address", "127.0.0.1"));
+        ASSERT_EQ(TIMER_init(100), 100);
+        NETGATHR_register(&UDP_methods);
+        a_ = NETGATHR_methods.open(APP, UDP_methods.guid, 0, "a", "a");
+        b_ = NETGATHR_methods.open(APP, UDP_methods.guid, 0, "b", "b");
+        ASSERT_TRUE(a_ && b_);
+        UDP_methods.ownaddress(NETGATHR_base(a_)->socket, aaddress_);
+        UDP_methods.ownaddress(NETGATHR_base(b_)->socket, baddress_);
+    }
+
+    void TearDown() override
+    {
+        NETGATHR_methods.close(a_);
+        NETGATHR_methods.close(b_);
+        NETGATHR_unregisterall();
+        TIMER_shutdown();
+        HeapZeroTest::TearDown();
+    }
+
+    TempFolder folder_;
+    EnvValue user_{"ZANT_USER_DIR", folder_.path().c_str()};
+    GatherService *a_ = nullptr;
+    GatherService *b_ = nullptr;
+    uint8_t aaddress_[NET_ADDRESSBYTES]{};
+    uint8_t baddress_[NET_ADDRESSBYTES]{};
+};
 
 TEST_F(LobbyLinkTest, AThousandPacketsEachWayInOrder)
 {
-    TempFolder folder;
-    EnvValue user("ZANT_USER_DIR", folder.path().c_str());
-    ASSERT_TRUE(REGFILE_set("Net Address", "127.0.0.1"));
-    ASSERT_EQ(TIMER_init(100), 100);
-    NETGATHR_register(&UDP_methods);
-    GatherService *a = NETGATHR_open(APP, UDP_methods.guid, 0, "a", "a");
-    GatherService *b = NETGATHR_open(APP, UDP_methods.guid, 0, "b", "b");
-    ASSERT_TRUE(a && b);
-    uint8_t aaddress[NET_ADDRESSBYTES], baddress[NET_ADDRESSBYTES];
-    UDP_methods.ownaddress(NETGATHR_base(a)->socket, aaddress);
-    UDP_methods.ownaddress(NETGATHR_base(b)->socket, baddress);
     LobbyLinkResult fromb;
     bool bok = false;
-    std::thread other([&] { bok = LOBBYLINK_run(b, aaddress, 1000, 20, &fromb); });
+    std::thread other([&] { bok = LOBBYLINK_run(b_, aaddress_, 1000, 20, &fromb); });
     LobbyLinkResult froma;
-    bool aok = LOBBYLINK_run(a, baddress, 1000, 20, &froma);
+    bool aok = LOBBYLINK_run(a_, baddress_, 1000, 20, &froma);
     other.join();
     EXPECT_TRUE(aok) << froma.opened << " " << froma.sent << " " << froma.received;
     EXPECT_TRUE(bok) << fromb.sent << " " << fromb.received;
-    NETGATHR_close(a);
-    NETGATHR_close(b);
-    NETGATHR_unregisterall();
-    TIMER_shutdown();
 }
 
 std::atomic<int> g_delivered{0};
@@ -68,17 +85,6 @@ int32_t taken(Connection *, const void *data, int32_t length)
 // The service's own link slot picks the layer from the window argument.
 TEST_F(LobbyLinkTest, TheServiceConnectsLinksOnTheLayerTheWindowNames)
 {
-    TempFolder folder;
-    EnvValue user("ZANT_USER_DIR", folder.path().c_str());
-    ASSERT_TRUE(REGFILE_set("Net Address", "127.0.0.1"));
-    ASSERT_EQ(TIMER_init(100), 100);
-    NETGATHR_register(&UDP_methods);
-    GatherService *a = NETGATHR_methods.open(APP, UDP_methods.guid, 0, "a", "a");
-    GatherService *b = NETGATHR_methods.open(APP, UDP_methods.guid, 0, "b", "b");
-    ASSERT_TRUE(a && b);
-    uint8_t aaddress[NET_ADDRESSBYTES], baddress[NET_ADDRESSBYTES];
-    UDP_methods.ownaddress(NETGATHR_base(a)->socket, aaddress);
-    UDP_methods.ownaddress(NETGATHR_base(b)->socket, baddress);
     const struct {
         int32_t window;
         const LayerMethods *layer;
@@ -86,12 +92,12 @@ TEST_F(LobbyLinkTest, TheServiceConnectsLinksOnTheLayerTheWindowNames)
     for (const auto &c : cases) {
         g_delivered.store(0);
         Connection ends[2]{};
-        std::memcpy(ends[0].peer, baddress, NET_ADDRESSBYTES);
-        std::memcpy(ends[1].peer, aaddress, NET_ADDRESSBYTES);
+        std::memcpy(ends[0].peer, baddress_, NET_ADDRESSBYTES);
+        std::memcpy(ends[1].peer, aaddress_, NET_ADDRESSBYTES);
         ends[0].receive = ends[1].receive = taken;
         int32_t bresult = 0;
-        std::thread other([&] { bresult = NETGATHR_methods.connect(b, &ends[1], 250, c.window); });
-        int32_t aresult = NETGATHR_methods.connect(a, &ends[0], 250, c.window);
+        std::thread other([&] { bresult = NETGATHR_methods.connect(b_, &ends[1], 250, c.window); });
+        int32_t aresult = NETGATHR_methods.connect(a_, &ends[0], 250, c.window);
         other.join();
         ASSERT_TRUE(aresult && bresult) << c.window;
         EXPECT_EQ(ends[0].layer, c.layer);
@@ -110,10 +116,6 @@ TEST_F(LobbyLinkTest, TheServiceConnectsLinksOnTheLayerTheWindowNames)
         CONN_close(&ends[0]);
         CONN_close(&ends[1]);
     }
-    NETGATHR_methods.close(a);
-    NETGATHR_methods.close(b);
-    NETGATHR_unregisterall();
-    TIMER_shutdown();
 }
 
 } // namespace
