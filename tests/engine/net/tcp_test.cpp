@@ -189,9 +189,12 @@ TEST_F(TcpTest, APeerThatRefusesFailsTheOpen)
 TEST_F(TcpTest, ClientsPastWhatCanBeWatchedAreClosedAtOnce)
 {
     std::vector<std::unique_ptr<RawClient>> clients;
-    for (int i = 0; i < TCP_MAXWATCHED; i++)
+    // One at a time, so that the listening backlog of 5 never overflows
+    // into the system's resend of a connection request.
+    for (int i = 0; i < TCP_MAXWATCHED; i++) {
         clients.push_back(std::make_unique<RawClient>(service_));
-    ASSERT_TRUE(eventually([] { return TCP_unclaimed() == TCP_MAXWATCHED; }));
+        ASSERT_TRUE(eventually([i] { return TCP_unclaimed() == i + 1; })) << i;
+    }
     RawClient extra(service_);
     SockWaitItem item{extra.socket, true, false, false, false, false};
     ASSERT_EQ(SOCK_wait(&item, 1, 3000), 1);
