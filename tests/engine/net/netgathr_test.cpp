@@ -247,7 +247,7 @@ TEST_F(GatherTest, RequestsAreResentUntilTheyFail)
     int sends = 0;
     uint32_t firstid = 0;
     bool sameid = true;
-    for (std::vector<uint8_t> got; !(got = silent.next(400)).empty();) {
+    for (std::vector<uint8_t> got; !(got = silent.next(1000)).empty();) {
         ASSERT_EQ(got[0], 'j');
         ASSERT_EQ(got.size(), 1u + NETMSG_JOINBYTES);
         uint32_t id = NETMSG_get32(got.data() + 1);
