@@ -75,6 +75,7 @@
 #include "tests/fuzz/tourncup_input.h"
 #include "tests/fuzz/listrows_input.h"
 #include "tests/fuzz/netfuzz.h"
+#include "tests/tools/zantdata/fuzz_seeds_net.h"
 #include "game/fe/text/lang.h"
 #include "game/fe/text/strtbl.h"
 #include "tests/game/data/kvdb_edits.h"
@@ -975,6 +976,10 @@ const std::map<std::string, Folder> &folders()
         {"cueparams", {takesCueParams, {"refused.bin"}}},
         {"mltset", {readsMultiplayer, {"short.dat", "long.dat", "unterminated.dat"}}},
         {"slotrows", {namesSlot, {}}},
+        {"netgathr", {takesLobbyMessage, {"cut.bin"}}},
+        {"netaddr", {readsAddress, {"cut.bin", "nine.bin"}}},
+        {"sap", {takesSap, {"cut.bin"}}},
+        {"tcpstream", {takesStream, {"cut.bin", "toolong.bin"}}},
     };
     return table;
 }
