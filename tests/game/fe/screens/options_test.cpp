@@ -12,6 +12,7 @@
 #include "game/fe/core/screen.h"
 #include "game/fe/kinds/listbox.h"
 #include "game/fe/kinds/msgbox.h"
+#include "game/fe/screens/msgflow.h"
 #include "game/fe/screens/screenkit.h"
 #include "game/match/settings.h"
 #include "tests/game/fe/kinds/kinds_fixture.h"
@@ -51,6 +52,7 @@ protected:
     }
     void TearDown() override
     {
+        MSGFLOW_setSaveCalls(nullptr);
         FE_setAudioHook(nullptr);
         NETPEER_stop();
         NETLOOP_clearControls();
@@ -281,8 +283,37 @@ TEST_F(Options, CodeWordsMatchInAnyCaseAndResetClearsThem)
         EXPECT_EQ(SETTINGS_getCodeFlag(active(), i), 0) << i;
 }
 
+// The save the SAVE button starts runs in the prompt flow; here it finds no
+// file and succeeds at once, without a disk.
+int32_t savedAtOnce(int32_t)
+{
+    return 1;
+}
+int32_t savedResult()
+{
+    return 1;
+}
+int32_t nothingPending()
+{
+    return 0;
+}
+int32_t noFile(int32_t, const char *)
+{
+    return 0;
+}
+int32_t savedJob()
+{
+    return 0;
+}
+uint8_t *nothingStored(int32_t)
+{
+    return nullptr;
+}
+constexpr MsgflowSaveCalls SAVED_AT_ONCE = {savedAtOnce, savedResult, nothingPending, noFile};
+
 TEST_F(Options, ResetAndSaveFollowTheDefaultsAndTheActiveRecord)
 {
+    MSGFLOW_setSaveCalls(&SAVED_AT_ONCE);
     open();
     EXPECT_TRUE(disabled("RSET")) << "the defaults";
     arrow(1, 1); // half length
@@ -291,6 +322,10 @@ TEST_F(Options, ResetAndSaveFollowTheDefaultsAndTheActiveRecord)
     EXPECT_FALSE(disabled("RSET"));
     EXPECT_FALSE(disabled("SAVE"));
     activate("SAVE");
+    if (MSGFLOW_state()->job) {
+        MSGFLOW_state()->job = savedJob;
+        MSGFLOW_state()->check = nothingStored;
+    }
     EXPECT_EQ(SETTINGS_getHalfLength(active()), 2) << "SAVE commits first";
     answer(1, 1);
     EXPECT_TRUE(disabled("RSET"));
