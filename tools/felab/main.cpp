@@ -8,6 +8,9 @@
 // frame's update, as a screen would; "FRAME key CODE" types a key word and
 // "FRAME pointer X Y [left] [right]" moves the pointer (with its buttons
 // held) from that frame on, through the scripted keyboard and mouse.
+// "FRAME msgbox KIND TEXT" opens a message box of that kind over the top
+// screen with the rest of the line as its text (kind 11 the list question,
+// whose later lines are fixed; kind 6 closes itself after 100 frames).
 // --png OUT draws every frame off screen at 640 x 480 x 16 with the data
 // folder's fonts and writes the last one.
 #include "engine/mem/heap.h"
@@ -24,6 +27,7 @@
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/draw/fontman.h"
 #include "game/fe/draw/rounded.h"
+#include "game/fe/kinds/msgbox.h"
 #include "game/fe/res/feres.h"
 #include "tools/felab/fedrawlab.h"
 #include "tools/toolfile/toolfile.h"
@@ -67,6 +71,8 @@ int32_t standinScreen(Screen *screen, int32_t message, intptr_t object, intptr_t
 }
 
 constexpr int TICKS_PER_FRAME = 2;
+constexpr int32_t MSGBOX_LASTKIND = 11, MSGBOX_TIMEDKIND = 6, MSGBOX_LISTKIND = 11;
+constexpr uint32_t TIMED_FRAMES = 100;
 constexpr int32_t HEAP_BYTES = 32 << 20;
 
 struct Options {
@@ -83,6 +89,7 @@ struct Request {
     uint32_t frame;
     std::string command;
     std::string name;
+    std::u16string text; // a message box's
 };
 
 // What the scripted keyboard and mouse report at a frame.
@@ -292,6 +299,23 @@ bool readScriptFile(const std::string &file, std::string *error)
         bool request = command == "go" || command == "popup" || command == "back";
         char *end = nullptr;
         unsigned long at = std::strtoul(frame.c_str(), &end, 10);
+        if (command == "msgbox") {
+            char *kindEnd = nullptr;
+            long kind = std::strtol(name.c_str(), &kindEnd, 10);
+            if (frame.empty() || *end || name.empty() || *kindEnd || kind < 0 || kind > MSGBOX_LASTKIND) {
+                *error = file + ":" + std::to_string(number) + ": reads FRAME msgbox KIND TEXT (KIND 0.." +
+                         std::to_string(MSGBOX_LASTKIND) + ")";
+                return false;
+            }
+            std::string rest;
+            std::getline(words, rest);
+            std::u16string text;
+            for (char c : extra + rest)
+                text += (char16_t)(unsigned char)c;
+            g_lab.requests.push_back({(uint32_t)at, command, name, text});
+            input += "\n";
+            continue;
+        }
         if (command == "key" || command == "pointer") {
             std::stringstream again(line);
             std::vector<std::string> w;
@@ -317,10 +341,22 @@ bool readScriptFile(const std::string &file, std::string *error)
             *error = file + ":" + std::to_string(number) + ": a request reads FRAME go|popup NAME or FRAME back";
             return false;
         }
-        g_lab.requests.push_back({(uint32_t)at, command, name});
+        g_lab.requests.push_back({(uint32_t)at, command, name, {}});
         input += "\n";
     }
     return INPUT_parse(input, file, &g_lab.input, error);
+}
+
+void openBox(int32_t kind, const std::u16string &text)
+{
+    // The box measures its text at once, between frames, where the game's
+    // text path is the driver's; felab has none and draws in memory.
+    FM_setPath(FM_PATHSOFT);
+    if (kind == MSGBOX_LISTKIND) {
+        MSGBOX_showList(SCREEN_top(), text.c_str(), u"First choice", u"Second choice", u"Third choice", 0, "compete");
+        return;
+    }
+    MSGBOX_show(SCREEN_top(), text.c_str(), kind, kind == MSGBOX_TIMEDKIND ? TIMED_FRAMES : 0, 0, nullptr, 0);
 }
 
 void queueRequests()
@@ -328,7 +364,9 @@ void queueRequests()
     for (const Request &r : g_lab.requests) {
         if (r.frame != g_lab.frame)
             continue;
-        if (r.command == "back")
+        if (r.command == "msgbox")
+            openBox(std::atoi(r.name.c_str()), r.text);
+        else if (r.command == "back")
             FE_gotoScreen(nullptr, 0);
         else
             FE_gotoScreen(r.name.c_str(), r.command == "go" ? 0 : 1);

@@ -86,3 +86,38 @@ if(NOT differs EQUAL 0)
   message(FATAL_ERROR "the quit question differs from its golden: ${DIR}/msgbox_quit_16.png "
                       "(ZANT_UPDATE_GOLDENS=1 rewrites the golden)")
 endif()
+
+# A box of each other kind opened over the stand-in and drawn: 0 with one
+# button, 6 timed with none, 8 with the focus on the second button, 11 the
+# list question on "compete" with its three choices.
+set(question "The season is over. Do you want to keep the squad for the next one?")
+foreach(kind 0 6 8 11)
+  if(kind EQUAL 11)
+    file(WRITE ${DIR}/box${kind}.txt "3 msgbox ${kind} Choose a competition\n")
+  else()
+    file(WRITE ${DIR}/box${kind}.txt "3 msgbox ${kind} ${question}\n")
+  endif()
+  execute_process(COMMAND ${FELAB} run --data ${DIR}/fe --screen standin --script ${DIR}/box${kind}.txt --frames 8
+                          --png ${DIR}/msgbox_kind${kind}_16.png RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "frames 8 exit 0 depth 3")
+    message(FATAL_ERROR "felab run, a box of kind ${kind}: ${rc} ${out} ${err}")
+  endif()
+  if(DEFINED ENV{ZANT_UPDATE_GOLDENS})
+    file(COPY_FILE ${DIR}/msgbox_kind${kind}_16.png ${GOLDENS}/fe/msgbox_kind${kind}_16.png)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${DIR}/msgbox_kind${kind}_16.png
+                          ${GOLDENS}/fe/msgbox_kind${kind}_16.png RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "the box of kind ${kind} differs from its golden: ${DIR}/msgbox_kind${kind}_16.png "
+                        "(ZANT_UPDATE_GOLDENS=1 rewrites the golden)")
+  endif()
+endforeach()
+
+# A box line that names no kind the box has is refused with its line.
+file(WRITE ${DIR}/badbox.txt "3 msgbox 12 too far\n")
+execute_process(COMMAND ${FELAB} run --data ${DIR}/fe --screen standin --script ${DIR}/badbox.txt --frames 8
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "badbox.txt:1: reads FRAME msgbox KIND TEXT")
+  message(FATAL_ERROR "a box of kind 12 should be refused: ${rc} ${err}")
+endif()
+
