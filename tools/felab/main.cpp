@@ -12,7 +12,10 @@
 // screen with the rest of the line as its text (kind 11 the list question,
 // whose later lines are fixed; kind 6 closes itself after 100 frames).
 // --png OUT draws every frame off screen at 640 x 480 x 16 with the data
-// folder's fonts and writes the last one.
+// folder's fonts and writes the last one; --shot N:OUT writes frame N's
+// (more than one may be asked). --lang N reads the database and texts of
+// language N, and the fonts, as the front end's entry does; --mode N sets
+// the front end's game mode before the first screen.
 #include "engine/mem/heap.h"
 #include "engine/file/pack.h"
 #include "engine/gfx/display.h"
@@ -29,6 +32,8 @@
 #include "game/fe/draw/rounded.h"
 #include "game/fe/kinds/msgbox.h"
 #include "game/fe/res/feres.h"
+#include "game/fe/text/lang.h"
+#include "game/data/db/kvdb_table.h"
 #include "tools/felab/fedrawlab.h"
 #include "tools/toolfile/toolfile.h"
 #include "tools/zant-match/inputscript.h"
@@ -71,6 +76,7 @@ int32_t standinScreen(Screen *screen, int32_t message, intptr_t object, intptr_t
 }
 
 constexpr int TICKS_PER_FRAME = 2;
+constexpr int LANGUAGES = 14;
 constexpr int32_t MSGBOX_LASTKIND = 11, MSGBOX_TIMEDKIND = 6, MSGBOX_LISTKIND = 11;
 constexpr uint32_t TIMED_FRAMES = 100;
 constexpr int32_t HEAP_BYTES = 32 << 20;
@@ -83,6 +89,10 @@ struct Options {
     int frames = 100;
     bool trace = false;
     std::string png;
+    int language = -1;
+    int mode = -1;
+    std::vector<std::pair<uint32_t, std::string>> shots;
+    bool draws() const { return !png.empty() || !shots.empty(); }
 };
 
 struct Request {
@@ -111,9 +121,31 @@ Lab g_lab;
 int usage()
 {
     std::fputs("usage: felab run [--data DIR] [--screen NAME] [--inmatch] [--script FILE] [--frames N] [--trace] [--png OUT]\n"
+               "                 [--shot N:OUT.png] [--lang N] [--mode N]\n"
                "       felab draw SCRIPT OUT.png [--data DIR] [--bits 16|32] [--size WxH] [--language N] [--zones] [--3d]\n",
                stderr);
     return 2;
+}
+
+bool number(const char *text, int low, int high, int *out)
+{
+    char *end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (!*text || *end || v < low || v > high)
+        return false;
+    *out = (int)v;
+    return true;
+}
+
+// "N:OUT.png"
+bool shot(const char *text, Options *o)
+{
+    const char *colon = std::strchr(text, ':');
+    int frame = 0;
+    if (!colon || !colon[1] || !number(std::string(text, colon).c_str(), 0, 1 << 30, &frame))
+        return false;
+    o->shots.push_back({(uint32_t)frame, colon + 1});
+    return true;
 }
 
 bool parse(int argc, char **argv, Options *o)
@@ -137,6 +169,12 @@ bool parse(int argc, char **argv, Options *o)
             o->trace = true;
         else if (a == "--png" && more)
             o->png = argv[++i];
+        else if (a == "--lang" && more && number(argv[++i], 0, LANGUAGES - 1, &o->language))
+            continue;
+        else if (a == "--mode" && more && number(argv[++i], 0, 255, &o->mode))
+            continue;
+        else if (a == "--shot" && more && shot(argv[++i], o))
+            continue;
         else
             return false;
     }
@@ -374,7 +412,7 @@ void queueRequests()
 }
 
 // The off-screen front end the game draws in its software mode.
-void startDrawing(const std::string &data)
+void startDrawing(const std::string &data, int32_t language)
 {
     DISPLAY_setsize(640, 480, 16);
     FM_init(5, 25, FM_PATHSOFT);
@@ -382,8 +420,17 @@ void startDrawing(const std::string &data)
     FEDRAW_initTextState();
     FEDRAW_initBoxTables();
     FEDRAW_createSurface();
-    FELAB_loadFonts(data, 0);
+    FELAB_loadFonts(data, language);
     FE_readPreferences();
+}
+
+// The database and the language's texts, as the front end's entry reads them.
+void loadLanguage(int32_t language)
+{
+    KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
+    KVDB_clearTables();
+    KVDB_resetStats();
+    LANG_loadDatabaseFiles(language);
 }
 
 bool writeFrame(const std::string &path, std::string *error)
@@ -478,9 +525,18 @@ int main(int argc, char **argv)
     CTRL_registerDevice(2, 2, 0, readMouse, nullptr);
     if (o.trace)
         FETRACE_set(watch);
-    if (!o.png.empty())
-        startDrawing(o.data);
+    if (o.draws())
+        startDrawing(o.data, o.language < 0 ? 0 : o.language);
     FE_init(o.inmatch ? 1 : 0);
+    if (o.language >= 0) {
+        loadLanguage(o.language);
+        // The database's language change reloads the fonts through the
+        // game's own folders; felab's come from the data folder given.
+        if (o.draws())
+            FELAB_loadFonts(o.data, o.language);
+    }
+    if (o.mode >= 0)
+        FE_setGameMode(o.mode);
     FE_registerScreens();
     SCREEN_register("standin", standinScreen, GROUP_ARTROOT);
     if (o.trace)
@@ -494,12 +550,18 @@ int main(int argc, char **argv)
         CTRL_command(3, nullptr, 0);
         queueRequests();
         FE_update();
-        if (!o.png.empty())
+        if (o.draws())
             FEDRAW_beginFrame();
         FE_sendTopScreen(0);
         FE_sendTopScreen(2);
-        if (!o.png.empty())
+        if (o.draws())
             FEDRAW_endFrame();
+        for (const auto &s : o.shots) {
+            if (s.first == g_lab.frame && !writeFrame(s.second, &error)) {
+                std::fprintf(stderr, "felab: %s\n", error.c_str());
+                return 1;
+            }
+        }
     }
     if (!o.png.empty() && !writeFrame(o.png, &error)) {
         std::fprintf(stderr, "felab: %s\n", error.c_str());

@@ -121,3 +121,24 @@ if(rc EQUAL 0 OR NOT err MATCHES "badbox.txt:1: reads FRAME msgbox KIND TEXT")
   message(FATAL_ERROR "a box of kind 12 should be refused: ${rc} ${err}")
 endif()
 
+
+# --shot N:OUT writes frame N as drawn: the last frame's shot is the --png of
+# the same run. Bad shot, language and mode values are usage errors.
+file(REMOVE ${DIR}/shot1.png ${DIR}/shot5.png)
+execute_process(COMMAND ${FELAB} run --data ${DIR}/fe --screen standin --script ${DIR}/box8.txt --frames 6
+                        --shot 1:${DIR}/shot1.png --shot 5:${DIR}/shot5.png --png ${DIR}/last.png --mode 2
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${DIR}/shot1.png)
+  message(FATAL_ERROR "felab --shot: ${rc} ${err}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${DIR}/shot5.png ${DIR}/last.png RESULT_VARIABLE differs)
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${DIR}/shot1.png ${DIR}/last.png RESULT_VARIABLE same)
+if(NOT differs EQUAL 0 OR same EQUAL 0)
+  message(FATAL_ERROR "frame 5's shot should be the last frame, frame 1's (before the box) another")
+endif()
+foreach(bad "--lang;14" "--lang;x" "--shot;5" "--shot;x:out.png" "--shot;3:" "--mode;-1")
+  execute_process(COMMAND ${FELAB} run --data ${DIR}/fe ${bad} RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "usage: felab run")
+    message(FATAL_ERROR "felab run ${bad} should be a usage error: ${rc} ${err}")
+  endif()
+endforeach()
