@@ -909,7 +909,7 @@ const std::map<std::string, Folder> &folders()
     static const std::map<std::string, Folder> table = {
         {"unpack", {unpacks, {"plain.bin"}}},
         {"big", {isArchive, {}}},
-        {"bigfile", {isArchive, {}}},
+        {"bigfile", {isArchive, {"smallheader_longfile.big"}}},
         {"ini", {parsesIni, {"comments.ini"}}},
         {"padfile", {findsPad, {"cut.txt"}}},
         {"motion", {holdsMotion, {}}},
