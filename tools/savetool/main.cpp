@@ -1,11 +1,13 @@
 // savetool dump|verify FILE; savetool corrupt FILE OUT offset N | piece NAME
-// | cut LENGTH. A name beginning "game" is a saved game, any other a user
-// data file. verify exits 0 when the file is sound, else 1 and names each
-// bad piece; a file that cannot be read exits 2.
+// | cut LENGTH; savetool highlight FILE. A name beginning "game" is a saved
+// game, any other a user data file. verify exits 0 when the file is sound,
+// else 1 and names each bad piece; highlight likewise for a highlight file;
+// a file that cannot be read exits 2.
 #include "tools/savetool/savecheck.h"
 
 #include "engine/mem/heap.h"
 #include "game/data/db/kvdb_table.h"
+#include "game/present/replay.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +19,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: savetool dump|verify FILE\n"
+    std::fprintf(stderr, "usage: savetool dump|verify|highlight FILE\n"
                          "       savetool corrupt FILE OUT offset N | piece NAME | cut LENGTH\n");
     return 2;
 }
@@ -52,6 +54,16 @@ int main(int argc, char **argv)
     }
     // The change blocks' checks take the tables' record sizes.
     MEM_init(4 << 20);
+    if (std::strcmp(command, "highlight") == 0) {
+        // The block's checks and the playback need the replay buffer.
+        REPLAY_create(REPLAY_MATCHBYTES);
+        std::string text;
+        int32_t verdict = SAVETOOL_highlight(file, &text);
+        std::fputs(text.c_str(), stdout);
+        if (verdict != 1)
+            std::fprintf(stderr, "savetool: %s is not a sound highlight file\n", path);
+        return verdict == 1 ? 0 : 1;
+    }
     KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
     SaveFileKind kind = SAVETOOL_kindOf(path);
     if (std::strcmp(command, "dump") == 0) {

@@ -29,6 +29,13 @@ std::vector<std::string> SAVETOOL_verify(SaveFileKind kind, const SaveBytes &fil
 // The text of savetool dump.
 std::string SAVETOOL_dump(SaveFileKind kind, const SaveBytes &file);
 
+// The text of savetool highlight (header, record count, the first and last
+// tick a playback shows, the crc) and the verdict of the highlight checks: 1
+// sound, -1 no tag, -2 short, bad crc or a block that does not fit. The
+// replay buffer must exist (REPLAY_create): the block's checks and the
+// playback that finds the first tick use it.
+int32_t SAVETOOL_highlight(const SaveBytes &file, std::string *text);
+
 // The damage of savetool corrupt. Flips every bit of the byte at the offset;
 // false when the offset lies outside the file.
 bool SAVETOOL_flipAt(SaveBytes &file, int64_t offset);

@@ -1,13 +1,16 @@
 // The text of savetool dump: a user data file's slots, team header, settings
 // record and change areas, or a saved game's save-block fields, change
-// blocks and entry copy.
+// blocks and entry copy; and the text of savetool highlight.
 #include "tools/savetool/savecheck.h"
 
 #include "engine/mem/byteorder.h"
+#include "engine/util/crc.h"
 #include "game/data/save/savelayout.h"
 #include "game/data/tourn/cupsetup.h"
 #include "game/data/tourn/tourn_record.h"
 #include "game/data/tourn/tourn_saveblock.h"
+#include "game/present/hilite.h"
+#include "game/present/replay.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -121,7 +124,66 @@ std::string dumpGame(const SaveBytes &file)
     return out;
 }
 
+std::string tickText(const uint8_t *snapshot)
+{
+    // A cut's frame keeps its tick negated.
+    int32_t tick = (int32_t)word(snapshot + REPLAY_TICK);
+    char text[32];
+    std::snprintf(text, sizeof text, tick < 0 ? "%d (cut)" : "%d", tick < 0 ? -tick : tick);
+    return text;
+}
+
+// The oldest frame a playback of the block shows: the block is copied so the
+// file's bytes stay as they were read.
+std::string firstTick(const uint8_t *block, int32_t records)
+{
+    SaveBytes copy(block, block + REPLAY_MATCHBYTES);
+    if (!REPLAY_start(copy.data(), -1, REPLAY_MATCHBYTES))
+        return "unknown (no playback)";
+    REPLAY_rewind(records << 16);
+    std::string text = tickText(REPLAY_getCurrent());
+    REPLAY_stop(-1);
+    return text;
+}
+
 } // namespace
+
+int32_t SAVETOOL_highlight(const SaveBytes &file, std::string *text)
+{
+    std::string &out = *text;
+    const int32_t whole = HILITE_fileSize();
+    const int32_t size = file.size() < (size_t)whole ? (int32_t)file.size() : whole;
+    const uint8_t *f = file.data();
+    add(out, "highlight file, %zu bytes\n", file.size());
+    // The header is the 48 bytes before the crc word, its tag included.
+    if (size >= HILITE_CRC)
+        add(out, "header: name \"%s\" game mode %u leagues %u/%u teams %u/%u tag %08x\n",
+            narrow(f + SAVE_HILITE_NAME, SAVE_HILITE_NAMECHARS).c_str(), word(f + SAVE_HILITE_MODE),
+            MEM_getle(f + SAVE_HILITE_LEAGUES, 2), MEM_getle(f + SAVE_HILITE_LEAGUES + 2, 2),
+            MEM_getle(f + SAVE_HILITE_TEAMS, 2), MEM_getle(f + SAVE_HILITE_TEAMS + 2, 2), word(f + HILITE_TAG));
+    const int32_t verdict = HILITE_verify(f, size);
+    if (size < whole) {
+        add(out, "bad: short file, %zu of %d bytes\n", file.size(), whole);
+        return verdict;
+    }
+    const uint32_t stored = word(f + HILITE_CRC);
+    const uint32_t body = CRC_calc16(f + HILITE_BODY, HILITE_bodySize()) & 0xFFFF;
+    add(out, "crc: stored %04x body %04x\n", stored, body);
+    if (verdict == 1) {
+        const uint8_t *block = f + HILITE_BODY;
+        const int32_t records = (int32_t)word(block);
+        add(out, "records: %d\n", (int)records);
+        add(out, "ticks: first %s last %s\n", firstTick(block, records).c_str(), tickText(block + 4).c_str());
+        out += "sound\n";
+    } else if (verdict == -1) {
+        out += "bad: not a highlight file (no ZANT tag)\n";
+    } else if (stored != body) {
+        out += "bad: the crc does not match the body\n";
+    } else {
+        out += "bad: the block's record count or record lengths do not fit its area\n";
+    }
+    return verdict;
+}
 
 std::string SAVETOOL_dump(SaveFileKind kind, const SaveBytes &file)
 {

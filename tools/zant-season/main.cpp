@@ -125,21 +125,24 @@ SeasonMatch headlessMatch(int32_t halves, std::string *error)
     return [halves, error](TournamentRecord *cup, uint32_t goals[2]) {
         RunOptions options;
         options.halves = halves;
-        options.home = cup->fixtureInHand->homeTeam;
-        options.away = cup->fixtureInHand->awayTeam;
+        options.preparedSides = true;
+        options.tieType = -1;
         options.seed = cup->randomState[0] ^ (cup->randomState[1] << 16) ^ cup->historyCursor;
+        const int32_t home = cup->fixtureInHand->homeTeam, away = cup->fixtureInHand->awayTeam;
         RunResult result;
         bool played = RUN_match(options, &result, error);
-        // The match loads the database in its own language: the season's is put back.
+        // The match may load the database in its own language: the season's is put back.
         LANG_loadDatabaseFiles(0);
         if (!played) {
-            std::fprintf(stderr, "zant-season: match %d v %d not played: %s\n", options.home, options.away,
-                         error->c_str());
+            std::fprintf(stderr, "zant-season: match %d v %d not played: %s\n", home, away, error->c_str());
             return;
         }
         goals[0] = result.score[0];
         goals[1] = result.score[1];
-        std::printf("match %d v %d: %u-%u\n", options.home, options.away, goals[0], goals[1]);
+        std::printf("match %d v %d: %u-%u\n", result.sides[0].team, result.sides[1].team, goals[0], goals[1]);
+        if (result.sides[0].team != home || result.sides[1].team != away)
+            std::fprintf(stderr, "zant-season: fixture %d v %d played as %d v %d\n", home, away,
+                         result.sides[0].team, result.sides[1].team);
     };
 }
 

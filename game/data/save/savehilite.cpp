@@ -128,12 +128,12 @@ int32_t SAVE_saveHighlight(int32_t slot, uint8_t *header)
         bool chosen = mode == 2 || mode == 3;
         for (int32_t side = 0; side < 2; side++) {
             int32_t league = chosen ? MSETUP_getLeague(side) : MSETUP_getAltLeague(side);
-            MEM_putle(header + 36 + 2 * side, (uint32_t)league, 2);
+            MEM_putle(header + SAVE_HILITE_LEAGUES + 2 * side, (uint32_t)league, 2);
             const MatchTeamSetup *setup = MSETUP_getSide(side);
             uint32_t id = setup && setup->teamRecord ? setup->teamRecord->id : 0;
-            MEM_putle(header + 40 + 2 * side, id, 2);
+            MEM_putle(header + SAVE_HILITE_TEAMS + 2 * side, id, 2);
         }
-        MEM_putle(header + 32, (uint32_t)mode, 4);
+        MEM_putle(header + SAVE_HILITE_MODE, (uint32_t)mode, 4);
         char name[512];
         HILITE_makeFileName(name, slot);
         result = HILITE_save(header, name);

@@ -90,3 +90,10 @@ constexpr int32_t SAVE_DB_HEADER = 36;
 constexpr int32_t SAVE_HILITE_SLOTS = 30;
 constexpr int32_t SAVE_HILITE_ROW = 52;
 constexpr int32_t SAVE_HILITE_LIST = SAVE_HILITE_SLOTS * SAVE_HILITE_ROW;
+// A highlight file's header: the name (UTF-16, 16 characters), the game
+// mode, the two sides' league ids and team ids (u16 each); the tag follows.
+constexpr int32_t SAVE_HILITE_NAME = 0;
+constexpr int32_t SAVE_HILITE_NAMECHARS = 16;
+constexpr int32_t SAVE_HILITE_MODE = 32;
+constexpr int32_t SAVE_HILITE_LEAGUES = 36;
+constexpr int32_t SAVE_HILITE_TEAMS = 40;

@@ -1,19 +1,30 @@
 // savetool's checks against files the save system wrote: a sound file
 // verifies, and each piece damaged by savetool corrupt is the one piece
-// verify names.
+// verify names; a highlight file's text and verdict, sound or damaged.
 #include "tools/savetool/savecheck.h"
 
+#include "engine/mem/byteorder.h"
+#include "engine/util/crc.h"
 #include "game/data/fetm/fetm.h"
 #include "game/data/save/save.h"
 #include "game/data/save/savelayout.h"
 #include "game/data/tourn/tourn_record.h"
 #include "game/data/tourn/tourn_rounds.h"
+#include "game/fe/res/feres.h"
+#include "game/match/event.h"
 #include "game/match/settings.h"
+#include "game/present/hilite.h"
+#include "game/present/replay.h"
+#include "game/present/replay/replayint.h"
+#include "tests/game/app/install_fixture.h"
 #include "tests/game/data/kvdb_edits.h"
 #include "tests/game/data/save_fixture.h"
 #include "tests/game/data/tourn_world.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -115,6 +126,125 @@ TEST_F(Savetool, DumpShowsEachPiece)
     std::string game = SAVETOOL_dump(SaveFileKind::GAME, game_);
     for (const char *text : {"save block: cup type 32", "database part:", "entry copy of slot 2:"})
         EXPECT_NE(game.find(text), std::string::npos) << text << "\n" << game;
+}
+
+// Frames whose tick counts the captures from 1.
+int32_t g_captures;
+
+void countedFrames(uint8_t *snapshot)
+{
+    g_captures++;
+    MEM_putle(snapshot + REPLAY_BALL, (uint32_t)g_captures << 12, 4);
+    MEM_putle(snapshot + REPLAY_TICK, (uint32_t)g_captures, 4);
+}
+
+class SavetoolHighlight : public InstallTest {
+protected:
+    void SetUp() override
+    {
+        InstallTest::SetUp();
+        installed();
+        FERES_setPath(FERES_USERPATH, "user\\");
+        EVENT_reset();
+        g_captures = 0;
+        REPLAY_setCaptureSource(countedFrames);
+        REPLAY_create(REPLAY_MATCHBYTES);
+    }
+    void TearDown() override
+    {
+        REPLAY_destroy();
+        REPLAY_setCaptureSource(nullptr);
+        InstallTest::TearDown();
+    }
+    // Saves what was recorded as slot 5 with the header a saver fills.
+    SaveBytes saved()
+    {
+        uint8_t header[48] = {};
+        const char *title = "Goal";
+        for (int i = 0; title[i]; i++)
+            MEM_putle(header + SAVE_HILITE_NAME + 2 * i, (uint32_t)title[i], 2);
+        MEM_putle(header + SAVE_HILITE_MODE, 3, 4);
+        MEM_putle(header + SAVE_HILITE_LEAGUES, 13, 2);
+        MEM_putle(header + SAVE_HILITE_LEAGUES + 2, 14, 2);
+        MEM_putle(header + SAVE_HILITE_TEAMS, 7, 2);
+        MEM_putle(header + SAVE_HILITE_TEAMS + 2, 9, 2);
+        MEM_putle(header + HILITE_TAG, HILITE_TITLETAG, 4);
+        char name[512];
+        HILITE_makeFileName(name, 5);
+        EXPECT_EQ(1, HILITE_save(header, name));
+        std::ifstream in(folder.file("home") + "/hilite05.sav", std::ios::binary);
+        return SaveBytes(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(SavetoolHighlight, ASoundFileShowsItsHeaderRecordsAndTicks)
+{
+    for (int i = 0; i < 40; i++)
+        REPLAY_record();
+    // The newest frame follows a pause: a cut, its tick kept negated.
+    REPLAY_pauseRecording(1);
+    REPLAY_pauseRecording(0);
+    REPLAY_record();
+    const SaveBytes file = saved();
+    ASSERT_EQ((size_t)HILITE_fileSize(), file.size());
+    std::string text;
+    EXPECT_EQ(1, SAVETOOL_highlight(file, &text));
+    for (const char *line : {"header: name \"Goal\" game mode 3 leagues 13/14 teams 7/9 tag 5a414e54\n",
+                             "records: 40\n", "ticks: first 2 last 41 (cut)\n", "sound\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(0, REPLAY_isPlaying()) << "the look at the first tick leaves no playback running";
+}
+
+TEST_F(SavetoolHighlight, ADamagedFileIsNamedBadAndShowsNoRecords)
+{
+    for (int i = 0; i < 20; i++)
+        REPLAY_record();
+    const SaveBytes good = saved();
+    struct Case {
+        const char *what;
+        void (*damage)(SaveBytes &);
+        int32_t verdict;
+        const char *message;
+    };
+    // The crc is made good again after a change inside the block, so only
+    // the block's own check can refuse it.
+    static const auto reseal = [](SaveBytes &b) {
+        MEM_putle(b.data() + HILITE_CRC, CRC_calc16(b.data() + HILITE_BODY, HILITE_bodySize()) & 0xFFFF, 4);
+    };
+    const Case cases[] = {
+        {"body byte", [](SaveBytes &b) { SAVETOOL_flipAt(b, HILITE_BODY + 3000); }, -2,
+         "bad: the crc does not match the body\n"},
+        {"scene byte", [](SaveBytes &b) { SAVETOOL_flipAt(b, HILITE_BODY + REPLAY_MATCHBYTES + 17); }, -2,
+         "bad: the crc does not match the body\n"},
+        {"one byte short", [](SaveBytes &b) { SAVETOOL_cut(b, (int64_t)b.size() - 1); }, -2,
+         "bad: short file, 397352 of 397353 bytes\n"},
+        {"cut inside the header", [](SaveBytes &b) { SAVETOOL_cut(b, 20); }, -2, "bad: short file, 20 of 397353 bytes\n"},
+        {"empty", [](SaveBytes &b) { b.clear(); }, -2, "bad: short file, 0 of 397353 bytes\n"},
+        {"tag", [](SaveBytes &b) { SAVETOOL_flipAt(b, HILITE_TAG + 1); }, -1, "bad: not a highlight file (no ZANT tag)\n"},
+        {"count past the index",
+         [](SaveBytes &b) {
+             MEM_putle(b.data() + HILITE_BODY, 1690, 4);
+             reseal(b);
+         },
+         -2, "bad: the block's record count or record lengths do not fit its area\n"},
+        {"record length past the area",
+         [](SaveBytes &b) {
+             b[HILITE_BODY + REPLAY_BLOCKHEAD] = 0x07;
+             reseal(b);
+         },
+         -2, "bad: the block's record count or record lengths do not fit its area\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveBytes bad = good;
+        c.damage(bad);
+        std::string text;
+        EXPECT_EQ(c.verdict, SAVETOOL_highlight(bad, &text));
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+        EXPECT_EQ(text.find("records:"), std::string::npos) << text;
+        EXPECT_EQ(text.find("sound"), std::string::npos) << text;
+        EXPECT_EQ(0, REPLAY_isPlaying());
+    }
 }
 
 } // namespace
