@@ -79,9 +79,15 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(first.ok() && second.ok());
+        // The pause layouts are packed, and the packer takes its tables from
+        // heap 0: the suite's set-up runs before any test has one.
+        MEM_resetheaps();
+        MEM_defaultflags = 0;
+        ASSERT_GT(MEM_init(8 << 20), 0);
         std::string error;
-        ASSERT_TRUE(FE_writeinstall(first.path(), &error)) << error;
-        ASSERT_TRUE(FE_writeinstall(second.path(), &error)) << error;
+        bool written = FE_writeinstall(first.path(), &error) && FE_writeinstall(second.path(), &error);
+        MEM_shutdown();
+        ASSERT_TRUE(written) << error;
     }
 
     void SetUp() override
