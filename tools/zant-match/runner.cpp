@@ -39,6 +39,7 @@
 #include "game/match/ai.h"
 #include "game/match/matchtime.h"
 #include "game/present/cam.h"
+#include "game/present/chore.h"
 #include "game/app/ctrl.h"
 #include "game/match/event.h"
 #include "game/match/kit.h"
@@ -149,6 +150,11 @@ uint32_t virtualClock()
 {
     uint32_t rate = MATCH_getTickRate();
     return (uint32_t)(g_run.frames * kVirtualRate / (rate ? rate : 60));
+}
+
+void printChoreLine(const char *line)
+{
+    std::printf("tick %u chore %s\n", AI_getTickCount(), line);
 }
 
 void afterFixedSettings(SettingsRecord *settings)
@@ -616,6 +622,7 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     if (!options.window)
         MATCH_setTimeSource(virtualClock, kVirtualRate);
     PLAYLOG_reset(options.printEvents);
+    CHORE_setLogSink(options.printChore ? printChoreLine : nullptr);
     RREPLAY_reset();
     if (!MATCH_isLoaded()) {
         *error = "the match did not load";
@@ -638,6 +645,7 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
         result->renderError = audioError;
     result->wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EVENT_setTap(nullptr);
+    CHORE_setLogSink(nullptr);
     NETLOOP_setSource(nullptr);
     UCMD_trace(false);
     CONTROLLER_resetAssignments();

@@ -24,6 +24,7 @@ struct RunOptions {
     uint32_t step = 0;        // frames a step, 0 the AI update rate
     int32_t gameMode = -1;
     bool printEvents = false;
+    bool printChore = false; // the director's log
     bool printKits = false;
     // The scenes option: scripted scenes around the kick-offs and goals.
     bool scenes = false;
