@@ -4,6 +4,7 @@
 
 #include "game/match/ai.h"
 #include "game/match/event.h"
+#include "game/match/referee.h"
 #include "game/match/scenes.h"
 #include "game/match/scenes/sceneplayer.h"
 #include "game/match/settings.h"
@@ -108,7 +109,8 @@ int32_t CHORE_stepHoldEnd(int32_t index)
         s.step = 13;
         const MatchStateBlock &b = *AI_getState();
         const MatchStats *stats = STATS_get();
-        if (stats->goals[0] == stats->goals[1] && b.periodIndex == 1 &&
+        // A level match that plays on (extra time follows) needs no decision.
+        if (stats->goals[0] == stats->goals[1] && b.periodIndex == 1 && b.phase != PHASE_NEXT_PERIOD &&
             SETTINGS_getMatchType(SETTINGS_get()) == 0 && b.periodKind != 2 && b.periodKind != 3) {
             c.flags |= CF_HOLD;
             CHORE_raise(130);

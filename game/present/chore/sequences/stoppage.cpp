@@ -185,7 +185,9 @@ void CHORE_restartPlay()
     AI_releasePlayers();
     if (CHORE_flagByteBit3() && CHORE_phase() != PHASE_GOAL) {
         CHORE_announceCut();
-        if (B().periodIndex > 0)
+        // The turntable ends the match in the shell: not while another
+        // period follows.
+        if (B().periodIndex > 0 && (B().periodFlags & PERIOD_FINAL))
             CHORE_select(18, 1);
         CHORE_raiseValue(125, 2);
         CHORE_placeEveryone();
