@@ -92,6 +92,8 @@ struct Runner {
     int32_t faces; // the face animation's switch as last printed
     bool practiceStarted;
     bool captured; // the frame asked for is written
+    bool tickReached; // the picture's tick has come, at frame reachedFrame
+    uint64_t reachedFrame;
     bool drawing;  // the frame under way draws its picture
     MatchHooks hooks;
     std::chrono::steady_clock::time_point due; // with a window: when the next tick is due
@@ -230,6 +232,12 @@ void captureFrame()
 {
     const RunOptions &o = *g_run.options;
     if (g_run.captured || o.renderPath.empty() || !g_run.drawing || (int64_t)AI_getTickCount() < o.renderAt)
+        return;
+    if (!g_run.tickReached) {
+        g_run.tickReached = true;
+        g_run.reachedFrame = g_run.frames;
+    }
+    if ((int64_t)(g_run.frames - g_run.reachedFrame) < o.renderFramesAfter)
         return;
     // A playback started at the picture's tick is pictured while it runs: a
     // few steps in, so that a slow one shows frames between their records.

@@ -55,6 +55,7 @@ struct RunOptions {
     // The frame of this tick written as a PNG (the render runs on; play goes on).
     std::string renderPath;
     int64_t renderAt = -1;
+    int64_t renderFramesAfter = 0; // frames after renderAt's tick has come
     // The display the match is drawn on (16 or 32 bits), its detail level
     // (-1 the settings'), time of day (0 day, 1 night) and weather (0 clear,
     // 1 rain) in place of the drawn ones (-1), and a camera held throughout

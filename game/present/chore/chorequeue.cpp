@@ -35,8 +35,7 @@ void resetPanelEntry()
 void announceOut()
 {
     if (!CHORE_isPractice()) {
-        int32_t *time = &C().transition;
-        CHORE_raise(116, &time, sizeof time);
+        CHORE_raise(116, &C().transition, sizeof C().transition);
     }
 }
 
@@ -223,8 +222,7 @@ void CHORE_runRequests()
             closeNow();
         } else if (c.present & PF_OUTPENDING) {
             c.transition = 0;
-            int32_t *time = &c.transition;
-            CHORE_raise(116, &time, sizeof time);
+            CHORE_raise(116, &c.transition, sizeof c.transition);
             c.present &= ~PF_OUTPENDING;
         }
         c.present &= ~(PF_END | PF_ACTIVE);

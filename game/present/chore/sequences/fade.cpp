@@ -46,8 +46,7 @@ void announce(ChoreSequence &s, bool out)
     s.extra = h.time;
     CHORE_log("fade kind %d time %u %s", c.fadeKind, h.time, out ? "out" : "in");
     if (h.standard == 1) {
-        int32_t *time = reinterpret_cast<int32_t *>(&s.extra);
-        CHORE_raise(out ? 118 : 119, &time, sizeof time);
+        CHORE_raise(out ? 118 : 119, &s.extra, sizeof s.extra);
     } else if (h.standard == 0) {
         int32_t payload[2] = {c.fadeKind, (int32_t)h.time};
         CHORE_raise(out ? 143 : 144, payload, sizeof payload);

@@ -82,8 +82,7 @@ int32_t CHORE_stepPanels(int32_t index)
         c.present |= PF_SHOWN;
         c.transition = listMode() ? 24 : 60;
         if (!CHORE_isPractice()) {
-            int32_t *time = &c.transition;
-            CHORE_raise(115, &time, sizeof time);
+            CHORE_raise(115, &c.transition, sizeof c.transition);
         }
         if (listMode())
             c.transition += 24;

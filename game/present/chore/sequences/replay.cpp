@@ -45,10 +45,12 @@ int32_t CHORE_stepReplay(int32_t index)
         case 1:
             FACE_setEnabled(0);
             AI_getState()->aiFlags |= kReplayRunning;
-            REPLAY_start(nullptr, -1);
-            CHORE_log("replay start");
+            // Flagged first: the playback's start event tells the director's
+            // own replay from the others by it.
             c.flags |= CF_REPLAY;
             c.flags &= ~(CF_REPLAYWANTED | CF_RECORDPAUSED);
+            REPLAY_start(nullptr, -1);
+            CHORE_log("replay start");
             s.flags |= SQ_NOSKIP;
             CUTSCENE_reset(0);
             CHORE_chooseScript();
