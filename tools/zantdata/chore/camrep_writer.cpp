@@ -7,6 +7,7 @@
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/scene_writer.h"
 
+#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -241,13 +242,16 @@ bool readDefault(CamrepSource *source, std::string *error)
 
 int CAMREPW_command(int argc, char **argv)
 {
-    // zantdata camrep [SOURCE] [OUT]
+    if (argc > 2) {
+        std::fputs("usage: zantdata camrep [SOURCE [OUT]]\n", stderr);
+        return ZDCLI_USAGE;
+    }
     CamrepSource source;
     std::string error;
-    if (argc >= 2) {
+    if (argc >= 1) {
         std::vector<uint8_t> bytes;
-        if (!ZDCLI_readfile(argv[1], &bytes, &error) ||
-            !CAMREPW_parse(std::string(bytes.begin(), bytes.end()), argv[1], &source, &error))
+        if (!ZDCLI_readfile(argv[0], &bytes, &error) ||
+            !CAMREPW_parse(std::string(bytes.begin(), bytes.end()), argv[0], &source, &error))
             return ZDCLI_failed(error);
     } else if (!readDefault(&source, &error)) {
         return ZDCLI_failed(error);
@@ -255,7 +259,7 @@ int CAMREPW_command(int argc, char **argv)
     std::vector<uint8_t> out;
     if (!CAMREPW_bytes(source, &out, &error))
         return ZDCLI_failed(error);
-    std::string outPath = argc >= 3 ? argv[2] : "camrep.dat";
+    std::string outPath = argc == 2 ? argv[1] : "camrep.dat";
     if (!ZDCLI_writefile(outPath, out))
         return ZDCLI_failed("cannot write " + outPath);
     return ZDCLI_DONE;
