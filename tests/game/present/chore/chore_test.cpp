@@ -7,7 +7,9 @@
 #include "game/present/replay/replayint.h"
 
 #include "engine/mem/heap.h"
+#include "game/match/ai.h"
 #include "game/match/event.h"
+#include "game/match/referee.h"
 #include "game/match/scenes/scenefile.h"
 #include "tools/zantdata/chore/camrep_writer.h"
 
@@ -301,6 +303,206 @@ TEST_F(Chore, TheReplaySpeedIsTheScriptsOnlyWhileTheReplayRuns)
     EXPECT_EQ(CHORE_getReplaySpeed(), 0x8000);
     EXPECT_STREQ(CHORE_getVersion(), "$ZANTVER$CHOREV4-4-13        ");
     EXPECT_EQ(CHORE_getCeremonyTeam(), 2);
+}
+
+} // namespace
+
+namespace {
+
+struct Raised {
+    uint32_t id;
+    int32_t words[2];
+};
+std::vector<Raised> g_raised;
+
+void tapChore(uint32_t id, const void *payload)
+{
+    Raised r{id, {0, 0}};
+    if (payload)
+        std::memcpy(r.words, payload, sizeof r.words);
+    g_raised.push_back(r);
+}
+
+// A director with no data, the frames one tick each.
+class ChoreFlow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MEM_resetheaps();
+        ASSERT_GT(MEM_init(8 << 20), 0);
+        EVENT_reset();
+        g_raised.clear();
+        EVENT_setTap(tapChore);
+        ASSERT_EQ(CHORE_init(nullptr, 0, 0), 1u);
+        saved_ = *AI_getState();
+        AI_getState()->frameTicks = 1;
+    }
+    void TearDown() override
+    {
+        CHORE_shutdown();
+        *AI_getState() = saved_;
+        EVENT_setTap(nullptr);
+    }
+    // Frames until the fade has gone; the frames it took.
+    static int32_t runFade()
+    {
+        int32_t frames = 0;
+        while (CHORE_find(SEQ_FADE) && frames < 1000) {
+            CHORE_update();
+            frames++;
+        }
+        return frames;
+    }
+    static const Raised *find(uint32_t id)
+    {
+        for (const Raised &r : g_raised)
+            if (r.id == id)
+                return &r;
+        return nullptr;
+    }
+    MatchStateBlock saved_;
+};
+
+TEST_F(ChoreFlow, EachFadeKindHasItsTimesAndAnnouncements)
+{
+    const struct {
+        int32_t kind;
+        bool quick;
+        uint32_t outEvent, inEvent;
+        int32_t outTime, inTime;
+    } cases[] = {
+        {0, false, 118, 119, 15, 15}, {0, true, 118, 119, 0, 15}, {1, false, 0, 0, 0, 0},
+        {3, false, 143, 144, 45, 45}, {4, false, 143, 144, 60, 60}, {2, false, 143, 144, 30, 30},
+        {7, true, 143, 144, 30, 30},
+    };
+    for (const auto &c : cases) {
+        g_raised.clear();
+        ChoreState &s = *CHORE_state();
+        s.fadeKind = c.kind;
+        s.flags = c.quick ? (uint32_t)CF_QUICKFADE : 0u;
+        CHORE_fade();
+        EXPECT_EQ(s.flags & (CF_FADEOUT | CF_FADING | CF_NOSKIP), CF_FADEOUT | CF_FADING | CF_NOSKIP);
+        EXPECT_EQ(s.flags & CF_QUICKFADE, 0u) << "every fade-out clears the quick fade, kind " << c.kind;
+        int32_t frames = runFade();
+        EXPECT_EQ(s.flags & (CF_FADEOUT | CF_FADEIN | CF_FADING | CF_NOSKIP), 0u);
+        if (c.outEvent == 0) {
+            EXPECT_EQ(find(118), nullptr);
+            EXPECT_EQ(find(143), nullptr);
+            EXPECT_LE(frames, 6) << "an instant fade: a frame a step";
+            continue;
+        }
+        const Raised *out = find(c.outEvent);
+        const Raised *in = find(c.inEvent);
+        ASSERT_NE(out, nullptr) << c.kind;
+        ASSERT_NE(in, nullptr) << c.kind;
+        // The standard fade's events carry the time, the others the kind and time.
+        int32_t outTime = c.outEvent == 118 ? out->words[0] : out->words[1];
+        int32_t inTime = c.inEvent == 119 ? in->words[0] : in->words[1];
+        EXPECT_EQ(outTime, c.outTime) << c.kind;
+        EXPECT_EQ(inTime, c.inTime) << c.kind;
+        if (c.outEvent == 143) {
+            EXPECT_EQ(out->words[0], c.kind);
+        }
+        // Out, more than 7 frames of black twice, in.
+        EXPECT_GE(frames, c.outTime + c.inTime + 16) << c.kind;
+        EXPECT_LE(frames, c.outTime + c.inTime + 22) << c.kind;
+    }
+}
+
+TEST_F(ChoreFlow, AFadeWaitsForTheSceneAndHoldsBlackUntilRecordingMayResume)
+{
+    ChoreState &s = *CHORE_state();
+    s.fadeKind = 0;
+    s.flags = CF_SCENERUNS | CF_RECORDPAUSED;
+    CHORE_fade();
+    for (int32_t i = 0; i < 100; i++)
+        CHORE_update();
+    EXPECT_EQ(CHORE_find(SEQ_FADE)->step, 14) << "the scene still runs";
+    s.flags &= ~CF_SCENERUNS;
+    for (int32_t i = 0; i < 100; i++)
+        CHORE_update();
+    EXPECT_EQ(CHORE_find(SEQ_FADE)->step, 16) << "black while recording stays paused";
+    EXPECT_NE(s.flags & CF_FADING, 0u);
+    s.flags &= ~CF_RECORDPAUSED;
+    EXPECT_GT(runFade(), 15);
+    EXPECT_NE(find(119), nullptr);
+}
+
+TEST_F(ChoreFlow, ASkipCutsAFadingSceneShortOrEndsThePanelsAndHoldsTheMatch)
+{
+    const struct {
+        const char *what;
+        uint32_t flags;
+        uint32_t flagsAfter;
+        bool pauses;
+    } cases[] = {
+        {"fading out over a stoppage scene", CF_FADING | CF_FADEOUT | CF_SCENE, CF_CUTSHORT, false},
+        {"fading out without a scene", CF_FADING | CF_FADEOUT, 0, false},
+        {"fading in over a scene", CF_FADING | CF_FADEIN | CF_SCENE, 0, false},
+        {"while a period opens", CF_NOSKIP, 0, false},
+        {"in play", 0, CF_HOLD, true},
+    };
+    for (const auto &c : cases) {
+        g_raised.clear();
+        ChoreState &s = *CHORE_state();
+        s.flags = c.flags;
+        CHORE_skip();
+        EXPECT_EQ(s.flags & ~c.flags, c.flagsAfter) << c.what;
+        EXPECT_EQ(find(120) != nullptr, c.pauses) << c.what;
+    }
+}
+
+TEST_F(ChoreFlow, RestartPanelsFollowThePeriodsProgress)
+{
+    MatchStateBlock &b = *AI_getState();
+    b.periodDuration = 100;
+    b.attackingTeam = 0;
+    const struct {
+        const char *what;
+        uint32_t phase, seconds;
+        uint32_t present;
+        uint16_t stage;
+        std::vector<uint32_t> kinds; // requests queued
+        uint16_t stageAfter;
+    } cases[] = {
+        {"possession before 60 %", PHASE_THROW_IN, 59, PF_POSSESSION, 0, {}, 0},
+        {"possession at 60 %", PHASE_THROW_IN, 60, PF_POSSESSION, 0, {20}, 0},
+        {"the score before 40 %", PHASE_THROW_IN, 39, PF_SCORES, 1, {}, 1},
+        {"the score at 40 %", PHASE_THROW_IN, 40, PF_SCORES, 1, {18}, 2},
+        {"the second score before 80 %", PHASE_THROW_IN, 79, PF_SCORES, 2, {}, 2},
+        {"the second score at 80 %", PHASE_THROW_IN, 80, PF_SCORES, 2, {18}, 0},
+        {"possession comes before the score", PHASE_THROW_IN, 90, PF_SCORES | PF_POSSESSION, 2, {20}, 2},
+        {"nothing compared without a length", PHASE_THROW_IN, 0, PF_POSSESSION, 0, {}, 0},
+    };
+    for (const auto &c : cases) {
+        ChoreState &s = *CHORE_state();
+        s.requestCount = 0;
+        s.present = c.present;
+        s.scoreStage = c.stage;
+        b.phase = c.phase;
+        b.periodSeconds = c.seconds;
+        b.periodDuration = std::strstr(c.what, "without a length") ? 0 : 100;
+        CHORE_queueRestartPanels();
+        std::vector<uint32_t> kinds;
+        for (uint32_t i = 0; i < s.requestCount; i++)
+            kinds.push_back(s.queue[i].kind);
+        EXPECT_EQ(kinds, c.kinds) << c.what;
+        EXPECT_EQ(s.scoreStage, c.stageAfter) << c.what;
+    }
+    // The goal-kick toggle of the restart team: two statistics at every
+    // other goal kick, possession (once due) at the others.
+    ChoreState &s = *CHORE_state();
+    s.present = PF_POSSESSION;
+    b.phase = PHASE_GOAL_KICK;
+    b.periodSeconds = 70;
+    b.periodDuration = 100;
+    std::vector<uint32_t> kinds;
+    for (int32_t i = 0; i < 4; i++) {
+        s.requestCount = 0;
+        CHORE_queueRestartPanels();
+        kinds.push_back(s.requestCount ? s.queue[0].kind : 0);
+    }
+    EXPECT_EQ(kinds, (std::vector<uint32_t>{19, 20, 19, 0}));
 }
 
 } // namespace
