@@ -10,6 +10,9 @@
 #include "game/match/ai.h"
 #include "game/match/event.h"
 #include "game/match/referee.h"
+#include "game/match/settings.h"
+#include "game/match/stats.h"
+#include "game/match/team.h"
 #include "game/match/scenes/scenefile.h"
 #include "tools/zantdata/chore/camrep_writer.h"
 
@@ -503,6 +506,60 @@ TEST_F(ChoreFlow, RestartPanelsFollowThePeriodsProgress)
         kinds.push_back(s.requestCount ? s.queue[0].kind : 0);
     }
     EXPECT_EQ(kinds, (std::vector<uint32_t>{19, 20, 19, 0}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChoreFlow, TheCeremonyIsDecidedByTheFirstRuleThatApplies)
+{
+    SettingsRecord *settings = SETTINGS_get();
+    MatchStateBlock &b = *AI_getState();
+    STATS_get()->goals[0] = 2;
+    STATS_get()->goals[1] = 1;
+    const struct {
+        const char *what;
+        uint32_t phase;
+        int32_t type, stage, round, leg;
+        uint32_t winner;
+        uint32_t users0, users1;
+        uint32_t wanted;
+        int32_t team;
+    } cases[] = {
+        {"another period follows: nothing changes", PHASE_NEXT_PERIOD, 10, 3, 7, 1, 0, 1, 0, 0, 2},
+        {"the final of type 10: the leading side", PHASE_WON, 10, 3, 7, 1, 1, 0, 0, 1, 0},
+        {"the final of type 19: the leading side", PHASE_WON, 19, 3, 7, 0, 1, 0, 1, 1, 0},
+        {"another round of type 10: nothing", PHASE_WON, 10, 3, 6, 1, 0, 1, 0, 0, 2},
+        {"a last round won by a user", PHASE_WON, 3, 2, 7, 2, 1, 0, 1, 1, 1},
+        {"a last round won by the computer against a user", PHASE_WON, 3, 2, 7, 2, 0, 0, 1, 0, 2},
+        {"a last round between computers", PHASE_WON, 3, 2, 7, 3, 0, 0, 0, 1, 0},
+        {"a drawn last round: no rule", PHASE_DRAWN, 3, 2, 7, 1, 2, 0, 0, 0, 2},
+        {"a first leg", PHASE_WON, 3, 2, 7, 0, 0, 1, 0, 0, 2},
+    };
+    for (const auto &c : cases) {
+        ChoreState &s = *CHORE_state();
+        s.ceremonyWanted = 0;
+        s.ceremonyTeam = 2;
+        s.sequenceCount = 0;
+        s.flags = 0;
+        std::memset(s.stack, 0, sizeof s.stack);
+        b.phase = c.phase;
+        b.resultTeam = c.winner;
+        SETTINGS_setCompetitionType(settings, c.type);
+        SETTINGS_setCompetitionStage(settings, c.stage);
+        SETTINGS_setRoundKind(settings, c.round);
+        SETTINGS_setLegKind(settings, c.leg);
+        MATCH_getTeam(0)->userControllers = c.users0;
+        MATCH_getTeam(1)->userControllers = c.users1;
+        CHORE_decideCeremony();
+        EXPECT_EQ(s.ceremonyWanted, c.wanted) << c.what;
+        EXPECT_EQ(s.ceremonyTeam, c.team) << c.what;
+        // Either way the stoppage is decided (the motion loads are idle): a fade.
+        EXPECT_NE(CHORE_find(SEQ_FADE), nullptr) << c.what;
+    }
+    MATCH_getTeam(0)->userControllers = MATCH_getTeam(1)->userControllers = 0;
+    STATS_get()->goals[0] = STATS_get()->goals[1] = 0;
 }
 
 } // namespace
