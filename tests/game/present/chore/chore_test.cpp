@@ -563,3 +563,44 @@ TEST_F(ChoreFlow, TheCeremonyIsDecidedByTheFirstRuleThatApplies)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ChoreFlow, ThePopupBuilderTurnsRequestsIntoTheirShownKinds)
+{
+    MatchStats &stats = *STATS_get();
+    MatchStats saved = stats;
+    const struct {
+        const char *what;
+        uint32_t request;
+        uint32_t goals[2];
+        uint8_t lastGoalFlags, lastCardFlags;
+        uint32_t kind;
+        uint32_t side0Team;
+    } cases[] = {
+        {"queued 27 shows the away team's 28", 27, {0, 0}, 0, 0, 28, 0},
+        {"queued 28 shows the home team's 27", 28, {0, 0}, 0, 0, 27, 0},
+        {"side 0's goalkeeper", 31, {0, 0}, 0, 0, 22, 0},
+        {"side 1's goalkeeper", 32, {0, 0}, 0, 0, 22, 0},
+        {"a sending-off", 9, {0, 0}, 0, 2, 10, 0},
+        {"a booking", 10, {0, 0}, 0, 0, 9, 0},
+        {"an own goal", 3, {1, 0}, GOAL_OWN, 0, 5, 0},
+        {"the leading side: away when level", 21, {1, 1}, 0, 0, 21, 1},
+        {"the leading side: home ahead", 21, {2, 1}, 0, 0, 21, 0},
+    };
+    for (const auto &c : cases) {
+        stats = MatchStats{};
+        stats.goals[0] = c.goals[0];
+        stats.goals[1] = c.goals[1];
+        stats.goalCount = 1;
+        stats.goalList[0] = {c.lastGoalFlags, 3, 12};
+        stats.disciplineCount = 1;
+        stats.disciplineList[0] = {c.lastCardFlags, 4, 30};
+        CHORE_preparePopup({c.request, 0});
+        EXPECT_EQ(CHORE_getPopupInfo()->kind, c.kind) << c.what;
+        EXPECT_EQ(CHORE_getPopupInfo()->sides[0].team, c.side0Team) << c.what;
+    }
+    stats = saved;
+}
+
+} // namespace
