@@ -13,6 +13,7 @@
 #include "game/match/settings.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
+#include "game/data/db/kvdb_player.h"
 #include "game/match/scenes/scenefile.h"
 #include "tools/zantdata/chore/camrep_writer.h"
 
@@ -601,6 +602,67 @@ TEST_F(ChoreFlow, ThePopupBuilderTurnsRequestsIntoTheirShownKinds)
         EXPECT_EQ(CHORE_getPopupInfo()->sides[0].team, c.side0Team) << c.what;
     }
     stats = saved;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChoreFlow, DoublesCarryTheSubstitutesIdentitiesDuringTheSceneOnly)
+{
+    MatchTeam *team = MATCH_getTeam(0);
+    MatchTeam savedTeam = *team;
+    static KvdbPlayerRecord records[MATCH_PLAYERS];
+    const struct {
+        const char *what;
+        std::vector<uint32_t> incoming; // player numbers of the side who came on
+        std::vector<uint32_t> doubles;  // list positions that double for them
+    } cases[] = {
+        {"one change", {20}, {1}},
+        {"two changes", {20, 21}, {1, 2}},
+        {"an incoming player already in the list is no double", {2, 21}, {1, 3}},
+    };
+    for (const auto &c : cases) {
+        team->onPitch = 5;
+        for (uint32_t i = 0; i < (uint32_t)MATCH_PLAYERS; i++) {
+            MatchPlayer *p = MATCH_getPlayer(i);
+            p->team = team;
+            p->slot = i;
+            p->position = i == 0 ? 0 : 5;
+            p->record = &records[i];
+            if (i < 5)
+                team->players[i] = p;
+        }
+        ChoreState &s = *CHORE_state();
+        s.flags = 0;
+        std::memset(s.sub, 0xFF, sizeof s.sub);
+        s.sub[1] = c.incoming.size() > 1 ? 1 : 0; // side 0
+        for (uint32_t n : c.incoming)
+            CHORE_recordIncoming(MATCH_getPlayer(n));
+        if (c.incoming.size() == 2)
+            CHORE_recordIncoming(MATCH_getPlayer(19)); // a third is not recorded
+        CHORE_recordIncoming(MATCH_getPlayer(0)); // nor a goalkeeper
+        CHORE_substitutionMade();
+        ASSERT_EQ(s.sub[1] >> 16, c.incoming.size()) << c.what;
+        EXPECT_EQ(CHORE_isHoldingPlayers(), 0);
+        CHORE_restorePlayers();
+        EXPECT_EQ(CHORE_isHoldingPlayers(), 1);
+        for (size_t k = 0; k < c.doubles.size(); k++)
+            EXPECT_EQ(team->players[c.doubles[k]]->record, &records[c.incoming[k]]) << c.what << " " << k;
+        uint32_t sequence[18];
+        CHORE_getSequenceState(sequence);
+        EXPECT_EQ(sequence[1] & 0xF, c.incoming.size() > 1 ? 1u : 0u) << c.what;
+        CHORE_revertPlayers();
+        EXPECT_EQ(CHORE_isHoldingPlayers(), 0);
+        for (uint32_t i = 0; i < 5; i++)
+            EXPECT_EQ(team->players[i]->record, &records[i]) << c.what << " " << i;
+        EXPECT_EQ(s.sub[1] >> 16, 0u) << "no doubles are left";
+        CHORE_restorePlayers();
+        EXPECT_EQ(CHORE_isHoldingPlayers(), 0) << "nothing to restore once reverted";
+    }
+    for (uint32_t i = 0; i < (uint32_t)MATCH_PLAYERS; i++)
+        *MATCH_getPlayer(i) = MatchPlayer{};
+    *team = savedTeam;
 }
 
 } // namespace
