@@ -7,6 +7,7 @@
 #include "engine/debug/print.h"
 #include "engine/mem/heap.h"
 #include "game/match/ai.h"
+#include "game/match/shell.h"
 #include "game/match/team.h"
 
 #include <cstdarg>
@@ -176,6 +177,11 @@ void CHORE_update()
 {
     ChoreState *c = g_dir.state;
     if (!c || (c->flags & CF_HOLD))
+        return;
+    // A menu over the match holds the presentation with it: the frames a
+    // menu stays open (which the match does not count) move no sequence.
+    uint32_t mode = MATCH_getShellMode();
+    if (mode == SHELL_MENU || mode == SHELL_MENU_REPLAY)
         return;
     uint32_t ticks = AI_getFrameTicks();
     for (int32_t i = 0; i < c->sequenceCount;) {

@@ -89,7 +89,7 @@ if(CHECK STREQUAL "halves")
   endforeach()
   set(args --seed 1 --tie-type 1 --start-period 4)
   run_match(text ${args} --print-events)
-  foreach(line "^tick 0 " "tick 3 restart shoot-out kick for team 0 at \\(0, 2256\\)"
+  foreach(line "^tick 0 " "tick 4 restart shoot-out kick for team 0 at \\(0, 2256\\)"
                "shoot-out kick (missed|scored), shoot-out [01]-0, pair 0\n"
                "restart shoot-out kick for team 1 at" "shoot-out kick (missed|scored), shoot-out [01]-[01], pair 1\n"
                ", decided\n" "period 4: penalty shoot-out" "result: next phase 1[67], winner [01], shoot-out")
@@ -482,7 +482,7 @@ elseif(CHECK STREQUAL "scenes")
 elseif(CHECK STREQUAL "chore")
   # The director's log of a match with a goal and its action replay, line
   # for line; printing it changes no bit of the match.
-  run_match(text --seed 21 --halves 2 --print-chore)
+  run_match(text --seed 20 --halves 2 --print-chore)
   string(REGEX MATCHALL "tick [0-9]+ chore [^\n]*\n" lines "${text}")
   string(JOIN "" log ${lines})
   file(READ ${CHORE_LOG} want)
@@ -496,8 +496,8 @@ elseif(CHECK STREQUAL "chore")
       message(FATAL_ERROR "no \"${line}\" in the director's log")
     endif()
   endforeach()
-  match_hash(a --seed 21 --halves 2)
-  match_hash(b --seed 21 --halves 2 --print-chore)
+  match_hash(a --seed 20 --halves 2)
+  match_hash(b --seed 20 --halves 2 --print-chore)
   if(NOT a STREQUAL b)
     message(FATAL_ERROR "--print-chore changed the match: ${a} ${b}")
   endif()

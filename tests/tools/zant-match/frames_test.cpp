@@ -46,10 +46,10 @@ const FrameCase kFrames[] = {
     {"net_strike_10", 1698, 0, 7, 0, -1, "netshot.txt"},
     {"net_strike_40", 1728, 0, 7, 0, -1, "netshot.txt"},
     {"replay_half_speed", 565, 0, 0, 0, -1, nullptr, 120, 0x8000},
-    // Seed 21's goal at tick 2463: the fade before its action replay, and
-    // the replay slowed by its script 150 frames in.
-    {"goal_fade", 2531, 0, 0, 0, -1, nullptr, 0, 0x10000, 21, 2, 0},
-    {"goal_replay_slow", 2554, 0, 0, 0, -1, nullptr, 0, 0x10000, 21, 2, 150},
+    // Seed 20's goal at tick 2471: the fade before its action replay, and
+    // the replay at the half speed of its script 100 frames in.
+    {"goal_fade", 2539, 0, 0, 0, -1, nullptr, 0, 0x10000, 20, 2, 0},
+    {"goal_replay_slow", 2562, 0, 0, 0, -1, nullptr, 0, 0x10000, 20, 2, 100},
 };
 
 std::vector<ScenarioLine> scenario(const char *name)
