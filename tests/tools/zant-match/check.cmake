@@ -236,7 +236,7 @@ elseif(CHECK STREQUAL "openplay")
   # A few seeds of whole matches: each shows the ball changing hands,
   # completed passes by both teams and a shot, and plays the same bits twice
   # (seeds whose eight minutes hold a shot).
-  foreach(seed 4 9 12)
+  foreach(seed 3 8 12)
     run_match(a --seed ${seed} --halves 4 --json)
     run_match(b --seed ${seed} --halves 4 --json)
     string(REGEX MATCH "{\"seed\"[^\n]*}" a "${a}")
