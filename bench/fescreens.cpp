@@ -2,12 +2,11 @@
 // text and the draw of the page) and one frame of the pause screen inside a
 // match, each over its own layout from the data sources. Report only.
 #include "bench/benchheap.h"
+#include "bench/benchlayouts.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/screens/pause/pause.h"
-#include "tools/zantdata/fe/layout_source.h"
-#include "tools/zantdata/fe/layout_writer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,56 +16,17 @@
 
 namespace {
 
-struct Page {
-    const char *file; // what the front end asks for, ending the path
-    std::vector<uint8_t> bytes;
-};
-std::vector<Page> g_pages;
-
-std::vector<uint8_t> compiled(const std::string &source)
-{
-    LayoutSource layout;
-    std::string error;
-    std::vector<uint8_t> bytes;
-    if (!LAYOUTS_read(std::string(ZANT_ASSETS_DIR) + "/fe/layouts/" + source, &layout, &error) ||
-        !LAYOUTW_write(layout, &bytes, &error))
-        std::fprintf(stderr, "%s\n", error.c_str());
-    return bytes;
-}
-
-void *loadHook(const char *name, int32_t flags)
-{
-    for (const Page &page : g_pages) {
-        size_t n = std::strlen(name), k = std::strlen(page.file);
-        if (n < k || std::strcmp(name + n - k, page.file) != 0)
-            continue;
-        void *block = MEM_alloc("BENCHLBI", (int32_t)page.bytes.size(), flags);
-        if (block)
-            std::memcpy(block, page.bytes.data(), page.bytes.size());
-        return block;
-    }
-    return nullptr;
-}
-
-int32_t existsHook(const char *name)
-{
-    for (const Page &page : g_pages)
-        if (std::strstr(name, page.file))
-            return 1;
-    return 0;
-}
-
 bool start(benchmark::State &state, int32_t inmatch)
 {
     if (!BENCH_heap()) {
         state.SkipWithError("no heap");
         return false;
     }
-    g_pages = {{"title.lbi", compiled("title/title.txt")}};
+    BENCH_pages() = {{"title.lbi", BENCH_compiled("title/title.txt")}};
     FERES_init(0, "", "", "");
-    FERES_setLoadHook(0, loadHook);
-    FERES_setLoadHook(1, loadHook);
-    FERES_setExistsHook(existsHook);
+    FERES_setLoadHook(0, BENCH_loadPage);
+    FERES_setLoadHook(1, BENCH_loadPage);
+    FERES_setExistsHook(BENCH_pageExists);
     FE_init(inmatch);
     if (inmatch)
         PAUSE_registerAll();
@@ -123,7 +83,7 @@ void BM_PauseScreenFrame(benchmark::State &state)
     // page comes through the same load hook by its name.
     if (!start(state, 0))
         return;
-    g_pages.push_back({"pmpausg.lbi", compiled("pause/pmpausg.txt")});
+    BENCH_pages().push_back({"pmpausg.lbi", BENCH_compiled("pause/pmpausg.txt")});
     PAUSE_registerAll();
     frames(state, "pmpausg");
     stop();

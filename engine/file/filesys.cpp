@@ -27,6 +27,9 @@ struct FileDevice {
     std::atomic<uint32_t> running;
     ThreadRecord thread;
     FileOp *current;
+    // Taken and not yet through its callback: a callback may queue the
+    // chain's next operation, so the device is idle only after it returns.
+    std::atomic<uint32_t> inflight;
     List pending;
     List completed; // shares the pending list's lock
     EventHandle wake;
@@ -224,9 +227,10 @@ FileOp *nextop(FileDevice &device, bool *blocked)
     LIST_lock(&device.pending);
     FileOp *op = static_cast<FileOp *>(device.pending.head ? (void *)device.pending.head : nullptr);
     *blocked = op && op->priority > device.level;
-    if (op && !*blocked)
+    if (op && !*blocked) {
         LIST_unlink(&device.pending, op);
-    else
+        device.inflight.fetch_add(1);
+    } else
         op = nullptr;
     device.current = op;
     LIST_unlock(&device.pending);
@@ -427,6 +431,7 @@ void FILE_startdevice(int32_t device)
         dev.done = eventcreatemanual();
         dev.atomiclock = LOCK_create();
         dev.current = nullptr;
+        dev.inflight.store(0);
         dev.serial = 1;
         dev.level = kNormalLevel;
         dev.running.store(1);
@@ -465,6 +470,7 @@ void FILE_devicethread(void *arg)
         LIST_unlock(&device.pending);
         if (callback)
             callback(id, status, user);
+        device.inflight.fetch_sub(1);
         eventset(device.done);
     }
 }
@@ -502,6 +508,31 @@ int32_t FILESYS_waitop(uint32_t id)
         FILESYS_waitstamp(device.done, stamp);
     }
     return FILESYS_status(id);
+}
+
+void FILESYS_waitidle()
+{
+    if (!g_fs.initialised)
+        return;
+    // A callback on one device may queue work on another: look again until
+    // one pass finds every device idle.
+    for (bool settled = false; !settled;) {
+        settled = true;
+        for (FileDevice &device : g_fs.devices) {
+            if (!device.running.load())
+                continue;
+            for (;;) {
+                uint32_t stamp = eventstamp(device.done);
+                LIST_lock(&device.pending);
+                bool idle = LIST_count(&device.pending) == 0 && device.inflight.load() == 0;
+                LIST_unlock(&device.pending);
+                if (idle)
+                    break;
+                settled = false;
+                FILESYS_waitstamp(device.done, stamp);
+            }
+        }
+    }
 }
 
 void FILESYS_waitstamp(FileEvent *event, uint32_t stamp)

@@ -122,6 +122,10 @@ int32_t FILESYS_status(uint32_t id);
 // runs the system poll meanwhile) and returns FILESYS_status; -3 for id 0
 // or a device that was never started.
 int32_t FILESYS_waitop(uint32_t id);
+// Waits until no device has an operation queued or running, callbacks
+// included (a run on a manual clock settles the file threads this way, so
+// that its loads land on the same frame every time).
+void FILESYS_waitidle();
 // One wait of a loop that waits for something a device thread does: returns
 // once the event's stamp has moved past the one taken before the loop last
 // looked (eventstamp), or, on the main thread, after a system poll and at

@@ -105,3 +105,17 @@ void DISPLAY_endactive();
 void DISPLAY_waitactive();
 // The focus handlers and the cursor, installed by the first switch.
 void DISPLAY_installfocus();
+
+// The cursor slots: the mouse module puts its position functions here when it
+// finds a mouse, so the display can read and place the pointer without
+// knowing where it comes from. Empty slots until then.
+struct DisplayCursor {
+    void (*getpos)(int *buttons, int *x, int *y);
+    void (*setpos)(int x, int y);
+};
+void DISPLAY_setcursor(const DisplayCursor *cursor);
+const DisplayCursor *DISPLAY_cursor();
+// The button hook, called with the buttons (bit 0 left, 1 right, 2 middle)
+// of every mouse button message. None installed: the call does nothing.
+void DISPLAY_setbuttonhook(void (*hook)(int buttons));
+void DISPLAY_buttons(int buttons);

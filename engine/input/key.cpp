@@ -188,9 +188,16 @@ void KEY_setctrlescape(int on)
     g_key.ctrlescape.store(on);
 }
 
+int KEY_typeisjapanese(int type, int subtype)
+{
+    return type == 7 && subtype >= 3329 && subtype <= 3332;
+}
+
 int KEY_isjapanese()
 {
-    return 0;
+    int type = 0, subtype = 0;
+    SDLKEY_keyboardtype(&type, &subtype);
+    return KEY_typeisjapanese(type, subtype);
 }
 
 void KEY_setlock(int lock, int on)

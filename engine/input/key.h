@@ -51,9 +51,10 @@ int KEY_capslatch();
 // On: Ctrl+Escape ends the program (off by default).
 void KEY_setctrlescape(int on);
 
-// 1 when a Japanese keyboard was found (its scan-code table installed);
-// the host reports no keyboard type, so 0.
+// 1 for a keyboard of type 7, subtypes 3329..3332 (Japanese), else 0.
 int KEY_isjapanese();
+// Its test on a type and subtype.
+int KEY_typeisjapanese(int type, int subtype);
 
 // Locks: 0 Caps Lock, 1 Num Lock, 2 Scroll Lock; sets the toggle when it
 // differs from the wish.

@@ -3,6 +3,7 @@
 #include "engine/input/mouse.h"
 
 #include "engine/debug/abort.h"
+#include "engine/gfx/display.h"
 #include "engine/input/inputstate.h"
 #include "engine/sys/sys.h"
 #include "engine/win/graph.h"
@@ -255,6 +256,8 @@ int MOUSE_present()
     g_mouse.x = 0;
     g_mouse.y = 0;
     g_mouse.hidecount = 0;
+    const DisplayCursor cursor = {MOUSE_getpos, MOUSE_setpos};
+    DISPLAY_setcursor(&cursor);
     return 1;
 }
 
@@ -296,7 +299,7 @@ void MOUSE_setpos(int x, int y)
     SDLVID_warpmouse(GRAPH_window(), g_mouse.x, g_mouse.y);
 }
 
-void MOUSE_update(int x, int y, int buttons, int pressed, int)
+void MOUSE_update(int x, int y, int buttons, int pressed, int button)
 {
     int clampedx = clamp(x, g_mouse.clip[0], g_mouse.clip[2]);
     int clampedy = clamp(y, g_mouse.clip[1], g_mouse.clip[3]);
@@ -306,6 +309,8 @@ void MOUSE_update(int x, int y, int buttons, int pressed, int)
         SDLVID_warpmouse(GRAPH_window(), clampedx, clampedy);
     g_mouse.x = clampedx;
     g_mouse.y = clampedy;
+    if (button)
+        DISPLAY_buttons(buttons);
 }
 
 void MOUSE_onwheel(uintptr_t wparam)

@@ -5,6 +5,7 @@
 
 #include "engine/debug/abort.h"
 #include "engine/gfx/graphlock.h"
+#include "engine/gfx/window.h"
 #include "engine/input/key.h"
 #include "engine/input/keylayout.h"
 #include "engine/sys/poll.h"
@@ -152,6 +153,8 @@ int32_t pumppoll(int32_t, int32_t)
 
 int32_t quitpoll(int32_t, int32_t)
 {
+    // A driver page still current would stay locked through the exit.
+    WINDOW_setnone();
     POLL_remove(quitpoll);
     SYS_exit(0);
 }

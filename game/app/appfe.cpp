@@ -9,6 +9,8 @@
 #include "engine/sys/poll.h"
 #include "engine/timer/timer.h"
 #include "game/app/app.h"
+#include "game/app/appmessage.h"
+#include "game/app/apptext.h"
 #include "game/app/apptrace.h"
 #include "game/app/config.h"
 #include "game/app/install.h"
@@ -16,9 +18,10 @@
 #include "game/audio/music.h"
 #include "game/audio/srm.h"
 #include "game/comm/netgame.h"
-#include "game/data/fetm.h"
+#include "game/data/fetm/fetm.h"
+#include "game/data/db/kvdb_image.h"
 #include "game/data/db/kvdb_table.h"
-#include "game/data/save.h"
+#include "game/data/save/save.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/draw/rounded.h"
@@ -35,6 +38,7 @@
 #include "game/match/settings.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -72,9 +76,16 @@ void loadDatabase()
     KVDB_clearTables();
     KVDB_resetStats();
     LANG_loadDatabaseFiles(INSTALL_language());
+    // Every road from here leads to a match set-up, which reads the tables:
+    // an install without its database images goes no further.
+    if (!KVDB_isAttached()) {
+        std::fprintf(stderr, "APP_feenter - the database images cannot be loaded: not installed correctly\n");
+        std::fflush(stderr);
+        APP_messagebox(nullptr, APP_messagetext(APP_MSG_NOTINSTALLED, -1), APP_OK, APP_ENDALWAYS);
+    }
     SAVE_loadSettings();
     FE_registerScreens();
-    FETM_initCup(0);
+    FETM_initCup(0, 0);
 }
 
 void giveSoundHooks()

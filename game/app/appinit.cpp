@@ -9,7 +9,7 @@
 #include "game/audio/audio.h"
 #include "game/audio/music.h"
 #include "game/comm/netgame.h"
-#include "game/data/save.h"
+#include "game/data/save/save.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/res/feres.h"
 #include "game/app/ctrl.h"

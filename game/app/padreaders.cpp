@@ -7,6 +7,7 @@
 #include "engine/input/joy.h"
 #include "engine/input/key.h"
 #include "engine/input/mouse.h"
+#include "game/fe/draw/fedraw.h"
 
 namespace {
 
@@ -71,6 +72,14 @@ void CONFIG_readmouse(InputDevice *, PadSample *sample)
 {
     int buttons = 0, x = 0, y = 0;
     MOUSE_getpos(&buttons, &x, &y);
+    // The front end reads the pointer on its page; when the page is drawn
+    // offset the point is moved onto it, and a point held off the page's
+    // margin brings the system cursor back with it.
+    if (FEDRAW_applyDrawOffset(&x, &y)) {
+        float offsetx = 0, offsety = 0;
+        FEDRAW_getDrawOffset(&offsetx, &offsety);
+        MOUSE_setpos(x + (int)offsetx, y + (int)offsety);
+    }
     sample->mouse = ((uint32_t)x & 0x7FF) | ((uint32_t)y & 0x7FF) << 11 | ((uint32_t)buttons & 3) << 22;
     sample->updated = 1;
 }

@@ -73,6 +73,8 @@ void AUD_matchstart()
     if (loaded && !practice())
         CHANT_load();
     AUD_freetemparchive();
+    if (!practice())
+        SPEECH_openresources();
     SETTINGS_setCommentaryLanguage(SETTINGS_get(), SPEECH_language());
     MatchAudioHooks hooks = {};
     if (SFX_isloaded()) {

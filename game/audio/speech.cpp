@@ -336,17 +336,33 @@ void SPEECH_update()
     }
 }
 
-void SPEECH_load()
+namespace {
+
+// The archive image, opened when speech is closed; null when it cannot be
+// had. With names, the match's teams and players are looked up in it.
+void openandname(bool names)
 {
-    if (!AUD_enabled(AUD_ENABLE_SPEECH))
+    if (!AUD_enabled(AUD_ENABLE_SPEECH) || (!names && g_speech.open))
         return;
     int32_t size = 0;
     void *image = INSTALL_loadfile(ARCHIVE, nullptr, 0, 0, 0, 0, &size);
     if (!image)
         return;
-    if (SPEECH_open(image, size))
+    if (SPEECH_open(image, size) && names)
         loadnames(image, size);
     MEM_free(image);
+}
+
+} // namespace
+
+void SPEECH_load()
+{
+    openandname(true);
+}
+
+void SPEECH_openresources()
+{
+    openandname(false);
 }
 
 int32_t SPEECH_isopen()

@@ -32,6 +32,10 @@ void SPEECH_applyvolume();
 // Opens the speech resources when closed, then takes the two teams' and
 // their players' name samples of the match being set up.
 void SPEECH_load();
+// Opens the speech resources when closed, without names: the match audio's
+// start does it, so that the commentary's language and the phrases' variant
+// counts are known before the match's load takes the names.
+void SPEECH_openresources();
 int32_t SPEECH_isopen();
 int32_t SPEECH_language();
 void SPEECH_free();

@@ -13,6 +13,7 @@
 #include "engine/thread/lock.h"
 
 #include <cstring>
+#include <deque>
 
 namespace {
 
@@ -28,6 +29,9 @@ struct NetgameState {
     int head = 0;
     int count = 0;
     NetLoopSource source = nullptr;
+    // Control values live on the main thread only.
+    std::deque<int32_t> controls;
+    int32_t protocol = 0;
 };
 NetgameState g_netgame;
 
@@ -109,6 +113,19 @@ int32_t NETGAME_control(int32_t command, void *pointer, int32_t value)
         return value >= 0 && value <= NETPEER_machines() && value < 8 ? 1 : 0;
     case 15:
         return NETPEER_inSession() ? NETPEER_machines() : 0;
+    case 28:
+        // Every machine receives its own control values as well.
+        if (NETPEER_inSession())
+            NETPEER_record(&value, (int32_t)sizeof value);
+        g_netgame.controls.push_back(value);
+        return value;
+    case 29:
+        if (g_netgame.controls.empty() || g_netgame.controls.front() != value)
+            return 0;
+        g_netgame.controls.pop_front();
+        return value;
+    case 30:
+        return g_netgame.controls.empty() ? 0 : g_netgame.controls.front();
     case 23:
         // The script's machines are always there: the barrier passes at once.
         return NETPEER_inSession();
@@ -146,4 +163,24 @@ void NETLOOP_setSource(NetLoopSource source)
 {
     LockHold hold(lock());
     g_netgame.source = source;
+}
+
+void NETLOOP_queueControl(int32_t value)
+{
+    g_netgame.controls.push_back(value);
+}
+
+void NETLOOP_clearControls()
+{
+    g_netgame.controls.clear();
+}
+
+void NETLOOP_setProtocolAvailable(int32_t available)
+{
+    g_netgame.protocol = available ? 1 : 0;
+}
+
+int32_t NETGAME_protocolAvailable()
+{
+    return g_netgame.protocol;
 }

@@ -17,5 +17,10 @@
 // came or it was longer than the buffer (then dropped), 33
 // (block, length) send a block reliably to the other machines, 34 and 35
 // (buffer, its size) take the next reliable block: its length, 0 when none
-// came or it was longer than the buffer (it is then dropped).
+// came or it was longer than the buffer (it is then dropped), 28 (value)
+// send a control value to every machine, this one included, 29 (value)
+// take the first received control value when it equals value (value, else
+// 0), 30 peek the first received control value (0 when none).
 int32_t NETGAME_control(int32_t command, void *pointer, int32_t value);
+// 1 when the selected network protocol can be used on this machine.
+int32_t NETGAME_protocolAvailable();

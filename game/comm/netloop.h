@@ -9,3 +9,10 @@
 // Fills the 72 bytes of the eight port records; null takes the source away.
 using NetLoopSource = void (*)(uint8_t *table);
 void NETLOOP_setSource(NetLoopSource source);
+
+// A control value another machine sent: received after those queued before.
+void NETLOOP_queueControl(int32_t value);
+// Forgets every control value not taken yet.
+void NETLOOP_clearControls();
+// Whether a protocol is available (the interim layer offers none: 0).
+void NETLOOP_setProtocolAvailable(int32_t available);

@@ -186,6 +186,7 @@ SETTINGS_BIT_FIELD(ContactTurn, kModeBits, 4)
 void SETTINGS_setLaunchOption(SettingsRecord *record, int32_t value) { put8(record, kLaunchOption, value); }
 void SETTINGS_setFixtureSpare(SettingsRecord *record, int32_t value) { put8(record, kFixtureSpare, value); }
 void SETTINGS_setFixtureC(SettingsRecord *record, int32_t value) { put8(record, kFixtureC, value); }
+int32_t SETTINGS_getFixtureC(const SettingsRecord *record) { return get8(record, kFixtureC); }
 void SETTINGS_setCupValue(SettingsRecord *record, int32_t value) { put8(record, kCupValue, value); }
 void SETTINGS_setDisplayLevelA(SettingsRecord *record, int32_t value) { put8(record, kDisplayLevelA, value); }
 

@@ -163,6 +163,7 @@ int32_t SETTINGS_getCommentaryLanguage(const SettingsRecord *record);
 void SETTINGS_setFixtureFlag(SettingsRecord *record, int32_t value);
 int32_t SETTINGS_getFixtureFlag(const SettingsRecord *record);
 void SETTINGS_setFixtureC(SettingsRecord *record, int32_t value);
+int32_t SETTINGS_getFixtureC(const SettingsRecord *record);
 
 // Rules bits (offset 63) and mode bits (offset 64): setters store value & 1,
 // getters read a one-bit signed field, so a set bit reads -1.

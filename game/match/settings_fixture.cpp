@@ -16,6 +16,23 @@ void SETTINGS_setContinentalFlag(SettingsRecord *record, int32_t value)
     SETTINGS_setFixtureC(record, value);
 }
 
+int32_t SETTINGS_getFixtureKind(const SettingsRecord *record)
+{
+    return SETTINGS_getFixtureA(record);
+}
+
+int32_t SETTINGS_getPreviousRoundCode(const SettingsRecord *record)
+{
+    return SETTINGS_getFixtureB(record);
+}
+
+// The continental byte is 0 or 32 once a competition wrote it; its default
+// (3) is no mark.
+int32_t SETTINGS_getFixtureMark(const SettingsRecord *record)
+{
+    return (SETTINGS_getFixtureC(record) & 32) != 0;
+}
+
 void SETTINGS_setExtraResultFlag(SettingsRecord *record, int32_t value)
 {
     SETTINGS_setResultWord(record, value);

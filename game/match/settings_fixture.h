@@ -13,6 +13,11 @@ void SETTINGS_setFirstRoundKind(SettingsRecord *record, int32_t value);
 void SETTINGS_setFixturePosition(SettingsRecord *record, int32_t value);
 // 0 or 32 (fixture word C).
 void SETTINGS_setContinentalFlag(SettingsRecord *record, int32_t value);
+// What the introduction reads of them: the fixture position, the first
+// match's round kind, and the continental flag.
+int32_t SETTINGS_getFixtureKind(const SettingsRecord *record);
+int32_t SETTINGS_getPreviousRoundCode(const SettingsRecord *record);
+int32_t SETTINGS_getFixtureMark(const SettingsRecord *record);
 // Set by the match flow when the result needed more than the match (the result word).
 void SETTINGS_setExtraResultFlag(SettingsRecord *record, int32_t value);
 int32_t SETTINGS_getExtraResultFlag(const SettingsRecord *record);

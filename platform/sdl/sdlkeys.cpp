@@ -168,3 +168,16 @@ void SDLKEY_setlock(int lock, int on)
         mods &= ~g_lockmods[lock];
     SDL_SetModState((SDL_Keymod)mods);
 }
+
+void SDLKEY_typeoflayout(int rightofp, int leftofbackspace, int *type, int *subtype)
+{
+    const bool jis = rightofp == SDLK_AT && leftofbackspace == SDLK_CARET;
+    *type = jis ? 7 : 4;
+    *subtype = jis ? 3329 : 0;
+}
+
+void SDLKEY_keyboardtype(int *type, int *subtype)
+{
+    SDLKEY_typeoflayout(SDL_GetKeyFromScancode(SDL_SCANCODE_LEFTBRACKET), SDL_GetKeyFromScancode(SDL_SCANCODE_EQUALS),
+                        type, subtype);
+}

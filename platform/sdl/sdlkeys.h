@@ -16,3 +16,12 @@ int SDLKEY_vkey(int sdlscancode, int numlock);
 // (1 on). setlock: sets it as the keyboard's modifier state.
 int SDLKEY_getlock(int lock);
 void SDLKEY_setlock(int lock, int on);
+
+// The keyboard's type and subtype as the game asks for them: 7 with subtype
+// 3329 for a Japanese (JIS) layout, else 4 (the enhanced 101/102-key
+// keyboard) with subtype 0. SDL names no keyboard type, so the layout of two
+// keys tells: on JIS the key right of P gives '@' and the key left of
+// Backspace '^'.
+void SDLKEY_keyboardtype(int *type, int *subtype);
+// The same from the characters those two keys give.
+void SDLKEY_typeoflayout(int rightofp, int leftofbackspace, int *type, int *subtype);

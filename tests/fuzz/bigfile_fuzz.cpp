@@ -1,7 +1,8 @@
 // Fuzz entry for BIG archives read from disk: any bytes, written to a file,
 // read back as a header and opened as a persistent archive. A header block
-// must hold exactly what its header claims (or the whole of a small file),
-// and every entry read through the archive must come from inside it.
+// must hold exactly what its header claims when that runs past the first
+// read, else the first read (the whole of a smaller file), and every entry
+// read through the archive must come from inside it.
 #include "engine/file/big.h"
 #include "engine/file/file.h"
 #include "engine/file/fileload.h"
@@ -17,6 +18,9 @@
 #include <unistd.h>
 
 namespace {
+
+// The bytes a header's load reads first.
+constexpr size_t FIRST_READ = 2704;
 
 void require(bool condition)
 {
@@ -73,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (header) {
         size_t held = (size_t)MEM_blocksize(header);
         require(held <= size && BIG_kind(header, held) != 0);
-        require(held == BIG_headersize(header, held) || (held == size && BIG_headersize(header, held) <= held));
+        const size_t first = size < FIRST_READ ? size : FIRST_READ;
+        require(held == BIG_headersize(header, held) || (held == first && BIG_headersize(header, held) <= held));
         MEM_free(header);
     }
     readentries(data, size);

@@ -96,10 +96,11 @@ function extreme(row, most,    i, e) {
   g0 = score + 0; g1 = substr(score, index(score, ",") + 1) + 0
   stats = substr(json, index(json, "\"stats\":["))
   split(stats, side, "},{")
-  shots = 0; onTarget = 0; tried = 0; done = 0; corners = 0; cards = 0
+  shots = 0; onTarget = 0; tried = 0; done = 0; received = 0; corners = 0; cards = 0
   for (s = 1; s <= 2; s++) {
     shots += field(side[s], "shots"); onTarget += field(side[s], "onTarget")
     tried += field(side[s], "passesTried"); done += field(side[s], "passesCompleted")
+    received += field(side[s], "passesReceived")
     corners += field(side[s], "corners"); cards += field(side[s], "cards")
     rating[s] = field(side[s], "rating")
   }
@@ -108,6 +109,7 @@ function extreme(row, most,    i, e) {
   add("goalless", g0 + g1 == 0 ? 100 : 0)
   add("shots", shots); add("onTarget", onTarget)
   add("passes", tried); add("completed", tried ? 100 * done / tried : 0)
+  add("received", tried ? 100 * received / tried : 0)
   add("corners", corners); add("fouls", fouls); add("incidents", incidents); add("cards", cards)
   add("offsides", offsides); add("penalties", penalties)
   diff = rating[1] - rating[2]
@@ -123,6 +125,7 @@ END {
          "closeGoals|goals, ratings within 5|0|9|max;shots|shots|20|30|mean;" \
          "onTarget|shots on target|7|10|mean;" \
          "passes|passes tried|700|1100|mean;completed|passes completed, %|75|88|mean;" \
+         "received|passes to the meant receiver, %|-|-|-;" \
          "corners|corners|7|13|mean;fouls|fouls called|15|26|mean;incidents|foul on player incidents|-|-|-;" \
          "cards|cards|2|5|mean;offsides|offsides|2|5|mean;penalties|penalties|0.05|-|mean;" \
          "strongerWins|stronger side (4+) wins, %|55|-|mean"

@@ -8,14 +8,27 @@
 // frame's update, as a screen would; "FRAME key CODE" types a key word and
 // "FRAME pointer X Y [left] [right]" moves the pointer (with its buttons
 // held) from that frame on, through the scripted keyboard and mouse.
+// "FRAME msgbox KIND TEXT" opens a message box of that kind over the top
+// screen with the rest of the line as its text (kind 11 the list question,
+// whose later lines are fixed; kind 6 closes itself after 100 frames).
 // --png OUT draws every frame off screen at 640 x 480 x 16 with the data
-// folder's fonts and writes the last one.
+// folder's fonts and writes the last one; --shot N:OUT writes frame N's
+// (more than one may be asked). --lang N reads the database and texts of
+// language N, and the fonts, as the front end's entry does; --mode N sets
+// the front end's game mode before the first screen.
 #include "engine/mem/heap.h"
 #include "engine/file/pack.h"
+#include "engine/file/filesys.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/window.h"
 #include "engine/timer/timer.h"
 #include "game/app/ctrl.h"
+#include "game/data/db/kvdb_table.h"
+#include "game/data/fetm/fetm.h"
+#include "game/data/save/save.h"
+#include "game/fe/screens/teamsel.h"
+#include "game/fe/text/lang.h"
+#include "game/match/settings.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/fetrace.h"
@@ -24,7 +37,10 @@
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/draw/fontman.h"
 #include "game/fe/draw/rounded.h"
+#include "game/fe/kinds/msgbox.h"
 #include "game/fe/res/feres.h"
+#include "game/fe/text/lang.h"
+#include "game/data/db/kvdb_table.h"
 #include "tools/felab/fedrawlab.h"
 #include "tools/toolfile/toolfile.h"
 #include "tools/zant-match/inputscript.h"
@@ -67,7 +83,11 @@ int32_t standinScreen(Screen *screen, int32_t message, intptr_t object, intptr_t
 }
 
 constexpr int TICKS_PER_FRAME = 2;
+constexpr int LANGUAGES = 14;
+constexpr int32_t MSGBOX_LASTKIND = 11, MSGBOX_TIMEDKIND = 6, MSGBOX_LISTKIND = 11;
+constexpr uint32_t TIMED_FRAMES = 100;
 constexpr int32_t HEAP_BYTES = 32 << 20;
+constexpr int32_t PERMANENT_BYTES = 1 << 20;
 
 struct Options {
     std::string data = ".";
@@ -77,12 +97,19 @@ struct Options {
     int frames = 100;
     bool trace = false;
     std::string png;
+    // With a language the database and its texts are loaded as the game
+    // loads them; a game mode is then set before the first screen.
+    int language = -1;
+    int mode = -1;
+    std::vector<std::pair<uint32_t, std::string>> shots;
+    bool draws() const { return !png.empty() || !shots.empty(); }
 };
 
 struct Request {
     uint32_t frame;
     std::string command;
     std::string name;
+    std::u16string text; // a message box's
 };
 
 // What the scripted keyboard and mouse report at a frame.
@@ -104,9 +131,31 @@ Lab g_lab;
 int usage()
 {
     std::fputs("usage: felab run [--data DIR] [--screen NAME] [--inmatch] [--script FILE] [--frames N] [--trace] [--png OUT]\n"
+               "                 [--shot N:OUT.png] [--language N] [--mode N]\n"
                "       felab draw SCRIPT OUT.png [--data DIR] [--bits 16|32] [--size WxH] [--language N] [--zones] [--3d]\n",
                stderr);
     return 2;
+}
+
+bool number(const char *text, int low, int high, int *out)
+{
+    char *end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (!*text || *end || v < low || v > high)
+        return false;
+    *out = (int)v;
+    return true;
+}
+
+// "N:OUT.png"
+bool shot(const char *text, Options *o)
+{
+    const char *colon = std::strchr(text, ':');
+    int frame = 0;
+    if (!colon || !colon[1] || !number(std::string(text, colon).c_str(), 0, 1 << 30, &frame))
+        return false;
+    o->shots.push_back({(uint32_t)frame, colon + 1});
+    return true;
 }
 
 bool parse(int argc, char **argv, Options *o)
@@ -130,6 +179,12 @@ bool parse(int argc, char **argv, Options *o)
             o->trace = true;
         else if (a == "--png" && more)
             o->png = argv[++i];
+        else if ((a == "--language" || a == "--lang") && more && number(argv[++i], 0, LANGUAGES - 1, &o->language))
+            continue;
+        else if (a == "--mode" && more && number(argv[++i], 0, 255, &o->mode))
+            continue;
+        else if (a == "--shot" && more && shot(argv[++i], o))
+            continue;
         else
             return false;
     }
@@ -292,6 +347,23 @@ bool readScriptFile(const std::string &file, std::string *error)
         bool request = command == "go" || command == "popup" || command == "back";
         char *end = nullptr;
         unsigned long at = std::strtoul(frame.c_str(), &end, 10);
+        if (command == "msgbox") {
+            char *kindEnd = nullptr;
+            long kind = std::strtol(name.c_str(), &kindEnd, 10);
+            if (frame.empty() || *end || name.empty() || *kindEnd || kind < 0 || kind > MSGBOX_LASTKIND) {
+                *error = file + ":" + std::to_string(number) + ": reads FRAME msgbox KIND TEXT (KIND 0.." +
+                         std::to_string(MSGBOX_LASTKIND) + ")";
+                return false;
+            }
+            std::string rest;
+            std::getline(words, rest);
+            std::u16string text;
+            for (char c : extra + rest)
+                text += (char16_t)(unsigned char)c;
+            g_lab.requests.push_back({(uint32_t)at, command, name, text});
+            input += "\n";
+            continue;
+        }
         if (command == "key" || command == "pointer") {
             std::stringstream again(line);
             std::vector<std::string> w;
@@ -317,10 +389,22 @@ bool readScriptFile(const std::string &file, std::string *error)
             *error = file + ":" + std::to_string(number) + ": a request reads FRAME go|popup NAME or FRAME back";
             return false;
         }
-        g_lab.requests.push_back({(uint32_t)at, command, name});
+        g_lab.requests.push_back({(uint32_t)at, command, name, {}});
         input += "\n";
     }
     return INPUT_parse(input, file, &g_lab.input, error);
+}
+
+void openBox(int32_t kind, const std::u16string &text)
+{
+    // The box measures its text at once, between frames, where the game's
+    // text path is the driver's; felab has none and draws in memory.
+    FM_setPath(FM_PATHSOFT);
+    if (kind == MSGBOX_LISTKIND) {
+        MSGBOX_showList(SCREEN_top(), text.c_str(), u"First choice", u"Second choice", u"Third choice", 0, "compete");
+        return;
+    }
+    MSGBOX_show(SCREEN_top(), text.c_str(), kind, kind == MSGBOX_TIMEDKIND ? TIMED_FRAMES : 0, 0, nullptr, 0);
 }
 
 void queueRequests()
@@ -328,7 +412,9 @@ void queueRequests()
     for (const Request &r : g_lab.requests) {
         if (r.frame != g_lab.frame)
             continue;
-        if (r.command == "back")
+        if (r.command == "msgbox")
+            openBox(std::atoi(r.name.c_str()), r.text);
+        else if (r.command == "back")
             FE_gotoScreen(nullptr, 0);
         else
             FE_gotoScreen(r.name.c_str(), r.command == "go" ? 0 : 1);
@@ -336,7 +422,7 @@ void queueRequests()
 }
 
 // The off-screen front end the game draws in its software mode.
-void startDrawing(const std::string &data)
+void startDrawing(const std::string &data, int32_t language)
 {
     DISPLAY_setsize(640, 480, 16);
     FM_init(5, 25, FM_PATHSOFT);
@@ -344,7 +430,7 @@ void startDrawing(const std::string &data)
     FEDRAW_initTextState();
     FEDRAW_initBoxTables();
     FEDRAW_createSurface();
-    FELAB_loadFonts(data, 0);
+    FELAB_loadFonts(data, language);
     FE_readPreferences();
 }
 
@@ -408,6 +494,23 @@ int draw(int argc, char **argv)
     return 0;
 }
 
+void loadDatabase(int language)
+{
+    // The user's saved games and settings, as the game finds them.
+    FILESYS_init(0, 0, 0);
+    SAVE_init();
+    SAVE_initFrontEnd();
+    KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
+    KVDB_clearTables();
+    KVDB_resetStats();
+    LANG_loadDatabaseFiles(language);
+    SETTINGS_setDefaults(SETTINGS_get(), 0);
+    FETM_initCup(0, 0);
+    // The language's default teams on both sides, as a match would find them.
+    TEAMSEL_defaultTeams();
+    TEAMSEL_buildMatchSides();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -429,7 +532,9 @@ int main(int argc, char **argv)
         return 1;
     }
     std::string root = o.data + "/data/";
-    FERES_init(0, (root + "cmn/fe/").c_str(), (root + (o.inmatch ? "beart/" : "feart/")).c_str(), "user/");
+    // The language images live in the permanent pool, as in the program.
+    FERES_init(PERMANENT_BYTES, (root + "cmn/fe/").c_str(), (root + (o.inmatch ? "beart/" : "feart/")).c_str(),
+               "user/");
     FERES_setLoadHook(0, loadPlain);
     FERES_setLoadHook(1, loadUnpacked);
     FERES_setExistsHook(exists);
@@ -440,11 +545,26 @@ int main(int argc, char **argv)
     CTRL_registerDevice(2, 2, 0, readMouse, nullptr);
     if (o.trace)
         FETRACE_set(watch);
-    if (!o.png.empty())
-        startDrawing(o.data);
+    if (o.language >= 0)
+        loadDatabase(o.language);
+    if (o.draws())
+        startDrawing(o.data, o.language < 0 ? 0 : o.language);
     FE_init(o.inmatch ? 1 : 0);
+    // Without a language asked for, the club database the team screens
+    // list, in the install's language.
+    if (o.language < 0) {
+        KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
+        KVDB_clearTables();
+        LANG_loadDatabaseFiles(SETTINGS_getLanguage(SETTINGS_get()));
+    }
+    // The database's language change reloads the fonts through the game's
+    // own folders; felab's come from the data folder given.
+    if (o.draws())
+        FELAB_loadFonts(o.data, o.language < 0 ? 0 : o.language);
     FE_registerScreens();
     SCREEN_register("standin", standinScreen, GROUP_ARTROOT);
+    if (o.mode >= 0)
+        FE_setGameMode(o.mode);
     if (o.trace)
         FEOBJ_send(WIDGET_soundObject(), 1703, (intptr_t)playSound, 2);
     if (!o.screen.empty())
@@ -455,13 +575,21 @@ int main(int argc, char **argv)
         CTRL_command(2, nullptr, 0);
         CTRL_command(3, nullptr, 0);
         queueRequests();
-        FE_update();
-        if (!o.png.empty())
+        // The frame is open while the screens update: a list filled then
+        // measures its texts with fonts the frame's driver makes.
+        if (o.draws())
             FEDRAW_beginFrame();
+        FE_update();
         FE_sendTopScreen(0);
         FE_sendTopScreen(2);
-        if (!o.png.empty())
+        if (o.draws())
             FEDRAW_endFrame();
+        for (const auto &s : o.shots) {
+            if (s.first == g_lab.frame && !writeFrame(s.second, &error)) {
+                std::fprintf(stderr, "felab: %s\n", error.c_str());
+                return 1;
+            }
+        }
     }
     if (!o.png.empty() && !writeFrame(o.png, &error)) {
         std::fprintf(stderr, "felab: %s\n", error.c_str());

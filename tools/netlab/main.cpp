@@ -8,10 +8,19 @@
 //                [--no-dialtone] [--drop-after S] [--seconds N]
 //   netlab link --device PATH [--modem --answer | --modem --dial NUMBER]
 //               --packets K [--seconds N]
+//   netlab lobby host --name NAME [--max N] [--password P]
+//   netlab lobby browse [--ticks T]
+//   netlab lobby join N|ADDRESS [--password P]
+//   netlab lobby players N|ADDRESS [--password P]
+//     each with [--protocol udp|ipx|tcp] [--port P] [--seconds S] [--link K]
+//   netlab relay --listen PORT --to ADDRESS:PORT --seed S [--loss P] [--dup P]
+//                [--reorder N] [--delay TICKS] [--corrupt P] [--seconds S]
 // Faults are percentages of writes, each way; reordering lets a write be
 // overtaken by up to 3 later ones; corrupt datagrams are discarded by the
 // wire's own checksum, as UDP does, while a stream delivers them.
 #include "tools/netlab/lines.h"
+#include "tools/netlab/lobby.h"
+#include "tools/netlab/relay.h"
 #include "tools/netlab/netlab.h"
 
 #include <cstdio>
@@ -28,7 +37,13 @@ int usage()
                "       netlab modem --lines N [--numeric] [--busy] [--no-answer] [--no-dialtone]\n"
                "                    [--drop-after S] [--seconds N]\n"
                "       netlab link --device PATH [--modem --answer | --modem --dial NUMBER] --packets K\n"
-               "                   [--seconds N]\n",
+               "                   [--seconds N]\n"
+               "       netlab lobby host --name NAME [--max N] [--password P]\n"
+               "       netlab lobby browse [--ticks T]\n"
+               "       netlab lobby join|players N|ADDRESS [--password P]\n"
+               "         each with [--protocol udp|ipx|tcp] [--port P] [--seconds S] [--link K]\n"
+               "       netlab relay --listen PORT --to ADDRESS:PORT --seed S [--loss P] [--dup P]\n"
+               "                    [--reorder N] [--delay TICKS] [--corrupt P] [--seconds S]\n",
                stderr);
     return 2;
 }
@@ -119,6 +134,18 @@ int main(int argc, char **argv)
         return modem(argc, argv);
     if (argc >= 2 && std::string(argv[1]) == "link")
         return link(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "relay") {
+        RelayOptions options;
+        if (!RELAY_parse(argc, argv, &options))
+            return usage();
+        return NETLAB_relay(options);
+    }
+    if (argc >= 2 && std::string(argv[1]) == "lobby") {
+        LobbyOptions options;
+        if (!NLLOBBY_parse(argc, argv, &options))
+            return usage();
+        return NETLAB_lobby(options);
+    }
     if (argc < 2 || std::string(argv[1]) != "layers")
         return usage();
     NetlabOptions options;

@@ -5,13 +5,18 @@
 // device will pass next. So a seed gives the same file on every machine.
 #include "tools/zant-match/audiorun.h"
 
+#include "engine/file/asyncfile.h"
+#include "engine/file/filesys.h"
 #include "engine/sys/rand.h"
 #include "engine/timer/timer.h"
 #include "game/audio/maud.h"
 #include "game/audio/snd/snd.h"
 #include "game/audio/snd/sndlib.h"
+#include "game/audio/srm.h"
 #include "game/match/ai.h"
 #include "game/match/matchtime.h"
+#include "tools/zant-match/commlog.h"
+#include "platform/audio/memory/sndmem.h"
 #include "platform/audio/snddev.h"
 #include "platform/audio/wav/sndwav.h"
 
@@ -29,6 +34,7 @@ struct AudioRun {
     int64_t timerTicks;
     uint32_t startTick;
     std::FILE *cueLog;
+    std::FILE *commentaryLog;
 };
 AudioRun g_audio;
 
@@ -57,8 +63,18 @@ bool ARUN_parseList(const char *text, int32_t n, int32_t max, int32_t *out)
 bool ARUN_start(const AudioRunOptions &o, std::string *error)
 {
     g_audio = {};
-    if (o.wavPath.empty() && !o.live)
+    if (o.wavPath.empty() && !o.live && o.commentaryLog.empty())
         return true;
+    if (!o.commentaryLog.empty()) {
+        if (!CLOG_loadTexts(std::string(ZANT_ASSETS) + "/audio/speech/english/phrases.txt", error))
+            return false;
+        g_audio.commentaryLog = std::fopen(o.commentaryLog.c_str(), "w");
+        if (!g_audio.commentaryLog) {
+            *error = "cannot write the commentary log " + o.commentaryLog;
+            return false;
+        }
+        CLOG_start(g_audio.commentaryLog);
+    }
     if (!o.cueLog.empty()) {
         g_audio.cueLog = std::fopen(o.cueLog.c_str(), "w");
         if (!g_audio.cueLog) {
@@ -67,13 +83,17 @@ bool ARUN_start(const AudioRunOptions &o, std::string *error)
         }
         MAUD_setCueLog(g_audio.cueLog);
     }
-    g_audio.manual = !o.wavPath.empty() && !o.live;
+    g_audio.manual = (!o.wavPath.empty() || !o.commentaryLog.empty()) && !o.live;
     // The cues' draws come from the engine's generator: each run starts it
     // where a fresh program does.
     RAND_seed(0);
-    if (g_audio.manual) {
+    if (g_audio.manual && !o.wavPath.empty()) {
         SNDDEV_setwav(o.wavPath.c_str(), 1);
         SNDDEV_use(&SNDDEV_wav);
+    } else if (g_audio.manual) {
+        SNDDEV_memreset();
+        SNDDEV_memswitches()->dropframes = 1;
+        SNDDEV_use(&SNDDEV_memory);
     }
     SoundOptions options;
     if (SND_getoptions(&options) >= 0) {
@@ -83,6 +103,10 @@ bool ARUN_start(const AudioRunOptions &o, std::string *error)
     AUD_defaults();
     for (int32_t i = 0; i < AUD_PARTS; i++)
         AUD_getdefaults()->enable[i] = o.enable[i];
+    // Chants, speech and jingles come through the stream request manager
+    // and the asynchronous loader, as in the program.
+    ASYNCFILE_init(8, 0);
+    SRM_init();
     AUD_setheapsize(AUD_HEAPBYTES);
     AUD_startsystem();
     if (!AUD_isstarted()) {
@@ -103,6 +127,9 @@ void ARUN_frame()
 {
     if (!g_audio.active || !g_audio.manual)
         return;
+    // The file threads' loads land before the frame looks at them, so the
+    // same seed hears them on the same frame.
+    FILESYS_waitidle();
     uint32_t tickRate = MATCH_getTickRate();
     tickRate = tickRate ? tickRate : 60;
     uint64_t ticks = AI_getTickCount();
@@ -121,7 +148,10 @@ bool ARUN_stop(std::string *error)
 {
     if (!g_audio.active)
         return true;
+    SRM_cancelall();
     AUD_stopsystem();
+    SRM_shutdown();
+    ASYNCFILE_shutdown();
     if (g_audio.manual) {
         TIMER_release();
         SNDDEV_use(nullptr);
@@ -129,6 +159,9 @@ bool ARUN_stop(std::string *error)
     MAUD_setCueLog(nullptr);
     if (g_audio.cueLog)
         std::fclose(g_audio.cueLog);
+    CLOG_start(nullptr);
+    if (g_audio.commentaryLog)
+        std::fclose(g_audio.commentaryLog);
     bool ok = !(g_audio.manual && SNDDEV_wavfailed());
     if (!ok)
         *error = "the WAV file was not written whole";

@@ -11,6 +11,7 @@
 struct AudioRunOptions {
     std::string wavPath;  // empty: no WAV
     std::string cueLog;   // empty: none
+    std::string commentaryLog; // empty: none; without a WAV the sound goes to memory
     int32_t rate = 22050;
     int32_t options[AUD_OPTIONCOUNT] = {100, 100, 100, 100, 100, 100, 100, 100, 100};
     int32_t enable[AUD_PARTS] = {1, 1, 1, 1, 1, 1, 1};

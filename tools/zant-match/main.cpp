@@ -11,16 +11,23 @@
 //              [--practice TYPE [--attackers N] [--defenders N]]
 //              [--replay TICK:FRAMES[:SPEED]] [--save-highlight SLOT] [--highlight SLOT]
 //              [--audio OUT.wav [--rate R]] [--audio-options L0,...,L8]
-//              [--audio-enable W0,...,W6] [--cue-log FILE]
+//              [--audio-enable W0,...,W6] [--cue-log FILE] [--commentary-log FILE]
 // --audio writes what the match sounds like to a WAV file, on a clock that
 // follows the match (the same bytes for the same seed), at --rate (22050
 // unless said), with the nine option levels and seven enable switches given
 // (so one category can be heard alone); --cue-log writes each call of the
 // match audio cues' hooks as "TICK SLOT ARGS". --window also plays the
-// match's sound, through the device ZANT_AUDIO names.
+// match's sound, through the device ZANT_AUDIO names. --commentary-log
+// writes a line for every phrase handed to the speech layer: "TICK pPERIOD
+// MM:SS ID vVARIANT QUEUE|say MODE accepted|refused TEXT" (mode "-" when the
+// linking rules refused it first), on the same clock as --audio, into
+// memory when no WAV is asked for.
 // Per period its kind, length, end tick, display clock and score; then the
 // score and the statistics (possession, also by thirds of the pitch, balls
-// won, passes completed of those tried, shots). --print-events prints every
+// won, passes completed of those tried, shots). A pass is completed when
+// the next player to take the ball is a team-mate of the passer; --json
+// also counts, as "passesReceived", those the receiver it was meant for
+// took. --print-events prints every
 // event and, as it happens, the play: possession changes, passes with their
 // kicker, receiver and outcome, shots, goals and balls out, and the
 // referee's decisions, restarts, cards and period results. --trace prints
@@ -91,7 +98,7 @@ const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [-
                      "                  [--practice 0..4 [--attackers 0..10] [--defenders 0..10]]\n"
                      "                  [--replay TICK:FRAMES[:SPEED]] [--save-highlight 0..29] [--highlight 0..29]\n"
                      "                  [--audio OUT.wav] [--rate 11025..48000] [--audio-options L0,...,L8]\n"
-                     "                  [--audio-enable W0,...,W6] [--cue-log FILE]\n"
+                     "                  [--audio-enable W0,...,W6] [--cue-log FILE] [--commentary-log FILE]\n"
                      "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n"
                      "  --home ID, --away ID: the database's teams (default 11 and 1)\n"
                      "  --trace T S: team 0 or 1, slot 0 to 10\n";
@@ -217,8 +224,8 @@ void printJson(const RunOptions &o, const RunResult &r)
             std::printf("%s%u.%u", third ? "," : "", thirdShare(side, third) / 10, thirdShare(side, third) % 10);
         std::printf("],\"possessionChanges\":%u", side.possessionChanges);
         std::printf(",\"onTarget\":%u,\"corners\":%u,\"setPlays\":%u", side.onTarget, side.corners, side.setPlays);
-        std::printf(",\"shots\":%u,\"passesTried\":%u,\"passesCompleted\":%u", side.shots, side.passesTried,
-                    side.passesCompleted);
+        std::printf(",\"shots\":%u,\"passesTried\":%u,\"passesCompleted\":%u,\"passesReceived\":%u", side.shots,
+                    side.passesTried, side.passesCompleted, side.passesReceived);
         std::printf(",\"saves\":%u,\"keeperHolds\":%u,\"keeperReleases\":%u,\"keeperKicks\":%u", side.saves,
                     side.keeperHolds, side.keeperReleases, side.keeperKicks);
         std::printf(",\"rating\":%d}", side.rating);
@@ -366,6 +373,8 @@ int main(int argc, char **argv)
             options.audio.live = true;
         } else if (word == "--audio" && more) {
             options.audio.wavPath = std::filesystem::absolute(argv[++i]).string();
+        } else if (word == "--commentary-log" && more) {
+            options.audio.commentaryLog = std::filesystem::absolute(argv[++i]).string();
         } else if (word == "--cue-log" && more) {
             options.audio.cueLog = std::filesystem::absolute(argv[++i]).string();
         } else if (word == "--rate" && more && number(argv[i + 1], 11025, 48000, &v)) {

@@ -66,8 +66,11 @@ void settlePass(const MatchPlayer *taker, const char *why)
         return;
     g_log.passer = nullptr;
     bool completed = taker && taker != passer && taker->team == passer->team;
-    if (completed)
+    if (completed) {
         g_log.counts[passer->team->index].passesCompleted++;
+        if (taker == g_log.receiver)
+            g_log.counts[passer->team->index].passesReceived++;
+    }
     line("pass from", passer);
     if (g_log.print) {
         if (g_log.receiver)

@@ -9,7 +9,8 @@
 
 struct PlayCounts {
     uint32_t passesTried;
-    uint32_t passesCompleted;
+    uint32_t passesCompleted; // his team kept the ball: the next to take it was a team-mate
+    uint32_t passesReceived;  // of those, the team-mate was the receiver the pass was meant for
     uint32_t shots;
     uint32_t corners;
     uint32_t possessionChanges; // the times the team took the ball from the other

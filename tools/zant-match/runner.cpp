@@ -140,7 +140,7 @@ RunRules resolveRules(const RunOptions &o, const SettingsRecord *fresh)
     r.randomFall = ruleOr(o.randomFall, SETTINGS_getRandomStoppage(fresh) != 0);
     r.strictness = ruleOr(o.strictness, SETTINGS_getRefereeStrictness(fresh));
     r.clockRule = ruleOr(o.clockRule, SETTINGS_getClockRule(fresh));
-    r.tieType = o.tieType;
+    r.tieType = ruleOr(o.tieType, SETTINGS_getTieType(fresh));
     return r;
 }
 
@@ -494,6 +494,7 @@ void collect(RunResult *result)
         const PlayCounts *play = PLAYLOG_counts(t);
         side.passesTried = play->passesTried;
         side.passesCompleted = play->passesCompleted;
+        side.passesReceived = play->passesReceived;
         side.shots = play->shots;
         side.corners = play->corners;
         side.setPlays = SETPLAY_startedCount(t);
@@ -571,16 +572,25 @@ void nearestMode(int32_t bits, int32_t *width, int32_t *height)
 
 bool play(const RunOptions &options, RunResult *result, std::string *error)
 {
-    if (!buildSides(options.home, options.away, error))
+    if (options.preparedSides) {
+        for (int32_t s = 0; s < 2; s++)
+            if (!MSETUP_getSide(s)->teamRecord) {
+                *error = "side " + std::to_string(s) + " was not prepared";
+                return false;
+            }
+    } else if (!buildSides(options.home, options.away, error)) {
         return false;
-    if (options.printKits)
-        printKits(options.home, options.away);
+    }
     for (int32_t s = 0; s < 2; s++) {
         const KvdbTeamRecord *team = MSETUP_getSide(s)->teamRecord;
         result->sides[s].rating = team ? team->overallRating : -1;
+        result->sides[s].team = team ? (int32_t)team->id : -1;
     }
+    if (options.printKits)
+        printKits(result->sides[0].team, result->sides[1].team);
     SETTINGS_selectMatchCopy(0);
-    SETTINGS_setDefaults(SETTINGS_get(), 0);
+    if (!options.preparedSides)
+        SETTINGS_setDefaults(SETTINGS_get(), 0);
     result->rules = resolveRules(options, SETTINGS_get());
     if (options.gameMode >= 0)
         SETTINGS_setGameMode(SETTINGS_get(), options.gameMode);

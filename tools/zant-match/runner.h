@@ -21,6 +21,10 @@ struct RunOptions {
     int32_t halves = -1;      // minutes a half, -1 the fixed settings' length
     int32_t home = 11;        // the database's team ids of the two sides
     int32_t away = 1;
+    // The two sides and the front end's settings record are prepared already
+    // (a competition's match): the runner neither rebuilds nor resets them,
+    // reads no home and away, and takes the rules not given from the record.
+    bool preparedSides = false;
     uint32_t step = 0;        // frames a step, 0 the AI update rate
     int32_t gameMode = -1;
     bool printEvents = false;
@@ -43,7 +47,7 @@ struct RunOptions {
     int32_t randomFall = -1; // the random stoppage countdown (mode bit 1)
     // The referee's strictness option 0..10 and the clock rule, -1 a fresh
     // record's; the tie type (0 unless said: a level match is drawn after
-    // its halves).
+    // its halves; -1 the record's).
     int32_t strictness = -1;
     int32_t clockRule = -1;
     int32_t tieType = 0;
@@ -107,7 +111,8 @@ struct RunSide {
     uint32_t fouls;
     uint32_t cards;
     uint32_t passesTried;
-    uint32_t passesCompleted;
+    uint32_t passesCompleted; // his team kept the ball
+    uint32_t passesReceived;  // the receiver it was meant for took it
     uint32_t shots;
     uint32_t onTarget; // the statistics' shots on target: goals and saved shots
     uint32_t corners;
@@ -116,6 +121,7 @@ struct RunSide {
     uint32_t saves;         // shots its goalkeeper stopped
     uint32_t keeperHolds, keeperReleases, keeperKicks;
     int32_t rating; // the database's overall rating of the team, -1 unknown
+    int32_t team;   // the database's id of the team that played, -1 unknown
 };
 
 struct RunResult {

@@ -13,7 +13,10 @@
 // minute halves (2 unless said) on the built install tree, the cup handed
 // over as the front end hands it. --career plays seasons until the career
 // ends and prints each season's table, promoted, relegated, qualification
-// and honours.
+// and honours. --fetm plays the pre-made season of --league ID (game mode
+// --mode N, 11 unless said) through the tournament front end, printing each
+// screen request; --slot N also saves it into that slot after every round
+// and loads it back.
 #include "tools/zant-season/seasonrun.h"
 #include "tools/zant-match/runner.h"
 
@@ -26,6 +29,8 @@
 #include "game/data/db/kvdb_image.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/kvdb_team.h"
+#include "game/data/fetm/fetm.h"
+#include "game/data/save/save.h"
 #include "game/data/tourn/tourn_results.h"
 #include "game/data/tourn/tourn_season.h"
 #include "game/fe/res/feres.h"
@@ -49,7 +54,8 @@ int usage()
 {
     std::fputs("usage: zant-season [--data DIR] --cup-type T [--team ID] [--seeds A,B,C,D,E,F] [--dump] [--json]\n"
                "                   [--replay-check] [--save-last FILE | --restore FILE]\n"
-               "                   [--matches [--halves MIN]] [--career]\n",
+               "                   [--matches [--halves MIN]] [--career]\n"
+               "       zant-season [--data DIR] --fetm --league ID [--team ID] [--mode N] [--slot N] [--dump]\n",
                stderr);
     return 2;
 }
@@ -119,21 +125,24 @@ SeasonMatch headlessMatch(int32_t halves, std::string *error)
     return [halves, error](TournamentRecord *cup, uint32_t goals[2]) {
         RunOptions options;
         options.halves = halves;
-        options.home = cup->fixtureInHand->homeTeam;
-        options.away = cup->fixtureInHand->awayTeam;
+        options.preparedSides = true;
+        options.tieType = -1;
         options.seed = cup->randomState[0] ^ (cup->randomState[1] << 16) ^ cup->historyCursor;
+        const int32_t home = cup->fixtureInHand->homeTeam, away = cup->fixtureInHand->awayTeam;
         RunResult result;
         bool played = RUN_match(options, &result, error);
-        // The match loads the database in its own language: the season's is put back.
+        // The match may load the database in its own language: the season's is put back.
         LANG_loadDatabaseFiles(0);
         if (!played) {
-            std::fprintf(stderr, "zant-season: match %d v %d not played: %s\n", options.home, options.away,
-                         error->c_str());
+            std::fprintf(stderr, "zant-season: match %d v %d not played: %s\n", home, away, error->c_str());
             return;
         }
         goals[0] = result.score[0];
         goals[1] = result.score[1];
-        std::printf("match %d v %d: %u-%u\n", options.home, options.away, goals[0], goals[1]);
+        std::printf("match %d v %d: %u-%u\n", result.sides[0].team, result.sides[1].team, goals[0], goals[1]);
+        if (result.sides[0].team != home || result.sides[1].team != away)
+            std::fprintf(stderr, "zant-season: fixture %d v %d played as %d v %d\n", home, away,
+                         result.sides[0].team, result.sides[1].team);
     };
 }
 
@@ -175,7 +184,8 @@ int main(int argc, char **argv)
     std::string folder = ZANT_INSTALL_TREE;
     SeasonOptions options;
     options.cupType = -1;
-    bool dump = false, json = false, replayCheck = false, matches = false, career = false;
+    bool dump = false, json = false, replayCheck = false, matches = false, career = false, fetm = false;
+    FetmRunOptions fetmOptions;
     int32_t halves = 2;
     std::string saveLast, restore;
     for (int i = 1; i < argc; ++i) {
@@ -188,6 +198,17 @@ int main(int argc, char **argv)
             matches = true;
         } else if (a == "--career") {
             career = true;
+        } else if (a == "--fetm") {
+            fetm = true;
+        } else if (a == "--league" && more && number(argv[i + 1], 0, 65535, &v)) {
+            fetmOptions.league = (int32_t)v;
+            ++i;
+        } else if (a == "--mode" && more && number(argv[i + 1], 0, 255, &v)) {
+            fetmOptions.mode = (int32_t)v;
+            ++i;
+        } else if (a == "--slot" && more && number(argv[i + 1], 0, 29, &v)) {
+            fetmOptions.slot = (int32_t)v;
+            ++i;
         } else if (a == "--halves" && more && number(argv[i + 1], 1, 45, &v) && RUN_validHalves((int32_t)v)) {
             halves = (int32_t)v;
             ++i;
@@ -221,6 +242,10 @@ int main(int argc, char **argv)
             return fail("cannot read " + restore);
         options.cupType = block.size() > 246 ? block[246] : 0;
     }
+    if (fetm) {
+        fetmOptions.team = options.team;
+        options.cupType = 0;
+    }
     if (options.cupType < 0 || (!saveLast.empty() && !restore.empty()))
         return usage();
     std::string home;
@@ -232,11 +257,14 @@ int main(int argc, char **argv)
     KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
     LANG_loadDatabaseFiles(0);
     int result = 0;
-    auto cup = std::make_unique<TournamentRecord>();
+    auto own = std::make_unique<TournamentRecord>();
+    TournamentRecord *cup = own.get();
     CupSetup setup;
+    if (fetm)
+        SAVE_init();
     if (!KVDB_isAttached()) {
         result = fail("the database of " + folder + " cannot be loaded");
-    } else if (!SEASON_makeSetup(options, &setup, &error)) {
+    } else if (!fetm && !SEASON_makeSetup(options, &setup, &error)) {
         result = fail(error);
     } else {
         KVDB_initStats(MEM_HIGH, 1000);
@@ -245,20 +273,27 @@ int main(int argc, char **argv)
         SeasonResult played;
         SeasonMatch match = matches ? headlessMatch(halves, &error) : SeasonMatch{};
         std::vector<CareerSeason> seasons;
-        if (career) {
-            seasons = SEASON_playCareer(cup.get(), setup, match);
+        if (fetm) {
+            played = SEASON_playFetm(fetmOptions, &error);
+            if (!error.empty())
+                result = fail(error);
+            cup = FETM_getCup();
+            options.cupType = TOURN_getType(cup);
+            setup = cup->setup;
+        } else if (career) {
+            seasons = SEASON_playCareer(cup, setup, match);
             played = seasons.empty() ? SeasonResult{} : seasons.back().played;
             printCareer(seasons, setup.userTeams[0]);
         } else if (matches)
-            played = SEASON_playMatches(cup.get(), setup, match);
+            played = SEASON_playMatches(cup, setup, match);
         else if (!restore.empty())
-            played = SEASON_resume(cup.get(), block);
+            played = SEASON_resume(cup, block);
         else if (!saveLast.empty())
-            played = SEASON_playSaving(cup.get(), setup, &block);
+            played = SEASON_playSaving(cup, setup, &block);
         else if (replayCheck)
-            played = (check = SEASON_replayCheck(cup.get(), setup)).played;
+            played = (check = SEASON_replayCheck(cup, setup)).played;
         else
-            played = SEASON_play(cup.get(), setup);
+            played = SEASON_play(cup, setup);
         if (!saveLast.empty()) {
             std::ofstream out(saveLast, std::ios::binary);
             out.write((const char *)block.data(), (std::streamsize)block.size());
@@ -274,11 +309,11 @@ int main(int argc, char **argv)
                         setup.seeds[2], setup.seeds[3], setup.seeds[4], setup.seeds[5],
                         played.finished ? "" : " (not finished)");
             for (int32_t n = 0; n < cup->compCount && n < TOURN_COMPS; ++n) {
-                int32_t w = TOURN_getWinner(cup.get(), n);
+                int32_t w = TOURN_getWinner(cup, n);
                 std::printf("competition %d winner: %d %s\n", n, w, shortName(w).c_str());
                 winners += (n ? "," : "") + std::to_string(w);
             }
-            std::vector<SeasonRow> table = SEASON_table(cup.get());
+            std::vector<SeasonRow> table = SEASON_table(cup);
             std::printf("%-5s %5s %-15s %3s %3s %3s %3s %4s %4s %4s\n", "place", "id", "short name", "P", "W", "D",
                         "L", "GF", "GA", "Pts");
             std::string rows;
@@ -296,7 +331,7 @@ int main(int argc, char **argv)
             }
             std::printf("fixtures booked: %d\n", cup->matchesBooked);
             std::printf("wall time: %.3f s\n", wall);
-            std::string text = SEASON_dump(cup.get());
+            std::string text = SEASON_dump(cup);
             if (dump)
                 std::fputs(text.c_str(), stdout);
             if (json) {

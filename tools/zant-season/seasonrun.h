@@ -78,3 +78,15 @@ std::vector<CareerSeason> SEASON_playCareer(TournamentRecord *cup, const CupSetu
 // standings and fixtures with dates and scores.
 std::string SEASON_dump(TournamentRecord *cup);
 std::vector<SeasonRow> SEASON_table(TournamentRecord *cup);
+
+// A pre-made season through the tournament front end: the league's season
+// for the team (0: the league's first) in the game mode, each screen request
+// printed; with a slot of 0..29 the cup is saved there after every round and
+// loaded back. The cup is the front end's own (FETM_getCup).
+struct FetmRunOptions {
+    int32_t league = 13;
+    int32_t team = 0;
+    int32_t mode = 11;
+    int32_t slot = -1;
+};
+SeasonResult SEASON_playFetm(const FetmRunOptions &options, std::string *error);

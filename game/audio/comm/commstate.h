@@ -2,6 +2,8 @@
 // record the commentary modules fill, with the per-team tallies.
 #pragma once
 
+#include "game/audio/comm/commphrases.h"
+
 #include <cstdint>
 
 struct MatchPlayer;
@@ -86,6 +88,24 @@ struct CommFacts {
     uint32_t restartMomentTick;
     uint32_t event106Seen;
     MatchPlayer *firstSubstitute;
+    uint32_t lastShootoutKicks;
+    // The result lines' own.
+    uint32_t titleDecided;
+    // The per-period words of the event commentary, cleared at each period
+    // restart (the moment words with them).
+    uint32_t lastFoulPhraseTick;
+    uint32_t lastPassPraiseTick;
+    uint32_t passChainTick;
+    uint32_t lastSaveTick;
+    uint32_t saveStreak;
+    uint32_t lastGoalTick;
+    uint32_t missedShot;
+    uint32_t beatMomentTick;
+    uint32_t clearMomentTick;
+    uint32_t missedShotMomentTick;
+    uint32_t skillMomentTick;
+    uint32_t lastAttackThirdTick;
+    uint32_t lastInterceptTick;
     // The time-mark check of the timed commentary.
     uint32_t timeMarkTick;
     uint32_t timeMarkSlot;
@@ -116,7 +136,27 @@ struct SpeechTracker {
     uint32_t silenceTicks;
 };
 
+constexpr int32_t COMM_QUEUES = 6;
+constexpr int32_t COMM_QUEUELENGTH = 20;
+
+struct PhraseHistory {
+    uint32_t lastSaidTick;
+    uint16_t timesSaid;
+};
+
+// What the phrase choice keeps over a whole match; the queues only live
+// through the call that fills and flushes them.
+struct CommCore {
+    PhraseHistory history[COMM_PHRASES];
+    uint16_t queue[COMM_QUEUES][COMM_QUEUELENGTH];
+    uint16_t queued[COMM_QUEUES];
+    uint16_t lastPhraseId;
+    uint32_t lastSaidTick;
+    uint32_t periodicCheckTick;
+};
+
 struct CommState {
+    CommCore core;
     CommFacts facts;
     CommKeptFacts kept;
     SpeechTracker tracker;

@@ -5,10 +5,10 @@
 #include "engine/mem/heap.h"
 #include "engine/sys/rand.h"
 #include "game/audio/audio.h"
+#include "game/audio/comm/commspeech.h"
 #include "game/audio/comm/commstate.h"
 #include "game/audio/commentary.h"
 #include "game/audio/crowd.h"
-#include "game/audio/speech.h"
 #include "game/audio/music.h"
 #include "game/match/ai.h"
 #include "game/match/team.h"
@@ -42,7 +42,7 @@ void MAUD_loadMatchAudio()
     // higher variants unused.
     int32_t most = 0;
     for (int32_t id = 0; id < MAUD_PHRASES; id++) {
-        int32_t n = SPEECH_phraseVariants((uint16_t)id);
+        int32_t n = COMM_speechLayer().variants((uint16_t)id);
         most = n > most ? n : most;
     }
     s.maxVariants = (uint8_t)(most > MAUD_PERMUTATION ? MAUD_PERMUTATION : most);

@@ -3,8 +3,8 @@
 #include "game/audio/maud/maudstate.h"
 
 #include "engine/sys/rand.h"
+#include "game/audio/comm/commspeech.h"
 #include "game/audio/comm/commstate.h"
-#include "game/audio/speech.h"
 #include "game/match/ai.h"
 #include "game/match/pitch.h"
 #include "game/match/settings.h"
@@ -117,7 +117,7 @@ void MAUD_shuffleVariants()
 uint16_t MAUD_pickVariant(uint16_t phraseId)
 {
     MaudState &s = MAUD_state();
-    int32_t n = SPEECH_phraseVariants(phraseId);
+    int32_t n = COMM_speechLayer().variants(phraseId);
     // Without recordings, or before any shuffle, no entry could end the walk.
     if (n <= 0 || s.maxVariants == 0 || phraseId >= MAUD_PHRASES)
         return 0;

@@ -8,7 +8,7 @@
 #include "game/data/db/kvdb_files.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/kvdb_text.h"
-#include "game/data/save.h"
+#include "game/data/save/save.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/core/feobj.h"

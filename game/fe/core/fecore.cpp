@@ -8,7 +8,7 @@
 #include "game/app/ctrl.h"
 #include "game/comm/fenet.h"
 #include "game/comm/netgame.h"
-#include "game/data/save.h"
+#include "game/data/save/save.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/input.h"
 #include "game/fe/core/screen.h"

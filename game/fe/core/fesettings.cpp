@@ -12,7 +12,7 @@
 #include "game/data/db/kvdb_files.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/msetup.h"
-#include "game/data/save.h"
+#include "game/data/save/save.h"
 #include "game/fe/core/widget.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/kinds/msgbox.h"

@@ -24,14 +24,22 @@ bool navigable(uint8_t kind)
     return kind == 2 || kind == 4 || kind == 8 || kind == 14;
 }
 
+// A layout's position as a whole number, truncated; a damaged layout's
+// value past the whole numbers (or none at all) is held within them.
+int32_t whole(float v)
+{
+    constexpr float BOUND = 1 << 30;
+    return v > -BOUND ? (v < BOUND ? (int32_t)v : (int32_t)BOUND) : (v == v ? -(int32_t)BOUND : 0);
+}
+
 int16_t centreX(const FrontEndObject *o)
 {
-    return (int16_t)((int32_t)o->width / 2 + (int32_t)o->x);
+    return (int16_t)(whole(o->width) / 2 + whole(o->x));
 }
 
 int16_t centreY(const FrontEndObject *o)
 {
-    return (int16_t)((int32_t)o->height / 2 + (int32_t)o->y);
+    return (int16_t)(whole(o->height) / 2 + whole(o->y));
 }
 
 bool usable(const NavEntry &e)

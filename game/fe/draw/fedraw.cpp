@@ -83,9 +83,24 @@ FedrawLayer &FEDRAW_layer()
     return g_layer;
 }
 
+// Far beyond any display, and small enough for the rasterisers' fixed
+// point. A damaged layout's NaN or infinite position lands out here too, to
+// be clipped away, rather than in an undefined conversion.
+constexpr float PIXEL_LIMIT = 16384.0f;
+
+float bounded(float v)
+{
+    return v > -PIXEL_LIMIT ? (v < PIXEL_LIMIT ? v : PIXEL_LIMIT) : -PIXEL_LIMIT;
+}
+
 int32_t FEDRAW_round(float v)
 {
-    return (int32_t)std::lround(v);
+    return (int32_t)std::lround(bounded(v));
+}
+
+int32_t FEDRAW_truncate(float v)
+{
+    return (int32_t)bounded(v);
 }
 
 uint32_t FEDRAW_premultiply(uint32_t argb)

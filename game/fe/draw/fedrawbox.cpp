@@ -16,6 +16,7 @@
 #include "game/present/y3d/y3d.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -40,10 +41,18 @@ uint32_t lerp(uint32_t a, uint32_t b, int32_t n, int32_t d)
     return out;
 }
 
+// A damaged layout can give a box no number at all: it is not drawn.
+bool finite(float a, float b, float c, float d)
+{
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) && std::isfinite(a + c) &&
+           std::isfinite(b + d);
+}
+
 void translucentBox(float x, float y, float w, float h, uint32_t c0)
 {
-    const int32_t points[8] = {(int32_t)x,       (int32_t)y,       (int32_t)(x + w), (int32_t)y,
-                               (int32_t)(x + w), (int32_t)(y + h), (int32_t)x,       (int32_t)(y + h)};
+    const int32_t left = FEDRAW_truncate(x), top = FEDRAW_truncate(y);
+    const int32_t right = FEDRAW_truncate(x + w), bottom = FEDRAW_truncate(y + h);
+    const int32_t points[8] = {left, top, right, top, right, bottom, left, bottom};
     if (FEDRAW_is8bit())
         WINDOW_drawpoly(TRANSLUCENT_INDEX, 4, points, 0, POLY_TRANSLUCENT);
     else
@@ -54,6 +63,8 @@ void translucentBox(float x, float y, float w, float h, uint32_t c0)
 
 void FEDRAW_fillBox(float x, float y, float w, float h, uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3)
 {
+    if (!finite(x, y, w, h))
+        return;
     const FedrawLayer &layer = FEDRAW_layer();
     x += layer.offsetx;
     y += layer.offsety;
@@ -84,6 +95,8 @@ void FEDRAW_fillBox(float x, float y, float w, float h, uint32_t c0, uint32_t c1
 
 void FEDRAW_frameBox(float x0, float y0, float x1, float y1, uint32_t colour)
 {
+    if (!finite(x0, y0, x1, y1))
+        return;
     if (FEDRAW_layer().mode3d) {
         const float w = x1 - x0 + 1, h = y1 - y0 + 1;
         Y3D_drawRect(x0, y0, 0.0f, w, 1, colour);
@@ -93,7 +106,7 @@ void FEDRAW_frameBox(float x0, float y0, float x1, float y1, uint32_t colour)
         return;
     }
     const uint32_t pixel = FEDRAW_is8bit() ? PAL_nearest(colour) : WINDOW_rgbtopixel(colour);
-    WINDOW_drawrect((int32_t)x0, (int32_t)y0, (int32_t)x1, (int32_t)y1, pixel);
+    WINDOW_drawrect(FEDRAW_truncate(x0), FEDRAW_truncate(y0), FEDRAW_truncate(x1), FEDRAW_truncate(y1), pixel);
 }
 
 void FEDRAW_gradientRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint32_t colours[4])

@@ -27,6 +27,9 @@ struct FedrawLayer {
 FedrawLayer &FEDRAW_layer();
 // Nearest integer, halves away from zero.
 int32_t FEDRAW_round(float v);
+// Truncated toward zero, as a plain conversion, and held within the same
+// bounds as FEDRAW_round.
+int32_t FEDRAW_truncate(float v);
 // R, G and B scaled by alpha / 255 (truncated), alpha kept.
 uint32_t FEDRAW_premultiply(uint32_t argb);
 // An 8-bit display: colours become palette indexes.

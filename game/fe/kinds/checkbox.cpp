@@ -21,20 +21,9 @@ int32_t readCheckBox(FrontEndObject *object, const uint8_t *bytes, uint32_t size
     return 1;
 }
 
-int32_t backState(const FrontEndObject *o)
-{
-    if (o->flags & FEOBJ_DISABLED)
-        return CHECK_DISABLED;
-    if (o->flags & FEOBJ_PRESSED)
-        return CHECK_PRESSED;
-    if (o->flags & FEOBJ_FOCUSED)
-        return CHECK_FOCUSED;
-    return CHECK_NORMAL;
-}
-
 void draw(FrontEndObject *o, CheckBox *c)
 {
-    TextureEntry *back = c->pictures[backState(o)];
+    TextureEntry *back = c->pictures[WIDGET_checkBoxBack(o)];
     FEDRAW_drawShape(back ? back : c->pictures[CHECK_NORMAL], o->x, o->y);
     FEDRAW_drawShape(c->pictures[c->checked == 1 ? CHECK_MARKON : CHECK_MARKOFF], o->x, o->y);
 }
@@ -97,4 +86,15 @@ int32_t WIDGET_checkBoxHandler(FrontEndObject *object, int32_t message, intptr_t
     default:
         return FEOBJ_defaultHandler(object, message, a, b);
     }
+}
+
+int32_t WIDGET_checkBoxBack(const FrontEndObject *o)
+{
+    if (o->flags & FEOBJ_DISABLED)
+        return CHECK_DISABLED;
+    if (o->flags & FEOBJ_PRESSED)
+        return CHECK_PRESSED;
+    if (o->flags & FEOBJ_FOCUSED)
+        return CHECK_FOCUSED;
+    return CHECK_NORMAL;
 }

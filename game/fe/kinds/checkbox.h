@@ -18,3 +18,6 @@ struct CheckBox {
 
 int32_t WIDGET_checkBoxHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b);
 const FeKindLayout *WIDGET_checkBoxLayout();
+// The back picture by state: disabled, pressed, focused, normal in that
+// precedence (a missing one draws the normal back).
+int32_t WIDGET_checkBoxBack(const FrontEndObject *object);

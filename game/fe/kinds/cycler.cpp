@@ -14,7 +14,6 @@ constexpr int32_t MSG_NEXT = 900, MSG_PREVIOUS = 901, MSG_SETCHOICE = 902, MSG_G
 constexpr int32_t MSG_LOCK = 906, MSG_UNLOCK = 907, MSG_AVAILABLE = 908, MSG_UNAVAILABLE = 909;
 constexpr uint32_t CHOICES_AT = 220, CHOICE_BYTES = 100;
 constexpr uint32_t CHARACTER_PART = 0xFFFF;
-enum : int32_t { STATE_NORMAL, STATE_FOCUSED, STATE_ON, STATE_DISABLED };
 
 int32_t readCycler(FrontEndObject *object, const uint8_t *bytes, uint32_t size, const LayoutReader *)
 {
@@ -65,22 +64,9 @@ void step(ChoiceCycler *c, int32_t direction)
     }
 }
 
-int32_t state(const FrontEndObject *o)
-{
-    if (o->state == 1)
-        return STATE_ON;
-    if (o->flags & FEOBJ_DISABLED)
-        return STATE_DISABLED;
-    if (o->flags & FEOBJ_PRESSED)
-        return STATE_ON;
-    if (o->flags & FEOBJ_FOCUSED)
-        return STATE_FOCUSED;
-    return STATE_NORMAL;
-}
-
 void draw(FrontEndObject *o, ChoiceCycler *c)
 {
-    int32_t s = state(o);
+    int32_t s = WIDGET_cyclerState(o);
     if (inRange(c, c->current))
         FEDRAW_drawShape(c->choices[c->current].pictures[s], o->x, o->y);
     const char16_t *caption = c->caption ? c->caption : (c->captionId ? LANG_text(c->captionId) : nullptr);
@@ -197,4 +183,17 @@ int32_t WIDGET_cyclerHandler(FrontEndObject *object, int32_t message, intptr_t a
     }
     FEOBJ_markDirty(object);
     return 0;
+}
+
+int32_t WIDGET_cyclerState(const FrontEndObject *o)
+{
+    if (o->state == 1)
+        return CYCLER_ON;
+    if (o->flags & FEOBJ_DISABLED)
+        return CYCLER_DISABLED;
+    if (o->flags & FEOBJ_PRESSED)
+        return CYCLER_ON;
+    if (o->flags & FEOBJ_FOCUSED)
+        return CYCLER_FOCUSED;
+    return CYCLER_NORMAL;
 }

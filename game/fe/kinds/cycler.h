@@ -10,6 +10,8 @@ struct TextureEntry;
 // Room for the choices of one cycler; a layout record with more is refused.
 constexpr int32_t CYCLER_CHOICES = 32;
 constexpr uint16_t CHOICE_AVAILABLE = 1;
+// A choice's picture and the caption's colour slot by state.
+enum : int32_t { CYCLER_NORMAL, CYCLER_FOCUSED, CYCLER_ON, CYCLER_DISABLED };
 
 struct CyclerChoice {
     uint16_t flags;
@@ -33,3 +35,6 @@ struct ChoiceCycler {
 
 int32_t WIDGET_cyclerHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b);
 const FeKindLayout *WIDGET_cyclerLayout();
+// The state whose picture and colour draw: on, disabled, pressed (as on),
+// focused, normal, in that precedence.
+int32_t WIDGET_cyclerState(const FrontEndObject *object);

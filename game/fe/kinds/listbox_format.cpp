@@ -21,6 +21,8 @@ const char16_t *skipBlanks(const char16_t *at)
     return at;
 }
 
+constexpr float BYTE_BOUND = 1 << 30;
+
 // An optional '-' and decimal digits; blanks may come first.
 float number(const char16_t **at)
 {
@@ -33,6 +35,15 @@ float number(const char16_t **at)
         value = value * 10.0f + (float)(*p++ - u'0');
     *at = p;
     return negative ? -value : value;
+}
+
+// A colour or font number as its byte: the low eight bits, as a whole
+// number's conversion keeps them. A longer number than any byte (digits
+// without end included) is held within the whole numbers first.
+uint8_t lowByte(float v)
+{
+    const float held = v < -BYTE_BOUND ? -BYTE_BOUND : (v > BYTE_BOUND ? BYTE_BOUND : v);
+    return (uint8_t)((int32_t)held & 0xFF);
 }
 
 // The template up to its closing brace, which stays unread; a '%' keeps the
@@ -102,12 +113,12 @@ bool parseColumn(const char16_t **at, ColumnFormat *column)
             break;
         case u'c':
             p++;
-            column->colour = (uint8_t)(int8_t)number(&p);
+            column->colour = lowByte(number(&p));
             column->given[GIVEN_COLOUR] = 1;
             break;
         case u'f':
             p++;
-            column->font = (int8_t)number(&p);
+            column->font = (int8_t)lowByte(number(&p));
             column->given[GIVEN_FONT] = 1;
             break;
         case u'a': {

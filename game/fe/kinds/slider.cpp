@@ -160,22 +160,9 @@ void tick(FrontEndObject *o, Slider *s, const uint32_t *pointer)
     s->lastY = s->pointerY;
 }
 
-int32_t backState(const FrontEndObject *o)
-{
-    if (o->state == 1)
-        return SLIDER_BACKON;
-    if (o->flags & FEOBJ_FOCUSED)
-        return SLIDER_BACKFOCUSED;
-    if (o->flags & FEOBJ_PRESSED)
-        return SLIDER_BACKON;
-    if (o->flags & FEOBJ_DISABLED)
-        return SLIDER_BACKDISABLED;
-    return SLIDER_BACKNORMAL;
-}
-
 void draw(FrontEndObject *o, Slider *s)
 {
-    FEDRAW_drawShape(s->pictures[backState(o)], o->x + s->backX, o->y + s->backY);
+    FEDRAW_drawShape(s->pictures[WIDGET_sliderBack(o)], o->x + s->backX, o->y + s->backY);
     FEDRAW_drawShape(s->pictures[SLIDER_KNOB], o->x + s->knobX, o->y + s->knobY);
 }
 
@@ -263,4 +250,17 @@ int32_t WIDGET_sliderHandler(FrontEndObject *object, int32_t message, intptr_t a
     default:
         return FEOBJ_defaultHandler(object, message, a, b);
     }
+}
+
+int32_t WIDGET_sliderBack(const FrontEndObject *o)
+{
+    if (o->state == 1)
+        return SLIDER_BACKON;
+    if (o->flags & FEOBJ_FOCUSED)
+        return SLIDER_BACKFOCUSED;
+    if (o->flags & FEOBJ_PRESSED)
+        return SLIDER_BACKON;
+    if (o->flags & FEOBJ_DISABLED)
+        return SLIDER_BACKDISABLED;
+    return SLIDER_BACKNORMAL;
 }

@@ -29,3 +29,6 @@ struct Slider {
 
 int32_t WIDGET_sliderHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b);
 const FeKindLayout *WIDGET_sliderLayout();
+// The back picture by state: on, focused, pressed (as on), disabled, normal
+// in that precedence.
+int32_t WIDGET_sliderBack(const FrontEndObject *object);

@@ -2,8 +2,13 @@
 #include "game/fe/core/fe.h"
 
 #include "game/fe/screens/controller.h"
+#include "game/fe/screens/debugger.h"
 #include "game/fe/screens/fevideo.h"
+#include "game/fe/screens/multi.h"
+#include "game/fe/screens/options.h"
+#include "game/fe/screens/saves.h"
 #include "game/fe/screens/start/menu.h"
+#include "game/fe/screens/teamsel.h"
 #include "game/fe/kinds/msgbox.h"
 
 void FE_registerScreens()
@@ -16,8 +21,20 @@ void FE_registerScreens()
     MENU_registerInside();
     matchsel();
     MENU_registerMstourn();
+    MENU_registerCustmain();
+    TEAMSEL_registerFriendly();
+    TEAMSEL_registerGolden();
+    TEAMSEL_registerTraining();
+    TEAMSEL_registerTournament();
+    COMP_registerCampaignTeam();
     CREDITS_register();
     LOADSCR_register();
     CONTROLLER_register();
+    OPTIONS_register();
+    MULTI_register();
+    MENU_registerDebugger();
+    SAVESCR_registerLoad();
+    SAVESCR_registerHighlights();
+    SAVESCR_registerSave();
     MSGBOX_register();
 }

@@ -10,9 +10,11 @@
 
 // Screen messages of the screens that the framework's list does not name.
 enum : int32_t {
+    SMSG_FOCUSMOVED = 19,
     SMSG_INPUTKEY = 26,
     SMSG_NAVBUTTON = 31,
     SMSG_CONTROLLER = 32,
+    SMSG_FLOWNOTICE = 34,
     SMSG_ANYINPUT = 39,
 };
 

@@ -424,8 +424,16 @@ void PLAYER_handleRace(MatchPlayer *p)
         setStep(p, 0);
     for (;;) {
         if (p->stateStep == 0) {
-            if (!::plan(p))
+            if (!::plan(p)) {
+                // A ball at rest meets nobody and no new flight will come:
+                // waiting for one would hold him, and every player who
+                // leaves the ball to him, still for the rest of the match.
+                if (MATCH_getBall()->speed == 0) {
+                    RACE_set(p, -1, -RACE_CLEAR);
+                    PLAYER_setDefaultState(p);
+                }
                 return;
+            }
             setStep(p, 1);
         }
         int32_t result = runCode(p, plan, (int32_t)p->stateStep);

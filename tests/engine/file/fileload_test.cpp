@@ -1,5 +1,6 @@
 #include "engine/file/fileload.h"
 
+#include "engine/file/big.h"
 #include "engine/file/file.h"
 #include "engine/file/loadpack.h"
 #include "engine/file/pack.h"
@@ -265,6 +266,24 @@ TEST_F(FileLoadTest, ABigHeaderIsReadIn2704AndTheRest)
     EXPECT_EQ(reads[1].position, 2704u);
     EXPECT_EQ(reads[1].count, 2296u);
     MEM_free(header);
+}
+
+// A short header at the front of a file longer than the first read comes
+// back in that first read's block, the data after it included.
+TEST_F(FileLoadTest, AShortBigHeaderInALongFileComesInTheFirstRead)
+{
+    Bytes archive = bigarchive({{"a", "x"}});
+    const size_t header = archive.size() - 1;
+    archive.resize(4000, 0x5A);
+    std::string path = folder.write("short.big", archive);
+    clearsteps();
+    void *block = FILE_loadbigheader(path.c_str(), 0);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(MEM_blocksize(block), 2704);
+    EXPECT_EQ(BIG_headersize(block, 2704), header);
+    EXPECT_EQ(std::memcmp(block, archive.data(), 2704), 0);
+    EXPECT_EQ(steps(0).size(), 1u) << "no second read";
+    MEM_free(block);
 }
 
 TEST_F(FileLoadTest, BigHeadersThatCannotBeRightAreRefused)

@@ -192,6 +192,34 @@ TEST_F(FileSysDeviceTest, ACallbackGivenWithTheOperationRunsOnTheDeviceThread)
     }
 }
 
+// A chain whose every callback queues the next step on the other device,
+// a moment later: the wait ends only once the whole chain has run.
+TEST_F(FileSysDeviceTest, WaitingForIdleWaitsOutChainsAcrossDevices)
+{
+    FILESYS_waitidle();
+    static std::atomic<int> steps;
+    static std::vector<uint32_t> ids;
+    steps.store(0);
+    ids.clear();
+    static FileOpCallback next = [](uint32_t, int32_t, uintptr_t) {
+        int n = steps.fetch_add(1) + 1;
+        if (n >= 10)
+            return;
+        THREAD_sleep(2);
+        std::lock_guard<std::mutex> hold(g_orderguard);
+        ids.push_back(FILESYS_marker(n % 2, 100, (uintptr_t)n, next));
+    };
+    ids.push_back(FILESYS_marker(0, 100, 0, next));
+    FILESYS_waitidle();
+    EXPECT_EQ(steps.load(), 10);
+    std::lock_guard<std::mutex> hold(g_orderguard);
+    ASSERT_EQ(ids.size(), 10u);
+    for (uint32_t id : ids) {
+        EXPECT_EQ(FILESYS_status(id), 1);
+        FILESYS_completeop(id);
+    }
+}
+
 TEST_F(FileSysDeviceTest, UnknownIdsAndBadArguments)
 {
     EXPECT_EQ(FILESYS_waitop(0), -3);

@@ -7,6 +7,7 @@
 #include "engine/timer/timer.h"
 #include "engine/win/keyring.h"
 #include "platform/sdl/sdlevents.h"
+#include "platform/sdl/sdlkeys.h"
 #include "tests/support/abortcapture.h"
 #include "tests/support/sdl_inject.h"
 
@@ -137,6 +138,37 @@ TEST_F(Keyboard, InformationRecordIsMadeWithoutTheDeviceAndBadItemsAreMisuse)
     ASSERT_EQ(capturedaborts().size(), 2u);
     EXPECT_EQ(capturedaborts()[0], "[KEY] - Invalid getstate (5)\n");
     EXPECT_EQ(capturedaborts()[1], "[KEY] - Invalid setstate\n");
+}
+
+TEST(KeyboardType, TheLayoutSdlReportsGivesTheTypeTheKeyboardReads)
+{
+    // The characters of the key right of P and of the key left of Backspace.
+    const struct {
+        const char *layout;
+        int rightofp, leftofbackspace;
+        int type, subtype, japanese;
+    } cases[] = {
+        {"US", '[', '=', 4, 0, 0},
+        {"JIS", '@', '^', 7, 3329, 1},
+        {"German", 252 /* u umlaut */, 180 /* acute */, 4, 0, 0},
+        {"French", '^', '=', 4, 0, 0},
+        {"'@' alone", '@', '=', 4, 0, 0},
+        {"unknown keys", 0, 0, 4, 0, 0},
+    };
+    for (const auto &c : cases) {
+        int type = -1, subtype = -1;
+        SDLKEY_typeoflayout(c.rightofp, c.leftofbackspace, &type, &subtype);
+        EXPECT_EQ(type, c.type) << c.layout;
+        EXPECT_EQ(subtype, c.subtype) << c.layout;
+        EXPECT_EQ(KEY_typeisjapanese(type, subtype), c.japanese) << c.layout;
+    }
+    const struct {
+        int type, subtype, japanese;
+    } types[] = {{7, 3328, 0}, {7, 3329, 1}, {7, 3332, 1}, {7, 3333, 0}, {4, 3330, 0}};
+    for (const auto &t : types)
+        EXPECT_EQ(KEY_typeisjapanese(t.type, t.subtype), t.japanese) << t.type << "/" << t.subtype;
+    // SDL's own keymap before any layout is read is the US one.
+    EXPECT_EQ(KEY_isjapanese(), 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/input/mouse.h"
 
+#include "engine/gfx/display.h"
 #include "engine/input/inputstate.h"
 #include "engine/win/graph.h"
 #include "engine/win/msgtable.h"
@@ -9,6 +10,8 @@
 #include "tests/support/sdl_inject.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -83,6 +86,47 @@ TEST_F(Mouse, CursorModeReadsTheWindowSide)
     EXPECT_EQ(x, 640);
     EXPECT_EQ(y, 0);
     EXPECT_EQ(buttons, 0);
+}
+
+TEST_F(Mouse, PresentFillsTheDisplaysCursorSlots)
+{
+    DISPLAY_setcursor(nullptr);
+    ASSERT_EQ(DISPLAY_cursor()->getpos, nullptr);
+    EXPECT_EQ(MOUSE_present(), 1);
+    EXPECT_EQ(DISPLAY_cursor()->getpos, &MOUSE_getpos);
+    EXPECT_EQ(DISPLAY_cursor()->setpos, &MOUSE_setpos);
+    DISPLAY_cursor()->setpos(30, 40);
+    int buttons = -1, x = 0, y = 0;
+    DISPLAY_cursor()->getpos(&buttons, &x, &y);
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+}
+
+std::vector<int> g_hooked;
+void hookbuttons(int buttons)
+{
+    g_hooked.push_back(buttons);
+}
+
+TEST_F(Mouse, ButtonMessagesReachTheDisplaysButtonHook)
+{
+    g_hooked.clear();
+    DISPLAY_setbuttonhook(hookbuttons);
+    // x, y, buttons held, pressed, a button message (0: a move)
+    const int messages[][5] = {
+        {5, 6, 1, 0, 0},   // a move with the left button held: no call
+        {7, 8, 1, 1, 1},   // left down
+        {7, 8, 3, 1, 1},   // right down with the left held
+        {9, 9, 2, 0, 1},   // left up
+        {12, 34, 6, 1, 1}, // middle down with the right held
+        {12, 34, 4, 0, 1}, // right up
+    };
+    for (const auto &m : messages)
+        MOUSE_update(m[0], m[1], m[2], m[3], m[4]);
+    DISPLAY_setbuttonhook(nullptr);
+    EXPECT_EQ(g_hooked, (std::vector<int>{1, 3, 2, 6, 4}));
+    MOUSE_update(1, 1, 1, 1, 1);
+    EXPECT_EQ(g_hooked.size(), 5u) << "no hook, no call";
 }
 
 TEST_F(Mouse, InformationRecordNeverNeedsTheDevice)

@@ -3,8 +3,13 @@
 #include "engine/win/graph.h"
 
 #include "engine/gfx/display.h"
+#include "engine/gfx/window.h"
 #include "engine/input/key.h"
+#include "engine/mem/heap.h"
 #include "engine/input/mouse.h"
+#include "engine/sys/poll.h"
+#include "engine/sys/sys.h"
+#include "engine/timer/timer.h"
 #include "engine/win/keyring.h"
 #include "platform/sdl/sdlkeys.h"
 #include "platform/sdl/sdlvideo.h"
@@ -16,6 +21,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <sys/wait.h>
@@ -213,6 +219,36 @@ TEST_F(Window, CloseEndsInTheQuitCallback)
     GRAPH_pump();
     GRAPH_pump();
     EXPECT_EQ(g_quits, 1);
+}
+
+void reportcurrentwindow()
+{
+    std::fprintf(stderr, WINDOW_current()->pixels ? "a window is current at the end\n" : "none current at the end\n");
+}
+
+TEST_F(Window, QuitPollLeavesNoWindowCurrentBeforeTheEnd)
+{
+    EXPECT_EXIT(
+        {
+            MEM_init(1 << 20);
+            ::Window *page = WINDOW_createin(8, 8, 16, 0);
+            if (!page || !WINDOW_set(page) || !WINDOW_current()->pixels) {
+                std::fprintf(stderr, "no window to make current\n");
+                std::exit(4);
+            }
+            SYS_atexit(reportcurrentwindow);
+            GRAPH_setquitcallback(nullptr);
+            sdlpush(sdlwindowevent(SDL_WINDOWEVENT_CLOSE, window));
+            GRAPH_pump();
+            GRAPH_pump();
+            for (int tick = 0; tick < 100; tick++) {
+                TIMER_simulatetick();
+                POLL_system(0);
+            }
+            std::fprintf(stderr, "the quit poll never ran\n");
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "none current at the end");
 }
 
 TEST_F(Window, FocusLossMakesTheDisplayInactiveUntilItReturns)

@@ -1,5 +1,6 @@
 #include "game/app/appstart.h"
 
+#include "engine/mem/heap.h"
 #include "engine/win/graph.h"
 #include "game/app/app.h"
 #include "game/app/apptrace.h"
@@ -13,6 +14,7 @@
 #include "tests/support/refz_driver.h"
 #include "tests/support/sdl_inject.h"
 #include "tests/support/temp_folder.h"
+#include "tools/zantdata/db_command.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,27 @@ protected:
         ASSERT_TRUE(REGFILE_set("Install Dir", folder_.path().c_str()));
         ASSERT_TRUE(REGFILE_set("Blinth Driver", driver));
         ASSERT_TRUE(installrefz(folder_.path()));
+        installdatabase();
+    }
+    // The database images the front end's entry needs, written once.
+    void installdatabase()
+    {
+        static TempFolder written;
+        static const std::string why = [] {
+            std::string error;
+            MEM_resetheaps();
+            MEM_defaultflags = 0;
+            MEM_init(8 << 20);
+            DB_writeinstall(written.path(), &error);
+            MEM_shutdown();
+            MEM_resetheaps();
+            return error;
+        }();
+        ASSERT_EQ(why, "");
+        std::filesystem::create_directories(folder_.path() + "/data/cmn");
+        std::filesystem::copy(written.path() + "/data/cmn/fe", folder_.path() + "/data/cmn/fe",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
     }
 
     TempFolder folder_;
@@ -336,6 +360,28 @@ TEST_F(AppStart, TheAudioParameterLeavesTheSoundLibraryOff)
     setenv("ZANT_AUDIO", "null", 1);
     EXPECT_EXIT(runprogram(reportsound, {"zant2001", "-AUDIO"}), ::testing::ExitedWithCode(0),
                 "sound library: 0\n");
+}
+
+TEST_F(AppStart, WithoutItsDatabaseImagesTheFrontEndIsNeverEnteredFurther)
+{
+    writeregistry(true);
+    const std::string fe = folder_.path() + "/data/cmn/fe/";
+    const struct {
+        const char *damage;
+        std::function<void()> apply;
+    } cases[] = {
+        {"main image gone", [&] { std::filesystem::remove(fe + "kvdb.dbi"); }},
+        {"main image cut short", [&] { std::filesystem::resize_file(fe + "kvdb.dbi", 100); }},
+        {"language image gone", [&] { std::filesystem::remove(fe + "kvdb_eng.dbi"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.damage);
+        installdatabase();
+        c.apply();
+        EXPECT_EXIT(runprogram(), failed,
+                    "APP: APP_feenter\n.*the database images cannot be loaded: not installed correctly\n"
+                    "ZANT 2001 Demo\nZANT 2001 is not installed correctly");
+    }
 }
 
 TEST_F(AppStart, MissingRegistryValueEndsWithMessageKindZeroAndNonZero)

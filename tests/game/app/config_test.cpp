@@ -2,11 +2,13 @@
 // the registration log and the three readers.
 #include "game/app/config.h"
 
+#include "engine/gfx/display.h"
 #include "engine/input/inputstate.h"
 #include "engine/input/joy.h"
 #include "engine/input/key.h"
 #include "engine/input/mouse.h"
 #include "engine/win/keyring.h"
+#include "game/fe/draw/fedraw.h"
 #include "platform/fs/fspath.h"
 #include "platform/sdl/sdlevents.h"
 #include "tests/support/env_value.h"
@@ -265,6 +267,7 @@ TEST_F(Readers, KeyboardTakesTheNextKeyAndNothingWithoutADevice)
 
 TEST_F(Readers, MousePacksPositionAndTwoButtons)
 {
+    DISPLAY_setsize(640, 480, 16);
     MOUSE_init();
     MOUSE_update(600, 400, 7, 1, 1);
     PadSample sample = {};
@@ -274,6 +277,42 @@ TEST_F(Readers, MousePacksPositionAndTwoButtons)
     EXPECT_EQ(sample.mouse >> 11 & 0x7FF, 400u);
     EXPECT_EQ(sample.mouse >> 22, 3u);
     EXPECT_EQ(sample.updated, 1);
+    MOUSE_shutdown();
+}
+
+TEST_F(Readers, MouseOnAnOffsetPageIsMovedOntoItAndHeldOffTheEdge)
+{
+    // A 640 x 480 page drawn at (40, 30) on an 800 x 600 display.
+    DISPLAY_setsize(800, 600, 16);
+    MOUSE_init();
+    MOUSE_setarea(0, 0, 0, 800, 600, 100);
+    FEDRAW_setDrawOffset(40, 30);
+    const struct {
+        int x, y;             // the pointer on the display
+        uint32_t pagex, pagey; // the sample: the point on the page
+        int cursorx, cursory; // the system cursor afterwards
+    } cases[] = {
+        {100, 100, 60, 70, 100, 100},
+        {40, 30, 0, 0, 40, 30},
+        {784, 584, 744, 554, 784, 584}, // on the margin: not moved
+        {795, 200, 744, 170, 784, 200},
+        {300, 599, 260, 554, 300, 584},
+        {800, 600, 744, 554, 784, 584},
+    };
+    for (const auto &c : cases) {
+        MOUSE_update(c.x, c.y, 1, 1, 1);
+        PadSample sample = {};
+        InputDevice device = {};
+        CONFIG_readmouse(&device, &sample);
+        EXPECT_EQ(sample.mouse & 0x7FF, c.pagex) << c.x << "," << c.y;
+        EXPECT_EQ(sample.mouse >> 11 & 0x7FF, c.pagey) << c.x << "," << c.y;
+        EXPECT_EQ(sample.mouse >> 22, 1u);
+        int buttons = 0, x = 0, y = 0;
+        MOUSE_getpos(&buttons, &x, &y);
+        EXPECT_EQ(x, c.cursorx) << c.x << "," << c.y;
+        EXPECT_EQ(y, c.cursory) << c.x << "," << c.y;
+    }
+    FEDRAW_setDrawOffset(0, 0);
     MOUSE_shutdown();
 }
 

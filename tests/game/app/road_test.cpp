@@ -5,24 +5,30 @@
 // keyboard the input-device manager samples like any other.
 #include "game/app/app.h"
 
+#include "engine/gfx/display.h"
+#include "engine/gfx/window.h"
 #include "engine/thread/thread.h"
 #include "engine/timer/timer.h"
 #include "game/app/apptrace.h"
 #include "game/app/ctrl.h"
 #include "game/comm/netgame.h"
 #include "game/data/db/msetup.h"
-#include "game/data/fetm.h"
+#include "game/data/fetm/fetm.h"
+#include "game/data/tourn/tourn_record.h"
 #include "game/data/tourn/cupsetup.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/fetrace.h"
 #include "game/fe/core/screen.h"
+#include "game/fe/kinds/picture.h"
+#include "game/fe/res/tex.h"
 #include "game/fe/screens/controller.h"
 #include "game/fe/screens/screenkit.h"
 #include "game/match/match.h"
 #include "game/match/matchhash.h"
 #include "game/match/settings.h"
 #include "game/match/shell.h"
+#include "game/present/world.h"
 #include "tests/game/data/kvdb_fixture.h"
 #include "tools/zantdata/fe/fe_command.h"
 #include "tests/support/match_install.h"
@@ -92,6 +98,9 @@ struct Road {
     bool paused = false; // the pause key was pressed
     int titles = 0;
     uint64_t hash = 0;
+    // The pause screen's "BACK": shown over the whole display with the
+    // frozen picture as its texture.
+    bool stillBehindPause = false;
 };
 Road g_road;
 
@@ -108,9 +117,9 @@ void noteScreen(const Screen *screen, const FrontEndObject *object, int32_t mess
         return;
     g_road.screens.push_back(screen->name);
     g_road.enteredAt.push_back(TIMER_ticks());
-    if (std::strcmp(screen->name, "fload") == 0 && FETM_getStartRecord()) {
+    if (std::strcmp(screen->name, "fload") == 0 && FETM_getCup()) {
         g_road.startRecord.assign(TOURN_SETUP_SIZE, 0);
-        TOURN_writeSetup(FETM_getStartRecord(), g_road.startRecord.data());
+        TOURN_writeSetup(&FETM_getCup()->setup, g_road.startRecord.data());
     }
     if (std::strcmp(screen->name, "title") == 0 && ++g_road.titles == 2)
         FE_setExitCode(FE_EXIT_QUIT); // the road is done
@@ -122,6 +131,16 @@ void frontEndStep(const char *step)
 {
     if (std::strcmp(step, "feloop turn") == 0 && std::strcmp(top(), "title") == 0 && g_road.titles == 1)
         pressKey(2);
+}
+
+bool stillBehind(Screen *screen)
+{
+    const FrontEndObject *back = FEOBJ_findChild(screen, FEID("BACK"));
+    const Window *still = WORLD_getRenderTarget();
+    const Picture *picture = back ? static_cast<const Picture *>(back->kindPart) : nullptr;
+    return picture && still && !(back->flags & FEOBJ_HIDDEN) && back->width == (float)DISPLAY_width() &&
+           back->height == (float)DISPLAY_height() && picture->frames[0].texture &&
+           picture->frames[0].texture->shape == still->shape;
 }
 
 // The match's frames: the controller screen, the pause key, the resume.
@@ -144,7 +163,9 @@ void matchFrame()
             SCREEN_send(nullptr, SMSG_RELEASE, 0, 0x40000);
         }
     } else if (std::strcmp(screen, "pmpausg") == 0) {
-        if (++g_road.pausedFrames == 10) {
+        if (++g_road.pausedFrames == 1)
+            g_road.stillBehindPause = stillBehind(SCREEN_top());
+        if (g_road.pausedFrames == 10) {
             FrontEndObject resume{};
             resume.id = FEID("RESM");
             SCREEN_send(nullptr, SMSG_NAVBUTTON, (intptr_t)&resume, 0);
@@ -237,6 +258,7 @@ TEST_F(MainRoad, TitleToAFriendlyWithTheKeyboardAtHomeAPauseAndBackToTheTitle)
     EXPECT_EQ(g_road.startRecord[6] | g_road.startRecord[7] << 8, 1);
     EXPECT_EQ(g_road.homeCount, 1) << "the keyboard went to the home side";
     EXPECT_TRUE(g_road.resumed);
+    EXPECT_TRUE(g_road.stillBehindPause) << "a translucent panel over whatever the page held before";
     EXPECT_EQ(MSETUP_getSide(0)->teamRecord->id, 11);
     EXPECT_NE(g_road.hash, 0u);
 }

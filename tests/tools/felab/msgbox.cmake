@@ -86,3 +86,59 @@ if(NOT differs EQUAL 0)
   message(FATAL_ERROR "the quit question differs from its golden: ${DIR}/msgbox_quit_16.png "
                       "(ZANT_UPDATE_GOLDENS=1 rewrites the golden)")
 endif()
+
+# A box of each other kind opened over the stand-in and drawn: 0 with one
+# button, 6 timed with none, 8 with the focus on the second button, 11 the
+# list question on "compete" with its three choices.
+set(question "The season is over. Do you want to keep the squad for the next one?")
+foreach(kind 0 6 8 11)
+  if(kind EQUAL 11)
+    file(WRITE ${DIR}/box${kind}.txt "3 msgbox ${kind} Choose a competition\n")
+  else()
+    file(WRITE ${DIR}/box${kind}.txt "3 msgbox ${kind} ${question}\n")
+  endif()
+  execute_process(COMMAND ${FELAB} run --data ${DIR}/fe --screen standin --script ${DIR}/box${kind}.txt --frames 8
+                          --png ${DIR}/msgbox_kind${kind}_16.png RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "frames 8 exit 0 depth 3")
+    message(FATAL_ERROR "felab run, a box of kind ${kind}: ${rc} ${out} ${err}")
+  endif()
+  if(DEFINED ENV{ZANT_UPDATE_GOLDENS})
+    file(COPY_FILE ${DIR}/msgbox_kind${kind}_16.png ${GOLDENS}/fe/msgbox_kind${kind}_16.png)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${DIR}/msgbox_kind${kind}_16.png
+                          ${GOLDENS}/fe/msgbox_kind${kind}_16.png RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "the box of kind ${kind} differs from its golden: ${DIR}/msgbox_kind${kind}_16.png "
+                        "(ZANT_UPDATE_GOLDENS=1 rewrites the golden)")
+  endif()
+endforeach()
+
+# A box line that names no kind the box has is refused with its line.
+file(WRITE ${DIR}/badbox.txt "3 msgbox 12 too far\n")
+execute_process(COMMAND ${FELAB} run --data ${DIR}/fe --screen standin --script ${DIR}/badbox.txt --frames 8
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "badbox.txt:1: reads FRAME msgbox KIND TEXT")
+  message(FATAL_ERROR "a box of kind 12 should be refused: ${rc} ${err}")
+endif()
+
+
+# --shot N:OUT writes frame N as drawn: the last frame's shot is the --png of
+# the same run. Bad shot, language and mode values are usage errors.
+file(REMOVE ${DIR}/shot1.png ${DIR}/shot5.png)
+execute_process(COMMAND ${FELAB} run --data ${DIR}/fe --screen standin --script ${DIR}/box8.txt --frames 6
+                        --shot 1:${DIR}/shot1.png --shot 5:${DIR}/shot5.png --png ${DIR}/last.png --mode 2
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${DIR}/shot1.png)
+  message(FATAL_ERROR "felab --shot: ${rc} ${err}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${DIR}/shot5.png ${DIR}/last.png RESULT_VARIABLE differs)
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${DIR}/shot1.png ${DIR}/last.png RESULT_VARIABLE same)
+if(NOT differs EQUAL 0 OR same EQUAL 0)
+  message(FATAL_ERROR "frame 5's shot should be the last frame, frame 1's (before the box) another")
+endif()
+foreach(bad "--lang;14" "--lang;x" "--shot;5" "--shot;x:out.png" "--shot;3:" "--mode;-1")
+  execute_process(COMMAND ${FELAB} run --data ${DIR}/fe ${bad} RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "usage: felab run")
+    message(FATAL_ERROR "felab run ${bad} should be a usage error: ${rc} ${err}")
+  endif()
+endforeach()

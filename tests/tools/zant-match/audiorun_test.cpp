@@ -195,6 +195,71 @@ TEST(MatchHeard, WhistlesAndKicksAtTheirEventsTicks)
     }
 }
 
+// The chant hook's call is heard: with the chants' level alone, the seconds
+// after the first chant cue are not silent (the chant's bank is read through
+// the stream request manager and the file threads, which the run must have).
+TEST(MatchHeard, ChantsAreHeardAfterTheirCue)
+{
+    TempFolder folder;
+    int32_t levels[AUD_OPTIONCOUNT] = {};
+    levels[2] = 100;
+    Heard h = play(folder, true, false, levels);
+    const Cue *chant = nullptr;
+    std::vector<Cue> all = cues(h.cueLog);
+    for (const Cue &c : all)
+        if (c.slot == 5 && !chant)
+            chant = &c;
+    ASSERT_TRUE(chant) << "the match calls the chant hook";
+    WavSound sound;
+    std::string error;
+    ASSERT_TRUE(WAV_decode(h.wav, &sound, &error)) << error;
+    size_t from = (size_t)((uint64_t)chant->tick * sound.rate / 60) + sound.rate;
+    EXPECT_GT(levelOf(sound, from, from + 3 * (size_t)sound.rate).rms, 100.0)
+        << "the chant of tick " << chant->tick << " is silent";
+}
+
+// The commentary is heard: with the speech level alone, the second after
+// the first phrase the speech layer took is not silent; and the phrase log
+// is the same with and without the WAV.
+TEST(MatchHeard, TheFirstPhraseIsHeard)
+{
+    TempFolder folder;
+    std::string log = folder.file("commentary.txt"), memoryLog = folder.file("memory.txt");
+    std::string command = std::string(ZANT_MATCH_PATH) + " --seed 5 --halves 2 --audio " + folder.file("match.wav") +
+                          " --audio-options 0,0,0,0,0,100,0,0,0 --commentary-log " + log + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    command = std::string(ZANT_MATCH_PATH) + " --seed 5 --halves 2 --commentary-log " + memoryLog + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string text = slurp(log);
+    EXPECT_EQ(text, slurp(memoryLog));
+    std::istringstream in(text);
+    uint32_t tick = 0;
+    bool found = false;
+    for (std::string line; std::getline(in, line) && !found;) {
+        std::istringstream words(line);
+        std::string period, clock, id, variant, from, mode, verdict;
+        words >> tick >> period >> clock >> id >> variant >> from >> mode >> verdict;
+        found = verdict == "accepted";
+    }
+    ASSERT_TRUE(found) << "the commentary speaks:\n" << text;
+    WavSound sound;
+    std::string error;
+    std::string wav = slurp(folder.file("match.wav"));
+    ASSERT_TRUE(WAV_decode(std::vector<uint8_t>(wav.begin(), wav.end()), &sound, &error)) << error;
+    size_t from = (size_t)((uint64_t)tick * sound.rate / 60) + sound.rate / 5;
+    EXPECT_GT(levelOf(sound, from, from + (size_t)sound.rate).rms, 100.0) << "the phrase of tick " << tick;
+}
+
+TEST(MatchHeard, AnUnwritableCommentaryLogIsRefusedByName)
+{
+    TempFolder folder;
+    std::string err = folder.file("stderr.txt");
+    std::string command = std::string(ZANT_MATCH_PATH) + " --seed 5 --halves 2 --commentary-log " +
+                          folder.file("missing/log.txt") + " 2> " + err + " > /dev/null";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    EXPECT_NE(slurp(err).find("cannot write the commentary log"), std::string::npos) << slurp(err);
+}
+
 // Each category alone (every other option level 0); the match effects also
 // without the crowd layer that shares their category.
 TEST(MatchHeard, NoCategoryAloneClips)

@@ -251,7 +251,13 @@ elseif(CHECK STREQUAL "openplay")
     foreach(side 0 1)
       string(JSON won GET "${a}" stats ${side} possessionChanges)
       string(JSON completed GET "${a}" stats ${side} passesCompleted)
+      string(JSON received GET "${a}" stats ${side} passesReceived)
       string(JSON shot GET "${a}" stats ${side} shots)
+      # The meant receiver's takes are among the team's: a count of the
+      # wrong passes would break the order.
+      if(received GREATER completed OR received LESS 1)
+        message(FATAL_ERROR "seed ${seed}: team ${side} received ${received} of ${completed} completed passes\n${a}")
+      endif()
       math(EXPR changes "${changes} + ${won}")
       math(EXPR shots "${shots} + ${shot}")
       if(completed LESS 1)

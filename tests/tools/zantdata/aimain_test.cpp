@@ -6,6 +6,7 @@
 #include "game/match/aituning.h"
 #include "tests/engine/file/file_fixture.h"
 #include "tests/support/printcapture.h"
+#include "tests/support/speech_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,7 @@ TEST_F(AimainTest, TheGameReadsTheBuildersFile)
 TEST_F(AimainTest, TheInstallTreeGetsItWhereTheGameReadsIt)
 {
     std::string root = folder.file("install");
+    TEST_seedSpeechCache(folder);
     ASSERT_EQ(run({"data", root}), 0);
     std::vector<uint8_t> bytes = folder.read(std::string("install/") + AI_TUNING_FILE);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), AIMAINW_text());

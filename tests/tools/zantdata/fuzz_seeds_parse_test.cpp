@@ -37,6 +37,8 @@
 #include "game/audio/snd/sndlib.h"
 #include "game/audio/snd/sndstreams.h"
 #include "game/data/db/kvdb_changes.h"
+#include "game/fe/screens/multi.h"
+#include "game/fe/screens/saves/browser.h"
 #include "platform/audio/memory/sndmem.h"
 #include "game/data/db/kvdb_files.h"
 #include "game/data/db/kvdb_image.h"
@@ -74,6 +76,7 @@
 #include "tests/fuzz/tourncup_input.h"
 #include "tests/fuzz/listrows_input.h"
 #include "tests/fuzz/netfuzz.h"
+#include "tests/tools/zantdata/fuzz_seeds_net.h"
 #include "game/fe/text/lang.h"
 #include "game/fe/text/strtbl.h"
 #include "tests/game/data/kvdb_edits.h"
@@ -83,6 +86,7 @@
 #include "game/fe/screens/start/creditlist.h"
 #include "tests/fuzz/tournseason_input.h"
 #include "tests/fuzz/tournsave_input.h"
+#include "tests/fuzz/saveinput.h"
 #include "tests/support/abortcapture.h"
 #include "tests/support/heap_zero.h"
 #include "tests/support/temp_folder.h"
@@ -784,6 +788,22 @@ bool restoresSave(const Bytes &seed)
     return restored;
 }
 
+bool loadsUserFile(const Bytes &seed)
+{
+    SaveFuzzBase base;
+    bool loaded = saveFuzzStart(&base) && saveFuzzLoadSettings(base, seed.data(), seed.size()) == 1;
+    saveFuzzStop(&base);
+    return loaded;
+}
+
+bool loadsSavedGame(const Bytes &seed)
+{
+    SaveFuzzBase base;
+    bool loaded = saveFuzzStart(&base) && saveFuzzLoadGame(base, seed.data(), seed.size()) == 1;
+    saveFuzzStop(&base);
+    return loaded;
+}
+
 // Schedule tables up to the first NUL, then scripts, both compiled.
 bool compilesScripts(const Bytes &seed)
 {
@@ -871,6 +891,22 @@ bool playsHighlight(const Bytes &seed)
     return taken;
 }
 
+bool readsMultiplayer(const Bytes &seed)
+{
+    MultiplayerSettings s = {};
+    return MULTI_readSettings(seed.data(), (int32_t)seed.size(), &s) == 1;
+}
+
+// A display block's first name, read as the slot list reads it.
+bool namesSlot(const Bytes &seed)
+{
+    uint8_t block[SAVE_DISPLAYBYTES] = {};
+    std::memcpy(block, seed.data(), std::min(seed.size(), sizeof block));
+    char16_t name[33];
+    SAVEBR_slotText(block, 0, name);
+    return name[0] != 0;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -881,7 +917,7 @@ const std::map<std::string, Folder> &folders()
     static const std::map<std::string, Folder> table = {
         {"unpack", {unpacks, {"plain.bin"}}},
         {"big", {isArchive, {}}},
-        {"bigfile", {isArchive, {}}},
+        {"bigfile", {isArchive, {"smallheader_longfile.big"}}},
         {"ini", {parsesIni, {"comments.ini"}}},
         {"padfile", {findsPad, {"cut.txt"}}},
         {"motion", {holdsMotion, {}}},
@@ -926,6 +962,8 @@ const std::map<std::string, Folder> &folders()
         {"tourncup", {buildsUserCup, {"refused.bin"}}},
         {"tournseason", {startsCup, {"rated.bin"}}},
         {"tournsave", {restoresSave, {"scores.bin", "cuptype.bin", "offsets.bin"}}},
+        {"userfile", {loadsUserFile, {"teamcrc.bin"}}},
+        {"savegame", {loadsSavedGame, {"cup.bin", "cut.bin"}}},
         {"tmsl", {compilesScripts, {}}},
         {"netpacket", {takesReliable, {}}},
         {"netunrely", {takesUnreliable, {}}},
@@ -945,6 +983,12 @@ const std::map<std::string, Folder> &folders()
         {"listrows", {givesColumns, {}}},
         {"credits", {readsCredits, {}}},
         {"cueparams", {takesCueParams, {"refused.bin"}}},
+        {"mltset", {readsMultiplayer, {"short.dat", "long.dat", "unterminated.dat"}}},
+        {"slotrows", {namesSlot, {}}},
+        {"netgathr", {takesLobbyMessage, {"cut.bin"}}},
+        {"netaddr", {readsAddress, {"cut.bin", "nine.bin"}}},
+        {"sap", {takesSap, {"cut.bin"}}},
+        {"tcpstream", {takesStream, {"cut.bin", "toolong.bin"}}},
     };
     return table;
 }

@@ -6,6 +6,7 @@
 #include "platform/registry/registry.h"
 #include "tests/support/env_value.h"
 #include "tests/support/heap_zero.h"
+#include "tests/support/speech_cache.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,7 @@ protected:
 TEST_F(InstallStep, DataWritesTheStartUpTexts)
 {
     std::string root = temp_.file("install");
+    TEST_seedSpeechCache(temp_);
     ASSERT_EQ(0, run({"data", root}));
     Bytes english = temp_.read("install/data/cmn/fe/english.loc");
     ASSERT_FALSE(english.empty());

@@ -1,6 +1,8 @@
 // The commentator's voice built with the data.
 #include "tools/zantdata/audio/speech_data.h"
 
+#include "game/audio/comm/commsaid.h"
+
 #include "tools/zantdata/audio/speech_archive.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -210,6 +213,19 @@ std::string SPEECHD_nametext(const std::string &name, int32_t intonation, int32_
     return name + (intonation == 1 ? "?" : ".");
 }
 
+std::vector<uint16_t> SPEECHD_untold(const std::vector<SpeechText> &texts)
+{
+    std::set<int32_t> told;
+    for (const SpeechText &t : texts)
+        told.insert(t.id);
+    std::vector<uint16_t> out;
+    for (const CommSaidRun &run : COMM_SAID_RUNS)
+        for (uint32_t id = run.first; id <= run.last; id++)
+            if (!told.count((int32_t)id))
+                out.push_back((uint16_t)id);
+    return out;
+}
+
 bool SPEECHD_build(const std::vector<SpeechText> &texts, const SpeechNames &names, const SpeechSynth &synth,
                    uint16_t language, int32_t jobs, const std::string &cache, SpeechFiles *out, std::string *error)
 {
@@ -320,11 +336,17 @@ bool writeall(const std::string &folder, const SpeechFiles &files, std::string *
     return true;
 }
 
+// A phrase the commentary says without a text is never heard: the build
+// goes on, and names each one.
 bool readtexts(const std::string &path, std::vector<SpeechText> *texts, std::string *error)
 {
     std::vector<uint8_t> bytes;
-    return ZDCLI_readfile(path, &bytes, error) &&
-           SPEECHD_parse(std::string(bytes.begin(), bytes.end()), path, texts, error);
+    if (!ZDCLI_readfile(path, &bytes, error) ||
+        !SPEECHD_parse(std::string(bytes.begin(), bytes.end()), path, texts, error))
+        return false;
+    for (uint16_t id : SPEECHD_untold(*texts))
+        std::printf("%s: phrase %u is said by the commentary but has no text\n", path.c_str(), id);
+    return true;
 }
 
 } // namespace

@@ -21,6 +21,9 @@ struct SpeechText {
 bool SPEECHD_parse(const std::string &text, const std::string &name, std::vector<SpeechText> *out,
                    std::string *error);
 
+// The ids the commentary says that have no text among these, in order.
+std::vector<uint16_t> SPEECHD_untold(const std::vector<SpeechText> &texts);
+
 struct SpeechNames {
     std::vector<std::pair<uint32_t, std::string>> teams;   // team id, spoken name
     std::vector<std::pair<uint32_t, std::string>> players; // player id, spoken name

@@ -242,6 +242,13 @@ bool LAYOUTC_writeinstall(const std::string &root, const std::string &assets, st
         if (!LAYOUTS_read(file.string(), &source, error) || !LAYOUTC_check(source, c.screen, texts, textures, manifest, error) ||
             !LAYOUTW_write(source, &c.bytes, error))
             return false;
+        for (const std::string &also : source.also) {
+            size_t slash = also.find('/');
+            Compiled copy{also.substr(0, slash), also.substr(slash + 1), c.bytes};
+            if (!LAYOUTC_check(source, copy.screen, texts, textures, manifest, error))
+                return false;
+            compiled.push_back(std::move(copy));
+        }
         compiled.push_back(std::move(c));
     }
     return writeAll(root, compiled, error);

@@ -1,6 +1,9 @@
 // The kinds' record layouts as the layout compiler writes them.
 #include "tools/zantdata/fe/layout_kinds.h"
 
+#include <deque>
+#include <vector>
+
 namespace {
 
 using T = LayoutFieldType;
@@ -8,7 +11,7 @@ using T = LayoutFieldType;
 constexpr LayoutField PICTURE_FIELDS[] = {
     {"file", 184, T::TEXTURE, 64}, {"frames", 248, T::I16},     {"frame", 250, T::I16},
     {"shape0", 260, T::SHAPEID},   {"shape1", 276, T::SHAPEID}, {"shape2", 292, T::SHAPEID},
-    {"shape3", 308, T::SHAPEID},   {"flags", 1544, T::U8}};
+    {"shape3", 308, T::SHAPEID},   {"shape4", 324, T::SHAPEID}, {"flags", 1544, T::U8}};
 constexpr LayoutField POINTER_FIELDS[] = {{"file", 184, T::TEXTURE, 16}, {"shape", 200, T::SHAPEID}};
 constexpr LayoutField TEXT_FIELDS[] = {
     {"text", 184, T::TEXTID}, {"font", 192, T::I8}, {"align", 193, T::U8}, {"colour", 194, T::U8}};
@@ -42,6 +45,16 @@ constexpr LayoutField EDIT_FIELDS[] = {
     {"texty", 360, T::F32},         {"rule", 368, T::U8},            {"period", 376, T::I16},
     {"editfont", 378, T::I8},       {"longest", 384, T::I16},        {"align", 386, T::U8},
     {"boxwidth", 388, T::F32},      {"lineheight", 392, T::F32},     {"lines", 396, T::I16}};
+// A slider's shape file, its back by state and its knob, the track along
+// which the knob moves and the range of values.
+constexpr LayoutField SLIDER_FIELDS[] = {
+    {"file", 184, T::TEXTURE, 64},         {"shape0", 248, T::SHAPEID, 0, "file"}, {"shape1", 252, T::SHAPEID, 0, "file"},
+    {"shape2", 256, T::SHAPEID, 0, "file"}, {"shape3", 260, T::SHAPEID, 0, "file"}, {"knob", 264, T::SHAPEID, 0, "file"},
+    {"vertical", 290, T::U8},              {"backx", 292, T::F32},                 {"backy", 296, T::F32},
+    {"knobx", 300, T::F32},                {"knoby", 304, T::F32},                 {"hitw", 308, T::F32},
+    {"hith", 312, T::F32},                 {"knobw", 316, T::F32},                 {"knobh", 320, T::F32},
+    {"trackstart", 324, T::F32},           {"trackend", 328, T::F32},              {"minimum", 332, T::I32},
+    {"maximum", 336, T::I32},              {"value", 340, T::I32}};
 // A button's frame list and, per state (normal, focused, pressed,
 // disabled), its frame-step counter's first and last frame, frame time and
 // loop; its caption.
@@ -54,40 +67,136 @@ constexpr LayoutField BUTTON_FIELDS[] = {
     {"colour0", 654, T::U16},        {"colour1", 656, T::U16}, {"colour2", 658, T::U16}, {"colour3", 660, T::U16},
     {"captionx", 664, T::F32},       {"captiony", 668, T::F32}};
 
+constexpr LayoutField CHECKBOX_FIELDS[] = {
+    {"checked", 188, T::I32},   {"file", 192, T::TEXTURE, 64}, {"shape0", 256, T::SHAPEID},
+    {"shape1", 260, T::SHAPEID}, {"shape2", 264, T::SHAPEID},   {"shape3", 268, T::SHAPEID},
+    {"markon", 272, T::SHAPEID}, {"markoff", 276, T::SHAPEID}};
+// Back pictures by state (normal, focused, pressed or on, disabled), the
+// knob, and the geometry on the slider's axis.
+// A gauge's shape file (segments: its shapes in order, middle, first, last)
+// and the direction it fills in. The file is the frame list's name in
+// segment mode, so only the stretch bar's shape is checked against it.
+constexpr LayoutField GAUGE_FIELDS[] = {
+    {"file", 184, T::TEXTURE, 64}, {"bar", 248, T::SHAPEID}, {"word", 252, T::U16},
+    {"maximum", 328, T::I32},      {"value", 332, T::I32},   {"direction", 336, T::U8}};
+constexpr LayoutField TEXTITEM_FIELDS[] = {
+    {"font", 316, T::I8},         {"align", 317, T::U8},       {"revealcounter", 356, T::U8},
+    {"reveallength", 357, T::U8}, {"revealmode", 358, T::U8}, {"lineheight", 360, T::U8}};
+
+// The kinds whose records hold numbered rows of fields (a cycler's choices,
+// a shape row's groups and pictures) get their tables made once at start.
+constexpr int CYCLER_CHOICES = 16, CYCLER_AT = 220, CYCLER_CHOICE_BYTES = 100;
+constexpr int SHAPEROW_GROUPS = 16, SHAPEROW_PERGROUP = 4, SHAPEROW_PICTURES = 80;
+
+struct FieldTable {
+    std::deque<std::string> names; // stable storage for the fields' names
+    std::vector<LayoutField> fields;
+    void add(std::string name, uint16_t offset, T type, uint16_t bytes = 0, const char *texture = nullptr)
+    {
+        names.push_back(std::move(name));
+        fields.push_back({names.back().c_str(), offset, type, bytes, texture});
+    }
+};
+
+const FieldTable &cyclerFields()
+{
+    static const FieldTable table = [] {
+        FieldTable t;
+        t.add("locked", 184, T::U16);
+        t.add("font", 186, T::I16);
+        t.add("caption", 188, T::TEXTID);
+        t.add("align", 196, T::U16);
+        for (int s = 0; s < 4; s++)
+            t.add("colour" + std::to_string(s), (uint16_t)(198 + 2 * s), T::U16);
+        t.add("captionx", 208, T::F32);
+        t.add("captiony", 212, T::F32);
+        t.add("choices", 216, T::I8);
+        t.add("current", 217, T::I8);
+        for (int c = 0; c < CYCLER_CHOICES; c++) {
+            const std::string choice = "choice" + std::to_string(c);
+            const uint16_t at = (uint16_t)(CYCLER_AT + CYCLER_CHOICE_BYTES * c);
+            t.add(choice + "flags", at, T::U16);
+            t.add(choice + "file", (uint16_t)(at + 2), T::TEXTURE, 64);
+            const char *file = t.names.back().c_str();
+            for (int s = 0; s < 4; s++)
+                t.add(choice + "shape" + std::to_string(s), (uint16_t)(at + 68 + 4 * s), T::SHAPEID, 0, file);
+        }
+        return t;
+    }();
+    return table;
+}
+
+const FieldTable &shapeRowFields()
+{
+    static const FieldTable table = [] {
+        FieldTable t;
+        t.add("file", 184, T::TEXTURE, 64);
+        t.add("count", 248, T::I16);
+        t.add("direction", 250, T::U8);
+        for (int g = 0; g < SHAPEROW_GROUPS; g++) {
+            const std::string group = "group" + std::to_string(g);
+            t.add(group + "count", (uint16_t)(252 + 2 * g), T::I16);
+            for (int i = 0; i < SHAPEROW_PERGROUP; i++)
+                t.add(group + "pic" + std::to_string(i), (uint16_t)(284 + 8 * g + 2 * i), T::I16);
+        }
+        for (int i = 0; i < SHAPEROW_PICTURES; i++)
+            t.add("shape" + std::to_string(i), (uint16_t)(420 + 16 * i), T::SHAPEID);
+        return t;
+    }();
+    return table;
+}
+
+// The colour box's data block, byte by byte; its hooks are the screen's.
+const FieldTable &colourBoxFields()
+{
+    static const FieldTable table = [] {
+        FieldTable t;
+        for (int i = 0; i < 72; i++)
+            t.add("data" + std::to_string(i), (uint16_t)(184 + i), T::U8);
+        return t;
+    }();
+    return table;
+}
+
 template <size_t N> constexpr uint8_t count(const LayoutField (&)[N])
 {
     return (uint8_t)N;
 }
 
-constexpr LayoutKind KINDS[] = {
+LayoutKind made(const char *name, uint8_t kind, uint16_t size, const FieldTable &table)
+{
+    return {name, kind, size, table.fields.data(), (uint8_t)table.fields.size()};
+}
+
+const LayoutKind KINDS[] = {
     {"picture", 0, 1564, PICTURE_FIELDS, count(PICTURE_FIELDS)},
     {"text", 1, 196, TEXT_FIELDS, count(TEXT_FIELDS)},
-    {"cycler", 2, 184, nullptr, 0},
+    made("cycler", 2, CYCLER_AT + CYCLER_CHOICE_BYTES * CYCLER_CHOICES, cyclerFields()),
     {"pointer", 3, 224, POINTER_FIELDS, count(POINTER_FIELDS)},
     {"listbox", 4, 3120, LIST_FIELDS, count(LIST_FIELDS)},
-    {"gauge", 5, 184, nullptr, 0},
+    {"gauge", 5, 340, GAUGE_FIELDS, count(GAUGE_FIELDS)},
     {"scrollbar", 6, 184, nullptr, 0},
     {"flag", 7, 184, nullptr, 0},
     {"button", 8, 672, BUTTON_FIELDS, count(BUTTON_FIELDS)},
-    {"slider", 9, 184, nullptr, 0},
-    {"checkbox", 10, 184, nullptr, 0},
+    {"slider", 9, 360, SLIDER_FIELDS, count(SLIDER_FIELDS)},
+    {"checkbox", 10, 304, CHECKBOX_FIELDS, count(CHECKBOX_FIELDS)},
     {"shape", 12, 200, SHAPE_FIELDS, count(SHAPE_FIELDS)},
     {"shape13", 13, 200, SHAPE_FIELDS, count(SHAPE_FIELDS)},
     {"editbox", 14, 412, EDIT_FIELDS, count(EDIT_FIELDS)},
     {"formation", 15, 184, nullptr, 0},
     {"tree", 17, 184, nullptr, 0},
     {"video", 18, 184, nullptr, 0},
-    {"colourbox", 19, 184, nullptr, 0},
+    made("colourbox", 19, 288, colourBoxFields()),
     {"group", 20, 188, nullptr, 0},
     {"chatbox", 21, 432, nullptr, 0},
-    {"textitem", 22, 184, nullptr, 0},
+    {"textitem", 22, 364, TEXTITEM_FIELDS, count(TEXTITEM_FIELDS)},
     {"sound", 23, 184, nullptr, 0},
     {"rounded24", 24, 196, ROUNDED_FIELDS, count(ROUNDED_FIELDS)},
     {"rounded25", 25, 196, ROUNDED_FIELDS, count(ROUNDED_FIELDS)},
     {"plain", 26, 184, nullptr, 0},
     {"rounded27", 27, 196, ROUNDED_FIELDS, count(ROUNDED_FIELDS)},
     {"shape28", 28, 232, SHAPE_FIELDS, count(SHAPE_FIELDS)},
-    {"shaperow", 29, 184, nullptr, 0},
+    made("shaperow", 29, 1708, shapeRowFields()),
 };
 
 } // namespace

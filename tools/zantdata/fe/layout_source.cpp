@@ -383,6 +383,14 @@ bool readHeaderLine(Reader &r, const std::vector<std::string> &w, LayoutSource *
     }
     if (w[0] == "focus" && w.size() == 2)
         return r.id(w[1], &out->focus);
+    if (w[0] == "also" && w.size() == 2) {
+        size_t slash = w[1].find('/');
+        if (slash == std::string::npos || slash == 0 || slash + 1 == w[1].size() ||
+            w[1].find('/', slash + 1) != std::string::npos)
+            return r.fail("also names a FOLDER/SCREEN");
+        out->also.push_back(w[1]);
+        return true;
+    }
     if (w[0] == "transition" && w.size() == 4)
         return r.word(w[1], &out->transition) && r.real(w[2], &out->durations[0]) && r.real(w[3], &out->durations[1]);
     return r.fail("unknown header line '" + w[0] + "'");

@@ -76,6 +76,8 @@ struct LayoutSource {
     uint32_t focus = 0;
     uint32_t transition = 0;
     float durations[2] = {};
+    // Other screens ("FOLDER/SCREEN") that share this layout whole.
+    std::vector<std::string> also;
     std::vector<LayoutObjectSource> objects;
 };
 

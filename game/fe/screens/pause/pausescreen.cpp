@@ -4,12 +4,15 @@
 // screen, the team screens and the end of a drawn match.
 #include "game/fe/screens/pause/pause.h"
 
+#include "engine/gfx/display.h"
+#include "engine/gfx/window.h"
 #include "game/app/ctrl.h"
 #include "game/comm/netgame.h"
 #include "game/data/db/msetup.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/kinds/msgbox.h"
+#include "game/fe/kinds/picture.h"
 #include "game/fe/screens/screenkit.h"
 #include "game/fe/text/lang.h"
 #include "game/match/ai.h"
@@ -20,6 +23,10 @@
 #include "game/present/world.h"
 
 namespace {
+
+constexpr int32_t LAYOUT_WIDTH = 640;
+// The picture drawing mode that stretches the texture over the object.
+constexpr uint32_t DRAW_STRETCHED = 1u << 6;
 
 constexpr uint32_t GROUP_PAUSE = 25;
 constexpr int32_t CTRL_OWNERPORT = 11;
@@ -244,6 +251,28 @@ int32_t PAUSE_endGameScreen(Screen *screen, int32_t message, intptr_t object, in
     return SCREEN_defaultHandler(screen, message, object, value);
 }
 
+// The replay is drawn live behind its menus; otherwise the still is "BACK",
+// stretched over the whole display. Each full redraw of a menu starts from
+// it, so nothing of an earlier menu shows through a translucent panel.
+void backdrop(Screen *screen)
+{
+    FrontEndObject *back = FEOBJ_findChild(screen, FEID("BACK"));
+    if (!back)
+        return;
+    Window *still = WORLD_getRenderTarget();
+    if (MATCH_isReplayRunning() || !still || !still->shape) {
+        FEOBJ_send(back, OMSG_HIDE, 0, 0);
+        return;
+    }
+    WIDGET_pictureOwnTexture(back, still->shape);
+    back->x = -(float)(DISPLAY_width() - LAYOUT_WIDTH);
+    back->y = -(float)(FEDRAW_screenYOffset() / 2);
+    back->width = (float)DISPLAY_width();
+    back->height = (float)DISPLAY_height();
+    back->shapeFlags = DRAW_STRETCHED;
+    FEOBJ_send(back, OMSG_SHOW, 0, 0);
+}
+
 } // namespace
 
 int32_t PAUSE_fromOwner()
@@ -258,8 +287,7 @@ uint32_t PAUSE_isPauseOpen()
 
 void PAUSE_setupScreen(Screen *screen)
 {
-    // The replay is drawn live behind its menus; otherwise the still is.
-    SCREENKIT_show(screen, FEID("BACK"), !MATCH_isReplayRunning() && WORLD_getRenderTarget());
+    backdrop(screen);
     score(screen);
 }
 

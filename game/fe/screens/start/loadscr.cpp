@@ -7,7 +7,7 @@
 #include "engine/sys/rand.h"
 #include "game/comm/fenet.h"
 #include "game/data/db/msetup.h"
-#include "game/data/fetm.h"
+#include "game/data/fetm/fetm.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/screens/screenkit.h"
@@ -132,7 +132,6 @@ void enter(Screen *screen)
 void startMatch()
 {
     FE_setHomeStadium(SETTINGS_get(), MSETUP_getTeam(0));
-    FETM_prepareSides();
     FETM_prepareMatch();
     if (FETM_hasCup())
         FETM_purgeCup();

@@ -8,10 +8,13 @@ void MENU_registerLegal();
 void MENU_registerTitle();
 void MENU_registerSell();
 void MENU_registerTopmenu();
+// 1 while the screen was entered through the top menu's friendly button.
+int32_t MENU_enteredFromTopMenu();
 void MENU_registerInside();
 // "matchsel": a layout shown without behaviour.
 void matchsel();
 void MENU_registerMstourn();
+void MENU_registerCustmain();
 void CREDITS_register();
 // The eight loading screens.
 void LOADSCR_register();

@@ -52,7 +52,7 @@ int32_t topmenuButton(Screen *screen, uint32_t id)
     } else if (id == FEID("BTN4")) {
         FE_gotoScreen("insideqo", 0);
     } else if (id == FEID("LOAD")) {
-        MSGFLOW_startLoad(MENU_LOADSETTINGS);
+        MSGFLOW_startLoad(screen, MENU_LOADSETTINGS, nullptr);
     } else if (id == FEID("MOVI")) {
         openMakerPage();
     } else if (id == FEID("EXIT")) {
@@ -137,7 +137,7 @@ int32_t mstournButton(Screen *screen, uint32_t id)
         FE_setGameMode(5);
         FE_gotoScreen("highlite", 0);
     } else if (id == FEID("LSET")) {
-        MSGFLOW_startLoad(MENU_LOADSETTINGS);
+        MSGFLOW_startLoad(screen, MENU_LOADSETTINGS, nullptr);
     } else if (id == FEID("MULT")) {
         FE_gotoScreen("multmain", 0);
     } else if (id == FEID("OPTN")) {
@@ -166,6 +166,11 @@ int32_t mstourn(Screen *screen, int32_t message, intptr_t object, intptr_t value
 }
 
 } // namespace
+
+int32_t MENU_enteredFromTopMenu()
+{
+    return g_menu.fromTopMenu;
+}
 
 void MENU_registerTopmenu()
 {

@@ -6,7 +6,7 @@
 #include "game/comm/fenet.h"
 #include "game/data/db/kvdb_team.h"
 #include "game/data/db/msetup.h"
-#include "game/data/fetm.h"
+#include "game/data/fetm/fetm.h"
 #include "game/data/tourn/cupsetup.h"
 #include "game/fe/core/fe.h"
 #include "game/match/settings.h"
@@ -126,10 +126,11 @@ int32_t TEAMSEL_fillStartRecord(CupSetup *record)
 
 void TEAMSEL_buildStartRecord(int32_t freeLists)
 {
-    (void)freeLists;
     CupSetup record;
     if (TEAMSEL_fillStartRecord(&record))
-        FETM_startCup(&record);
+        FETM_startCup(FETM_getCup(), &record);
+    if (freeLists)
+        TEAMSEL_freeRosters();
 }
 
 void TEAMSEL_buildMatchSides()

@@ -201,7 +201,7 @@ TEST_F(CueReset, ThePeriodRestartClearsTheChallengeAndCountsThePlayersAtTheFirst
     EXPECT_EQ(f.decisionPending, 0u);
     EXPECT_EQ(f.kicker, nullptr);
     EXPECT_EQ(f.scoredSide, 2u);
-    EXPECT_EQ(f.passChain, 4u) << "the listener clears the pass chain, not the restart";
+    EXPECT_EQ(f.passChain, 0u) << "the period's commentary facts start afresh";
     EXPECT_EQ(COMM_state()->teams[0].playersAtStart, 11u);
     EXPECT_EQ(COMM_state()->teams[1].playersAtStart, 10u);
     EXPECT_EQ(MAUD_activeTimers(), 0);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -240,6 +242,25 @@ TEST_F(Navigation, AMoveIsRememberedForTheScreensNameAndABuildMarksTheEntries)
     EXPECT_EQ(table->entries[1].centreY, 50);
     EXPECT_TRUE(table->entries[1].navWord & NAV_INTABLE);
     EXPECT_EQ(table->entries[5].mark, 8);
+}
+
+// A damaged layout's entry far off every display, or at no number at all,
+// takes a held centre and the others still move as before.
+TEST_F(Navigation, EntriesAtPositionsPastEveryNumberAreHeld)
+{
+    const uint32_t UD = FE_UP | FE_DOWN;
+    SCREEN_register("farmenu", fetest::inputScreen, 25);
+    layout("farmenu.lbi", {lbi::id("ONE_")},
+           {item("ONE_", 0, 0, UD), item("TWO_", 0, 40, UD), item("FAR_", 4.3e10f, 80, UD),
+            item("NAN_", std::numeric_limits<float>::quiet_NaN(), 120, UD)});
+    FE_gotoScreen("farmenu", 0);
+    frame();
+    focus("ONE_");
+    ASSERT_EQ(NAV_move(SCREEN_top(), FE_DOWN), 1);
+    EXPECT_EQ(NAV_lastTarget()->id, lbi::id("TWO_"));
+    const NavigationTable *table = NAV_table();
+    ASSERT_EQ(table->count, 4);
+    EXPECT_EQ(table->entries[3].centreX, 50) << "no number: the width's half alone";
 }
 
 TEST_F(Navigation, AScreenWithMoreEntriesThanTheTableKeepsTheFirst256)

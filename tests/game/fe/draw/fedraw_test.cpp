@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstring>
 
 namespace {
@@ -153,6 +155,25 @@ TEST_F(FeDraw, FilledBoxesAtSixteenBits)
     const uint32_t p = windowpixel(w, 41, 11);
     EXPECT_GT(p >> 11, 12u);
     EXPECT_LT(p >> 11, 20u) << "about half of white";
+}
+
+// A damaged layout's box whose corner or size is not a finite number draws
+// nothing and leaves the page as it was.
+TEST_F(FeDraw, BoxesAtNoNumberDrawNothing)
+{
+    Window *w = make(64, 32, 16, 0);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float boxes[][4] = {{nan, 2, 8, 4}, {2, nan, 8, 4}, {2, 2, nan, 4}, {-inf, 2, inf, 4}, {2, 2, 8, -inf}};
+    for (uint32_t colour : {0xFFFF0000u, 0x80FF0000u}) {
+        fillwindow(w, 0x1234);
+        for (const auto &b : boxes) {
+            FEDRAW_fillBox(b[0], b[1], b[2], b[3], colour, colour, colour, colour);
+            FEDRAW_frameBox(b[0], b[1], b[0] + b[2], b[1] + b[3], colour);
+        }
+        for (int32_t y = 0; y < 32; y++)
+            for (int32_t x = 0; x < 64; x++)
+                ASSERT_EQ(windowpixel(w, x, y), 0x1234u) << x << "," << y << " colour " << std::hex << colour;
+    }
 }
 
 TEST_F(FeDraw, ReplayKeysAndTheDrawDecision)

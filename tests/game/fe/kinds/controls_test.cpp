@@ -296,4 +296,34 @@ TEST_F(Controls, AButtonsCountersRestartOnPressAndFocusAndStepByTheFrameTime)
     EXPECT_EQ(FRAMESTEP_frame(&button->steps[BUTTON_FOCUSED]), 0);
 }
 
+// The state each kind draws in, by its precedence: on is the state byte 1,
+// pressed, focused and disabled are object flags.
+TEST_F(Controls, EachKindDrawsTheStateItsPrecedenceGives)
+{
+    constexpr uint32_t F = FEOBJ_FOCUSED, P = FEOBJ_PRESSED, D = FEOBJ_DISABLED;
+    const struct {
+        uint32_t flags;
+        int8_t on;
+        int32_t cycler, checkbox, slider;
+    } cases[] = {
+        {0, 0, CYCLER_NORMAL, CHECK_NORMAL, SLIDER_BACKNORMAL},
+        {F, 0, CYCLER_FOCUSED, CHECK_FOCUSED, SLIDER_BACKFOCUSED},
+        {P, 0, CYCLER_ON, CHECK_PRESSED, SLIDER_BACKON},
+        {F | P, 0, CYCLER_ON, CHECK_PRESSED, SLIDER_BACKFOCUSED},
+        {D, 0, CYCLER_DISABLED, CHECK_DISABLED, SLIDER_BACKDISABLED},
+        {D | F, 0, CYCLER_DISABLED, CHECK_DISABLED, SLIDER_BACKFOCUSED},
+        {D | P, 0, CYCLER_DISABLED, CHECK_DISABLED, SLIDER_BACKON},
+        {0, 1, CYCLER_ON, CHECK_NORMAL, SLIDER_BACKON},
+        {D | F | P, 1, CYCLER_ON, CHECK_DISABLED, SLIDER_BACKON},
+    };
+    for (const auto &c : cases) {
+        FrontEndObject o{};
+        o.flags = c.flags;
+        o.state = c.on;
+        EXPECT_EQ(WIDGET_cyclerState(&o), c.cycler) << c.flags << "/" << (int)c.on;
+        EXPECT_EQ(WIDGET_checkBoxBack(&o), c.checkbox) << c.flags << "/" << (int)c.on;
+        EXPECT_EQ(WIDGET_sliderBack(&o), c.slider) << c.flags << "/" << (int)c.on;
+    }
+}
+
 } // namespace

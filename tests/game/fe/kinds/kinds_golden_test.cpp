@@ -17,6 +17,7 @@
 #include "game/fe/zone/zone.h"
 #include "tests/game/fe/core/fe_fixture.h"
 #include "tests/game/fe/kinds/part_builder.h"
+#include "tests/support/fe_gridfont.h"
 #include "tools/imageio/imageio.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/fsh_writer.h"
@@ -277,6 +278,94 @@ TEST_F(KindsGolden, EveryKindInItsStates)
     EXPECT_TRUE(IMAGEIO_golden("fe/kinds_16", frame(), 0, 0, &report)) << report;
     FEOBJ_send(find("ROWW"), 2400, 0, 1);
     EXPECT_TRUE(IMAGEIO_golden("fe/kinds_row1_16", frame(), 0, 0, &report)) << report;
+}
+
+// The columns and rows of a picture's band (rows top..bottom - 1) that hold
+// anything but the backdrop.
+struct Ink {
+    int32_t left = -1, right = -1;
+    std::vector<int32_t> rows;
+};
+Ink inkIn(const Picture &p, int32_t top, int32_t bottom, uint32_t backdrop)
+{
+    Ink ink;
+    for (int32_t y = top; y < bottom; y++) {
+        bool any = false;
+        for (int32_t x = 0; x < p.width; x++) {
+            if ((p.argb[(size_t)(y * p.width + x)] & 0xFFFFFFu) == (backdrop & 0xFFFFFFu))
+                continue;
+            any = true;
+            if (ink.left < 0 || x < ink.left)
+                ink.left = x;
+            ink.right = x > ink.right ? x : ink.right;
+        }
+        if (any)
+            ink.rows.push_back(y);
+    }
+    return ink;
+}
+
+TEST_F(KindsGolden, StaticTextsAlignInTheirWidthAndWrapIntoLines)
+{
+    const uint32_t backdrop = 0xFF000000;
+    // Every character an 8 x 8 cell: the ink shows where each line went.
+    fegridfontuse();
+    std::vector<lbi::Object> objects;
+    Part back(200);
+    for (uint32_t i = 0; i < 4; i++)
+        back.u32(184 + 4 * i, backdrop);
+    objects.push_back(at("BACK", 12, 0, 0, 640, 480, back));
+    const char *ids[] = {"LEFT", "CENT", "RGHT"};
+    for (uint8_t a = 0; a < 3; a++) {
+        Part p(196);
+        p.u8(192, 0).u8(193, a).u8(194, 1);
+        objects.push_back(at(ids[a], 1, 100, 40.0f + 60.0f * a, 400, 40, p));
+    }
+    Part wrapped(196);
+    wrapped.u8(192, 0).u8(193, 0x80).u8(194, 1);
+    objects.push_back(at("WRAP", 1, 100, 240, 120, 200, wrapped));
+    SCREEN_register("texts", fetest::traceScreen, 25);
+    layout("texts.lbi", {}, objects);
+    FE_gotoScreen("texts", 0);
+    FE_update();
+    ASSERT_NE(SCREEN_top(), nullptr);
+    // The texts are measured as they are set, between frames: on the path
+    // the off-screen page draws with.
+    FM_setPath(FM_PATHSOFT);
+    const char16_t *line = u"Kick off";
+    for (const char *id : ids)
+        FEOBJ_send(find(id), 601, (intptr_t)line, 0);
+    const char16_t *words = u"one two three four five six seven";
+    FEOBJ_send(find("WRAP"), 601, (intptr_t)words, 0);
+    frame();
+    const Picture page = frame();
+
+    FM_setPath(FM_PATHSOFT);
+    FEDRAW_setFont(0);
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    FEDRAW_measureText(line, &left, &top, &width, &height);
+    ASSERT_GT(width, 0);
+    // Where each alignment puts the start of the text: left at x; centre and
+    // right in a box six wider than the text.
+    const float starts[] = {100.0f, 100.0f + (400.0f - (float)(width + 6)) * 0.5f, 100.0f + 400.0f - (float)(width + 6)};
+    for (int a = 0; a < 3; a++) {
+        SCOPED_TRACE(ids[a]);
+        Ink ink = inkIn(page, 40 + 60 * a, 40 + 60 * a + 40, backdrop);
+        ASSERT_GE(ink.left, 0) << "nothing drawn";
+        EXPECT_NEAR(ink.left, starts[a] + (float)left, 2.0f);
+        EXPECT_NEAR(ink.right - ink.left + 1, width, 3.0f);
+    }
+
+    Ink wrap = inkIn(page, 240, 440, backdrop);
+    ASSERT_GE(wrap.left, 0) << "nothing drawn";
+    EXPECT_GE(wrap.left, 100);
+    EXPECT_LE(wrap.right, 100 + 120) << "no line is wider than the object";
+    // Lines go down by their height + 2: the ink falls into several bands.
+    int32_t bands = 1;
+    for (size_t i = 1; i < wrap.rows.size(); i++)
+        bands += wrap.rows[i] != wrap.rows[i - 1] + 1;
+    EXPECT_GE(bands, 3);
+    EXPECT_GE(wrap.rows.back() - wrap.rows.front(), 2 * (height + 2) - height);
 }
 
 } // namespace

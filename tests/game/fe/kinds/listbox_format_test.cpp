@@ -63,6 +63,29 @@ TEST(ListFormat, ColumnsParseUntilTheFirstThatDoesNot)
     }
 }
 
+// A colour or font number keeps its low byte, however long the number.
+TEST(ListFormat, ColourAndFontNumbersKeepTheirLowByte)
+{
+    const struct {
+        const char *format;
+        uint8_t colour;
+        int8_t font;
+    } rows[] = {
+        {"c3 f2{%s}", 3, 2},
+        {"c-1 f-1{%s}", 255, -1},
+        {"c2333 f300{%s}", 2333 & 0xFF, (int8_t)(300 & 0xFF)},
+        {"c99999999999999999999 f-99999999999999999999{%s}", 0, 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.format);
+        ColumnFormat columns[LIST_COLUMNS] = {};
+        std::u16string text = wide(row.format);
+        ASSERT_EQ(LISTBOX_parseFormat(text.c_str(), columns), 1);
+        EXPECT_EQ(columns[0].colour, row.colour);
+        EXPECT_EQ(columns[0].font, row.font);
+    }
+}
+
 TEST(ListFormat, TemplatesAndFormatsStayInsideTheirRoom)
 {
     ColumnFormat columns[LIST_COLUMNS] = {};

@@ -4,7 +4,8 @@
 #include "game/fe/screens/start/menu.h"
 
 #include "game/data/db/msetup.h"
-#include "game/data/fetm.h"
+#include "game/data/fetm/fetm.h"
+#include "game/data/tourn/tourn_record.h"
 #include "game/data/tourn/cupsetup.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/screen.h"
@@ -34,7 +35,7 @@ protected:
         FE_registerScreens();
         SETTINGS_setDefaults(SETTINGS_get(), 0);
         SETTINGS_setLanguage(SETTINGS_get(), 1);
-        FETM_initCup(0);
+        FETM_initCup(0, 0);
     }
     void TearDown() override
     {
@@ -55,10 +56,10 @@ protected:
     static std::vector<uint8_t> startBytes()
     {
         std::vector<uint8_t> bytes(TOURN_SETUP_SIZE);
-        const CupSetup *record = FETM_getStartRecord();
-        if (!record)
+        const TournamentRecord *cup = FETM_getCup();
+        if (!cup)
             return {};
-        TOURN_writeSetup(record, bytes.data());
+        TOURN_writeSetup(&cup->setup, bytes.data());
         return bytes;
     }
 };
@@ -136,7 +137,7 @@ TEST_F(StartScreens, AnyInputOnTheTitleStartsAFriendlyWithTheLanguagesTeams)
         MSETUP_setLeague(0, 31);
         MSETUP_setTeam(0, 45);
         if (!FETM_hasCup())
-            FETM_initCup(0);
+            FETM_initCup(0, 0);
         FE_gotoScreen("title", 0);
         ASSERT_TRUE(runUntil("title", 3));
         SCREEN_send(nullptr, c.message, 0, 0);
@@ -193,7 +194,7 @@ TEST_F(StartScreens, TheLoadingScreenEndsTheFrontEndOnceAfterItsMinimumTime)
     for (const Case &c : cases) {
         MSETUP_getState()->setupFlags = c.flags;
         if (!FETM_hasCup())
-            FETM_initCup(0);
+            FETM_initCup(0, 0);
         FE_setExitCode(0);
         FE_gotoScreen("fload", 0);
         ASSERT_TRUE(runUntil("fload", 3));

@@ -6,6 +6,8 @@
 
 #include "game/match/ball/ballflight.h"
 #include "game/match/ball/kick.h"
+#include "game/match/player/playerstate.h"
+#include "game/match/player/statehandlers.h"
 #include "tests/game/match/player/player_fixture.h"
 
 namespace {
@@ -167,6 +169,32 @@ TEST_F(Race, AMeetingOffTheMoveHeadingIsFoundButReportedOutsideTheCone)
     EXPECT_GE(found, 0);
     EXPECT_GE(ticks, 15);
     EXPECT_EQ(RACE_findMeeting(player(1, 9), 16, 40, 15, 5, &point, &ticks), -1) << "out of reach by 40 ticks";
+}
+
+// A planned interception waits while no meeting is found, for the next
+// flight; a ball at rest has none coming, so he gives the ball up (and the
+// others may go for it) where a rolling one keeps him racing.
+TEST_F(Race, APlayerRacingForABallAtRestGivesItUp)
+{
+    const struct {
+        bool rolling;
+        bool stillRacing;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto &c : cases) {
+        MatchPlayer *p = player(0, 5);
+        place(p, 600, 40);
+        if (c.rolling)
+            roll(900, 90);
+        ASSERT_EQ(MATCH_getBall()->speed == 0, !c.rolling);
+        RACE_clear();
+        RACE_set(p, c.rolling ? (int32_t)AI_getTickCount() + 60 : -1, 100);
+        PLAYER_setState(p, PS_RACE, 0, 0, 0, 0);
+        PLAYER_handleRace(p);
+        EXPECT_EQ(p->state == PS_RACE, c.stillRacing) << "rolling " << c.rolling;
+        if (!c.stillRacing) {
+            EXPECT_EQ(RACE_getMargin(0), -RACE_CLEAR);
+        }
+    }
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/file/big.h"
 
 #include <cmath>
@@ -77,6 +79,18 @@ TEST(SpeechData, PhraseFilesThatCannotBeBuiltAreRefusedWithTheirLine)
         EXPECT_FALSE(SPEECHD_parse(c.text, "phrases.txt", &out, &error));
         EXPECT_EQ(error, c.why);
     }
+}
+
+TEST(SpeechData, EveryPhraseTheCommentarySaysHasAText)
+{
+    std::vector<uint16_t> untold = SPEECHD_untold(parsed("0 0 Penalties.\n2 0 Thunder.\n"));
+    ASSERT_FALSE(untold.empty());
+    EXPECT_EQ(untold.front(), 159) << "0 and 2 have texts";
+    EXPECT_EQ(std::count(untold.begin(), untold.end(), 1380), 1);
+    std::ifstream in(std::string(ZANT_ASSETS_DIR) + "/audio/speech/english/phrases.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(SPEECHD_untold(parsed(text.str())), std::vector<uint16_t>{});
 }
 
 TEST(SpeechData, TheIndexGivesEveryTextAVariantInsideThePhraseFile)

@@ -6,7 +6,13 @@
 
 #include "game/fe/core/fe.h"
 #include "game/fe/core/feobj.h"
+#include "game/fe/kinds/checkbox.h"
+#include "game/fe/kinds/colourbox.h"
+#include "game/fe/kinds/cycler.h"
+#include "game/fe/kinds/gauge.h"
 #include "game/fe/kinds/picture.h"
+#include "game/fe/kinds/shaperow.h"
+#include "game/fe/kinds/slider.h"
 #include "game/fe/kinds/text.h"
 #include "game/fe/core/layout.h"
 #include "game/fe/core/screen.h"
@@ -15,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,6 +63,9 @@ TEST(LayoutCompiler, BadSourcesAreRefusedWithFileAndLine)
         {"object text AAAA\nrole menu\n", "t.txt:2: a role is"},
         {"colour 3\n", "t.txt:1: unknown header line 'colour'"},
         {"group averyveryverylongname\n", "t.txt:1: a group name holds at most 15 characters"},
+        {"also foptns\n", "t.txt:1: also names a FOLDER/SCREEN"},
+        {"also friendly/\n", "t.txt:1: also names a FOLDER/SCREEN"},
+        {"also a/b/c\n", "t.txt:1: also names a FOLDER/SCREEN"},
         {"object pointer AAAA\nfile fecursorfecursor.fsh\n", "t.txt:2: 'fecursorfecursor.fsh' does not fit the 16 bytes"},
         {"object pointer AAAA\nshape cursor\n", "t.txt:2: 'cursor' is not a shape name of four characters"},
     };
@@ -226,6 +236,118 @@ TEST_F(CompiledLayout, TheFixtureInstantiatesAsItsSourceSays)
     EXPECT_EQ(slide->next->id, 5u);
     EXPECT_EQ(slide->next->flags, (1u << 11) | (1u << 4));
     EXPECT_EQ(slide->next->next, nullptr);
+}
+
+// Every control kind's own fields, as the game's readers take them.
+TEST_F(CompiledLayout, TheControlKindsFieldsReachTheirReaders)
+{
+    LayoutSource source;
+    std::string error;
+    ASSERT_TRUE(LAYOUTS_read(fixture("controls.txt"), &source, &error)) << error;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(LAYOUTW_write(source, &bytes, &error)) << error;
+    ASSERT_EQ(LAYOUT_instantiate(&screen, bytes.data(), (uint32_t)bytes.size()), 1) << LAYOUT_lastError();
+    ASSERT_EQ(screen.count, 7);
+    std::vector<FrontEndObject *> objects;
+    for (FrontEndObject *o = screen.first; o; o = o->next)
+        objects.push_back(o);
+    ASSERT_EQ(objects.size(), 7u);
+    const int kinds[] = {2, 10, 9, 5, 22, 29, 19};
+    for (size_t i = 0; i < objects.size(); i++)
+        EXPECT_EQ(objects[i]->kind, kinds[i]) << i;
+
+    const auto *cycler = static_cast<const ChoiceCycler *>(objects[0]->kindPart);
+    EXPECT_EQ(cycler->locked, 1);
+    EXPECT_EQ(cycler->font, 2);
+    EXPECT_EQ(cycler->captionId, 1102);
+    EXPECT_EQ(cycler->align, 1);
+    EXPECT_EQ(cycler->colours[0], 1);
+    EXPECT_EQ(cycler->colours[3], 4);
+    EXPECT_EQ(cycler->captionX, 6.5f);
+    EXPECT_EQ(cycler->captionY, -2.0f);
+    EXPECT_EQ(cycler->count, 2);
+    EXPECT_EQ(cycler->current, 1);
+    EXPECT_EQ(cycler->choices[0].flags, 1);
+    EXPECT_STREQ(cycler->choices[0].file, "FECYCLE.FSH");
+    EXPECT_EQ(cycler->choices[0].ids[0], id("cyc0"));
+    EXPECT_EQ(cycler->choices[1].flags, 0);
+    EXPECT_EQ(cycler->choices[1].ids[2], id("cyc1"));
+    EXPECT_EQ(cycler->choices[1].ids[0], 0u);
+
+    const auto *check = static_cast<const CheckBox *>(objects[1]->kindPart);
+    EXPECT_EQ(check->checked, 1);
+    EXPECT_STREQ(check->file, "FECHECK.FSH");
+    EXPECT_EQ(check->ids[0], id("back"));
+    EXPECT_EQ(check->ids[4], id("mkon"));
+    EXPECT_EQ(check->ids[5], id("mkof"));
+
+    const auto *slider = static_cast<const Slider *>(objects[2]->kindPart);
+    EXPECT_STREQ(slider->file, "FESLIDE.FSH");
+    EXPECT_EQ(slider->ids[1], id("bkfo"));
+    EXPECT_EQ(slider->ids[4], id("knob"));
+    EXPECT_EQ(slider->vertical, 1);
+    EXPECT_EQ(slider->trackStart, 8.0f);
+    EXPECT_EQ(slider->trackEnd, 192.0f);
+    EXPECT_EQ(slider->minimum, -5);
+    EXPECT_EQ(slider->maximum, 50);
+    EXPECT_EQ(slider->value, 20);
+
+    const auto *gauge = static_cast<const BarGauge *>(objects[3]->kindPart);
+    EXPECT_STREQ(gauge->file, "FEGAUGE.FSH");
+    EXPECT_EQ(gauge->barId, id("barr"));
+    EXPECT_EQ(gauge->maximum, 80);
+    EXPECT_EQ(gauge->value, 14);
+    EXPECT_EQ(gauge->direction, 3);
+
+    const auto *item = static_cast<const TextItem *>(objects[4]->kindPart);
+    EXPECT_EQ(item->font, 3);
+    EXPECT_EQ(item->align, 2);
+    EXPECT_EQ(item->length, 40);
+    EXPECT_EQ(item->mode, 4);
+    EXPECT_EQ(item->lineHeight, 18);
+
+    const auto *row = static_cast<const ShapeRow *>(objects[5]->kindPart);
+    EXPECT_STREQ(row->file, "FEROW.FSH");
+    EXPECT_EQ(row->count, 3);
+    EXPECT_EQ(row->direction, 1);
+    EXPECT_EQ(row->groupCounts[0], 2);
+    EXPECT_EQ(row->groups[0][0], 2);
+    EXPECT_EQ(row->groups[0][1], 0);
+    EXPECT_EQ(row->groupCounts[13], 1);
+    EXPECT_EQ(row->groups[13][0], 1);
+    EXPECT_EQ(row->pictures[0].id, id("rw00"));
+    EXPECT_EQ(row->pictures[2].id, id("rw02"));
+
+    const auto *box = static_cast<const ColourBox *>(objects[6]->kindPart);
+    EXPECT_EQ(box->data[0], 7);
+    EXPECT_EQ(box->data[71], 200);
+}
+
+// A choice past the compiler's last and a value past a field's room are refused.
+TEST(LayoutCompiler, ControlFieldsAreCheckedAgainstTheirRoom)
+{
+    const struct {
+        const char *line;
+        const char *error;
+    } cases[] = {
+        {"choice16flags 1", "field"},
+        {"choices 200", "lies outside field choices"},
+        {"choice0file A_NAME_THAT_IS_FAR_TOO_LONG_FOR_THE_SIXTY_FOUR_BYTES_OF_THE_FILE_FIELD.FSH", "does not fit"},
+    };
+    for (const auto &c : cases) {
+        const std::string path = testing::TempDir() + "cycler.txt";
+        {
+            std::FILE *f = std::fopen(path.c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            std::fprintf(f, "group misc\nobject cycler CYCL\nrect 0 0 10 10\n%s\n", c.line);
+            std::fclose(f);
+        }
+        LayoutSource source;
+        std::string error;
+        EXPECT_FALSE(LAYOUTS_read(path, &source, &error)) << c.line;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_NE(error.find("cycler.txt:4"), std::string::npos) << error;
+    }
 }
 
 } // namespace
