@@ -171,8 +171,12 @@ void matchFrame()
             SCREEN_send(nullptr, SMSG_NAVBUTTON, (intptr_t)&resume, 0);
             g_road.resumed = true;
         }
-    } else if (!MATCH_isMenuActive() && g_road.homeCount > 0 && !g_road.paused) {
-        pressKey(1);
+    } else if (!MATCH_isMenuActive() && g_road.homeCount > 0 && !g_road.resumed) {
+        // The kick-off fades in as the controller screen closes, and a pause
+        // pressed while a fade runs is dropped: like a player, press again
+        // until the menu comes.
+        if (!g_road.paused || g_road.matchFrames % 60 == 0)
+            pressKey(1);
         g_road.paused = true;
     } else if (g_road.resumed && !MATCH_isMenuActive() && g_road.matchFrames > 300) {
         g_road.hash = MATCH_stateHash();
