@@ -2,7 +2,7 @@
 // a friendly started from the title, the controller screen at kick-off with
 // the keyboard pushed to the home side, the pause menu and its resume, and
 // after the match "sell" and the title again. Input comes from a scripted
-// keyboard the input-device manager samples like any other.
+// keyboard and mouse the input-device manager samples like any other.
 #include "game/app/app.h"
 
 #include "engine/gfx/display.h"
@@ -51,8 +51,21 @@ struct Keyboard {
     std::atomic<int> key{0};
     std::atomic<int> padSamples{0};
     std::atomic<int> pad{0};
+    std::atomic<int> typed{0}; // the key word while a key is down
+    std::atomic<uint32_t> mouse{0};
 };
 Keyboard g_keys;
+
+uint32_t pointerWord(int32_t x, int32_t y, bool left)
+{
+    return ((uint32_t)x & 0x7FF) | ((uint32_t)y & 0x7FF) << 11 | (left ? 1u << 22 : 0);
+}
+
+void mouseReader(InputDevice *, PadSample *sample)
+{
+    sample->mouse = g_keys.mouse.load();
+    sample->updated = 1;
+}
 
 void keyboardReader(InputDevice *, PadSample *sample)
 {
@@ -69,6 +82,7 @@ void keyboardReader(InputDevice *, PadSample *sample)
         g_keys.padSamples.store(held - 1);
         sample->padstate = (uint16_t)(held > 3 ? g_keys.pad.load() : 0);
     }
+    sample->key = (uint16_t)g_keys.typed.load();
 }
 
 void pressKey(int key)
@@ -93,8 +107,9 @@ struct Road {
     std::vector<uint8_t> startRecord;
     int32_t homeCount = -1;
     uint32_t matchFrames = 0;
-    uint32_t pausedFrames = 0;
-    bool resumed = false;
+    uint32_t pausedFrames = 0; // of the pause menu now open
+    int pauses = 0;
+    int resumes = 0; // play came back from the pause menu
     bool paused = false; // the pause key was pressed
     int titles = 0;
     uint64_t hash = 0;
@@ -143,11 +158,39 @@ bool stillBehind(Screen *screen)
            picture->frames[0].texture->shape == still->shape;
 }
 
+// The pause menu's "RESM" focused as the menu opens, taken with Return the
+// first time and with a click on it the second: a key down then up, the
+// pointer moved onto the button, then its left button down and up.
+void resumeFromPause()
+{
+    uint32_t n = ++g_road.pausedFrames;
+    if (n > 100) {
+        MATCH_setExitCode(MATCHEXIT_LEAVE); // the menu did not take it: end the road here
+        return;
+    }
+    if (n == 1) {
+        g_road.pauses++;
+        if (g_road.pauses == 1)
+            g_road.stillBehindPause = stillBehind(SCREEN_top());
+    }
+    if (g_road.pauses == 1) {
+        g_keys.typed.store(n >= 10 && n < 20 ? 13 : 0);
+        return;
+    }
+    int32_t x = 320, y = 167; // the middle of "RESM"
+    g_keys.mouse.store(n < 10 ? pointerWord(40, 40, false) : pointerWord(x, y, n >= 20 && n < 30));
+}
+
 // The match's frames: the controller screen, the pause key, the resume.
 void matchFrame()
 {
     g_road.matchFrames++;
     const char *screen = top();
+    if (g_road.pausedFrames && !MATCH_isMenuActive()) {
+        g_road.pausedFrames = 0;
+        g_keys.typed.store(0);
+        g_road.resumes++;
+    }
     // The frames run on the virtual clock, the keyboard is sampled on the
     // timer's: a frame waits while the keyboard has something to tell.
     if (MATCH_isMenuActive() || g_keys.keySamples.load() > 0 || g_keys.padSamples.load() > 0)
@@ -163,22 +206,17 @@ void matchFrame()
             SCREEN_send(nullptr, SMSG_RELEASE, 0, 0x40000);
         }
     } else if (std::strcmp(screen, "pmpausg") == 0) {
-        if (++g_road.pausedFrames == 1)
-            g_road.stillBehindPause = stillBehind(SCREEN_top());
-        if (g_road.pausedFrames == 10) {
-            FrontEndObject resume{};
-            resume.id = FEID("RESM");
-            SCREEN_send(nullptr, SMSG_NAVBUTTON, (intptr_t)&resume, 0);
-            g_road.resumed = true;
-        }
-    } else if (!MATCH_isMenuActive() && g_road.homeCount > 0 && !g_road.resumed) {
-        // The kick-off fades in as the controller screen closes, and a pause
-        // pressed while a fade runs is dropped: like a player, press again
+        resumeFromPause();
+    } else if (!MATCH_isMenuActive() && g_road.homeCount > 0 && g_road.pauses == g_road.resumes &&
+               g_road.pauses < 2 && (!g_road.paused || g_road.matchFrames % 60 == 0)) {
+        // A pause pressed while a fade runs (the kick-off fades in as the
+        // controller screen closes) is dropped: like a player, press again
         // until the menu comes.
-        if (!g_road.paused || g_road.matchFrames % 60 == 0)
-            pressKey(1);
+        pressKey(1);
         g_road.paused = true;
-    } else if (g_road.resumed && !MATCH_isMenuActive() && g_road.matchFrames > 300) {
+    } else if (g_road.paused && g_keys.keySamples.load() == 0 && MATCH_isMenuActive()) {
+        g_road.paused = false; // the menu took the key
+    } else if (g_road.resumes == 2 && !MATCH_isMenuActive() && g_road.matchFrames > 300) {
         g_road.hash = MATCH_stateHash();
         MATCH_setExitCode(MATCHEXIT_LEAVE);
     }
@@ -198,6 +236,7 @@ protected:
         NETGAME_control(0, nullptr, 0);
         CTRL_command(0, nullptr, 0);
         CTRL_registerDevice(1, 1, 0, keyboardReader, nullptr);
+        CTRL_registerDevice(2, 2, 1, mouseReader, nullptr);
         APP_settracehook(watch);
     }
     static void TearDownTestSuite()
@@ -240,7 +279,7 @@ protected:
     }
 };
 
-TEST_F(MainRoad, TitleToAFriendlyWithTheKeyboardAtHomeAPauseAndBackToTheTitle)
+TEST_F(MainRoad, TitleToAFriendlyWithTheKeyboardAtHomeTwoPausesAndBackToTheTitle)
 {
     uint32_t matches = MATCH_playCount();
     APP_turn(); // the front end to "fload", then the match
@@ -248,8 +287,8 @@ TEST_F(MainRoad, TitleToAFriendlyWithTheKeyboardAtHomeAPauseAndBackToTheTitle)
     APP_turn(); // "sell", then the title ends the road
     EXPECT_EQ(APP_quitflag(), 1);
 
-    const std::vector<std::string> road = {"fevideo", "legalscr", "title", "fload", "pmcontr",
-                                           "pmpausg", "sell",     "title"};
+    const std::vector<std::string> road = {"fevideo", "legalscr", "title",   "fload", "pmcontr",
+                                           "pmpausg", "pmpausg",  "sell",    "title"};
     EXPECT_EQ(g_road.screens, road);
     if (g_road.screens.size() >= 3) {
         EXPECT_GE(g_road.enteredAt[2] - g_road.enteredAt[1], 500) << "the notice stays 500 ticks";
@@ -261,7 +300,7 @@ TEST_F(MainRoad, TitleToAFriendlyWithTheKeyboardAtHomeAPauseAndBackToTheTitle)
     EXPECT_EQ(g_road.startRecord[4] | g_road.startRecord[5] << 8, 11);
     EXPECT_EQ(g_road.startRecord[6] | g_road.startRecord[7] << 8, 1);
     EXPECT_EQ(g_road.homeCount, 1) << "the keyboard went to the home side";
-    EXPECT_TRUE(g_road.resumed);
+    EXPECT_EQ(g_road.resumes, 2) << "Return on the focused Resume, then a click on it";
     EXPECT_TRUE(g_road.stillBehindPause) << "a translucent panel over whatever the page held before";
     EXPECT_EQ(MSETUP_getSide(0)->teamRecord->id, 11);
     EXPECT_NE(g_road.hash, 0u);
