@@ -226,6 +226,8 @@ void FEOBJ_toggleState(FrontEndObject *object);
 int32_t FEOBJ_overlapsRect(const FrontEndObject *object, const FeRect &rect);
 FeRect FEOBJ_rect(const FrontEndObject *object);
 void FEOBJ_notifyOverlaps(FrontEndObject *object);
+// As above for any area the object has drawn over (e.g. where it was erased).
+void FEOBJ_notifyArea(FrontEndObject *object, const FeRect &rect);
 void FEOBJ_notifyMoved(FrontEndObject *object, const float oldPosition[3]);
 void FEOBJ_settleMove(FrontEndObject *object);
 void FEOBJ_setClip(FrontEndObject *object, const FeRect &rect);

@@ -49,9 +49,14 @@ FeRect FEOBJ_rect(const FrontEndObject *o)
 
 void FEOBJ_notifyOverlaps(FrontEndObject *object)
 {
+    if (object)
+        FEOBJ_notifyArea(object, FEOBJ_rect(object));
+}
+
+void FEOBJ_notifyArea(FrontEndObject *object, const FeRect &rect)
+{
     if (!object || (object->flags & FEOBJ_NOOVERLAP))
         return;
-    FeRect rect = FEOBJ_rect(object);
     if (inOverlay(object)) {
         noticeAll(object, rect);
         return;

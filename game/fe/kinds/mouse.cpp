@@ -83,8 +83,11 @@ void draw(FrontEndObject *o, MousePointer *m)
     float bx = m->previous[0] - BOX_MARGIN, by = m->previous[1] - BOX_MARGIN;
     float bw = o->width + 2 * BOX_MARGIN, bh = o->height + 2 * BOX_MARGIN;
     if (SCREEN_backdropEnabled()) {
+        // What lay under the whole erased box draws itself again there; told
+        // only about the pointer's own rectangle, a resting pointer kept a
+        // black frame round it and a moving one left black trails.
         FEDRAW_fillBox(bx, by, bw, bh, BLACK, BLACK, BLACK, BLACK);
-        FEOBJ_notifyOverlaps(o);
+        FEOBJ_notifyArea(o, FeRect{bx, by, bx + bw, by + bh});
     }
     FEDRAW_markDirty(bx, by, bw, bh);
     FEDRAW_setShapeFlags(o->shapeFlags);
