@@ -134,10 +134,11 @@ protected:
     }
     // A frame as the shell runs one: the update (its ticks mark the pointer
     // for redraw), then the whole page drawn.
-    static Picture frame()
+    static Picture frame(bool whole = true)
     {
         FE_update();
-        SCREEN_redrawAll();
+        if (whole)
+            SCREEN_redrawAll();
         FEDRAW_beginFrame();
         FE_sendTopScreen(0);
         FE_sendTopScreen(2);
@@ -303,6 +304,44 @@ Ink inkIn(const Picture &p, int32_t top, int32_t bottom, uint32_t backdrop)
             ink.rows.push_back(y);
     }
     return ink;
+}
+
+// The pointer erases where it was with a black box 2 pixels wider on each
+// side; what lies under that box draws itself again there, so neither a
+// resting pointer nor the place it left shows any black.
+TEST_F(KindsGolden, ThePointersBoxLeavesNoBlackBehind)
+{
+    SCREEN_register("kinds", fetest::traceScreen, 25);
+    layout("kinds.lbi", {}, everyKind());
+    FE_gotoScreen("kinds", 0);
+    FE_update();
+    ASSERT_NE(SCREEN_top(), nullptr);
+    auto at = [](int32_t x, int32_t y) {
+        uint32_t word = (uint32_t)x | (uint32_t)y << 11;
+        FEOBJ_send(SCREEN_mousePointer(), OMSG_SETPOS, (intptr_t)&word, 0);
+    };
+    // Black anywhere in the box round (x, y), the pointer's own pixels apart.
+    auto blackNear = [](const Picture &p, int32_t x, int32_t y, bool pointerThere) {
+        int32_t found = 0;
+        for (int32_t dy = -2; dy < 14; dy++)
+            for (int32_t dx = -2; dx < 10; dx++) {
+                bool inside = dx >= 0 && dx < 8 && dy >= 0 && dy < 12;
+                if (pointerThere && inside)
+                    continue;
+                found += (p.argb[(size_t)((y + dy) * p.width + x + dx)] & 0xFFFFFFu) == 0;
+            }
+        return found;
+    };
+    at(300, 300);
+    frame();
+    Picture resting = frame(false);
+    EXPECT_EQ(blackNear(resting, 300, 300, true), 0);
+    uint32_t pointer = resting.argb[(size_t)(305 * resting.width + 303)] & 0xFFFFFFu;
+    EXPECT_GT(pointer >> 16, 0xE0u) << "the pointer itself is drawn";
+    at(100, 300);
+    Picture moved = frame(false);
+    EXPECT_EQ(blackNear(moved, 300, 300, false), 0);
+    EXPECT_EQ(blackNear(moved, 100, 300, true), 0);
 }
 
 TEST_F(KindsGolden, StaticTextsAlignInTheirWidthAndWrapIntoLines)
