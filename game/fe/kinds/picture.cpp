@@ -187,6 +187,10 @@ void WIDGET_pictureOwnTexture(FrontEndObject *picture, void *shape)
     if (!entry)
         return;
     std::memset(entry, 0, sizeof *entry);
+    // A menu that sets its backdrop again would otherwise lose the entry it
+    // made the first time.
+    if ((p->flags & PICTURE_OWNTEXTURE) && p->frames[0].texture)
+        FERES_free(p->frames[0].texture);
     const uint8_t *header = static_cast<const uint8_t *>(shape);
     entry->width = header[4] | header[5] << 8;
     entry->height = header[6] | header[7] << 8;

@@ -2,7 +2,7 @@
 // compared with its golden: the button in its four states, cyclers, check
 // boxes on and off, sliders at both ends, segment gauges at 0, 14 and 100
 // and stretch gauges in four directions, plain, mirrored and stretched
-// pictures, shapes 12 and 13, the rounded masks, a shape row (then in a
+// pictures, shapes 12 and 13 (and a hidden 12), the rounded masks, a shape row (then in a
 // second language), a team flag, a league badge and the pointer's box.
 #include "engine/gfx/display.h"
 #include "engine/gfx/window.h"
@@ -227,6 +227,12 @@ std::vector<lbi::Object> everyKind()
     filled.u32(184, 0xFFFF0000).u32(188, 0xFF00FF00).u32(192, 0xFF0000FF).u32(196, 0xFFFFFFFF);
     objects.push_back(at12("SHP1", 12, filled, 160));
     objects.push_back(at12("SHP2", 13, filled, 210));
+    // Hidden: the golden shows nothing where it lies.
+    Part magenta(208);
+    for (uint32_t i = 0; i < 4; i++)
+        magenta.u32(184 + 4 * i, 0xFFFF00FF);
+    objects.push_back(KindsGolden::at("SHP3", 12, 500, 300, 60, 40, magenta));
+    objects.back().flags = FEOBJ_HIDDEN;
     const uint32_t masks[] = {15, 5, 10};
     const uint8_t roundedKinds[] = {24, 25, 27};
     for (uint32_t r = 0; r < 3; r++) {

@@ -132,6 +132,34 @@ TEST_F(Pictures, FramesComeFromTheShapeFileAndAreChosenByIdIndexOrLanguage)
     EXPECT_EQ(frames, (std::vector<int32_t>{6, 0, 1, 2, 3, 7, 4, 5, -1}));
 }
 
+// The pause menus show the frozen match through a texture entry of the
+// picture's own: sized from the shape's header, replaced when set again,
+// freed on unload while the shape itself stays the caller's.
+TEST_F(Pictures, AnOwnTextureTakesTheShapesSizeAndGoesOnUnload)
+{
+    Screen *s = open({picture("BACK", "pics.fsh", {"pic0"})});
+    FrontEndObject *o = FEOBJ_findChild(s, lbi::id("BACK"));
+    Picture *p = part(s, "BACK");
+    std::vector<uint8_t> shape(16 + 640 * 480 * 2, 0x5A);
+    shape[4] = 640 & 0xFF, shape[5] = 640 >> 8, shape[6] = 480 & 0xFF, shape[7] = 480 >> 8;
+    const std::vector<uint8_t> before = shape;
+    WIDGET_pictureOwnTexture(o, nullptr);
+    EXPECT_FALSE(p->flags & PICTURE_OWNTEXTURE);
+    WIDGET_pictureOwnTexture(o, shape.data());
+    WIDGET_pictureOwnTexture(o, shape.data());
+    ASSERT_TRUE(p->flags & PICTURE_OWNTEXTURE);
+    ASSERT_NE(p->frames[0].texture, nullptr);
+    EXPECT_EQ(p->frames[0].texture->width, 640);
+    EXPECT_EQ(p->frames[0].texture->height, 480);
+    EXPECT_EQ(static_cast<void *>(p->frames[0].texture->shape), shape.data());
+    EXPECT_EQ(p->frames[0].index, -1);
+    EXPECT_GE(p->count, 1);
+    FEOBJ_send(o, OMSG_UNLOAD, 0, 0);
+    EXPECT_EQ(p->frames[0].texture, nullptr);
+    EXPECT_FALSE(p->flags & PICTURE_OWNTEXTURE);
+    EXPECT_EQ(shape, before);
+}
+
 TEST_F(Pictures, PutTexturesAndCountsPastTheNinetySixFramesAreIgnored)
 {
     Screen *s = open({picture("ONEF", "pics.fsh", {"pic0"})});
