@@ -2,6 +2,7 @@
 // generator works in whole numbers on pixel centres, so the same recipe gives
 // the same bytes on every machine.
 #include "tools/zantdata/fe/fe_art.h"
+#include "tools/zantdata/fe/fe_art_devices.h"
 
 #include "engine/shape/shapetype.h"
 #include "tools/imageio/imageio.h"
@@ -44,6 +45,8 @@ const std::map<std::string, std::set<std::string>> &generators()
         {"button", with({"colour", "colour2", "radius"})},
         {"arrow", with({"colour", "direction"})},
         {"outline", with({"colour", "border"})},
+        {"pad", with({"colour", "colour2", "buttons", "sticks", "grips"})},
+        {"keyboard", with({"colour", "colour2"})},
     };
     return table;
 }
@@ -221,7 +224,8 @@ bool draw(const ShapeLine &item, SourceReader *source, std::vector<FeArtShape> *
     const std::string &g = item.generator;
     if (!r.colour("colour", &colour))
         return false;
-    if ((g == "gradient" || g == "panel" || g == "button") && !r.colour("colour2", &colour2))
+    if ((g == "gradient" || g == "panel" || g == "button" || g == "pad" || g == "keyboard") &&
+        !r.colour("colour2", &colour2))
         return false;
     long most = std::min(width, height) / 2;
     if ((g == "panel" || g == "outline") && !r.number("border", 0, most, 1, &border))
@@ -243,6 +247,14 @@ bool draw(const ShapeLine &item, SourceReader *source, std::vector<FeArtShape> *
         if (d != "left" && d != "right" && d != "up" && d != "down")
             return source->fail("direction \"" + d + "\" is not left, right, up or down");
         arrow(&shape, colour, d);
+    } else if (g == "pad") {
+        long buttons = 0, sticks = 0, grips = 0;
+        if (!r.number("buttons", 2, 8, 4, &buttons) || !r.number("sticks", 0, 2, 0, &sticks) ||
+            !r.number("grips", 0, 1, 1, &grips))
+            return false;
+        FEART_drawPad(&shape, FeArtPadLook{colour, colour2, (int32_t)buttons, (int32_t)sticks, (int32_t)grips});
+    } else if (g == "keyboard") {
+        FEART_drawKeyboard(&shape, colour, colour2);
     } else if (g == "button") {
         const uint32_t faces[BUTTON_STATES] = {colour, lighter(colour), darker(colour), greyed(colour)};
         const uint32_t edges[BUTTON_STATES] = {colour2, lighter(colour2), colour2, greyed(colour2)};

@@ -11,7 +11,7 @@ using T = LayoutFieldType;
 constexpr LayoutField PICTURE_FIELDS[] = {
     {"file", 184, T::TEXTURE, 64}, {"frames", 248, T::I16},     {"frame", 250, T::I16},
     {"shape0", 260, T::SHAPEID},   {"shape1", 276, T::SHAPEID}, {"shape2", 292, T::SHAPEID},
-    {"shape3", 308, T::SHAPEID},   {"shape4", 324, T::SHAPEID}, {"flags", 1544, T::U8}};
+    {"shape3", 308, T::SHAPEID},   {"shape4", 324, T::SHAPEID}, {"pictureflags", 1544, T::U8}};
 constexpr LayoutField POINTER_FIELDS[] = {{"file", 184, T::TEXTURE, 16}, {"shape", 200, T::SHAPEID}};
 constexpr LayoutField TEXT_FIELDS[] = {
     {"text", 184, T::TEXTID}, {"font", 192, T::I8}, {"align", 193, T::U8}, {"colour", 194, T::U8}};

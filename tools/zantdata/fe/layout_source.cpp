@@ -315,6 +315,8 @@ bool readObjectLine(Reader &r, const std::vector<std::string> &w, LayoutObjectSo
                r.real(w[4], &o->clip[3]);
     if (k == "opacity" && n == 2)
         return r.real(w[1], &o->opacity);
+    if (k == "shapeflags" && n == 2)
+        return r.word(w[1], &o->shapeFlags);
     if (k == "state" && n == 2)
         return r.ranged(w[1], -1, 1, &o->state);
     if (k == "help" && n >= 2) {

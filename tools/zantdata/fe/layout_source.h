@@ -4,6 +4,7 @@
 //   group NAME | focus ID | transition WORD SECONDS SECONDS     the header
 //   object KIND ID                                               starts an object
 //   rect X Y W H | z Z | flags N | clip X0 Y0 X1 Y1 | opacity F | state S
+//   shapeflags N                                                 how its pictures are drawn (0x80 blends by alpha)
 //   help TEXT... | nav WORD... | navgroup ID | link ID | sound N | mute MASK
 //   on MESSAGE VALUE [state S] -> TARGET MESSAGE [A] VALUE [sound N]
 //   anim ID x|y|z|opacity linear|cubic SECONDS [delay SECONDS] [relative] [idle] P0 P1 [P2 P3]
@@ -56,6 +57,7 @@ struct LayoutObjectSource {
     float x = 0, y = 0, z = 0, width = 0, height = 0;
     float clip[4] = {};
     float opacity = 1.0f;
+    uint32_t shapeFlags = 0;
     int8_t state = -1;
     std::vector<uint16_t> help;
     int helpLine = 0;

@@ -87,6 +87,7 @@ void writeCommon(Out &o, size_t at, const LayoutObjectSource &s, uint16_t size)
     const float clip[4] = {s.clip[0], s.clip[1], noClip ? s.width : s.clip[2], noClip ? s.height : s.clip[3]};
     for (int i = 0; i < 4; i++)
         o.f32(at + 84 + 4 * i, clip[i]);
+    o.u32(at + 104, s.shapeFlags);
     o.u8(at + 108, (uint8_t)s.state);
     o.u8(at + 109, (uint8_t)s.actions.size());
     for (size_t i = 0; i < s.help.size(); i++)

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -236,6 +238,11 @@ TEST(FeSources, BadArtRecipesAreRefusedWithFileAndLine)
         {"bad direction", "arw arrow colour=FF000000 direction=sideways width=4 height=4", "direction"},
         {"bad hot spot", "sol solid colour=FF000000 width=2 height=2 hotspot=9,1", "hotspot"},
         {"field twice", "sol solid colour=FF000000 colour=FF000000 width=2 height=2", "given twice"},
+        {"pad without buttons colour", "pad pad colour=FF000000 width=80 height=44", "needs colour2"},
+        {"too many buttons", "pad pad colour=FF000000 colour2=FFFFFFFF buttons=9 width=80 height=44",
+         "buttons \"9\" is not a number from 2 to 8"},
+        {"three sticks", "pad pad colour=FF000000 colour2=FFFFFFFF sticks=3 width=80 height=44", "sticks"},
+        {"half a grip", "pad pad colour=FF000000 colour2=FFFFFFFF grips=2 width=80 height=44", "grips"},
     };
     for (const Refusal &r : cases)
         expectRefused(r, [](const std::string &file, std::string *error) {
@@ -371,6 +378,46 @@ TEST(FeArt, GeneratorsDrawTheirShapes)
     Bytes fsh;
     ASSERT_TRUE(FEART_shapefile(recipe, &fsh, &error)) << error;
     EXPECT_EQ(7u, MEM_getle(fsh.data() + 8, 4));
+}
+
+// The controller pictures: a pad's shell, d-pad and buttons fall where its
+// traits put them, corners stay clear, and a keyboard is a case full of keys.
+TEST(FeArt, PadsAndKeyboardsDrawFromTheirTraits)
+{
+    TempFolder folder;
+    std::string file = folder.file("pads.txt");
+    std::ofstream(file) << "few pad colour=FF202020 colour2=FFE00000 buttons=2 width=80 height=44\n"
+                           "many pad colour=FF202020 colour2=FFE00000 buttons=8 sticks=2 width=80 height=44\n"
+                           "flat pad colour=FF202020 colour2=FFE00000 grips=0 width=80 height=44\n"
+                           "KEYB keyboard colour=FF303030 colour2=FFE0E0E0 width=80 height=44\n";
+    FeArtRecipe recipe;
+    std::string error;
+    ASSERT_TRUE(FEART_read(file, &recipe, &error)) << error;
+    ASSERT_EQ(4u, recipe.shapes.size());
+    // Button pixels: the trim colour or its shade, on the right half.
+    auto buttons = [](const FeArtShape &s) {
+        int32_t n = 0;
+        for (int32_t y = 0; y < s.height; y++)
+            for (int32_t x = s.width / 2; x < s.width; x++) {
+                uint32_t c = s.argb[(size_t)(y * s.width + x)];
+                n += (c & 0xFF00FFFFu) == 0xFF000000u && (c >> 16 & 0xFF) >= 0x80;
+            }
+        return n;
+    };
+    auto at = [](const FeArtShape &s, int32_t x, int32_t y) { return s.argb[(size_t)(y * s.width + x)]; };
+    const FeArtShape &few = recipe.shapes[0], &many = recipe.shapes[1], &flat = recipe.shapes[2];
+    const FeArtShape &keys = recipe.shapes[3];
+    for (const FeArtShape *s : {&few, &many, &flat}) {
+        EXPECT_EQ(0u, at(*s, 0, 0)) << s->name << ": a corner is clear";
+        EXPECT_EQ(0xFF202020u, at(*s, 40, 4)) << s->name << ": the shell";
+    }
+    EXPECT_NE(0u, at(flat, 40, 40)) << "without handles the shell fills the height";
+    EXPECT_EQ(0u, at(few, 40, 40)) << "between the handles is clear";
+    EXPECT_NE(0u, at(few, 12, 40)) << "a handle";
+    EXPECT_GT(buttons(many), 3 * buttons(few)) << "eight buttons against two";
+    EXPECT_NE(many.argb, few.argb);
+    EXPECT_GT(std::count(keys.argb.begin(), keys.argb.end(), 0xFFE0E0E0u), 80 * 44 / 5) << "mostly keys";
+    EXPECT_EQ(0u, at(keys, 40, 1)) << "above the case is clear";
 }
 
 } // namespace

@@ -183,6 +183,8 @@ TEST_F(CompiledLayout, TheFixtureInstantiatesAsItsSourceSays)
     EXPECT_EQ(picture->count, 2);
     EXPECT_EQ(picture->frames[0].id, id("back"));
     EXPECT_EQ(picture->frames[1].id, id("panl"));
+    EXPECT_EQ(back->shapeFlags, 0x80u) << "drawn blended";
+    EXPECT_EQ(picture->flags, 1) << "every shape of the file a frame";
     EXPECT_EQ(b1->id, id("BTN1"));
     EXPECT_EQ(b1->kind, 8);
     EXPECT_EQ(b1->y, 100.0f);
