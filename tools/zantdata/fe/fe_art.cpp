@@ -47,6 +47,7 @@ const std::map<std::string, std::set<std::string>> &generators()
         {"outline", with({"colour", "border"})},
         {"pad", with({"colour", "colour2", "buttons", "sticks", "grips"})},
         {"keyboard", with({"colour", "colour2"})},
+        {"key", with({"colour", "colour2", "cap", "radius"})},
     };
     return table;
 }
@@ -224,7 +225,8 @@ bool draw(const ShapeLine &item, SourceReader *source, std::vector<FeArtShape> *
     const std::string &g = item.generator;
     if (!r.colour("colour", &colour))
         return false;
-    if ((g == "gradient" || g == "panel" || g == "button" || g == "pad" || g == "keyboard") &&
+    if ((g == "gradient" || g == "panel" || g == "button" || g == "pad" || g == "keyboard" ||
+         g == "key") &&
         !r.colour("colour2", &colour2))
         return false;
     long most = std::min(width, height) / 2;
@@ -255,6 +257,11 @@ bool draw(const ShapeLine &item, SourceReader *source, std::vector<FeArtShape> *
         FEART_drawPad(&shape, FeArtPadLook{colour, colour2, (int32_t)buttons, (int32_t)sticks, (int32_t)grips});
     } else if (g == "keyboard") {
         FEART_drawKeyboard(&shape, colour, colour2);
+    } else if (g == "key") {
+        long cap = 0;
+        if (!r.number("cap", 1, width, width, &cap) || !r.number("radius", 0, most, 3, &radius))
+            return false;
+        FEART_drawKey(&shape, colour, colour2, (int32_t)cap, (int32_t)radius);
     } else if (g == "button") {
         const uint32_t faces[BUTTON_STATES] = {colour, lighter(colour), darker(colour), greyed(colour)};
         const uint32_t edges[BUTTON_STATES] = {colour2, lighter(colour2), colour2, greyed(colour2)};

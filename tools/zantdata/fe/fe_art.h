@@ -10,7 +10,8 @@
 // focused, pressed, disabled), arrow (colour, direction left, right, up or
 // down), outline (colour, border), pad (colour shell, colour2 buttons,
 // buttons 2-8 [4], sticks 0-2 [0], grips 0 or 1 [1]), keyboard (colour case,
-// colour2 keys). Every shape takes width, height, format
+// colour2 keys), key (colour face, colour2 lower edge, cap width [the
+// shape's], radius [3]). Every shape takes width, height, format
 // (565, 4444 or 8888, default 565) and hotspot=X,Y. Colours are ARGB in
 // hexadecimal (FF102030).
 #pragma once

@@ -131,3 +131,29 @@ void FEART_drawKeyboard(FeArtShape *s, uint32_t body, uint32_t trim)
         }
     }
 }
+
+void FEART_drawKey(FeArtShape *s, uint32_t face, uint32_t edge, int32_t cap, int32_t radius)
+{
+    const int32_t w = s->width, h = s->height;
+    cap = std::clamp(cap, 1, w);
+    const int32_t left = (w - cap) / 2, right = left + cap;
+    const int32_t lip = std::max(h / 8, 1);
+    // Doubled coordinates: a pixel is in when its centre lies in the rounded
+    // rectangle (left, top, right, bottom).
+    auto in = [&](int32_t x, int32_t y, int32_t top, int32_t bottom) {
+        int32_t px = 2 * x + 1, py = 2 * y + 1, r = 2 * std::min(radius, std::min(cap, bottom - top) / 2);
+        int32_t l = 2 * left, t = 2 * top, rr = 2 * right, b = 2 * bottom;
+        if (px < l || px > rr || py < t || py > b)
+            return false;
+        int64_t dx = px - std::clamp(px, l + r, rr - r), dy = py - std::clamp(py, t + r, b - r);
+        return dx * dx + dy * dy <= (int64_t)r * r;
+    };
+    const uint32_t rim = shade(edge, 60);
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = left; x < right; x++) {
+            if (!in(x, y, 0, h))
+                continue;
+            bool top = in(x, y, 1, h - lip - 1) && x > left && x < right - 1;
+            put(s, x, y, top ? face : (in(x, y, 0, h - lip) ? rim : edge));
+        }
+}

@@ -1,6 +1,6 @@
-// Controller pictures for the controller screens: a game pad drawn from a
-// few traits of the model (how many face buttons, analogue sticks, grips)
-// and a keyboard. Whole numbers on pixel centres, so every machine draws the
+// Controller pictures for the controller and loading screens: a game pad
+// drawn from a few traits of the model (how many face buttons, analogue
+// sticks, grips), a keyboard and single keys. Whole numbers on pixel centres, so every machine draws the
 // same bytes.
 #pragma once
 
@@ -18,3 +18,7 @@ struct FeArtPadLook {
 void FEART_drawPad(FeArtShape *shape, const FeArtPadLook &look);
 // Rows of keys in trim over a body-coloured case.
 void FEART_drawKeyboard(FeArtShape *shape, uint32_t body, uint32_t trim);
+// One key cap or pad button, cap pixels wide and centred in the shape (so
+// caps of two widths share one place), its corners of the radius, the face
+// over a lower edge.
+void FEART_drawKey(FeArtShape *shape, uint32_t face, uint32_t edge, int32_t cap, int32_t radius);

@@ -243,6 +243,7 @@ TEST(FeSources, BadArtRecipesAreRefusedWithFileAndLine)
          "buttons \"9\" is not a number from 2 to 8"},
         {"three sticks", "pad pad colour=FF000000 colour2=FFFFFFFF sticks=3 width=80 height=44", "sticks"},
         {"half a grip", "pad pad colour=FF000000 colour2=FFFFFFFF grips=2 width=80 height=44", "grips"},
+        {"cap wider than the key", "k key colour=FF000000 colour2=FFFFFFFF cap=90 width=70 height=28", "cap \"90\""},
     };
     for (const Refusal &r : cases)
         expectRefused(r, [](const std::string &file, std::string *error) {
@@ -389,11 +390,16 @@ TEST(FeArt, PadsAndKeyboardsDrawFromTheirTraits)
     std::ofstream(file) << "few pad colour=FF202020 colour2=FFE00000 buttons=2 width=80 height=44\n"
                            "many pad colour=FF202020 colour2=FFE00000 buttons=8 sticks=2 width=80 height=44\n"
                            "flat pad colour=FF202020 colour2=FFE00000 grips=0 width=80 height=44\n"
-                           "KEYB keyboard colour=FF303030 colour2=FFE0E0E0 width=80 height=44\n";
+                           "KEYB keyboard colour=FF303030 colour2=FFE0E0E0 width=80 height=44\n"
+                           "SREC key colour=FFE0E0E0 colour2=FF808080 cap=34 width=70 height=28\n";
     FeArtRecipe recipe;
     std::string error;
     ASSERT_TRUE(FEART_read(file, &recipe, &error)) << error;
-    ASSERT_EQ(4u, recipe.shapes.size());
+    ASSERT_EQ(5u, recipe.shapes.size());
+    const FeArtShape &key = recipe.shapes[4];
+    EXPECT_EQ(0u, key.argb[14 * 70 + 10]) << "beside a narrow cap is clear";
+    EXPECT_EQ(0xFFE0E0E0u, key.argb[10 * 70 + 35]) << "the cap's face, centred";
+    EXPECT_NE(0xFFE0E0E0u, key.argb[27 * 70 + 35]) << "its lower edge";
     // Button pixels: the trim colour or its shade, on the right half.
     auto buttons = [](const FeArtShape &s) {
         int32_t n = 0;
