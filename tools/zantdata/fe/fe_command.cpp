@@ -3,6 +3,7 @@
 
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/fe/fe_art.h"
+#include "tools/zantdata/fe/fe_credits.h"
 #include "tools/zantdata/fe/fe_fonts.h"
 #include "tools/zantdata/fe/fe_keys.h"
 #include "tools/zantdata/fe/fe_texts.h"
@@ -22,7 +23,7 @@ bool FE_writedata(const std::string &root, const std::string &assets, const std:
     return FETEXT_writeinstall(root, assets + "/texts", error) && FEFONT_writeinstall(root, assets, preview, error) &&
            FEKEYS_writeinstall(root, assets, error) && FEART_writeinstall(root, assets, preview, error) &&
            LAYOUTC_writeinstall(root, assets, error) && FEFLAGS_writeinstall(root, assets + "/../db", error) &&
-           FLAGANIM_writeinstall(root, assets, error);
+           FLAGANIM_writeinstall(root, assets, error) && FECRED_writeinstall(root, assets, error);
 }
 
 bool FE_writeinstall(const std::string &root, std::string *error)

@@ -180,7 +180,7 @@ TEST_F(FeData, TheKeyTableAndThePreferencesReadAsTheGameReadsThem)
     Bytes pref;
     ASSERT_TRUE(ZDCLI_readfile(first.path() + "/data/feart/ferpref.txt", &pref));
     std::string text(pref.begin(), pref.end());
-    EXPECT_NE(std::string::npos, text.find("[colour]255,0,0,0\r\n[colour]255,255,255,255\r\n"));
+    EXPECT_NE(std::string::npos, text.find("[colour]255,240,240,240\r\n[colour]255,255,255,255\r\n"));
     EXPECT_NE(std::string::npos, text.find("[colour]255,0,73,124\r\n[colour]0,0,0,0\r\n"));
     size_t slots = 0;
     for (size_t at = text.find("[colour]"); at != std::string::npos; at = text.find("[colour]", at + 1))
