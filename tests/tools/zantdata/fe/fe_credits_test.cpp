@@ -2,9 +2,9 @@
 // screen's own parser, and the sources it refuses.
 #include "tools/zantdata/fe/fe_credits.h"
 
-#include "engine/mem/heap.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/screens/start/creditlist.h"
+#include "tests/support/heap_zero.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -14,20 +14,18 @@
 
 namespace {
 
-class CreditsSource : public ::testing::Test {
+class CreditsSource : public HeapZeroTest {
 protected:
     void SetUp() override
     {
-        MEM_resetheaps();
-        MEM_defaultflags = 0;
-        ASSERT_GT(MEM_init(32 << 20), 0);
+        HeapZeroTest::SetUp();
         FERES_init(0, "", "", "");
     }
     void TearDown() override
     {
         CREDITS_freeList(&list);
         FERES_shutdown();
-        MEM_shutdown();
+        HeapZeroTest::TearDown();
     }
     bool build(const std::string &text, std::vector<uint8_t> *bytes, std::string *error)
     {
