@@ -9,6 +9,7 @@
 #include "game/audio/commentary.h"
 #include "game/match/ball/ball.h"
 #include "game/match/pitch.h"
+#include "tests/game/audio/comm/chance_fixture.h"
 #include "tests/game/audio/comm/comm_fixture.h"
 #include "tools/zant-match/commlog.h"
 
@@ -240,12 +241,7 @@ class ScriptedChances : public ScriptedMatch {
 protected:
     void shotBy(MatchPlayer *p, int32_t x, int32_t z, uint32_t kind = 3)
     {
-        players_->place(p, x, z);
-        CommFacts &f = COMM_state()->facts;
-        f.kicker = p;
-        f.kickKind = kind;
-        int32_t *k = COMM_state()->kept.kickPos;
-        k[0] = x, k[1] = 0, k[2] = z;
+        CHANCE_recordKick(players_, p, x, z, kind);
         MatchBall *b = MATCH_getBall();
         b->prevOwner = p;
         b->lastKickerBySide[p->team->index] = p;
@@ -265,15 +261,6 @@ protected:
         b->pos = {cx, cy, z + (z > 0 ? 20 : -20)};
         b->speed = 10 << 16;
     }
-    void goalAhead(int32_t g)
-    {
-        BallPath &p = MATCH_getBall()->path;
-        MATCH_getBall()->ticksPlayed = 0;
-        p.now = 0;
-        p.tickCount = 10;
-        p.tickGoal = (int16_t)(g < 0 ? -1 : 5);
-        p.slots[5].z = g == 1 ? 3000 : -3000;
-    }
 };
 
 TEST_F(ScriptedChances, ThePhraseLogOfChancesThatDidNotGoIn)
@@ -290,7 +277,7 @@ TEST_F(ScriptedChances, ThePhraseLogOfChancesThatDidNotGoIn)
     players_->place(away(0), 0, l2 - 40);
     players_->place(home(0), 0, -l2 + 40);
     STATS_resetFacts();
-    goalAhead(-1);
+    CHANCE_predictGoal(-1);
     startPeriod(0, 0);
     run(600);
     // Three saves by the away keeper inside 420 ticks of each other.
@@ -327,9 +314,9 @@ TEST_F(ScriptedChances, ThePhraseLogOfChancesThatDidNotGoIn)
     run(600);
     shotBy(away(9), -150, -l2 + 700);
     MATCH_getBall()->pos = {0, 134, -l2};
-    goalAhead(0);
+    CHANCE_predictGoal(0);
     raise(57, {14 << 16});
-    goalAhead(-1);
+    CHANCE_predictGoal(-1);
     run(600);
     // The home side misses three times running.
     STATS_get()->goals[0] = 1;

@@ -20,6 +20,30 @@ inline std::vector<Queues> &flushes()
     return f;
 }
 
+// The kick record as the kick commentary leaves it: the kicker, the kind
+// and where he kicked from, where he stays.
+inline void CHANCE_recordKick(TestPlayers *players, MatchPlayer *p, int32_t x, int32_t z, uint32_t kind)
+{
+    players->place(p, x, z);
+    CommFacts &f = COMM_state()->facts;
+    f.kicker = p;
+    f.kickKind = kind;
+    int32_t *k = COMM_state()->kept.kickPos;
+    k[0] = x, k[1] = 0, k[2] = z;
+}
+
+// A goal entry ahead at goal g (1 at positive z), or none for g -1.
+inline void CHANCE_predictGoal(int32_t g)
+{
+    BallPath &p = MATCH_getBall()->path;
+    int32_t beyond = PITCH_get()->halfLength + 10;
+    MATCH_getBall()->ticksPlayed = 0;
+    p.now = 0;
+    p.tickCount = 10;
+    p.tickGoal = (int16_t)(g < 0 ? -1 : 5);
+    p.slots[5].z = g == 1 ? beyond : -beyond;
+}
+
 class ChanceTest : public CommTest {
 public:
     void SetUp() override
@@ -61,25 +85,8 @@ public:
         CommTest::TearDown();
     }
     // The shooter kicks from (x, z) and stays there.
-    void shootFrom(int32_t x, int32_t z, uint32_t kind = 3)
-    {
-        players_->place(shooter_, x, z);
-        CommFacts &f = COMM_state()->facts;
-        f.kicker = shooter_;
-        f.kickKind = kind;
-        int32_t *k = COMM_state()->kept.kickPos;
-        k[0] = x, k[1] = 0, k[2] = z;
-    }
-    // A goal entry ahead at goal g, or none for g -1.
-    void predict(int32_t g)
-    {
-        BallPath &p = MATCH_getBall()->path;
-        MATCH_getBall()->ticksPlayed = 0;
-        p.now = 0;
-        p.tickCount = 10;
-        p.tickGoal = (int16_t)(g < 0 ? -1 : 5);
-        p.slots[5].z = g == 1 ? l2_ + 10 : -l2_ - 10;
-    }
+    void shootFrom(int32_t x, int32_t z, uint32_t kind = 3) { CHANCE_recordKick(players_, shooter_, x, z, kind); }
+    void predict(int32_t g) { CHANCE_predictGoal(g); }
     void phases(uint32_t phase, uint32_t previous)
     {
         STATS_getFacts()->phase = phase;
