@@ -511,7 +511,6 @@ void COMM_onKeeperSave(uint32_t keeperIndex, uint32_t saveKind, uint32_t handlin
     if (!keeper || !keeper->team)
         return;
     Save v{};
-    v.realChance = true;
     v.keeper = keeper;
     v.kind = saveKind;
     v.handling = (int32_t)handling;
