@@ -456,4 +456,41 @@ TEST_F(CommSave, ABlockWithNoPlayerCountsNothingAndGoesOn)
     EXPECT_EQ(COMM_state()->facts.kicker, nullptr);
 }
 
+TEST_F(CommSave, TheEffectsAtTheBallBySaveKind)
+{
+    // The first effect played at the ball after the call, and how many
+    // ticks after it.
+    auto first = [&](auto call) {
+        hookCalls().clear();
+        uint32_t start = AI_getTickCount();
+        call();
+        tick(40);
+        std::vector<HookCall> played;
+        for (const HookCall &h : slot(1))
+            if (h.args[0] == 0 && std::set<int32_t>{3, 4, 19, 27, 31, 32, 33}.count(h.args[1])) // not ambience
+                played.push_back(h);
+        return played.empty() ? std::pair<int32_t, uint32_t>{-1, 0}
+                              : std::pair<int32_t, uint32_t>{played[0].args[1], played[0].tick - start};
+    };
+    uint32_t keeper = (uint32_t)MATCH_playerIndex(keeper_);
+    struct Case { uint32_t kind; int32_t id; uint32_t after; } begins[] = {
+        {3, 32, 30}, {4, 32, 30}, {6, 31, 0}, {8, 32, 15}, {10, -1, 0}, {0, -1, 0}, {11, -1, 0},
+    };
+    for (const Case &c : begins) {
+        std::pair<int32_t, uint32_t> got = first([&] { COMM_onKeeperSaveEffect(keeper, c.kind); });
+        EXPECT_EQ(got.first, c.id) << "kind " << c.kind << " as the save begins";
+        if (c.id >= 0)
+            EXPECT_EQ(got.second, c.after) << "kind " << c.kind;
+    }
+    Case contacts[] = {{0, 27, 0}, {2, 3, 0}, {4, 3, 0}, {6, 19, 0}, {7, 4, 0}, {9, 33, 0}, {11, 33, 0}};
+    for (const Case &c : contacts) {
+        freshRow();
+        COMM_state()->facts.scoredSide = 0; // only the effect
+        std::pair<int32_t, uint32_t> got = first([&] { save(c.kind); });
+        EXPECT_EQ(got.first, c.id) << "kind " << c.kind << " at contact";
+        EXPECT_EQ(got.second, 0u) << "kind " << c.kind;
+    }
+    COMM_state()->facts.scoredSide = 2;
+}
+
 } // namespace
