@@ -26,8 +26,8 @@ void COMM_resetPeriodFacts();
 // What the event listeners hand on.
 void COMM_onPeriodWhistle();
 void COMM_onShootoutDecided();
-void COMM_onBallOut();
-void COMM_onShotOff();
+int32_t COMM_onBallOut();
+int32_t COMM_onShotOff();
 void COMM_onShotBlocked(MatchPlayer *player, int32_t kind);
 void COMM_onBallMeetsPlayer(MatchPlayer *player);
 void COMM_onBallControlled(MatchPlayer *player);

@@ -41,6 +41,10 @@ void MAUD_addTimer(CueRoutine routine, uint32_t delay);
 void MAUD_clearTimers();
 int32_t MAUD_activeTimers();
 
+// Per-player tallies of the commentary; null for no player or one
+// without a squad slot.
+struct CommentaryPlayerTally;
+CommentaryPlayerTally *MAUD_tallyOf(const MatchPlayer *player);
 // Per-player tallies of the commentary.
 void MAUD_countC0(const MatchPlayer *player);
 void MAUD_countC1(const MatchPlayer *player);

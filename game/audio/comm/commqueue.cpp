@@ -220,8 +220,8 @@ void COMM_resetPeriodFacts()
     CommFacts &f = s->facts;
     f.lastSaveTeam = 2;
     f.lastFoulPhraseTick = f.lastPassPraiseTick = f.passChainTick = f.passChain = 0;
-    f.lastSaveTick = f.saveStreak = f.lastGoalTick = f.missedShot = 0;
-    f.beatMomentTick = f.clearMomentTick = f.missedShotMomentTick = f.skillMomentTick = 0;
+    f.lastSaveTick = f.saveStreak = f.lastGoalTick = f.missStreak = 0;
+    f.beatMomentTick = f.clearMomentTick = f.missMomentTick = f.skillMomentTick = 0;
     f.restartMomentTick = f.setPieceMomentTick = f.lastAttackThirdTick = f.lastInterceptTick = 0;
     f.lateGameFlag = 0;
     s->core.periodicCheckTick = 0;

@@ -99,10 +99,10 @@ struct CommFacts {
     uint32_t lastSaveTick;
     uint32_t saveStreak;
     uint32_t lastGoalTick;
-    uint32_t missedShot;
+    uint32_t missStreak;
     uint32_t beatMomentTick;
     uint32_t clearMomentTick;
-    uint32_t missedShotMomentTick;
+    uint32_t missMomentTick;
     uint32_t skillMomentTick;
     uint32_t lastAttackThirdTick;
     uint32_t lastInterceptTick;
@@ -110,6 +110,14 @@ struct CommFacts {
     uint32_t timeMarkTick;
     uint32_t timeMarkSlot;
     uint32_t timeMarkSaid;
+    // The chances that did not go in: the kick's kind and the kicker before
+    // the last (the kick commentary writes both), the shoot-out kick's
+    // outcome, and the ticks of the last hits of the frame.
+    uint32_t kickKind;
+    MatchPlayer *previousKicker;
+    uint32_t lastShotOutcome;
+    uint32_t lastWoodworkTickA;
+    uint32_t lastWoodworkTickB;
 };
 
 // Facts a match reset leaves as they are: the kick's own, rewritten at every

@@ -7,19 +7,12 @@ void COMM_onCardScene() {}
 void COMM_onBallCarrier(MatchPlayer *) {}
 void COMM_onPeriodWhistle() {}
 void COMM_onShootoutDecided() {}
-void COMM_onBallOut() {}
-void COMM_onShotOff() {}
-void COMM_onShotBlocked(MatchPlayer *, int32_t) {}
 void COMM_onBallMeetsPlayer(MatchPlayer *) {}
 void COMM_onBallControlled(MatchPlayer *) {}
 void COMM_onKick(MatchPlayer *, int32_t) {}
-void COMM_onKeeperSave(uint32_t, uint32_t, uint32_t, uint32_t) {}
-void COMM_onKeeperSaveEffect(uint32_t, uint32_t) {}
 void COMM_onKickOff() {}
 void COMM_onGoal(MatchPlayer *, MatchPlayer *) {}
 void COMM_onChallenge() {}
-void COMM_onWoodworkA(int32_t) {}
-void COMM_onWoodworkB(int32_t) {}
 
 int32_t COMM_periodStartLine()
 {

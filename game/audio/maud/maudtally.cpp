@@ -13,15 +13,15 @@
 
 #include <cstdlib>
 
-namespace {
-
-CommentaryPlayerTally *tallyOf(const MatchPlayer *player)
+CommentaryPlayerTally *MAUD_tallyOf(const MatchPlayer *player)
 {
     uint8_t s = STATS_slotOf(player);
     if (!player || !player->team || s >= COMM_SQUAD)
         return nullptr;
     return &COMM_state()->teams[player->team->index & 1].tallies[s];
 }
+
+namespace {
 
 uint32_t sum(const CommentaryPlayerTally &t)
 {
@@ -32,26 +32,26 @@ uint32_t sum(const CommentaryPlayerTally &t)
 
 void MAUD_countC0(const MatchPlayer *player)
 {
-    CommentaryPlayerTally *t = tallyOf(player);
+    CommentaryPlayerTally *t = MAUD_tallyOf(player);
     if (t && !AI_getState()->ownGoalPlayer)
         t->goals++;
 }
 
 void MAUD_countC1(const MatchPlayer *player)
 {
-    if (CommentaryPlayerTally *t = tallyOf(player))
+    if (CommentaryPlayerTally *t = MAUD_tallyOf(player))
         t->woodworkHits++;
 }
 
 void MAUD_countC2(const MatchPlayer *player)
 {
-    if (CommentaryPlayerTally *t = tallyOf(player))
+    if (CommentaryPlayerTally *t = MAUD_tallyOf(player))
         t->savedShots++;
 }
 
 uint32_t MAUD_playerCount(const MatchPlayer *player)
 {
-    const CommentaryPlayerTally *t = tallyOf(player);
+    const CommentaryPlayerTally *t = MAUD_tallyOf(player);
     return t ? sum(*t) : 0;
 }
 
