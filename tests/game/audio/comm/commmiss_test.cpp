@@ -521,8 +521,9 @@ TEST_F(CommMiss, TheWoodworkByPhasePredictionAndRepeat)
         (c.hit == A ? COMM_onWoodworkA : COMM_onWoodworkB)(c.speed << 16);
         ASSERT_EQ(flushes().size(), 1u) << c.name;
         EXPECT_EQ(last()[0], c.q1) << c.name;
-        if (c.phase == 4 || c.goal < 0)
+        if (c.phase == 4 || c.goal < 0) {
             EXPECT_EQ(last()[1], c.q2) << c.name;
+        }
         EXPECT_EQ(tally().woodworkHits, hits + 1) << c.name;
         EXPECT_EQ(COMM_state()->facts.kicker, nullptr) << c.name << ": the kick released";
         EXPECT_EQ(COMM_state()->facts.previousKicker, shooter_) << c.name;

@@ -479,8 +479,9 @@ TEST_F(CommSave, TheEffectsAtTheBallBySaveKind)
     for (const Case &c : begins) {
         std::pair<int32_t, uint32_t> got = first([&] { COMM_onKeeperSaveEffect(keeper, c.kind); });
         EXPECT_EQ(got.first, c.id) << "kind " << c.kind << " as the save begins";
-        if (c.id >= 0)
+        if (c.id >= 0) {
             EXPECT_EQ(got.second, c.after) << "kind " << c.kind;
+        }
     }
     Case contacts[] = {{0, 27, 0}, {2, 3, 0}, {4, 3, 0}, {6, 19, 0}, {7, 4, 0}, {9, 33, 0}, {11, 33, 0}};
     for (const Case &c : contacts) {
