@@ -89,6 +89,15 @@ struct CommFacts {
     uint32_t event106Seen;
     MatchPlayer *firstSubstitute;
     uint32_t lastShootoutKicks;
+    // The kick, reception, run and foul commentary's own.
+    MatchPlayer *previousKicker;
+    uint32_t kickKind;
+    uint32_t headerOnTarget;
+    uint32_t previousTouchMarker;
+    uint32_t lastKind4Tick;
+    uint32_t lastForwardPassTick;
+    uint32_t beatCount;
+    uint32_t cardScenePending;
     // The result lines' own.
     uint32_t titleDecided;
     // The per-period words of the event commentary, cleared at each period

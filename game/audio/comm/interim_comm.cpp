@@ -3,21 +3,16 @@
 // commentary's own modules replace them one by one.
 #include "game/audio/commentary.h"
 
-void COMM_onCardScene() {}
-void COMM_onBallCarrier(MatchPlayer *) {}
+void COMM_onAbandonment() {}
 void COMM_onPeriodWhistle() {}
 void COMM_onShootoutDecided() {}
 void COMM_onBallOut() {}
 void COMM_onShotOff() {}
 void COMM_onShotBlocked(MatchPlayer *, int32_t) {}
-void COMM_onBallMeetsPlayer(MatchPlayer *) {}
-void COMM_onBallControlled(MatchPlayer *) {}
-void COMM_onKick(MatchPlayer *, int32_t) {}
 void COMM_onKeeperSave(uint32_t, uint32_t, uint32_t, uint32_t) {}
 void COMM_onKeeperSaveEffect(uint32_t, uint32_t) {}
 void COMM_onKickOff() {}
 void COMM_onGoal(MatchPlayer *, MatchPlayer *) {}
-void COMM_onChallenge() {}
 void COMM_onWoodworkA(int32_t) {}
 void COMM_onWoodworkB(int32_t) {}
 
@@ -27,11 +22,6 @@ int32_t COMM_periodStartLine()
 }
 
 int32_t COMM_finalWhistleLine()
-{
-    return 1;
-}
-
-int32_t COMM_onDecision()
 {
     return 1;
 }
