@@ -172,13 +172,13 @@ void passChainStep(const MatchPlayer *r)
 void passPraise(MatchPlayer *k, MatchPlayer *r, const GameDelta &d)
 {
     CommFacts &f = COMM_facts();
-    GamePoint kp = kickPoint(), at = COMM_at(r);
+    GamePoint from = COMM_at(k), at = COMM_at(r);
     bool forward = (k->team->side & 1) == 0 ? d.dz > 0 : d.dz < 0;
     if (inPenaltyArea(r)) {
         COMM_queueOne(1195);
         credit(3, 0, k);
     } else if (std::abs(d.dz) <= std::abs(d.dx) && std::abs(d.dz) < 160 && std::abs(d.dx) >= 960 &&
-               ((kp.x > 80 && at.x < -80) || (kp.x < -80 && at.x > 80))) {
+               ((from.x > 80 && at.x < -80) || (from.x < -80 && at.x > 80))) {
         COMM_queueOne(1156);
     } else if (forward) {
         MatchPlayer *n = TEAM_nearestToBall(k->team->opponent, 0);
@@ -223,8 +223,8 @@ int32_t passAimedForward(const MatchPlayer *r, const MatchPlayer *k, int32_t dx,
             continue;
         GamePoint at = COMM_at(m);
         GameDeltaHeading dh;
-        int32_t d = FX_deltaOctHeading(&kp, &at, &dh);
-        if (d < 97 || d >= 2400)
+        FX_deltaOctHeading(&kp, &at, &dh);
+        if (dh.distance < 97 || dh.distance >= 2400)
             continue;
         int32_t off = std::abs(FX_wrapHeadingUp(h - dh.heading));
         if (off < best)
