@@ -160,6 +160,8 @@ TEST_F(FoulComm, TheDecisionCostsTheOffenderMeritAndHisTeamItsRecord)
 
 TEST_F(FoulComm, TheFollowUpByScoreTimeAndDiscipline)
 {
+    // A period of no length: there is no minute, and every test of it fails.
+    constexpr uint32_t NOLENGTH = 0xFFFFFFFF;
     struct Case {
         const char *name;
         Foul f;
@@ -187,6 +189,7 @@ TEST_F(FoulComm, TheFollowUpByScoreTimeAndDiscipline)
         {"a second caution, nothing riding on it", {.decision = 3}, 0, 2, 1, 500, 0, 0, 1, 0, false, {9}},
         {"a caution for a serious foul", {.decision = 2, .severity = 3}, 0, 0, 1, 500, 0, 0, 1, 0, false, {24}},
         {"an early first caution", {.decision = 2}, 0, 0, 0, 700, 0, 0, 1, 0, false, {23}},
+        {"no period length, no early caution", {.decision = 2}, 0, 0, 0, NOLENGTH, 0, 0, 1, 0, false, {9}},
         {"an early second caution", {.decision = 2}, 0, 0, 0, 700, 0, 0, 2, 0, false, {22}},
         {"their second caution", {.decision = 2}, 0, 0, 1, 500, 0, 0, 2, 0, false, {28}},
         {"their third caution", {.decision = 2}, 0, 0, 1, 500, 0, 0, 3, 0, false, {27}},
@@ -199,7 +202,8 @@ TEST_F(FoulComm, TheFollowUpByScoreTimeAndDiscipline)
             foul(c.f);
             setGoals(c.goalsOffender, c.goalsVictim);
             AI_getState()->periodIndex = c.period;
-            atMinute(c.minute);
+            AI_getState()->periodDuration = c.minute == NOLENGTH ? 0 : 2700;
+            atMinute(c.minute == NOLENGTH ? 100 : c.minute);
             REF_getIncident()->place = {c.placeX, 0, c.placeZ};
             CommentaryTeamRecord &own = COMM_state()->teams[0], &other = COMM_state()->teams[1];
             own.penaltiesConceded = own.directReds = own.cautions = c.own;
@@ -300,6 +304,8 @@ TEST_F(FoulComm, AChallengeByItsSeverityOutcomeAndPlace)
         {"heavy block not won", {.severity = 2, .outcome = 1, .kind = 0}, 0, 100, 0, 0, 5000, {498, 502}},
         {"won 419 ticks after the last foul line", {.outcome = 4}, 0, 100, 0, 0, 419, {}},
         {"won 420 ticks after", {.outcome = 4}, 0, 100, 0, 0, 420, {1430, 1425}},
+        {"won in the box soon after the last foul line", {.outcome = 4}, 0, -2050, 0, -2100, 100, {1431}},
+        {"a terrible one soon after", {.severity = 3, .outcome = 1}, 0, 100, 0, 0, 100, {1434}},
     };
     for (const Case &c : cases) {
         auto setup = [&] {
