@@ -319,6 +319,23 @@ TEST_F(FoulComm, AChallengeByItsSeverityOutcomeAndPlace)
     }
 }
 
+TEST_F(FoulComm, ABallWonCreditsTheTacklerAndCostsAVictimInHisOwnThird)
+{
+    struct Case { uint32_t outcome; int32_t victimZ; int32_t tackler, victim; } cases[] = {
+        {4, 1100, 1, -1}, {4, 0, 1, 0}, {3, 1100, 0, 0},
+    };
+    for (const Case &c : cases) {
+        fresh();
+        STATS_resetFacts();
+        foul({.outcome = c.outcome});
+        at(offender, 0, c.victimZ + 100);
+        at(victim, 0, c.victimZ);
+        COMM_onChallenge();
+        EXPECT_EQ(merit(offender, 1), c.tackler) << c.outcome << " " << c.victimZ;
+        EXPECT_EQ(merit(victim, 0), c.victim) << c.outcome << " " << c.victimZ;
+    }
+}
+
 TEST_F(FoulComm, AChallengeOnTheDribblerEndsHisRun)
 {
     // want 0: an ordinary challenge's line.

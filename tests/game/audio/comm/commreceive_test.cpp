@@ -84,6 +84,25 @@ TEST_F(ReceptionComm, ATeamMateReceivesByDistanceDirectionAndTheLastPraise)
     }
 }
 
+TEST_F(ReceptionComm, ATeamMateTakesItOnlySoonAfterItWentLooseAndASetPieceCountsFromAFarOut)
+{
+    struct Case { uint32_t phase, loose; int32_t rz; uint16_t want; } cases[] = {
+        {0, 60, 900, 1147}, {0, 61, 900, 0}, {5, 0, 1600, 1134}, {5, 0, 1599, 0},
+    };
+    MatchPlayer *k = home(4), *r = home(7);
+    for (const Case &c : cases) {
+        fresh();
+        COMM_resetFacts();
+        kick(k, 2, 0, 0);
+        receive(r, 0, c.rz, 300);
+        phases(0, c.phase);
+        STATS_getFacts()->looseBallTicks = c.loose;
+        COMM_onBallControlled(r);
+        EXPECT_EQ(lines(), c.want ? std::vector<uint16_t>{c.want} : std::vector<uint16_t>{})
+            << c.phase << " " << c.loose << " " << c.rz;
+    }
+}
+
 TEST_F(ReceptionComm, AnOpponentCutsThePassOutByWhereHeTakesIt)
 {
     struct Case {
@@ -102,6 +121,8 @@ TEST_F(ReceptionComm, AnOpponentCutsThePassOutByWhereHeTakesIt)
         {"in his own third", 0, 300, 0, 1200, 0, 5000, 0, false, {524}, -1, 2},
         {"in his own box", 0, 1000, 0, 2100, 0, 5000, 0, false, {525}, -1, 2},
         {"at 480", 0, 0, 0, 480, 0, 5000, 0, false, {}, 0, 0},
+        {"at 560, short of the man further up", 0, 0, 0, 560, 0, 5000, 0, true, {522, 526}, -1, 2},
+        {"at 176 from the kick", 0, 0, 0, 176, 0, 5000, 0, false, {}, 0, 0},
         {"praise 359 ticks ago", 0, 0, 0, 700, 0, 359, 0, true, {}, 0, 0},
         {"from a restart", 0, 0, 0, 700, 2, 5000, 0, false, {1096}, -1, 0},
         {"after 121 loose ticks", 0, 0, 0, 700, 0, 5000, 121, true, {}, 0, 0},
@@ -128,7 +149,8 @@ TEST_F(ReceptionComm, AnOpponentCutsThePassOutByWhereHeTakesIt)
         }
         EXPECT_EQ(merit(k, 0), c.kickerMerit) << c.name;
         EXPECT_EQ(merit(r, 1), c.receiverMerit) << c.name;
-        EXPECT_EQ(COMM_state()->facts.passChain, c.loose >= 121 ? 3u : 0u) << c.name;
+        bool judged = c.loose < 121 && std::abs(c.rz - c.kz) > 176;
+        EXPECT_EQ(COMM_state()->facts.passChain, judged ? 0u : 3u) << c.name;
         EXPECT_EQ(COMM_state()->facts.kicker, nullptr) << c.name;
     }
 }
