@@ -11,11 +11,11 @@
 
 namespace {
 
-class OpenPlay : public ScriptedMatch {
+class OpenPlay : public EventScript {
 protected:
     void SetUp() override
     {
-        ScriptedMatch::SetUp();
+        EventScript::SetUp();
         STATS_resetFacts();
         MATCH_getBall()->path.tickGoal = -1;
         // Everybody out of the way until a scene places him: team 0 attacks +z.

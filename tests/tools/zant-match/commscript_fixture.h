@@ -1,7 +1,8 @@
 // The commentary over the cues' bare match with the event bus and a speech
 // channel that plays each phrase for 100 ticks: scripted scenes raise the
 // match's events, the phrase log (CLOG_line) is kept for a golden text, and
-// what the channel said is kept with its ticks.
+// what the channel said is kept with its ticks. (The scripted match of
+// commscript_test.cpp keeps its own copy of this machinery for now.)
 #pragma once
 
 #include "game/audio/comm/commphrases.h"
@@ -68,7 +69,7 @@ inline void logged(uint16_t id, uint8_t variant, int32_t queue, int32_t mode, in
     g_log += CLOG_line(b->tickCount, b->periodIndex, clock, id, variant, queue, mode, accepted) + "\n";
 }
 
-class ScriptedMatch : public CommTest {
+class EventScript : public CommTest {
 protected:
     void SetUp() override
     {
