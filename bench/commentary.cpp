@@ -1,15 +1,20 @@
 // The commentary's core: one event's offers to six full queues of 20 and
 // the flush that speaks one of each, through a speech layer that takes every
-// phrase (goal: under 20 us an event); COMM_tick once a match tick with its
-// periodic checks and the delayed slot (reported); and a keeper's save and
-// a missed shot in a league match with goals on the board, each filling
-// every queue it uses and flushing them, the phrase history forgotten
-// before each so that nothing is held back (goal: under 20 us each).
+// phrase (goal: under 20 us an event); and COMM_tick once a match tick with
+// its periodic checks and the delayed slot (reported). Open play over 22
+// players: the run commentary once a tick (goal: under 5 us), a pass judged
+// where it arrives and a referee's decision, each with its flush (goal:
+// under 20 us an event). And a keeper's save and a missed shot in a league
+// match with goals on the board, each filling every queue it uses and
+// flushing them, the phrase history forgotten before each so that nothing is
+// held back (goal: under 20 us each).
 #include "engine/mem/heap.h"
 #include "engine/sys/rand.h"
 #include "game/audio/comm/commchance.h"
 #include "game/audio/comm/commmiss.h"
+#include "game/audio/comm/commplay.h"
 #include "game/audio/comm/commqueue.h"
+#include "game/audio/comm/commstate.h"
 #include "game/audio/comm/commspeech.h"
 #include "game/audio/commentary.h"
 #include "game/audio/maud.h"
@@ -17,10 +22,12 @@
 #include "game/data/db/msetup.h"
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
-#include "game/match/pitch.h"
-#include "game/match/settings.h"
+#include "game/match/referee.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
+#include "game/motion/animactor.h"
+#include "game/match/pitch.h"
+#include "game/match/settings.h"
 #include "game/motion/anim.h"
 
 #include <benchmark/benchmark.h>
@@ -69,14 +76,38 @@ int32_t notDone()
     return 0;
 }
 
-AnimActor g_actors[MATCH_PLAYERS];
-StatsPlayerRow g_rows[MATCH_PLAYERS];
+// Both elevens spread over the pitch, each with an actor and a statistics
+// row; team 0 attacks +z.
+AnimActor g_actors[22];
+StatsPlayerRow g_rows[22];
 
 void place(MatchPlayer *p, int32_t x, int32_t z)
 {
-    AnimActor &a = g_actors[MATCH_playerIndex(p)];
-    a.position[0] = x * 65536;
-    a.position[2] = z * 65536;
+    p->actor->position[0] = x << 16;
+    p->actor->position[2] = z << 16;
+}
+
+void setUpPlayers()
+{
+    MATCH_clearRecords();
+    STATS_resetFacts();
+    BALL_clear();
+    MATCH_getBall()->path.tickGoal = -1;
+    for (uint32_t t = 0; t < 2; t++) {
+        MatchTeam *team = MATCH_getTeam(t);
+        team->side = t;
+        team->onPitch = 11;
+        for (uint32_t n = 0; n < 11; n++) {
+            MatchPlayer *p = team->players[n];
+            p->actor = &g_actors[t * 11 + n];
+            p->profile = &g_rows[t * 11 + n];
+            p->position = p->id = p->squadIndex = n;
+            int32_t depth = n == 0 ? 2600 : 2200 - 400 * (int32_t)((n + 2) / 3);
+            place(p, -1200 + 800 * (int32_t)(n % 4), t ? depth : -depth);
+        }
+    }
+    COMM_state()->facts = CommFacts{};
+    COMM_runTracking() = CommRunTracking{};
 }
 
 // Team 0 attacks team 1's goal at positive z in a league match, 1-1, with
@@ -123,6 +154,75 @@ void setUpChance()
 }
 
 } // namespace
+
+// A midfielder carrying the ball the length of the pitch through the
+// opponents, once a tick.
+static void BM_CommBallCarrier(benchmark::State &state)
+{
+    setUp();
+    setUpPlayers();
+    MatchPlayer *owner = MATCH_getTeam(0)->players[8];
+    owner->actor->velocityZ = owner->actor->moveSpeed = 6 << 16;
+    uint32_t t = 0;
+    for (auto _ : state) {
+        AI_getState()->tickCount = ++t;
+        int32_t z = -2400 + (int32_t)(t * 8 % 4800);
+        place(owner, 200, z);
+        MATCH_getBall()->pos = {200, 0, z};
+        STATS_getFacts()->ownerTicks = 61 + t % 400;
+        COMM_onBallCarrier(owner);
+    }
+    COMM_setSpeechLayer(nullptr);
+}
+BENCHMARK(BM_CommBallCarrier);
+
+// A forward pass recorded and judged where it arrives, each far enough from
+// the last praise to be spoken.
+static void BM_CommReception(benchmark::State &state)
+{
+    setUp();
+    setUpPlayers();
+    MatchPlayer *kicker = MATCH_getTeam(0)->players[6], *receiver = MATCH_getTeam(0)->players[9];
+    place(kicker, 0, -400);
+    place(receiver, 300, 700);
+    uint32_t t = 0;
+    for (auto _ : state) {
+        t += 500;
+        AI_getState()->tickCount = t;
+        MATCH_getBall()->pos = {0, 0, -400};
+        COMM_onKick(kicker, 2);
+        STATS_getFacts()->previousOwner = kicker;
+        MATCH_getBall()->pos = {300, 0, 700};
+        COMM_onBallControlled(receiver);
+    }
+    state.counters["phrases/event"] = benchmark::Counter((double)g_played / (double)(t / 500 ? t / 500 : 1));
+    COMM_setSpeechLayer(nullptr);
+}
+BENCHMARK(BM_CommReception);
+
+// The referee's free kick for a heavy challenge near the box, with its
+// follow-up.
+static void BM_CommDecision(benchmark::State &state)
+{
+    setUp();
+    setUpPlayers();
+    MatchPlayer *offender = MATCH_getTeam(0)->players[3], *victim = MATCH_getTeam(1)->players[9];
+    REF_getIncident()->place = {0, 0, -1700};
+    REF_getIncident()->inOwnBox = 0;
+    uint32_t t = 0;
+    for (auto _ : state) {
+        AI_getState()->tickCount = ++t;
+        CommFacts &f = COMM_state()->facts;
+        f.offender = offender;
+        f.victim = victim;
+        f.decision = 1;
+        f.severity = 2;
+        f.ballWasOwned = 1;
+        benchmark::DoNotOptimize(COMM_onDecision());
+    }
+    COMM_setSpeechLayer(nullptr);
+}
+BENCHMARK(BM_CommDecision);
 
 static void BM_CommOfferAndFlush(benchmark::State &state)
 {

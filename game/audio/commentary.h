@@ -14,6 +14,8 @@ void COMM_matchIntroduction();
 void COMM_saySceneLine(int32_t n);
 void COMM_saySceneLine2(int32_t n);
 void COMM_onCardScene();
+// When a sending-off leaves a side with too few players to go on.
+void COMM_onAbandonment();
 
 // Each tick, from the cues.
 void COMM_tick();

@@ -32,11 +32,6 @@ CommCarriedWords *COMM_carried()
     return &g_carried;
 }
 
-uint32_t COMM_now()
-{
-    return AI_getTickCount();
-}
-
 uint32_t COMM_teamIndex(const MatchPlayer *p)
 {
     return p && p->team ? p->team->index & 1 : 2;

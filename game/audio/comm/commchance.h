@@ -4,6 +4,8 @@
 // score line (a table of phrases by goal difference per routine).
 #pragma once
 
+#include "game/audio/comm/commplay.h" // COMM_now
+
 #include <cstdint>
 
 struct MatchPlayer;
@@ -18,7 +20,6 @@ struct CommCarriedWords {
 };
 CommCarriedWords *COMM_carried();
 
-uint32_t COMM_now();
 uint32_t COMM_teamIndex(const MatchPlayer *p);
 // The ticks since a tick word: a word still 0 counts from the match's start.
 uint32_t COMM_ticksSince(uint32_t tick);

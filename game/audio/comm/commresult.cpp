@@ -228,16 +228,6 @@ uint32_t COMM_isEarlyFirstHalf()
     return COMM_period() == 0 && COMM_minute(&m) && m < 721 ? 1 : 0;
 }
 
-uint32_t COMM_isLateGame()
-{
-    if (COMM_period() != 1)
-        return 0;
-    if (COMM_state()->facts.lateGameFlag)
-        return 1;
-    uint32_t m = 0;
-    return COMM_minute(&m) && m >= 2100 ? 1 : 0;
-}
-
 uint32_t COMM_isTenseFinish(int32_t lead, int32_t other)
 {
     if (lead - other != 0 && lead - other != 1)

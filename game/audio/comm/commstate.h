@@ -89,6 +89,15 @@ struct CommFacts {
     uint32_t event106Seen;
     MatchPlayer *firstSubstitute;
     uint32_t lastShootoutKicks;
+    // The kick, reception, run and foul commentary's own.
+    MatchPlayer *previousKicker;
+    uint32_t kickKind;
+    uint32_t headerOnTarget;
+    uint32_t previousTouchMarker;
+    uint32_t lastKind4Tick;
+    uint32_t lastForwardPassTick;
+    uint32_t beatCount;
+    uint32_t cardScenePending;
     // The result lines' own.
     uint32_t titleDecided;
     // The per-period words of the event commentary, cleared at each period
@@ -110,11 +119,9 @@ struct CommFacts {
     uint32_t timeMarkTick;
     uint32_t timeMarkSlot;
     uint32_t timeMarkSaid;
-    // The chances that did not go in: the kick's kind and the kicker before
-    // the last (the kick commentary writes both), the shoot-out kick's
-    // outcome, and the ticks of the last hits of the frame.
-    uint32_t kickKind;
-    MatchPlayer *previousKicker;
+    // The chances that did not go in: the shoot-out kick's outcome and the
+    // ticks of the last hits of the frame (the kick's kind and the kicker
+    // before the last, above, are written by the kick commentary).
     uint32_t lastShotOutcome;
     uint32_t lastWoodworkTickA;
     uint32_t lastWoodworkTickB;

@@ -228,7 +228,10 @@ TEST(MatchHeard, TheFirstPhraseIsHeard)
     std::string command = std::string(ZANT_MATCH_PATH) + " --seed 5 --halves 2 --audio " + folder.file("match.wav") +
                           " --audio-options 0,0,0,0,0,100,0,0,0 --commentary-log " + log + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    command = std::string(ZANT_MATCH_PATH) + " --seed 5 --halves 2 --commentary-log " + memoryLog + " > /dev/null";
+    // The same levels: an enabled crowd draws from the engine generator the
+    // phrase choice also draws from, so other levels may choose other lines.
+    command = std::string(ZANT_MATCH_PATH) + " --seed 5 --halves 2 --audio-options 0,0,0,0,0,100,0,0,0 --commentary-log " +
+              memoryLog + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::string text = slurp(log);
     EXPECT_EQ(text, slurp(memoryLog));
