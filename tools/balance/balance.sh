@@ -145,7 +145,7 @@ END {
          "received|passes to the meant receiver, %|-|-|-;" \
          "corners|corners|7|13|mean;goalKicks|goal kicks|-|-|-;throwIns|throw-ins|-|-|-;" \
          "fouls|fouls called|15|26|mean;incidents|foul on player incidents|-|-|-;" \
-         "whistlable|incidents the card table can whistle|-|-|-;advantages|advantages played|-|-|-;" \
+         "whistlable|incidents the table can whistle|-|-|-;advantages|advantages played|-|-|-;" \
          "cards|cards|2|5|mean;offsides|offsides|2|5|mean;penalties|penalties|0.05|-|mean;" \
          "strongerWins|stronger side (4+) wins, %|55|-|mean"
   count = split(rows, list, ";")
