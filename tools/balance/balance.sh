@@ -69,7 +69,21 @@ while read -r home away seed; do
   fouls=$(grep -c "decision foul" "$out" || true)
   penalties=$(grep -c "restart penalty for" "$out" || true)
   incidents=$(grep -c "foul on player" "$out" || true)
-  echo "$home $away $seed $offsides $fouls $penalties $incidents $json"
+  goalKicks=$(grep -c "decision goal kick" "$out" || true)
+  throwIns=$(grep -c "decision throw-in" "$out" || true)
+  advantages=$(grep -c "event 92$" "$out" || true)
+  # The card table never whistles a standing tackle from the side or in
+  # front: count the incidents it can whistle (the challenge's kind and the
+  # from-behind event come at the foul's tick; a keeper's has no challenge).
+  whistlable=$(awk '
+    function close_one() { if (open && (kind != "0" || behind)) n++; open = 0 }
+    { tick = $2; sub(/:$/, "", tick) }
+    /foul on player/ { close_one(); at = tick; kind = "?"; behind = 0; open = 1; next }
+    open && tick != at { close_one() }
+    open && /challenge by/ { for (i = 1; i < NF; i++) if ($i == "kind") { kind = $(i + 1); sub(/,/, "", kind) } }
+    open && /event 98/ { behind = 1 }
+    END { close_one(); print n + 0 }' "$out")
+  echo "$home $away $seed $offsides $fouls $penalties $incidents $goalKicks $throwIns $whistlable $advantages $json"
 done <"$list" | awk '
 function field(text, name,    at, rest) {
   at = index(text, "\"" name "\":")
@@ -91,6 +105,7 @@ function extreme(row, most,    i, e) {
 }
 {
   offsides = $4; fouls = $5; penalties = $6; incidents = $7
+  goalKicks = $8; throwIns = $9; whistlable = $10; advantages = $11
   json = $0; sub(/^[^{]*/, "", json)
   score = substr(json, index(json, "\"score\":[") + 9)
   g0 = score + 0; g1 = substr(score, index(score, ",") + 1) + 0
@@ -112,6 +127,8 @@ function extreme(row, most,    i, e) {
   add("received", tried ? 100 * received / tried : 0)
   add("corners", corners); add("fouls", fouls); add("incidents", incidents); add("cards", cards)
   add("offsides", offsides); add("penalties", penalties)
+  add("goalKicks", goalKicks); add("throwIns", throwIns)
+  add("whistlable", whistlable); add("advantages", advantages)
   diff = rating[1] - rating[2]
   if (diff < 6 && diff > -6) add("closeGoals", g0 + g1)
   if (diff >= 4 || diff <= -4) {
@@ -126,7 +143,9 @@ END {
          "onTarget|shots on target|7|10|mean;" \
          "passes|passes tried|700|1100|mean;completed|passes completed, %|75|88|mean;" \
          "received|passes to the meant receiver, %|-|-|-;" \
-         "corners|corners|7|13|mean;fouls|fouls called|15|26|mean;incidents|foul on player incidents|-|-|-;" \
+         "corners|corners|7|13|mean;goalKicks|goal kicks|-|-|-;throwIns|throw-ins|-|-|-;" \
+         "fouls|fouls called|15|26|mean;incidents|foul on player incidents|-|-|-;" \
+         "whistlable|incidents the table can whistle|-|-|-;advantages|advantages played|-|-|-;" \
          "cards|cards|2|5|mean;offsides|offsides|2|5|mean;penalties|penalties|0.05|-|mean;" \
          "strongerWins|stronger side (4+) wins, %|55|-|mean"
   count = split(rows, list, ";")

@@ -12,6 +12,7 @@
 #include "game/match/player/decideterms.h"
 #include "game/match/player/intercept.h"
 #include "game/match/player/keeper.h"
+#include "game/match/player/kickrequest.h"
 #include "game/match/player/movement.h"
 #include "game/match/player/playerstate.h"
 #include "game/match/player/search.h"
@@ -84,6 +85,13 @@ void endEmpty(MatchPlayer *p, MatchPlayer *victim)
         victim->shieldedCount++;
     outcome(p, victim, shields ? OUTCOME_SHIELDED : OUTCOME_NOTHING);
     toStep(p, STEP_AFTER);
+}
+
+// He has struck the ball already: his kick state still owns it until it
+// releases it, but the ball is on its way and no longer his to lose.
+bool kickedAway(const MatchPlayer *v)
+{
+    return v && MATCH_getBall()->owner == v && v->state == PS_KICK && (v->kickRequest.flags & KICKREQ_PERFORMED);
 }
 
 bool shieldingStill(const MatchPlayer *v)
@@ -285,6 +293,11 @@ void contact(MatchPlayer *p)
         return;
     if (r->kind == TACKLE_STANDING && TACKLE_inGrace(victim))
         return;
+    // Reaching only the man, the challenge wins or loosens the ball only
+    // while it is his: not once another has it or it is loose, and not once
+    // he has kicked it (knocked down, he can no longer release it, so it
+    // goes from him here and its flight goes on untouched).
+    bool late = !onBall && (!victim || ball->owner != victim || kickedAway(victim));
     if (victim) {
         if (onBody && !onBall) {
             EVENT_raisePlayer(kEventFoul, victim);
@@ -292,7 +305,9 @@ void contact(MatchPlayer *p)
         }
         PLAYER_setState(victim, PS_KNOCKED_DOWN, 1, 1, r->kind == TACKLE_STANDING ? kDownStanding : kDownOther, 0);
     }
-    if (r->kind == TACKLE_CHARGE) {
+    if (late && victim && ball->owner == victim)
+        BALL_release(victim);
+    if (r->kind == TACKLE_CHARGE || late) {
         endEmpty(p, victim);
         return;
     }

@@ -14,7 +14,8 @@ if [ "$rc" != 1 ]; then
   echo "two-minute halves gave $rc:" >&2; echo "$out" >&2; exit 1
 fi
 for row in "2 matches" "goals " "goalless draws, %" "shots " "shots on target" "passes tried" \
-           "passes completed, %" "corners" "fouls called" "cards" "offsides" "penalties" "OUTSIDE"; do
+           "passes completed, %" "corners" "goal kicks" "throw-ins" "fouls called" \
+           "incidents the table can whistle" "advantages played" "cards" "offsides" "penalties" "OUTSIDE"; do
   if ! grep -q "$row" <<<"$out"; then
     echo "no \"$row\" in:" >&2; echo "$out" >&2; exit 1
   fi

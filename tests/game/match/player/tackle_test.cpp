@@ -7,6 +7,7 @@
 
 #include "game/match/pitch.h"
 #include "game/match/referee.h"
+#include "game/match/player/kickrequest.h"
 #include "game/match/player/statehandlers.h"
 #include "game/match/referee/refshare.h"
 #include "game/sim/rng.h"
@@ -203,6 +204,54 @@ TEST_F(Tackle, AStandingTackleOnTheBallWinsItOnTheManFouls)
     EXPECT_TRUE(foul);
     EXPECT_EQ(REF_incidentPlayer(0), t);
     EXPECT_EQ(REF_incidentPlayer(1), v);
+}
+
+// A challenge that reaches only the man wins or loosens the ball only while
+// it is his. After he has struck it (his kick state owns it until it lets
+// go), or once it is loose, the ball goes on from him, neither won nor
+// knocked loose; before his kick it is still his to lose.
+TEST_F(Tackle, AChallengeOnTheManAfterTheBallHasGoneCatchesOnlyHim)
+{
+    enum Ball { BEFORE_KICK, KICKED, LOOSE };
+    struct Case {
+        uint32_t row;
+        Ball ball;
+        int32_t outcome;
+    } cases[] = {{2, KICKED, 1}, {6, KICKED, 1}, {2, LOOSE, 1}, {6, LOOSE, 1}, {2, BEFORE_KICK, 4}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << ", ball " << c.ball);
+        MatchPlayer *t = player(0, 5), *v = player(1, 5);
+        outcomes.clear();
+        heard.clear();
+        duel(t, v, 0, 300);
+        place(t, 0, 280);
+        PLAYER_setState(v, PS_KICK, 0, 1, 0, 0);
+        if (c.ball == KICKED)
+            v->kickRequest.flags |= KICKREQ_PERFORMED;
+        else
+            v->kickRequest.flags &= ~KICKREQ_PERFORMED;
+        if (c.ball == LOOSE)
+            BALL_release(v);
+        atContact(t, v, c.row);
+        PLAYER_handleChallenge(t);
+        EXPECT_EQ(outcomes, std::vector<int32_t>{c.outcome});
+        const MatchBall *ball = MATCH_getBall();
+        EXPECT_EQ(ball->owner, c.ball == BEFORE_KICK ? t : nullptr);
+        if (c.ball != BEFORE_KICK) {
+            EXPECT_EQ(BALL_lastToucher(), v);
+        }
+        bool foul = false;
+        for (const Heard &h : heard)
+            foul = foul || (h.id == 48 && h.first == MATCH_playerIndex(v));
+        EXPECT_TRUE(foul);
+        EXPECT_EQ(v->state, (uint32_t)PS_KNOCKED_DOWN);
+        if (ball->owner)
+            BALL_release(ball->owner);
+        PLAYER_setState(v, PS_PLAY, 0, 1, 0, 0);
+        PLAYER_setState(t, PS_PLAY, 0, 1, 0, 0);
+        v->downTicks = 0;
+        v->kickRequest.flags &= ~KICKREQ_PERFORMED;
+    }
 }
 
 // The incident each row hands the referee, and how he reads it: a standing
