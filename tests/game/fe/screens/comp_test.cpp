@@ -1,0 +1,276 @@
+// The competition screens' rules over hand-made cups: the calendar's rows
+// and separators, the campaign's merge by date, each row's text by
+// language, the routing once a stage or the cup ends, the knockout cells'
+// sides and scores, the statistics' rows and pages, the group names.
+#include "game/fe/screens/comp.h"
+
+#include "game/data/fetm/fetm.h"
+#include "game/data/tourn/tourn_record.h"
+#include "tests/game/data/kvdb_sample.h"
+#include "tests/game/fe/screens/picker_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Date {
+    int month, day, hour, minute, year = 0;
+};
+
+FixtureRecord fixture(int home, int away, Date d, bool played = false, int s1 = 0, int s2 = 0)
+{
+    FixtureRecord f{};
+    f.homeTeam = (uint16_t)home;
+    f.awayTeam = (uint16_t)away;
+    f.numberMonth = (uint16_t)(d.month << 12);
+    f.yearDay = (uint8_t)(d.year | d.day << 2);
+    f.hourWeekday = (uint8_t)d.hour;
+    f.flagsMinute = (uint8_t)(d.minute << 2 | (played ? 2 : 0));
+    f.homeScore = (uint8_t)s1;
+    f.awayScore = (uint8_t)s2;
+    return f;
+}
+
+void setFixtures(TournamentRecord *cup, int n, const std::vector<FixtureRecord> &list)
+{
+    CompetitionRecord &c = cup->competitions[n];
+    c.fixtureCount = (uint16_t)list.size();
+    for (size_t i = 0; i < list.size(); i++) {
+        c.fixtures[i] = list[i];
+        c.fixtureOrder[i] = (uint16_t)i;
+    }
+}
+
+std::string ascii(const char16_t *s)
+{
+    std::string out;
+    for (; s && *s; s++)
+        out += (char)*s;
+    return out;
+}
+
+std::string rowsOf(const std::vector<FixtureRowEntry> &rows)
+{
+    std::string s;
+    for (const FixtureRowEntry &e : rows)
+        s += e.competition < 0 ? "| " : std::to_string(e.competition) + ":" + std::to_string(e.index) + " ";
+    return s;
+}
+
+class CompRows : public pickertest::PickerTest {
+protected:
+    std::unique_ptr<TournamentRecord> cup = std::make_unique<TournamentRecord>();
+    void SetUp() override
+    {
+        PickerTest::SetUp();
+        KvdbwWorld world;
+        world.teams = {kvdbTeam(11, u"Kestrel", {}), kvdbTeam(12, u"Bramble", {}), kvdbTeam(13, u"Lyonne", {})};
+        world.leagues = {kvdbLeague(13, 0, false, {11, 12, 13}, u"England")};
+        attach(world);
+        cup->competitions[0].userTeamCount = 1;
+        cup->competitions[0].userTeams[0] = 11;
+    }
+    std::vector<FixtureRowEntry> rows(bool merged)
+    {
+        int32_t n = merged ? FIXTURES_mergeRows(cup.get(), nullptr) : FIXTURES_listRows(cup.get(), nullptr);
+        std::vector<FixtureRowEntry> out((size_t)n);
+        int32_t again = merged ? FIXTURES_mergeRows(cup.get(), out.data()) : FIXTURES_listRows(cup.get(), out.data());
+        EXPECT_EQ(again, n) << "the counting pass and the filling pass agree";
+        return out;
+    }
+    std::string text(const FixtureRowEntry *e, int language)
+    {
+        char16_t out[256];
+        FIXTURES_formatRow(cup.get(), e, language, out, 256);
+        return ascii(out);
+    }
+};
+
+TEST_F(CompRows, ADayOrMonthChangeBringsABlankRowAndTheSameDayNone)
+{
+    setFixtures(cup.get(), 0,
+                {fixture(11, 12, {5, 3, 15, 0}), fixture(13, 11, {5, 3, 17, 30}), fixture(12, 13, {5, 4, 15, 0}),
+                 fixture(11, 13, {6, 4, 15, 0})});
+    EXPECT_EQ(rowsOf(rows(false)), "0:0 0:1 | 0:2 | 0:3 ");
+}
+
+TEST_F(CompRows, ACampaignInterleavesByDateWithCompetitionZeroFirstOnEqualDates)
+{
+    cup->cupType = 5;
+    setFixtures(cup.get(), 0, {fixture(11, 12, {2, 5, 15, 0}), fixture(11, 13, {2, 9, 15, 0})});
+    setFixtures(cup.get(), 1, {fixture(12, 13, {2, 5, 15, 0}), fixture(13, 12, {2, 7, 20, 0})});
+    // Competitions 1 and 2 on the same date: 2 goes first unless 1 is earlier.
+    setFixtures(cup.get(), 2, {fixture(12, 11, {2, 7, 20, 0}), fixture(13, 11, {3, 1, 15, 0, 1})});
+    EXPECT_EQ(rowsOf(rows(true)), "0:0 1:0 | 2:0 1:1 | 0:1 | 2:1 ");
+}
+
+TEST_F(CompRows, RowTextsByLanguageAndForMissingScoresOrTeams)
+{
+    std::string june = ascii(FIXTURES_monthName(5));
+    setFixtures(cup.get(), 0,
+                {fixture(11, 12, {5, 3, 15, 5}, true, 2, 1), fixture(12, 13, {5, 3, 9, 0}, true, 0xFF, 1),
+                 fixture(12, 1998, {13, 7, 15, 0}), fixture(13, 11, {5, 3, 15, 0})});
+    std::vector<FixtureRowEntry> e = rows(false);
+    struct Case {
+        const char *label;
+        int row, language;
+        std::string want;
+    } cases[] = {
+        {"played, English", 0, 1, " 3 " + june + ";15:05;{c3}Kestrel;{c1}2-1;{c1}Bramble"},
+        {"played, German", 0, 3, " 3. " + june + ";15.05;{c3}Kestrel;{c1}2-1;{c1}Bramble"},
+        {"played, language 0", 0, 0, "{c2}" + june + "  3;15:05;{c3}Kestrel;{c2}2-1;{c1}Bramble"},
+        {"no score, language 0", 1, 0, "{c4}" + june + "  3; 9:00;{c4}Bramble;{c4}---;{c4}Lyonne"},
+        {"no score, language 9", 1, 9, "{c4}" + june + "  3; 9:00;{c4}Bramble;{c4}---;{c4}Lyonne"},
+        {"no score, language 10", 1, 10, "{c4}" + june + "  3; 9:00;{c4}Bramble;{c4}---;{c4}Lyonne"},
+        {"no score, language 3", 1, 3, "{c2} 3. " + june + "; 9.00;{c1}Bramble;{c1}---;{c1}Lyonne"},
+        {"month 13 and the bye: no names", 3, 1, " 7 ;15:00;{c1}Bramble;{c1}-;{c1}"},
+        {"not played, Japanese", 5, 11, "6/3;15:00;{c1}Lyonne;{c1}-;{c3}Kestrel"},
+        {"a separator", 2, 1, " ; ; ; ; "},
+    };
+    ASSERT_EQ(e.size(), 6u);
+    for (const Case &c : cases)
+        EXPECT_EQ(text(&e[(size_t)c.row], c.language), c.want) << c.label;
+    EXPECT_EQ(text(nullptr, 1), " ; ; ; ; ") << "past the rows";
+}
+
+TEST_F(CompRows, ScoresOfMarkedCupsKeepTheirLowSevenBits)
+{
+    setFixtures(cup.get(), 0, {fixture(11, 12, {0, 1, 15, 0}, true, 0x83, 1)});
+    std::vector<FixtureRowEntry> e = rows(false);
+    for (int type : {12, 20, 5}) {
+        cup->cupType = (uint8_t)type;
+        std::string want = type == 5 ? "131-1" : "3-1";
+        EXPECT_NE(text(&e[0], 1).find(want), std::string::npos) << type;
+    }
+}
+
+// The screen each state of the cup leads the calendar on to.
+class CompRoute : public pickertest::PickerTest {
+protected:
+    static std::vector<std::string> &seen()
+    {
+        static std::vector<std::string> s;
+        return s;
+    }
+    static void hook(const char *screen) { seen().push_back(screen); }
+    void SetUp() override
+    {
+        PickerTest::SetUp();
+        FE_init(0);
+        FETM_createCup();
+        COMP_setGotoHook(hook);
+        seen().clear();
+    }
+    void TearDown() override
+    {
+        COMP_setGotoHook(nullptr);
+        FETM_purgeCup();
+        PickerTest::TearDown();
+    }
+};
+
+TEST_F(CompRoute, EveryModeStageKindAndFinishedState)
+{
+    struct Case {
+        int mode, formatCode;
+        bool finished, roundDone, back;
+        int routed;
+        const char *screen;
+    } cases[] = {
+        {13, 1, false, false, false, 0, ""},    {13, 1, false, false, true, 1, ""},
+        {0, 1, true, false, false, 0, ""},      {7, 2, true, false, false, 1, "ccfknoc"},
+        {7, 2, false, true, false, 1, "ccknock"}, {7, 1, true, false, false, 1, "ccfstan"},
+        {7, 1, false, true, false, 1, "ccstand"}, {8, 2, true, false, false, 1, ""},
+        {8, 1, true, false, false, 1, "clfstan"}, {8, 1, false, true, false, 1, "clstand"},
+        {12, 2, true, false, false, 1, "u22fknoc"}, {12, 2, false, true, false, 1, "u22knock"},
+        {12, 1, true, false, false, 1, "toufstan"}, {14, 3, true, false, false, 1, "toufknoc"},
+        {15, 2, false, true, false, 1, "touknock"}, {13, 4, false, true, false, 1, "toustand"},
+        {9, 2, true, false, false, 1, ""},      {9, 1, false, true, false, 1, "toustand"},
+        {13, 9, true, false, false, 1, "toufstan"},
+    };
+    for (const Case &c : cases) {
+        TournamentRecord *cup = FETM_getCup();
+        FE_setGameMode(c.mode);
+        cup->finished = c.finished;
+        cup->stop = c.roundDone;
+        cup->competitions[0].stage.stageType = (uint8_t)c.formatCode;
+        seen().clear();
+        EXPECT_EQ(FIXTURES_route(c.back), c.routed) << c.mode << " " << c.formatCode;
+        std::string screen = seen().empty() ? "" : seen().back();
+        EXPECT_EQ(screen, c.screen) << c.mode << " " << c.formatCode << " finished " << c.finished;
+    }
+}
+
+FixtureRecord leg(int home, int away, int s1, int s2, bool played = true)
+{
+    return fixture(home, away, {0, 1, 15, 0}, played, s1, s2);
+}
+
+TEST(KnockoutCells, SidesAndScoresByLegs)
+{
+    struct Case {
+        const char *label;
+        int type;
+        std::vector<FixtureRecord> legs;
+        KnockoutSide a, b;
+    } cases[] = {
+        {"one leg", 34, {leg(5, 6, 2, 1)}, {5, {2, -1, -1}, 1}, {6, {1, -1, -1}, 1}},
+        {"one leg not played", 34, {leg(5, 6, 0, 0, false)}, {5, {-1, -1, -1}, 1}, {6, {-1, -1, -1}, 1}},
+        {"one leg with the bye first", 34, {leg(1998, 6, 0, 0, false)}, {6, {-1, -1, -1}, 0}, {1998, {-1, -1, -1}, 0}},
+        {"one leg with the bye second", 34, {leg(6, 1998, 0, 0)}, {6, {0, -1, -1}, 0}, {1998, {0, -1, -1}, 0}},
+        // The first leg's home team on side A: its home goals, then its away goals.
+        {"two legs", 35, {leg(7, 8, 3, 0), leg(8, 7, 2, 1)}, {7, {3, 1, -1}, 2}, {8, {0, 2, -1}, 2}},
+        {"two legs, second to play", 35, {leg(7, 8, 3, 0), leg(8, 7, 0, 0, false)}, {7, {3, -1, -1}, 2},
+         {8, {0, -1, -1}, 2}},
+        {"three legs", 36, {leg(7, 8, 1, 0), leg(8, 7, 2, 0), leg(7, 8, 4, 3)}, {7, {1, 0, 4}, 3}, {8, {0, 2, 3}, 3}},
+        {"marked scores of type 12", 12, {leg(5, 6, 0x82, 1)}, {5, {2, -1, -1}, 1}, {6, {1, -1, -1}, 1}},
+        {"an empty slot", 34, {leg(0xFFFF, 6, 0, 0, false)}, {-1, {-1, -1, -1}, 1}, {6, {-1, -1, -1}, 1}},
+    };
+    for (const Case &c : cases) {
+        std::vector<const FixtureRecord *> legs;
+        for (const FixtureRecord &f : c.legs)
+            legs.push_back(&f);
+        KnockoutSide a, b;
+        KNOCKOUT_cellSides(c.type, legs.data(), (int32_t)legs.size(), &a, &b);
+        for (auto [got, want, side] : {std::tuple{a, c.a, "A"}, std::tuple{b, c.b, "B"}}) {
+            EXPECT_EQ(got.team, want.team) << c.label << " side " << side;
+            EXPECT_EQ(got.scoreCount, want.scoreCount) << c.label << " side " << side;
+            for (int l = 0; l < 3; l++)
+                EXPECT_EQ(got.scores[l], want.scores[l]) << c.label << " side " << side << " leg " << l;
+        }
+    }
+}
+
+TEST(CompStatistics, RowsLaidPagesAndWhoCounts)
+{
+    struct Rows {
+        int scorers, laid;
+    } rows[] = {{0, 10}, {7, 10}, {10, 20}, {29, 30}, {30, 30}};
+    for (const Rows &r : rows)
+        EXPECT_EQ(PERF_blankRows(r.scorers), r.laid) << r.scorers;
+    EXPECT_TRUE(PERF_hasStatistic(1, 0, 1, 1)) << "one yellow and one red count once";
+    EXPECT_FALSE(PERF_hasStatistic(1, 3, 0, 0)) << "goals do not count for cards";
+    EXPECT_FALSE(PERF_hasStatistic(0, 0, 2, 0)) << "cards do not count for goals";
+    struct Page {
+        int first, visible, text;
+    } pages[] = {{0, 10, 5918}, {10, 10, 5919}, {20, 10, 5920}, {25, 5, 5920}, {0, 0, 5918}};
+    for (const Page &p : pages)
+        EXPECT_EQ(PERF_pageText(p.first, p.visible), p.text) << p.first << "/" << p.visible;
+}
+
+TEST(CompGroups, GroupNames)
+{
+    struct Case {
+        int type, groups, group, text;
+    } cases[] = {{12, 3, 0, 6602}, {12, 3, 2, 6604}, {12, 4, 2, 5281}, {5, 3, 0, 5273},
+                 {34, 16, 15, 5319}, {34, 17, 16, 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(COMP_groupNameText(c.type, c.groups, c.group), c.text) << c.type << " " << c.groups;
+}
+
+} // namespace
