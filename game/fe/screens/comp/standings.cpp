@@ -285,7 +285,8 @@ void answer(Screen *screen, intptr_t tag, intptr_t value)
 
 int32_t clstand(Screen *screen, int32_t message, intptr_t object, intptr_t value)
 {
-    uint32_t id = SCREENKIT_objectId(object);
+    // Answers carry a reply tag where the others carry the object.
+    uint32_t id = message == SMSG_ACTIVATED || message == SMSG_NAVBUTTON ? SCREENKIT_objectId(object) : 0;
     switch (message) {
     case SMSG_ENTER: enter(screen); return SCREEN_defaultHandler(screen, message, object, value);
     case SMSG_ACTION: moveOn(screen); return 1;
