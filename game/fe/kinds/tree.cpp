@@ -596,6 +596,12 @@ float WIDGET_treeRowStep(FrontEndObject *tree)
     return t ? rowStep(t) : 0.0f;
 }
 
+TreeColumn *WIDGET_treeFirstColumn(FrontEndObject *tree)
+{
+    TreePart *t = treePart(tree);
+    return t ? t->first : nullptr;
+}
+
 float WIDGET_treeTeamWidth(FrontEndObject *tree)
 {
     TreePart *t = treePart(tree);

@@ -6,6 +6,7 @@
 
 #include "game/data/fetm/fetm.h"
 #include "game/data/tourn/tourn_record.h"
+#include "game/fe/kinds/tree.h"
 #include "tests/game/data/kvdb_sample.h"
 #include "tests/game/fe/screens/picker_fixture.h"
 
@@ -204,6 +205,98 @@ TEST_F(CompRoute, EveryModeStageKindAndFinishedState)
         std::string screen = seen().empty() ? "" : seen().back();
         EXPECT_EQ(screen, c.screen) << c.mode << " " << c.formatCode << " finished " << c.finished;
     }
+}
+
+
+// A knockout of size code 2 (eight teams) drawn as a tree.
+class CompTree : public pickertest::PickerTest {
+protected:
+    Screen *screen = nullptr;
+    void SetUp() override
+    {
+        PickerTest::SetUp();
+        KvdbwWorld world;
+        for (uint16_t id = 11; id <= 18; id++)
+            world.teams.push_back(kvdbTeam(id, u"Team", {}));
+        world.leagues = {kvdbLeague(13, 0, false, {11, 12, 13, 14, 15, 16, 17, 18}, u"England")};
+        attach(world);
+        lbi::Object tree;
+        tree.kind = 17;
+        tree.id = lbi::id("PLOF");
+        tree.w = 300;
+        tree.h = 200;
+        tree.kindBytes.assign(444 - 184, 0);
+        auto f32 = [&](size_t at, float v) { lbi::putf(tree.kindBytes, at - 184, v); };
+        f32(300, 100), f32(304, 20), f32(308, 10), f32(312, 5), f32(356, 80);
+        screen = page({tree});
+        FETM_createCup();
+        TournamentRecord *cup = FETM_getCup();
+        cup->cupType = 34;
+        CompetitionRecord &c = cup->competitions[0];
+        c.userTeamCount = 1;
+        c.userTeams[0] = 15;
+        c.stage.stageType = 2;
+        c.stage.treeSizeCode = 62;
+        c.stage.tieTotal = 7;
+        const int pairs[7][2] = {{11, 12}, {13, 14}, {15, 16}, {17, 18}, {11, 15}, {-1, -1}, {11, -1}};
+        for (int t = 0; t < 7; t++) {
+            GroupRecord &g = c.stage.groups[t];
+            // The second tie of the first round is not in use; the second
+            // semi-final has no teams yet.
+            g.tieSetUp = t != 1;
+            g.fixtureCount = 1;
+            g.fixturePtr = (uint32_t)t;
+            c.fixtures[t] = fixture(pairs[t][0], pairs[t][1], {5, 3, 15, 0}, t < 5, 1, 0);
+        }
+    }
+    void TearDown() override
+    {
+        FETM_purgeCup();
+        PickerTest::TearDown();
+    }
+    FrontEndObject *tree() { return FEOBJ_findChild(screen, lbi::id("PLOF")); }
+    std::vector<int> cellsPerColumn()
+    {
+        std::vector<int> out;
+        for (TreeColumn *c = WIDGET_treeFirstColumn(tree()); c; c = c->next) {
+            int n = 0;
+            for (TreeCell *cell = c->first; cell; cell = cell->next)
+                n++;
+            out.push_back(n);
+        }
+        return out;
+    }
+};
+
+TEST_F(CompTree, RoundsOfFourTwoAndOneTiesWithUnusedSlotsCounted)
+{
+    KNOCKOUT_buildTree(screen);
+    EXPECT_EQ(cellsPerColumn(), (std::vector<int>{3, 2, 1}));
+    TreeColumn *semis = WIDGET_treeFirstColumn(tree())->next;
+    EXPECT_EQ(ascii(semis->first->sides[0].text), "{c1}Team") << "the fifth slot is the first semi-final";
+    EXPECT_EQ(ascii(semis->first->sides[1].text), "{c3}Team") << "the user team in its colour";
+    EXPECT_EQ(ascii(semis->first->next->sides[0].text), "") << "a slot without a team";
+    EXPECT_EQ(semis->first->sides[0].scores[0], 1);
+    EXPECT_FALSE(WIDGET_treeHasHeader(tree()));
+}
+
+TEST_F(CompTree, AfterTheFinalAHeaderNamesTheWinnerAndTheViewMovesToTheLastColumn)
+{
+    CompetitionRecord &c = FETM_getCup()->competitions[0];
+    c.complete = 1;
+    GroupRecord &final = c.stage.groups[6];
+    final.teamCount = 2;
+    final.standings[0] = TeamStanding{11, 0, 1, 1, 0, 0, 0, 3, 1, 0, 1, 0};
+    final.standings[1] = TeamStanding{15, 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0};
+    KNOCKOUT_buildTree(screen);
+    EXPECT_EQ(cellsPerColumn(), (std::vector<int>{3, 2, 1, 1}));
+    EXPECT_TRUE(WIDGET_treeHasHeader(tree()));
+    TreeColumn *header = WIDGET_treeFirstColumn(tree())->next->next->next;
+    EXPECT_EQ(ascii(header->first->sides[0].text), "{c1}Team");
+    EXPECT_TRUE(header->first->sides[0].flags & TREE_HEADERCELL);
+    float x, y;
+    WIDGET_treeOffsets(tree(), &x, &y);
+    EXPECT_GT(x, 0.0f) << "the view is on the last columns";
 }
 
 FixtureRecord leg(int home, int away, int s1, int s2, bool played = true)
