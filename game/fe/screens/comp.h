@@ -71,6 +71,8 @@ struct KnockoutSide {
 void KNOCKOUT_cellSides(int32_t cupType, const FixtureRecord *const *legs, int32_t legCount, KnockoutSide *a,
                         KnockoutSide *b);
 void KNOCKOUT_buildTree(Screen *screen);
+// The viewed competition's content into a tree object (the screen's 'PLOF').
+void KNOCKOUT_fillTree(FrontEndObject *tree);
 
 // The statistics rows' numbers: how many rows are laid for n players with
 // the statistic.

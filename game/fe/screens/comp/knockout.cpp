@@ -322,7 +322,11 @@ void KNOCKOUT_cellSides(int32_t cupType, const FixtureRecord *const *legs, int32
 
 void KNOCKOUT_buildTree(Screen *screen)
 {
-    FrontEndObject *tree = FEOBJ_findChild(screen, FEID("PLOF"));
+    KNOCKOUT_fillTree(FEOBJ_findChild(screen, FEID("PLOF")));
+}
+
+void KNOCKOUT_fillTree(FrontEndObject *tree)
+{
     TournamentRecord *c = cup();
     if (!tree || !c)
         return;
