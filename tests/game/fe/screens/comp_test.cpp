@@ -4,14 +4,17 @@
 // sides and scores, the statistics' rows and pages, the group names.
 #include "game/fe/screens/comp.h"
 
+#include "game/data/db/kvdb_stats.h"
 #include "game/data/fetm/fetm.h"
 #include "game/data/tourn/tourn_record.h"
 #include "game/fe/kinds/tree.h"
+#include "game/fe/text/lang.h"
 #include "tests/game/data/kvdb_sample.h"
 #include "tests/game/fe/screens/picker_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <tuple>
 #include <string>
@@ -297,6 +300,171 @@ TEST_F(CompTree, AfterTheFinalAHeaderNamesTheWinnerAndTheViewMovesToTheLastColum
     float x, y;
     WIDGET_treeOffsets(tree(), &x, &y);
     EXPECT_GT(x, 0.0f) << "the view is on the last columns";
+}
+
+
+// The standings and statistics screens entered over a hand-made cup.
+class CompScreens : public pickertest::PickerTest {
+protected:
+    static void quiet(int32_t, int32_t, const char16_t *) {}
+    void SetUp() override
+    {
+        PickerTest::SetUp();
+        KvdbwWorld world;
+        std::vector<uint16_t> members;
+        for (uint16_t id = 11; id <= 24; id++) {
+            std::vector<uint16_t> squad;
+            for (uint16_t k = 0; k < 3; k++) {
+                uint16_t player = (uint16_t)(id * 10 + k);
+                world.players.push_back(kvdbPlayer(player, u"Ed", u"Voss"));
+                squad.push_back(player);
+            }
+            world.teams.push_back(kvdbTeam(id, u"Team", squad));
+            members.push_back(id);
+        }
+        world.leagues = {kvdbLeague(13, 0, false, members, u"England")};
+        attach(world);
+        FETM_setMessageHook(quiet);
+    }
+    void TearDown() override
+    {
+        FETM_setMessageHook(nullptr);
+        if (FETM_hasCup())
+            FETM_purgeCup();
+        PickerTest::TearDown();
+    }
+    // A world tournament whose group 0 holds `teams` teams, the user's at `user`.
+    TournamentRecord *cup(int teams, int user)
+    {
+        FE_init(0);
+        fegridfontuse();
+        FEOBJ_registerKind(fetest::KIND_TRACE, fetest::traceKind);
+        FE_registerScreens();
+        FETM_createCup();
+        FE_setGameMode(13);
+        TournamentRecord *c = FETM_getCup();
+        c->cupType = 34;
+        CompetitionRecord &comp = c->competitions[0];
+        comp.userTeamCount = 1;
+        comp.userTeams[0] = (uint16_t)(user < 0 ? 30 : 11 + user);
+        comp.stage.stageType = 1;
+        comp.stage.groupCount = 2;
+        comp.stage.groups[0].teamCount = (uint8_t)teams;
+        for (int t = 0; t < teams; t++)
+            comp.stage.groups[0].standings[t].teamId = (uint16_t)(11 + t);
+        comp.stage.groups[1].teamCount = 1;
+        comp.stage.groups[1].standings[0].teamId = 24;
+        return c;
+    }
+    Screen *open(const char *name, const std::string &file, const std::vector<lbi::Object> &objects)
+    {
+        fetest::files()[file] = lbi::build({}, objects).bytes;
+        FE_gotoScreen(name, 0);
+        FE_update();
+        return SCREEN_topNonPopup();
+    }
+    static lbi::Object trace(const char *id)
+    {
+        lbi::Object o;
+        o.id = lbi::id(id);
+        return o;
+    }
+    static bool traced(const std::string &line)
+    {
+        return std::find(fetest::trace().begin(), fetest::trace().end(), line) != fetest::trace().end();
+    }
+    std::vector<lbi::Object> standingsObjects()
+    {
+        std::vector<lbi::Object> o = {pickertest::listBox("LST1", 32, 300), pickertest::listBox("GRUP", 4, 100)};
+        for (const char *id : {"LBR1", "LBR2", "LBR3", "LBR4", "LBR5", "LBR6", "LBR7", "LBR8", "LBR9", "ARR1", "ARL1"})
+            o.push_back(trace(id));
+        return o;
+    }
+};
+
+TEST_F(CompScreens, FiveTeamsHideTheLastFourRowBackgroundsAndTheTableArrows)
+{
+    cup(5, 2);
+    Screen *screen = open("toustand", "tourn/toustand.lbi", standingsObjects());
+    ASSERT_TRUE(screen && std::string(screen->name) == "toustand");
+    for (const char *id : {"LBR6", "LBR7", "LBR8", "LBR9", "ARR1", "ARL1"})
+        EXPECT_TRUE(traced(std::string("O ") + id + " 273")) << id;
+    EXPECT_FALSE(traced("O LBR5 273"));
+    EXPECT_EQ(rows(list(screen, "LST1")).size(), 5u);
+    EXPECT_EQ(rows(list(screen, "GRUP")).size(), 2u);
+}
+
+TEST_F(CompScreens, TheUserTeamIsScrolledTowardsTheMiddleOrTheTableStaysAtItsTop)
+{
+    struct Case {
+        int user, first;
+    } cases[] = {{9, 5}, {2, 0}, {-1, 0}};
+    for (const Case &c : cases) {
+        cup(14, c.user);
+        Screen *screen = open("toustand", "tourn/toustand.lbi", standingsObjects());
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(SCREENKIT_send(screen, lbi::id("LST1"), LIST_FIRSTROW), c.first) << c.user;
+        EXPECT_FALSE(traced("O LBR9 273")) << "a long table hides no background";
+        FETM_purgeCup();
+        FE_shutdown();
+    }
+}
+
+TEST_F(CompScreens, ScorersAndBookingsLayTenRowsWithTheUserTeamsPlayersMarked)
+{
+    cup(3, 0);
+    // Team 11's players 110-112, team 12's 120-122, team 13's 130-132.
+    struct Stat {
+        uint16_t player, team, goals;
+        uint8_t yellow, red;
+    } stats[] = {{110, 11, 5, 0, 0}, {120, 12, 4, 1, 1}, {121, 12, 0, 1, 1}, {130, 13, 2, 0, 0}};
+    for (const Stat &st : stats) {
+        KvdbStatsRecord r{};
+        r.teamId = st.team;
+        r.goals = st.goals;
+        r.yellowCards = st.yellow;
+        r.redCards = st.red;
+        ASSERT_EQ(KVDB_storeStats(&r, st.player, -1, 0), 1);
+    }
+    std::vector<lbi::Object> objects = {pickertest::listBox("LST1", 40, 300, "w30{%s}w100{%s}w100{%s}w30{%s}w30{%s}"),
+                                        pickertest::listBox("GOAL", 2, 100), pickertest::listBox("OVER", 2, 100),
+                                        pickertest::listBox("TEAM", 8, 100), pickertest::listBox("PAGE", 1, 100),
+                                        trace("AR09"), trace("AR10"), trace("AR05")};
+    Screen *screen = open("touperf", "tourn/touperf.lbi", objects);
+    ASSERT_TRUE(screen);
+    std::vector<std::string> r = rows(list(screen, "LST1"));
+    ASSERT_EQ(r.size(), 10u) << "three scorers lay ten rows";
+    EXPECT_EQ(r[0], "1;Ed Voss;Team;5; ");
+    EXPECT_EQ(r[2], "3;Ed Voss;Team;2; ");
+    EXPECT_EQ(r[3], " ; ; ; ; ");
+    ListBoxPart *l = LISTBOX_part(list(screen, "LST1"));
+    EXPECT_EQ(l->cells[0].colour, 3) << "the user team's scorer is marked";
+    EXPECT_EQ(l->cells[l->columns].colour, 1);
+    EXPECT_TRUE(traced("O AR09 271")) << "ten rows do not fit eight: the pages move";
+
+    // Cards: a yellow and a red count the player once and show both.
+    SCREENKIT_send(screen, lbi::id("GOAL"), LIST_SELECT, 0, 1);
+    SCREEN_send(screen, SMSG_ACTIVATED, (intptr_t)FEOBJ_findChild(screen, lbi::id("AR05")), 0);
+    r = rows(list(screen, "LST1"));
+    ASSERT_EQ(r.size(), 10u);
+    EXPECT_EQ(r[0], "1;Ed Voss;Team;1;1");
+    EXPECT_EQ(r[1], "2;Ed Voss;Team;1;1");
+    EXPECT_EQ(r[2], " ; ; ; ; ");
+}
+
+TEST_F(CompScreens, AStatisticNobodyHasShowsItsNotice)
+{
+    cup(3, 0);
+    std::vector<lbi::Object> objects = {pickertest::listBox("LST1", 40, 300, "w30{%s}w100{%s}w100{%s}w30{%s}w30{%s}"),
+                                        pickertest::listBox("GOAL", 2, 100), pickertest::listBox("OVER", 2, 100),
+                                        pickertest::listBox("TEAM", 8, 100), pickertest::listBox("PAGE", 1, 100),
+                                        trace("AR09"), trace("AR10")};
+    Screen *screen = open("touperf", "tourn/touperf.lbi", objects);
+    ASSERT_TRUE(screen);
+    std::vector<std::string> r = rows(list(screen, "LST1"));
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[2].substr(0, r[2].find(';')), ascii(LANG_text(1148)));
+    EXPECT_TRUE(traced("O AR09 270") && traced("O AR10 270")) << "the rows fit: the page arrows are off";
 }
 
 FixtureRecord leg(int home, int away, int s1, int s2, bool played = true)
