@@ -268,7 +268,7 @@ int32_t campaignRoute(TournamentRecord *cup, int32_t back)
     FETM_processRound();
     if (back) {
         if (!compFinished(cup, 0) && !compFinished(cup, 1))
-            FETM_setViewedComp(FETM_getCurrentComp());
+            FETM_viewComp(FETM_getCurrentComp());
         FETM_setViewedComp(-1);
         return 1;
     }

@@ -244,7 +244,7 @@ void enter(Screen *screen)
 void settle(Screen *screen)
 {
     TournamentRecord *c = cup();
-    FETM_setViewedComp(FETM_getCurrentComp());
+    FETM_viewComp(FETM_getCurrentComp());
     const FixtureRecord *f = nextFixture();
     TOURN_playUserFixture(c);
     if (f)
