@@ -312,7 +312,7 @@ protected:
         PickerTest::SetUp();
         KvdbwWorld world;
         std::vector<uint16_t> members;
-        for (uint16_t id = 11; id <= 24; id++) {
+        for (uint16_t id = 11; id <= 46; id++) {
             std::vector<uint16_t> squad;
             for (uint16_t k = 0; k < 3; k++) {
                 uint16_t player = (uint16_t)(id * 10 + k);
@@ -465,6 +465,44 @@ TEST_F(CompScreens, AStatisticNobodyHasShowsItsNotice)
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[2].substr(0, r[2].find(';')), ascii(LANG_text(1148)));
     EXPECT_TRUE(traced("O AR09 270") && traced("O AR10 270")) << "the rows fit: the page arrows are off";
+}
+
+
+TEST_F(CompScreens, GroupsOfTwelveOrSixteenTakeTwoRowsAndTheArrowsMoveTwo)
+{
+    struct Case {
+        int teams;
+        std::string first, second;
+    } cases[] = {
+        {4, "G1;Team;Team;Team;Team; ; ; ; ", ""},
+        {12, "G1;Team;Team;Team;Team;Team;Team;Team;Team", " ;Team;Team;Team;Team; ; ; ; "},
+        {16, "G1;Team;Team;Team;Team;Team;Team;Team;Team", " ;Team;Team;Team;Team;Team;Team;Team;Team"},
+    };
+    for (const Case &c : cases) {
+        TournamentRecord *t = cup(c.teams, 0);
+        CompetitionRecord &comp = t->competitions[0];
+        comp.stage.groupCount = 3;
+        for (int g = 0; g < 3; g++) {
+            comp.stage.groups[g].teamCount = (uint8_t)c.teams;
+            for (int k = 0; k < c.teams; k++)
+                comp.stage.groups[g].teams[k] = (uint16_t)(11 + (g * c.teams + k) % 36);
+        }
+        lbi::Object list = pickertest::listBox("LST1", 12, 600, "w40{%s}w40{%s}w40{%s}w40{%s}w40{%s}w40{%s}w40{%s}w40{%s}w40{%s}");
+        pickertest::put16(list.kindBytes, 2848 - 184, 2); // two rows shown
+        Screen *screen = open("tougroup", "tourn/tougroup.lbi", {list, trace("ARL1")});
+        ASSERT_TRUE(screen);
+        std::vector<std::string> r = rows(pickertest::PickerTest::list(screen, "LST1"));
+        bool twoRows = c.teams >= 12;
+        ASSERT_EQ(r.size(), twoRows ? 6u : 3u) << c.teams;
+        std::string name = ascii(LANG_text(5273));
+        EXPECT_EQ(r[0], name + c.first.substr(2)) << c.teams;
+        if (twoRows)
+            EXPECT_EQ(r[1], c.second) << c.teams;
+        SCREEN_send(screen, SMSG_ACTIVATED, (intptr_t)FEOBJ_findChild(screen, lbi::id("ARL1")), 0);
+        EXPECT_EQ(SCREENKIT_send(screen, lbi::id("LST1"), LIST_FIRSTROW), twoRows ? 2 : 1) << c.teams;
+        FETM_purgeCup();
+        FE_shutdown();
+    }
 }
 
 FixtureRecord leg(int home, int away, int s1, int s2, bool played = true)
