@@ -5,6 +5,7 @@
 // rounds, two legs a tie) built into a tree object; and the statistics
 // screen's scorers over 1000 players of 40 teams, every one with goals.
 #include "bench/benchheap.h"
+#include "bench/benchlayouts.h"
 #include "game/data/db/kvdb_image.h"
 #include "game/data/db/kvdb_stats.h"
 #include "game/data/db/kvdb_table.h"
@@ -24,10 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cctype>
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,37 +124,6 @@ void BM_KnockoutTreeFiveRounds(benchmark::State &state)
 }
 BENCHMARK(BM_KnockoutTreeFiveRounds)->Unit(benchmark::kMicrosecond);
 
-std::map<std::string, std::vector<uint8_t>> g_files;
-
-std::string key(const char *name)
-{
-    std::string s(name);
-    for (char &c : s)
-        c = c == '\\' ? '/' : (char)std::tolower((unsigned char)c);
-    return s;
-}
-
-void *load(const char *name, int32_t flags)
-{
-    auto f = g_files.find(key(name));
-    if (f == g_files.end())
-        return nullptr;
-    void *block = MEM_alloc("BENCHFILE", (int32_t)f->second.size(), flags);
-    std::memcpy(block, f->second.data(), f->second.size());
-    return block;
-}
-
-int32_t exists(const char *name)
-{
-    return g_files.count(key(name)) ? 1 : 0;
-}
-
-int32_t size(const char *name)
-{
-    auto f = g_files.find(key(name));
-    return f == g_files.end() ? 0 : (int32_t)f->second.size();
-}
-
 lbi::Object listBox(const char *id, int16_t rows)
 {
     lbi::Object o;
@@ -232,9 +199,8 @@ void BM_ScorersPageOverAThousandPlayers(benchmark::State &state)
     }
     FERES_init(0, "", "", "");
     for (int slot : {0, 1})
-        FERES_setLoadHook(slot, load);
-    FERES_setExistsHook(exists);
-    FERES_setSizeHook(size);
+        FERES_setLoadHook(slot, BENCH_loadPage);
+    FERES_setExistsHook(BENCH_pageExists);
     SETTINGS_setDefaults(SETTINGS_get(), 0);
     FE_init(0);
     FETM_createCup();
@@ -250,7 +216,7 @@ void BM_ScorersPageOverAThousandPlayers(benchmark::State &state)
     }
     std::vector<lbi::Object> objects = {listBox("LST1", 40), listBox("GOAL", 2), listBox("OVER", 2),
                                         listBox("TEAM", 64), listBox("PAGE", 1), listBox("AR05", 1)};
-    g_files["tourn/touperf.lbi"] = lbi::build({}, objects).bytes;
+    BENCH_pages() = {{"touperf.lbi", lbi::build({}, objects).bytes}};
     FE_registerScreens();
     FE_setGameMode(13);
     FE_gotoScreen("touperf", 0);
