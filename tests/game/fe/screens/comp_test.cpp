@@ -505,6 +505,45 @@ TEST_F(CompScreens, GroupsOfTwelveOrSixteenTakeTwoRowsAndTheArrowsMoveTwo)
     }
 }
 
+TEST_F(CompScreens, AnswersOfTheHubAndTheCalendar)
+{
+    static std::vector<std::string> seen;
+    COMP_setGotoHook([](const char *screen) { seen.push_back(screen); });
+    constexpr intptr_t EXIT = FEID("EXIT"), IBAC = FEID("IBAC");
+    struct Case {
+        const char *screen, *file;
+        intptr_t tag, answer;
+        const char *target; // "" none, "exit" the exit code
+    } cases[] = {
+        {"toustand", "tourn/toustand.lbi", -886, 1, "matchsel"},
+        {"toustand", "tourn/toustand.lbi", -887, 0, "matchsel"},
+        {"toustand", "tourn/toustand.lbi", IBAC, 1, "matchsel"},
+        {"toustand", "tourn/toustand.lbi", IBAC, 0, ""},
+        {"toustand", "tourn/toustand.lbi", EXIT, 1, "exit"},
+        {"toustand", "tourn/toustand.lbi", -888, 1, ""},
+        {"toustand", "tourn/toustand.lbi", FEID("CAMP"), 1, ""},
+        {"touknock", "tourn/touknock.lbi", -886, 1, "matchsel"},
+        {"touknock", "tourn/touknock.lbi", -887, 0, "matchsel"},
+        {"touknock", "tourn/touknock.lbi", IBAC, 1, "matchsel"},
+        {"touknock", "tourn/touknock.lbi", EXIT, 1, "exit"},
+        {"toufix", "tourn/toufix.lbi", 2, 1, "matchsel"},
+        {"toufix", "tourn/toufix.lbi", 0, 1, "exit"},
+        {"toufix", "tourn/toufix.lbi", 0, 0, ""},
+    };
+    for (const Case &c : cases) {
+        cup(4, 0);
+        Screen *screen = open(c.screen, c.file, {pickertest::listBox("LST1", 16, 300)});
+        ASSERT_TRUE(screen && std::string(screen->name) == c.screen);
+        seen.clear();
+        SCREEN_send(screen, SMSG_ANSWER, c.tag, c.answer);
+        std::string got = FE_exitCode() == FE_EXIT_QUIT ? "exit" : seen.empty() ? "" : seen.back();
+        EXPECT_EQ(got, c.target) << c.screen << " tag " << c.tag << " answer " << c.answer;
+        FETM_purgeCup();
+        FE_shutdown();
+    }
+    COMP_setGotoHook(nullptr);
+}
+
 FixtureRecord leg(int home, int away, int s1, int s2, bool played = true)
 {
     return fixture(home, away, {0, 1, 15, 0}, played, s1, s2);
