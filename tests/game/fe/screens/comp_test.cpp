@@ -544,6 +544,39 @@ TEST_F(CompScreens, AnswersOfTheHubAndTheCalendar)
     COMP_setGotoHook(nullptr);
 }
 
+TEST_F(CompScreens, FewerFixturesThanRowsLeaveBlankRowsHiddenDecorationsAndNoScroll)
+{
+    TournamentRecord *t = cup(4, 0);
+    setFixtures(t, 0,
+                {fixture(11, 12, {5, 3, 15, 0}, true, 1, 0), fixture(13, 14, {5, 3, 15, 0}),
+                 fixture(11, 13, {5, 10, 15, 0})});
+    std::vector<lbi::Object> objects = {pickertest::listBox("LST1", 8, 300, "w60{%s}w60{%s}w60{%s}w60{%s}w60{%s}"),
+                                        trace("ARL1")};
+    for (const char *id : {"CUP1", "CUP2", "CUP3", "CUP4", "CUP5", "LBR1", "LBR2", "LBR3", "LBR4", "LBR5"})
+        objects.push_back(trace(id));
+    Screen *screen = open("toufix", "tourn/toufix.lbi", objects);
+    ASSERT_TRUE(screen);
+    // The list asks for each visible row as it draws.
+    FrontEndObject *lst = list(screen, "LST1");
+    auto drawn = [&] {
+        ListBoxPart *l = LISTBOX_part(lst);
+        for (int32_t i = 0; l->fill && i < l->count; i++)
+            l->fill(lst, i);
+        return rows(lst);
+    };
+    std::vector<std::string> r = drawn();
+    ASSERT_EQ(r.size(), 8u) << "the list shows its visible rows";
+    EXPECT_NE(r[0].find("Team"), std::string::npos);
+    EXPECT_EQ(r[2], " ; ; ; ; ") << "the blank row between the days";
+    EXPECT_NE(r[3].find("Team"), std::string::npos);
+    EXPECT_EQ(r[4], " ; ; ; ; ") << "past the last fixture";
+    for (const char *id : {"LBR3", "LBR5", "CUP1", "CUP4", "CUP5"})
+        EXPECT_TRUE(traced(std::string("O ") + id + " 273")) << id << " hidden";
+    EXPECT_TRUE(traced("O LBR4 272")) << "the last fixture's background shown";
+    SCREEN_send(screen, SMSG_ACTIVATED, (intptr_t)FEOBJ_findChild(screen, lbi::id("ARL1")), 0);
+    EXPECT_EQ(drawn(), r) << "nothing to scroll";
+}
+
 FixtureRecord leg(int home, int away, int s1, int s2, bool played = true)
 {
     return fixture(home, away, {0, 1, 15, 0}, played, s1, s2);
