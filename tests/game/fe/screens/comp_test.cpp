@@ -577,6 +577,27 @@ TEST_F(CompScreens, FewerFixturesThanRowsLeaveBlankRowsHiddenDecorationsAndNoScr
     EXPECT_EQ(drawn(), r) << "nothing to scroll";
 }
 
+TEST_F(CompScreens, ACampaignCalendarBadgesTheSecondAndThirdCompetitions)
+{
+    TournamentRecord *t = cup(4, 0);
+    FE_setGameMode(11);
+    t->cupType = 1; // a cup the engine does not advance: the screen only reads it
+    setFixtures(t, 0, {fixture(11, 12, {5, 3, 15, 0})});
+    setFixtures(t, 1, {fixture(13, 14, {5, 3, 15, 0})});
+    setFixtures(t, 2, {fixture(11, 13, {5, 4, 15, 0})});
+    std::vector<lbi::Object> objects = {pickertest::listBox("LST1", 8, 300, "w60{%s}w60{%s}w60{%s}w60{%s}w60{%s}")};
+    for (const char *id : {"CUP1", "CUP2", "CUP3", "CUP4", "CUP5"})
+        objects.push_back(trace(id));
+    Screen *screen = open("cmpfix", "campaign/cmpfix.lbi", objects);
+    ASSERT_TRUE(screen && std::string(screen->name) == "cmpfix");
+    for (const char *id : {"CUP1", "CUP3", "CUP5"})
+        EXPECT_TRUE(traced(std::string("O ") + id + " 273")) << id << ": competition 0, a blank row, no row";
+    for (const char *id : {"CUP2", "CUP4"}) {
+        EXPECT_TRUE(traced(std::string("O ") + id + " 700")) << id << " gets its badge";
+        EXPECT_TRUE(traced(std::string("O ") + id + " 272")) << id << " shown";
+    }
+}
+
 FixtureRecord leg(int home, int away, int s1, int s2, bool played = true)
 {
     return fixture(home, away, {0, 1, 15, 0}, played, s1, s2);
