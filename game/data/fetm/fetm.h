@@ -73,6 +73,10 @@ enum : int32_t {
 // The front end's tournament state words.
 int32_t FETM_getViewedComp();
 int32_t FETM_getMatchComp();
+// The viewed competition := n, no screen opened (FETM_setViewedComp opens one).
+void FETM_viewComp(int32_t n);
+// Marks competition n's end as shown (the screens' finished view opened).
+void FETM_markCompShown(int32_t n);
 int32_t FETM_getPlayedComp();
 uint16_t *FETM_getNewsWords();
 

@@ -241,6 +241,18 @@ int32_t FETM_getViewedComp()
     return g_fetm.screen.comps[2];
 }
 
+void FETM_viewComp(int32_t n)
+{
+    if (n >= 0 && n < 3)
+        g_fetm.screen.comps[2] = (uint16_t)n;
+}
+
+void FETM_markCompShown(int32_t n)
+{
+    if (n >= 0 && n < 3)
+        g_fetm.screen.compAnnounced[n] = 1;
+}
+
 int32_t FETM_getMatchComp()
 {
     return g_fetm.screen.comps[0];

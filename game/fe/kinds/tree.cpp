@@ -596,6 +596,24 @@ float WIDGET_treeRowStep(FrontEndObject *tree)
     return t ? rowStep(t) : 0.0f;
 }
 
+TreeColumn *WIDGET_treeFirstColumn(FrontEndObject *tree)
+{
+    TreePart *t = treePart(tree);
+    return t ? t->first : nullptr;
+}
+
+float WIDGET_treeTeamWidth(FrontEndObject *tree)
+{
+    TreePart *t = treePart(tree);
+    return t ? t->teamWidth : 0.0f;
+}
+
+int32_t WIDGET_treeFont(FrontEndObject *tree)
+{
+    TreePart *t = treePart(tree);
+    return t ? t->font : 0;
+}
+
 void WIDGET_treeSetSecondBox(FrontEndObject *tree, uint32_t shape)
 {
     if (TreePart *t = treePart(tree)) {

@@ -53,6 +53,11 @@ void WIDGET_treeSetSize(FrontEndObject *tree, int32_t columns, int32_t rows);
 float WIDGET_treeColumnStep(FrontEndObject *tree);
 float WIDGET_treeRowStep(FrontEndObject *tree);
 void WIDGET_treeSetSecondBox(FrontEndObject *tree, uint32_t shape);
+// The first column of the content (null when empty).
+TreeColumn *WIDGET_treeFirstColumn(FrontEndObject *tree);
+// The width a team's text has in a cell and the font it is drawn in.
+float WIDGET_treeTeamWidth(FrontEndObject *tree);
+int32_t WIDGET_treeFont(FrontEndObject *tree);
 
 // The present offsets and the content size (for screens and tests).
 void WIDGET_treeOffsets(FrontEndObject *tree, float *x, float *y);

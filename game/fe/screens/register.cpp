@@ -1,6 +1,7 @@
 // Every screen of the front end, registered by its family at each entry.
 #include "game/fe/core/fe.h"
 
+#include "game/fe/screens/comp.h"
 #include "game/fe/screens/controller.h"
 #include "game/fe/screens/debugger.h"
 #include "game/fe/screens/fevideo.h"
@@ -36,5 +37,11 @@ void FE_registerScreens()
     SAVESCR_registerLoad();
     SAVESCR_registerHighlights();
     SAVESCR_registerSave();
+    COMP_registerFixtures();
+    COMP_registerGroups();
+    COMP_registerKnockout();
+    COMP_registerStandings();
+    COMP_registerPerformance();
+    COMP_registerSeasonDebug();
     MSGBOX_register();
 }

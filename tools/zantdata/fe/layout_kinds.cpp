@@ -83,6 +83,22 @@ constexpr LayoutField TEXTITEM_FIELDS[] = {
     {"font", 316, T::I8},         {"align", 317, T::U8},       {"revealcounter", 356, T::U8},
     {"reveallength", 357, T::U8}, {"revealmode", 358, T::U8}, {"lineheight", 360, T::U8}};
 
+// The tournament tree's art and geometry: a cell with its two texts and
+// score areas, the gaps between cells, the winner's header, the second box.
+constexpr LayoutField TREE_FIELDS[] = {
+    {"headeralign", 192, T::U32},  {"font", 196, T::U32},        {"colour", 200, T::U32},
+    {"file", 204, T::TEXTURE, 64}, {"header", 268, T::SHAPEID, 0, "file"}, {"cell", 272, T::SHAPEID, 0, "file"},
+    {"second", 276, T::SHAPEID, 0, "file"}, {"cellw", 300, T::F32}, {"cellh", 304, T::F32},
+    {"gapx", 308, T::F32},         {"gapy", 312, T::F32},        {"firstx", 316, T::F32},
+    {"firsty", 320, T::F32},       {"textax", 324, T::F32},      {"textay", 328, T::F32},
+    {"textbx", 332, T::F32},       {"textby", 336, T::F32},      {"scoreax", 340, T::F32},
+    {"scoreay", 344, T::F32},      {"scorebx", 348, T::F32},     {"scoreby", 352, T::F32},
+    {"teamwidth", 356, T::F32},    {"scorewidth", 364, T::F32},  {"headerx", 388, T::F32},
+    {"headery", 392, T::F32},      {"headerw", 396, T::F32},     {"headerh", 400, T::F32},
+    {"headertextx", 404, T::F32},  {"headertexty", 408, T::F32}, {"headertextwidth", 412, T::F32},
+    {"secondx", 420, T::F32},      {"secondy", 424, T::F32},     {"secondw", 428, T::F32},
+    {"secondh", 432, T::F32},      {"teamalign", 436, T::U32},   {"bits", 440, T::U32}};
+
 // The kinds whose records hold numbered rows of fields (a cycler's choices,
 // a shape row's groups and pictures) get their tables made once at start.
 constexpr int CYCLER_CHOICES = 16, CYCLER_AT = 220, CYCLER_CHOICE_BYTES = 100;
@@ -184,7 +200,7 @@ const LayoutKind KINDS[] = {
     {"shape13", 13, 200, SHAPE_FIELDS, count(SHAPE_FIELDS)},
     {"editbox", 14, 412, EDIT_FIELDS, count(EDIT_FIELDS)},
     {"formation", 15, 184, nullptr, 0},
-    {"tree", 17, 184, nullptr, 0},
+    {"tree", 17, 444, TREE_FIELDS, count(TREE_FIELDS)},
     {"video", 18, 184, nullptr, 0},
     made("colourbox", 19, 288, colourBoxFields()),
     {"group", 20, 188, nullptr, 0},
