@@ -496,8 +496,9 @@ TEST_F(CompScreens, GroupsOfTwelveOrSixteenTakeTwoRowsAndTheArrowsMoveTwo)
         ASSERT_EQ(r.size(), twoRows ? 6u : 3u) << c.teams;
         std::string name = ascii(LANG_text(5273));
         EXPECT_EQ(r[0], name + c.first.substr(2)) << c.teams;
-        if (twoRows)
+        if (twoRows) {
             EXPECT_EQ(r[1], c.second) << c.teams;
+        }
         SCREEN_send(screen, SMSG_ACTIVATED, (intptr_t)FEOBJ_findChild(screen, lbi::id("ARL1")), 0);
         EXPECT_EQ(SCREENKIT_send(screen, lbi::id("LST1"), LIST_FIRSTROW), twoRows ? 2 : 1) << c.teams;
         FETM_purgeCup();
