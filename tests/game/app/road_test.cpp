@@ -177,7 +177,7 @@ void resumeFromPause()
         g_keys.typed.store(n >= 10 && n < 20 ? 13 : 0);
         return;
     }
-    int32_t x = 320, y = 167; // the middle of "RESM"
+    int32_t x = 320, y = 100; // the middle of "RESM"
     g_keys.mouse.store(n < 10 ? pointerWord(40, 40, false) : pointerWord(x, y, n >= 20 && n < 30));
 }
 
