@@ -21,6 +21,9 @@
 #include "game/match/settings.h"
 #include "game/match/shell.h"
 #include "game/match/stats.h"
+#include "game/match/practice.h"
+#include "game/match/team.h"
+#include "game/match/teamsheet.h"
 #include "tests/game/match/match_fixture.h"
 #include "tests/support/heap_zero.h"
 
@@ -338,6 +341,38 @@ TEST_F(PauseMenus, TheTeamMatchChoiceStartsEightAgainstNine)
     EXPECT_EQ(p->countB, 10u);
     EXPECT_EQ(p->option, 1u);
     PAUSE_openMenu(0, 0);
+}
+
+TEST_F(PauseMenus, StartOnTheObjectiveStartsTheChosenScenario)
+{
+    struct Case {
+        PracticeChoice choice;
+        uint32_t setPiece;
+    } cases[] = {
+        {{2, 2, 8, 9, 1, 7, 7}, 0},   // "TMAT", 8 and 9
+        {{0, 3, 10, 10, 1, 0, 0}, 0}, // "PENS" as reset
+        {{1, 0, 10, 10, 1, 0, 0}, 1}, // a corner
+    };
+    SETTINGS_setGameMode(SETTINGS_get(), 4);
+    for (const Case &c : cases) {
+        MATCH_resetShell();
+        *PAUSE_practice() = c.choice;
+        open(3, 0);
+        ASSERT_EQ(top(), "pmobject");
+        press("FRWD");
+        EXPECT_EQ(PRACT_getScenarioType(), c.choice.scenario);
+        EXPECT_EQ(PRACT_getSession()->option, c.setPiece) << c.choice.scenario;
+        for (uint32_t team = 0; team < 2; team++) {
+            const TeamSheet *sheet = reinterpret_cast<const TeamSheet *>(MATCH_getTeam(team)->sheet);
+            const TacticSet &set = sheet->tacticSets[sheet->activeSet % SHEET_SETCOUNT];
+            EXPECT_EQ(set.lineCounts[1] + set.lineCounts[2] + set.lineCounts[3],
+                      team == 0 ? c.choice.countA : c.choice.countB)
+                << c.choice.scenario << " team " << team;
+        }
+        EXPECT_EQ(MATCH_requestCount(), 1u) << "play resumes";
+        MATCH_processRequests();
+        PAUSE_openMenu(0, 0);
+    }
 }
 
 // The scripted peer answers the session's questions: machines, this one's

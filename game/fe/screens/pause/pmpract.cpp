@@ -27,7 +27,6 @@ constexpr int32_t TEXT_TEAMOBJECTIVE = 1151;
 constexpr int32_t TEXT_OBJECTIVE[2][2] = {{1149, 1150}, {6009, 6010}}; // others, penalties
 constexpr int32_t MOST_PLAYERS = 10;
 constexpr int32_t SPLIT_AT = 40;
-constexpr int32_t KEEPERS = 1;
 constexpr int32_t OPTION_WORLD_INDICATORS = 1;
 
 PracticeChoice g_choice{};
@@ -78,8 +77,10 @@ void startScenario()
 {
     MATCH_pushRequest(REQ_RESUME);
     WORLD_setOption(OPTION_WORLD_INDICATORS, 1);
-    // Each side's count is of its outfield players; each keeps its keeper.
-    PRACT_start(g_choice.scenario, g_choice.option, g_choice.countA, KEEPERS, g_choice.countB, KEEPERS);
+    // Each side's count is of its outfield players; the option's row says
+    // whether both sides have their goalkeeper.
+    PRACT_start(g_choice.scenario, g_choice.menu == MENU_SETPIECES ? 1 : 0, g_choice.countA, g_choice.option,
+                g_choice.countB, g_choice.option);
     PRACT_restart();
 }
 
