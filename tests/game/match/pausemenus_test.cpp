@@ -375,6 +375,38 @@ TEST_F(PauseMenus, StartOnTheObjectiveStartsTheChosenScenario)
     }
 }
 
+TEST_F(PauseMenus, TheNetworkNoticesResumeAndALostConnectionEndsTheMatch)
+{
+    struct Case {
+        const char *screen;
+        uint32_t exitCode;
+    } cases[] = {{"pmcomm1", 0}, {"pmcomm2", 0}, {"pmcomm3", 3}};
+    for (const Case &c : cases) {
+        MATCH_resetShell();
+        MATCH_setExitCode(0);
+        open(1, 0);
+        FE_gotoScreen(c.screen, 0);
+        PAUSE_update(0x10000);
+        ASSERT_EQ(top(), c.screen);
+        press("BUT1");
+        EXPECT_EQ(MATCH_requestCount(), 1u) << c.screen << ": play resumes";
+        EXPECT_EQ(MATCH_getExitCode(), c.exitCode) << c.screen;
+        MATCH_processRequests();
+        PAUSE_openMenu(0, 0);
+    }
+    // The chat's hold ends on a pause key from any port, the owner's or not.
+    for (int32_t owner : {0, 3}) {
+        MATCH_resetShell();
+        open(10, 1);
+        ASSERT_EQ(top(), "pmchat");
+        CTRL_command(10, nullptr, owner);
+        SCREEN_send(nullptr, SMSG_SPECIALKEY, 0, 1);
+        EXPECT_EQ(MATCH_requestCount(), 1u) << owner;
+        MATCH_processRequests();
+        PAUSE_openMenu(0, 0);
+    }
+}
+
 // The scripted peer answers the session's questions: machines, this one's
 // index, the host's.
 TEST_F(PauseMenus, LeavingANetworkMatchEndsItWhereItCannotGoOn)
