@@ -100,6 +100,12 @@ int32_t NETGAME_control(int32_t command, void *pointer, int32_t value)
         return 0;
     case 27:
         return bytes ? receive(bytes) : 0;
+    case 7:
+        NETPEER_stop();
+        return 0;
+    case 9:
+        // The script's host is machine 0.
+        return 0;
     case 10:
         return NETPEER_inSession() ? NETPEER_localIndex() : 0;
     case 11:
@@ -113,6 +119,8 @@ int32_t NETGAME_control(int32_t command, void *pointer, int32_t value)
         return value >= 0 && value <= NETPEER_machines() && value < 8 ? 1 : 0;
     case 15:
         return NETPEER_inSession() ? NETPEER_machines() : 0;
+    case 17:
+        return NETPEER_inSession() ? NETPEER_machines() + 1 : 1;
     case 28:
         // Every machine receives its own control values as well.
         if (NETPEER_inSession())

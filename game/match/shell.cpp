@@ -543,7 +543,7 @@ void MATCH_netPausePump()
                 FENET_control(6, g_shell.netPause, peer);
                 MATCH_openMenu(kMenuPeerPaused, 0);
                 CTRL_command(10, nullptr, NETGAME_control(9, nullptr, 0));
-                PAUSE_applyControllers(g_shell.netPause);
+                PAUSE_applyControllers(peer);
             }
         } else if (kind == kSessionEnded) {
             if (NETGAME_control(5, nullptr, 0))

@@ -39,6 +39,7 @@
 #include "game/fe/draw/rounded.h"
 #include "game/fe/kinds/msgbox.h"
 #include "game/fe/res/feres.h"
+#include "game/fe/screens/pause/pause.h"
 #include "game/fe/text/lang.h"
 #include "game/data/db/kvdb_table.h"
 #include "tools/felab/fedrawlab.h"
@@ -550,6 +551,9 @@ int main(int argc, char **argv)
     if (o.draws())
         startDrawing(o.data, o.language < 0 ? 0 : o.language);
     FE_init(o.inmatch ? 1 : 0);
+    // The match load opens the pause menus' archive; here nothing else would.
+    if (o.inmatch)
+        FERES_openPauseArchive();
     // Without a language asked for, the club database the team screens
     // list, in the install's language.
     if (o.language < 0) {
@@ -562,6 +566,9 @@ int main(int argc, char **argv)
     if (o.draws())
         FELAB_loadFonts(o.data, o.language < 0 ? 0 : o.language);
     FE_registerScreens();
+    // The match registers the pause menus when it starts them.
+    if (o.inmatch)
+        PAUSE_registerAll();
     SCREEN_register("standin", standinScreen, GROUP_ARTROOT);
     if (o.mode >= 0)
         FE_setGameMode(o.mode);

@@ -61,6 +61,3 @@ uint32_t CONTROLLER_padPicture(int32_t pad);
 // controller screen also runs.
 void CONTROLLER_register();
 int32_t fcontr(Screen *screen, int32_t message, intptr_t object, intptr_t value);
-
-// Applies the controller assignments of a peer's 70-byte settings block.
-void PAUSE_applyControllers(const uint8_t *block);

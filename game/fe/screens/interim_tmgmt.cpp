@@ -1,12 +1,4 @@
-// Replaced by the team-management screens and the in-match menus of a
-// network match: nothing was confirmed, and a peer's controller block is
-// not applied yet.
-#include "game/fe/screens/controller.h"
+// Replaced by the team-management screens: nothing was confirmed.
 #include "game/fe/screens/tmgmt.h"
-
-void PAUSE_applyControllers(const uint8_t *block)
-{
-    (void)block;
-}
 
 void TMGMT_clearConfirmFlag() {}

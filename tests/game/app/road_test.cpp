@@ -28,6 +28,7 @@
 #include "game/match/matchhash.h"
 #include "game/match/settings.h"
 #include "game/match/shell.h"
+#include "game/match/ai.h"
 #include "game/present/world.h"
 #include "tests/game/data/kvdb_fixture.h"
 #include "tools/zantdata/fe/fe_command.h"
@@ -116,6 +117,12 @@ struct Road {
     // The pause screen's "BACK": shown over the whole display with the
     // frozen picture as its texture.
     bool stillBehindPause = false;
+    // The menus visited from the second pause before it resumes: the
+    // statistics and back, then the custom cameras and back.
+    bool visitMenus = false;
+    int menuStep = 0;
+    uint32_t menuFrames = 0;
+    uint32_t menuGuard = 0;
 };
 Road g_road;
 
@@ -177,8 +184,48 @@ void resumeFromPause()
         g_keys.typed.store(n >= 10 && n < 20 ? 13 : 0);
         return;
     }
-    int32_t x = 320, y = 167; // the middle of "RESM"
+    int32_t x = 320, y = 100; // the middle of "RESM"
     g_keys.mouse.store(n < 10 ? pointerWord(40, 40, false) : pointerWord(x, y, n >= 20 && n < 30));
+}
+
+// A click on a point of the menu: the pointer away, onto it, pressed, let go.
+void clickAt(int32_t x, int32_t y)
+{
+    uint32_t n = ++g_road.menuFrames;
+    g_keys.mouse.store(n < 10 ? pointerWord(40, 40, false) : pointerWord(x, y, n >= 20 && n < 30));
+}
+
+// On the second pause: "FACT" to the statistics, their "IBAC" back, "CAMS"
+// to the custom cameras, their "FORW" back; false once done.
+bool visitMenus(const char *screen)
+{
+    struct Step {
+        const char *screen;
+        int32_t x, y;
+    };
+    static constexpr Step STEPS[] = {{"pmpausg", 320, 140},
+                                     {"pmmatch", 425, 419},
+                                     {"pmpausg", 320, 260},
+                                     {"pmcustom", 445, 419},
+                                     {"pmpausg", 0, 0}};
+    if (!g_road.visitMenus || g_road.pauses < 2 || g_road.menuStep >= 4)
+        return false;
+    if (std::strcmp(screen, STEPS[g_road.menuStep + 1].screen) == 0) {
+        g_road.menuFrames = 0;
+        if (++g_road.menuStep == 4)
+            g_road.pausedFrames = 1; // the pause screen's own click on "RESM" from its start
+    } else if (std::strcmp(screen, STEPS[g_road.menuStep].screen) == 0) {
+        clickAt(STEPS[g_road.menuStep].x, STEPS[g_road.menuStep].y);
+    }
+    if (++g_road.menuGuard > 400)
+        MATCH_setExitCode(MATCHEXIT_LEAVE); // a menu did not open or close: end the road here
+    return true;
+}
+
+// The cameras are offered once play began: the menus' pause waits for it.
+bool secondPauseReady()
+{
+    return !g_road.visitMenus || g_road.pauses == 0 || AI_getState()->phase != 0;
 }
 
 // The match's frames: the controller screen, the pause key, the resume.
@@ -205,10 +252,11 @@ void matchFrame()
             g_road.homeCount = CONTROLLER_sideCount(0);
             SCREEN_send(nullptr, SMSG_RELEASE, 0, 0x40000);
         }
+    } else if (visitMenus(screen)) {
     } else if (std::strcmp(screen, "pmpausg") == 0) {
         resumeFromPause();
     } else if (!MATCH_isMenuActive() && g_road.homeCount > 0 && g_road.pauses == g_road.resumes &&
-               g_road.pauses < 2 && !g_road.paused) {
+               g_road.pauses < 2 && !g_road.paused && secondPauseReady()) {
         pressKey(1);
         g_road.paused = true;
     } else if (g_road.paused && g_keys.keySamples.load() == 0 && MATCH_isMenuActive()) {
@@ -301,6 +349,19 @@ TEST_F(MainRoad, TitleToAFriendlyWithTheKeyboardAtHomeTwoPausesAndBackToTheTitle
     EXPECT_TRUE(g_road.stillBehindPause) << "a translucent panel over whatever the page held before";
     EXPECT_EQ(MSETUP_getSide(0)->teamRecord->id, 11);
     EXPECT_NE(g_road.hash, 0u);
+}
+
+TEST_F(MainRoad, TheSecondPauseVisitsTheStatisticsAndTheCamerasBeforeItResumes)
+{
+    g_road.visitMenus = true;
+    APP_turn();
+    APP_turn();
+    const std::vector<std::string> road = {"fevideo", "legalscr", "title",    "fload",   "pmcontr", "pmpausg",
+                                           "pmpausg", "pmmatch",  "pmpausg",  "pmcustom", "pmpausg", "sell",
+                                           "title"};
+    EXPECT_EQ(g_road.screens, road);
+    EXPECT_EQ(g_road.menuStep, 4);
+    EXPECT_EQ(g_road.resumes, 2) << "the pause screen resumes after the menus";
 }
 
 } // namespace

@@ -11,10 +11,20 @@ struct Screen;
 // pause-menu set-up after the front end started in its in-match mode.
 void PAUSE_registerPause();
 void PAUSE_registerMain();
+void PAUSE_registerCamera();
+void PAUSE_registerCustom();
 void PAUSE_registerOverlays();
 void PAUSE_registerReplay();
+void PAUSE_registerStats();
+void PAUSE_registerScore();
 void PAUSE_registerEndGame();
+void PAUSE_registerScene();
+void PAUSE_registerObject();
+void PAUSE_registerSpSelect();
+void PAUSE_registerNumber();
+void PAUSE_registerCommentary();
 void PAUSE_registerGolden();
+void PAUSE_registerSave();
 // Every registration this program has, in their order.
 void PAUSE_registerAll();
 
@@ -38,3 +48,22 @@ void PAUSE_closeScreens();
 // "pmquit"), which the confirmation screen passes its messages on to.
 int32_t PAUSE_pauseScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value);
 int32_t PAUSE_controllersScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value);
+
+// The camera menus ("pmcamera", "pmcustom") and the options inside a match.
+int32_t PAUSE_cameraScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value);
+int32_t PAUSE_customCameraScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value);
+int32_t PAUSE_optionsScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value);
+
+// The statistics ("pmhalfst", "pmfullst", "pmmatch"), the goals ("pmscore")
+// and the bookings ("pmboksum").
+void PAUSE_showStats(Screen *screen);
+int32_t PAUSE_statsScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value);
+int32_t PAUSE_scoreScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value);
+
+// A network match: leaving it (0 abandon the match, 1 leave the game, 2
+// leave the network game) so that the peers learn of it, and a machine's
+// controllers handed back to the match.
+void PAUSE_leaveNetworkMatch(int32_t mode);
+void PAUSE_applyControllers(int32_t machine);
+int32_t PAUSE_commScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value);
+int32_t PAUSE_chatScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value);

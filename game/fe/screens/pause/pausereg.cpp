@@ -21,10 +21,20 @@ void PAUSE_registerAll()
     g_stack.floor = SCREEN_depth();
     PAUSE_registerPause();
     PAUSE_registerMain();
+    PAUSE_registerCamera();
+    PAUSE_registerCustom();
     PAUSE_registerOverlays();
     PAUSE_registerReplay();
+    PAUSE_registerStats();
+    PAUSE_registerScore();
     PAUSE_registerEndGame();
+    PAUSE_registerScene();
+    PAUSE_registerObject();
+    PAUSE_registerSpSelect();
+    PAUSE_registerNumber();
+    PAUSE_registerCommentary();
     PAUSE_registerGolden();
+    PAUSE_registerSave();
 }
 
 int32_t PAUSE_screensOpen()

@@ -3,6 +3,7 @@
 // its questions, the confirmation and notice screen, the pass-through
 // screen, the team screens and the end of a drawn match.
 #include "game/fe/screens/pause/pause.h"
+#include "game/fe/screens/pause/pmpract.h"
 
 #include "engine/gfx/display.h"
 #include "engine/gfx/window.h"
@@ -122,7 +123,8 @@ void score(Screen *screen)
 void disableButtons(Screen *screen)
 {
     const MatchStateBlock *state = AI_getState();
-    if (state->phase == 0)
+    bool practice = SETTINGS_getGameMode(SETTINGS_get()) == 4;
+    if (state->phase == 0 || (practice && PAUSE_practice()->menu != 2))
         SCREENKIT_send(screen, FEID("CAMS"), OMSG_DISABLE);
     bool noReplay = state->periodKind == PERIOD_SHOOTOUT ||
                     (state->periodFrames == 0 && (state->aiFlags & MATCHFLAG_NOREPLAY)) ||
@@ -172,8 +174,10 @@ void answer(intptr_t tag, intptr_t value)
     switch (tag) {
     case 0:
     case 1:
-        // A network match is left through the network menus, which tell the peers.
-        if (!inSession())
+        // A network match is left so that the peers learn of it.
+        if (inSession())
+            PAUSE_leaveNetworkMatch(tag == 0 ? 1 : 0);
+        else
             MATCH_setExitCode(tag == 0 ? EXIT_LEAVEGAME : EXIT_ABANDON);
         break;
     case 3:
@@ -210,9 +214,12 @@ int32_t PAUSE_confirmScreen(Screen *screen, int32_t message, intptr_t object, in
         }
         return 1;
     }
-    // A network match is left through the network menus, which tell the peers.
-    if (message == SMSG_ANSWER && !(MATCH_getOpenMenu() == 22 && value == 1))
-        resume();
+    if (message == SMSG_ANSWER) {
+        if (MATCH_getOpenMenu() == 22 && value == 1)
+            PAUSE_leaveNetworkMatch(2);
+        else
+            resume();
+    }
     return PAUSE_pauseScreen(screen, message, object, value);
 }
 
@@ -357,11 +364,13 @@ void PAUSE_registerPause()
 {
     for (const char *name : {"pmpausg", "pmpostg", "pmpaust", "pmexit", "pmquit"})
         SCREEN_register(name, PAUSE_pauseScreen, GROUP_PAUSE);
+    SCREEN_register("pmchat", PAUSE_chatScreen, GROUP_PAUSE);
 }
 
 void PAUSE_registerMain()
 {
     SCREEN_register("pmcontr", PAUSE_controllersScreen, GROUP_PAUSE);
+    SCREEN_register("pmoption", PAUSE_optionsScreen, GROUP_PAUSE);
     SCREEN_register("pmconfirm", PAUSE_confirmScreen, GROUP_PAUSE);
     SCREEN_register("pmdummy", PAUSE_passScreen, GROUP_PAUSE);
     SCREEN_register("pmmain", PAUSE_mainScreen, GROUP_PAUSE);
