@@ -565,10 +565,13 @@ int main(int argc, char **argv)
     // own folders; felab's come from the data folder given.
     if (o.draws())
         FELAB_loadFonts(o.data, o.language < 0 ? 0 : o.language);
-    FE_registerScreens();
-    // The match registers the pause menus when it starts them.
+    // Inside a match only the pause menus are registered, as the match does
+    // when it starts them (the front end's screens and the pause menus
+    // together overflow the registry).
     if (o.inmatch)
         PAUSE_registerAll();
+    else
+        FE_registerScreens();
     SCREEN_register("standin", standinScreen, GROUP_ARTROOT);
     if (o.mode >= 0)
         FE_setGameMode(o.mode);

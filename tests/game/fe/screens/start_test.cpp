@@ -9,7 +9,9 @@
 #include "game/data/tourn/cupsetup.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/screen.h"
+#include "game/fe/core/screen_state.h"
 #include "game/fe/screens/fevideo.h"
+#include "game/fe/screens/pause/pause.h"
 #include "game/fe/screens/start/loadscr.h"
 #include "game/fe/screens/teamsel.h"
 #include "game/match/settings.h"
@@ -63,6 +65,25 @@ protected:
         return bytes;
     }
 };
+
+// The registry holds 110 rows and refuses any past them: every screen the
+// front end registers must fit, and so must the pause menus, which a match
+// registers into a registry of their own.
+TEST_F(StartScreens, EveryScreenOfTheFrontEndFitsTheRegistry)
+{
+    EXPECT_LT(SCREEN_registrationCount(), SCREEN_MAXREGISTRATIONS);
+    EXPECT_NE(SCREEN_registeredHandler("message"), nullptr) << "the last one registered";
+}
+
+class PauseRegistry : public FrontEnd {};
+
+TEST_F(PauseRegistry, EveryPauseMenuFitsTheRegistry)
+{
+    start();
+    PAUSE_registerAll();
+    EXPECT_LT(SCREEN_registrationCount(), SCREEN_MAXREGISTRATIONS);
+    EXPECT_NE(SCREEN_registeredHandler("pmsave"), nullptr);
+}
 
 TEST_F(StartScreens, TheIntroCannotBeSkippedAndOtherMoviesCan)
 {
