@@ -50,6 +50,7 @@ constexpr int32_t kSessionPorts = 8;
 constexpr int32_t kNetPauseBytes = 70;
 constexpr uint32_t kRandomCameraSeconds = 30;
 constexpr int32_t kEndCamera = 18;
+constexpr int32_t kMatchTypePractice = 1;
 constexpr int32_t kUserCameras = 4;
 
 struct MenuBlock {
@@ -508,7 +509,8 @@ void MATCH_cameraStep(int32_t step)
         selectCamera(id);
         g_shell.camera.randomDone = 1;
     }
-    if (CAM_getCurrent() == kEndCamera)
+    // A practice opens on the turntable too: there it ends nothing.
+    if (CAM_getCurrent() == kEndCamera && matchType() != kMatchTypePractice)
         MATCH_setExitCode(MATCHEXIT_OVER);
 }
 

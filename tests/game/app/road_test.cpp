@@ -208,7 +208,10 @@ void matchFrame()
     } else if (std::strcmp(screen, "pmpausg") == 0) {
         resumeFromPause();
     } else if (!MATCH_isMenuActive() && g_road.homeCount > 0 && g_road.pauses == g_road.resumes &&
-               g_road.pauses < 2 && !g_road.paused) {
+               g_road.pauses < 2 && (!g_road.paused || g_road.matchFrames % 60 == 0)) {
+        // A pause pressed while a fade runs (the kick-off fades in as the
+        // controller screen closes) is dropped: like a player, press again
+        // until the menu comes.
         pressKey(1);
         g_road.paused = true;
     } else if (g_road.paused && g_keys.keySamples.load() == 0 && MATCH_isMenuActive()) {

@@ -94,8 +94,11 @@ TEST_F(Shell, RequestsDecideFromTheOldModeAndAFifthIsDropped)
 
 TEST_F(Shell, APauseRequestOpensThePauseMenuUntilItsScreenCloses)
 {
+    // Outside a fade, a replay and a scene, a skip is the pause request.
+    ASSERT_EQ(CHORE_init(nullptr, 0, 0), 1u);
     CHORE_registerEvents();
     EVENT_raise(35, nullptr);
+    CHORE_shutdown();
     EXPECT_EQ(MATCH_processRequests(), 1u);
     EXPECT_EQ(MATCH_getShellMode(), (uint32_t)SHELL_MENU);
     EXPECT_EQ(MATCH_isFrozen(), 1u);
