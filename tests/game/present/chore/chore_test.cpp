@@ -830,3 +830,53 @@ TEST_F(ChoreFlow, TheCompetitionsWordsDecideTheLateCeremonyAndTheFirstTeamPanel)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ChoreFlow, ACardStoppageQueuesItsPanelAndWithoutAScenePlaysOnFromThePlace)
+{
+    MatchStateBlock &b = *AI_getState();
+    RefereeIncident &incident = *REF_getIncident();
+    RefereeIncident saved = incident;
+    CHORE_registerEvents();
+    CHORE_setLogSink(keepLine);
+    const struct {
+        const char *what;
+        uint32_t card, inOwnBox;
+        const char *request; // the panel queued, null none
+        uint32_t present;
+        bool sceneAsked;
+    } cases[] = {
+        {"a foul without a card", 0, 0, nullptr, 0, false},
+        {"a foul in the own box", 0, 1, nullptr, 0, true},
+        {"a booking", 1, 0, "request 9 7", PF_YELLOW, true},
+        {"a sending-off", 2, 0, "request 10 7", PF_RED, true},
+    };
+    for (const auto &c : cases) {
+        g_log.clear();
+        ChoreState &s = undecided();
+        s.present = 0;
+        b.phase = PHASE_CARD;
+        incident = RefereeIncident{};
+        incident.card = c.card;
+        incident.inOwnBox = c.inOwnBox;
+        incident.offender = MATCH_getPlayer(7);
+        EVENT_raise(122, nullptr);
+        EXPECT_EQ(logged("scene 10 mode 0 -> -1"), c.sceneAsked) << c.what;
+        if (c.request) {
+            EXPECT_TRUE(logged(c.request)) << c.what;
+        }
+        EXPECT_EQ(s.present & (PF_YELLOW | PF_RED), c.present) << c.what;
+        // No scene was found: play restarts from the place behind the fade.
+        EXPECT_EQ(s.flags & (CF_REPOSITION | CF_RESTARTAFTER | CF_RECORDPAUSED),
+                  CF_REPOSITION | CF_RESTARTAFTER | CF_RECORDPAUSED)
+            << c.what;
+        EXPECT_NE(CHORE_find(SEQ_FADE), nullptr) << c.what;
+        CHORE_shutdown();
+        ASSERT_EQ(CHORE_init(nullptr, 0, 0), 1u);
+    }
+    CHORE_setLogSink(nullptr);
+    incident = saved;
+}
+
+} // namespace
