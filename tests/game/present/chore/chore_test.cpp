@@ -880,3 +880,72 @@ TEST_F(ChoreFlow, ACardStoppageQueuesItsPanelAndWithoutAScenePlaysOnFromThePlace
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ChoreFlow, APeriodsEndHoldsTheEndAndShowsTheFullStatistics)
+{
+    SettingsRecord *settings = SETTINGS_get();
+    int32_t savedMode = SETTINGS_getGameMode(settings);
+    MatchStateBlock &b = *AI_getState();
+    MatchStats &stats = *STATS_get();
+    MatchStats savedStats = stats;
+    CHORE_registerEvents();
+    CHORE_setLogSink(keepLine);
+    SETTINGS_setGameMode(settings, 2); // a friendly: match type 0
+    const struct {
+        const char *what;
+        uint32_t phase, period, periodFlags;
+        uint32_t goals[2];
+        const char *scene;
+        int32_t announced; // event 125's value
+        bool endCamera, decision;
+    } cases[] = {
+        {"half time", PHASE_NEXT_PERIOD, 0, PERIOD_DECIDED, {0, 0}, "scene 14 mode 2 -> -1", 2, false, false},
+        {"a win at the final whistle", PHASE_WON, 1, PERIOD_DECIDED | PERIOD_FINAL, {1, 0}, "scene 16 mode 2 -> -1",
+         0, true, false},
+        {"level after the second half", PHASE_DRAWN, 1, PERIOD_DECIDED, {1, 1}, "scene 15 mode 2 -> -1", 2, false,
+         true},
+    };
+    for (const auto &c : cases) {
+        g_log.clear();
+        g_raised.clear();
+        undecided();
+        b.phase = c.phase;
+        b.periodIndex = c.period;
+        b.periodFlags = c.periodFlags;
+        b.periodKind = 0;
+        stats.goals[0] = c.goals[0];
+        stats.goals[1] = c.goals[1];
+        // The referee's end of the period: the ceremony is decided (none
+        // here), then the stoppage.
+        EVENT_raise(137, nullptr);
+        EXPECT_TRUE(logged(c.scene)) << c.what;
+        const Raised *announced = find(125);
+        ASSERT_NE(announced, nullptr) << c.what;
+        EXPECT_EQ(announced->words[0], c.announced) << c.what;
+        for (int32_t frame = 0; frame < 500 && !logged("remove sequence 13 step 13") &&
+                                !(CHORE_state()->flags & CF_HOLD);
+             frame++)
+            CHORE_update();
+        EXPECT_TRUE(logged("start sequence 13 step 1")) << c.what;
+        EXPECT_EQ(logged("camera 18 forced 1"), c.endCamera) << c.what;
+        EXPECT_EQ(find(130) != nullptr, c.decision) << c.what;
+        if (c.decision) {
+            EXPECT_NE(CHORE_state()->flags & CF_HOLD, 0u) << "the match waits for its decision";
+        } else {
+            EXPECT_TRUE(logged("referee request 0")) << c.what;
+            EXPECT_TRUE(logged("request 25 0")) << "the full statistics, " << c.what;
+        }
+        CHORE_shutdown();
+        ASSERT_EQ(CHORE_init(nullptr, 0, 0), 1u);
+    }
+    CHORE_setLogSink(nullptr);
+    stats = savedStats;
+    b.phase = 0;
+    b.periodIndex = 0;
+    b.periodFlags = 0;
+    SETTINGS_setGameMode(settings, savedMode);
+}
+
+} // namespace
