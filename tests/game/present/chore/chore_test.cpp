@@ -688,13 +688,19 @@ bool logged(const std::string &line)
     return std::find(g_log.begin(), g_log.end(), line) != g_log.end();
 }
 
+// The director hears the match's events and its log is kept.
+void listenAndLog()
+{
+    CHORE_registerEvents();
+    CHORE_setLogSink(keepLine);
+}
+
 TEST_F(ChoreFlow, APeriodStartsWithItsFadeOrInPracticeWithoutOne)
 {
     SettingsRecord *settings = SETTINGS_get();
     int32_t savedMode = SETTINGS_getGameMode(settings);
     MatchStateBlock &b = *AI_getState();
-    CHORE_registerEvents();
-    CHORE_setLogSink(keepLine);
+    listenAndLog();
     // Game modes: 2 a friendly, 4 practice, 1 the self-running match.
     const struct {
         const char *what;
@@ -838,8 +844,7 @@ TEST_F(ChoreFlow, ACardStoppageQueuesItsPanelAndWithoutAScenePlaysOnFromThePlace
     MatchStateBlock &b = *AI_getState();
     RefereeIncident &incident = *REF_getIncident();
     RefereeIncident saved = incident;
-    CHORE_registerEvents();
-    CHORE_setLogSink(keepLine);
+    listenAndLog();
     const struct {
         const char *what;
         uint32_t card, inOwnBox;
@@ -890,8 +895,7 @@ TEST_F(ChoreFlow, APeriodsEndHoldsTheEndAndShowsTheFullStatistics)
     MatchStateBlock &b = *AI_getState();
     MatchStats &stats = *STATS_get();
     MatchStats savedStats = stats;
-    CHORE_registerEvents();
-    CHORE_setLogSink(keepLine);
+    listenAndLog();
     SETTINGS_setGameMode(settings, 2); // a friendly: match type 0
     const struct {
         const char *what;
@@ -946,6 +950,50 @@ TEST_F(ChoreFlow, APeriodsEndHoldsTheEndAndShowsTheFullStatistics)
     b.periodIndex = 0;
     b.periodFlags = 0;
     SETTINGS_setGameMode(settings, savedMode);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChoreFlow, AGoalWithoutASceneIsReplayedWhenTheOptionIsOn)
+{
+    MatchStateBlock &b = *AI_getState();
+    listenAndLog();
+    const struct {
+        const char *what;
+        int32_t option;
+        uint32_t periodKind;
+        bool replay;
+    } cases[] = {
+        {"the option on", 1, 0, true},
+        {"the option off", 0, 0, false},
+        {"a shoot-out's goal", 1, PERIODKIND_SHOOTOUT, false},
+    };
+    for (const auto &c : cases) {
+        g_log.clear();
+        g_raised.clear();
+        ChoreState &s = undecided();
+        s.choreoOption = c.option;
+        b.phase = PHASE_GOAL;
+        b.periodFlags = 0;
+        b.periodKind = c.periodKind;
+        EVENT_raise(122, nullptr);
+        EXPECT_TRUE(c.periodKind == PERIODKIND_SHOOTOUT || logged("scene 13 mode 0 -> -1")) << c.what;
+        EXPECT_EQ((s.flags & CF_REPLAYWANTED) != 0, c.replay) << c.what;
+        // A replay records on until it starts; either way play restarts
+        // from the kick-off behind the fade.
+        EXPECT_EQ((s.flags & CF_RECORDPAUSED) == 0, c.replay) << c.what;
+        EXPECT_NE(s.flags & CF_REPOSITION, 0u) << c.what;
+        for (int32_t frame = 0; frame < 200 && !logged("start sequence 12 step 1"); frame++)
+            CHORE_update();
+        EXPECT_EQ(logged("start sequence 12 step 1"), c.replay) << "the replay after the fade-out, " << c.what;
+        CHORE_shutdown();
+        ASSERT_EQ(CHORE_init(nullptr, 0, 0), 1u);
+    }
+    CHORE_setLogSink(nullptr);
+    b.phase = 0;
+    b.periodKind = 0;
 }
 
 } // namespace
