@@ -40,7 +40,7 @@ void MATCH_initReplay()
     REPLAY_create(kReplayBytes);
     EVENT_register(126, 4, MATCH_onReplayEvent);
     EVENT_register(114, 0, MATCH_onReplayEvent);
-    CHORE_init(MATCH_getDataFile(6), 1);
+    CHORE_init(MATCH_getDataFile(6), MATCH_getDataSize(6), 1);
 }
 
 int32_t MATCH_onReplayEvent(uint32_t id, void *payload)

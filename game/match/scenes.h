@@ -24,6 +24,9 @@ void CUTSCENE_update();
 // Ends a scene that is under way; releaseHold lets the held players go.
 void CUTSCENE_stop(int32_t releaseHold = 0);
 void CUTSCENE_startStream(int32_t stream);
+// Plays the camera stream of a scene record of the choreography data (u16
+// length, u16 spare, the scene) over the replayed frame; 0 when it is damaged.
+int32_t CUTSCENE_playScene(const uint8_t *scene, uint32_t bytes);
 // Frames left while prepared or playing, else 0.
 int32_t CUTSCENE_getTimeLeft();
 // The names of the last selection, or (fresh) of a new one for the scene

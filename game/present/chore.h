@@ -1,18 +1,51 @@
-// The choreography of stoppages, as the match drives it: set-up, one step per
-// simulation step (which releases a referee step waiting for its sequence),
-// the replay speed it chooses, shutdown.
+// The choreography director: it turns the match's events into presentation
+// (fades, cameras, action replays after goals, information panels, the
+// dressing of substitutes for their scene) through a small stack of
+// sequences stepped every frame, and holds the information the popups and
+// the clock overlay read.
 #pragma once
 
 #include <cstdint>
 
-void CHORE_init(const void *data, int32_t flag);
+constexpr int32_t KVDB_TEXT = 32;
+
+struct ChorePopupSide {
+    uint32_t team;
+    uint32_t slot;
+    uint32_t possession;
+    uint32_t shirt;
+    uint16_t stats[8];
+    char16_t playerName[21];
+    char16_t teamName[KVDB_TEXT];
+};
+
+struct ChorePopupInfo {
+    uint32_t kind;
+    uint32_t seconds; // as the time of a 45-minute half
+    ChorePopupSide sides[2];
+    char16_t text[KVDB_TEXT];
+};
+
+// Attaches "camrep.dat" (size bytes; a damaged block is refused with its
+// reason and the director runs without scripts and scenes) and creates the
+// state; 1, or 0 when a state exists already.
+uint32_t CHORE_init(const void *block, uint32_t size, int32_t allocFlags);
+void CHORE_shutdown();
 void CHORE_registerEvents();
+int32_t CHORE_handleEvent(uint32_t id, void *payload);
 void CHORE_update();
 int32_t CHORE_getReplaySpeed();
-// Nonzero while a scene holds the players.
+// Nonzero while the substitutes' identities are on their doubles.
 int32_t CHORE_isHoldingPlayers();
-void CHORE_shutdown();
-// The current sequence's block (18 words), read by the scene choice.
+void CHORE_restorePlayers();
+void CHORE_revertPlayers();
+// The substitution block (18 words), read by the scene choice.
 void CHORE_getSequenceState(uint32_t out[18]);
-// A team number the choreography holds (2 reads as team 0).
-uint32_t CHORE_getTeamWord();
+// The ceremony's team: 0, 1, or 2 for none.
+int32_t CHORE_getCeremonyTeam();
+const ChorePopupInfo *CHORE_getPopupInfo();
+const char *CHORE_getVersion();
+
+// A sink for the director's log (null: none), one line at a time.
+using ChoreLogSink = void (*)(const char *line);
+void CHORE_setLogSink(ChoreLogSink sink);

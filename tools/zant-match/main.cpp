@@ -55,7 +55,10 @@
 // ticks just before TICK are drawn, and a frame not written (its tick never
 // came, its file could not be made) ends the run with 1. --window shows every frame in the game window at the match's
 // pace; without a display it exits with 2. --scenes on plays the scripted
-// scenes around the kick-offs and goals (off unless said). --practice plays
+// scenes around the kick-offs and goals (off unless said). --print-chore
+// prints the director's log a line at a time, each with its tick.
+// --frames-after N takes the picture N frames after its tick has come (the
+// ticks stand still while an action replay plays). --practice plays
 // a practice scenario (0 corners, 1 free kicks, 2 open play, 3 penalties, 4
 // throw-ins) with that many outfield players a side (10 unless said) for
 // --ticks (6000 unless said) and prints its formations, score and goal
@@ -89,9 +92,9 @@ const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [-
                      "                  [--start-period 0..6]\n"
                      "                  [--scenario FILE] [--trace T S]... [--input FILE]\n"
                      "                  [--user TEAM[:PORT.SLOT]]... [--print-kits]\n"
-                     "                  [--render OUT.png --at TICK] [--bits 16|32] [--size WxH]\n"
+                     "                  [--render OUT.png --at TICK [--frames-after N]] [--bits 16|32] [--size WxH]\n"
                      "                  [--detail 0..100] [--time day|night] [--weather clear|rain]\n"
-                     "                  [--camera 0..24] [--window] [--scenes on|off]\n"
+                     "                  [--camera 0..24] [--window] [--scenes on|off] [--print-chore]\n"
                      "                  [--practice 0..4 [--attackers 0..10] [--defenders 0..10]]\n"
                      "                  [--replay TICK:FRAMES[:SPEED]] [--save-highlight 0..29] [--highlight 0..29]\n"
                      "                  [--audio OUT.wav] [--rate 11025..48000] [--audio-options L0,...,L8]\n"
@@ -326,6 +329,8 @@ int main(int argc, char **argv)
             i++;
         } else if (word == "--print-events") {
             options.printEvents = true;
+        } else if (word == "--print-chore") {
+            options.printChore = true;
         } else if (word == "--scenes" && more && (std::string(argv[i + 1]) == "on" || std::string(argv[i + 1]) == "off")) {
             options.scenes = std::string(argv[++i]) == "on";
         } else if (word == "--practice" && more && number(argv[i + 1], 0, 4, &v)) {
@@ -342,6 +347,9 @@ int main(int argc, char **argv)
             options.renderPath = std::filesystem::absolute(argv[++i]).string();
         } else if (word == "--at" && more && number(argv[i + 1], 0, 0x7FFFFFFFll, &v)) {
             options.renderAt = v;
+            i++;
+        } else if (word == "--frames-after" && more && number(argv[i + 1], 0, 0x7FFFFFFFll, &v)) {
+            options.renderFramesAfter = v;
             i++;
         } else if (word == "--bits" && more && (std::string(argv[i + 1]) == "16" || std::string(argv[i + 1]) == "32")) {
             options.bits = std::atoi(argv[++i]);

@@ -39,6 +39,7 @@
 #include "game/match/ai.h"
 #include "game/match/matchtime.h"
 #include "game/present/cam.h"
+#include "game/present/chore.h"
 #include "game/app/ctrl.h"
 #include "game/match/event.h"
 #include "game/match/kit.h"
@@ -91,6 +92,8 @@ struct Runner {
     int32_t faces; // the face animation's switch as last printed
     bool practiceStarted;
     bool captured; // the frame asked for is written
+    bool tickReached; // the picture's tick has come, at frame reachedFrame
+    uint64_t reachedFrame;
     bool drawing;  // the frame under way draws its picture
     MatchHooks hooks;
     std::chrono::steady_clock::time_point due; // with a window: when the next tick is due
@@ -149,6 +152,11 @@ uint32_t virtualClock()
 {
     uint32_t rate = MATCH_getTickRate();
     return (uint32_t)(g_run.frames * kVirtualRate / (rate ? rate : 60));
+}
+
+void printChoreLine(const char *line)
+{
+    std::printf("tick %u chore %s\n", AI_getTickCount(), line);
 }
 
 void afterFixedSettings(SettingsRecord *settings)
@@ -224,6 +232,12 @@ void captureFrame()
 {
     const RunOptions &o = *g_run.options;
     if (g_run.captured || o.renderPath.empty() || !g_run.drawing || (int64_t)AI_getTickCount() < o.renderAt)
+        return;
+    if (!g_run.tickReached) {
+        g_run.tickReached = true;
+        g_run.reachedFrame = g_run.frames;
+    }
+    if ((int64_t)(g_run.frames - g_run.reachedFrame) < o.renderFramesAfter)
         return;
     // A playback started at the picture's tick is pictured while it runs: a
     // few steps in, so that a slow one shows frames between their records.
@@ -626,6 +640,7 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     if (!options.window)
         MATCH_setTimeSource(virtualClock, kVirtualRate);
     PLAYLOG_reset(options.printEvents);
+    CHORE_setLogSink(options.printChore ? printChoreLine : nullptr);
     RREPLAY_reset();
     if (!MATCH_isLoaded()) {
         *error = "the match did not load";
@@ -648,6 +663,7 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
         result->renderError = audioError;
     result->wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EVENT_setTap(nullptr);
+    CHORE_setLogSink(nullptr);
     NETLOOP_setSource(nullptr);
     UCMD_trace(false);
     CONTROLLER_resetAssignments();

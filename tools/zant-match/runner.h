@@ -28,6 +28,7 @@ struct RunOptions {
     uint32_t step = 0;        // frames a step, 0 the AI update rate
     int32_t gameMode = -1;
     bool printEvents = false;
+    bool printChore = false; // the director's log
     bool printKits = false;
     // The scenes option: scripted scenes around the kick-offs and goals.
     bool scenes = false;
@@ -58,6 +59,7 @@ struct RunOptions {
     // The frame of this tick written as a PNG (the render runs on; play goes on).
     std::string renderPath;
     int64_t renderAt = -1;
+    int64_t renderFramesAfter = 0; // frames after renderAt's tick has come
     // The display the match is drawn on (16 or 32 bits), its detail level
     // (-1 the settings'), time of day (0 day, 1 night) and weather (0 clear,
     // 1 rain) in place of the drawn ones (-1), and a camera held throughout

@@ -25,6 +25,7 @@
 //                                        the commentator's voice and its archive
 //   formation [SOURCE [OUT]]             the formation data "formdata.kpr"
 //   camera [SOURCE [OUT]]                the match camera data "camera.dat"
+//   camrep [SOURCE [OUT]]                the replay scripts and scenes "camrep.dat"
 //   y3d SOURCE OUT                       a Y3D object file from its text source
 //   formation-table SOURCE OUT           the game's built-in formation tables
 //                                        (C++), a step of the build
@@ -52,6 +53,7 @@
 #include "tools/zantdata/setplay_command.h"
 #include "tools/zantdata/db_command.h"
 #include "tools/zantdata/camera_writer.h"
+#include "tools/zantdata/chore/camrep_writer.h"
 #include "tools/zantdata/y3d/y3d_writer.h"
 #include "tools/zantdata/fontdefault_command.h"
 #include "tools/zantdata/formation_command.h"
@@ -76,6 +78,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata anims TABLE OUT [ARCHIVE]\n"
                                    "       zantdata motions [SCRIPTS [OUT]]\n"
                                    "       zantdata scenes [OUT]\n"
+                                   "       zantdata camrep [SOURCE [OUT]]\n"
                                    "       zantdata padconfig OUT\n"
                                    "       zantdata font-default OUT.cpp [FACE.ttf]\n"
                                    "       zantdata data DIR\n"
@@ -223,6 +226,7 @@ constexpr Command kCommands[] = {
     {"db", DB_command},
     {"formation", FORMW_command},
     {"camera", CAMW_command},
+    {"camrep", CAMREPW_command},
     {"y3d", Y3DW_command},
     {"formation-table", FORMW_tableCommand},
     {"setplays", SETPLAYW_command},

@@ -53,6 +53,7 @@ struct SceneModule {
     int32_t firstRegistered; // the position of the first blob that registered, -1 none
     LoadedBlob loaded[SCENE_MAXNAMES];
     SceneCamera camera;
+    SceneBlob replayBlob; // the scene the action replay plays
 };
 SceneModule g_scene;
 
@@ -155,7 +156,7 @@ uint32_t sceneTeam(uint8_t rule, uint16_t variant)
     const MatchStateBlock &b = *AI_getState();
     uint32_t incident = teamOf(REF_incidentPlayer(0), b.attackingTeam & 1);
     uint32_t towardPositiveZ = MATCH_getTeam(0)->side == 0 ? 0 : 1;
-    uint32_t chore = CHORE_getTeamWord();
+    uint32_t chore = (uint32_t)CHORE_getCeremonyTeam();
     chore = chore == 2 ? 0 : chore & 1;
     switch (rule) {
     case 1: return incident;
@@ -548,6 +549,25 @@ void CUTSCENE_startStream(int32_t stream)
                                            : (MATCH_getBall()->pos.z < 0 ? -1 : 1);
     p.mirrorX = p.mirrorZ = m;
     setState(SCENESTATE_PLAYING);
+}
+
+int32_t CUTSCENE_playScene(const uint8_t *scene, uint32_t bytes)
+{
+    // A record of the choreography data: its u16 length, a spare u16, then
+    // the scene; only its camera stream plays, over the replayed frame.
+    constexpr uint32_t kRecordHead = 4;
+    ScenePlayer &p = P();
+    if (!scene || bytes <= kRecordHead ||
+        SCENE_checkBlob(scene + kRecordHead, bytes - kRecordHead, &g_scene.replayBlob) < 0)
+        return 0;
+    CUTSCENE_reset(0);
+    p.blob = &g_scene.replayBlob;
+    p.keyCount = g_scene.replayBlob.keyFrames;
+    SCENE_runPreamble(p.blob, SETTINGS_getStadium(SETTINGS_get()), p.marks, &p.preamble);
+    p.clock = kKeyFrame;
+    p.target = kKeyFrame;
+    CUTSCENE_startStream(p.preamble.streamCount > 0 ? p.preamble.streams[0] : 0);
+    return 1;
 }
 
 int32_t CUTSCENE_getTimeLeft()

@@ -89,7 +89,7 @@ if(CHECK STREQUAL "halves")
   endforeach()
   set(args --seed 1 --tie-type 1 --start-period 4)
   run_match(text ${args} --print-events)
-  foreach(line "^tick 0 " "tick 2 restart shoot-out kick for team 0 at \\(0, 2256\\)"
+  foreach(line "^tick 0 " "tick 4 restart shoot-out kick for team 0 at \\(0, 2256\\)"
                "shoot-out kick (missed|scored), shoot-out [01]-0, pair 0\n"
                "restart shoot-out kick for team 1 at" "shoot-out kick (missed|scored), shoot-out [01]-[01], pair 1\n"
                ", decided\n" "period 4: penalty shoot-out" "result: next phase 1[67], winner [01], shoot-out")
@@ -132,7 +132,7 @@ elseif(CHECK STREQUAL "scenario")
                "tick 1: shape 0 -2256 1" "tick 1: shape 0 0\n"
                "tick 5: sendoff 0 6\nteam 0, side 1: tactic set 0 of 1-4-3-2 1-5-3-1 1-3-4-2, 10 on the pitch"
                "    10     7  off" "tick 6: trap 1\ntrap state 1, pressed -1, pressers 0"
-               "tick 200: press 1 0\ntrap state 4, pressed 5, pressers 2")
+               "tick 200: press 1 0\ntrap state 4, pressed 2, pressers 2")
     string(FIND "${text}" "${line}" at)
     if(at LESS 0)
       message(FATAL_ERROR "missing \"${line}\" in\n${text}")
@@ -236,7 +236,7 @@ elseif(CHECK STREQUAL "openplay")
   # A few seeds of whole matches: each shows the ball changing hands,
   # completed passes by both teams and a shot, and plays the same bits twice
   # (seeds whose eight minutes hold a shot).
-  foreach(seed 3 8 19)
+  foreach(seed 3 8 12)
     run_match(a --seed ${seed} --halves 4 --json)
     run_match(b --seed ${seed} --halves 4 --json)
     string(REGEX MATCH "{\"seed\"[^\n]*}" a "${a}")
@@ -290,7 +290,7 @@ elseif(CHECK STREQUAL "input")
       "slide|defend|command 17 by team 0 slot 5: state 256,"
       "trap|defend|command 38 by team 0 slot 5: [^\n]*trap 1,"
       "pause|defend|tick 30[0-9] event 35\n"
-      "pausemenu|defend|tick 301 event 35\ntick 301 event 120\ntick 301 screen pmpausg\ntick 301 event 131\n|ended at tick 1000,"
+      "pausemenu|defend|tick 301 event 35\ntick 301 event 116 [0-9]+\ntick 301 event 120\ntick 301 screen pmpausg\ntick 301 event 131\n|ended at tick 1000,"
       "corner|corner|corner at \\(2024, -2804\\), receiver slot|command 47 by team 0 slot 9: [^\n]*meter 28956"
       "keeperthrow|keeperthrow|command 40 by team 0 slot 0: state 513|tick 76[0-9] event 75 0 |event 72 0 0 10 "
       "keeperkick|keeperkick|command 42 by team 0 slot 0: state 513|tick 76[0-9] event 75 0 |event 72 0 0 1 ")
@@ -466,9 +466,11 @@ elseif(CHECK STREQUAL "window")
   endif()
 elseif(CHECK STREQUAL "scenes")
   run_match(text --seed 5 --ticks 400 --scenes on --print-events)
-  string(CONCAT order "tick 1 event 123\ntick 1 event 43\n.*tick 2 event 42\n.*tick 3 event 47\n.*tick 3 faces on\n"
-            ".*tick 114 event 44\n.*tick 118 event 45\n.*tick 118 event 46\n.*tick [0-9]+ faces off\n"
-            ".*tick 119 restart kick-off")
+  # The scene is prepared at the period start and started by the kick-off's
+  # decision; it plays once the screen has faded out.
+  string(CONCAT order "tick 0 event 43\n.*tick 1 event 43\n.*tick 1 event 123\n.*tick 2 event 42\n.*tick 3 faces on\n"
+            ".*tick 11 event 47\n.*tick 122 event 44\n.*tick 123 event 45\n.*tick 123 event 46\n"
+            ".*tick [0-9]+ faces off\n.*tick 124 restart kick-off")
   string(REGEX MATCHALL "faces [a-z]+" faces "${text}")
   if(NOT text MATCHES "${order}" OR NOT faces STREQUAL "faces on;faces off")
     message(FATAL_ERROR "the walk-out did not play in order:\n${text}")
@@ -482,6 +484,28 @@ elseif(CHECK STREQUAL "scenes")
   run_match(text --seed 5 --ticks 400 --print-events)
   if(text MATCHES "event 4[2-7]\n")
     message(FATAL_ERROR "a scene without --scenes on:\n${text}")
+  endif()
+elseif(CHECK STREQUAL "chore")
+  # The director's log of a match with a goal and its action replay, line
+  # for line; printing it changes no bit of the match.
+  run_match(text --seed 20 --halves 2 --print-chore)
+  string(REGEX MATCHALL "tick [0-9]+ chore [^\n]*\n" lines "${text}")
+  string(JOIN "" log ${lines})
+  file(READ ${CHORE_LOG} want)
+  if(NOT log STREQUAL want)
+    file(WRITE ${BAD_SCENARIO} "${log}")
+    message(FATAL_ERROR "the director's log differs from ${CHORE_LOG} (written to ${BAD_SCENARIO})")
+  endif()
+  foreach(line "chore replay start\n" "chore opcode 11\n" "chore replay stop\n" "chore fade kind 0 time 15 out\n"
+               "chore camera 22 forced 1\n" "chore request 3 |chore request 18 0\n")
+    if(NOT log MATCHES "${line}")
+      message(FATAL_ERROR "no \"${line}\" in the director's log")
+    endif()
+  endforeach()
+  match_hash(a --seed 20 --halves 2)
+  match_hash(b --seed 20 --halves 2 --print-chore)
+  if(NOT a STREQUAL b)
+    message(FATAL_ERROR "--print-chore changed the match: ${a} ${b}")
   endif()
 elseif(CHECK STREQUAL "practice")
   run_match(text --practice 0 --attackers 10 --defenders 10 --ticks 3000 --hash)

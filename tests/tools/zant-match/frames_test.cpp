@@ -3,7 +3,8 @@
 // players by day and at night, under four floodlight shadows each; the
 // surroundings at the kick-off by day and at night in rain; the boards
 // hidden at a low detail level; a shot into the net, as it strikes, and 10
-// and 40 frames later as the net bulges and settles; a replay at half speed.
+// and 40 frames later as the net bulges and settles; a replay at half speed;
+// the fade after a goal and its action replay.
 #include "tools/imageio/imageio.h"
 #include "tools/zant-match/runner.h"
 #include "tools/zant-match/scenario.h"
@@ -26,6 +27,11 @@ struct FrameCase {
     // A playback of the last frames started at the tick, at a speed (16.16),
     // pictured a few steps in: the players between their recorded places.
     int32_t replayFrames = 0, replaySpeed = 0x10000;
+    // Another match (its seed and half length), pictured frames after the
+    // tick has come: the ticks stand still while an action replay plays.
+    uint32_t seed = 5;
+    int32_t halves = -1;
+    int64_t framesAfter = 0;
 };
 
 const FrameCase kFrames[] = {
@@ -40,6 +46,10 @@ const FrameCase kFrames[] = {
     {"net_strike_10", 1698, 0, 7, 0, -1, "netshot.txt"},
     {"net_strike_40", 1728, 0, 7, 0, -1, "netshot.txt"},
     {"replay_half_speed", 565, 0, 0, 0, -1, nullptr, 120, 0x8000},
+    // Seed 20's goal at tick 2471: the fade before its action replay, and
+    // the replay at the half speed of its script 100 frames in.
+    {"goal_fade", 2539, 0, 0, 0, -1, nullptr, 0, 0x10000, 20, 2, 0},
+    {"goal_replay_slow", 2562, 0, 0, 0, -1, nullptr, 0, 0x10000, 20, 2, 100},
 };
 
 std::vector<ScenarioLine> scenario(const char *name)
@@ -64,8 +74,10 @@ TEST_P(MatchFrames, MatchTheirGoldens)
     std::string path = IMAGEIO_outputpath(name + ".frame.png");
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     RunOptions options;
-    options.seed = 5;
+    options.seed = frame.seed;
+    options.halves = frame.halves;
     options.ticks = frame.tick + 1;
+    options.renderFramesAfter = frame.framesAfter;
     options.renderPath = path;
     options.renderAt = frame.tick;
     options.bits = bits;

@@ -48,7 +48,10 @@ TEST(ReplayInAMatch, EveryFrameRebuiltAfterManyWrapsIsItsCapture)
             REF_queueRequest(0);
         AI_tick(AI_ONE, AI_ONE);
         REPLAY_record();
+        // Recording waits for the period's first kick-off.
         const uint8_t *s = REPLAY_getNewest();
+        if (!s)
+            continue;
         captured[tickOf(s)] = Snap(s, s + REPLAY_SNAPSHOT);
         if (REPLAY_getFrameCount() < lastCount)
             ringWraps++;

@@ -65,6 +65,7 @@
 #include "game/present/replay.h"
 #include "game/app/resmanifest.h"
 #include "game/present/camera/camerarec.h"
+#include "game/present/chore/chorestate.h"
 #include "game/present/r3d/r3dmodel.h"
 #include "game/present/scene/renderparams.h"
 #include "game/present/tpage/tanim.h"
@@ -596,6 +597,13 @@ bool readsSceneText(const Bytes &seed)
     return layout || block || params;
 }
 
+bool attachesCamrep(const Bytes &seed)
+{
+    static ChoreData data;
+    const char *reason = nullptr;
+    return CHORE_readData(seed.data(), (uint32_t)seed.size(), &data, &reason) != 0;
+}
+
 bool attachesCamera(const Bytes &seed)
 {
     Bytes bytes = seed;
@@ -949,6 +957,7 @@ const std::map<std::string, Folder> &folders()
         {"nets", {opensModel, {"cut.rav"}}},
         {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
         {"camera", {attachesCamera, {"cut.dat"}}},
+        {"camrep", {attachesCamrep, {"cut.dat"}}},
         {"font", {makesFont, {}}},
         {"tourncup", {buildsUserCup, {"refused.bin"}}},
         {"tournseason", {startsCup, {"rated.bin"}}},

@@ -70,7 +70,9 @@ void frameStart()
     }
     g_record.lastCounter = b->fatigueCounter;
     g_record.lastPhase = b->phase;
-    if (++g_record.frames <= kWalkOn)
+    // Once the period is decided the presentation puts everyone out of sight
+    // behind its panels.
+    if (++g_record.frames <= kWalkOn || (b->periodFlags & PERIOD_DECIDED))
         return;
     const PitchGeometry *pitch = PITCH_get();
     for (uint32_t n = 0; n < (uint32_t)MATCH_PLAYERS; n++) {
