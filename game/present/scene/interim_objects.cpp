@@ -1,5 +1,5 @@
 // INTERIM scene objects: the sideline props and flares, the power gauge,
-// radar, indicators and markers, the popup panels, the HUD overlays and the
+// radar, indicators and markers, the HUD overlays and the
 // rain are not built yet, so each of their steps does nothing. Each
 // object's issue replaces its functions here with its own module.
 #include "game/present/scene/sceneobjects.h"
@@ -17,7 +17,6 @@ void RADAR_init() {}
 void RADAR_draw() {}
 void MARKER_init() {}
 void MARKER_draw() {}
-void POPUP_drawCurrent() {}
 void WORLD_initReplayLogo() {}
 void WORLD_initClock() {}
 void WORLD_initLabels() {}
