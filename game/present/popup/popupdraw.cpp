@@ -178,6 +178,7 @@ void POPUP_draw(PopupLayout *layout, PopupFieldSource source)
     if (!layout)
         return;
     FEDRAW_set3DMode(1);
+    FM_setPath(FM_PATHDRIVER);
     BLINTH_setstate(9, 0);
     BLINTH_setstate(40, 7);
     BLINTH_setstate(10, 2);
