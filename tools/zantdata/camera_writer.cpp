@@ -77,6 +77,21 @@ bool row(SourceReader &r, const std::vector<std::string> &w, size_t count, long 
     return true;
 }
 
+// A shot camera 22 could not show: no field of view draws nothing at all,
+// and a move that runs in no time divides by zero every frame.
+const char *shotFault(const std::vector<long> &shot)
+{
+    constexpr int kFov = 18;
+    constexpr int kMoves[3] = {6, 15, 20}; // each move's duration; its flags two words on
+    if (shot[kFov] == 0)
+        return "a shot's field of view must not be 0";
+    for (int at : kMoves) {
+        if ((shot[at + 2] & 0xA) != 0 && shot[at] == 0)
+            return "a shot's move that runs must take some time";
+    }
+    return nullptr;
+}
+
 bool nonZero(SourceReader &r, long value, const char *what)
 {
     return value != 0 || r.fail(std::string(what) + " must not be 0");
@@ -253,6 +268,8 @@ bool CAMW_parse(const std::string &text, const std::string &file, CameraSource *
                 return r.fail("a shot before its list");
             if (!row(r, w, kShotWords, kS32Low, 0xFFFFFFFFL, &out->lists[listAt]))
                 return false;
+            if (const char *why = shotFault(out->lists[listAt].back()))
+                return r.fail(why);
         } else if (w[0] == "setup") {
             if (w.size() != 2 || !SRCR_number(w[1], 0, kSetups - 1, &n))
                 return r.fail("setup N, N from 0 to 16");

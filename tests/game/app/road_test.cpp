@@ -28,8 +28,11 @@
 #include "game/match/matchhash.h"
 #include "game/match/settings.h"
 #include "game/match/shell.h"
+#include "game/present/cam.h"
 #include "game/present/world.h"
 #include "tests/game/data/kvdb_fixture.h"
+#include "tools/zantdata/camera_writer.h"
+#include "tools/zantdata/chore/camrep_writer.h"
 #include "tools/zantdata/fe/fe_command.h"
 #include "tests/support/match_install.h"
 #include "tests/support/refz_driver.h"
@@ -116,6 +119,10 @@ struct Road {
     // The pause screen's "BACK": shown over the whole display with the
     // frozen picture as its texture.
     bool stillBehindPause = false;
+    // Live frames the kick-off shot was the camera, and live frames whose
+    // view had no field of view (a black screen in the window).
+    uint32_t kickoffShotFrames = 0;
+    uint32_t blindFrames = 0;
 };
 Road g_road;
 
@@ -181,10 +188,21 @@ void resumeFromPause()
     g_keys.mouse.store(n < 10 ? pointerWord(40, 40, false) : pointerWord(x, y, n >= 20 && n < 30));
 }
 
+void noteView()
+{
+    if (MATCH_isMenuActive() || !CAM_isrunning())
+        return;
+    int32_t position[3], heading, pitch, fov, extra;
+    CAM_getView(position, &heading, &pitch, &fov, &extra);
+    g_road.kickoffShotFrames += CAM_getCurrent() == 22 ? 1 : 0;
+    g_road.blindFrames += fov <= 0 ? 1 : 0;
+}
+
 // The match's frames: the controller screen, the pause key, the resume.
 void matchFrame()
 {
     g_road.matchFrames++;
+    noteView();
     const char *screen = top();
     if (g_road.pausedFrames && !MATCH_isMenuActive()) {
         g_road.pausedFrames = 0;
@@ -256,6 +274,14 @@ protected:
             return FE_writeinstall(matchInstallFolder(), &error) ? std::string() : error;
         }();
         ASSERT_EQ(feData, "");
+        // The cameras and the director's data, as the game installs them.
+        static std::string presentData = [] {
+            std::string error;
+            bool ok = CAMW_writeInstall(matchInstallFolder(), &error) &&
+                      CAMREPW_writeInstall(matchInstallFolder(), &error);
+            return ok ? std::string() : error;
+        }();
+        ASSERT_EQ(presentData, "");
         APP_installfilehooks();
         // The program's permanent pool: every language image is held there
         // from the front end's start, leaving the temporary pool to the rest.
@@ -304,6 +330,8 @@ TEST_F(MainRoad, TitleToAFriendlyWithTheKeyboardAtHomeTwoPausesAndBackToTheTitle
     EXPECT_TRUE(g_road.stillBehindPause) << "a translucent panel over whatever the page held before";
     EXPECT_EQ(MSETUP_getSide(0)->teamRecord->id, 11);
     EXPECT_NE(g_road.hash, 0u);
+    EXPECT_GT(g_road.kickoffShotFrames, 0u) << "the director shows the kick-off from a shot";
+    EXPECT_EQ(g_road.blindFrames, 0u) << "every live frame has a view";
 }
 
 } // namespace
