@@ -1,6 +1,5 @@
-// INTERIM scene objects: the sideline props and flares, the power gauge,
-// radar, indicators and markers and the rain are not built yet, so each of
-// their steps does nothing. Each object's issue replaces its functions here
+// INTERIM scene objects: the sideline props and flares and the rain are not
+// built yet, so each of their steps does nothing. Each object's issue replaces its functions here
 // with its own module.
 #include "game/present/scene/sceneobjects.h"
 
@@ -9,14 +8,6 @@ void PROPS_load() {}
 void PROPS_updatePoles() {}
 void PROPS_free() {}
 void FLARE_drawAll() {}
-void ICON_load() {}
-void ICON_buildRemaps() {}
-void GAUGE_init() {}
-void GAUGE_initColours() {}
-void RADAR_init() {}
-void RADAR_draw() {}
-void MARKER_init() {}
-void MARKER_draw() {}
 void WEATHER_init() {}
 void WEATHER_update() {}
 void WEATHER_free() {}
