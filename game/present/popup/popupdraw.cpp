@@ -14,12 +14,20 @@
 #include "game/fe/text/lang.h"
 #include "game/present/popup/popuplayout.h"
 #include "game/present/popup/popuppanel.h"
+#include "game/present/scene/scenesource.h"
 #include "game/present/tpage/tpage.h"
 
 namespace {
 
 constexpr int32_t FEATURES_WORD = 7;
 constexpr int32_t FEATURE_BLEND = 0x400;
+
+// Either side in the competition whose pitch logo slot is blanked.
+bool logsCompetition()
+{
+    const SceneSource *source = SCENE_source();
+    return source && (source->teams[0].competitionWord == 13 || source->teams[1].competitionWord == 13);
+}
 
 bool software()
 {
@@ -158,9 +166,7 @@ int32_t POPUP_shapeShownFor(int32_t code, int32_t layoutId, const int32_t kicks[
         return 0;
     if (layoutId == 13 && (code == 77 || code == 74))
         return 0;
-    // No side of ours plays in the competition whose logo is blanked, so the
-    // full statistics show the other logo.
-    if (layoutId == 25 && code == 153)
+    if (layoutId == 25 && code == (logsCompetition() ? 152 : 153))
         return 0;
     return 1;
 }
