@@ -38,3 +38,8 @@ int32_t POPUP_isShapeShown(int32_t fieldCode, int32_t layoutId);
 // The same with the shoot-out's ten kick results given (0 not taken,
 // 1 missed, 2 scored).
 int32_t POPUP_shapeShownFor(int32_t fieldCode, int32_t layoutId, const int32_t kicks[10]);
+// The language text ids of an ordinal's form ("%dst" ...), of the match
+// title (0: none) and of the period title.
+int32_t POPUP_ordinalTextId(int32_t n);
+int32_t POPUP_matchTitleId(int32_t matchType, int32_t competitionKind, int32_t competitionStage);
+int32_t POPUP_periodTitleId(int32_t layoutId, int32_t period, int32_t firstHalfFlag);

@@ -65,23 +65,6 @@ const ChorePopupSide &side(int32_t k)
     return POPUP_state().info.sides[k & 1];
 }
 
-int32_t ordinalText(int32_t n)
-{
-    int32_t tens = n % 100;
-    if (tens >= 11 && tens <= 13)
-        return 2006;
-    switch (n % 10) {
-    case 1:
-        return 2005;
-    case 2:
-        return 2003;
-    case 3:
-        return 2004;
-    default:
-        return 2006;
-    }
-}
-
 const char16_t *teamRecordName(int32_t team)
 {
     const MatchTeamSetup *s = MSETUP_getSide(team & 1);
@@ -94,7 +77,7 @@ const char16_t *teamRecordName(int32_t team)
 const char16_t *ordinalGoal(int32_t n)
 {
     char16_t ordinal[32];
-    const char16_t *templ = LANG_text(ordinalText(n));
+    const char16_t *templ = LANG_text(POPUP_ordinalTextId(n));
     if (!templ)
         return nullptr;
     STR_wsprintf(ordinal, 32, templ, n);
@@ -205,30 +188,16 @@ const char16_t *diagramShirt(PopupObject *object, int32_t k)
 const char16_t *matchTitle()
 {
     const SettingsRecord *settings = SETTINGS_get();
-    int32_t type = SETTINGS_getMatchType(settings);
-    if (type != 5)
-        return text(type == 6 ? 6 : type == 1 ? 21 : 4);
-    int32_t kind = SETTINGS_getCompetitionKind(settings), stage = SETTINGS_getCompetitionStage(settings);
-    if (kind == 1)
-        return text(5216);
-    if (kind == 3)
-        return text(stage == 0 ? 6672 : 5213);
-    if (kind == 0 || kind == 2)
-        return text(stage == 2 ? 3230 : stage == 3 ? 5213 : 12);
-    return nullptr;
+    int32_t id = POPUP_matchTitleId(SETTINGS_getMatchType(settings), SETTINGS_getCompetitionKind(settings),
+                                    SETTINGS_getCompetitionStage(settings));
+    return id ? text(id) : nullptr;
 }
 
 const char16_t *periodTitle()
 {
-    int32_t p = (int32_t)MATCH_getPeriodNumber();
-    if (p >= 5)
-        p = 4;
-    if (p == 0 && (AI_getState()->periodFlags & 0x10))
-        p = 1;
-    static constexpr int32_t STATS_TITLES[5] = {46, 40, 2038, 2039, 40};
-    static constexpr int32_t TITLES[5] = {2144, 2145, 2038, 2039, 40};
     const PopupLayout *layout = POPUP_state().layout;
-    return text(layout && layout->id == 25 ? STATS_TITLES[p] : TITLES[p]);
+    return text(POPUP_periodTitleId(layout ? layout->id : -1, (int32_t)MATCH_getPeriodNumber(),
+                                    (AI_getState()->periodFlags & 0x10) != 0));
 }
 
 const char16_t *standing(int32_t k)
@@ -250,6 +219,46 @@ const char16_t *otherSeason(int32_t k)
 }
 
 } // namespace
+
+int32_t POPUP_ordinalTextId(int32_t n)
+{
+    int32_t tens = n % 100;
+    if (tens >= 11 && tens <= 13)
+        return 2006;
+    switch (n % 10) {
+    case 1:
+        return 2005;
+    case 2:
+        return 2003;
+    case 3:
+        return 2004;
+    default:
+        return 2006;
+    }
+}
+
+int32_t POPUP_matchTitleId(int32_t type, int32_t kind, int32_t stage)
+{
+    if (type != 5)
+        return type == 6 ? 6 : type == 1 ? 21 : 4;
+    if (kind == 1)
+        return 5216;
+    if (kind == 3)
+        return stage == 0 ? 6672 : 5213;
+    if (kind == 0 || kind == 2)
+        return stage == 2 ? 3230 : stage == 3 ? 5213 : 12;
+    return 0;
+}
+
+int32_t POPUP_periodTitleId(int32_t layoutId, int32_t period, int32_t firstHalfFlag)
+{
+    static constexpr int32_t STATS_TITLES[5] = {46, 40, 2038, 2039, 40};
+    static constexpr int32_t TITLES[5] = {2144, 2145, 2038, 2039, 40};
+    int32_t p = period >= 5 ? 4 : period < 0 ? 0 : period;
+    if (p == 0 && firstHalfFlag)
+        p = 1;
+    return layoutId == 25 ? STATS_TITLES[p] : TITLES[p];
+}
 
 const char16_t *POPUP_fieldText(PopupObject *object, int32_t code)
 {

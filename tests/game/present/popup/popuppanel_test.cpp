@@ -246,6 +246,28 @@ TEST_F(PopupPanel, TheClockPanelsFieldTexts)
     EXPECT_EQ(HUD_scoreLayoutFor(0), 30);
 }
 
+TEST(PopupTitles, OrdinalsMatchTitlesAndPeriodTitlesPickTheirTexts)
+{
+    struct Ordinal {
+        int32_t n, id;
+    } ordinals[] = {{1, 2005},  {2, 2003},  {3, 2004},   {4, 2006},   {11, 2006}, {12, 2006},
+                    {13, 2006}, {21, 2005}, {101, 2005}, {111, 2006}, {22, 2003}};
+    for (const Ordinal &o : ordinals)
+        EXPECT_EQ(POPUP_ordinalTextId(o.n), o.id) << o.n;
+    struct Match {
+        int32_t type, kind, stage, id;
+    } matches[] = {{0, 0, 0, 4},    {6, 0, 0, 6},    {1, 0, 0, 21},   {5, 1, 0, 5216}, {5, 3, 0, 6672},
+                   {5, 3, 1, 5213}, {5, 0, 2, 3230}, {5, 2, 3, 5213}, {5, 0, 1, 12},   {5, 4, 0, 0}};
+    for (const Match &m : matches)
+        EXPECT_EQ(POPUP_matchTitleId(m.type, m.kind, m.stage), m.id) << m.type << " " << m.kind << " " << m.stage;
+    struct Period {
+        int32_t layout, period, flag, id;
+    } periods[] = {{25, 0, 0, 46}, {25, 1, 0, 40}, {25, 0, 1, 40}, {3, 0, 0, 2144},
+                   {3, 0, 1, 2145}, {3, 2, 0, 2038}, {3, 3, 0, 2039}, {3, 7, 0, 40}};
+    for (const Period &p : periods)
+        EXPECT_EQ(POPUP_periodTitleId(p.layout, p.period, p.flag), p.id) << p.layout << " " << p.period;
+}
+
 TEST(HudGlow, RisesToFullAndVanishesBelowSixteen)
 {
     int32_t alpha = 0, frames = 0;
