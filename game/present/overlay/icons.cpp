@@ -116,7 +116,7 @@ void groundQuad(uint16_t slot, float cx, float cz, float turn, uint32_t colour)
     const TextureSlot *rec = TPAGE_getSlot(slot);
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (rec && rec->page) {
-        TPAGE_bindSlot(slot);
+        TPAGE_setSlotTexture(slot);
         float pw = (float)rec->page->width, ph = (float)rec->page->height;
         u0 = ((float)rec->u + 0.5f) / pw, v0 = ((float)rec->v + 0.5f) / ph;
         u1 = ((float)rec->u + 0.5f + (float)rec->width - 1) / pw, v1 = ((float)rec->v + 0.5f + (float)rec->height - 1) / ph;
@@ -124,14 +124,9 @@ void groundQuad(uint16_t slot, float cx, float cz, float turn, uint32_t colour)
         DTEX_settexture(0);
     }
     const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-    uint8_t codes[4];
-    const BlinthVertex *order[4];
-    for (int32_t k = 0; k < 4; k++) {
+    for (int32_t k = 0; k < 4; k++)
         v[k].colour = colour, v[k].u = uv[k][0], v[k].v = uv[k][1];
-        CLIP_outcode(&v[k], &codes[k]);
-        order[k] = &v[k];
-    }
-    CLIP_drawquadv(order, codes);
+    CLIP_drawquad(&v[0], &v[1], &v[2], &v[3]);
 }
 
 void nameBox(const char16_t *name, bool home)
