@@ -183,6 +183,34 @@ TEST_F(PopupPanel, APanelIsAnchoredToItsSideOfTheDisplay)
     EXPECT_EQ(clock.y, 0);
 }
 
+TEST_F(PopupPanel, TheFormationDiagramPlacesEachLineFromItsRow)
+{
+    PopupState &p = POPUP_state();
+    p.sheet = TeamSheet{};
+    TacticSet &set = p.sheet.tacticSets[0];
+    set.slots[2].used = set.slots[3].used = 1; // two of the back three play
+    struct Case {
+        int32_t line, row, added;
+    } cases[] = {{1, 0, 3}, {2, 9, 5}, {3, 0, 1}, {1, 9, 0}, {1, 200, 0}, {2, 14, 0}, {3, 6, 0}};
+    for (const Case &c : cases) {
+        for (PopupDiagramEntry &e : p.diagram)
+            e = PopupDiagramEntry{};
+        set.lineShapes[c.line - 1] = (uint8_t)c.row;
+        int32_t counter = 1;
+        POPUP_addFormationLine(c.line, &counter, 180, 250);
+        EXPECT_EQ(counter - 1, c.added) << "line " << c.line << " row " << c.row;
+    }
+    // The back three of row 0, last entry first: (61,73), (42,73), (21,73).
+    set.lineShapes[0] = 0;
+    int32_t counter = 1;
+    POPUP_addFormationLine(1, &counter, 180, 250);
+    EXPECT_EQ(p.diagram[1].x, 71 * 180 / 100);
+    EXPECT_EQ(p.diagram[1].y, 73 * 250 / 100);
+    EXPECT_EQ(p.diagram[1].shown, 0); // slot 4 is empty
+    EXPECT_EQ(p.diagram[2].shown, 1);
+    EXPECT_EQ(p.diagram[3].x, 31 * 180 / 100);
+}
+
 TEST(PopupShapes, ShootOutMarksShowEachKicksResult)
 {
     const int32_t kicks[10] = {0, 1, 2, 3, 7};
