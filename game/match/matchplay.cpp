@@ -220,7 +220,7 @@ uint32_t MATCH_runFrames(uint32_t period)
         MATCH_pushRequest3(SHELLREQ_MENU, 2, 1);
     if (mode != 1) {
         MATCH_openMenu(MENU_CONTROLLERS, 1);
-        WORLD_setOption(1, 0);
+        MATCH_hidePeopleUntilResume();
     }
     POLL_system(0);
     DISPLAY_checkactive();

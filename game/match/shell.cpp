@@ -77,6 +77,7 @@ struct ShellState {
     MenuBlock menu = {};
     CameraState camera = {};
     uint32_t firstResumeDone = 0;
+    uint32_t peopleHidden = 0; // by the frame loop at a period's start, until the next resume
     uint8_t netPause[kNetPauseBytes] = {};
     uint32_t peerPause = 0;
     uint32_t pausePort = 0;
@@ -151,6 +152,12 @@ void resumeFromMenu()
         g_shell.firstResumeDone = 1;
         WORLD_setOption(1, 1);
         MATCH_periodEndAudio();
+    }
+    // Every period starts with the people hidden behind the controllers
+    // menu: after the first period nothing else would bring them back.
+    if (g_shell.peopleHidden) {
+        g_shell.peopleHidden = 0;
+        WORLD_setOption(1, 1);
     }
 }
 
@@ -335,11 +342,18 @@ void MATCH_resetShell()
     g_shell.periodNumber = 0;
     g_shell.requestCount = 0;
     g_shell.menu = {};
+    g_shell.peopleHidden = 0;
 }
 
 void MATCH_clearFirstResume()
 {
     g_shell.firstResumeDone = 0;
+}
+
+void MATCH_hidePeopleUntilResume()
+{
+    g_shell.peopleHidden = 1;
+    WORLD_setOption(1, 0);
 }
 
 void PAUSE_openMenu(uint32_t menu, uint32_t argument)

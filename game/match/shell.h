@@ -67,6 +67,8 @@ void MATCH_checkEndOfMatch();
 // Clears the shell state at load: mode, exit code, requests, menus.
 void MATCH_resetShell();
 void MATCH_clearFirstResume();
+// Hides the people until the next resume from a menu (a period's start).
+void MATCH_hidePeopleUntilResume();
 
 // Opens the menu's screen (menu 0 closes the menus); ids without a screen
 // store the menu and its argument only.

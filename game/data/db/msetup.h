@@ -126,6 +126,11 @@ struct MatchTeamSetup {
     int32_t roundsTotal;
     int32_t tableSize;
     uint32_t aggregateGoals;
+    // What the competitions tell the match's presentation: the progress word
+    // (non-zero: the first kick-off shows the competition's team panel) and
+    // the ceremony words A, B and C the end-of-match ceremony is decided by.
+    uint32_t progress;
+    uint32_t ceremony[3];
 };
 
 MatchTeamSetup *MSETUP_getSide(int32_t side);

@@ -2,6 +2,7 @@
 // first rule that applies decides.
 #include "game/present/chore/chorestate.h"
 
+#include "game/data/db/msetup.h"
 #include "game/match/ai.h"
 #include "game/match/referee.h"
 #include "game/match/settings.h"
@@ -11,12 +12,9 @@ namespace {
 
 constexpr int32_t kMatchTypeCompetition = 5;
 
-// The side set-up records keep no ceremony words yet: every one reads 0.
 uint32_t ceremonyWord(uint32_t side, char which)
 {
-    (void)side;
-    (void)which;
-    return 0;
+    return MSETUP_getSide((int32_t)side)->ceremony[which - 'A'];
 }
 
 bool hasUsers(uint32_t side)

@@ -10,6 +10,7 @@
 #include "game/match/match.h"
 #include "game/match/settings.h"
 #include "game/present/chore.h"
+#include "game/present/world.h"
 #include "tests/game/match/match_fixture.h"
 #include "tests/support/heap_zero.h"
 
@@ -172,6 +173,23 @@ TEST_F(Shell, TheControllersMenuClosesOnTheActivateCodeBackToWhereItCameFrom)
             EXPECT_EQ(MATCH_getOpenMenu(), 1u) << "back to the pause screen";
             EXPECT_EQ(lastScreen(), "pmpausg");
         }
+        PAUSE_openMenu(0, 0);
+    }
+}
+
+TEST_F(Shell, EachPeriodsPeopleComeBackAsItsControllersMenuCloses)
+{
+    MATCH_clearFirstResume();
+    for (int period = 0; period < 3; period++) {
+        MATCH_hidePeopleUntilResume();
+        EXPECT_EQ(WORLD_getOption(1), 0) << period;
+        MATCH_openMenu(MENU_CONTROLLERS, 1);
+        MATCH_processRequests();
+        PAUSE_update(0x10000);
+        SCREEN_send(nullptr, SMSG_RELEASE, 0, 0x40000);
+        MATCH_processRequests();
+        ASSERT_EQ(MATCH_getShellMode(), (uint32_t)SHELL_LIVE) << period;
+        EXPECT_EQ(WORLD_getOption(1), 1) << "period " << period << " is played with its people";
         PAUSE_openMenu(0, 0);
     }
 }

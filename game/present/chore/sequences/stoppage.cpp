@@ -4,6 +4,7 @@
 // of a period, and a skip.
 #include "game/present/chore/chorestate.h"
 
+#include "game/data/db/msetup.h"
 #include "game/match/ai.h"
 #include "game/match/referee.h"
 #include "game/match/scenes.h"
@@ -209,7 +210,7 @@ void CHORE_queueRestartPanels()
     case PHASE_KICKOFF:
         if (c.flags & CF_FIRSTKICKOFF) {
             if (c.present & PF_TEAMPANEL) {
-                bool progress = false; // the side records keep no progress word yet
+                bool progress = MSETUP_getSide(0)->progress != 0 || MSETUP_getSide(1)->progress != 0;
                 CHORE_queueRequest(lateCompetition() && progress ? 1 : 2, 0);
                 c.present &= ~PF_TEAMPANEL;
             } else if (c.present & PF_SCORES) {

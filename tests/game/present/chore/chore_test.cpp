@@ -14,6 +14,7 @@
 #include "game/match/stats.h"
 #include "game/match/team.h"
 #include "game/data/db/kvdb_player.h"
+#include "game/data/db/msetup.h"
 #include "game/match/scenes/scenefile.h"
 #include "tools/zantdata/chore/camrep_writer.h"
 
@@ -357,6 +358,17 @@ protected:
         }
         return frames;
     }
+    // No ceremony decided and nothing on the stack.
+    static ChoreState &undecided()
+    {
+        ChoreState &s = *CHORE_state();
+        s.ceremonyWanted = 0;
+        s.ceremonyTeam = 2;
+        s.sequenceCount = 0;
+        s.flags = 0;
+        std::memset(s.stack, 0, sizeof s.stack);
+        return s;
+    }
     static const Raised *find(uint32_t id)
     {
         for (const Raised &r : g_raised)
@@ -539,12 +551,7 @@ TEST_F(ChoreFlow, TheCeremonyIsDecidedByTheFirstRuleThatApplies)
         {"a first leg", PHASE_WON, 3, 2, 7, 0, 0, 1, 0, 0, 2},
     };
     for (const auto &c : cases) {
-        ChoreState &s = *CHORE_state();
-        s.ceremonyWanted = 0;
-        s.ceremonyTeam = 2;
-        s.sequenceCount = 0;
-        s.flags = 0;
-        std::memset(s.stack, 0, sizeof s.stack);
+        ChoreState &s = undecided();
         b.phase = c.phase;
         b.resultTeam = c.winner;
         SETTINGS_setCompetitionType(settings, c.type);
@@ -663,6 +670,330 @@ TEST_F(ChoreFlow, DoublesCarryTheSubstitutesIdentitiesDuringTheSceneOnly)
     for (uint32_t i = 0; i < (uint32_t)MATCH_PLAYERS; i++)
         *MATCH_getPlayer(i) = MatchPlayer{};
     *team = savedTeam;
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> g_log;
+
+void keepLine(const char *line)
+{
+    g_log.push_back(line);
+}
+
+bool logged(const std::string &line)
+{
+    return std::find(g_log.begin(), g_log.end(), line) != g_log.end();
+}
+
+// The director hears the match's events and its log is kept.
+void listenAndLog()
+{
+    CHORE_registerEvents();
+    CHORE_setLogSink(keepLine);
+}
+
+TEST_F(ChoreFlow, APeriodStartsWithItsFadeOrInPracticeWithoutOne)
+{
+    SettingsRecord *settings = SETTINGS_get();
+    int32_t savedMode = SETTINGS_getGameMode(settings);
+    MatchStateBlock &b = *AI_getState();
+    listenAndLog();
+    // Game modes: 2 a friendly, 4 practice, 1 the self-running match.
+    const struct {
+        const char *what;
+        int32_t gameMode;
+        uint32_t period, periodKind;
+        const char *fadeOut; // the log's fade-out line, null: no fade
+        bool cut, practiceCamera, cycle, scores;
+    } cases[] = {
+        {"the first period", 2, 0, 0, "fade kind 0 time 0 out", false, false, false, true},
+        {"the second period", 2, 1, 0, "fade kind 1 time 0 out", true, false, false, true},
+        {"a shoot-out", 2, 4, PERIODKIND_SHOOTOUT, "fade kind 1 time 0 out", true, false, false, false},
+        {"practice", 4, 0, 0, nullptr, false, true, false, true},
+        {"the self-running match", 1, 0, 0, "fade kind 0 time 0 out", false, false, true, true},
+    };
+    for (const auto &c : cases) {
+        g_raised.clear();
+        g_log.clear();
+        SETTINGS_setGameMode(settings, c.gameMode);
+        b.periodIndex = c.period;
+        b.periodKind = c.periodKind;
+        ChoreState &s = *CHORE_state();
+        s.flags = CF_HOLD; // what the last period left is cleared
+        s.ceremonyWanted = 1;
+        EVENT_raise(50, nullptr);
+        EXPECT_EQ(s.flags & CF_HOLD, 0u) << c.what;
+        EXPECT_EQ(s.ceremonyWanted, 0u) << c.what;
+        EXPECT_EQ(s.ceremonyTeam, 2) << c.what;
+        ASSERT_GE(s.sequenceCount, 1) << c.what;
+        EXPECT_EQ(s.stack[0].id, SEQ_PANELS) << c.what;
+        const Raised *start = find(125);
+        ASSERT_NE(start, nullptr) << c.what;
+        EXPECT_EQ(start->words[0], 1) << c.what;
+        EXPECT_EQ(logged("camera 18 forced 1"), c.practiceCamera) << c.what;
+        EXPECT_EQ(find(142) != nullptr, c.cut) << c.what;
+        EXPECT_EQ(CHORE_find(SEQ_CYCLE) != nullptr, c.cycle) << c.what;
+        EXPECT_EQ((s.present & (PF_SCORES | PF_POSSESSION)) != 0, c.scores) << c.what;
+        if (c.fadeOut) {
+            EXPECT_TRUE(logged(c.fadeOut)) << c.what;
+            EXPECT_NE(CHORE_find(SEQ_FADE), nullptr) << c.what;
+            EXPECT_NE(s.flags & CF_FIRSTKICKOFF, 0u) << c.what;
+        } else {
+            EXPECT_EQ(CHORE_find(SEQ_FADE), nullptr) << c.what;
+            EXPECT_EQ(s.flags & (CF_NOSKIP | CF_SCENERUNS), 0u) << c.what;
+            EXPECT_EQ(s.flags & (CF_RESTARTAFTER | CF_REPOSITION), CF_RESTARTAFTER | CF_REPOSITION) << c.what;
+        }
+        CHORE_shutdown();
+        ASSERT_EQ(CHORE_init(nullptr, 0, 0), 1u);
+    }
+    CHORE_setLogSink(nullptr);
+    b.periodIndex = 0;
+    b.periodKind = 0;
+    SETTINGS_setGameMode(settings, savedMode);
+}
+
+TEST_F(ChoreFlow, TheCompetitionsWordsDecideTheLateCeremonyAndTheFirstTeamPanel)
+{
+    SettingsRecord *settings = SETTINGS_get();
+    int32_t savedMode = SETTINGS_getGameMode(settings);
+    MatchStateBlock &b = *AI_getState();
+    // Game modes of competition matches: 8 kind 0, 10 kind 2, 7 kind 1.
+    const struct {
+        const char *what;
+        int32_t gameMode, stage;
+        uint32_t winner;
+        uint32_t words[2][3]; // A, B, C of each side
+        uint32_t users0, users1;
+        uint32_t wanted;
+        int32_t team;
+    } cases[] = {
+        {"a kind the words do not decide", 7, 5, 0, {{0, 1, 0}, {0, 1, 0}}, 1, 0, 0, 2},
+        {"before the late stages", 8, 4, 0, {{0, 1, 0}, {0, 1, 0}}, 1, 0, 0, 2},
+        {"a side without word B", 8, 5, 0, {{0, 1, 0}, {0, 0, 0}}, 1, 0, 0, 2},
+        {"side 0 wins, its word A clear", 8, 5, 0, {{0, 1, 0}, {0, 1, 0}}, 1, 0, 1, 0},
+        {"side 0 wins without a user", 8, 5, 0, {{0, 1, 0}, {0, 1, 0}}, 0, 1, 0, 0},
+        {"side 1 wins, its word A set", 10, 6, 1, {{0, 1, 0}, {1, 1, 0}}, 0, 1, 0, 2},
+        {"side 1 wins, its word A clear", 10, 6, 1, {{1, 1, 0}, {0, 1, 0}}, 0, 1, 1, 1},
+        {"no winner: side 0's word C clear", 8, 5, 2, {{0, 1, 0}, {0, 1, 0}}, 1, 1, 1, 0},
+        {"no winner: side 1's word C only", 8, 5, 2, {{0, 1, 1}, {0, 1, 0}}, 0, 1, 1, 1},
+    };
+    CHORE_setLogSink(keepLine);
+    for (const auto &c : cases) {
+        g_log.clear();
+        ChoreState &s = undecided();
+        SETTINGS_setGameMode(settings, c.gameMode);
+        SETTINGS_setCompetitionType(settings, 0);
+        SETTINGS_setCompetitionStage(settings, c.stage);
+        SETTINGS_setRoundKind(settings, 0);
+        SETTINGS_setLegKind(settings, 0);
+        b.phase = PHASE_WON;
+        b.resultTeam = c.winner;
+        for (int32_t side = 0; side < 2; side++)
+            std::memcpy(MSETUP_getSide(side)->ceremony, c.words[side], sizeof c.words[side]);
+        MATCH_getTeam(0)->userControllers = c.users0;
+        MATCH_getTeam(1)->userControllers = c.users1;
+        CHORE_decideCeremony();
+        EXPECT_EQ(s.ceremonyWanted, c.wanted) << c.what;
+        EXPECT_EQ(s.ceremonyTeam, c.team) << c.what;
+        // The ceremony is announced as it starts.
+        auto start = std::find(g_log.begin(), g_log.end(), "start sequence 14 step 1");
+        ASSERT_EQ(start != g_log.end(), c.wanted == 1) << c.what;
+        if (start != g_log.end()) {
+            EXPECT_TRUE(start != g_log.begin() && start[-1] == "event 125 [0]") << c.what;
+        }
+    }
+    // The first kick-off's team panel: the competition's (1) once either
+    // side's progress word is set, late in a competition only.
+    const struct {
+        int32_t gameMode, stage;
+        uint32_t progress[2];
+        uint32_t kind;
+    } panels[] = {
+        {8, 5, {0, 0}, 2}, {8, 5, {0, 3}, 1}, {10, 7, {1, 0}, 1}, {8, 4, {1, 1}, 2}, {7, 5, {1, 1}, 2},
+    };
+    for (const auto &p : panels) {
+        ChoreState &s = *CHORE_state();
+        SETTINGS_setGameMode(settings, p.gameMode);
+        SETTINGS_setCompetitionStage(settings, p.stage);
+        MSETUP_getSide(0)->progress = p.progress[0];
+        MSETUP_getSide(1)->progress = p.progress[1];
+        b.phase = PHASE_KICKOFF;
+        s.flags = CF_FIRSTKICKOFF;
+        s.present = PF_TEAMPANEL;
+        s.requestCount = 0;
+        CHORE_queueRestartPanels();
+        ASSERT_GE(s.requestCount, 1) << p.gameMode << " " << p.stage;
+        EXPECT_EQ(s.queue[0].kind, p.kind) << p.gameMode << " " << p.stage << " " << p.progress[1];
+    }
+    CHORE_setLogSink(nullptr);
+    MSETUP_clearSides();
+    MATCH_getTeam(0)->userControllers = MATCH_getTeam(1)->userControllers = 0;
+    SETTINGS_setGameMode(settings, savedMode);
+    SETTINGS_setCompetitionStage(settings, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChoreFlow, ACardStoppageQueuesItsPanelAndWithoutAScenePlaysOnFromThePlace)
+{
+    MatchStateBlock &b = *AI_getState();
+    RefereeIncident &incident = *REF_getIncident();
+    RefereeIncident saved = incident;
+    listenAndLog();
+    const struct {
+        const char *what;
+        uint32_t card, inOwnBox;
+        const char *request; // the panel queued, null none
+        uint32_t present;
+        bool sceneAsked;
+    } cases[] = {
+        {"a foul without a card", 0, 0, nullptr, 0, false},
+        {"a foul in the own box", 0, 1, nullptr, 0, true},
+        {"a booking", 1, 0, "request 9 7", PF_YELLOW, true},
+        {"a sending-off", 2, 0, "request 10 7", PF_RED, true},
+    };
+    for (const auto &c : cases) {
+        g_log.clear();
+        ChoreState &s = undecided();
+        s.present = 0;
+        b.phase = PHASE_CARD;
+        incident = RefereeIncident{};
+        incident.card = c.card;
+        incident.inOwnBox = c.inOwnBox;
+        incident.offender = MATCH_getPlayer(7);
+        EVENT_raise(122, nullptr);
+        EXPECT_EQ(logged("scene 10 mode 0 -> -1"), c.sceneAsked) << c.what;
+        if (c.request) {
+            EXPECT_TRUE(logged(c.request)) << c.what;
+        }
+        EXPECT_EQ(s.present & (PF_YELLOW | PF_RED), c.present) << c.what;
+        // No scene was found: play restarts from the place behind the fade.
+        EXPECT_EQ(s.flags & (CF_REPOSITION | CF_RESTARTAFTER | CF_RECORDPAUSED),
+                  CF_REPOSITION | CF_RESTARTAFTER | CF_RECORDPAUSED)
+            << c.what;
+        EXPECT_NE(CHORE_find(SEQ_FADE), nullptr) << c.what;
+        CHORE_shutdown();
+        ASSERT_EQ(CHORE_init(nullptr, 0, 0), 1u);
+    }
+    CHORE_setLogSink(nullptr);
+    incident = saved;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChoreFlow, APeriodsEndHoldsTheEndAndShowsTheFullStatistics)
+{
+    SettingsRecord *settings = SETTINGS_get();
+    int32_t savedMode = SETTINGS_getGameMode(settings);
+    MatchStateBlock &b = *AI_getState();
+    MatchStats &stats = *STATS_get();
+    MatchStats savedStats = stats;
+    listenAndLog();
+    SETTINGS_setGameMode(settings, 2); // a friendly: match type 0
+    const struct {
+        const char *what;
+        uint32_t phase, period, periodFlags;
+        uint32_t goals[2];
+        const char *scene;
+        int32_t announced; // event 125's value
+        bool endCamera, decision;
+    } cases[] = {
+        {"half time", PHASE_NEXT_PERIOD, 0, PERIOD_DECIDED, {0, 0}, "scene 14 mode 2 -> -1", 2, false, false},
+        {"a win at the final whistle", PHASE_WON, 1, PERIOD_DECIDED | PERIOD_FINAL, {1, 0}, "scene 16 mode 2 -> -1",
+         0, true, false},
+        {"level after the second half", PHASE_DRAWN, 1, PERIOD_DECIDED, {1, 1}, "scene 15 mode 2 -> -1", 2, false,
+         true},
+    };
+    for (const auto &c : cases) {
+        g_log.clear();
+        g_raised.clear();
+        undecided();
+        b.phase = c.phase;
+        b.periodIndex = c.period;
+        b.periodFlags = c.periodFlags;
+        b.periodKind = 0;
+        stats.goals[0] = c.goals[0];
+        stats.goals[1] = c.goals[1];
+        // The referee's end of the period: the ceremony is decided (none
+        // here), then the stoppage.
+        EVENT_raise(137, nullptr);
+        EXPECT_TRUE(logged(c.scene)) << c.what;
+        const Raised *announced = find(125);
+        ASSERT_NE(announced, nullptr) << c.what;
+        EXPECT_EQ(announced->words[0], c.announced) << c.what;
+        for (int32_t frame = 0; frame < 500 && !logged("remove sequence 13 step 13") &&
+                                !(CHORE_state()->flags & CF_HOLD);
+             frame++)
+            CHORE_update();
+        EXPECT_TRUE(logged("start sequence 13 step 1")) << c.what;
+        EXPECT_EQ(logged("camera 18 forced 1"), c.endCamera) << c.what;
+        EXPECT_EQ(find(130) != nullptr, c.decision) << c.what;
+        if (c.decision) {
+            EXPECT_NE(CHORE_state()->flags & CF_HOLD, 0u) << "the match waits for its decision";
+        } else {
+            EXPECT_TRUE(logged("referee request 0")) << c.what;
+            EXPECT_TRUE(logged("request 25 0")) << "the full statistics, " << c.what;
+        }
+        CHORE_shutdown();
+        ASSERT_EQ(CHORE_init(nullptr, 0, 0), 1u);
+    }
+    CHORE_setLogSink(nullptr);
+    stats = savedStats;
+    b.phase = 0;
+    b.periodIndex = 0;
+    b.periodFlags = 0;
+    SETTINGS_setGameMode(settings, savedMode);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChoreFlow, AGoalWithoutASceneIsReplayedWhenTheOptionIsOn)
+{
+    MatchStateBlock &b = *AI_getState();
+    listenAndLog();
+    const struct {
+        const char *what;
+        int32_t option;
+        uint32_t periodKind;
+        bool replay;
+    } cases[] = {
+        {"the option on", 1, 0, true},
+        {"the option off", 0, 0, false},
+        {"a shoot-out's goal", 1, PERIODKIND_SHOOTOUT, false},
+    };
+    for (const auto &c : cases) {
+        g_log.clear();
+        g_raised.clear();
+        ChoreState &s = undecided();
+        s.choreoOption = c.option;
+        b.phase = PHASE_GOAL;
+        b.periodFlags = 0;
+        b.periodKind = c.periodKind;
+        EVENT_raise(122, nullptr);
+        EXPECT_TRUE(c.periodKind == PERIODKIND_SHOOTOUT || logged("scene 13 mode 0 -> -1")) << c.what;
+        EXPECT_EQ((s.flags & CF_REPLAYWANTED) != 0, c.replay) << c.what;
+        // A replay records on until it starts; either way play restarts
+        // from the kick-off behind the fade.
+        EXPECT_EQ((s.flags & CF_RECORDPAUSED) == 0, c.replay) << c.what;
+        EXPECT_NE(s.flags & CF_REPOSITION, 0u) << c.what;
+        for (int32_t frame = 0; frame < 200 && !logged("start sequence 12 step 1"); frame++)
+            CHORE_update();
+        EXPECT_EQ(logged("start sequence 12 step 1"), c.replay) << "the replay after the fade-out, " << c.what;
+        CHORE_shutdown();
+        ASSERT_EQ(CHORE_init(nullptr, 0, 0), 1u);
+    }
+    CHORE_setLogSink(nullptr);
+    b.phase = 0;
+    b.periodKind = 0;
 }
 
 } // namespace
