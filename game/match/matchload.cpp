@@ -120,6 +120,9 @@ void MATCH_load()
     KVDB_clearTables();
     KVDB_resetStats();
     LANG_loadDatabaseFiles(language);
+    // The match's font manager starts empty: the panels and labels over the
+    // picture write in the language's own fonts.
+    FEDRAW_loadLanguageFonts(language);
     KIT_loadTypeTable();
     // Until the front end's team selection builds the sides, it builds them
     // here from the database just loaded.

@@ -32,6 +32,7 @@
 //   setplays [FOLDER [OUT]]              the set plays' archive "stplay.dti"
 //   strength-table SOURCES OUT           the competitions' strength table
 //                                        (C++), a step of the build
+//   popups [FOLDER [OUT]]                the popup archive "popups.big"
 #include "tools/zantdata/commands.h"
 
 #include "engine/file/big.h"
@@ -63,6 +64,7 @@
 #include "tools/zantdata/pack_writer.h"
 #include "tools/zantdata/padconfig_command.h"
 #include "tools/zantdata/strength_command.h"
+#include "tools/zantdata/popups/popups_writer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -96,6 +98,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata formation-table SOURCE OUT\n"
                                    "       zantdata setplays [FOLDER [OUT]]\n"
                                    "       zantdata strength-table SOURCES OUT\n"
+                                   "       zantdata popups [FOLDER [OUT]]\n"
                                    "Every input is a regular file of at most 256 MB.\n";
 
 using Bytes = std::vector<uint8_t>;
@@ -227,6 +230,7 @@ constexpr Command kCommands[] = {
     {"formation", FORMW_command},
     {"camera", CAMW_command},
     {"camrep", CAMREPW_command},
+    {"popups", POPW_command},
     {"y3d", Y3DW_command},
     {"formation-table", FORMW_tableCommand},
     {"setplays", SETPLAYW_command},

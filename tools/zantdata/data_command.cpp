@@ -9,6 +9,7 @@
 #include "tools/zantdata/audio/speech_data.h"
 #include "tools/zantdata/camera_writer.h"
 #include "tools/zantdata/chore/camrep_writer.h"
+#include "tools/zantdata/popups/popups_writer.h"
 #include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/db_command.h"
@@ -54,6 +55,7 @@ const DataWriter kDataWriters[] = {
     {"render parameters (data\\enviro\\rparms.txt)", RPARMSW_writeinstall},
     {"camera data (data\\cmn\\be\\camera.dat)", CAMW_writeInstall},
     {"replay scripts and scenes (data\\cmn\\be\\camrep.dat)", CAMREPW_writeInstall},
+    {"popup layouts (data\\popups\\popups.big)", POPW_writeInstall},
     {"players, pitch and ball (data\\player, data\\enviro)", PLAYERS_writeInstall},
     {"stadia, nets and pitch-side objects (data\\enviro)", SCENERY_writeInstall},
     {"sound banks and archives (data\\audio\\sndmisc)", AUDW_writeinstall},

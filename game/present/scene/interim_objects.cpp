@@ -1,7 +1,6 @@
-// INTERIM scene objects: the sideline props and flares, the power gauge,
-// radar, indicators and markers, the popup panels, the HUD overlays and the
-// rain are not built yet, so each of their steps does nothing. Each
-// object's issue replaces its functions here with its own module.
+// INTERIM scene objects: the sideline props and flares and the rain are not
+// built yet, so each of their steps does nothing. Each object's issue replaces its functions here
+// with its own module.
 #include "game/present/scene/sceneobjects.h"
 
 void PROPS_initNames() {}
@@ -9,23 +8,6 @@ void PROPS_load() {}
 void PROPS_updatePoles() {}
 void PROPS_free() {}
 void FLARE_drawAll() {}
-void ICON_load() {}
-void ICON_buildRemaps() {}
-void GAUGE_init() {}
-void GAUGE_initColours() {}
-void RADAR_init() {}
-void RADAR_draw() {}
-void MARKER_init() {}
-void MARKER_draw() {}
-void POPUP_drawCurrent() {}
-void WORLD_initReplayLogo() {}
-void WORLD_initClock() {}
-void WORLD_initLabels() {}
-void WORLD_drawClock() {}
-void WORLD_drawLabels() {}
-void WORLD_drawTeamCaptions() {}
-void WORLD_drawReplayLogo() {}
-void WORLD_drawBlinkCaption() {}
 void WEATHER_init() {}
 void WEATHER_update() {}
 void WEATHER_free() {}

@@ -103,6 +103,9 @@ TEST_P(WorldFrame, CubesShowTheirOwnSlotsUnderAHalfFade)
     MatchSceneDescription *scene = WORLD_sceneDescription();
     *scene = MatchSceneDescription{};
     scene->fieldOfView = 0.5f;
+    // No tactic or set-play label up, as the match's own update leaves it.
+    scene->teamTactic[0] = scene->teamTactic[1] = 3;
+    scene->shownSetPlay[0] = scene->shownSetPlay[1] = -1;
     WORLD_setDetailLevel(100);
     WORLD_load();
     R3D_getLayer(0)->preDraw = nullptr; // no sky: the cubes stand on the cleared page

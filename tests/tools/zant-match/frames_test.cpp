@@ -4,7 +4,7 @@
 // surroundings at the kick-off by day and at night in rain; the boards
 // hidden at a low detail level; a shot into the net, as it strikes, and 10
 // and 40 frames later as the net bulges and settles; a replay at half speed;
-// the fade after a goal and its action replay.
+// the fade after a goal and its action replay, and the panel after it.
 #include "tools/imageio/imageio.h"
 #include "tools/zant-match/runner.h"
 #include "tools/zant-match/scenario.h"
@@ -50,6 +50,8 @@ const FrameCase kFrames[] = {
     // the replay at the half speed of its script 100 frames in.
     {"goal_fade", 2539, 0, 0, 0, -1, nullptr, 0, 0x10000, 20, 2, 0},
     {"goal_replay_slow", 2562, 0, 0, 0, -1, nullptr, 0, 0x10000, 20, 2, 100},
+    // The score panel the director sends in after that replay, shown.
+    {"goal_panel", 2640, 0, 0, 0, -1, nullptr, 0, 0x10000, 20, 2, 0},
 };
 
 std::vector<ScenarioLine> scenario(const char *name)

@@ -604,6 +604,15 @@ bool attachesCamrep(const Bytes &seed)
     return CHORE_readData(seed.data(), (uint32_t)seed.size(), &data, &reason) != 0;
 }
 
+// Every layout id's two entries found in a sound archive.
+bool holdsPopups(const Bytes &seed)
+{
+    if (BIG_check(seed.data(), seed.size(), seed.size()) != 0)
+        return false;
+    uint32_t offset = 0, size = 0;
+    return BIG_findentry(seed.data(), seed.size(), seed.size(), "pugoal.vis", 0, &offset, &size) != nullptr;
+}
+
 bool attachesCamera(const Bytes &seed)
 {
     Bytes bytes = seed;
@@ -958,6 +967,7 @@ const std::map<std::string, Folder> &folders()
         {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
         {"camera", {attachesCamera, {"cut.dat"}}},
         {"camrep", {attachesCamrep, {"cut.dat"}}},
+        {"popups", {holdsPopups, {"cut.big"}}},
         {"font", {makesFont, {}}},
         {"tourncup", {buildsUserCup, {"refused.bin"}}},
         {"tournseason", {startsCup, {"rated.bin"}}},

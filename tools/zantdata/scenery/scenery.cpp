@@ -7,6 +7,7 @@
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/scenefiles.h"
 #include "tools/zantdata/scenery/nets.h"
+#include "tools/zantdata/scenery/overlay_shapes.h"
 #include "tools/zantdata/scenery/props.h"
 #include "tools/zantdata/scenery/sponsors.h"
 #include "tools/zantdata/scenery/stadia.h"
@@ -106,6 +107,9 @@ bool SCENERY_write(const std::string &stadiaText, const std::string &sponsorText
     if (!PROPS_cornerFlagAnimation(&flutter, error) || !STADIA_crowdAnimation(&crowd, error))
         return false;
     std::vector<FshShape> misc = PROPS_miscShapes();
+    for (FshShape &shape : OVERLAYS_miscShapes())
+        misc.push_back(std::move(shape));
+    std::vector<FshShape> indicators = OVERLAYS_indicatorShapes();
     for (const char *t : kTrophies)
         if (!SCENEF_writeRav(folder + "/" + t + ".rav", PROPS_trophy(t), error) ||
             !shapes(folder + "/" + t, PROPS_trophyShapes(t), error))
@@ -115,7 +119,8 @@ bool SCENERY_write(const std::string &stadiaText, const std::string &sponsorText
     // The 8-bit misc files hold the same pictures until the 8-bit path is drawn.
     return SCENEF_writeRav(folder + "/net.rav", NETS_model(), error) &&
            SCENEF_writeRav(folder + "/netp.rav", NETS_bars(), error) && shapes(folder + "/misc16", misc, error) &&
-           shapes(folder + "/misc8", misc, error) && shapes(folder + "/pitln01", PROPS_lineShapes(), error, true) &&
+           shapes(folder + "/misc8", misc, error) && shapes(folder + "/indic16", indicators, error) &&
+           shapes(folder + "/indic8", indicators, error) && shapes(folder + "/indic", indicators, error) && shapes(folder + "/pitln01", PROPS_lineShapes(), error, true) &&
            SCENEF_writeRav(folder + "/crnrflag.rav", PROPS_cornerFlag(), error) &&
            writeBytes(folder + "/crnrflag.txb", flutter, error) &&
            SCENEF_writeRav(folder + "/kickarrw.rav", PROPS_arrow(), error) &&

@@ -79,6 +79,9 @@ protected:
         EVENT_reset();
         *WORLD_sceneDescription() = MatchSceneDescription{};
         WORLD_sceneDescription()->fieldOfView = 0.8f;
+        // No tactic or set-play label up, as the match's own update leaves it.
+        WORLD_sceneDescription()->teamTactic[0] = WORLD_sceneDescription()->teamTactic[1] = 3;
+        WORLD_sceneDescription()->shownSetPlay[0] = WORLD_sceneDescription()->shownSetPlay[1] = -1;
         WORLD_sceneDescription()->cameraPosition[2] = -100.0f;
         stub_.clearlog();
     }
