@@ -162,7 +162,9 @@ void CLOTH_step(NetCloth *c, float)
     for (int32_t i = 0; i < c->rows * c->columns; i++) {
         for (int j = 0; j < 3; j++) {
             float half = (c->startPositions[i][j] - c->positions[i][j]) * 0.5f;
-            half = half > 127.0f ? 127.0f : half < -128.0f ? -128.0f : half;
+            // A net file's numbers can make a position no number at all; it
+            // has no offset to record (converting it would be undefined).
+            half = half > 127.0f ? 127.0f : half < -128.0f ? -128.0f : half == half ? half : 0.0f;
             c->replayOffsets[3 * i + j] = (int8_t)(int32_t)half; // the cast truncates towards zero
         }
     }

@@ -178,7 +178,7 @@ TEST(NetCloth, ReplayOffsetsHalveAndClampTheDisplacement)
 {
     const struct {
         float displacement, shown;
-    } cases[] = {{-300, -254}, {300, 256}, {-3, -2}, {3, 2}, {0, 0}};
+    } cases[] = {{-300, -254}, {300, 256}, {-3, -2}, {3, 2}, {0, 0}, {std::nanf(""), 0}};
     for (const auto &c : cases) {
         Cloth t;
         int32_t i = t.node(0, 0); // fixed: the step leaves it where it is put
