@@ -15,6 +15,7 @@
 #include "game/fe/res/feres.h"
 #include "game/fe/zone/zone.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -364,13 +365,16 @@ int32_t FEDRAW_applyDrawOffset(int32_t *x, int32_t *y)
 
 void FEDRAW_setClip(float x0, float y0, float x1, float y1)
 {
-    WINDOW_setclip(FEDRAW_round(x0 + g_layer.offsetx), FEDRAW_round(y0 + g_layer.offsety),
-                   FEDRAW_round(x1 + g_layer.offsetx), FEDRAW_round(y1 + g_layer.offsety));
+    const int32_t l = FEDRAW_round(x0 + g_layer.offsetx), t = FEDRAW_round(y0 + g_layer.offsety);
+    const int32_t r = FEDRAW_round(x1 + g_layer.offsetx), b = FEDRAW_round(y1 + g_layer.offsety);
+    WINDOW_setclip(l, t, r, b);
+    FM_setClip((float)l, (float)t, (float)r, (float)b);
 }
 
 void FEDRAW_resetClip()
 {
     WINDOW_resetclip();
+    FM_resetClip();
 }
 
 void FEDRAW_markDirty(float x, float y, float w, float h)

@@ -47,6 +47,9 @@ struct FontManager {
     uint32_t colour = 0;
     PathSettings paths[2] = {};
     uint32_t clock = 0;
+    // The clip texts are cut to; unset, the whole display.
+    bool clipped = false;
+    float clip[4] = {};
 };
 FontManager g_fm;
 
@@ -252,7 +255,24 @@ void FM_drawText(float x, float y, const char16_t *text)
     if (!font || !text)
         return;
     const PathSettings *s = settings(g_fm.path);
+    // The driver's path cuts glyphs only to the font's own clip: an object
+    // redrawn inside a rectangle must not print its whole text over itself.
+    if (g_fm.clipped)
+        FONT_setclip(font, g_fm.clip[0], g_fm.clip[1], g_fm.clip[2] - g_fm.clip[0], g_fm.clip[3] - g_fm.clip[1]);
+    else
+        FONT_setclip(font, 0.0f, 0.0f, (float)DISPLAY_width(), (float)DISPLAY_height());
     FONT_print(font, x + s->x, y + s->y, text);
+}
+
+void FM_setClip(float x0, float y0, float x1, float y1)
+{
+    g_fm.clipped = true;
+    g_fm.clip[0] = x0, g_fm.clip[1] = y0, g_fm.clip[2] = x1, g_fm.clip[3] = y1;
+}
+
+void FM_resetClip()
+{
+    g_fm.clipped = false;
 }
 
 void FM_measureText(const char16_t *text, float *left, float *top, float *width, float *height)

@@ -27,6 +27,10 @@ void FM_setPath(int32_t path);
 void FM_setFont(int32_t index);
 void FM_setColour(uint32_t argb);
 void FM_drawText(float x, float y, const char16_t *text);
+// The rectangle (display pixels, right and bottom exclusive) texts are cut
+// to, as the drawing layer clips everything else; reset: the whole display.
+void FM_setClip(float x0, float y0, float x1, float y1);
+void FM_resetClip();
 void FM_measureText(const char16_t *text, float *left, float *top, float *width, float *height);
 FmMesh *FM_mesh(float x, float y, const char16_t *text);
 void FM_drawMesh(float x, float y, FmMesh *mesh);

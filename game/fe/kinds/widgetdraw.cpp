@@ -26,11 +26,19 @@ float alignOffset(float width, float used, int32_t align)
     return 0.0f;
 }
 
+// The rectangle of the redraw in progress (283), which a text line's own
+// box must stay inside; none during a whole draw.
+bool g_inRect = false;
+FeRect g_rect{};
+
 } // namespace
 
 bool WIDGET_beginDraw(FrontEndObject *object, int32_t message, intptr_t a, bool always)
 {
     const FeRect *rect = message == OMSG_OVERLAP ? reinterpret_cast<const FeRect *>(a) : nullptr;
+    g_inRect = rect != nullptr;
+    if (rect)
+        g_rect = *rect;
     int32_t state = FEDRAW_buttonState(object, rect ? &rect->x0 : nullptr);
     if (state == 3 || (!rect && state == 0 && !always))
         return false;
@@ -49,6 +57,7 @@ bool WIDGET_beginDraw(FrontEndObject *object, int32_t message, intptr_t a, bool 
 
 void WIDGET_endDraw()
 {
+    g_inRect = false;
     FEDRAW_resetClip();
 }
 
@@ -81,7 +90,15 @@ void WIDGET_drawTextLine(const char16_t *text, float x, float y, float width, in
     FEDRAW_measureText(text, &left, &top, &w, &h);
     float box = (float)(w + TEXT_BOXEXTRA);
     float tx = x + alignOffset(width, box, align);
-    FEDRAW_setClip(tx, y, tx + (float)left + box, y + (float)top + (float)h);
+    // Cut to its box, and when redrawn inside a rectangle to that as well:
+    // the box alone let a text redrawn inside a small rectangle print its
+    // whole self again over what lay beneath, thickening it frame by frame.
+    float x0 = tx, y0 = y, x1 = tx + (float)left + box, y1 = y + (float)top + (float)h;
+    if (g_inRect) {
+        x0 = std::max(x0, g_rect.x0), y0 = std::max(y0, g_rect.y0);
+        x1 = std::max(x0, std::min(x1, g_rect.x1)), y1 = std::max(y0, std::min(y1, g_rect.y1));
+    }
+    FEDRAW_setClip(x0, y0, x1, y1);
     FEDRAW_drawText(text, tx, y);
     FEDRAW_markDirty(tx, y, (float)left + box, (float)top + (float)h);
 }

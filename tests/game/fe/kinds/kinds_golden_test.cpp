@@ -411,6 +411,21 @@ TEST_F(KindsGolden, StaticTextsAlignInTheirWidthAndWrapIntoLines)
         bands += wrap.rows[i] != wrap.rows[i - 1] + 1;
     EXPECT_GE(bands, 3);
     EXPECT_GE(wrap.rows.back() - wrap.rows.front(), 2 * (height + 2) - height);
+
+    // Redrawn inside a rectangle (what lies over it changed) a text draws
+    // only there: blanking its area and asking for a corner back leaves the
+    // rest blank.
+    FrontEndObject *centre = find("CENT");
+    FEDRAW_beginFrame();
+    FEDRAW_fillBox(100, 100, 400, 40, backdrop, backdrop, backdrop, backdrop);
+    const FeRect corner{100, 100, starts[1] + 8, 140};
+    FEOBJ_send(centre, OMSG_OVERLAP, (intptr_t)&corner, 0);
+    FEDRAW_endFrame();
+    Window *s = FEDRAW_surface();
+    Picture redrawn = IMAGEIO_picture({s->pixels, s->width, s->height, s->pitch, IMAGEIO_RGB565, nullptr});
+    Ink part = inkIn(redrawn, 100, 140, backdrop);
+    ASSERT_GE(part.left, 0) << "the corner is drawn";
+    EXPECT_LT(part.right, (int32_t)corner.x1) << "nothing past the rectangle";
 }
 
 } // namespace
