@@ -314,10 +314,16 @@ int32_t SND_allocvoices(int32_t count, int32_t priority, int32_t *handle, int32_
         return SND_ERR_NOROOM;
     int32_t head = list[0];
     int32_t newhandle = head + (int32_t)g_voices.generation;
+    // Every stop first: a voice marked taken while it still carries its old
+    // handle and layer id (a held layer head does) would be stopped and
+    // freed again by the stop of a later chosen voice's sound.
     for (int32_t k = 0; k < n; k++) {
-        SoundVoice &v = lib()->voices[list[k]];
+        const SoundVoice &v = lib()->voices[list[k]];
         if (v.state == SND_VOICE_PLAYING)
             stopsound(v.handle != -1 ? v.handle : lib()->voices[v.owner].handle);
+    }
+    for (int32_t k = 0; k < n; k++) {
+        SoundVoice &v = lib()->voices[list[k]];
         v.state = SND_VOICE_PLAYING;
         v.priority = (uint8_t)priority;
         v.stamp = lib()->tickcount;

@@ -180,6 +180,35 @@ TEST_F(BankPlay, AChannelRunningOutFirstLeavesTheRestOfTheSoundInReach)
     }
 }
 
+// A new sound that steals the held head of a layered sound and then a
+// voice of one of its playing layers: stopping that layer's sound must not
+// reach the voice already taken, or the new sound's head would be free
+// while its channels mix, beyond any stop or unload.
+TEST_F(BankPlay, StealingAHeldLayerHeadAndItsGroupLeavesTheNewSoundInReach)
+{
+    ASSERT_EQ(start([](SoundOptions &o) { o.voices = 3; }), 0);
+    Samples level(4000, 8000);
+    BankLayer looping = pcmlayer({level, level}, {BANKW_value(6, 50), BANKW_value(134, 0), BANKW_value(135, 3999)});
+    BankLayer brief = pcmlayer({Samples(64, 8000)}, {BANKW_value(6, 10)});
+    BankLayer stereo = pcmlayer({level, level}, {BANKW_value(6, 50)});
+    int32_t bank = registerbank(bankof({{looping, brief}, {stereo}}));
+    int32_t layered = play(bank, 0);
+    ASSERT_GE(layered, 0);
+    run(441);
+    ASSERT_EQ(SND_voice(layered & 255)->state, SND_VOICE_HELD) << "the brief last layer ended, its head held";
+    int32_t stealer = play(bank, 1);
+    ASSERT_GE(stealer, 0);
+    EXPECT_EQ(stealer & 255, layered & 255) << "the held head, of the lowest priority, is taken first";
+    EXPECT_EQ(SND_voice(stealer & 255)->state, SND_VOICE_PLAYING);
+    run(441);
+    SND_stopall();
+    EXPECT_EQ(SND_bankunload(bank), 0);
+    for (int32_t i = 0; i < SND_options()->voices; i++) {
+        EXPECT_EQ(SND_mixchannel(i)->state, SND_MIX_FREE) << "mix channel " << i;
+        EXPECT_EQ(SND_voice(i)->state, SND_VOICE_FREE) << "voice " << i;
+    }
+}
+
 TEST_F(BankPlay, RequestsAreCheckedAgainstTheBankAndTheLayers)
 {
     ASSERT_EQ(start(), 0);
