@@ -6,6 +6,8 @@
 #include "engine/debug/print.h"
 #include "game/audio/snd/snd.h"
 #include "game/audio/snd/sndbank.h"
+#include "game/audio/snd/sndmix.h"
+#include "game/audio/snd/sndvoice.h"
 #include "platform/audio/memory/sndmem.h"
 
 #include <cstddef>
@@ -76,5 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     SND_stopall();
     require(SND_bankunload(bank) == 0);
+    // Once unloaded nothing may still mix from the bank's bytes, which the
+    // caller is now free to release.
+    for (int32_t c = 0; c < SND_MOSTVOICES; c++)
+        require(!SND_mixchannel(c) || SND_mixchannel(c)->state == SND_MIX_FREE);
     return 0;
 }

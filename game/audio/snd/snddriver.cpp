@@ -48,7 +48,7 @@ void shutdownatexit()
 
 void endofchannel(int32_t channel)
 {
-    SND_freevoice(channel);
+    SND_endchannel(channel);
 }
 
 void resetcursors(int32_t rate)

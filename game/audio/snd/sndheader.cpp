@@ -241,6 +241,12 @@ int64_t SND_channelbytes(int32_t format, uint32_t length)
     }
 }
 
+int32_t SND_channelroom(const SampleHeader *header, int32_t c, int32_t bankbytes)
+{
+    uint32_t offset = header->channeloffset[c];
+    return bankbytes > 0 && offset <= (uint32_t)bankbytes ? bankbytes - (int32_t)offset : 0;
+}
+
 const char *SND_checkheader(const SampleHeader *h, const uint8_t *base, const uint8_t *end)
 {
     if (h->outside)
@@ -289,7 +295,7 @@ int32_t SND_headerregister(const SampleHeader *header, const uint8_t *bankbase, 
             continue;
         int32_t entry = SND_hwbuffercreate(bankbase + header->channeloffset[0], (int32_t)header->length,
                                            header->loopstart, header->loopend, header->samplerate, header->format,
-                                           bankbytes - (int32_t)header->channeloffset[0]);
+                                           SND_channelroom(header, 0, bankbytes));
         if (entry && !SND_keyregister(key, entry))
             SND_hwbufferrelease(entry);
     }

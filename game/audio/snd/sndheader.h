@@ -103,6 +103,10 @@ int32_t SND_nextvoicekind(int32_t *cursor, const SampleHeader *header);
 // format whose size cannot be told from its length (its decoder bounds it).
 int64_t SND_channelbytes(int32_t format, uint32_t length);
 
+// Bytes from channel c's data to the end of a bank of bankbytes; 0 for data
+// said to start past it (a sample of length 0 has its offsets unchecked).
+int32_t SND_channelroom(const SampleHeader *header, int32_t c, int32_t bankbytes);
+
 // Null when the header can be played from the image (base..end), else why
 // not: every table it points at, every channel's data and its loop lie
 // inside, and its counts fit their tables.

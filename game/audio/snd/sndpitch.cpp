@@ -182,7 +182,7 @@ int32_t SND_startsamplevoice(const SampleHeader *h, int32_t kind, const uint8_t 
     start.length = (int32_t)h->length;
     for (int32_t c = 0; c < h->channels && c < 4; c++) {
         start.data[c] = bankbase + h->channeloffset[c];
-        start.databytes[c] = bankbytes - (int32_t)h->channeloffset[c];
+        start.databytes[c] = SND_channelroom(h, c, bankbytes);
         // A table the time-stretch cannot follow leaves the sound unstretched.
         start.periods[c] = SND_stretchcheck(h->periodtable[c], h->periodlength[c]) == 0 ? h->periodtable[c] : nullptr;
         start.angleoffset[c] = h->channelangle[c];

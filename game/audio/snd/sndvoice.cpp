@@ -314,10 +314,16 @@ int32_t SND_allocvoices(int32_t count, int32_t priority, int32_t *handle, int32_
         return SND_ERR_NOROOM;
     int32_t head = list[0];
     int32_t newhandle = head + (int32_t)g_voices.generation;
+    // Every stop first: a voice marked taken while it still carries its old
+    // handle and layer id (a held layer head does) would be stopped and
+    // freed again by the stop of a later chosen voice's sound.
     for (int32_t k = 0; k < n; k++) {
-        SoundVoice &v = lib()->voices[list[k]];
+        const SoundVoice &v = lib()->voices[list[k]];
         if (v.state == SND_VOICE_PLAYING)
             stopsound(v.handle != -1 ? v.handle : lib()->voices[v.owner].handle);
+    }
+    for (int32_t k = 0; k < n; k++) {
+        SoundVoice &v = lib()->voices[list[k]];
         v.state = SND_VOICE_PLAYING;
         v.priority = (uint8_t)priority;
         v.stamp = lib()->tickcount;
@@ -397,6 +403,64 @@ void SND_freevoice(int32_t index)
         }
     }
     release(index);
+}
+
+namespace {
+
+// Whether a channel voice of the head's group other than its own still
+// mixes; a voice since taken by another sound is not the head's.
+bool channelsplaying(int32_t head)
+{
+    const SoundVoice &h = lib()->voices[head];
+    int32_t channels = lib()->mixstates[head].channels;
+    for (int32_t c = 1; c < channels && c < MOST_CHANNELS; c++) {
+        int32_t index = h.channelvoice[c];
+        const SoundVoice &v = lib()->voices[index];
+        const MixChannel *mix = SND_mixchannel(index);
+        if (v.state != SND_VOICE_FREE && v.handle == -1 && v.owner == (uint16_t)head && mix &&
+            mix->state != SND_MIX_FREE)
+            return true;
+    }
+    return false;
+}
+
+// A head still in use whose own channel has ended and that lists index
+// among its channels.
+bool waitinghead(int32_t head, int32_t index)
+{
+    if (head < 0 || head >= total())
+        return false;
+    const SoundVoice &h = lib()->voices[head];
+    const MixChannel *mix = SND_mixchannel(head);
+    if (h.state != SND_VOICE_PLAYING || h.handle == -1 || !mix || mix->state != SND_MIX_FREE)
+        return false;
+    int32_t channels = lib()->mixstates[head].channels;
+    for (int32_t c = 1; c < channels && c < MOST_CHANNELS; c++)
+        if (h.channelvoice[c] == index)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Channels of one sound can run out at different times (each has its own
+// time-stretch table and data). Were the head freed while another channel
+// played on, that channel would answer to no handle: no stop and no bank
+// unload could reach it, and it would go on reading the bank's bytes.
+void SND_endchannel(int32_t index)
+{
+    if (index < 0 || index >= total())
+        return;
+    const SoundVoice &v = lib()->voices[index];
+    if (v.handle != -1) {
+        if (!channelsplaying(index))
+            SND_freevoice(index);
+        return;
+    }
+    int32_t head = v.owner;
+    SND_freevoice(index);
+    if (waitinghead(head, index) && !channelsplaying(head))
+        SND_freevoice(head);
 }
 
 int32_t SND_nextvoice(int32_t head, int32_t cursor)

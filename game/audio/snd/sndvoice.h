@@ -143,6 +143,9 @@ void SND_voicerange(int32_t kind, int32_t *first, int32_t *end);
 int32_t SND_startvoice(int32_t index, const SndVoiceStart *start);
 void SND_stopvoice(int32_t index);
 void SND_freevoice(int32_t index);
+// The mixer's end of a software voice's channel: the sound ends with its
+// last channel, so the head waits for the others.
+void SND_endchannel(int32_t index);
 // The next head of a head's sound after cursor (-1 to begin), or -1.
 int32_t SND_nextvoice(int32_t head, int32_t cursor);
 uint8_t SND_newlayerid();

@@ -937,7 +937,7 @@ const std::map<std::string, Folder> &folders()
         {"resfile", {loadsEntry, {}}},
         {"stream", {streams, {"damaged.bin"}}},
         {"shapefile", {checksShape, {}}},
-        {"bank", {playsBank, {"refused.bnk"}}},
+        {"bank", {playsBank, {"refused.bnk", "farchannel.bnk"}}},
         {"kvdbimage", {checksImage, {"farname.dbi"}}},
         {"kvdbstats", {loadsStats, {}}},
         {"xasource", {holdsXa, {}}},

@@ -334,4 +334,22 @@ TEST(SampleBanks, TheLayoutByteAndTheSampleHeadSayWhereToRead)
     EXPECT_EQ(SND_bankdirectory(cut.data(), (int32_t)cut.size(), &d), 0) << "the directory leaves the image";
 }
 
+// A sample of length 0 has its channel offsets unchecked, so the room after
+// a channel's data is told without letting a far offset overflow.
+TEST(SampleHeaders, TheRoomAfterAChannelsDataNeverGoesNegative)
+{
+    struct Case {
+        uint32_t offset;
+        int32_t bankbytes;
+        int32_t room;
+    } const cases[] = {
+        {12, 567, 555}, {567, 567, 0}, {568, 567, 0}, {0x8000019Cu, 567, 0}, {0xFFFFFFFFu, 567, 0}, {0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SampleHeader h = {};
+        h.channeloffset[1] = c.offset;
+        EXPECT_EQ(SND_channelroom(&h, 1, c.bankbytes), c.room) << c.offset << " of " << c.bankbytes;
+    }
+}
+
 } // namespace

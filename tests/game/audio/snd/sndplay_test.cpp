@@ -129,6 +129,86 @@ TEST_F(BankPlay, LayersSoundTogetherAndStopTogether)
     }
 }
 
+// The channels of one sound can run out one by one (each follows its own
+// time-stretch table and data); the mixer ending one is scripted here.
+// Whichever ends first, the sound answers to its handle until its last
+// channel ends, so a stop or the bank's unload leaves nothing mixing from
+// the bank's bytes, and the voices come free.
+TEST_F(BankPlay, AChannelRunningOutFirstLeavesTheRestOfTheSoundInReach)
+{
+    enum Ending { STOP_ALL, STOP_HANDLE, UNLOAD, RUN_OUT };
+    struct Case {
+        const char *what;
+        int32_t first; // the channel that runs out first: 0 the head's
+        Ending ending;
+    };
+    const Case cases[] = {
+        {"the head's channel first, then stop all and unload", 0, STOP_ALL},
+        {"the head's channel first, then a stop of the handle", 0, STOP_HANDLE},
+        {"the head's channel first, then the unload alone", 0, UNLOAD},
+        {"the head's channel first, then the other runs out too", 0, RUN_OUT},
+        {"the other channel first, then the unload alone", 1, UNLOAD},
+        {"the other channel first, then the head runs out too", 1, RUN_OUT},
+    };
+    ASSERT_EQ(start(), 0);
+    Samples level(4000, 8000);
+    std::vector<uint8_t> image =
+        bankof({{pcmlayer({level, level}, {BANKW_value(134, 0), BANKW_value(135, 3999)})}});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t bank = registerbank(image);
+        int32_t handle = play(bank, 0);
+        ASSERT_GE(handle, 0);
+        run(441);
+        int32_t channel[2] = {SND_voice(handle & 255)->channelvoice[0], SND_voice(handle & 255)->channelvoice[1]};
+        SND_mixendchannel(channel[c.first]);
+        run(441);
+        EXPECT_EQ(SND_voiceindex(handle), handle & 255) << "the sound plays on in its other channel";
+        EXPECT_EQ(SND_mixchannel(channel[1 - c.first])->state, SND_MIX_PLAYING);
+        if (c.ending == STOP_ALL)
+            SND_stopall();
+        else if (c.ending == STOP_HANDLE)
+            EXPECT_GE(SND_voicestop(handle), 0);
+        else if (c.ending == RUN_OUT)
+            SND_mixendchannel(channel[1 - c.first]);
+        EXPECT_EQ(SND_bankunload(bank), 0);
+        run(441);
+        for (int32_t i = 0; i < SND_options()->voices; i++) {
+            EXPECT_EQ(SND_mixchannel(i)->state, SND_MIX_FREE) << "mix channel " << i;
+            EXPECT_EQ(SND_voice(i)->state, SND_VOICE_FREE) << "voice " << i;
+        }
+    }
+}
+
+// A new sound that steals the held head of a layered sound and then a
+// voice of one of its playing layers: stopping that layer's sound must not
+// reach the voice already taken, or the new sound's head would be free
+// while its channels mix, beyond any stop or unload.
+TEST_F(BankPlay, StealingAHeldLayerHeadAndItsGroupLeavesTheNewSoundInReach)
+{
+    ASSERT_EQ(start([](SoundOptions &o) { o.voices = 3; }), 0);
+    Samples level(4000, 8000);
+    BankLayer looping = pcmlayer({level, level}, {BANKW_value(6, 50), BANKW_value(134, 0), BANKW_value(135, 3999)});
+    BankLayer brief = pcmlayer({Samples(64, 8000)}, {BANKW_value(6, 10)});
+    BankLayer stereo = pcmlayer({level, level}, {BANKW_value(6, 50)});
+    int32_t bank = registerbank(bankof({{looping, brief}, {stereo}}));
+    int32_t layered = play(bank, 0);
+    ASSERT_GE(layered, 0);
+    run(441);
+    ASSERT_EQ(SND_voice(layered & 255)->state, SND_VOICE_HELD) << "the brief last layer ended, its head held";
+    int32_t stealer = play(bank, 1);
+    ASSERT_GE(stealer, 0);
+    EXPECT_EQ(stealer & 255, layered & 255) << "the held head, of the lowest priority, is taken first";
+    EXPECT_EQ(SND_voice(stealer & 255)->state, SND_VOICE_PLAYING);
+    run(441);
+    SND_stopall();
+    EXPECT_EQ(SND_bankunload(bank), 0);
+    for (int32_t i = 0; i < SND_options()->voices; i++) {
+        EXPECT_EQ(SND_mixchannel(i)->state, SND_MIX_FREE) << "mix channel " << i;
+        EXPECT_EQ(SND_voice(i)->state, SND_VOICE_FREE) << "voice " << i;
+    }
+}
+
 TEST_F(BankPlay, RequestsAreCheckedAgainstTheBankAndTheLayers)
 {
     ASSERT_EQ(start(), 0);
