@@ -18,6 +18,7 @@
 #include "engine/timer/timer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <condition_variable>
@@ -33,6 +34,7 @@ NetGameState g_net;
 
 // The source of a run outside a session that plays a script.
 NetLoopSource g_source = nullptr;
+std::atomic<NetRecordSource> g_recordSource{nullptr};
 int32_t g_protocolOverride = -1;
 Window g_savedWindows[2];
 SerialLink g_serial;
@@ -687,6 +689,13 @@ int32_t NETGAME_control(int32_t command, void *pointer, int32_t value)
         return 1;
     }
     case 26:
+        if (NetRecordSource source = g_recordSource.load(); source && g_net.insession.load() && pointer && value > 0 &&
+                                                            value <= NET_PAYLOADBYTES) {
+            uint8_t record[NET_PAYLOADBYTES];
+            std::memcpy(record, pointer, (size_t)value);
+            source(record, value);
+            return NETGAME_sendRecord(record, value);
+        }
         return NETGAME_sendRecord(pointer, value);
     case 27:
         return takeFrame(bytes);
@@ -780,6 +789,11 @@ void NETLOOP_setSource(NetLoopSource source)
     g_source = source;
 }
 
+void NETLOOP_setRecordSource(NetRecordSource source)
+{
+    g_recordSource.store(source);
+}
+
 void NETLOOP_queueControl(int32_t value)
 {
     if (!g_net.initialised)
@@ -803,6 +817,16 @@ void NETLOOP_clearControls()
 void NETLOOP_setProtocolAvailable(int32_t available)
 {
     g_protocolOverride = available ? 1 : 0;
+}
+
+void NETGAME_stats(NetGameStats *stats)
+{
+    stats->sent = g_net.sentrecords.load();
+    stats->received = g_net.receivedrecords.load();
+    stats->frames = g_net.frames.load();
+    stats->inflight = g_net.inflight.load();
+    stats->hostlead = g_net.hostlead.load();
+    stats->errors = g_net.errors.load();
 }
 
 int32_t NETGAME_protocolAvailable()

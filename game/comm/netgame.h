@@ -27,3 +27,19 @@ int32_t NETGAME_control(int32_t command, void *pointer, int32_t value);
 int32_t NETGAME_protocolAvailable();
 // The device a serial session (mode 1) opens in place of its COM port's.
 void NETGAME_setSerialDevice(const char *device);
+
+// What the layer has moved so far: records handed to connections and
+// records taken from them, frames assembled or received, records in flight,
+// the host lead and the error flags.
+struct NetGameStats {
+    uint32_t sent, received, frames;
+    int32_t inflight, hostlead, errors;
+};
+void NETGAME_stats(NetGameStats *stats);
+// The lobby's parts a program drives itself before any screen exists:
+// hosting, joining game n of the list, the list's length and the name
+// exchange (8 x 70 bytes of player info and their count).
+int32_t NETGAME_host();
+int32_t NETGAME_join(int32_t game);
+int32_t NETGAME_refreshGames();
+int32_t NETGAME_exchangeNames(uint8_t *infos, int32_t *count);

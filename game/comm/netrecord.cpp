@@ -410,6 +410,10 @@ void NETGAME_assembleFrame()
         if (length != L)
             NETGAME_dropMachine(&m, "input of another length");
     }
+    // On a lock-step link each machine assembles its own frame: it stands
+    // for the frame a host would have sent back.
+    if (lockstepLink() && g.insession.load())
+        g.inflight.fetch_sub(1);
     header(frame.record, NETKIND_FRAME, generation());
     frame.record[3] = (uint8_t)wire;
     frame.remaining = g.peermask;

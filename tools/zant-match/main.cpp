@@ -71,6 +71,8 @@
 // stopped, 128 a cut passed) as they are raised.
 #include "tools/zant-match/runner.h"
 
+#include "tools/zant-match/netrun.h"
+
 #include "game/match/team.h"
 #include "tools/toolfile/toolfile.h"
 
@@ -96,6 +98,9 @@ const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [-
                      "                  [--replay TICK:FRAMES[:SPEED]] [--save-highlight 0..29] [--highlight 0..29]\n"
                      "                  [--audio OUT.wav] [--rate 11025..48000] [--audio-options L0,...,L8]\n"
                      "                  [--audio-enable W0,...,W6] [--cue-log FILE] [--commentary-log FILE]\n"
+                     "                  [--host [--machines 2..8] | --join ADDRESS[:PORT]|any [--machines 2..8]\n"
+                     "                   | --serial DEVICE] [--name NAME] [--net-port P] [--net-address A]\n"
+                     "                  [--net-broadcast A[:P]] [--net-timeout S] [--print-net]\n"
                      "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n"
                      "  --home ID, --away ID: the database's teams (default 11 and 1)\n"
                      "  --trace T S: team 0 or 1, slot 0 to 10\n";
@@ -253,11 +258,18 @@ int32_t *ruleSwitch(RunOptions &o, const std::string &word)
 int main(int argc, char **argv)
 {
     RunOptions options;
+    NetRunOptions net;
     bool hash = false, json = false;
     for (int i = 1; i < argc; i++) {
         std::string word = argv[i];
         bool more = i + 1 < argc;
         long long v = 0;
+        std::string bad;
+        if (NETRUN_parse(argc, argv, &i, &net, &bad)) {
+            if (!bad.empty())
+                return usage(bad.c_str());
+            continue;
+        }
         if (word == "--seed" && more && number(argv[i + 1], 0, 0xFFFFFFFFll, &v)) {
             options.seed = (uint32_t)v;
             i++;
@@ -396,10 +408,19 @@ int main(int argc, char **argv)
         return usage("--window needs a display (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER)");
     if (options.practice >= 0 && options.ticks < 0)
         options.ticks = kPracticeTicks; // a practice goes on attempt after attempt
+    if (net.role != NetRunOptions::NONE) {
+        if (options.window || !options.renderPath.empty())
+            return usage("a network match is played headless");
+        NETRUN_prepare(net, &options);
+    }
     RunResult result;
     std::string error;
     if (!RUN_match(options, &result, &error)) {
         std::fprintf(stderr, "zant-match: %s\n", error.c_str());
+        return net.role != NetRunOptions::NONE ? 2 : 1;
+    }
+    if (net.role != NetRunOptions::NONE && NETRUN_finish() != 0) {
+        printText(options, result, hash);
         return 1;
     }
     printText(options, result, hash);
