@@ -205,7 +205,10 @@ const char *check(const MachineRecord *m, const uint8_t *r, int32_t length)
     // A counter carrying our own index means two machines share it: an
     // error of the session (flag 1), not a lie about the sender.
     bool shared = sub == NETHOST_BARRIER && (uint32_t)NETREC_sender(r) == g.local->index;
-    if ((uint32_t)NETREC_sender(r) != m->index && !early && !shared)
+    // On a serial cable both ends number themselves alike until the clocks
+    // choose the originator.
+    bool clock = sub == NETHOST_CLOCK && g.mode == 1;
+    if ((uint32_t)NETREC_sender(r) != m->index && !early && !shared && !clock)
         return "wrong sender";
     if (kind == NETKIND_HOST) {
         if (NETREC_length(r) < 5)
