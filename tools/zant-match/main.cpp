@@ -417,7 +417,10 @@ int main(int argc, char **argv)
     std::string error;
     if (!RUN_match(options, &result, &error)) {
         std::fprintf(stderr, "zant-match: %s\n", error.c_str());
-        return net.role != NetRunOptions::NONE ? 2 : 1;
+        if (net.role == NetRunOptions::NONE)
+            return 1;
+        NETRUN_finish();
+        return 2;
     }
     if (net.role != NetRunOptions::NONE && NETRUN_finish() != 0) {
         printText(options, result, hash);

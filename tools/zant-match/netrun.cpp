@@ -34,7 +34,6 @@ struct NetRun {
     std::atomic<bool> watching{false};
     std::thread watchdog;
     Clock::time_point printed;
-    std::atomic<uint32_t> recordsSent{0};
     int32_t port = 0; // this machine's index
     bool ended = false;
 };
@@ -292,7 +291,9 @@ void frame()
 void scriptedRecord(uint8_t *record, int32_t length)
 {
     uint8_t table[INPUT_TABLE_BYTES];
-    INPUT_table(g_net.options->input, g_net.recordsSent.fetch_add(1), table);
+    // At the match tick the main thread saw last: the timer's thread makes
+    // the record.
+    INPUT_table(g_net.options->input, g_net.lastTick.load(), table);
     int32_t at = g_net.port * length;
     if (at >= 0 && at + length <= INPUT_TABLE_BYTES)
         std::memcpy(record, table + at, (size_t)length);

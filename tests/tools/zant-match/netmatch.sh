@@ -186,7 +186,7 @@ relay() {
 leave() {
     export ZANT_USER_DIR=$WORK
     A="--net-address 127.0.0.1"
-    LONG="--seed 5 --ticks 100000 --print-net --net-timeout 60 $A"
+    LONG="--seed 5 --ticks 100000 --hash-every 100 --print-net --net-timeout 60 $A"
     start host "$ZM" --host $LONG
     waitline host "net hosting" 20
     start join "$ZM" --join 127.0.0.1:2048 --net-port 2049 $LONG

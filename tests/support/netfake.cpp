@@ -1,4 +1,4 @@
-#include "netfake.h"
+#include "tests/support/netfake.h"
 
 #include "game/comm/netgame.h"
 #include "game/comm/netstate.h"
