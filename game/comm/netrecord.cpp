@@ -378,15 +378,19 @@ void NETGAME_assembleFrame()
     if (g.local->input.empty())
         return;
     int shortest = -1;
+    bool ready = true;
     for (MachineRecord &m : g.machines) {
         if (m.list != NETLIST_CONNECTED)
             continue;
         if (shortest < 0 || m.input.count < shortest)
             shortest = m.input.count;
-        if (g.lockstep && m.input.empty())
-            return;
+        ready = ready && !(g.lockstep && m.input.empty());
     }
+    // The lead is kept even when a peer holds the frame back: the throttle
+    // then stops this machine's input.
     g.hostlead.store(g.local->input.count - (shortest < 0 ? g.local->input.count : shortest));
+    if (!ready)
+        return;
     int32_t element = NETREC_take();
     if (element < 0)
         return;

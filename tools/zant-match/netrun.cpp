@@ -36,6 +36,7 @@ struct NetRun {
     Clock::time_point printed;
     int32_t port = 0; // this machine's index
     bool ended = false;
+    bool signalled = false;
 };
 NetRun g_net;
 
@@ -278,6 +279,7 @@ void frame()
     }
     if (TERMSIG_take()) {
         std::printf("net stopped by a signal at tick %u\n", tick);
+        g_net.signalled = true;
         APP_setmode(APP_MODE_QUIT);
     }
     if (!g_net.ended && NETGAME_control(13, nullptr, 0) == 0) {
@@ -359,7 +361,7 @@ int NETRUN_finish()
 {
     progressed();
     NETLOOP_setRecordSource(nullptr);
-    if (NETGAME_control(13, nullptr, 0)) {
+    if (NETGAME_control(13, nullptr, 0) && !g_net.signalled) {
         // Everyone reaches the end before anyone leaves.
         NETGAME_control(23, nullptr, 0);
     }
