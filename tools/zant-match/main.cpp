@@ -69,6 +69,19 @@
 // given). The files are kept in $ZANT_USER_DIR, else the folder the runner
 // starts in (the run's own per-user folder goes with it). --print-events shows the replay's events (113 started, 114
 // stopped, 128 a cut passed) as they are raised.
+// --host [--machines N] hosts a network match (two machines linked
+// directly, or the star of up to eight); --join ADDRESS[:PORT] joins a host
+// directly, --join any --machines N browses for one and joins the first;
+// --serial DEVICE plays over a serial cable at both ends. --name is the
+// player's name; --net-port, --net-address and --net-broadcast are written
+// to the run's registry ("Net Port", "Net Address", "Net Broadcast"). Once
+// every player is known and the barrier met, the host's run options (seed,
+// teams, halves, rules, step) replace the joiners' and the match plays at
+// the network's pace; --input then plays this machine's port (its index).
+// Every wait ends after --net-timeout seconds (60 unless said) with exit
+// code 2; a session the others left ends the run with 1. --print-net
+// prints the records sent and received, frames, records in flight, host
+// lead and error flags every second.
 #include "tools/zant-match/runner.h"
 
 #include "tools/zant-match/netrun.h"

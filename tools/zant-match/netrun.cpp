@@ -149,6 +149,13 @@ bool writeRegistry(std::string *error)
     return ok;
 }
 
+// The game's answers to the layer: generation 0, joiners welcome, a
+// session whose last peer has gone ends.
+int32_t answer(int32_t command, int32_t, int32_t)
+{
+    return command == 4 || command == 1 ? 1 : 0;
+}
+
 void setName()
 {
     uint16_t name[26] = {};
@@ -221,6 +228,7 @@ bool startSession(std::string *error)
     g_net.watching.store(true);
     g_net.watchdog = std::thread(watch);
     const NetRunOptions &n = g_net.net;
+    NETGAME_control(45, reinterpret_cast<void *>(answer), 0);
     setName();
     bool host = n.role == NetRunOptions::HOST;
     if (n.role == NetRunOptions::SERIAL) {
