@@ -737,6 +737,9 @@ int32_t NETGAME_control(int32_t command, void *pointer, int32_t value)
                 return 0;
             NETGAME_waitTurn();
         }
+    case 36:
+        // No telephony modem is listed for a session here.
+        return 0;
     case 37:
         g_net.modem = (uint8_t)value;
         if (pointer) {

@@ -297,6 +297,9 @@ int32_t NETGAME_hostCommand(int32_t sub, uint32_t argument)
     return NETREC_hostCommandTo(sub, argument, NETSTATE().peermask);
 }
 
+// About a second of input at the input rate of 30.
+constexpr int LOCAL_FRAMES = 32;
+
 int32_t NETGAME_sendRecord(const void *data, int32_t length)
 {
     NetGameState &g = NETSTATE();
@@ -316,6 +319,9 @@ int32_t NETGAME_sendRecord(const void *data, int32_t length)
         NETGAME_sendQueued();
         NETGAME_assembleFrame();
         NETGAME_sendQueued();
+        // Nobody waits on a machine alone: the newest input matters most.
+        while (g.incoming.count > LOCAL_FRAMES)
+            NETREC_free(g.incoming.pop());
     }
     return element + 1;
 }
@@ -476,8 +482,12 @@ int32_t NETGAME_throttle()
         return 0;
     NetLockHold hold;
     int waiting = g.incoming.count;
+    // Outside a session a hold would stop the match's clock with its input
+    // (the timer's tick makes both), and with it the steps that take the
+    // frames: nothing would ever move again. Frames waiting there are kept
+    // to a few instead (NETGAME_sendRecord).
     if (!g.insession.load())
-        return waiting > 4 ? 1 : 0;
+        return 0;
     if (g.paused.load())
         return 1;
     if (waiting > 5 || (g.mode == 3 && !hosting() && g.inflight.load() > 5)) {

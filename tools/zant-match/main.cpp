@@ -76,7 +76,7 @@
 // player's name; --net-port, --net-address and --net-broadcast are written
 // to the run's registry ("Net Port", "Net Address", "Net Broadcast"). Once
 // every player is known and the barrier met, the host's run options (seed,
-// teams, halves, rules, step) replace the joiners' and the match plays at
+// teams, halves, rules, step, ticks) replace the joiners' and the match plays at
 // the network's pace; --input then plays this machine's port (its index).
 // Every wait ends after --net-timeout seconds (60 unless said) with exit
 // code 2; a session the others left ends the run with 1. --print-net

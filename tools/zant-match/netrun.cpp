@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 // The run options the host sends: one reliable block of little-endian words.
 constexpr char OPTIONS_TAG[4] = {'Z', 'O', 'P', 'T'};
-constexpr int OPTION_WORDS = 15;
+constexpr int OPTION_WORDS = 16;
 
 struct NetRun {
     NetRunOptions net;
@@ -99,7 +99,8 @@ void sendOptions()
                                     (uint32_t)o.clockRule,
                                     (uint32_t)o.tieType,
                                     (uint32_t)o.gameMode,
-                                    o.startPeriod};
+                                    o.startPeriod,
+                                    (uint32_t)o.ticks};
     uint8_t block[4 + 4 * OPTION_WORDS];
     std::memcpy(block, OPTIONS_TAG, 4);
     putWords(block + 4, words, OPTION_WORDS);
@@ -131,6 +132,8 @@ bool takeOptions(std::string *error)
     o.tieType = (int32_t)word(w, 12);
     o.gameMode = (int32_t)word(w, 13);
     o.startPeriod = word(w, 14);
+    // The host's length of the run: every machine leaves at the same tick.
+    o.ticks = (int64_t)(int32_t)word(w, 15);
     return true;
 }
 

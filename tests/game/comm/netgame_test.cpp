@@ -213,8 +213,11 @@ TEST_F(NetGame, ThrottleByEachCondition)
     NETFAKE_end();
 
     NETGAME_control(0, nullptr, 0);
-    frames(5);
-    EXPECT_EQ(NETGAME_control(18, nullptr, 0), 1) << "outside a session, five frames wait";
+    uint8_t pad[INPUT] = {};
+    for (int i = 0; i < 40; i++)
+        NETGAME_control(26, pad, INPUT);
+    EXPECT_EQ(NETGAME_control(18, nullptr, 0), 0) << "outside a session nothing holds the clock";
+    EXPECT_EQ(NETSTATE().incoming.count, 32) << "the newest frames are kept";
     NETFAKE_end();
 
     NETFAKE_start({4, true, 1, 1});
