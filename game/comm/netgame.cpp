@@ -233,8 +233,11 @@ void stop()
 {
     if (!g_net.initialised)
         return;
+    // Only a session has records in flight to let settle.
+    bool active = g_net.started || g_net.insession.load();
     g_net.started = 0;
-    NETGAME_waitTicks(20);
+    if (active)
+        NETGAME_waitTicks(20);
     {
         NetLockHold hold;
         for (MachineRecord &m : g_net.machines)
@@ -556,7 +559,11 @@ void NETGAME_waitTurn()
 void NETGAME_waitTicks(int32_t ticks)
 {
     int32_t begun = TIMER_ticks();
-    while (TIMER_since(TIMER_ticks(), begun) < ticks)
+    // A timer held by its owner stands still: the wait then ends after
+    // twice the time the ticks would take.
+    int32_t rate = TIMER_rate() > 0 ? TIMER_rate() : 100;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000 * (int64_t)ticks / rate + 20);
+    while (TIMER_since(TIMER_ticks(), begun) < ticks && std::chrono::steady_clock::now() < until)
         NETGAME_waitTurn();
 }
 
