@@ -16,7 +16,9 @@
 namespace {
 
 constexpr int TABLE_OFFSET = 5;
-constexpr int RECEIVE_BUFFER = TABLE_OFFSET + CTRL_PORTS * CTRL_PORTBYTES;
+// The network hands over a whole 250-byte frame record; the table is its
+// payload.
+constexpr int RECEIVE_BUFFER = 250;
 constexpr uint8_t SPECIAL_MASK = 0x3F;
 constexpr int DIRECTION_SHIFT = 6;
 

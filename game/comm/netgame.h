@@ -10,8 +10,9 @@
 // is present, 15 the number of connected machines, 18 whether the network holds
 // the game clock, 21 whether the front end must draw without an update, 23
 // the synchronisation barrier (returns once every machine reached it), 26
-// (record, 9) send this machine's controller port record, 27 (buffer of 77
-// bytes) fetch the port table into bytes 5..76 (0 when none arrived), 31
+// (record, 9) send this machine's controller port record, 27 (buffer of 250
+// bytes) fetch the next frame: the port table in bytes 5..76 (0 when none
+// arrived), 31
 // (block, length) post a block to every machine, this one included, 32
 // (buffer, its size) take the next posted block: its length, 0 when none
 // came or it was longer than the buffer (then dropped), 33
@@ -24,3 +25,21 @@
 int32_t NETGAME_control(int32_t command, void *pointer, int32_t value);
 // 1 when the selected network protocol can be used on this machine.
 int32_t NETGAME_protocolAvailable();
+// The device a serial session (mode 1) opens in place of its COM port's.
+void NETGAME_setSerialDevice(const char *device);
+
+// What the layer has moved so far: records handed to connections and
+// records taken from them, frames assembled or received, records in flight,
+// the host lead and the error flags.
+struct NetGameStats {
+    uint32_t sent, received, frames;
+    int32_t inflight, hostlead, errors;
+};
+void NETGAME_stats(NetGameStats *stats);
+// The lobby's parts a program drives itself before any screen exists:
+// hosting, joining game n of the list, the list's length and the name
+// exchange (8 x 70 bytes of player info and their count).
+int32_t NETGAME_host();
+int32_t NETGAME_join(int32_t game);
+int32_t NETGAME_refreshGames();
+int32_t NETGAME_exchangeNames(uint8_t *infos, int32_t *count);

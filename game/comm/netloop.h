@@ -16,3 +16,8 @@ void NETLOOP_queueControl(int32_t value);
 void NETLOOP_clearControls();
 // Whether a protocol is available (the interim layer offers none: 0).
 void NETLOOP_setProtocolAvailable(int32_t available);
+
+// In a session, a driver without devices may supply this machine's own
+// record: it overwrites the length bytes each send is given.
+using NetRecordSource = void (*)(uint8_t *record, int32_t length);
+void NETLOOP_setRecordSource(NetRecordSource source);

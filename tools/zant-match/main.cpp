@@ -72,7 +72,22 @@
 // given). The files are kept in $ZANT_USER_DIR, else the folder the runner
 // starts in (the run's own per-user folder goes with it). --print-events shows the replay's events (113 started, 114
 // stopped, 128 a cut passed) as they are raised.
+// --host [--machines N] hosts a network match (two machines linked
+// directly, or the star of up to eight); --join ADDRESS[:PORT] joins a host
+// directly, --join any --machines N browses for one and joins the first;
+// --serial DEVICE plays over a serial cable at both ends. --name is the
+// player's name; --net-port, --net-address and --net-broadcast are written
+// to the run's registry ("Net Port", "Net Address", "Net Broadcast"). Once
+// every player is known and the barrier met, the host's run options (seed,
+// teams, halves, rules, step, ticks) replace the joiners' and the match plays at
+// the network's pace; --input then plays this machine's port (its index).
+// Every wait ends after --net-timeout seconds (60 unless said) with exit
+// code 2; a session the others left ends the run with 1. --print-net
+// prints the records sent and received, frames, records in flight, host
+// lead and error flags every second.
 #include "tools/zant-match/runner.h"
+
+#include "tools/zant-match/netrun.h"
 
 #include "game/match/team.h"
 #include "tools/toolfile/toolfile.h"
@@ -99,6 +114,9 @@ const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [-
                      "                  [--replay TICK:FRAMES[:SPEED]] [--save-highlight 0..29] [--highlight 0..29]\n"
                      "                  [--audio OUT.wav] [--rate 11025..48000] [--audio-options L0,...,L8]\n"
                      "                  [--audio-enable W0,...,W6] [--cue-log FILE] [--commentary-log FILE]\n"
+                     "                  [--host [--machines 2..8] | --join ADDRESS[:PORT]|any [--machines 2..8]\n"
+                     "                   | --serial DEVICE] [--name NAME] [--net-port P] [--net-address A]\n"
+                     "                  [--net-broadcast A[:P]] [--net-timeout S] [--print-net]\n"
                      "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n"
                      "  --home ID, --away ID: the database's teams (default 11 and 1)\n"
                      "  --trace T S: team 0 or 1, slot 0 to 10\n";
@@ -256,11 +274,18 @@ int32_t *ruleSwitch(RunOptions &o, const std::string &word)
 int main(int argc, char **argv)
 {
     RunOptions options;
+    NetRunOptions net;
     bool hash = false, json = false;
     for (int i = 1; i < argc; i++) {
         std::string word = argv[i];
         bool more = i + 1 < argc;
         long long v = 0;
+        std::string bad;
+        if (NETRUN_parse(argc, argv, &i, &net, &bad)) {
+            if (!bad.empty())
+                return usage(bad.c_str());
+            continue;
+        }
         if (word == "--seed" && more && number(argv[i + 1], 0, 0xFFFFFFFFll, &v)) {
             options.seed = (uint32_t)v;
             i++;
@@ -404,10 +429,22 @@ int main(int argc, char **argv)
         return usage("--window needs a display (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER)");
     if (options.practice >= 0 && options.ticks < 0)
         options.ticks = kPracticeTicks; // a practice goes on attempt after attempt
+    if (net.role != NetRunOptions::NONE) {
+        if (options.window || !options.renderPath.empty())
+            return usage("a network match is played headless");
+        NETRUN_prepare(net, &options);
+    }
     RunResult result;
     std::string error;
     if (!RUN_match(options, &result, &error)) {
         std::fprintf(stderr, "zant-match: %s\n", error.c_str());
+        if (net.role == NetRunOptions::NONE)
+            return 1;
+        NETRUN_finish();
+        return 2;
+    }
+    if (net.role != NetRunOptions::NONE && NETRUN_finish() != 0) {
+        printText(options, result, hash);
         return 1;
     }
     printText(options, result, hash);

@@ -368,6 +368,12 @@ void frameStart()
         APP_setmode(APP_MODE_QUIT);
         return;
     }
+    if (g_run.options->network) {
+        // The timer ticks on its own: a frame waits for the next tick.
+        g_run.options->sessionFrame();
+        TIMER_nexttick(TIMER_freeticks());
+        return;
+    }
     TIMER_simulatetick();
 }
 
@@ -709,7 +715,8 @@ bool RUN_match(const RunOptions &options, RunResult *result, std::string *error)
     KCMD_reset();
     for (const auto &t : options.traces)
         PCMD_trace(t.first, t.second);
-    bool played = RUN_start(error) && play(options, result, error);
+    bool played = RUN_start(error) && (!options.sessionStart || options.sessionStart(error)) &&
+                  play(options, result, error);
     RUN_finish();
     return played;
 }

@@ -83,6 +83,12 @@ struct RunOptions {
         int32_t team, port, slot;
     };
     std::vector<User> users;
+    // A match between processes: the tick timer runs at its own pace, the
+    // session is made after the engine starts (sessionStart may change the
+    // options to the host's), and sessionFrame runs at every frame's start.
+    bool network = false;
+    bool (*sessionStart)(std::string *error) = nullptr;
+    void (*sessionFrame)() = nullptr;
     // A playback started at a tick, highlight files saved and played.
     ReplayRun replay;
 };

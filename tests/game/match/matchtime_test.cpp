@@ -88,7 +88,7 @@ TEST_F(MatchTiming, InputTickSendsThePortRecord)
 {
     CTRL_command(0, nullptr, 0);
     NETGAME_control(0, nullptr, 0);
-    uint8_t buffer[77];
+    uint8_t buffer[250];
     EXPECT_EQ(NETGAME_control(27, buffer, 0), 0);
     MATCH_timerTick();
     EXPECT_NE(NETGAME_control(27, buffer, 0), 0);

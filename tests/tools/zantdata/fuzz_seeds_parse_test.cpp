@@ -87,6 +87,7 @@
 #include "tests/fuzz/tournseason_input.h"
 #include "tests/fuzz/tournsave_input.h"
 #include "tests/fuzz/saveinput.h"
+#include "tests/fuzz/netrecord_input.h"
 #include "tests/support/abortcapture.h"
 #include "tests/support/heap_zero.h"
 #include "tests/support/temp_folder.h"
@@ -160,6 +161,11 @@ bool takesUnreliable(const Bytes &seed)
 bool takesLink(const Bytes &seed)
 {
     return deliversFrom(&LLPACKET_methods, false, seed);
+}
+
+bool takesGameRecords(const Bytes &seed)
+{
+    return netrecord_feed(seed.data(), seed.size());
 }
 
 bool unpacks(const Bytes &seed)
@@ -999,6 +1005,7 @@ const std::map<std::string, Folder> &folders()
         {"netaddr", {readsAddress, {"cut.bin", "nine.bin"}}},
         {"sap", {takesSap, {"cut.bin"}}},
         {"tcpstream", {takesStream, {"cut.bin", "toolong.bin"}}},
+        {"netrecord", {takesGameRecords, {"badcrc.bin", "sender.bin"}}},
     };
     return table;
 }

@@ -1,0 +1,223 @@
+#!/bin/sh
+# zant-match playing one match in lock step between processes, each check
+# in network namespaces of its own, every process ended by its id.
+#   netmatch.sh ZANT_MATCH NETLAB CHECK
+#   CHECK: loopback, veth, onecore, nullmodem, star, relay, leave
+# Exit 77 (skipped) when no namespace can be made here, saying why.
+ZM=$1
+NETLAB=$2
+CHECK=$3
+if [ -z "$INSIDE_NAMESPACE" ]; then
+    why=$(unshare -n true 2>&1) || { echo "skipped: no network namespace: $why"; exit 77; }
+    INSIDE_NAMESPACE=1 exec unshare -n sh "$0" "$@"
+fi
+
+set -u
+WORK=$(mktemp -d /tmp/zant-netmatch-XXXXXX)
+PIDS=""
+NAMESPACES=""
+cleanup() {
+    for pid in $PIDS; do kill -KILL "$pid" 2>/dev/null; done
+    for pid in $PIDS; do wait "$pid" 2>/dev/null; done
+    for ns in $NAMESPACES; do ip netns del "$ns" 2>/dev/null; done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; for f in "$WORK"/*.out; do [ -f "$f" ] && { echo "== $f"; tail -n 40 "$f"; }; done; exit 1; }
+ip link set lo up || fail "no loopback"
+
+MATCH="--seed 5 --ticks 1500 --hash-every 100 --print-net --net-timeout 60"
+# start NAME COMMAND...: in the background, output in NAME.out.
+start() {
+    name=$1; shift
+    "$@" > "$WORK/$name.out" 2>&1 &
+    PIDS="$PIDS $!"
+    eval "PID_$name=$!"
+}
+finish() { eval "pid=\$PID_$1"; wait "$pid"; eval "RC_$1=$?"; }
+waitline() {
+    i=0
+    while ! grep -q -- "$2" "$WORK/$1.out" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -gt $(($3 * 20)) ] && fail "$1 never printed '$2'"
+        sleep 0.05
+    done
+}
+# The match as the two machines printed it: everything but the network's
+# own counts, which follow each machine's clock.
+played() { grep -v '^net ' "$WORK/$1.out" | grep -v '^zant-match: the network'; }
+alike() { # NAME NAME...: the same match, ended well, never out of step
+    first=$1
+    for name in "$@"; do
+        eval "rc=\$RC_$name"
+        [ "$rc" = 0 ] || fail "$name ended with $rc"
+        grep -q "^tick 1500 hash " "$WORK/$name.out" || fail "$name did not reach tick 1500"
+        grep -q "errors 2$" "$WORK/$name.out" && fail "$name found the machines out of step"
+        played "$first" > "$WORK/a.txt"
+        played "$name" > "$WORK/b.txt"
+        cmp -s "$WORK/a.txt" "$WORK/b.txt" || { diff "$WORK/a.txt" "$WORK/b.txt" | head -20; fail "$first and $name differ"; }
+    done
+}
+registry() { # FOLDER NAME=VALUE ...
+    folder=$1; shift
+    mkdir -p "$folder"
+    { echo '[Software\TRIVANE\ZANT 2001 Demo]'; for v in "$@"; do echo "$v"; done; } > "$folder/registry.ini"
+}
+SCRIPT=$WORK/input.txt
+printf '0+400 0.0 U b0\n400+600 0.0 L\n0+1500 1.0 D R\n700+50 1.0 b1\n' > "$SCRIPT"
+USERS="--input $SCRIPT --user 0:0.0 --user 1:1.0"
+
+pair() { # HOSTPREFIX JOINPREFIX TARGET EXTRA...
+    hp=$1; jp=$2; target=$3; shift 3
+    start host $hp "$ZM" --host $MATCH "$@"
+    waitline host "net hosting" 20
+    start join $jp "$ZM" --join "$target" --net-port 2049 $MATCH "$@"
+    finish host
+    finish join
+    alike host join
+}
+
+loopback() {
+    export ZANT_USER_DIR=$WORK
+    A="--net-address 127.0.0.1"
+    pair "" "" 127.0.0.1:2048 $A --hash
+    grep -q "^hash " "$WORK/host.out" || fail "no hash line"
+    pair "" "" 127.0.0.1:2048 $A $USERS
+}
+
+# Two machines across a veth pair, each in a namespace of its own.
+twons() {
+    for n in 1 2; do
+        ns=zantnm$$n$n
+        ip netns add "$ns" || fail "no namespace $ns"
+        NAMESPACES="$NAMESPACES $ns"
+        ip -n "$ns" link set lo up
+    done
+    ip link add v1 netns zantnm$$n1 type veth peer name v2 netns zantnm$$n2 || fail "no veth"
+    for n in 1 2; do
+        ip -n zantnm$$n$n addr add 10.7.0.$n/24 dev v$n
+        ip -n zantnm$$n$n link set v$n up
+    done
+}
+on() { n=$1; shift; registry "$WORK/m$n" "Net Address=10.7.0.$n"; ZANT_USER_DIR=$WORK/m$n ip netns exec zantnm$$n$n "$@"; }
+
+veth() {
+    twons
+    start host on 1 "$ZM" --host $MATCH
+    waitline host "net hosting" 20
+    start join on 2 "$ZM" --join 10.7.0.1 $MATCH
+    finish host
+    finish join
+    alike host join
+    start host on 1 "$ZM" --host $MATCH $USERS
+    waitline host "net hosting" 20
+    start join on 2 "$ZM" --join 10.7.0.1 $MATCH $USERS
+    finish host
+    finish join
+    alike host join
+}
+
+# Pinned to one core, the pair takes at most half again its wall time.
+onecore() {
+    export ZANT_USER_DIR=$WORK
+    A="--net-address 127.0.0.1"
+    t0=$(date +%s%N)
+    pair "" "" 127.0.0.1:2048 $A
+    t1=$(date +%s%N)
+    pair "taskset -c 0" "taskset -c 0" 127.0.0.1:2048 $A
+    t2=$(date +%s%N)
+    free=$(((t1 - t0) / 1000000)); pinned=$(((t2 - t1) / 1000000))
+    echo "unpinned $free ms, one core $pinned ms"
+    [ $((pinned * 2)) -le $((free * 3)) ] || fail "one core took $pinned ms against $free ms"
+}
+
+nullmodem() {
+    export ZANT_USER_DIR=$WORK
+    start cable "$NETLAB" nullmodem --seconds 200
+    waitline cable "/" 5
+    a=$(sed -n 1p "$WORK/cable.out"); b=$(sed -n 2p "$WORK/cable.out")
+    start host "$ZM" --serial "$a" $MATCH
+    start join "$ZM" --serial "$b" $MATCH
+    finish host
+    finish join
+    alike host join
+}
+
+# Eight machines on a bridge: the host's star, joined by browsing.
+star() {
+    ip link add br0 type bridge && ip link set br0 up || fail "no bridge"
+    for n in 1 2 3 4 5 6 7 8; do
+        ns=zantnm$$n$n
+        ip netns add "$ns" || fail "no namespace $ns"
+        NAMESPACES="$NAMESPACES $ns"
+        ip link add s$n type veth peer name e$n netns "$ns" || fail "no veth"
+        ip link set s$n master br0 up
+        ip -n "$ns" link set lo up
+        ip -n "$ns" addr add 10.8.0.$n/24 dev e$n
+        ip -n "$ns" link set e$n up
+        ip -n "$ns" route add default dev e$n
+    done
+    ston() { n=$1; shift; registry "$WORK/m$n" "Net Address=10.8.0.$n"; ZANT_USER_DIR=$WORK/m$n ip netns exec zantnm$$n$n "$@"; }
+    start m1 ston 1 "$ZM" --host --machines 8 $MATCH
+    waitline m1 "net hosting" 20
+    for n in 2 3 4 5 6 7 8; do start m$n ston $n "$ZM" --join any --machines 8 $MATCH; sleep 0.3; done
+    for n in 1 2 3 4 5 6 7 8; do finish m$n; done
+    alike m1 m2 m3 m4 m5 m6 m7 m8
+}
+
+# The pair through a relay that loses a tenth of the datagrams, and under
+# the kernel's own loss where it has the qdisc.
+relay() {
+    export ZANT_USER_DIR=$WORK
+    A="--net-address 127.0.0.1"
+    start lossy "$NETLAB" relay --listen 2300 --to 127.0.0.1:2048 --seed 7 --loss 10
+    waitline lossy "relaying" 5
+    pair "" "" 127.0.0.1:2300 $A
+    if answer=$(tc qdisc add dev lo root netem loss 10% 2>&1); then
+        pair "" "" 127.0.0.1:2048 $A
+        tc qdisc del dev lo root
+    else
+        echo "netem not available, skipped: $answer"
+    fi
+}
+
+# A joiner's orderly stop ends the host's session at once; a killed one's
+# link ends after its 1500 silent ticks. Nobody is left waiting.
+leave() {
+    export ZANT_USER_DIR=$WORK
+    A="--net-address 127.0.0.1"
+    LONG="--seed 5 --ticks 100000 --hash-every 100 --print-net --net-timeout 60 $A"
+    start host "$ZM" --host $LONG
+    waitline host "net hosting" 20
+    start join "$ZM" --join 127.0.0.1:2048 --net-port 2049 $LONG
+    waitline join "^tick " 60
+    eval "kill -TERM \$PID_join"
+    t0=$(date +%s)
+    finish join
+    finish host
+    [ $(($(date +%s) - t0)) -le 10 ] || fail "the host took too long to see the joiner go"
+    grep -q "^net the session ended .*error flags 8" "$WORK/host.out" || fail "the host's session did not end"
+    start host "$ZM" --host $LONG
+    waitline host "net hosting" 20
+    start join "$ZM" --join 127.0.0.1:2048 --net-port 2049 $LONG
+    waitline join "^tick " 60
+    eval "kill -KILL \$PID_join"
+    t0=$(date +%s)
+    finish host
+    took=$(($(date +%s) - t0))
+    echo "the killed joiner's link ended after $took s"
+    [ $took -ge 10 ] && [ $took -le 40 ] || fail "the link ended after $took s"
+    grep -q "^net the session ended" "$WORK/host.out" || fail "the host's session did not end"
+}
+
+case "$CHECK" in
+loopback) loopback ;;
+veth) veth ;;
+onecore) onecore ;;
+nullmodem) nullmodem ;;
+star) star ;;
+relay) relay ;;
+leave) leave ;;
+*) echo "no check $CHECK"; exit 2 ;;
+esac
+echo "ok $CHECK"

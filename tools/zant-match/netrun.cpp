@@ -1,0 +1,387 @@
+#include "tools/zant-match/netrun.h"
+
+#include "game/app/app.h"
+#include "game/comm/netgame.h"
+#include "game/comm/netloop.h"
+#include "game/match/ai.h"
+#include "tools/zant-match/inputscript.h"
+
+#include "engine/sys/poll.h"
+#include "engine/timer/timer.h"
+#include "platform/proc/termsignal.h"
+#include "platform/registry/registry.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The run options the host sends: one reliable block of little-endian words.
+constexpr char OPTIONS_TAG[4] = {'Z', 'O', 'P', 'T'};
+constexpr int OPTION_WORDS = 16;
+
+struct NetRun {
+    NetRunOptions net;
+    RunOptions *options = nullptr;
+    std::atomic<int64_t> progress{0}; // steady-clock milliseconds of the last progress
+    std::atomic<uint32_t> lastTick{0};
+    std::atomic<bool> watching{false};
+    std::thread watchdog;
+    Clock::time_point printed;
+    int32_t port = 0; // this machine's index
+    bool ended = false;
+    bool signalled = false;
+};
+NetRun g_net;
+
+int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
+void progressed()
+{
+    g_net.progress.store(nowMs());
+}
+
+bool timedOut()
+{
+    return nowMs() - g_net.progress.load() > (int64_t)g_net.net.timeout * 1000;
+}
+
+// Every wait of the run ends at the time-out: the process then leaves with 2.
+void watch()
+{
+    while (g_net.watching.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (g_net.watching.load() && timedOut()) {
+            std::fprintf(stderr, "zant-match: the network waited %d s without progress (error flags %d)\n",
+                         g_net.net.timeout, NETGAME_control(12, nullptr, 0));
+            std::fflush(stdout);
+            std::_Exit(2);
+        }
+    }
+}
+
+void putWords(uint8_t *out, const uint32_t *words, int count)
+{
+    for (int i = 0; i < count; i++)
+        for (int b = 0; b < 4; b++)
+            out[4 * i + b] = (uint8_t)(words[i] >> (8 * b));
+}
+
+uint32_t word(const uint8_t *in, int i)
+{
+    const uint8_t *p = in + 4 * i;
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+void sendOptions()
+{
+    const RunOptions &o = *g_net.options;
+    uint32_t words[OPTION_WORDS] = {o.seed,
+                                    (uint32_t)o.home,
+                                    (uint32_t)o.away,
+                                    (uint32_t)o.halves,
+                                    o.step,
+                                    (uint32_t)o.offside,
+                                    (uint32_t)o.injuries,
+                                    (uint32_t)o.fatigue,
+                                    (uint32_t)o.bookings,
+                                    (uint32_t)o.randomFall,
+                                    (uint32_t)o.strictness,
+                                    (uint32_t)o.clockRule,
+                                    (uint32_t)o.tieType,
+                                    (uint32_t)o.gameMode,
+                                    o.startPeriod,
+                                    (uint32_t)o.ticks};
+    uint8_t block[4 + 4 * OPTION_WORDS];
+    std::memcpy(block, OPTIONS_TAG, 4);
+    putWords(block + 4, words, OPTION_WORDS);
+    NETGAME_control(33, block, (int32_t)sizeof block);
+}
+
+bool takeOptions(std::string *error)
+{
+    uint8_t block[4 + 4 * OPTION_WORDS];
+    int32_t got = NETGAME_control(35, block, (int32_t)sizeof block);
+    if (got != (int32_t)sizeof block || std::memcmp(block, OPTIONS_TAG, 4) != 0) {
+        *error = "the host sent no run options";
+        return false;
+    }
+    const uint8_t *w = block + 4;
+    RunOptions &o = *g_net.options;
+    o.seed = word(w, 0);
+    o.home = (int32_t)word(w, 1);
+    o.away = (int32_t)word(w, 2);
+    o.halves = (int32_t)word(w, 3);
+    o.step = word(w, 4);
+    o.offside = (int32_t)word(w, 5);
+    o.injuries = (int32_t)word(w, 6);
+    o.fatigue = (int32_t)word(w, 7);
+    o.bookings = (int32_t)word(w, 8);
+    o.randomFall = (int32_t)word(w, 9);
+    o.strictness = (int32_t)word(w, 10);
+    o.clockRule = (int32_t)word(w, 11);
+    o.tieType = (int32_t)word(w, 12);
+    o.gameMode = (int32_t)word(w, 13);
+    o.startPeriod = word(w, 14);
+    // The host's length of the run: every machine leaves at the same tick.
+    o.ticks = (int64_t)(int32_t)word(w, 15);
+    return true;
+}
+
+bool writeRegistry(std::string *error)
+{
+    const NetRunOptions &n = g_net.net;
+    bool ok = true;
+    if (n.port > 0)
+        ok = ok && REGFILE_set("Net Port", std::to_string(n.port).c_str());
+    if (!n.address.empty())
+        ok = ok && REGFILE_set("Net Address", n.address.c_str());
+    if (!n.broadcast.empty())
+        ok = ok && REGFILE_set("Net Broadcast", n.broadcast.c_str());
+    if (!ok)
+        *error = "cannot write the network values to the run's registry file";
+    return ok;
+}
+
+// The game's answers to the layer: generation 0, joiners welcome, a
+// session whose last peer has gone ends.
+int32_t answer(int32_t command, int32_t, int32_t)
+{
+    return command == 4 || command == 1 ? 1 : 0;
+}
+
+void setName()
+{
+    uint16_t name[26] = {};
+    for (size_t i = 0; i < 25 && i < g_net.net.name.size(); i++)
+        name[i] = (uint8_t)g_net.net.name[i];
+    NETGAME_control(39, name, 0);
+}
+
+// Hosts, or joins, and exchanges names until every player is known.
+bool meet(std::string *error)
+{
+    const NetRunOptions &n = g_net.net;
+    bool host = n.role == NetRunOptions::HOST;
+    if (host) {
+        if (!NETGAME_host()) {
+            *error = "the game could not be hosted";
+            return false;
+        }
+        std::printf("net hosting as %s, waiting for %d players\n", n.name.c_str(), n.machines);
+    } else {
+        if (n.target != "any") {
+            char target[64] = {};
+            std::snprintf(target, sizeof target, "%s", n.target.c_str());
+            NETGAME_control(43, target, 0);
+        }
+        while (NETGAME_refreshGames() < 1) {
+            if (timedOut()) {
+                *error = "no game found at " + n.target;
+                return false;
+            }
+            POLL_forticks(10);
+        }
+        if (!NETGAME_join(0)) {
+            *error = "the join was refused or the host did not answer";
+            return false;
+        }
+    }
+    std::fflush(stdout);
+    uint8_t infos[8 * 70];
+    int32_t known = 0;
+    for (;;) {
+        int32_t count = 0;
+        if (NETGAME_exchangeNames(infos, &count) && count != known) {
+            known = count;
+            progressed();
+            std::printf("net players %d\n", known);
+            std::fflush(stdout);
+        }
+        if (known >= n.machines && (host ? NETGAME_control(16, nullptr, 0) == 0 : true))
+            break;
+        if (timedOut()) {
+            *error = "only " + std::to_string(known) + " of " + std::to_string(n.machines) + " players came";
+            return false;
+        }
+        POLL_forticks(5);
+    }
+    return true;
+}
+
+bool startSession(std::string *error)
+{
+    if (!writeRegistry(error))
+        return false;
+    if (!TIMER_init(100)) {
+        *error = "the tick timer did not start";
+        return false;
+    }
+    TERMSIG_install();
+    progressed();
+    g_net.watching.store(true);
+    g_net.watchdog = std::thread(watch);
+    const NetRunOptions &n = g_net.net;
+    NETGAME_control(45, reinterpret_cast<void *>(answer), 0);
+    setName();
+    bool host = n.role == NetRunOptions::HOST;
+    if (n.role == NetRunOptions::SERIAL) {
+        NETGAME_setSerialDevice(n.device.c_str());
+        NETGAME_control(38, nullptr, 0);
+        NETGAME_control(2, nullptr, 1);
+        if (!NETGAME_control(8, nullptr, 0)) {
+            *error = "the serial link did not come up";
+            return false;
+        }
+        host = NETGAME_control(11, nullptr, 0) != 0;
+    } else {
+        NETGAME_control(2, nullptr, n.machines > 2 ? 3 : 4);
+        if (!NETGAME_control(6, nullptr, 0)) {
+            *error = "the lobby did not open (no network, or the port is taken)";
+            return false;
+        }
+        if (!meet(error))
+            return false;
+        if (!NETGAME_control(23, nullptr, 0)) {
+            *error = "the barrier was not met";
+            return false;
+        }
+    }
+    g_net.port = NETGAME_control(10, nullptr, 0);
+    std::printf("net machine %d of %d%s\n", g_net.port, NETGAME_control(15, nullptr, 0) + 1, host ? " (host)" : "");
+    std::fflush(stdout);
+    progressed();
+    if (host)
+        sendOptions();
+    else if (!takeOptions(error))
+        return false;
+    progressed();
+    g_net.printed = Clock::now();
+    return true;
+}
+
+void printStats()
+{
+    NetGameStats stats;
+    NETGAME_stats(&stats);
+    std::printf("net sent %u received %u frames %u in-flight %d lead %d errors %d\n", stats.sent, stats.received,
+                stats.frames, stats.inflight, stats.hostlead, stats.errors);
+}
+
+void frame()
+{
+    uint32_t tick = AI_getTickCount();
+    if (tick != g_net.lastTick.load()) {
+        g_net.lastTick.store(tick);
+        progressed();
+    }
+    if (g_net.net.printNet && Clock::now() - g_net.printed >= std::chrono::seconds(1)) {
+        g_net.printed = Clock::now();
+        printStats();
+    }
+    if (TERMSIG_take()) {
+        std::printf("net stopped by a signal at tick %u\n", tick);
+        g_net.signalled = true;
+        APP_setmode(APP_MODE_QUIT);
+    }
+    if (!g_net.ended && NETGAME_control(13, nullptr, 0) == 0) {
+        g_net.ended = true;
+        std::printf("net the session ended at tick %u (error flags %d)\n", tick, NETGAME_control(12, nullptr, 0));
+        APP_setmode(APP_MODE_QUIT);
+    }
+}
+
+// This machine's port of the script: the record the pads would have made.
+void scriptedRecord(uint8_t *record, int32_t length)
+{
+    uint8_t table[INPUT_TABLE_BYTES];
+    // At the match tick the main thread saw last: the timer's thread makes
+    // the record.
+    INPUT_table(g_net.options->input, g_net.lastTick.load(), table);
+    int32_t at = g_net.port * length;
+    if (at >= 0 && at + length <= INPUT_TABLE_BYTES)
+        std::memcpy(record, table + at, (size_t)length);
+}
+
+} // namespace
+
+bool NETRUN_parse(int argc, char **argv, int *i, NetRunOptions *options, std::string *bad)
+{
+    std::string word = argv[*i];
+    bool more = *i + 1 < argc;
+    auto value = [&]() -> std::string { return more ? argv[++*i] : std::string(); };
+    auto count = [&](int low, int high, int *out) {
+        std::string text = value();
+        char *end = nullptr;
+        long v = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || *end || v < low || v > high) {
+            *bad = word + " takes a number " + std::to_string(low) + " to " + std::to_string(high);
+            return;
+        }
+        *out = (int)v;
+    };
+    if (word == "--host") {
+        options->role = NetRunOptions::HOST;
+    } else if (word == "--join" && more) {
+        options->role = NetRunOptions::JOIN;
+        options->target = value();
+    } else if (word == "--serial" && more) {
+        options->role = NetRunOptions::SERIAL;
+        options->device = value();
+    } else if (word == "--machines") {
+        count(2, 8, &options->machines);
+    } else if (word == "--name" && more) {
+        options->name = value();
+    } else if (word == "--net-port") {
+        count(1, 65535, &options->port);
+    } else if (word == "--net-address" && more) {
+        options->address = value();
+    } else if (word == "--net-broadcast" && more) {
+        options->broadcast = value();
+    } else if (word == "--net-timeout") {
+        count(1, 3600, &options->timeout);
+    } else if (word == "--print-net") {
+        options->printNet = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void NETRUN_prepare(const NetRunOptions &net, RunOptions *options)
+{
+    g_net.net = net;
+    g_net.options = options;
+    options->network = true;
+    options->sessionStart = startSession;
+    options->sessionFrame = frame;
+    if (!options->input.empty())
+        NETLOOP_setRecordSource(scriptedRecord);
+}
+
+int NETRUN_finish()
+{
+    progressed();
+    NETLOOP_setRecordSource(nullptr);
+    if (NETGAME_control(13, nullptr, 0) && !g_net.signalled) {
+        // Everyone reaches the end before anyone leaves.
+        NETGAME_control(23, nullptr, 0);
+    }
+    if (g_net.net.printNet)
+        printStats();
+    NETGAME_control(7, nullptr, 0);
+    g_net.watching.store(false);
+    if (g_net.watchdog.joinable())
+        g_net.watchdog.join();
+    std::fflush(stdout);
+    return g_net.ended ? 1 : 0;
+}

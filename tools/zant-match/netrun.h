@@ -1,0 +1,31 @@
+// A match between processes: zant-match hosts or joins a session, exchanges
+// names until every player is known, meets the barrier, takes the host's
+// run options and then plays at the network's pace.
+#pragma once
+
+#include "tools/zant-match/runner.h"
+
+#include <cstdint>
+#include <string>
+
+struct NetRunOptions {
+    enum Role { NONE, HOST, JOIN, SERIAL } role = NONE;
+    int32_t machines = 2;
+    std::string target;  // the joiner's ADDRESS[:PORT], "any" to browse
+    std::string device;  // --serial
+    std::string name = "ZANT";
+    int32_t port = -1;   // "Net Port"
+    std::string address; // "Net Address"
+    std::string broadcast;
+    int32_t timeout = 60; // seconds any wait of the run may last
+    bool printNet = false;
+};
+
+// Parses one network option at argv[i] (moving i past its value); false
+// when the word is not one, *bad set when it is one given wrongly.
+bool NETRUN_parse(int argc, char **argv, int *i, NetRunOptions *options, std::string *bad);
+// Ties the run to the session: the options the host sends replace these.
+void NETRUN_prepare(const NetRunOptions &net, RunOptions *options);
+// After the match: meets the others once more and stops the session; the
+// exit code (0, or 2 after a wait ran out).
+int NETRUN_finish();
