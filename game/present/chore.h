@@ -9,12 +9,30 @@
 
 constexpr int32_t KVDB_TEXT = 32;
 
+// Where each figure sits in a side's statistics row: the director fills
+// them and the panels' fields read them by these positions.
+enum ChorePopupStat : int32_t {
+    CHORE_STAT_SAVES = 0,
+    CHORE_STAT_OFFSIDES = 1,
+    CHORE_STAT_SHOTS = 2,
+    CHORE_STAT_ON_TARGET = 3,
+    CHORE_STAT_GOALS = 4,
+    CHORE_STAT_CARDS = 5,
+    CHORE_STAT_FOULS = 6,
+    CHORE_STAT_CORNERS = 7,
+    CHORE_STAT_MATCH_GOALS = 10, // the scorer's goals in this match
+    CHORE_STAT_TOTAL_GOALS = 11, // and his running total
+    CHORE_STATS = 12,
+};
+
+// The player a panel features (scorer, booked player, goalkeeper ...) is
+// side 0's block, its team the side he plays for.
 struct ChorePopupSide {
     uint32_t team;
     uint32_t slot;
     uint32_t possession;
     uint32_t shirt;
-    uint16_t stats[8];
+    uint16_t stats[CHORE_STATS];
     char16_t playerName[21];
     char16_t teamName[KVDB_TEXT];
 };

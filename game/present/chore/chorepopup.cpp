@@ -62,15 +62,46 @@ void playerFields(ChorePopupSide &side, const MatchPlayer *player)
     }
 }
 
-MatchPlayer *parameterPlayer(uint32_t parameter)
-{
-    return parameter < (uint32_t)MATCH_PLAYERS ? MATCH_getPlayer(parameter) : nullptr;
-}
-
 void possession(uint32_t out[2])
 {
     const MatchStats *s = STATS_get();
     CHORE_percentages(s->teams[0].possession, s->teams[1].possession, out);
+}
+
+// The featured player into side 0's block, its team his side.
+void featured(uint32_t side, const MatchPlayer *player)
+{
+    ChorePopupSide &s = P().sides[0];
+    teamName(s, side & 1, 0);
+    playerFields(s, player);
+    s.team = side & 1;
+}
+
+// Each side's figures and full team name, for the panels that set the two
+// sides against each other.
+void teamFigures()
+{
+    const MatchStats *s = STATS_get();
+    uint32_t out[2];
+    possession(out);
+    for (uint32_t side = 0; side < 2; side++) {
+        const StatsTeamBlock &t = s->teams[side];
+        ChorePopupSide &p = P().sides[side];
+        p.possession = out[side];
+        p.stats[CHORE_STAT_OFFSIDES] = (uint16_t)t.counter2;
+        p.stats[CHORE_STAT_SHOTS] = (uint16_t)(t.shotsOnTarget + t.shotsOffTarget);
+        p.stats[CHORE_STAT_ON_TARGET] = (uint16_t)t.shotsOnTarget;
+        p.stats[CHORE_STAT_GOALS] = (uint16_t)s->goals[side];
+        p.stats[CHORE_STAT_CARDS] = (uint16_t)t.cards;
+        p.stats[CHORE_STAT_FOULS] = (uint16_t)t.fouls;
+        p.stats[CHORE_STAT_CORNERS] = (uint16_t)t.corners;
+        teamName(p, side, 0);
+    }
+}
+
+MatchPlayer *parameterPlayer(uint32_t parameter)
+{
+    return parameter < (uint32_t)MATCH_PLAYERS ? MATCH_getPlayer(parameter) : nullptr;
 }
 
 void goalkeeperShare(uint32_t side, MatchPlayer *keeper)
@@ -87,7 +118,7 @@ void goalkeeperShare(uint32_t side, MatchPlayer *keeper)
         share = value - k.shown1;
         k.shown2 = share;
     }
-    P().sides[side].stats[0] = (uint16_t)share;
+    P().sides[0].stats[CHORE_STAT_SAVES] = (uint16_t)share;
 }
 
 void fillScorer()
@@ -100,15 +131,14 @@ void fillScorer()
     uint32_t side = g.flags & GOAL_TEAM;
     p.seconds = (uint32_t)g.time * 60;
     MatchPlayer *scorer = AI_getState()->scorer;
-    playerFields(p.sides[side], scorer);
-    p.sides[side].team = side;
+    featured(side, scorer);
     uint32_t goals = 0;
     for (uint32_t i = 0; i < s->goalCount; i++)
         if ((s->goalList[i].flags & GOAL_TEAM) == side && s->goalList[i].player == g.player &&
             !(s->goalList[i].flags & GOAL_OWN))
             goals++;
-    p.sides[side].stats[0] = (uint16_t)goals;
-    p.sides[side].stats[1] = (uint16_t)goals; // no database count of earlier goals is kept
+    p.sides[0].stats[CHORE_STAT_MATCH_GOALS] = (uint16_t)goals;
+    p.sides[0].stats[CHORE_STAT_TOTAL_GOALS] = (uint16_t)goals; // no database count of earlier goals is kept
     const MatchStateBlock &b = *AI_getState();
     const SettingsRecord *settings = SETTINGS_get();
     int32_t mode = SETTINGS_getGameMode(settings);
@@ -173,24 +203,24 @@ void CHORE_preparePopup(const ChoreRequest &request)
             p.kind = (d.flags & 2) ? 10 : 9;
             p.seconds = (uint32_t)d.time * 60;
             uint32_t side = d.flags & 1;
-            playerFields(p.sides[side], parameterPlayer(request.parameter));
-            p.sides[side].stats[0] = d.flags & 1;
-            p.sides[side].stats[1] = (d.flags >> 1) & 1;
+            featured(side, parameterPlayer(request.parameter));
+            p.sides[0].stats[0] = d.flags & 1;
+            p.sides[0].stats[1] = (d.flags >> 1) & 1;
         }
         break;
     case 11:
         if (c.fallenCount) {
             uint32_t side = c.fallenTeam[0] & 1;
             MatchTeam *team = MATCH_getTeam(side);
-            playerFields(p.sides[side], c.fallenSlot[0] < (uint32_t)MATCH_TEAM_PLAYERS ? team->players[c.fallenSlot[0]]
-                                                                                     : nullptr);
+            featured(side, c.fallenSlot[0] < (uint32_t)MATCH_TEAM_PLAYERS ? team->players[c.fallenSlot[0]] : nullptr);
         }
         break;
     case 12:
     case 13:
         if (c.listedCount) {
             const ChoreListedChange &l = c.listed[0];
-            ChorePopupSide &side = p.sides[l.team & 1];
+            ChorePopupSide &side = p.sides[0];
+            teamName(side, l.team & 1, 0);
             std::memcpy(side.playerName, request.kind == 12 ? l.second : l.first, sizeof side.playerName - 2);
             side.slot = l.slot;
             side.shirt = l.shirt;
@@ -200,42 +230,31 @@ void CHORE_preparePopup(const ChoreRequest &request)
     case 14:
     case 15:
         if (MatchPlayer *player = parameterPlayer(request.parameter))
-            playerFields(p.sides[player->team ? player->team->index & 1 : 0], player);
+            featured(player->team ? player->team->index & 1 : 0, player);
         break;
     case 16: {
         MatchPlayer *player = parameterPlayer(request.parameter);
         uint32_t side = player && player->team ? player->team->index & 1 : 0;
         MatchPlayer *keeper = TEAM_getGoalkeeper(MATCH_getTeam(side));
-        playerFields(p.sides[side], keeper);
+        featured(side, keeper);
         goalkeeperShare(side, keeper);
         break;
     }
     case 17:
-    case 19:
-        for (uint32_t side = 0; side < 2; side++) {
-            p.sides[side].stats[0] = (uint16_t)s->teams[side].corners;
-            p.sides[side].stats[1] = (uint16_t)(s->teams[side].shotsOnTarget + s->teams[side].shotsOffTarget);
-        }
-        break;
     case 18:
-        p.sides[0].stats[0] = (uint16_t)s->goals[0];
-        p.sides[1].stats[0] = (uint16_t)s->goals[1];
+    case 19:
+    case 20:
+    case 25:
+        teamFigures();
         break;
-    case 20: {
-        uint32_t out[2];
-        possession(out);
-        p.sides[0].possession = out[0];
-        p.sides[1].possession = out[1];
-        break;
-    }
     case 21:
-        p.sides[0].team = s->goals[1] >= s->goals[0] ? 1 : 0;
+        teamName(p.sides[0], s->goals[1] >= s->goals[0] ? 1 : 0, 0);
         break;
     case 22:
     case 31:
     case 32: {
         uint32_t side = request.kind == 32 ? 1 : 0;
-        playerFields(p.sides[side], TEAM_getGoalkeeper(MATCH_getTeam(side)));
+        featured(side, TEAM_getGoalkeeper(MATCH_getTeam(side)));
         p.kind = 22;
         break;
     }
@@ -243,23 +262,7 @@ void CHORE_preparePopup(const ChoreRequest &request)
         uint32_t team = 0, slot = 0;
         STATS_findBestPlayer(&team, &slot);
         MatchTeam *t = MATCH_getTeam(team & 1);
-        playerFields(p.sides[team & 1], slot < (uint32_t)MATCH_TEAM_PLAYERS ? t->players[slot] : nullptr);
-        break;
-    }
-    case 25: {
-        uint32_t out[2];
-        possession(out);
-        for (uint32_t side = 0; side < 2; side++) {
-            const StatsTeamBlock &t = s->teams[side];
-            p.sides[side].possession = out[side];
-            p.sides[side].stats[0] = (uint16_t)s->goals[side];
-            p.sides[side].stats[1] = (uint16_t)(t.shotsOnTarget + t.shotsOffTarget);
-            p.sides[side].stats[2] = (uint16_t)t.shotsOnTarget;
-            p.sides[side].stats[3] = (uint16_t)t.corners;
-            p.sides[side].stats[4] = (uint16_t)t.fouls;
-            p.sides[side].stats[5] = (uint16_t)t.cards;
-            teamName(p.sides[side], side, 0);
-        }
+        featured(team & 1, slot < (uint32_t)MATCH_TEAM_PLAYERS ? t->players[slot] : nullptr);
         break;
     }
     case 26:
@@ -267,7 +270,7 @@ void CHORE_preparePopup(const ChoreRequest &request)
         break;
     case 27:
         p.kind = 28;
-        teamName(p.sides[1], 1, 0);
+        teamName(p.sides[0], 1, 0);
         break;
     case 28:
         p.kind = 27;

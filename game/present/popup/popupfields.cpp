@@ -97,14 +97,14 @@ const char16_t *goalText()
         return text(2054);
     case 8: {
         char16_t second[64];
-        const char16_t *g = ordinalGoal(stat(0, 11));
+        const char16_t *g = ordinalGoal(stat(0, CHORE_STAT_TOTAL_GOALS));
         STR_wsprintf(second, 64, u"%s", g ? g : EMPTY);
         const char16_t *first = text(2087);
         STR_wsprintf(g_text, BUFFER_UNITS, u"%s %s", first ? first : EMPTY, second);
         return g_text;
     }
     default:
-        return ordinalGoal(stat(0, 10));
+        return ordinalGoal(stat(0, CHORE_STAT_MATCH_GOALS));
     }
 }
 
@@ -268,7 +268,8 @@ const char16_t *POPUP_fieldText(PopupObject *object, int32_t code)
     if (code >= 10 && code <= 16)
         return otherSeason(code - 10);
     if (code >= 56 && code <= 67) {
-        static constexpr int32_t STATS[6] = {2, 3, 7, 6, 1, 5};
+        static constexpr int32_t STATS[6] = {CHORE_STAT_SHOTS,   CHORE_STAT_ON_TARGET, CHORE_STAT_CORNERS,
+                                             CHORE_STAT_FOULS,   CHORE_STAT_OFFSIDES,  CHORE_STAT_CARDS};
         return number(stat((code - 56) & 1, STATS[(code - 56) / 2]));
     }
     if (code >= 78 && code <= 88)
@@ -291,7 +292,7 @@ const char16_t *POPUP_fieldText(PopupObject *object, int32_t code)
         return teamRecordName((int32_t)side(1).team);
     case 17: {
         const char16_t *goals = text(44);
-        STR_wsprintf(g_text, BUFFER_UNITS, u"%d %s", stat(0, 11), goals ? goals : EMPTY);
+        STR_wsprintf(g_text, BUFFER_UNITS, u"%d %s", stat(0, CHORE_STAT_TOTAL_GOALS), goals ? goals : EMPTY);
         return g_text;
     }
     case 18:
@@ -322,21 +323,21 @@ const char16_t *POPUP_fieldText(PopupObject *object, int32_t code)
     case 35:
         return text(p.info.kind == 13 ? 5742 : 5740);
     case 36:
-        return number(stat(0, 5));
+        return number(stat(0, CHORE_STAT_CARDS));
     case 37:
-        return number(stat(0, 0));
+        return number(stat(0, CHORE_STAT_SAVES));
     case 38:
     case 39:
-        return number(stat(code - 38, 2));
+        return number(stat(code - 38, CHORE_STAT_SHOTS));
     case 40:
     case 41:
-        return number(stat(code - 40, 3));
+        return number(stat(code - 40, CHORE_STAT_ON_TARGET));
     case 42:
     case 43:
-        return number(stat(code - 42, 4) % 100);
+        return number(stat(code - 42, CHORE_STAT_GOALS) % 100);
     case 46:
     case 47:
-        return number(stat(code - 46, 7));
+        return number(stat(code - 46, CHORE_STAT_CORNERS));
     case 48:
     case 49:
         return percent((int32_t)side(code - 48).possession);

@@ -586,10 +586,10 @@ TEST_F(ChoreFlow, ThePopupBuilderTurnsRequestsIntoTheirShownKinds)
         uint32_t kind;
         uint32_t side0Team;
     } cases[] = {
-        {"queued 27 shows the away team's 28", 27, {0, 0}, 0, 0, 28, 0},
+        {"queued 27 shows the away team's 28", 27, {0, 0}, 0, 0, 28, 1},
         {"queued 28 shows the home team's 27", 28, {0, 0}, 0, 0, 27, 0},
         {"side 0's goalkeeper", 31, {0, 0}, 0, 0, 22, 0},
-        {"side 1's goalkeeper", 32, {0, 0}, 0, 0, 22, 0},
+        {"side 1's goalkeeper", 32, {0, 0}, 0, 0, 22, 1},
         {"a sending-off", 9, {0, 0}, 0, 2, 10, 0},
         {"a booking", 10, {0, 0}, 0, 0, 9, 0},
         {"an own goal", 3, {1, 0}, GOAL_OWN, 0, 5, 0},

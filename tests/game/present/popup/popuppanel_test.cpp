@@ -5,9 +5,14 @@
 
 #include "engine/gfx/display.h"
 #include "engine/mem/heap.h"
+#include "game/data/db/kvdb_player.h"
+#include "game/data/db/kvdb_team.h"
+#include "game/data/db/msetup.h"
+#include "game/match/ai.h"
 #include "game/match/event.h"
 #include "game/match/settings.h"
 #include "game/match/stats.h"
+#include "game/match/team.h"
 #include "game/present/chore.h"
 #include "game/present/chore/chorestate.h"
 #include "game/present/overlay/hudclock.h"
@@ -19,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -229,6 +235,104 @@ TEST(PopupShapes, ShootOutMarksShowEachKicksResult)
                   {153, 25, 0}, {152, 25, 1}, {153, 24, 1}};
     for (const Hidden &h : hidden)
         EXPECT_EQ(POPUP_shapeShownFor(h.code, h.layout, kicks), h.shown) << h.code << " in " << h.layout;
+}
+
+// Each kind the director builds, from one match's figures, as its panel's
+// fields show it: the featured player and his team are side 0's block, the
+// figures sit where the fields read them.
+TEST_F(PopupPanel, EachKindTheDirectorBuildsShowsItsFigures)
+{
+    MatchStats &stats = *STATS_get();
+    const MatchStats savedStats = stats;
+    MATCH_clearRecords();
+    static KvdbTeamRecord teams[2];
+    static KvdbPlayerRecord scorer;
+    const char16_t *names[2] = {u"Wystworth", u"Dulvham"};
+    for (int32_t side = 0; side < 2; side++) {
+        teams[side] = {};
+        std::memcpy(teams[side].name, names[side], std::char_traits<char16_t>::length(names[side]) * 2);
+        MSETUP_getSide(side)->teamRecord = &teams[side];
+    }
+    scorer = {};
+    std::memcpy(scorer.name, u"Birk", 8);
+    MatchPlayer *player = MATCH_getTeam(1)->players[3];
+    player->record = &scorer;
+    AI_getState()->scorer = player;
+
+    stats = MatchStats{};
+    stats.goals[0] = 1;
+    stats.goals[1] = 2;
+    stats.goalCount = 3;
+    stats.goalList[0] = {0, 4, 10};
+    stats.goalList[1] = {1, 3, 20};
+    stats.goalList[2] = {1, 3, 30};
+    stats.disciplineCount = 1;
+    stats.disciplineList[0] = {3, 3, 40}; // side 1, sent off
+    stats.blockedShots[1] = 4;
+    const uint32_t shotsOn[2] = {4, 3}, shotsOff[2] = {2, 4}, corners[2] = {2, 5}, fouls[2] = {8, 6};
+    const uint32_t offsides[2] = {1, 0}, cards[2] = {0, 2}, area[2][3] = {{10, 20, 10}, {30, 20, 10}};
+    for (int32_t side = 0; side < 2; side++) {
+        StatsTeamBlock &t = stats.teams[side];
+        t.shotsOnTarget = shotsOn[side];
+        t.shotsOffTarget = shotsOff[side];
+        t.corners = corners[side];
+        t.fouls = fouls[side];
+        t.counter2 = offsides[side];
+        t.cards = cards[side];
+        std::memcpy(t.possession, area[side], sizeof t.possession);
+    }
+    ChoreState &c = *CHORE_state();
+    c.listedCount = 1;
+    c.listed[0] = {};
+    std::memcpy(c.listed[0].first, u"Out", 8);
+    std::memcpy(c.listed[0].second, u"In", 6);
+    c.listed[0].team = 1;
+    c.listed[0].shirt = 15;
+
+    struct Field {
+        int32_t code;
+        std::u16string text;
+    };
+    const uint32_t playerNumber = (uint32_t)MATCH_playerIndex(player);
+    const struct {
+        const char *what;
+        uint32_t request, parameter, kind;
+        std::vector<Field> fields;
+    } cases[] = {
+        {"a goal: the scorer, his side and his goals", 3, 0, 3,
+         {{26, u"Birk"}, {25, u"Dulvham"}, {17, u"2 "}}},
+        {"a sending-off", 10, playerNumber, 10, {{26, u"Birk"}, {25, u"Dulvham"}}},
+        {"a substitution: who comes on, his shirt", 12, 0, 12, {{26, u"In"}, {27, u"15"}, {25, u"Dulvham"}}},
+        {"the score flash", 18, 0, 18, {{42, u"1"}, {43, u"2"}, {19, u"Wystworth"}, {18, u"Dulvham"}}},
+        {"shots", 17, 0, 17, {{38, u"6"}, {39, u"7"}, {40, u"4"}, {41, u"3"}, {19, u"Wystworth"}, {18, u"Dulvham"}}},
+        {"corners", 19, 0, 19, {{46, u"2"}, {47, u"5"}}},
+        {"saves of side 1's goalkeeper", 16, playerNumber, 16, {{37, u"4"}, {25, u"Dulvham"}}},
+        {"full statistics", 25, 0, 25,
+         {{56, u"6"}, {57, u"7"}, {58, u"4"}, {59, u"3"}, {60, u"2"}, {61, u"5"}, {62, u"8"}, {63, u"6"},
+          {64, u"1"}, {65, u"0"}, {66, u"0"}, {67, u"2"}, {68, u"40%"}, {69, u"60%"}}},
+        {"side 1's line-up", 27, 0, 28, {{25, u"Dulvham"}}},
+        {"side 0's line-up", 28, 0, 27, {{25, u"Wystworth"}}},
+    };
+    for (const auto &k : cases) {
+        CHORE_preparePopup({k.request, k.parameter});
+        int32_t frames = 0;
+        EVENT_raise(115, &frames);
+        EXPECT_EQ(POPUP_state().info.kind, k.kind) << k.what;
+        for (const Field &f : k.fields) {
+            const char16_t *text = POPUP_fieldText(nullptr, f.code);
+            ASSERT_TRUE(text) << k.what << ": " << f.code;
+            std::u16string shown(text);
+            // GOAT ends with the language's word for goals.
+            EXPECT_EQ(f.code == 17 ? shown.substr(0, f.text.size()) : shown, f.text) << k.what << ": " << f.code;
+        }
+        panelOut(0);
+    }
+    c.listedCount = 0;
+    AI_getState()->scorer = nullptr;
+    for (int32_t side = 0; side < 2; side++)
+        MSETUP_getSide(side)->teamRecord = nullptr;
+    MATCH_clearRecords();
+    stats = savedStats;
 }
 
 TEST_F(PopupPanel, NumbersAndSharesAreFormatted)
