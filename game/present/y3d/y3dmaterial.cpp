@@ -12,6 +12,17 @@
 
 namespace {
 
+// A vertex light's low byte as the integer conversion gives it; a model's
+// numbers can make the light no number or too large, which has no byte to
+// give (converting it would be undefined): 0, or the clamped value.
+uint32_t lightByte(float c)
+{
+    if (!(c == c))
+        return 0;
+    c = c > 2147483520.0f ? 2147483520.0f : c < -2147483648.0f ? -2147483648.0f : c;
+    return (uint32_t)(int32_t)c & 0xFF;
+}
+
 bool named(const Y3dMaterial &m, const char *name)
 {
     for (int32_t i = 0; i < Y3D_NAMESIZE; i++) {
@@ -152,8 +163,7 @@ void Y3D_setObjectColour(uint32_t colour)
         const Y3dVertex &v = o->vertices[i];
         uint32_t out;
         if (colour == 0) {
-            uint32_t light = ((uint32_t)(int32_t)v.red & 0xFF) << 16 | ((uint32_t)(int32_t)v.green & 0xFF) << 8 |
-                             ((uint32_t)(int32_t)v.blue & 0xFF);
+            uint32_t light = lightByte(v.red) << 16 | lightByte(v.green) << 8 | lightByte(v.blue);
             out = tinted(light) + tinted(v.base);
         } else {
             out = tinted(colour);
