@@ -314,6 +314,7 @@ void goalCall(MatchPlayer *keeper, MatchPlayer *scorer)
     f.scoreLinePhrase = COMM_NOPHRASE;
     f.situationPhrase = COMM_NOPHRASE;
     f.event106Seen = 0;
+    f.missStreak = 0;
     MAUD_clearTimers();
     if (!keeper || !scorer)
         return;
