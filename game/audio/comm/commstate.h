@@ -45,6 +45,7 @@ struct CommFacts {
     uint32_t lastSaveTeam;
     uint32_t scoredSide;
     uint32_t lastScorerSide;
+    uint32_t biggestMargin;
     uint32_t routedSide;
     uint32_t firstGoalSide;
     uint32_t lateLeadSide;
