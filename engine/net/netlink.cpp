@@ -180,14 +180,20 @@ int32_t NETLINK_close(LinkHead *head, LinkSendClose sendclose)
 
 void NETLINK_lose(Connection *connection)
 {
-    if (!LIST_remove(NETLINK_openlist(), connection))
-        return;
-    connection->openword.store(0);
-    auto *head = static_cast<LinkHead *>(connection->layerstate);
-    if (head && head->transport)
-        head->transport->close(connection);
-    connection->disconnect(connection);
-    LIST_addtail(NETLINK_closedlist(), connection);
+    // The owner may see the open word drop and close at once: the open
+    // list's lock is held until the link is on the closed list, so that
+    // close never finds it on neither list and leaves it linked.
+    List *open = NETLINK_openlist();
+    LIST_lock(open);
+    if (LIST_remove(open, connection)) {
+        connection->openword.store(0);
+        auto *head = static_cast<LinkHead *>(connection->layerstate);
+        if (head && head->transport)
+            head->transport->close(connection);
+        connection->disconnect(connection);
+        LIST_addtail(NETLINK_closedlist(), connection);
+    }
+    LIST_unlock(open);
 }
 
 int NETLINK_silencetick(LinkHead *head, bool keepanswer)

@@ -86,7 +86,8 @@ int32_t SPEECH_checkoffsets(const uint8_t *entry, int32_t size, uint32_t minvalu
     if (!entry || size < 8)
         return 0;
     uint64_t n = MEM_getle(entry, 4), f = MEM_getle(entry + 4, 4);
-    if (f < minvalues || 8 + 4 * n + 4 * n * f > (uint64_t)size)
+    // Divided rather than multiplied: two hostile counts overflow the product.
+    if (f < minvalues || n > ((uint64_t)size - 8) / (4 * (1 + f)))
         return 0;
     *out = {entry, (uint32_t)n, (uint32_t)f};
     return 1;

@@ -33,6 +33,8 @@ bool startlibrary()
 {
     SNDDEV_use(&SNDDEV_memory);
     SNDDEV_memreset();
+    // One process runs millions of inputs: the played frames are not kept.
+    SNDDEV_memswitches()->dropframes = 1;
     SoundOptions options;
     if (SND_getoptions(&options) < 0)
         return false;

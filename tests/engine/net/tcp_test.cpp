@@ -168,6 +168,37 @@ TEST_F(TcpTest, HostileLengthWordsAndEndsOfTheStream)
     EXPECT_TRUE(printedline("more than"));
 }
 
+// The owner closes on another thread the moment it is told of the loss,
+// while the loss is still under way: the close must still take the link off
+// both lists, or a link on the owner's stack stays linked after it is gone.
+std::thread g_closer;
+std::atomic<bool> g_closing{false};
+
+int32_t closeatonce(Connection *connection)
+{
+    g_closer = std::thread([connection] { CONN_close(connection); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    g_closing.store(true);
+    return 0;
+}
+
+TEST_F(TcpTest, AnOwnersCloseDuringTheLossLeavesTheLinkOnNeitherList)
+{
+    RawClient raw(service_);
+    Connection &server = links_[0];
+    server.receive = keep;
+    server.disconnect = closeatonce;
+    ASSERT_TRUE(TCPSVC_connect(&server, 0));
+    SOCK_shutdown(raw.socket);
+    ASSERT_TRUE(eventually([&] { return server.openword.load() == 0; }));
+    ASSERT_TRUE(eventually([&] { return g_closing.load(); }));
+    g_closer.join();
+    // The loss ends just after its owner was told.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(CONN_isopen(&server));
+    EXPECT_FALSE(CONN_isclosed(&server));
+}
+
 TEST_F(TcpTest, APeerThatRefusesFailsTheOpen)
 {
     // A port just freed: nobody listens there.

@@ -280,6 +280,12 @@ TEST_F(SpeechTest, NameTablesThatDoNotFitAreIgnored)
         {"one value a player", true, [](SpeechSet &s) { MEM_putle(s.playersoff.data() + 4, 1, 4); }, true, false},
         {"values past the entry", true, [](SpeechSet &s) { s.playersoff.resize(s.playersoff.size() - 1); }, true,
          false},
+        {"counts whose room overflows", true,
+         [](SpeechSet &s) {
+             MEM_putle(s.playersoff.data(), 0x80000000u, 4);
+             MEM_putle(s.playersoff.data() + 4, 0xFFFFFFFFu, 4);
+         },
+         true, false},
         {"no team table", false, [](SpeechSet &) {}, false, true},
     };
     for (const Case &c : cases) {
