@@ -1,8 +1,7 @@
 // The commentary over the cues' bare match with the event bus and a speech
 // channel that plays each phrase for 100 ticks: scripted scenes raise the
 // match's events, the phrase log (CLOG_line) is kept for a golden text, and
-// what the channel said is kept with its ticks. (The scripted match of
-// commscript_test.cpp keeps its own copy of this machinery for now.)
+// what the channel said is kept with its ticks.
 #pragma once
 
 #include "game/audio/comm/commphrases.h"

@@ -12,6 +12,7 @@
 #include "tests/game/audio/comm/chance_fixture.h"
 #include "tests/game/audio/comm/comm_fixture.h"
 #include "tools/zant-match/commlog.h"
+#include "tests/tools/zant-match/commscript_fixture.h"
 
 #include <deque>
 #include <fstream>
@@ -19,133 +20,8 @@
 
 namespace {
 
-constexpr uint32_t TICKSPERCLOCK = 4; // 2700 clock units a half: 10800 ticks
-constexpr int32_t PHRASETICKS = 100;
-
-struct Said {
-    uint32_t tick;
-    uint16_t id;
-};
-
-// The speech channel: what plays and what waits, each with its ticks left.
-struct Channel {
-    std::deque<int32_t> left;
-    int32_t played = 0; // ticks the front one has played
-    std::vector<Said> said;
-};
-Channel g_channel;
-
-bool play(uint16_t id, uint8_t variant, uint8_t mode)
-{
-    Channel &c = g_channel;
-    if (variant >= CLOG_variants(id) || mode > 2 || (mode == 0 && !c.left.empty()))
-        return false;
-    if (mode == 2) {
-        c.left.clear();
-        c.played = 0;
-    }
-    c.left.push_back(PHRASETICKS);
-    c.said.push_back({AI_getTickCount(), id});
-    return true;
-}
-
-void advance()
-{
-    Channel &c = g_channel;
-    if (c.left.empty())
-        return;
-    c.played++;
-    if (--c.left.front() == 0) {
-        c.left.pop_front();
-        c.played = 0;
-    }
-}
-
-std::string g_log;
-
-void logged(uint16_t id, uint8_t variant, int32_t queue, int32_t mode, int32_t accepted)
-{
-    const MatchStateBlock *b = AI_getState();
-    int32_t clock = b->periodDuration ? (int32_t)((uint64_t)b->periodSeconds * 2700 / b->periodDuration) : -1;
-    g_log += CLOG_line(b->tickCount, b->periodIndex, clock, id, variant, queue, mode, accepted) + "\n";
-}
-
-class ScriptedMatch : public CommTest {
-protected:
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(CLOG_loadTexts(std::string(ZANT_ASSETS_DIR) + "/audio/speech/english/phrases.txt", &error))
-            << error;
-        CommTest::SetUp();
-        g_channel = Channel{};
-        g_log.clear();
-        CommSpeechLayer layer = {
-            play, [] { return (int32_t)g_channel.left.size(); },
-            [] { return g_channel.left.empty() ? 0 : g_channel.played * 1000 / 60; },
-            [](uint16_t id) { return CLOG_variants(id); },
-        };
-        COMM_setSpeechLayer(&layer);
-        int32_t most = 0;
-        for (uint16_t id = 0; id < COMM_PHRASES; id++)
-            most = std::max(most, CLOG_variants(id));
-        MAUD_state().maxVariants = (uint8_t)most;
-        RAND_seed(2001);
-        MAUD_reset();
-        COMM_setPlayLog(logged);
-        EVENT_reset();
-        MAUD_registerListeners();
-        setMode(2);
-    }
-    void TearDown() override
-    {
-        COMM_setPlayLog(nullptr);
-        EVENT_reset();
-        CommTest::TearDown();
-    }
-    uint32_t indexOf(MatchPlayer *p)
-    {
-        for (uint32_t i = 0; i < 22; i++)
-            if (MATCH_getPlayer(i) == p)
-                return i;
-        return 0xFFFFFFFF;
-    }
-    void raise(uint32_t id, std::initializer_list<int32_t> words = {})
-    {
-        int32_t payload[25] = {};
-        int i = 0;
-        for (int32_t w : words)
-            payload[i++] = w;
-        EVENT_raise(id, payload);
-    }
-    void raisePlayer(uint32_t id, MatchPlayer *p) { raise(id, {(int32_t)indexOf(p)}); }
-    // The match's ticks, its clock and the speech channel running.
-    void run(uint32_t n)
-    {
-        MatchStateBlock *b = AI_getState();
-        for (uint32_t i = 0; i < n; i++) {
-            b->tickCount++;
-            if (b->tickCount % TICKSPERCLOCK == 0)
-                b->periodSeconds++;
-            advance();
-            MAUD_tick();
-        }
-    }
-    void runToMinute(uint32_t minute)
-    {
-        while (AI_getState()->periodSeconds < minute)
-            run(1);
-    }
-    void startPeriod(uint32_t index, uint32_t kind)
-    {
-        AI_getState()->periodIndex = index;
-        AI_getState()->periodKind = kind;
-        AI_getState()->periodSeconds = 0;
-        raise(50);
-    }
-    MatchPlayer *home(int n) { return MATCH_getTeam(0)->players[n]; }
-    MatchPlayer *away(int n) { return MATCH_getTeam(1)->players[n]; }
-};
+// The scripted match of the commentary over its events (the shared fixture).
+class ScriptedMatch : public EventScript {};
 
 TEST_F(ScriptedMatch, ThePhraseLogReadsAsTheMatchWent)
 {
