@@ -10,6 +10,7 @@
 #include "game/fe/screens/saves.h"
 #include "game/fe/screens/start/menu.h"
 #include "game/fe/screens/teamsel.h"
+#include "game/fe/screens/tmgmt.h"
 #include "game/fe/kinds/msgbox.h"
 
 void FE_registerScreens()
@@ -43,5 +44,11 @@ void FE_registerScreens()
     COMP_registerStandings();
     COMP_registerPerformance();
     COMP_registerSeasonDebug();
+    tmmain();
+    TMGMT_registerFormation();
+    TMGMT_registerPositions();
+    TMGMT_registerStrategy();
+    tmstart();
+    TMGMT_registerKickers();
     MSGBOX_register();
 }

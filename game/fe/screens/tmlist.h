@@ -82,6 +82,7 @@ struct TeamRosterList {
     uint32_t shown[PLAYLIST_ROWS];
     uint32_t shownCount;
     KvdbTeamRecord team; // the chosen team's record, handed to the team hook
+    uint32_t givenTeam;  // the team of a block made without a team list
 };
 
 // Name width -1: the team list's own width. Null when no block was had.

@@ -162,6 +162,39 @@ const FieldTable &shapeRowFields()
     return table;
 }
 
+// The formation diagram: its shape file, the pitch, the marker, the three
+// further pictures, each strategy's pictures with their places, the arrows
+// of attacking wide players and their offsets.
+const FieldTable &formationFields()
+{
+    static const FieldTable table = [] {
+        constexpr int PICTURES[5] = {5, 3, 3, 2, 2};
+        constexpr uint16_t IDS[5] = {668, 936, 956, 948, 968};
+        constexpr uint16_t PLACES[5] = {688, 776, 856, 816, 896};
+        FieldTable t;
+        t.add("file", 542, T::TEXTURE, 64);
+        t.add("pitch", 608, T::SHAPEID);
+        t.add("marker", 620, T::SHAPEID);
+        for (int i = 0; i < 3; i++)
+            t.add("further" + std::to_string(i), (uint16_t)(628 + 8 * i), T::SHAPEID);
+        for (int s = 0; s < 5; s++) {
+            for (int k = 0; k < PICTURES[s]; k++) {
+                const std::string n = "strategy" + std::to_string(s) + "_" + std::to_string(k);
+                t.add(n, (uint16_t)(IDS[s] + 4 * k), T::SHAPEID);
+                t.add(n + "x", (uint16_t)(PLACES[s] + 8 * k), T::F32);
+                t.add(n + "y", (uint16_t)(PLACES[s] + 8 * k + 4), T::F32);
+            }
+        }
+        for (int a = 0; a < 2; a++) {
+            t.add("arrow" + std::to_string(a), (uint16_t)(976 + 4 * a), T::SHAPEID);
+            t.add("arrow" + std::to_string(a) + "x", (uint16_t)(984 + 8 * a), T::F32);
+            t.add("arrow" + std::to_string(a) + "y", (uint16_t)(988 + 8 * a), T::F32);
+        }
+        return t;
+    }();
+    return table;
+}
+
 // The colour box's data block, byte by byte; its hooks are the screen's.
 const FieldTable &colourBoxFields()
 {
@@ -199,7 +232,7 @@ const LayoutKind KINDS[] = {
     {"shape", 12, 200, SHAPE_FIELDS, count(SHAPE_FIELDS)},
     {"shape13", 13, 200, SHAPE_FIELDS, count(SHAPE_FIELDS)},
     {"editbox", 14, 412, EDIT_FIELDS, count(EDIT_FIELDS)},
-    {"formation", 15, 184, nullptr, 0},
+    made("formation", 15, 1008, formationFields()),
     {"tree", 17, 444, TREE_FIELDS, count(TREE_FIELDS)},
     {"video", 18, 184, nullptr, 0},
     made("colourbox", 19, 288, colourBoxFields()),

@@ -47,6 +47,12 @@ void PAUSE_closeScreens();
 // The pause screen's handler ("pmpausg", "pmpostg", "pmpaust", "pmexit",
 // "pmquit"), which the confirmation screen passes its messages on to.
 int32_t PAUSE_pauseScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value);
+// The team screens: "pmform", "pmkick", "pmstrat" hand every message to
+// the front end's handlers; "pmmain" and "pmsubs" lead to them.
+int32_t PAUSE_formationScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value);
+int32_t PAUSE_kickersScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value);
+int32_t PAUSE_strategyScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value);
+void PAUSE_teamButton(uint32_t id);
 int32_t PAUSE_controllersScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value);
 
 // The camera menus ("pmcamera", "pmcustom") and the options inside a match.

@@ -15,6 +15,7 @@
 #include "game/fe/kinds/msgbox.h"
 #include "game/fe/kinds/picture.h"
 #include "game/fe/screens/screenkit.h"
+#include "game/fe/screens/tmgmt.h"
 #include "game/fe/text/lang.h"
 #include "game/match/ai.h"
 #include "game/match/settings.h"
@@ -22,6 +23,8 @@
 #include "game/match/stats.h"
 #include "game/present/replay.h"
 #include "game/present/world.h"
+
+#include <cstring>
 
 namespace {
 
@@ -232,8 +235,23 @@ int32_t PAUSE_passScreen(Screen *screen, int32_t message, intptr_t object, intpt
 
 int32_t PAUSE_mainScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value)
 {
-    if (message == SMSG_ENTER)
+    if (message == SMSG_ENTER) {
         PAUSE_setupScreen(screen);
+        // The team menu starts the team screens afresh on the owner's side.
+        if (std::strcmp(screen->name, "pmmain") == 0)
+            TMGMT_beginMatch(1);
+    }
+    // A layout cannot name a screen to open: its buttons lead on from here.
+    if (message == SMSG_NAVBUTTON) {
+        if (SCREENKIT_objectId(object) == FEID("IBAC") && std::strcmp(screen->name, "pmsubs") == 0)
+            FE_gotoScreen("pmmain", 0);
+        else if (SCREENKIT_objectId(object) == FEID("IBAC"))
+            PAUSE_close();
+        else
+            PAUSE_teamButton(SCREENKIT_objectId(object));
+    }
+    if (message == SMSG_BACK)
+        PAUSE_close();
     // Drawing and ticks are the framework's; the layout leads on.
     if (message == SMSG_DRAW || message == SMSG_TICK || message == SMSG_LEAVE)
         return SCREEN_defaultHandler(screen, message, object, value);
@@ -374,7 +392,10 @@ void PAUSE_registerMain()
     SCREEN_register("pmconfirm", PAUSE_confirmScreen, GROUP_PAUSE);
     SCREEN_register("pmdummy", PAUSE_passScreen, GROUP_PAUSE);
     SCREEN_register("pmmain", PAUSE_mainScreen, GROUP_PAUSE);
+    SCREEN_register("pmform", PAUSE_formationScreen, GROUP_PAUSE);
+    SCREEN_register("pmkick", PAUSE_kickersScreen, GROUP_PAUSE);
     SCREEN_register("pmsubs", PAUSE_mainScreen, GROUP_PAUSE);
+    SCREEN_register("pmstrat", PAUSE_strategyScreen, GROUP_PAUSE);
 }
 
 void PAUSE_registerReplay()

@@ -259,6 +259,7 @@ TeamRosterList *TMLIST_create(Screen *screen, uint32_t leagueListId, uint32_t te
     list->inMatch = inMatch;
     list->previousLeagueRow = -1;
     list->tacticSet = 0;
+    list->givenTeam = (uint32_t)teamId;
     findObjects(screen, list);
     list->nameWidth = nameWidth >= 0.0f ? nameWidth : (list->teamList ? list->teamList->width : 0.0f);
     fillLeagues(list);
@@ -350,6 +351,8 @@ void TMLIST_getSelection(const TeamRosterList *list, int32_t *leagueId, int32_t 
         int32_t teamRow = selectedRow(list->teamList);
         if (teamRow >= 0 && (uint32_t)teamRow < list->teamCount)
             team = (int32_t)list->teamIds[teamRow];
+        else if (!list->teamList)
+            team = (int32_t)list->givenTeam; // a player list of one team, as the team screens have
         if (list->inMatch)
             league = MSETUP_getLeague(team);
         else if (row >= 0 && (uint32_t)row < list->leagueCount)
