@@ -60,7 +60,7 @@ uint32_t userTeam()
     return (uint32_t)MSETUP_getTeam(0);
 }
 
-void begin(Screen *screen, uint32_t inMatch, uint32_t team)
+void begin(uint32_t inMatch, uint32_t team)
 {
     TeamMgmtContext &c = g_context;
     TMLIST_free(c.list);
@@ -73,8 +73,6 @@ void begin(Screen *screen, uint32_t inMatch, uint32_t team)
     c.leaving = 0;
     TMEDIT_create(inMatch);
     TMEDIT_load(team, c.tacticSet, nullptr, nullptr);
-    c.list = TMLIST_create(screen, 0, 0, 0, inMatch ? 0 : MSETUP_getLeague(0), (int32_t)team, 0, nullptr, inMatch,
-                           -1.0f);
 }
 
 } // namespace
@@ -103,7 +101,8 @@ void TMGMT_prepare(Screen *screen)
     const TeamEditRecord *record = TMEDIT_get();
     if (record && !record->inMatch && !g_context.inMatch && g_context.team == team)
         return;
-    begin(screen, 0, team);
+    (void)screen;
+    begin(0, team);
 }
 
 void TMGMT_beginMatch(int32_t fresh)
@@ -112,7 +111,7 @@ void TMGMT_beginMatch(int32_t fresh)
     if (!fresh && record && record->inMatch && g_context.inMatch)
         return;
     int32_t side = CONTROLLER_columnSide(CTRL_command(CTRL_OWNERPORT, nullptr, 0));
-    begin(SCREEN_top(), 1, side == 1 ? 1u : 0u);
+    begin(1, side == 1 ? 1u : 0u);
 }
 
 void TMGMT_release(Screen *screen)

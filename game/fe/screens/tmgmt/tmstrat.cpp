@@ -5,6 +5,7 @@
 #include "game/fe/screens/tmgmt/tmedit.h"
 #include "game/fe/screens/tmgmt/tmgmt_internal.h"
 
+#include "game/data/db/msetup.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/kinds/formation.h"
 #include "game/fe/kinds/listbox.h"
@@ -111,6 +112,12 @@ void enterPositions(Screen *screen)
 {
     TeamMgmtContext &c = *TMGMT_context();
     TMGMT_fillSets(screen, TEXT_POSITIONSET);
+    // The list's block is of the front end's stay: it lives while the
+    // positions screen is open.
+    if (!c.list)
+        c.list = TMLIST_create(screen, 0, 0, 0, (int32_t)MSETUP_getLeague(0), (int32_t)c.team, 0, nullptr, c.inMatch,
+                               -1.0f);
+    TMLIST_setTacticSet(c.list, c.tacticSet);
     TMLIST_attach(screen, c.list, FEID("LST1"), TMGMT_formatPlayerRow, nullptr, TMEDIT_sheetHook, c.inMatch, 0);
     TMLIST_open(screen, c.list);
     static const int32_t one = 1;
@@ -238,6 +245,8 @@ int32_t tmpositn(Screen *screen, int32_t message, intptr_t object, intptr_t valu
         return SCREEN_defaultHandler(screen, message, object, value);
     case SMSG_LEAVE:
         TMGMT_release(screen);
+        TMLIST_free(c.list);
+        c.list = nullptr;
         return SCREEN_defaultHandler(screen, message, object, value);
     case SMSG_ACTIVATED:
         if (TMGMT_isId(object, "LST1")) {
