@@ -235,27 +235,28 @@ int32_t PAUSE_passScreen(Screen *screen, int32_t message, intptr_t object, intpt
 
 int32_t PAUSE_mainScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value)
 {
+    bool subs = std::strcmp(screen->name, "pmsubs") == 0;
     if (message == SMSG_ENTER) {
         PAUSE_setupScreen(screen);
         // The team menu starts the team screens afresh on the owner's side.
-        if (std::strcmp(screen->name, "pmmain") == 0)
+        if (!subs)
             TMGMT_beginMatch(1);
     }
-    // A layout cannot name a screen to open: its buttons lead on from here.
-    if (message == SMSG_NAVBUTTON) {
-        if (SCREENKIT_objectId(object) == FEID("IBAC") && std::strcmp(screen->name, "pmsubs") == 0)
+    // A layout cannot name a screen to open: its buttons lead on from here,
+    // and the framework gives them the focus and the presses.
+    if (message == SMSG_NAVBUTTON || message == SMSG_BACK) {
+        uint32_t id = message == SMSG_BACK ? FEID("IBAC") : SCREENKIT_objectId(object);
+        if (id == FEID("IBAC") && subs)
             FE_gotoScreen("pmmain", 0);
-        else if (SCREENKIT_objectId(object) == FEID("IBAC"))
+        else if (id == FEID("IBAC"))
             PAUSE_close();
         else
-            PAUSE_teamButton(SCREENKIT_objectId(object));
+            PAUSE_teamButton(id);
+        return 1;
     }
-    if (message == SMSG_BACK)
-        PAUSE_close();
-    // Drawing and ticks are the framework's; the layout leads on.
-    if (message == SMSG_DRAW || message == SMSG_TICK || message == SMSG_LEAVE)
-        return SCREEN_defaultHandler(screen, message, object, value);
-    return 1;
+    if (message == SMSG_SPECIALKEY || message == SMSG_ACTION || message == SMSG_ANSWER)
+        return 1;
+    return SCREEN_defaultHandler(screen, message, object, value);
 }
 
 int32_t PAUSE_endGameScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value)

@@ -181,6 +181,7 @@ void activate(Screen *screen, intptr_t object)
             for (int32_t &s : c.styleIndex)
                 s = 0;
         }
+        SCREENKIT_send(screen, FEID("NUMS"), LIST_SELECT, 0, c.formation);
         TMGMT_applyFormation(screen, 0);
         return;
     }
