@@ -607,3 +607,38 @@ TEST_F(TeamMgmt, PositionNamesAndPlayerRows)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TeamMgmt, TheTakersAreKeptIntoTheTacticsTableOrThrownAway)
+{
+    struct Case {
+        intptr_t tag;
+        bool kept;
+    } cases[] = {{TMGMT_TAGKEEP, true}, {TMGMT_TAGDISCARD, false}};
+    for (const Case &c : cases) {
+        KVDB_clearTables();
+        const TeamSheet original = stored();
+        Screen *screen = open("tmkick", kickObjects());
+        // The first listed player who takes no penalty yet, onto penalty row 4.
+        uint32_t player = 0;
+        for (int32_t r = 0; r < PICKER_getCount(0, 0) && !player; r++) {
+            select(screen, "PLYR", r);
+            activate(screen, "PLYR", 0);
+            uint32_t id = PICKER_getSelected(0);
+            if (std::find(original.takers + 4, original.takers + 9, id) == original.takers + 9)
+                player = id;
+        }
+        ASSERT_NE(player, 0u);
+        select(screen, "PNNM", 4);
+        activate(screen, "PNNM", 0x40000000);
+        ASSERT_EQ(TMEDIT_get()->working.takers[8], player);
+        SCREEN_send(screen, SMSG_ANSWER, c.tag, 1);
+        EXPECT_EQ(stored().takers[8] == player, c.kept) << c.tag;
+        FE_update();
+        EXPECT_STREQ(SCREEN_topNonPopup()->name, "tmmain");
+        close();
+    }
+}
+
+} // namespace
