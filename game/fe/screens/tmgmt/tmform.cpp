@@ -368,7 +368,6 @@ int32_t tmform(Screen *screen, int32_t message, intptr_t object, intptr_t value)
     case SMSG_BACK: TMGMT_leave(screen); return 1;
     case SMSG_SPECIALKEY: return TMGMT_special(screen, value);
     case SMSG_ANSWER: answer(screen, object, value); return 1;
-    case SMSG_LEAVE: return SCREEN_defaultHandler(screen, message, object, value);
     default: return SCREEN_defaultHandler(screen, message, object, value);
     }
 }

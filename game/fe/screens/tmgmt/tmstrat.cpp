@@ -206,13 +206,11 @@ int32_t TMGMT_formatPlayerRow(TeamRosterList *list, int32_t shown, PlayerRowEntr
 
 void TMGMT_showStrategy(Screen *screen)
 {
-    TeamMgmtContext &c = *TMGMT_context();
     TeamSheet sheet{};
     TMGMT_readSheet(&sheet);
     const uint8_t *values = &TMGMT_activeSet(&sheet).setting1;
     for (int32_t i = 0; i < 4; i++)
         SCREENKIT_send(screen, STRATEGY[i].id, LIST_SELECT, 0, values[i]);
-    (void)c;
 }
 
 void TMGMT_storeStrategy(Screen *screen)
@@ -270,7 +268,6 @@ int32_t tmpositn(Screen *screen, int32_t message, intptr_t object, intptr_t valu
 
 int32_t tmstrat(Screen *screen, int32_t message, intptr_t object, intptr_t value)
 {
-    TeamMgmtContext &c = *TMGMT_context();
     switch (message) {
     case SMSG_ENTER:
         TMGMT_prepare(screen);
@@ -304,7 +301,7 @@ int32_t tmstrat(Screen *screen, int32_t message, intptr_t object, intptr_t value
     case SMSG_BACK: TMGMT_leave(screen); return 1;
     case SMSG_SPECIALKEY: return TMGMT_special(screen, value);
     case SMSG_ANSWER: answer(screen, object, value, true); return 1;
-    default: (void)c; return SCREEN_defaultHandler(screen, message, object, value);
+    default: return SCREEN_defaultHandler(screen, message, object, value);
     }
 }
 
