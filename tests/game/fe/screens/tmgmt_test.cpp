@@ -642,3 +642,28 @@ TEST_F(TeamMgmt, TheTakersAreKeptIntoTheTacticsTableOrThrownAway)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TeamMgmt, ThePositionsScreenListsTheOutfieldLineUpAndIsReleasedWhenLeftForAnotherScreen)
+{
+    Screen *screen = open("tmpositn", {listBox("IGMS", 3, 100), listBox("LST1", 16, 300, "w30{%s}w200{%s}w60{%s}"),
+                                       trace("TMFL"), trace("ARR1")});
+    const std::vector<std::string> shown = rows(list(screen, "LST1"));
+    EXPECT_EQ(shown.size(), 10u) << "the goalkeeper's slot is not listed";
+    for (const std::string &r : shown)
+        EXPECT_NE(r.find(";A.Tovar"), std::string::npos) << r;
+    EXPECT_NE(TMGMT_context()->list, nullptr);
+    FE_gotoScreen("tmmain", 0);
+    TMGMT_context()->leaving = 1; // as TMGMT_leave asks for it
+    FE_update();
+    EXPECT_NE(TMEDIT_get(), nullptr) << "kept inside the family";
+    EXPECT_EQ(TMGMT_context()->list, nullptr);
+    FE_gotoScreen("tmpositn", 0);
+    FE_update();
+    FE_gotoScreen("matchsel", 0);
+    FE_update();
+    EXPECT_EQ(TMEDIT_get(), nullptr) << "released on leaving the family";
+}
+
+} // namespace
