@@ -7,7 +7,10 @@
 // under 20 us an event). And a keeper's save and a missed shot in a league
 // match with goals on the board, each filling every queue it uses and
 // flushing them, the phrase history forgotten before each so that nothing is
-// held back (goal: under 20 us each).
+// held back (goal: under 20 us each). And a goal in that league match with
+// its scorer's lines and the table's situation, and the full-time whistle
+// with the result, the table's verdict, the score, the wider verdict and the
+// sign-off (goal: under 20 us each).
 #include "engine/mem/heap.h"
 #include "engine/sys/rand.h"
 #include "game/audio/comm/commchance.h"
@@ -292,3 +295,52 @@ static void BM_CommMissedShotLine(benchmark::State &state)
     COMM_setSpeechLayer(nullptr);
 }
 BENCHMARK(BM_CommMissedShotLine);
+
+// The shooter heads in at the far post in the first half: 2-1, with the
+// situation the table gives.
+static void BM_CommGoal(benchmark::State &state)
+{
+    setUpChance();
+    MatchPlayer *shooter = MATCH_getTeam(0)->players[9], *keeper = MATCH_getTeam(1)->players[0];
+    MATCH_getBall()->outPoint = {150, 60, PITCH_get()->halfLength};
+    MATCH_getBall()->path.launchVel = {14 << 16, 0, 0};
+    AI_getState()->periodSeconds = AI_getState()->matchSeconds = 900;
+    STATS_get()->goals[0] = 2;
+    uint32_t t = 0;
+    for (auto _ : state) {
+        AI_getState()->tickCount = (t += 2000);
+        COMM_resetPhraseHistory();
+        MAUD_clearTimers();
+        shooter->profile->goals = 1;
+        COMM_state()->facts.lastScorerSide = 2;
+        COMM_onGoal(keeper, shooter);
+    }
+    state.counters["phrases/event"] = benchmark::Counter((double)g_played / (double)(t ? t / 2000 : 1));
+    COMM_setSpeechLayer(nullptr);
+}
+BENCHMARK(BM_CommGoal);
+
+// The whistle at the end of the second half of that league match, won 2-1
+// by the focus side.
+static void BM_CommFullTimeWhistle(benchmark::State &state)
+{
+    setUpChance();
+    MATCH_getTeam(0)->userControllers = 1;
+    MSETUP_getSide(0)->played = 5;
+    MSETUP_getSide(0)->roundsTotal = 18;
+    for (int32_t s = 0; s < 2; s++)
+        COMM_state()->teams[s].playersAtStart = 11;
+    AI_getState()->periodIndex = 1;
+    AI_getState()->periodSeconds = 2700;
+    STATS_get()->goals[0] = 2;
+    uint32_t t = 0;
+    for (auto _ : state) {
+        AI_getState()->tickCount = (t += 2000);
+        COMM_resetPhraseHistory();
+        COMM_state()->facts.titleDecided = 0;
+        COMM_onPeriodWhistle();
+    }
+    state.counters["phrases/event"] = benchmark::Counter((double)g_played / (double)(t ? t / 2000 : 1));
+    COMM_setSpeechLayer(nullptr);
+}
+BENCHMARK(BM_CommFullTimeWhistle);

@@ -24,5 +24,8 @@ struct CommGoal {
 // The scorer, score-line and deferred phrases that end every goal call
 // which reaches them: the queues are flushed there.
 void COMM_goalScorerLines(CommGoal &g);
+// What the goal means for the tie, the group or the table: the phrase kept
+// for the delayed score update, COMM_NOPHRASE when there is nothing to say.
+uint16_t COMM_goalSituation(const CommGoal &g);
 // The goal in extra time ends the match.
 void COMM_onGoldenGoalEnd();

@@ -4,6 +4,7 @@
 #include "game/audio/commentary.h"
 
 #include "engine/sys/rand.h"
+#include "game/audio/comm/commend.h"
 #include "game/audio/comm/commqueue.h"
 #include "game/audio/comm/commresult.h"
 #include "game/audio/crowd.h"
@@ -40,20 +41,17 @@ const MatchTeamSetup *side(int32_t s)
 
 int32_t lineOf(int32_t s)
 {
-    const KvdbTeamRecord *t = side(s)->teamRecord;
-    return t ? (t->lineRatings[1] + t->lineRatings[3]) >> 1 : 0;
+    return COMM_teamLine(s);
 }
 
 int32_t overOf(int32_t s)
 {
-    const KvdbTeamRecord *t = side(s)->teamRecord;
-    return t ? t->overallRating : 0;
+    return COMM_teamOverall(s);
 }
 
 int32_t infoOf(int32_t s)
 {
-    const KvdbTeamRecord *t = side(s)->teamRecord;
-    return t ? t->info2 : 0;
+    return COMM_teamInfo(s);
 }
 
 uint16_t byRounds(const MatchTeamSetup *f)

@@ -131,6 +131,8 @@ struct MatchTeamSetup {
     // the ceremony words A, B and C the end-of-match ceremony is decided by.
     uint32_t progress;
     uint32_t ceremony[3];
+    // Set for a side whose golden goal in extra time ends the match.
+    uint32_t goldenGoalSide;
 };
 
 MatchTeamSetup *MSETUP_getSide(int32_t side);

@@ -7,6 +7,7 @@
 #include "game/audio/comm/commchance.h"
 #include "game/match/ball/ball.h"
 #include "game/match/pitch.h"
+#include "game/match/settings.h"
 #include "tests/game/audio/comm/comm_fixture.h"
 
 #include <algorithm>
@@ -111,6 +112,18 @@ public:
         hookCalls().clear();
     }
     void score(uint32_t a, uint32_t b) { setGoals(a, b); }
+    // A competition match: game mode 7 a cup, 8 a league (its stage 5), two
+    // places going through from a group and the relegation places.
+    void competition(int32_t mode, int32_t round, int32_t leg, int32_t relegated = 0)
+    {
+        setMode(mode);
+        SettingsRecord *r = SETTINGS_get();
+        SETTINGS_setCompetitionStage(r, mode == 8 ? 5 : 0);
+        SETTINGS_setRoundKind(r, round);
+        SETTINGS_setLegKind(r, leg);
+        SETTINGS_setFixtureFlag(r, relegated);
+        SETTINGS_setFixtureNumber(r, 2);
+    }
     int32_t l2_ = 0;
     MatchPlayer *keeper_ = nullptr, *shooter_ = nullptr, *defender_ = nullptr;
 };

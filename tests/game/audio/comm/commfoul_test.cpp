@@ -263,7 +263,11 @@ TEST_F(FoulComm, EachCardSceneByTheFoulAndTheSixPlayerHandOver)
         foul({.decision = decision});
         COMM_state()->facts.cardScenePending = 1;
         COMM_onCardScene();
-        EXPECT_TRUE(lines().empty()) << decision << ": down to six, the abandonment's lines instead";
+        // Down to six: the abandonment's lines instead, to the sign-off.
+        std::vector<uint16_t> said = lines();
+        ASSERT_FALSE(said.empty()) << decision;
+        EXPECT_TRUE(said[0] == 734 || said[0] == 744) << decision << ": " << said[0];
+        EXPECT_EQ(said.back(), 799u) << decision;
     }
     fresh();
     foul({.decision = 2});

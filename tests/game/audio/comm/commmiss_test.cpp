@@ -383,13 +383,7 @@ TEST_F(CommMiss, TheCompetitionRemarkEachPhraseOnce)
     };
     for (const Case &c : cases) {
         freshRow();
-        setMode(c.mode);
-        SettingsRecord *r = SETTINGS_get();
-        SETTINGS_setCompetitionStage(r, c.mode == LEAGUE ? 5 : 0);
-        SETTINGS_setRoundKind(r, c.round);
-        SETTINGS_setLegKind(r, c.leg);
-        SETTINGS_setFixtureFlag(r, (int32_t)c.relegated);
-        SETTINGS_setFixtureNumber(r, 2); // two qualify from a group
+        competition(c.mode, c.round, c.leg, (int32_t)c.relegated);
         AI_getState()->periodIndex = (uint32_t)c.period;
         std::copy(c.projections, c.projections + 6, MSETUP_getSide(0)->projections);
         MSETUP_getSide(0)->firstLegGoals = c.first0;
