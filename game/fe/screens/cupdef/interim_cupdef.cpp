@@ -7,8 +7,6 @@
 namespace {
 
 struct CupDefState {
-    CupDefinition definition;
-    char16_t name[CUPDEF_NAMECHARS];
     int32_t marked;
     int32_t refresh;
     int32_t teamManagement;
@@ -17,16 +15,6 @@ struct CupDefState {
 CupDefState g_cupdef;
 
 } // namespace
-
-CupDefinition *FE_getCupDefinition()
-{
-    return &g_cupdef.definition;
-}
-
-char16_t *FE_getCupNameBuffer()
-{
-    return g_cupdef.name;
-}
 
 int32_t FE_getTeamSelectCount()
 {
