@@ -588,6 +588,9 @@ void CUPTEAM_fillRandom()
 int32_t CUPTEAM_startCup()
 {
     CUPTEAM_fillRandom();
+    // The drawn teams are put in the chosen list's order (human teams by
+    // name, then computer teams by name) before the cup takes them.
+    refreshLists();
     CupTeamChoice &c = choice();
     if (c.chosen < c.required)
         return 0;

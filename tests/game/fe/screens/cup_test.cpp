@@ -10,8 +10,11 @@
 #include "game/fe/kinds/editbox.h"
 #include "game/fe/kinds/msgbox.h"
 #include "game/fe/res/feres.h"
+#include "game/fe/text/lang.h"
 #include "game/sim/rng.h"
+#include "engine/file/filesys.h"
 #include "tests/game/fe/screens/picker_fixture.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -378,6 +381,305 @@ TEST_F(CupScreens, TheLeagueIsStoredOnlyWhenLeftForward)
     EXPECT_EQ(s.teamPool, 1);
     EXPECT_EQ(std::u16string(s.name), u"Spring League");
     EXPECT_EQ(top(), "clteam");
+}
+
+// League 78 of n teams 101.. whose names sort the other way round ("Team
+// ZZ" is 101), and league 4 of three more.
+KvdbwWorld cupWorld(int32_t n)
+{
+    KvdbwWorld world;
+    std::vector<uint16_t> ids;
+    uint16_t player = 3001;
+    auto add = [&](uint16_t id, const std::u16string &name) {
+        world.players.push_back(kvdbPlayer(player, u"Ed", u"Voss", 0));
+        world.teams.push_back(kvdbTeam(id, name.c_str(), {player++}));
+    };
+    for (int32_t i = 0; i < n; i++) {
+        std::u16string name = u"Team ";
+        name += (char16_t)(u'Z' - i / 26);
+        name += (char16_t)(u'Z' - i % 26);
+        add((uint16_t)(101 + i), name);
+        ids.push_back((uint16_t)(101 + i));
+    }
+    for (uint16_t id : {501, 502, 503})
+        add(id, u"Other " + std::u16string(1, (char16_t)(u'A' + id - 501)));
+    world.leagues = {kvdbLeague(78, 0, false, ids, u"Nations"), kvdbLeague(4, 0, false, {501, 502, 503}, u"High")};
+    return world;
+}
+
+std::string ascii(const char16_t *text)
+{
+    std::string out;
+    for (; text && *text; text++)
+        out += (char)*text;
+    return out;
+}
+
+class CupTeamSelect : public CupScreens {
+protected:
+    // Creating a cup looks for "tmseeds.dat" through the file system.
+    void SetUp() override
+    {
+        CupScreens::SetUp();
+        ASSERT_EQ(FILESYS_init(0, 0, 0), 1);
+    }
+    void TearDown() override
+    {
+        CupScreens::TearDown();
+        FILESYS_shutdown();
+    }
+    Screen *teamScreen(int32_t teams, int32_t humans, int32_t pool = 1, int32_t worldTeams = 30)
+    {
+        attach(cupWorld(worldTeams));
+        ClubCupSetup &s = *CUPCREATE_setup();
+        s.teams = teams;
+        s.humans = humans;
+        s.teamPool = (int16_t)pool;
+        lbi::Object stem = listBox("STEM", 51, 200);
+        pickertest::put16(stem.kindBytes, 0, LIST_VERTICAL);
+        std::vector<lbi::Object> objects = {listBox("LEAG", 24, 200), listBox("TEAM", 40, 200), stem};
+        for (const char *id : {"BBR7", "BBR6", "BBR5", "BBR4", "ARL2", "ARR2", "BTXT", "FLG1", "TIT3", "TIT4"})
+            objects.push_back(trace(id));
+        return open("ccteam", "ccup/ccteam.lbi", objects, 7);
+    }
+    static void add(Screen *screen, const std::string &name)
+    {
+        Rows r = rows(list(screen, "TEAM"));
+        auto at = std::find(r.begin(), r.end(), name);
+        ASSERT_NE(at, r.end()) << name;
+        FEOBJ_send(list(screen, "TEAM"), LIST_SELECT, 0, at - r.begin());
+        SCREEN_send(screen, SMSG_ACTIVATED, (intptr_t)list(screen, "TEAM"), 0);
+    }
+    static void stem(Screen *screen, intptr_t value)
+    {
+        SCREEN_send(screen, SMSG_ACTIVATED, (intptr_t)list(screen, "STEM"), value);
+    }
+    static void press(Screen *screen, const char *id)
+    {
+        SCREEN_send(screen, SMSG_ACTIVATED, (intptr_t)FEOBJ_findChild(screen, lbi::id(id)), 0);
+    }
+    static bool off(Screen *screen, const char *id)
+    {
+        return (FEOBJ_findChild(screen, lbi::id(id))->flags & FEOBJ_DISABLED) != 0;
+    }
+    // The chosen list as the screen shows it: headers "#", the blank row
+    // "-", teams by name.
+    static Rows chosenRows(Screen *screen)
+    {
+        Rows out;
+        for (const std::string &r : rows(list(screen, "STEM"))) {
+            size_t text = r.find_first_not_of(' ');
+            if (text == std::string::npos)
+                out.push_back("-");
+            else if (text == 3)
+                out.push_back(r.substr(3));
+            else
+                out.push_back("#");
+        }
+        return out;
+    }
+    static std::vector<int32_t> chosenIds()
+    {
+        const CupTeamChoice &c = *CUPTEAM_choice();
+        return std::vector<int32_t>(c.teams, c.teams + c.chosen);
+    }
+};
+
+TEST_F(CupTeamSelect, HumanTeamsComeFirstUnderTheirHeader)
+{
+    Screen *screen = teamScreen(8, 2);
+    EXPECT_EQ(chosenRows(screen), Rows{});
+    add(screen, "Team ZX");
+    EXPECT_EQ(chosenRows(screen), (Rows{"#", "Team ZX"}));
+    add(screen, "Team ZZ");
+    add(screen, "Team ZA");
+    add(screen, "Team ZY");
+    EXPECT_EQ(chosenRows(screen), (Rows{"#", "Team ZX", "Team ZZ", "-", "#", "Team ZA", "Team ZY"}));
+    EXPECT_EQ(chosenIds(), (std::vector<int32_t>{103, 101, 126, 102}));
+    EXPECT_EQ(CUPTEAM_choice()->humansChosen, 2);
+    Rows teams = rows(list(screen, "TEAM"));
+    EXPECT_EQ(std::count(teams.begin(), teams.end(), "Team ZZ"), 0) << "a chosen team leaves the team list";
+
+    // Removing a human team frees a human place for the next team added.
+    FEOBJ_send(list(screen, "STEM"), LIST_SELECT, 0, 2);
+    stem(screen, 0);
+    EXPECT_EQ(chosenRows(screen), (Rows{"#", "Team ZX", "-", "#", "Team ZA", "Team ZY"}));
+    add(screen, "Team ZB");
+    EXPECT_EQ(chosenRows(screen), (Rows{"#", "Team ZB", "Team ZX", "-", "#", "Team ZA", "Team ZY"}));
+
+    // A header or the blank row removes nothing.
+    for (int32_t r : {0, 3, 4}) {
+        FEOBJ_send(list(screen, "STEM"), LIST_SELECT, 0, r);
+        stem(screen, 0);
+        EXPECT_EQ(CUPTEAM_choice()->chosen, 4) << r;
+    }
+
+    // Without a human team the list opens with the computers' header.
+    for (int32_t r : {2, 1}) {
+        FEOBJ_send(list(screen, "STEM"), LIST_SELECT, 0, r);
+        stem(screen, 0);
+    }
+    EXPECT_EQ(chosenRows(screen), (Rows{"#", "Team ZA", "Team ZY"}));
+}
+
+TEST_F(CupTeamSelect, TheCursorSkipsTheBlankAndHeaderRows)
+{
+    struct Case {
+        int32_t humans, from;
+        intptr_t move;
+        int32_t to;
+    } cases[] = {{2, 1, 1, 2}, {2, 2, 1, 5}, {2, 5, 1, 6}, {2, 5, 2, 2}, {2, 6, 2, 5},
+                 {2, 2, 2, 1}, {2, 1, 2, 1}, {0, 2, 2, 1}, {0, 1, 2, 1}, {0, 1, 1, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.humans) + ": " + std::to_string(c.from) + " " + std::to_string(c.move));
+        Screen *screen = teamScreen(8, c.humans ? c.humans : 1);
+        if (c.humans == 0) {
+            for (const char *t : {"Team ZZ", "Team ZY", "Team ZX"})
+                add(screen, t);
+            FEOBJ_send(list(screen, "STEM"), LIST_SELECT, 0, 1);
+            stem(screen, 0);
+        } else {
+            for (const char *t : {"Team ZZ", "Team ZY", "Team ZX", "Team ZW"})
+                add(screen, t);
+        }
+        FEOBJ_send(list(screen, "STEM"), LIST_SELECT, 0, c.from);
+        stem(screen, c.move);
+        EXPECT_EQ(row(list(screen, "STEM")), c.to);
+        FE_shutdown();
+    }
+}
+
+TEST_F(CupTeamSelect, AUsedUpLeagueAndAFullCup)
+{
+    Screen *screen = teamScreen(4, 1, 1, 3);
+    EXPECT_EQ(PICKER_getCount(0, 0), 1) << "pool 1 offers league 78 alone";
+    for (const char *t : {"Team ZZ", "Team ZY", "Team ZX"})
+        add(screen, t);
+    EXPECT_EQ(rows(list(screen, "TEAM")), Rows{ascii(LANG_text(6618))});
+    EXPECT_TRUE(off(screen, "ARL2") && off(screen, "ARR2"));
+    SCREEN_send(screen, SMSG_ACTIVATED, (intptr_t)list(screen, "TEAM"), 0);
+    EXPECT_EQ(CUPTEAM_choice()->chosen, 3) << "an empty team list adds nothing";
+
+    // Places free: finishing asks first, and "no" keeps the screen.
+    press(screen, "BBR5");
+    EXPECT_EQ(MSGBOX_state()->replyTag, 778u);
+    EXPECT_EQ(MSGBOX_state()->kind, 5);
+    SCREEN_send(screen, SMSG_ANSWER, 778, 0);
+    EXPECT_EQ(top(), "ccteam");
+    // "Yes" fills from the teams there are; too few leave the cup uncreated.
+    SCREEN_send(screen, SMSG_ANSWER, 778, 1);
+    EXPECT_EQ(top(), "ccteam");
+    EXPECT_EQ(CUPTEAM_choice()->chosen, 3);
+    EXPECT_EQ(FETM_getCup()->setup.cupType, 0);
+    EXPECT_FALSE(off(screen, "BBR5"));
+}
+
+TEST_F(CupTeamSelect, AFullCupStartsAtOnceOnItsStageScreen)
+{
+    Screen *screen = teamScreen(4, 1);
+    CUPCREATE_setup()->groups = 1;
+    CUPCREATE_setup()->advancing = 2;
+    EXPECT_FALSE(off(screen, "BBR7") || off(screen, "BBR6"));
+    for (const char *t : {"Team ZZ", "Team ZY", "Team ZX", "Team ZW"})
+        add(screen, t);
+    EXPECT_TRUE(off(screen, "BBR7") && off(screen, "BBR6"));
+    uint32_t tag = MSGBOX_state()->replyTag;
+    press(screen, "BBR6");
+    EXPECT_EQ(MSGBOX_state()->replyTag, tag) << "nothing to fill asks nothing";
+    press(screen, "BBR5");
+    EXPECT_EQ(FETM_getCup()->setup.cupType, 31);
+    EXPECT_EQ(top(), "ccstand") << "four teams make one group";
+}
+
+TEST_F(CupTeamSelect, PoolZeroOffersTheSeventeenLeagues)
+{
+    teamScreen(8, 1, 0);
+    EXPECT_EQ(PICKER_getCount(0, 0), 17);
+}
+
+TEST_F(CupTeamSelect, TheStageScreenByFormatAndGroups)
+{
+    struct Case {
+        int16_t format, groups;
+        const char *screen;
+    } cases[] = {{0, 1, "ccstand"}, {0, 4, "ccgroup"}, {1, 8, "ccbrack"}, {2, 1, "ccstand"}};
+    for (const Case &c : cases) {
+        CUPCREATE_setup()->format = c.format;
+        CUPCREATE_setup()->groups = c.groups;
+        EXPECT_STREQ(CUPTEAM_stageScreen(), c.screen) << c.format << " " << c.groups;
+    }
+}
+
+TEST_F(CupTeamSelect, TheRandomFillDependsOnTheFramesShown)
+{
+    auto run = [this](int32_t frames) {
+        RNG_seed(7);
+        Screen *screen = teamScreen(20, 1);
+        for (int32_t i = 0; i < frames; i++)
+            SCREEN_send(screen, SMSG_TICK, 0, 0);
+        SCREEN_send(screen, SMSG_ANSWER, 776, 1);
+        std::vector<int32_t> ids = chosenIds();
+        EXPECT_EQ(ids.size(), 20u);
+        FE_shutdown();
+        return ids;
+    };
+    std::vector<int32_t> first = run(5);
+    EXPECT_EQ(run(5), first);
+    EXPECT_NE(run(6), first);
+}
+
+TEST_F(CupTeamSelect, TheStartRecordOfATwentyFourTeamCup)
+{
+    TempFolder folder;
+    ASSERT_TRUE(folder.ok());
+    std::vector<uint8_t> seeds(24);
+    for (int i = 0; i < 24; i++)
+        seeds[i] = (uint8_t)(i * 37 + 11);
+    folder.write("tmseeds.dat", seeds);
+
+    Screen *screen = teamScreen(24, 3);
+    FERES_setPath(FERES_COMMONPATH, (folder.path() + "/").c_str());
+    ClubCupSetup &s = *CUPCREATE_setup();
+    s.format = 0;
+    s.groups = 4;
+    s.advancing = 2;
+    s.knockoutLegs = 2;
+    s.finalLegs = 1;
+    s.startMonth = 8;
+    s.meetings = 2;
+    copyName(s.name, u"The Longest Cup Name Of All");
+    for (const char *t : {"Team ZA", "Team ZZ", "Team ZM"})
+        add(screen, t);
+    SCREEN_send(screen, SMSG_ANSWER, 778, 1);
+    EXPECT_EQ(top(), "ccgroup");
+    std::vector<int32_t> order = chosenIds();
+    ASSERT_EQ(order.size(), 24u);
+    EXPECT_EQ(std::vector<int32_t>(order.begin(), order.begin() + 3), (std::vector<int32_t>{126, 114, 101}))
+        << "the human teams by name";
+    for (size_t i = 4; i < order.size(); i++)
+        EXPECT_GT(order[i - 1], order[i]) << "the computer teams by name";
+
+    std::vector<uint8_t> expected(sizeof(CupSetup), 0);
+    auto u16 = [&](size_t at, uint32_t v) {
+        expected[at] = (uint8_t)v;
+        expected[at + 1] = (uint8_t)(v >> 8);
+    };
+    expected[1] = 31;
+    expected[2] = 3;
+    for (int i = 0; i < 3; i++)
+        u16(4 + 2 * i, (uint32_t)order[i]);
+    std::memcpy(&expected[68], seeds.data(), 24);
+    for (int i = 0; i < 21; i++)
+        u16(1224 + 2 * i, (uint32_t)order[3 + i]);
+    for (int i = 0; i < 3; i++)
+        u16(1224 + 42 + 2 * i, (uint32_t)order[i]);
+    const uint8_t fields[] = {1, 24, 4, 2, 2, 1, 8, 2};
+    std::memcpy(&expected[1288], fields, sizeof fields);
+    for (size_t i = 0; i < 19; i++)
+        u16(1296 + 2 * i, u"The Longest Cup Nam"[i]);
+    std::vector<uint8_t> got(sizeof(CupSetup));
+    std::memcpy(got.data(), &FETM_getCup()->setup, got.size());
+    EXPECT_EQ(got, expected);
 }
 
 } // namespace
