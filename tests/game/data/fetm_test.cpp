@@ -293,6 +293,34 @@ TEST_F(FetmStart, SeedsFromTheFileRepeatAStart)
     EXPECT_EQ(first, second);
 }
 
+TEST_F(FetmStart, TheLeagueDesignGivesMonthMeetingsAndNameInGameMode8)
+{
+    ClubCupSetup &cup = *CUPCREATE_setup();
+    cup.startMonth = 3;
+    LeagueSetup &league = *LEAGUECREATE_setup();
+    league = LeagueSetup{};
+    league.startMonth = 9;
+    league.meetings = 4;
+    league.name[0] = u'L';
+    struct Case {
+        int32_t mode;
+        uint8_t month, meetings;
+        char16_t name;
+    } cases[] = {{7, 3, 2, u'Q'}, {8, 9, 4, u'L'}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        mode(c.mode);
+        ASSERT_FALSE(startAndSave(1, 9).empty());
+        const CupSetup &s = FETM_getCup()->setup;
+        EXPECT_EQ(s.userStartMonth, c.month);
+        EXPECT_EQ(s.userMeetings, c.meetings);
+        EXPECT_EQ(s.name[0], c.name);
+        EXPECT_EQ(s.userFormat, 0);
+        EXPECT_EQ(s.userTeamTotal, 10);
+    }
+    league = LeagueSetup{};
+}
+
 TEST_F(FetmStart, AShortOrMissingSeedFileDrawsTheSeeds)
 {
     for (size_t bytes : {0, 23}) {

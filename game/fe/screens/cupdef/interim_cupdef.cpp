@@ -1,6 +1,5 @@
-// Interim competition screen records, replaced by the club cup and league
-// set-up screens, the team select screen, the competition screens and the
-// team-management screens, which fill and read them; until then they hold
+// Interim competition screen records, replaced by the team select screen,
+// the competition screens and the team-management screens, which fill and read them; until then they hold
 // what a fresh front end holds.
 #include "game/fe/screens/cupdef.h"
 
