@@ -1,7 +1,8 @@
-// The club cup's team select over a league of 40 clubs: a random fill of 32
+// The club cup's team select (its own layout) over a league of 40 clubs: a random fill of 32
 // places (reported), and one team added by hand with the team list and the
 // chosen list rebuilt after it (goal: under 2 ms an add).
 #include "bench/benchheap.h"
+#include "bench/benchlayouts.h"
 #include "game/data/db/kvdb_image.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/data/fetm/fetm.h"
@@ -13,73 +14,17 @@
 #include "game/fe/screens/picker.h"
 #include "game/fe/screens/screenkit.h"
 #include "game/match/settings.h"
-#include "tests/game/fe/core/lbi_builder.h"
 #include "tools/zantdata/kvdb_writer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <cstring>
-#include <map>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::map<std::string, std::vector<uint8_t>> g_files;
-
-std::string key(const char *name)
-{
-    std::string s(name);
-    for (char &c : s)
-        c = c == '\\' ? '/' : (char)std::tolower((unsigned char)c);
-    return s;
-}
-
-void *load(const char *name, int32_t flags)
-{
-    auto f = g_files.find(key(name));
-    if (f == g_files.end())
-        return nullptr;
-    void *block = MEM_alloc("BENCHFILE", (int32_t)f->second.size(), flags);
-    std::memcpy(block, f->second.data(), f->second.size());
-    return block;
-}
-
-int32_t exists(const char *name)
-{
-    return g_files.count(key(name)) ? 1 : 0;
-}
-
-int32_t size(const char *name)
-{
-    auto f = g_files.find(key(name));
-    return f == g_files.end() ? 0 : (int32_t)f->second.size();
-}
-
-lbi::Object listBox(const char *id, int16_t rows)
-{
-    lbi::Object o;
-    o.kind = 4;
-    o.id = lbi::id(id);
-    o.w = 200;
-    o.h = 26;
-    o.kindBytes.assign(3120 - 184, 0);
-    const char *format = "w200{%s}";
-    std::memcpy(&o.kindBytes[2306 - 184], format, std::strlen(format));
-    auto put = [&](size_t at, int16_t v) { std::memcpy(&o.kindBytes[at - 184], &v, 2); };
-    put(184, 1); // vertical
-    put(2836, 96);
-    put(2838, 1);
-    put(2840, rows);
-    put(2842, 20);
-    put(2844, 200);
-    put(2846, 1);
-    put(2848, 8);
-    return o;
-}
 
 // League 78 of 40 clubs (ids 1..40) of one player each.
 KvdbwWorld world()
@@ -128,12 +73,11 @@ struct CupBench {
         KVDB_attach(&attached[0], &attached[1], &attached[2]);
         FERES_init(0, "", "", "");
         for (int slot : {0, 1})
-            FERES_setLoadHook(slot, load);
-        FERES_setExistsHook(exists);
-        FERES_setSizeHook(size);
+            FERES_setLoadHook(slot, BENCH_loadPage);
+        FERES_setExistsHook(BENCH_pageExists);
         SETTINGS_setDefaults(SETTINGS_get(), 0);
         FE_init(0);
-        g_files["ccup/ccteam.lbi"] = lbi::build({}, {listBox("LEAG", 24), listBox("TEAM", 48), listBox("STEM", 51)}).bytes;
+        BENCH_pages() = {{"ccteam.lbi", BENCH_compiled("ccup/ccteam.txt")}};
         FE_registerScreens();
         ClubCupSetup &setup = *CUPCREATE_setup();
         setup.teams = 32;

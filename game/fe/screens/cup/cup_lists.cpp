@@ -2,6 +2,7 @@
 #include "game/fe/screens/cup/cup_lists.h"
 
 #include "engine/str/wformat.h"
+#include "game/fe/core/fe.h"
 #include "game/fe/core/input.h"
 #include "game/fe/kinds/editbox.h"
 #include "game/fe/kinds/listbox.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr int32_t MONTH_TEXTS[12] = {5708, 5706, 5714, 5700, 5716, 5712, 5710, 5702, 5722, 5720, 5718, 5704};
 constexpr int32_t LEAGUE_MODE = 8;
+constexpr int32_t TAG_EXIT = 0, TAG_QUIT = 1;
+constexpr uint32_t EDIT = FEID("EDIT");
 
 } // namespace
 
@@ -128,4 +131,26 @@ void CUPLIST_nameFallback(Screen *screen, uint32_t id)
                                                                                  : CUPCREATE_setup()->name;
     if (stored[0])
         SCREENKIT_send(screen, id, EDITBOX_SETTEXT, (intptr_t)stored);
+}
+
+int32_t CUPLIST_commonMessage(Screen *screen, int32_t message, intptr_t object, intptr_t value,
+                              void (*forward)(Screen *), int32_t *result)
+{
+    *result = 1;
+    switch (message) {
+    case SMSG_TICK:
+        CUPLIST_nameFallback(screen, EDIT);
+        *result = SCREEN_defaultHandler(screen, message, object, value);
+        return 1;
+    case SMSG_ANSWER:
+        if (value == 1 && object == TAG_EXIT)
+            FE_setExitCode(FE_EXIT_QUIT);
+        else if (value == 1 && object == TAG_QUIT)
+            FE_gotoScreen("matchsel", 0);
+        return 1;
+    case SMSG_ACTION: forward(screen); return 1;
+    case SMSG_BACK: FE_gotoScreen("matchsel", 0); return 1;
+    case SMSG_SPECIALKEY: FE_commonScreenMessage(screen, (int32_t)value); return 1;
+    default: return 0;
+    }
 }

@@ -29,6 +29,11 @@ void CUPLIST_addMonths(Screen *screen, uint32_t id);
 // The edit box's text without trailing blanks, at most size - 1 units.
 void CUPLIST_readName(Screen *screen, uint32_t id, char16_t *out, int32_t size);
 void CUPLIST_setName(Screen *screen, uint32_t id, const char16_t *name);
+// What both creation screens do alike: the name fallback on a tick, the
+// exit (tag 0) and quit (tag 1) answers, back to "matchsel", the common
+// keys, and forward through the screen's own store. 0 for other messages.
+int32_t CUPLIST_commonMessage(Screen *screen, int32_t message, intptr_t object, intptr_t value,
+                              void (*forward)(Screen *), int32_t *result);
 // Puts the stored name back once the box is left empty (the league's in
 // game mode 8, the cup's otherwise).
 void CUPLIST_nameFallback(Screen *screen, uint32_t id);

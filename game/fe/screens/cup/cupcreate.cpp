@@ -15,7 +15,7 @@
 namespace {
 
 constexpr uint32_t GROUP_CCUP = 9;
-constexpr int32_t TAG_EXIT = 0, TAG_QUIT = 1;
+constexpr int32_t TAG_EXIT = 0;
 
 // The lists in order SEL1..SE10; list i owns the arrows AR(2i+1) and AR(2i+2).
 enum : int32_t { L_FORMAT, L_POOL, L_TEAMS, L_HUMANS, L_GROUPS, L_MEETINGS, L_ADVANCING, L_KOLEGS, L_FINALLEGS,
@@ -369,23 +369,14 @@ int32_t navButton(Screen *screen, uint32_t id)
 
 int32_t cccreat(Screen *screen, int32_t message, intptr_t object, intptr_t value)
 {
+    int32_t result = 1;
+    if (CUPLIST_commonMessage(screen, message, object, value, forward, &result))
+        return result;
     switch (message) {
     case SMSG_ENTER:
         CUPCREATE_fillFromSetup(screen);
         CUPCREATE_applyFormat(screen);
         return SCREEN_defaultHandler(screen, message, object, value);
-    case SMSG_TICK:
-        CUPLIST_nameFallback(screen, EDIT);
-        return SCREEN_defaultHandler(screen, message, object, value);
-    case SMSG_ANSWER:
-        if (value == 1 && object == TAG_EXIT)
-            FE_setExitCode(FE_EXIT_QUIT);
-        else if (value == 1 && object == TAG_QUIT)
-            FE_gotoScreen("matchsel", 0);
-        return 1;
-    case SMSG_ACTION: forward(screen); return 1;
-    case SMSG_BACK: FE_gotoScreen("matchsel", 0); return 1;
-    case SMSG_SPECIALKEY: FE_commonScreenMessage(screen, (int32_t)value); return 1;
     case SMSG_ACTIVATED: activated(screen, SCREENKIT_objectId(object), value); return 1;
     case SMSG_FOCUSMOVED: return 1;
     case SMSG_NAVBUTTON: return navButton(screen, SCREENKIT_objectId(object));

@@ -145,22 +145,13 @@ int32_t navButton(Screen *screen, uint32_t id)
 
 int32_t clcreat(Screen *screen, int32_t message, intptr_t object, intptr_t value)
 {
+    int32_t result = 1;
+    if (CUPLIST_commonMessage(screen, message, object, value, forward, &result))
+        return result;
     switch (message) {
     case SMSG_ENTER:
         LEAGUECREATE_fillFromSetup(screen);
         return SCREEN_defaultHandler(screen, message, object, value);
-    case SMSG_TICK:
-        CUPLIST_nameFallback(screen, EDIT);
-        return SCREEN_defaultHandler(screen, message, object, value);
-    case SMSG_ANSWER:
-        if (value == 1 && object == TAG_EXIT)
-            FE_setExitCode(FE_EXIT_QUIT);
-        else if (value == 1 && object == TAG_QUIT)
-            FE_gotoScreen("matchsel", 0);
-        return 1;
-    case SMSG_ACTION: forward(screen); return 1;
-    case SMSG_BACK: FE_gotoScreen("matchsel", 0); return 1;
-    case SMSG_SPECIALKEY: FE_commonScreenMessage(screen, (int32_t)value); return 1;
     case SMSG_ACTIVATED: {
         uint32_t id = SCREENKIT_objectId(object);
         if (id == TEAMS || id == FEID("AR03") || id == FEID("AR04"))
