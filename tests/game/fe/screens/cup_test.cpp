@@ -574,6 +574,15 @@ TEST_F(CupTeamSelect, AUsedUpLeagueAndAFullCup)
     EXPECT_FALSE(off(screen, "BBR5"));
 }
 
+TEST_F(CupTeamSelect, AnOfferedLeagueWithoutTeamsEndsTheFill)
+{
+    teamScreen(4, 1, 1, 0);
+    CUPTEAM_fillRandom();
+    EXPECT_EQ(CUPTEAM_choice()->chosen, 0);
+    EXPECT_EQ(CUPTEAM_startCup(), 0);
+    EXPECT_EQ(FETM_getCup()->setup.cupType, 0);
+}
+
 TEST_F(CupTeamSelect, AFullCupStartsAtOnceOnItsStageScreen)
 {
     Screen *screen = teamScreen(4, 1);
