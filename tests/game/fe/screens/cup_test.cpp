@@ -606,6 +606,40 @@ TEST_F(CupTeamSelect, PoolZeroOffersTheSeventeenLeagues)
     EXPECT_EQ(PICKER_getCount(0, 0), 17);
 }
 
+TEST_F(CupTeamSelect, AnswersAndNavigationLeadWhereTheyShould)
+{
+    struct Case {
+        const char *screen;
+        int32_t message;
+        intptr_t tag, answer;
+        const char *button, *to;
+        int32_t exit;
+    } cases[] = {
+        {"ccteam", SMSG_ANSWER, 0, 1, nullptr, "ccteam", FE_EXIT_QUIT},
+        {"ccteam", SMSG_ANSWER, 0, 0, nullptr, "ccteam", 0},
+        {"ccteam", SMSG_ANSWER, 2, 1, nullptr, "matchsel", 0},
+        {"ccteam", SMSG_NAVBUTTON, 0, 0, "IBAC", "cccreat", 0},
+        {"ccteam", SMSG_BACK, 0, 0, nullptr, "cccreat", 0},
+        {"cccreat", SMSG_ANSWER, 0, 1, nullptr, "cccreat", FE_EXIT_QUIT},
+        {"cccreat", SMSG_ANSWER, 1, 1, nullptr, "matchsel", 0},
+        {"cccreat", SMSG_ANSWER, 1, 2, nullptr, "cccreat", 0},
+        {"cccreat", SMSG_NAVBUTTON, 0, 0, "IBAC", "matchsel", 0},
+        {"cccreat", SMSG_BACK, 0, 0, nullptr, "matchsel", 0},
+        {"cccreat", SMSG_ACTION, 0, 0, nullptr, "ccteam", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " " + std::to_string(c.message) + " " + std::to_string(c.tag));
+        Screen *screen = std::string(c.screen) == "ccteam" ? teamScreen(8, 1) : cupScreen();
+        if (c.button)
+            nav(screen, c.button);
+        else
+            SCREEN_send(screen, c.message, c.tag, c.answer);
+        EXPECT_EQ(top(), c.to);
+        EXPECT_EQ(FE_exitCode(), c.exit);
+        FE_shutdown();
+    }
+}
+
 TEST_F(CupTeamSelect, TheStageScreenByFormatAndGroups)
 {
     struct Case {
