@@ -30,7 +30,11 @@ void FETM_clearSetupType();
 void FETM_initPreFabSeason(int32_t leagueId, int32_t userTeam);
 // 1 started; 0 refused (more than 32 teams, or a set-up the engine refuses),
 // nothing changed then.
-int32_t FETM_initSeeds(const uint16_t *userTeams, int32_t userCount, const uint16_t *otherTeams, int32_t otherCount);
+// The ids are 32-bit cells whose low 16 bits are a team id; the record is
+// built from the club cup's design (in game mode 8 its month, meetings and
+// name from the club league's).
+int32_t FETM_initSeeds(const int32_t *userTeams, int32_t userCount, const int32_t *otherTeams, int32_t otherCount);
+
 // The match callback installed in every new cup (null: none).
 void FETM_setMatchCallback(void (*callback)());
 

@@ -15,6 +15,7 @@
 #include "game/data/tourn/tourn_season.h"
 #include "game/data/tourn/tourn_stage.h"
 #include "game/fe/kinds/msgbox.h"
+#include "game/fe/screens/cup.h"
 #include "game/fe/screens/cupdef.h"
 #include "game/fe/text/lang.h"
 #include "game/match/settings.h"
@@ -354,8 +355,7 @@ void FETM_getTitleTexts(char16_t *line1, char16_t *line2, char16_t *line3, int32
     switch (mode) {
     case 7:
     case 8: {
-        const CupDefinition *def = FE_getCupDefinition();
-        copyText(line1, (mode == 8 ? def->mode8 : def->other).name);
+        copyText(line1, mode == 8 ? LEAGUECREATE_setup()->name : CUPCREATE_setup()->name);
         copyText(line2, shared);
         break;
     }

@@ -18,6 +18,7 @@
 #include "game/data/tourn/tourn_stage.h"
 #include "game/data/tourn/tourn_userscript.h"
 #include "game/fe/res/feres.h"
+#include "game/fe/screens/cup.h"
 #include "game/fe/screens/cupdef.h"
 #include "game/sim/rng.h"
 
@@ -132,33 +133,47 @@ void FETM_initPreFabSeason(int32_t leagueId, int32_t userTeam)
     FETM_clearScreenState();
 }
 
-int32_t FETM_initSeeds(const uint16_t *userTeams, int32_t userCount, const uint16_t *otherTeams, int32_t otherCount)
+namespace {
+
+void fillUserCup(CupSetup *record, const int32_t *userTeams, int32_t userCount, const int32_t *otherTeams,
+                 int32_t otherCount)
+{
+    const ClubCupSetup *cup = CUPCREATE_setup();
+    const LeagueSetup *league = LEAGUECREATE_setup();
+    bool leagueMode = FETM_gameMode() == 8;
+    CupSetup &setup = *record;
+    setup = CupSetup{};
+    setup.cupType = cup->format == 2 ? 32 : 31;
+    setup.userTeamCount = (uint8_t)userCount;
+    for (int32_t i = 0; i < userCount; i++)
+        setup.userTeams[i] = (uint16_t)userTeams[i];
+    for (int32_t i = 0; i < otherCount; i++)
+        setup.cupTeams[i] = (uint16_t)otherTeams[i];
+    for (int32_t i = 0; i < userCount; i++)
+        setup.cupTeams[otherCount + i] = (uint16_t)userTeams[i];
+    setup.userFormat = cup->format == 2 ? 0 : cup->format == 0 ? 1 : 2;
+    setup.userTeamTotal = (uint8_t)(otherCount + userCount);
+    setup.userGroups = (uint8_t)cup->groups;
+    setup.userQualifiers = (uint8_t)cup->advancing;
+    setup.userTieLegs = (uint8_t)cup->knockoutLegs;
+    setup.userFinalLegs = (uint8_t)cup->finalLegs;
+    setup.userStartMonth = (uint8_t)(leagueMode ? league->startMonth : cup->startMonth);
+    setup.userMeetings = (uint8_t)(leagueMode ? league->meetings : cup->meetings);
+    const char16_t *name = leagueMode ? league->name : cup->name;
+    for (int32_t i = 0; i < 19 && name[i]; i++)
+        setup.name[i] = name[i];
+}
+
+} // namespace
+
+int32_t FETM_initSeeds(const int32_t *userTeams, int32_t userCount, const int32_t *otherTeams, int32_t otherCount)
 {
     TournamentRecord *cup = FETM_getCup();
     // The set-up holds 32 teams at most; more would overrun its team list.
     if (!cup || userCount < 0 || otherCount < 0 || userCount + otherCount > TOURN_SETUP_TEAMS)
         return 0;
-    const CupDefinition *def = FE_getCupDefinition();
-    const CupDefinitionMode &mode = FETM_gameMode() == 8 ? def->mode8 : def->other;
-    CupSetup setup{};
-    setup.cupType = def->format == 2 ? 32 : 31;
-    setup.userTeamCount = (uint8_t)userCount;
-    setup.userTeamTotal = (uint8_t)(otherCount + userCount);
-    for (int32_t i = 0; i < otherCount; i++)
-        setup.cupTeams[i] = otherTeams[i];
-    for (int32_t i = 0; i < userCount; i++) {
-        setup.cupTeams[otherCount + i] = userTeams[i];
-        setup.userTeams[i] = userTeams[i];
-    }
-    setup.userGroups = def->groups;
-    setup.userQualifiers = def->qualifiers;
-    setup.userTieLegs = def->tieLegs;
-    setup.userFinalLegs = def->finalLegs;
-    for (int32_t i = 0; i < 19 && mode.name[i]; i++)
-        setup.name[i] = mode.name[i];
-    setup.userMeetings = mode.meetings;
-    setup.userStartMonth = mode.startMonth;
-    setup.userFormat = def->format == 2 ? 0 : def->format == 0 ? 1 : 2;
+    CupSetup setup;
+    fillUserCup(&setup, userTeams, userCount, otherTeams, otherCount);
     if (TOURN_checkUserCup(&setup) != 1)
         return 0;
     loadSeeds(setup.seeds);

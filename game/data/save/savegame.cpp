@@ -17,6 +17,7 @@
 #include "game/data/tourn/tourn_record.h"
 #include "game/data/tourn/tourn_savecup.h"
 #include "game/fe/core/fe.h"
+#include "game/fe/screens/cup.h"
 #include "game/fe/screens/cupdef.h"
 #include "game/match/settings.h"
 
@@ -189,10 +190,10 @@ SaveResult SAVE_loadGame(int32_t, int32_t slot)
         SettingsRecord *active = SETTINGS_get();
         KVDB_setLanguage(SETTINGS_getLanguage(active));
         FE_applyAudioSettings(active);
-        char16_t *buffer = FE_getCupNameBuffer();
-        for (int32_t i = 0; i < CUPDEF_NAMECHARS; i++)
+        char16_t *buffer = CUPCREATE_setup()->name;
+        for (int32_t i = 0; i < SAVE_ENTRY_CUPNAMECHARS; i++)
             buffer[i] = (char16_t)MEM_getle(entry + SAVE_ENTRY_CUPNAME + 2 * i, 2);
-        buffer[CUPDEF_NAMECHARS - 1] = 0;
+        buffer[SAVE_ENTRY_CUPNAMECHARS - 1] = 0;
         // A file vouched for by its own copy: the copy becomes the entry.
         uint8_t *mine = entryOf(slot);
         if (entry != mine) {

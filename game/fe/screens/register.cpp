@@ -3,6 +3,7 @@
 
 #include "game/fe/screens/comp.h"
 #include "game/fe/screens/controller.h"
+#include "game/fe/screens/cup.h"
 #include "game/fe/screens/debugger.h"
 #include "game/fe/screens/fevideo.h"
 #include "game/fe/screens/multi.h"
@@ -50,5 +51,8 @@ void FE_registerScreens()
     TMGMT_registerStrategy();
     tmstart();
     TMGMT_registerKickers();
+    COMP_registerCupCreate();
+    COMP_registerLeagueCreate();
+    COMP_registerCupTeam();
     MSGBOX_register();
 }

@@ -10,6 +10,7 @@
 #include "game/data/tourn/tourn_random.h"
 #include "game/data/tourn/tourn_season.h"
 #include "game/fe/res/feres.h"
+#include "game/fe/screens/cup.h"
 #include "game/fe/screens/cupdef.h"
 #include "game/match/settings.h"
 #include "tests/game/data/save_fixture.h"
@@ -22,6 +23,15 @@
 #include <vector>
 
 namespace {
+
+// Team ids as the start takes them: 32-bit cells.
+std::vector<int32_t> ids(int32_t first, int32_t count)
+{
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < count; i++)
+        out.push_back(first + i);
+    return out;
+}
 
 std::vector<std::string> &requests()
 {
@@ -243,18 +253,18 @@ protected:
         Fetm::SetUp();
         attach(tournSmallWorld({{13, tournIds(1, 40)}}));
         FERES_setPath(FERES_COMMONPATH, (folder.path() + "/").c_str());
-        CupDefinition *def = FE_getCupDefinition();
-        *def = CupDefinition{};
+        ClubCupSetup *def = CUPCREATE_setup();
+        *def = ClubCupSetup{};
         def->format = 2; // league
         def->groups = 1;
-        def->other.meetings = 2;
-        def->other.name[0] = u'Q';
+        def->meetings = 2;
+        def->name[0] = u'Q';
         mode(7);
     }
 
     Bytes startAndSave(int32_t users, int32_t others)
     {
-        std::vector<uint16_t> u = tournIds(1, (uint16_t)users), o = tournIds((uint16_t)(users + 1), (uint16_t)others);
+        std::vector<int32_t> u = ids(1, users), o = ids(users + 1, others);
         if (!FETM_initSeeds(u.data(), users, o.data(), others))
             return {};
         Bytes block(KVTM_SAVE);
@@ -281,6 +291,34 @@ TEST_F(FetmStart, SeedsFromTheFileRepeatAStart)
     EXPECT_EQ(FETM_getCup()->setup.name[0], u'Q');
     Bytes second = startAndSave(1, 9);
     EXPECT_EQ(first, second);
+}
+
+TEST_F(FetmStart, TheLeagueDesignGivesMonthMeetingsAndNameInGameMode8)
+{
+    ClubCupSetup &cup = *CUPCREATE_setup();
+    cup.startMonth = 3;
+    LeagueSetup &league = *LEAGUECREATE_setup();
+    league = LeagueSetup{};
+    league.startMonth = 9;
+    league.meetings = 4;
+    league.name[0] = u'L';
+    struct Case {
+        int32_t mode;
+        uint8_t month, meetings;
+        char16_t name;
+    } cases[] = {{7, 3, 2, u'Q'}, {8, 9, 4, u'L'}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        mode(c.mode);
+        ASSERT_FALSE(startAndSave(1, 9).empty());
+        const CupSetup &s = FETM_getCup()->setup;
+        EXPECT_EQ(s.userStartMonth, c.month);
+        EXPECT_EQ(s.userMeetings, c.meetings);
+        EXPECT_EQ(s.name[0], c.name);
+        EXPECT_EQ(s.userFormat, 0);
+        EXPECT_EQ(s.userTeamTotal, 10);
+    }
+    league = LeagueSetup{};
 }
 
 TEST_F(FetmStart, AShortOrMissingSeedFileDrawsTheSeeds)
@@ -434,9 +472,8 @@ TEST_F(FetmNews, TitleLinesByMode)
 {
     char16_t l1[256], l2[256], l3[256];
     std::strcpy(FE_sharedText(), "Round 3");
-    CupDefinition *def = FE_getCupDefinition();
-    def->other.name[0] = u'O';
-    def->mode8.name[0] = u'E';
+    CUPCREATE_setup()->name[0] = u'O';
+    LEAGUECREATE_setup()->name[0] = u'E';
     struct Case {
         int32_t mode;
         char16_t first;
@@ -464,13 +501,13 @@ protected:
     void start(uint16_t squadSize)
     {
         attach(tournSmallWorld({{13, tournIds(1, 10)}}, squadSize));
-        CupDefinition *def = FE_getCupDefinition();
-        *def = CupDefinition{};
+        ClubCupSetup *def = CUPCREATE_setup();
+        *def = ClubCupSetup{};
         def->format = 2;
         def->groups = 1;
-        def->other.meetings = 2;
+        def->meetings = 2;
         mode(7);
-        std::vector<uint16_t> users = {1}, others = tournIds(2, 9);
+        std::vector<int32_t> users = {1}, others = ids(2, 9);
         ASSERT_EQ(FETM_initSeeds(users.data(), 1, others.data(), 9), 1);
         TOURN_advance(FETM_getCup());
         FETM_getCup()->stop = 0;

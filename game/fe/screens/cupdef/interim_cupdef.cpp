@@ -1,14 +1,11 @@
-// Interim competition screen records, replaced by the club cup and league
-// set-up screens, the team select screen, the competition screens and the
-// team-management screens, which fill and read them; until then they hold
+// Interim competition screen records, replaced by the team select screen,
+// the competition screens and the team-management screens, which fill and read them; until then they hold
 // what a fresh front end holds.
 #include "game/fe/screens/cupdef.h"
 
 namespace {
 
 struct CupDefState {
-    CupDefinition definition;
-    char16_t name[CUPDEF_NAMECHARS];
     int32_t marked;
     int32_t refresh;
     int32_t teamManagement;
@@ -17,16 +14,6 @@ struct CupDefState {
 CupDefState g_cupdef;
 
 } // namespace
-
-CupDefinition *FE_getCupDefinition()
-{
-    return &g_cupdef.definition;
-}
-
-char16_t *FE_getCupNameBuffer()
-{
-    return g_cupdef.name;
-}
 
 int32_t FE_getTeamSelectCount()
 {
