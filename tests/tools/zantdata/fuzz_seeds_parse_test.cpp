@@ -20,6 +20,7 @@
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/kinds/chatbox.h"
 #include "game/comm/netpeer.h"
+#include "game/comm/xml.h"
 #include "game/fe/res/feres.h"
 #include "tools/zantdata/big_writer.h"
 #include "game/app/config.h"
@@ -922,6 +923,15 @@ bool namesSlot(const Bytes &seed)
     return name[0] != 0;
 }
 
+// A whole document by the XML reader's rules.
+bool parsesXml(const Bytes &seed)
+{
+    XmlReader *reader = XML_create();
+    bool taken = XML_parse(reader, reinterpret_cast<const char *>(seed.data()), (int32_t)seed.size()) == 1;
+    XML_destroy(reader);
+    return taken;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -1006,6 +1016,7 @@ const std::map<std::string, Folder> &folders()
         {"sap", {takesSap, {"cut.bin"}}},
         {"tcpstream", {takesStream, {"cut.bin", "toolong.bin"}}},
         {"netrecord", {takesGameRecords, {"badcrc.bin", "sender.bin"}}},
+        {"launchxml", {parsesXml, {"cut.xml"}}},
     };
     return table;
 }
