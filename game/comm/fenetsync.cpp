@@ -493,6 +493,9 @@ void FENET_setMeetDeadline(int32_t ticks)
 
 int32_t FENET_meet(const char *address, int32_t host)
 {
+    // A join that names no host has nobody to wait for.
+    if (!host && (!address || !address[0]))
+        return 0;
     NETGAME_control(NET_MODE, nullptr, 4);
     if (!NETGAME_control(NET_START, nullptr, 0))
         return 0;

@@ -1,12 +1,15 @@
 // Fuzz entry for the launch file: any bytes through the XML reader, with
 // handlers that check every text handed over is terminated inside a token
-// no longer than the document.
+// no longer than the document, then through the launch's walk, whose
+// records must keep their fixed sizes.
+#include "game/comm/lobby.h"
 #include "game/comm/xml.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -42,5 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int32_t result = XML_parse(reader, reinterpret_cast<const char *>(data), (int32_t)size);
     require(result == 0 || result == 1);
     XML_destroy(reader);
+    LOBBY_resetRecords();
+    int32_t walked = LOBBY_readLaunch(reinterpret_cast<const char *>(data), (int32_t)size);
+    require(walked == result);
+    const LaunchRecords *records = LOBBY_records();
+    require(records->host.local <= 1 && records->client.local <= 1);
+    for (const LaunchParty *party : {&records->host, &records->client})
+        for (uint8_t b : party->spare)
+            require(b == 0);
     return 0;
 }

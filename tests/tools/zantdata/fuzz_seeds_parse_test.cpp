@@ -21,6 +21,8 @@
 #include "game/fe/kinds/chatbox.h"
 #include "game/comm/netpeer.h"
 #include "game/comm/xml.h"
+#include "game/comm/fenet.h"
+#include "game/match/settings.h"
 #include "game/fe/res/feres.h"
 #include "tools/zantdata/big_writer.h"
 #include "game/app/config.h"
@@ -932,6 +934,24 @@ bool parsesXml(const Bytes &seed)
     return taken;
 }
 
+// A version message of its sender, or a host's settings record in range.
+bool takesPeerMessage(const Bytes &seed)
+{
+    int32_t text = 0;
+    int32_t sender = seed.size() > 4 ? seed[4] % 9 : 0;
+    if (FENET_readVersion(seed.data(), (int32_t)seed.size(), sender, &text) == 1)
+        return true;
+    SettingsRecord record{};
+    std::memcpy(record.bytes, seed.data(), std::min(seed.size(), sizeof record.bytes));
+    return FENET_settingsInRange(&record) == 1;
+}
+
+// Any launcher's block fits the shared block.
+bool fitsLobbyBlock(const Bytes &seed)
+{
+    return seed.size() <= 1056;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -1017,6 +1037,8 @@ const std::map<std::string, Folder> &folders()
         {"tcpstream", {takesStream, {"cut.bin", "toolong.bin"}}},
         {"netrecord", {takesGameRecords, {"badcrc.bin", "sender.bin"}}},
         {"launchxml", {parsesXml, {"cut.xml"}}},
+        {"lobbyblock", {fitsLobbyBlock, {}}},
+        {"fenetmsg", {takesPeerMessage, {"cut.bin"}}},
     };
     return table;
 }
