@@ -5,9 +5,15 @@
 #include "game/fe/text/lang.h"
 #include "game/match/settings.h"
 
+#include "engine/file/filesys.h"
+
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -210,6 +216,73 @@ TEST(FeNetSettings, AHostRecordWithAnyOptionOutOfRangeIsRefusedWhole)
     SettingsRecord untagged = record;
     SETTINGS_setTag(&untagged, 0x12345678);
     EXPECT_EQ(FENET_settingsInRange(&untagged), 0);
+}
+
+std::vector<std::string> g_spawned;
+int32_t g_spawnAnswer = 1;
+
+int32_t recordSpawn(const char *program, const char *argument)
+{
+    g_spawned.push_back(std::string(program) + " " + argument);
+    return g_spawnAnswer;
+}
+
+TEST_F(FeNet, TheWebPageIsTheLanguagesWordOfItsListAndTheBoxSaysWhetherItOpened)
+{
+    TempFolder temp;
+    ASSERT_TRUE(temp.ok());
+    std::filesystem::create_directories(temp.file("data/system"));
+    auto list = [&](const std::string &text) {
+        temp.write("data/system/zanturl.dat", std::vector<uint8_t>(text.begin(), text.end()));
+    };
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    ASSERT_EQ(chdir(temp.path().c_str()), 0);
+    ASSERT_EQ(FILESYS_init(0, 0, 0), 1);
+    FENET_setSpawner(recordSpawn);
+    SettingsRecord *settings = SETTINGS_get();
+    int32_t language = SETTINGS_getLanguage(settings);
+    struct Case {
+        const char *what;
+        std::string file; // empty: no file
+        int32_t language, opens;
+        const char *expected;
+    } cases[] = {
+        {"the language's word", "http://a/0\n  http://a/1\thttp://a/2\n", 2, 1, "xdg-open http://a/2"},
+        {"a short list gives its first word", "http://a/0 http://a/1", 5, 1, "xdg-open http://a/0"},
+        {"a word too long for an address", std::string(300, 'w'), 0, 1, "xdg-open http://www.example.com/"},
+        {"no file keeps the built-in address", "", 0, 0, "xdg-open http://www.example.com/"},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::remove(temp.file("data/system/zanturl.dat"));
+        if (!c.file.empty())
+            list(c.file);
+        SETTINGS_setLanguage(settings, c.language);
+        g_spawned.clear();
+        g_boxes.clear();
+        g_spawnAnswer = c.opens;
+        EXPECT_EQ(FENET_control(24, (void *)"zanturl.dat", 0), 0);
+        ASSERT_EQ(g_spawned.size(), 1u) << c.what;
+        EXPECT_EQ(g_spawned[0], c.expected) << c.what;
+        ASSERT_EQ(g_boxes.size(), 1u) << c.what;
+        EXPECT_EQ(g_boxes[0].text, std::u16string(LANG_text(c.opens ? 6693 : 6691))) << c.what;
+    }
+    SETTINGS_setLanguage(settings, language);
+    FENET_setSpawner(nullptr);
+    FILESYS_shutdown();
+    ASSERT_EQ(chdir(before), 0);
+}
+
+TEST(FeNetBrowser, AMissingProgramIsNoBrowser)
+{
+    // The real spawner, started without a shell: an address that would be a
+    // command to one is only an argument here.
+    EXPECT_EQ(NETGAME_openBrowser(nullptr), 0);
+    std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", "/nonexistent", 1);
+    EXPECT_EQ(NETGAME_openBrowser("http://www.example.com/;touch /tmp/zant-never"), 0);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(std::filesystem::exists("/tmp/zant-never"));
 }
 
 } // namespace
