@@ -1,6 +1,8 @@
 #include "tools/zant-match/netrun.h"
 
 #include "game/app/app.h"
+#include "game/app/applobby.h"
+#include "game/comm/lobby.h"
 #include "game/comm/fenet.h"
 #include "game/comm/netgame.h"
 #include "game/data/db/msetup.h"
@@ -15,8 +17,11 @@
 #include "engine/timer/timer.h"
 #include "platform/proc/termsignal.h"
 #include "platform/registry/registry.h"
+#include "platform/user/userdir.h"
 
 #include <atomic>
+#include <filesystem>
+#include <strings.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +43,7 @@ struct NetRun {
     int32_t port = 0; // this machine's index
     bool ended = false;
     bool signalled = false;
+    std::string userHome; // the per-user folder the run was started with
 };
 NetRun g_net;
 
@@ -230,6 +236,65 @@ bool meet(std::string *error)
     return true;
 }
 
+void copyLaunchFile()
+{
+    char run[1024];
+    if (g_net.userHome.empty() || !USERDIR_get(run, sizeof run))
+        return;
+    std::error_code ignored;
+    for (const auto &entry : std::filesystem::directory_iterator(g_net.userHome, ignored)) {
+        if (strcasecmp(entry.path().filename().c_str(), "ZANT2001.XML") == 0)
+            std::filesystem::copy_file(entry.path(), std::string(run) + "/" + entry.path().filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+}
+
+// The main loop's part of a launch: the block opened as the shell opens it
+// and polled once a second until the launcher's command sets the mode; then
+// the launch itself, which hosts or joins and synchronises.
+bool launchSession(std::string *error)
+{
+    if (!LOBBY_openshared("ZANT2001", APP_lobbyevent, nullptr)) {
+        *error = "the launcher's block \"ZANT2001\" is held by another game";
+        return false;
+    }
+    std::printf("net waiting for the launcher\n");
+    std::fflush(stdout);
+    FENET_setMeetDeadline(g_net.net.timeout * 100);
+    while (APP_getmode() == APP_MODE_NORMAL) {
+        LOBBY_pollshared(0, 0);
+        if (APP_getmode() != APP_MODE_NORMAL)
+            break;
+        progressed();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    if (APP_getmode() == APP_MODE_QUIT) {
+        std::printf("net the launcher asked the game to quit\n");
+        return false;
+    }
+    // The run keeps a per-user folder of its own: the launcher's file is
+    // taken from the user's.
+    copyLaunchFile();
+    // The database the launch builds its sides from.
+    if (!RUN_buildSides(g_net.options->home, g_net.options->away, error))
+        return false;
+    LOBBY_poll();
+    if (APP_getmode() != APP_MODE_LAUNCHED) {
+        *error = "the launch made no session";
+        return false;
+    }
+    MATCH_setInputRate(30);
+    g_net.port = NETGAME_control(10, nullptr, 0);
+    std::printf("net machine %d of %d%s (launched)\n", g_net.port, NETGAME_control(15, nullptr, 0) + 1,
+                NETGAME_control(11, nullptr, 0) ? " (host)" : "");
+    RunOptions &o = *g_net.options;
+    o.preparedSides = true;
+    o.seed = RNG_next() << 16 | RNG_next();
+    progressed();
+    g_net.printed = Clock::now();
+    return true;
+}
+
 bool startSession(std::string *error)
 {
     if (!writeRegistry(error))
@@ -244,6 +309,8 @@ bool startSession(std::string *error)
     g_net.watchdog = std::thread(watch);
     const NetRunOptions &n = g_net.net;
     NETGAME_control(45, reinterpret_cast<void *>(answer), 0);
+    if (n.role == NetRunOptions::LAUNCH)
+        return launchSession(error);
     setName();
     bool host = n.role == NetRunOptions::HOST;
     if (n.role == NetRunOptions::SERIAL) {
@@ -357,6 +424,8 @@ bool NETRUN_parse(int argc, char **argv, int *i, NetRunOptions *options, std::st
     } else if (word == "--join" && more) {
         options->role = NetRunOptions::JOIN;
         options->target = value();
+    } else if (word == "--launch") {
+        options->role = NetRunOptions::LAUNCH;
     } else if (word == "--serial" && more) {
         options->role = NetRunOptions::SERIAL;
         options->device = value();
@@ -384,6 +453,8 @@ void NETRUN_prepare(const NetRunOptions &net, RunOptions *options)
 {
     g_net.net = net;
     g_net.options = options;
+    const char *home = std::getenv("ZANT_USER_DIR");
+    g_net.userHome = home ? home : "";
     options->network = true;
     options->sessionStart = startSession;
     options->sessionFrame = frame;
@@ -401,6 +472,18 @@ int NETRUN_finish()
     }
     if (g_net.net.printNet)
         printStats();
+    if (g_net.net.role == NetRunOptions::LAUNCH) {
+        // The end of the launched match's main-loop turn: result 19.
+        if (!g_net.signalled)
+            APP_setmode(APP_MODE_LAUNCHED);
+        APP_endturn();
+        // The launcher collects the result before the block goes.
+        for (int i = 0; i < 2 && LOBBY_block(); i++) {
+            LOBBY_pollshared(0, 0);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        LOBBY_closeshared();
+    }
     NETGAME_control(7, nullptr, 0);
     g_net.watching.store(false);
     if (g_net.watchdog.joinable())
