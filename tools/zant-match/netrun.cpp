@@ -354,6 +354,7 @@ bool startSession(std::string *error)
         return false;
     }
     recordsToOptions();
+    std::printf("net build match %d\n", FENET_control(20, nullptr, 0));
     progressed();
     g_net.printed = Clock::now();
     return true;
@@ -441,6 +442,9 @@ bool NETRUN_parse(int argc, char **argv, int *i, NetRunOptions *options, std::st
         options->broadcast = value();
     } else if (word == "--net-timeout") {
         count(1, 3600, &options->timeout);
+    } else if (word == "--version-text" && more) {
+        // A rehearsal of another build: this machine's version text.
+        options->versionText = value();
     } else if (word == "--print-net") {
         options->printNet = true;
     } else {
@@ -453,6 +457,8 @@ void NETRUN_prepare(const NetRunOptions &net, RunOptions *options)
 {
     g_net.net = net;
     g_net.options = options;
+    if (!net.versionText.empty())
+        FENET_setVersionOverride(net.versionText.c_str());
     const char *home = std::getenv("ZANT_USER_DIR");
     g_net.userHome = home ? home : "";
     options->network = true;

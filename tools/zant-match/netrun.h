@@ -21,6 +21,7 @@ struct NetRunOptions {
     std::string broadcast;
     int32_t timeout = 60; // seconds any wait of the run may last
     bool printNet = false;
+    std::string versionText; // --version-text: stands in for the build's own
 };
 
 // Parses one network option at argv[i] (moving i past its value); false
