@@ -227,7 +227,7 @@ int32_t versionCheck()
             received++;
             // The version file is named by the machine the message came
             // from, never by an index the message gives.
-            int32_t sender = (int32_t)getU32(block + 4);
+            int32_t sender = NETGAME_lastBlockSender();
             int32_t textLength = 0;
             int32_t read = FENET_readVersion(block, got, sender, &textLength);
             if (read == 0 || sender < 0 || sender >= FENET_SLOTS || sender == local)
