@@ -277,11 +277,12 @@ int32_t showMessage(uint32_t message)
     return 1;
 }
 
-// Accepting a joiner: the multiplayer screen's check, then the top screen
-// must not be covered by a popup.
+// Accepting a joiner: the multiplayer screen's check while that screen is
+// there (a launched game has none), then the top screen must not be covered
+// by a popup.
 int32_t acceptJoiner()
 {
-    if (!MULTI_canJoin())
+    if (MULTI_isActive() && !MULTI_canJoin())
         return 0;
     Screen *top = SCREEN_top();
     return !top || top->popup == 0 ? 1 : 0;

@@ -142,6 +142,15 @@ TEST_F(FeNet, PlayerBlocksAreReadFieldByFieldAndSlotsOutsideTheEightIgnored)
     EXPECT_EQ(FENET_control(0xFFFFFFFF, block, 0), 0);
 }
 
+TEST_F(FeNet, WithoutTheMultiplayerScreenOrAnyScreenAJoinerIsAcceptedAndTheLastPeerEndsTheSession)
+{
+    EXPECT_EQ(FENET_netCallback(4, 0, 0), 1);
+    EXPECT_EQ(FENET_netCallback(1, 0, 0), 1);
+    EXPECT_EQ(FENET_netCallback(0, 0, 0), 0) << "generation 0";
+    EXPECT_EQ(FENET_netCallback(3, 0, 0), 1);
+    EXPECT_EQ((uint32_t)FENET_control(15, nullptr, 0), 1u) << "out of step is announced";
+}
+
 TEST_F(FeNet, BoxesOfEachClassNameThePlayerOfTheirSlot)
 {
     uint8_t block[FENET_PLAYERBYTES] = {};
