@@ -17,13 +17,13 @@ constexpr int32_t LOBBY_RESULT_PLAYED = 19;
 
 void APP_lobbyregister()
 {
-    if (LOBBY_openshared(LOBBY_ID, APP_lobbyevent))
+    if (LOBBY_openshared(LOBBY_ID, APP_lobbyevent, nullptr))
         POLL_add(LOBBY_pollshared, LOBBY_POLL_PERIOD, 0);
 }
 
-int32_t APP_lobbyevent(int32_t request)
+int32_t APP_lobbyevent(int32_t command, int32_t, const uint8_t *, int32_t, void *)
 {
-    switch (request) {
+    switch (command) {
     case 1:
         APP_setmode(APP_MODE_LOBBY);
         return 2;
@@ -46,5 +46,5 @@ void APP_endturn()
         return;
     APP_setmode(APP_MODE_NORMAL);
     NETGAME_control(7, nullptr, 0);
-    LOBBY_setresult(0, LOBBY_RESULT_PLAYED);
+    LOBBY_setresult(LOBBY_RESULT_PLAYED);
 }

@@ -7,6 +7,7 @@
 #include "engine/sys/poll.h"
 #include "engine/util/crc.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -114,6 +115,17 @@ int32_t NETGAME_postBlock(const void *data, int32_t length)
     return 1;
 }
 
+namespace {
+
+std::atomic<int32_t> g_lastSender{-1};
+
+} // namespace
+
+int32_t NETGAME_lastBlockSender()
+{
+    return g_lastSender.load();
+}
+
 int32_t NETGAME_takeBlock(int32_t reliable, void *buffer, int32_t capacity)
 {
     NetGameState &g = NETSTATE();
@@ -133,6 +145,7 @@ int32_t NETGAME_takeBlock(int32_t reliable, void *buffer, int32_t capacity)
     }
     if (!block)
         return 0;
+    g_lastSender.store(block->sender);
     // The caller's buffer holds capacity bytes: a longer block is dropped.
     int32_t length = (int32_t)block->data.size();
     if (length > capacity)

@@ -834,6 +834,14 @@ void NETLOOP_setProtocolAvailable(int32_t available)
     g_protocolOverride = available ? 1 : 0;
 }
 
+int32_t NETGAME_peekControlSender()
+{
+    if (!g_net.initialised)
+        return -1;
+    NetLockHold hold;
+    return g_net.controls.empty() ? -1 : NETREC_sender(NETREC_element(g_net.controls.front()).record);
+}
+
 void NETGAME_stats(NetGameStats *stats)
 {
     stats->sent = g_net.sentrecords.load();

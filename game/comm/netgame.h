@@ -23,6 +23,12 @@
 // take the first received control value when it equals value (value, else
 // 0), 30 peek the first received control value (0 when none).
 int32_t NETGAME_control(int32_t command, void *pointer, int32_t value);
+// The machine index that sent the first received control value (the one
+// command 30 peeks), -1 when none waits.
+int32_t NETGAME_peekControlSender();
+// The machine index that sent the data block commands 32, 34 or 35 took
+// last, -1 before any.
+int32_t NETGAME_lastBlockSender();
 // 1 when the selected network protocol can be used on this machine.
 int32_t NETGAME_protocolAvailable();
 // The device a serial session (mode 1) opens in place of its COM port's.

@@ -126,6 +126,12 @@ bool NETREC_deliver(PacketElement &e)
 
 namespace {
 
+// A front-end message word (bit 31) of the out-of-step class (5).
+bool outOfStepWord(uint32_t value)
+{
+    return (value & 0x80000000u) && (value >> 16 & 0x7FFF) == 5;
+}
+
 void relayControl(uint16_t element)
 {
     NetGameState &g = NETSTATE();
@@ -250,7 +256,12 @@ void take(MachineRecord *m, const uint8_t *r, int32_t length)
             g.inflight.fetch_sub(1);
             g.frames.fetch_add(1);
         } else if (g.mode == 3 && hosting()) {
-            relayControl((uint16_t)element);
+            // Only the host judges that the machines are out of step: a
+            // client's word of it would reach the others as the host's.
+            if (outOfStepWord(NETREC_u32(r + NET_HEADERBYTES)))
+                NETREC_free((uint16_t)element);
+            else
+                relayControl((uint16_t)element);
         } else {
             g.incoming.push((uint16_t)element);
         }

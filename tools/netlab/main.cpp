@@ -19,6 +19,7 @@
 // overtaken by up to 3 later ones; corrupt datagrams are discarded by the
 // wire's own checksum, as UDP does, while a stream delivers them.
 #include "tools/netlab/lines.h"
+#include "tools/netlab/launcher.h"
 #include "tools/netlab/lobby.h"
 #include "tools/netlab/relay.h"
 #include "tools/netlab/netlab.h"
@@ -43,7 +44,8 @@ int usage()
                "       netlab lobby join|players N|ADDRESS [--password P]\n"
                "         each with [--protocol udp|ipx|tcp] [--port P] [--seconds S] [--link K]\n"
                "       netlab relay --listen PORT --to ADDRESS:PORT --seed S [--loss P] [--dup P]\n"
-               "                    [--reorder N] [--delay TICKS] [--corrupt P] [--seconds S]\n",
+               "                    [--reorder N] [--delay TICKS] [--corrupt P] [--seconds S]\n"
+               "       netlab launcher --user-dir DIR --file LAUNCH.XML [--command 1|2] [--timeout S]\n",
                stderr);
     return 2;
 }
@@ -139,6 +141,12 @@ int main(int argc, char **argv)
         if (!RELAY_parse(argc, argv, &options))
             return usage();
         return NETLAB_relay(options);
+    }
+    if (argc >= 2 && std::string(argv[1]) == "launcher") {
+        LauncherOptions options;
+        if (!NLLAUNCH_parse(argc, argv, &options))
+            return usage();
+        return NETLAB_launcher(options);
     }
     if (argc >= 2 && std::string(argv[1]) == "lobby") {
         LobbyOptions options;

@@ -1,7 +1,14 @@
 #include "tools/zant-match/netrun.h"
 
 #include "game/app/app.h"
+#include "game/app/applobby.h"
+#include "game/comm/lobby.h"
+#include "game/comm/fenet.h"
 #include "game/comm/netgame.h"
+#include "game/data/db/msetup.h"
+#include "game/match/matchtime.h"
+#include "game/match/settings.h"
+#include "game/sim/rng.h"
 #include "game/comm/netloop.h"
 #include "game/match/ai.h"
 #include "tools/zant-match/inputscript.h"
@@ -10,8 +17,11 @@
 #include "engine/timer/timer.h"
 #include "platform/proc/termsignal.h"
 #include "platform/registry/registry.h"
+#include "platform/user/userdir.h"
 
 #include <atomic>
+#include <filesystem>
+#include <strings.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +31,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The run options the host sends: one reliable block of little-endian words.
-constexpr char OPTIONS_TAG[4] = {'Z', 'O', 'P', 'T'};
-constexpr int OPTION_WORDS = 16;
 
 struct NetRun {
     NetRunOptions net;
@@ -37,6 +43,7 @@ struct NetRun {
     int32_t port = 0; // this machine's index
     bool ended = false;
     bool signalled = false;
+    std::string userHome; // the per-user folder the run was started with
 };
 NetRun g_net;
 
@@ -69,72 +76,58 @@ void watch()
     }
 }
 
-void putWords(uint8_t *out, const uint32_t *words, int count)
-{
-    for (int i = 0; i < count; i++)
-        for (int b = 0; b < 4; b++)
-            out[4 * i + b] = (uint8_t)(words[i] >> (8 * b));
-}
+// The match as the host's records describe it: before the synchronisation
+// the host's options go into its settings record, team selection and
+// generator; after it every machine reads them back from the records the
+// host's reached.
+constexpr int32_t HALF_MINUTES[] = {2, 4, 6, 8, 10, 20, 45};
 
-uint32_t word(const uint8_t *in, int i)
-{
-    const uint8_t *p = in + 4 * i;
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-
-void sendOptions()
+void hostOptionsToRecords()
 {
     const RunOptions &o = *g_net.options;
-    uint32_t words[OPTION_WORDS] = {o.seed,
-                                    (uint32_t)o.home,
-                                    (uint32_t)o.away,
-                                    (uint32_t)o.halves,
-                                    o.step,
-                                    (uint32_t)o.offside,
-                                    (uint32_t)o.injuries,
-                                    (uint32_t)o.fatigue,
-                                    (uint32_t)o.bookings,
-                                    (uint32_t)o.randomFall,
-                                    (uint32_t)o.strictness,
-                                    (uint32_t)o.clockRule,
-                                    (uint32_t)o.tieType,
-                                    (uint32_t)o.gameMode,
-                                    o.startPeriod,
-                                    (uint32_t)o.ticks};
-    uint8_t block[4 + 4 * OPTION_WORDS];
-    std::memcpy(block, OPTIONS_TAG, 4);
-    putWords(block + 4, words, OPTION_WORDS);
-    NETGAME_control(33, block, (int32_t)sizeof block);
+    SettingsRecord *settings = SETTINGS_get();
+    for (int32_t option = 0; option < 7; option++)
+        if (HALF_MINUTES[option] == o.halves)
+            SETTINGS_setHalfLength(settings, option);
+    auto rule = [settings](int32_t value, void (*set)(SettingsRecord *, int32_t)) {
+        if (value >= 0)
+            set(settings, value);
+    };
+    rule(o.offside, SETTINGS_setOffside);
+    rule(o.injuries, SETTINGS_setInjuries);
+    rule(o.fatigue, SETTINGS_setFatigue);
+    rule(o.bookings, SETTINGS_setBookings);
+    rule(o.strictness, SETTINGS_setRefereeStrictness);
+    rule(o.clockRule, SETTINGS_setClockRule);
+    rule(o.tieType, SETTINGS_setTieType);
+    rule(o.gameMode, SETTINGS_setGameMode);
+    MsetupState *setup = MSETUP_getState();
+    setup->teamIds[0] = (uint16_t)o.home;
+    setup->teamIds[1] = (uint16_t)o.away;
+    RNG_seed(o.seed);
 }
 
-bool takeOptions(std::string *error)
+void recordsToOptions()
 {
-    uint8_t block[4 + 4 * OPTION_WORDS];
-    int32_t got = NETGAME_control(35, block, (int32_t)sizeof block);
-    if (got != (int32_t)sizeof block || std::memcmp(block, OPTIONS_TAG, 4) != 0) {
-        *error = "the host sent no run options";
-        return false;
-    }
-    const uint8_t *w = block + 4;
     RunOptions &o = *g_net.options;
-    o.seed = word(w, 0);
-    o.home = (int32_t)word(w, 1);
-    o.away = (int32_t)word(w, 2);
-    o.halves = (int32_t)word(w, 3);
-    o.step = word(w, 4);
-    o.offside = (int32_t)word(w, 5);
-    o.injuries = (int32_t)word(w, 6);
-    o.fatigue = (int32_t)word(w, 7);
-    o.bookings = (int32_t)word(w, 8);
-    o.randomFall = (int32_t)word(w, 9);
-    o.strictness = (int32_t)word(w, 10);
-    o.clockRule = (int32_t)word(w, 11);
-    o.tieType = (int32_t)word(w, 12);
-    o.gameMode = (int32_t)word(w, 13);
-    o.startPeriod = word(w, 14);
-    // The host's length of the run: every machine leaves at the same tick.
-    o.ticks = (int64_t)(int32_t)word(w, 15);
-    return true;
+    const SettingsRecord *settings = SETTINGS_get();
+    int32_t half = SETTINGS_getHalfLength(settings);
+    o.halves = half >= 0 && half < 7 ? HALF_MINUTES[half] : -1;
+    o.offside = SETTINGS_getOffside(settings);
+    o.injuries = SETTINGS_getInjuries(settings);
+    o.fatigue = SETTINGS_getFatigue(settings);
+    o.bookings = SETTINGS_getBookings(settings);
+    o.randomFall = SETTINGS_getRandomStoppage(settings) != 0;
+    o.strictness = SETTINGS_getRefereeStrictness(settings);
+    o.clockRule = SETTINGS_getClockRule(settings);
+    o.tieType = SETTINGS_getTieType(settings);
+    o.gameMode = SETTINGS_getGameMode(settings);
+    const MsetupState *setup = MSETUP_getState();
+    o.home = setup->teamIds[0];
+    o.away = setup->teamIds[1];
+    // The generator is the host's after the synchronisation: its next value
+    // is the same on every machine.
+    o.seed = RNG_next() << 16 | RNG_next();
 }
 
 bool writeRegistry(std::string *error)
@@ -162,9 +155,34 @@ int32_t answer(int32_t command, int32_t, int32_t)
 void setName()
 {
     uint16_t name[26] = {};
+    NetPlayerInfo local{};
     for (size_t i = 0; i < 25 && i < g_net.net.name.size(); i++)
-        name[i] = (uint8_t)g_net.net.name[i];
+        name[i] = local.name[i] = (uint8_t)g_net.net.name[i];
     NETGAME_control(39, name, 0);
+    uint8_t block[FENET_PLAYERBYTES];
+    FENET_writePlayer(&local, block);
+    FENET_control(4, block, 0);
+}
+
+// Two machines meet through the front end's glue, as the game's screens do.
+bool meetTwo(std::string *error)
+{
+    const NetRunOptions &n = g_net.net;
+    bool host = n.role == NetRunOptions::HOST;
+    if (host)
+        std::printf("net hosting as %s, waiting for %d players\n", n.name.c_str(), n.machines);
+    std::fflush(stdout);
+    FENET_setMeetDeadline(n.timeout * 100);
+    std::string target = n.target == "any" ? std::string() : n.target;
+    if (!FENET_control(23, const_cast<char *>(target.c_str()), host ? 1 : 0)) {
+        *error = host ? "nobody joined the hosted game" : "no game was joined at " + n.target;
+        return false;
+    }
+    std::printf("net players 2\n");
+    // The glue samples the pads 15 times a second for the screens' wait; the
+    // runner's match samples them as every earlier run did.
+    MATCH_setInputRate(30);
+    return true;
 }
 
 // Hosts, or joins, and exchanges names until every player is known.
@@ -218,6 +236,65 @@ bool meet(std::string *error)
     return true;
 }
 
+void copyLaunchFile()
+{
+    char run[1024];
+    if (g_net.userHome.empty() || !USERDIR_get(run, sizeof run))
+        return;
+    std::error_code ignored;
+    for (const auto &entry : std::filesystem::directory_iterator(g_net.userHome, ignored)) {
+        if (strcasecmp(entry.path().filename().c_str(), "ZANT2001.XML") == 0)
+            std::filesystem::copy_file(entry.path(), std::string(run) + "/" + entry.path().filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+}
+
+// The main loop's part of a launch: the block opened as the shell opens it
+// and polled once a second until the launcher's command sets the mode; then
+// the launch itself, which hosts or joins and synchronises.
+bool launchSession(std::string *error)
+{
+    if (!LOBBY_openshared("ZANT2001", APP_lobbyevent, nullptr)) {
+        *error = "the launcher's block \"ZANT2001\" is held by another game";
+        return false;
+    }
+    std::printf("net waiting for the launcher\n");
+    std::fflush(stdout);
+    FENET_setMeetDeadline(g_net.net.timeout * 100);
+    while (APP_getmode() == APP_MODE_NORMAL) {
+        LOBBY_pollshared(0, 0);
+        if (APP_getmode() != APP_MODE_NORMAL)
+            break;
+        progressed();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    if (APP_getmode() == APP_MODE_QUIT) {
+        std::printf("net the launcher asked the game to quit\n");
+        return false;
+    }
+    // The run keeps a per-user folder of its own: the launcher's file is
+    // taken from the user's.
+    copyLaunchFile();
+    // The database the launch builds its sides from.
+    if (!RUN_buildSides(g_net.options->home, g_net.options->away, error))
+        return false;
+    LOBBY_poll();
+    if (APP_getmode() != APP_MODE_LAUNCHED) {
+        *error = "the launch made no session";
+        return false;
+    }
+    MATCH_setInputRate(30);
+    g_net.port = NETGAME_control(10, nullptr, 0);
+    std::printf("net machine %d of %d%s (launched)\n", g_net.port, NETGAME_control(15, nullptr, 0) + 1,
+                NETGAME_control(11, nullptr, 0) ? " (host)" : "");
+    RunOptions &o = *g_net.options;
+    o.preparedSides = true;
+    o.seed = RNG_next() << 16 | RNG_next();
+    progressed();
+    g_net.printed = Clock::now();
+    return true;
+}
+
 bool startSession(std::string *error)
 {
     if (!writeRegistry(error))
@@ -232,6 +309,8 @@ bool startSession(std::string *error)
     g_net.watchdog = std::thread(watch);
     const NetRunOptions &n = g_net.net;
     NETGAME_control(45, reinterpret_cast<void *>(answer), 0);
+    if (n.role == NetRunOptions::LAUNCH)
+        return launchSession(error);
     setName();
     bool host = n.role == NetRunOptions::HOST;
     if (n.role == NetRunOptions::SERIAL) {
@@ -244,26 +323,38 @@ bool startSession(std::string *error)
         }
         host = NETGAME_control(11, nullptr, 0) != 0;
     } else {
-        NETGAME_control(2, nullptr, n.machines > 2 ? 3 : 4);
-        if (!NETGAME_control(6, nullptr, 0)) {
-            *error = "the lobby did not open (no network, or the port is taken)";
-            return false;
-        }
-        if (!meet(error))
-            return false;
-        if (!NETGAME_control(23, nullptr, 0)) {
-            *error = "the barrier was not met";
-            return false;
+        if (n.machines == 2) {
+            if (!meetTwo(error))
+                return false;
+        } else {
+            NETGAME_control(2, nullptr, 3);
+            if (!NETGAME_control(6, nullptr, 0)) {
+                *error = "the lobby did not open (no network, or the port is taken)";
+                return false;
+            }
+            if (!meet(error))
+                return false;
+            if (!NETGAME_control(23, nullptr, 0)) {
+                *error = "the barrier was not met";
+                return false;
+            }
         }
     }
     g_net.port = NETGAME_control(10, nullptr, 0);
     std::printf("net machine %d of %d%s\n", g_net.port, NETGAME_control(15, nullptr, 0) + 1, host ? " (host)" : "");
     std::fflush(stdout);
     progressed();
+    // Every machine comes with a whole record of its own, as the front end's.
+    SETTINGS_setDefaults(SETTINGS_get(), SETTINGS_KEEP_LANGUAGE);
     if (host)
-        sendOptions();
-    else if (!takeOptions(error))
+        hostOptionsToRecords();
+    FENET_control(7, nullptr, 0);
+    if (!NETGAME_control(13, nullptr, 0)) {
+        *error = "the session ended in the pre-match synchronisation";
         return false;
+    }
+    recordsToOptions();
+    std::printf("net build match %d\n", FENET_control(20, nullptr, 0));
     progressed();
     g_net.printed = Clock::now();
     return true;
@@ -334,6 +425,8 @@ bool NETRUN_parse(int argc, char **argv, int *i, NetRunOptions *options, std::st
     } else if (word == "--join" && more) {
         options->role = NetRunOptions::JOIN;
         options->target = value();
+    } else if (word == "--launch") {
+        options->role = NetRunOptions::LAUNCH;
     } else if (word == "--serial" && more) {
         options->role = NetRunOptions::SERIAL;
         options->device = value();
@@ -349,6 +442,9 @@ bool NETRUN_parse(int argc, char **argv, int *i, NetRunOptions *options, std::st
         options->broadcast = value();
     } else if (word == "--net-timeout") {
         count(1, 3600, &options->timeout);
+    } else if (word == "--version-text" && more) {
+        // A rehearsal of another build: this machine's version text.
+        options->versionText = value();
     } else if (word == "--print-net") {
         options->printNet = true;
     } else {
@@ -361,6 +457,10 @@ void NETRUN_prepare(const NetRunOptions &net, RunOptions *options)
 {
     g_net.net = net;
     g_net.options = options;
+    if (!net.versionText.empty())
+        FENET_setVersionOverride(net.versionText.c_str());
+    const char *home = std::getenv("ZANT_USER_DIR");
+    g_net.userHome = home ? home : "";
     options->network = true;
     options->sessionStart = startSession;
     options->sessionFrame = frame;
@@ -378,6 +478,18 @@ int NETRUN_finish()
     }
     if (g_net.net.printNet)
         printStats();
+    if (g_net.net.role == NetRunOptions::LAUNCH) {
+        // The end of the launched match's main-loop turn: result 19.
+        if (!g_net.signalled)
+            APP_setmode(APP_MODE_LAUNCHED);
+        APP_endturn();
+        // The launcher collects the result before the block goes.
+        for (int i = 0; i < 2 && LOBBY_block(); i++) {
+            LOBBY_pollshared(0, 0);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        LOBBY_closeshared();
+    }
     NETGAME_control(7, nullptr, 0);
     g_net.watching.store(false);
     if (g_net.watchdog.joinable())

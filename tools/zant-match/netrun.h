@@ -1,6 +1,8 @@
-// A match between processes: zant-match hosts or joins a session, exchanges
-// names until every player is known, meets the barrier, takes the host's
-// run options and then plays at the network's pace.
+// A match between processes: zant-match hosts or joins a session through
+// the front end's glue, takes the host's seed, teams and settings from the
+// pre-match synchronisation and then plays at the network's pace; or, with
+// --launch, waits for an outside launcher's command as the game's main loop
+// does and plays the match its launch file names.
 #pragma once
 
 #include "tools/zant-match/runner.h"
@@ -9,7 +11,7 @@
 #include <string>
 
 struct NetRunOptions {
-    enum Role { NONE, HOST, JOIN, SERIAL } role = NONE;
+    enum Role { NONE, HOST, JOIN, SERIAL, LAUNCH } role = NONE;
     int32_t machines = 2;
     std::string target;  // the joiner's ADDRESS[:PORT], "any" to browse
     std::string device;  // --serial
@@ -19,6 +21,7 @@ struct NetRunOptions {
     std::string broadcast;
     int32_t timeout = 60; // seconds any wait of the run may last
     bool printNet = false;
+    std::string versionText; // --version-text: stands in for the build's own
 };
 
 // Parses one network option at argv[i] (moving i past its value); false

@@ -4,6 +4,7 @@
 #include "engine/timer/timer.h"
 #include "engine/win/graph.h"
 #include "game/app/applobby.h"
+#include "game/comm/lobby.h"
 #include "game/app/apptrace.h"
 #include "game/audio/audio.h"
 #include "game/comm/netgame.h"
@@ -136,9 +137,12 @@ TEST_F(MainLoop, LobbyIdleThenLaunchedMatchThenFrontEndAgain)
 {
     uint32_t matches = MATCH_playCount();
     uint32_t updates = FE_updateCount();
-    EXPECT_EQ(APP_lobbyevent(1), 2);
+    EXPECT_EQ(APP_lobbyevent(1, 0, nullptr, 0, nullptr), 2);
     EXPECT_EQ(APP_getmode(), APP_MODE_LOBBY);
-    APP_turn(); // idles: no front end, no match
+    // The launch: no launch file names a host, so no session is made and
+    // the front end is to run again; neither it nor a match ran meanwhile.
+    LOBBY_poll();
+    EXPECT_EQ(APP_getmode(), APP_MODE_NORMAL);
     EXPECT_EQ(count("APP_feenter"), 0);
     EXPECT_EQ(MATCH_playCount(), matches);
 
@@ -165,7 +169,7 @@ TEST_F(MainLoop, QuitModeDuringAFrontEndTurnEndsTheLoopInThatTurn)
     int turns = 0;
     g_watch = [&](const std::string &step) {
         if (step == "feloop turn" && ++turns == 3) {
-            EXPECT_EQ(APP_lobbyevent(2), 35);
+            EXPECT_EQ(APP_lobbyevent(2, 0, nullptr, 0, nullptr), 35);
         }
     };
     APP_mainloop();
@@ -223,8 +227,8 @@ TEST_F(MainLoop, AudioStartsOnce)
     int starts = AUD_startcount();
     EXPECT_GE(starts, 1);
     APP_resetloop();
-    APP_lobbyevent(1);
-    APP_turn();
+    APP_lobbyevent(1, 0, nullptr, 0, nullptr);
+    LOBBY_poll();
     APP_setmode(APP_MODE_LAUNCHED);
     APP_turn();
     APP_setmode(APP_MODE_LAUNCHED);
@@ -236,7 +240,7 @@ TEST_F(MainLoop, AudioStartsOnce)
 TEST(LobbyEvent, OtherRequestsChangeNothing)
 {
     APP_resetloop();
-    EXPECT_EQ(APP_lobbyevent(7), 1);
+    EXPECT_EQ(APP_lobbyevent(7, 0, nullptr, 0, nullptr), 1);
     EXPECT_EQ(APP_getmode(), APP_MODE_NORMAL);
 }
 

@@ -2,7 +2,7 @@
 # zant-match playing one match in lock step between processes, each check
 # in network namespaces of its own, every process ended by its id.
 #   netmatch.sh ZANT_MATCH NETLAB CHECK
-#   CHECK: loopback, veth, onecore, nullmodem, star, relay, leave
+#   CHECK: loopback, veth, onecore, nullmodem, star, relay, leave, sync
 # Exit 77 (skipped) when no namespace can be made here, saying why.
 ZM=$1
 NETLAB=$2
@@ -210,6 +210,29 @@ leave() {
     grep -q "^net the session ended" "$WORK/host.out" || fail "the host's session did not end"
 }
 
+# A joiner given another seed, other teams and other settings plays the
+# host's match; one of another build is told so, as is the host.
+sync() {
+    export ZANT_USER_DIR=$WORK
+    A="--net-address 127.0.0.1"
+    start host "$ZM" --host $MATCH $A --home 11 --away 1 --halves 4
+    waitline host "net hosting" 20
+    start join "$ZM" --join 127.0.0.1:2048 --net-port 2049 $A --ticks 1500 --hash-every 100 --print-net \
+        --net-timeout 60 --seed 77 --home 3 --away 4 --halves 45 --offside 0
+    finish host
+    finish join
+    alike host join
+    grep -q "^net build match 1" "$WORK/join.out" || fail "the builds did not match"
+    start host "$ZM" --host $MATCH $A
+    waitline host "net hosting" 20
+    start join "$ZM" --join 127.0.0.1:2048 --net-port 2049 $MATCH $A --version-text '$ZANTVER$FEV9.9.9'
+    finish host
+    finish join
+    for name in host join; do
+        grep -q "^net build match 0" "$WORK/$name.out" || fail "$name was not told of the other build"
+    done
+}
+
 case "$CHECK" in
 loopback) loopback ;;
 veth) veth ;;
@@ -218,6 +241,7 @@ nullmodem) nullmodem ;;
 star) star ;;
 relay) relay ;;
 leave) leave ;;
+sync) sync ;;
 *) echo "no check $CHECK"; exit 2 ;;
 esac
 echo "ok $CHECK"

@@ -20,6 +20,9 @@
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/kinds/chatbox.h"
 #include "game/comm/netpeer.h"
+#include "game/comm/xml.h"
+#include "game/comm/fenet.h"
+#include "game/match/settings.h"
 #include "game/fe/res/feres.h"
 #include "tools/zantdata/big_writer.h"
 #include "game/app/config.h"
@@ -922,6 +925,33 @@ bool namesSlot(const Bytes &seed)
     return name[0] != 0;
 }
 
+// A whole document by the XML reader's rules.
+bool parsesXml(const Bytes &seed)
+{
+    XmlReader *reader = XML_create();
+    bool taken = XML_parse(reader, reinterpret_cast<const char *>(seed.data()), (int32_t)seed.size()) == 1;
+    XML_destroy(reader);
+    return taken;
+}
+
+// A version message of its sender, or a host's settings record in range.
+bool takesPeerMessage(const Bytes &seed)
+{
+    int32_t text = 0;
+    int32_t sender = seed.size() > 4 ? seed[4] % 9 : 0;
+    if (FENET_readVersion(seed.data(), (int32_t)seed.size(), sender, &text) == 1)
+        return true;
+    SettingsRecord record{};
+    std::memcpy(record.bytes, seed.data(), std::min(seed.size(), sizeof record.bytes));
+    return FENET_settingsInRange(&record) == 1;
+}
+
+// Any launcher's block fits the shared block.
+bool fitsLobbyBlock(const Bytes &seed)
+{
+    return seed.size() <= 1056;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -1006,6 +1036,9 @@ const std::map<std::string, Folder> &folders()
         {"sap", {takesSap, {"cut.bin"}}},
         {"tcpstream", {takesStream, {"cut.bin", "toolong.bin"}}},
         {"netrecord", {takesGameRecords, {"badcrc.bin", "sender.bin"}}},
+        {"launchxml", {parsesXml, {"cut.xml"}}},
+        {"lobbyblock", {fitsLobbyBlock, {}}},
+        {"fenetmsg", {takesPeerMessage, {"cut.bin"}}},
     };
     return table;
 }
