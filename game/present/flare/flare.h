@@ -67,6 +67,11 @@ struct FlareSprite {
 // The sprites FLARE_draw draws on a view of width x height: their count.
 int32_t FLARE_sprites(const FlareDefinition *definition, int32_t x, int32_t y, int32_t cx, int32_t cy, float o,
                       int32_t width, int32_t height, FlareSprite out[FLARE_ELEMENTS]);
+struct BlinthLockInfo;
+// The same over a locked depth surface and the driver's depth mode (1 a
+// z-buffer, 2 a w-buffer; any other mode, an unreadable format or none: 0).
+float FLARE_depthOcclusion(const BlinthLockInfo *lock, intptr_t depthMode, int32_t x, int32_t y, float z,
+                           int32_t sampleWidth, int32_t sampleHeight);
 // The definition's sprites for a light at (x, y), the view centre (cx, cy)
 // and occlusion o.
 void FLARE_draw(const FlareDefinition *definition, int32_t x, int32_t y, int32_t cx, int32_t cy, float o);

@@ -46,9 +46,6 @@ uint32_t readPixel(const uint8_t *p, int32_t bytes)
 // w-buffer hold the same value for the lamp: its depth times the mask.
 float reference(float z, uint32_t mask)
 {
-    intptr_t mode = BLINTH_getstate(BLINTH_STATE_DEPTH);
-    if (mode != 1 && mode != 2)
-        return -1.0f;
     return (float)mask * std::clamp(z, kNearest, kFarthest);
 }
 
@@ -104,25 +101,28 @@ int32_t isqrt(int64_t n)
 
 } // namespace
 
-float FLARE_occlusion(int32_t x, int32_t y, float z, int32_t sampleWidth, int32_t sampleHeight)
+float FLARE_depthOcclusion(const BlinthLockInfo *lock, intptr_t depthMode, int32_t x, int32_t y, float z,
+                           int32_t sampleWidth, int32_t sampleHeight)
 {
     int64_t n = (int64_t)sampleWidth * sampleHeight;
-    if (n <= 0)
+    const DepthFormat *f = lock ? formatOf(lock->format) : nullptr;
+    if (n <= 0 || !f || f->code == 1 || !lock->pixels || (depthMode != 1 && depthMode != 2))
+        return 0.0f;
+    uint32_t mask = f->bits >= 32 ? 0xFFFFFFFFu : (1u << f->bits) - 1;
+    return countInFront(*lock, *f, x, y, sampleWidth, sampleHeight, reference(z, mask)) / (float)n;
+}
+
+float FLARE_occlusion(int32_t x, int32_t y, float z, int32_t sampleWidth, int32_t sampleHeight)
+{
+    if ((int64_t)sampleWidth * sampleHeight <= 0)
         return 0.0f;
     BLINTH_window(kDepthWindow);
     BlinthLockInfo *lock = BLINTH_lockwindow();
-    if (!lock) {
-        BLINTH_window(kBackWindow);
-        return 0.0f;
-    }
     float o = 0.0f;
-    const DepthFormat *f = formatOf(lock->format);
-    if (f && f->code != 1 && lock->pixels) {
-        float ref = reference(z, f->bits >= 32 ? 0xFFFFFFFFu : (1u << f->bits) - 1);
-        if (ref >= 0)
-            o = countInFront(*lock, *f, x, y, sampleWidth, sampleHeight, ref) / (float)n;
+    if (lock) {
+        o = FLARE_depthOcclusion(lock, BLINTH_getstate(BLINTH_STATE_DEPTH), x, y, z, sampleWidth, sampleHeight);
+        BLINTH_unlockwindow(lock);
     }
-    BLINTH_unlockwindow(lock);
     BLINTH_window(kBackWindow);
     return o;
 }
