@@ -89,12 +89,23 @@ bool SLLIST_parse(const std::string &text, const std::string &file, SidelineSour
             if (!numbers(reader, w, v, ranges))
                 return false;
             out->lamps.push_back({kind, v[0], v[1], v[2]});
+        } else if (w[0] == "standlamp") {
+            static const float ranges[3][2] = {{0, 2}, {-4000, 4000}, {-500, 500}};
+            float v[3];
+            if (w.size() != 5)
+                return reader.fail("expected \"standlamp NAME OUT ALONG UP\"");
+            int32_t kind = kindOf(kLampNames, w[1]);
+            if (kind < 0)
+                return reader.fail("unknown lamp \"" + w[1] + "\"");
+            if (!numbers(reader, w, v, ranges))
+                return false;
+            out->standLamps.push_back({kind, v[0], v[1], v[2]});
         } else {
             return reader.fail("unknown line \"" + w[0] + "\"");
         }
+        if (out->lamps.size() * 4 + out->standLamps.size() * 2 > 50)
+            return reader.fail("more than 50 lamps in all");
     }
-    if (out->lamps.size() * 4 > 50)
-        return reader.fail("more than 50 lamps on the four pylons");
     return true;
 }
 
@@ -118,6 +129,11 @@ std::vector<SidelinePlace> SLLIST_places(const SidelineSource &source, const Sta
         out.push_back({p.kind, -p.x, p.y, -p.z, p.heading - PI});
     if (time != 'n')
         return out;
+    const StandSource &stand = stadium.stands[0];
+    for (float side : {1.0f, -1.0f})
+        for (const SidelineStandLamp &l : source.standLamps)
+            out.push_back({l.kind, side * (kHalfWidth + (float)stand.gap + l.out * (float)stand.depth),
+                           (float)(stand.height + stand.roof) + l.up, side * l.along, 0});
     float corners[4][2], height;
     SLLIST_pylons(stadium, corners, &height);
     for (const auto &c : corners) {

@@ -22,12 +22,22 @@ struct SidelineLamp {
     float across, along, up;
 };
 
+// A lamp on each long stand: OUT a share of the stand's depth from its
+// front, ALONG the touchline, UP from the stand's top (its roof's when it
+// has one).
+struct SidelineStandLamp {
+    int32_t kind;
+    float out, along, up;
+};
+
 struct SidelineSource {
     std::vector<SidelinePlace> props;
     std::vector<SidelineLamp> lamps;
+    std::vector<SidelineStandLamp> standLamps;
 };
 
-// "prop NAME X Z HEADING" and "lamp NAME ACROSS ALONG UP" lines; false with
+// "prop NAME X Z HEADING", "lamp NAME ACROSS ALONG UP" and "standlamp NAME
+// OUT ALONG UP" lines (at most 50 lamps in all); false with
 // "FILE:LINE: why" for a line it cannot take.
 bool SLLIST_parse(const std::string &text, const std::string &file, SidelineSource *out, std::string *error);
 // The props of the stadium at time 'd' or 'n', as the list stores them.
