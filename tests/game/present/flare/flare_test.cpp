@@ -4,11 +4,14 @@
 #include "game/present/flare/flare.h"
 
 #include "drivers/blinthapi.h"
+#include "engine/clip/clip.h"
 #include "engine/debug/print.h"
 #include "engine/mem/heap.h"
 #include "engine/sys/rand.h"
 #include "game/app/resmanifest.h"
+#include "game/present/scene/sceneobjects.h"
 #include "game/present/tpage/tpage.h"
+#include "tests/game/present/stadium/surroundings.h"
 #include "tests/support/printcapture.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +217,38 @@ TEST(FlareSprites, TheTurnGrowsWithTheLightsPlace)
         d.spinRate = c.spin;
         ASSERT_EQ(FLARE_sprites(&d, c.x, c.y, 320, 240, 0, 640, 480, s), 1);
         EXPECT_NEAR(s[0].turns, c.turns, 1e-5f) << c.spin;
+    }
+}
+
+class FlaresDrawn : public Surroundings {};
+
+TEST_F(FlaresDrawn, OnlyLampsInFrontAndOnTheScreenDrawAndNoneWithTheSoftwareDriver)
+{
+    plantShapes(55, 54, {SCENEF_shape("fglw", SCENEF_4444, 8, 8, std::vector<uint32_t>(64, 0xFFFFFFFFu))});
+    look(0, 0, 0, 0, 0); // at the origin, looking along +z
+    CLIP_setview(0, 0, 639, 479, 1.0f, 1.0f / 65535.0f); // as the scene sets it for the flares
+    struct Case {
+        const char *why;
+        float at[3];
+        bool software;
+        size_t quads;
+    };
+    const Case cases[] = {
+        {"in front, at the centre", {0, 0, 3000}, false, 1},
+        {"behind the camera", {0, 0, -3000}, false, 0},
+        {"off the screen's left", {-30000, 0, 3000}, false, 0},
+        {"the software driver", {0, 0, 3000}, true, 0},
+    };
+    for (const Case &c : cases) {
+        profile().word[0] = c.software ? 1 : 0;
+        FLARE_init(1, 2);
+        std::string text = "1\n0.25 0.5 0\nfglw 0 1 ( 255 255 255 255 )\n";
+        ASSERT_EQ(FLARE_parseDefinition(text.data(), text.size()), 0);
+        ASSERT_EQ(FLARE_addLight(0, c.at[0], c.at[1], c.at[2], 16, 16), 0);
+        stub_.clearlog();
+        FLARE_drawAll();
+        EXPECT_EQ(count("drawquad") + count("drawtri"), c.quads) << c.why << "\n" << stub_.log();
+        FLARE_free();
     }
 }
 

@@ -142,6 +142,18 @@ TEST_F(Rain, OnlyARainSceneHasDropsAndOnlyTheSoftwareDriverLightning)
     EXPECT_EQ(periods, (std::set<int32_t>{0, 500, 2000}));
 }
 
+TEST_F(Rain, AWideDisplayDrawsEveryDropTwice)
+{
+    for (int32_t width : {640, 1024}) {
+        DISPLAY_setsize(width, width * 3 / 4, 16);
+        look(0.35f, 0, 0, 600, -3000);
+        WEATHER_init();
+        stub_.clearlog();
+        WEATHER_update();
+        EXPECT_EQ(count("drawlinemesh"), width >= 1024 ? 2u : 1u) << width;
+    }
+}
+
 TEST_F(Rain, AFlashSequenceBorrowsThePaletteAndGivesItBack)
 {
     std::set<int32_t> flashes;
