@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int32_t kDepthWindow = 3, kBackWindow = 2;
+constexpr uint32_t kObjectsLayer = 11;
 // The nearest and farthest depth a lamp is compared at, in a buffer's units.
 constexpr float kNearest = 1.0f / 65535.0f, kFarthest = 0.99998474f;
 
@@ -63,6 +64,18 @@ float countInFront(const BlinthLockInfo &lock, const DepthFormat &f, int32_t x, 
                 count++;
     }
     return (float)count;
+}
+
+// The render core leaves the driver's depth test off after its layers, so
+// the depth buffer's kind is the one the objects' layer drew it with.
+intptr_t depthMode()
+{
+    intptr_t mode = BLINTH_getstate(BLINTH_STATE_DEPTH);
+    if (mode == 0)
+        if (RenderLayer *objects = R3D_getLayer(kObjectsLayer))
+            if (const intptr_t *drawn = R3D_findState(&objects->states, BLINTH_STATE_DEPTH))
+                mode = *drawn;
+    return mode;
 }
 
 void corner(BlinthVertex &v, float x, float y, float u, float t, uint32_t colour)
@@ -120,7 +133,7 @@ float FLARE_occlusion(int32_t x, int32_t y, float z, int32_t sampleWidth, int32_
     BlinthLockInfo *lock = BLINTH_lockwindow();
     float o = 0.0f;
     if (lock) {
-        o = FLARE_depthOcclusion(lock, BLINTH_getstate(BLINTH_STATE_DEPTH), x, y, z, sampleWidth, sampleHeight);
+        o = FLARE_depthOcclusion(lock, depthMode(), x, y, z, sampleWidth, sampleHeight);
         BLINTH_unlockwindow(lock);
     }
     BLINTH_window(kBackWindow);
