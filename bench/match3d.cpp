@@ -3,9 +3,13 @@
 // in its parts: the scene description's update, the player models' frame
 // for 25 people (goal: at most 0.5 ms), the scene's render (the render
 // core with refz's rasteriser under it), and of the surroundings one layer
-// drawn alone (0 the sky, 4 the pitch markings, 10 the stadium and crowd)
-// and the two nets alone in theirs; and the goal nets' cloth over the most
-// steps a frame runs (goal: at most 50 us).
+// drawn alone (0 the sky, 4 the pitch markings, 10 the stadium and crowd,
+// 11 the players, ball, nets and sideline props) and the two nets alone in
+// theirs; and the goal nets' cloth over the most steps a frame runs (goal:
+// at most 50 us). With every object of the scene: the whole frame's median
+// and 99th percentile, the sideline props' frame, the rain's frame alone
+// and in the whole frame, and the floodlight flares of 50 lamps in view
+// (their depth read-back alone too).
 #include "tools/zant-match/runner.h"
 
 #include "engine/gfx/display.h"
@@ -17,7 +21,10 @@
 #include "game/present/scene/sceneobjects.h"
 #include "game/present/world.h"
 #include "game/present/nets/netcloth.h"
+#include "game/present/flare/flare.h"
 #include "game/present/nets/nets.h"
+#include "game/present/scene/scenedesc.h"
+#include "game/present/weather/weather.h"
 #include "game/present/r3d/r3d.h"
 #include "game/present/r3d/instance.h"
 #include "game/present/r3d/r3dmodel.h"
@@ -26,7 +33,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -138,7 +147,7 @@ void BM_LayerAlone(benchmark::State &state)
     for (uint32_t i = 0; i < R3D_layerCount(); i++)
         R3D_getLayer(i)->enabled = was[i];
 }
-BENCHMARK(BM_LayerAlone)->Arg(0)->Arg(4)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayerAlone)->Arg(0)->Arg(4)->Arg(10)->Arg(11)->Unit(benchmark::kMicrosecond);
 
 // Layer 11 with only the nets and their bars shown.
 void BM_NetsAlone(benchmark::State &state)
@@ -197,5 +206,89 @@ void BM_ClothElevenSteps(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ClothElevenSteps)->Unit(benchmark::kMicrosecond);
+
+// Each frame timed alone, for the 99th percentile beside the median.
+void BM_WholeFrameP99(benchmark::State &state)
+{
+    if (!atKickOff()) {
+        state.SkipWithError("no match could be set up");
+        return;
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        update();
+        WORLD_render();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+}
+BENCHMARK(BM_WholeFrameP99)->Unit(benchmark::kMillisecond);
+
+void BM_PropsFrame(benchmark::State &state)
+{
+    if (!atKickOff()) {
+        state.SkipWithError("no match could be set up");
+        return;
+    }
+    update();
+    for (auto _ : state)
+        PROPS_updatePoles();
+}
+BENCHMARK(BM_PropsFrame)->Unit(benchmark::kMicrosecond);
+
+// The rain switched on over the loaded scene: its frame alone and the
+// whole frame with it.
+void BM_RainFrame(benchmark::State &state)
+{
+    if (!atKickOff()) {
+        state.SkipWithError("no match could be set up");
+        return;
+    }
+    update();
+    WORLD_render();
+    int32_t weather = WORLD_sceneDescription()->weather;
+    WORLD_sceneDescription()->weather = 2;
+    WEATHER_init();
+    for (auto _ : state) {
+        if (state.range(0)) {
+            update();
+            WORLD_render();
+        } else {
+            WEATHER_update();
+        }
+    }
+    WEATHER_free();
+    WORLD_sceneDescription()->weather = weather;
+    WEATHER_init();
+}
+BENCHMARK(BM_RainFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Fifty lamps in a row across the far stand's roof: the flares drawn, and
+// the depth read-back alone. Last: the scene keeps these lamps.
+void BM_FiftyFlares(benchmark::State &state)
+{
+    if (!atKickOff()) {
+        state.SkipWithError("no match could be set up");
+        return;
+    }
+    update();
+    WORLD_render();
+    int32_t definition = FLARE_parseDefinition(nullptr, 0);
+    for (int32_t i = 0; FLARE_light(i) && definition >= 0; i++)
+        if (!FLARE_light(i)->definition)
+            FLARE_addLight(definition, 3500, 800, (float)(i * 100 - 2500), 16, 16);
+    for (auto _ : state) {
+        if (state.range(0)) {
+            for (int32_t i = 0; i < 50; i++)
+                benchmark::DoNotOptimize(FLARE_occlusion(10 * i, 20, 0.4f, 16, 16));
+        } else {
+            FLARE_drawAll();
+        }
+    }
+}
+BENCHMARK(BM_FiftyFlares)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -31,6 +31,18 @@ uint32_t PAL_nearest(uint32_t argb)
 
 void PAL_freeinverse() {}
 
+void PAL_getpalette(uint32_t out[256])
+{
+    (void)out;
+}
+
+void PAL_buildfadetable(float scale, float cap, uint8_t out[256])
+{
+    (void)scale;
+    (void)cap;
+    (void)out;
+}
+
 void PAL_setremap(const uint8_t *table)
 {
     (void)table;

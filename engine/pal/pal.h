@@ -24,6 +24,11 @@ const uint8_t *PAL_shaperemaptable(const ShapeHeader *shape);
 // The palette index nearest the colour; 0 before the palette is built.
 uint32_t PAL_nearest(uint32_t argb);
 void PAL_freeinverse();
+// Copies the 256 ARGB entries into out once the palette is built.
+void PAL_getpalette(uint32_t out[256]);
+// The 256-byte table from each entry to the one nearest it with its value
+// scaled (limited by cap x 256 when cap is not 0), once built.
+void PAL_buildfadetable(float scale, float cap, uint8_t out[256]);
 // The driver's palette remap while drawing: a table of 256 indexes, or null
 // for the driver's default remap; cleared again after the drawing.
 void PAL_setremap(const uint8_t *table);

@@ -23,6 +23,7 @@
 #include "tools/zantdata/rparms_writer.h"
 #include "tools/zantdata/scenery/scenery.h"
 #include "tools/zantdata/weburl_writer.h"
+#include "tools/zantdata/props/sideline.h"
 
 #include <cstdio>
 #include <string>
@@ -59,6 +60,7 @@ const DataWriter kDataWriters[] = {
     {"popup layouts (data\\popups\\popups.big)", POPW_writeInstall},
     {"players, pitch and ball (data\\player, data\\enviro)", PLAYERS_writeInstall},
     {"stadia, nets and pitch-side objects (data\\enviro)", SCENERY_writeInstall},
+    {"sideline props and flares (data\\enviro)", SIDELINE_writeInstall},
     {"sound banks and archives (data\\audio\\sndmisc)", AUDW_writeinstall},
     {"cue parameters (data\\audio\\audsfx.w, audsfx2.w)", CUEW_writeinstall},
     {"commentator's voice (data\\audio\\spc)", SPEECHD_writeinstall},

@@ -16,6 +16,7 @@
 #include "game/present/scene/renderparams.h"
 #include "game/present/scene/scenefiles.h"
 #include "game/present/scene/sceneobjects.h"
+#include "game/present/scene/scenerandom.h"
 #include "game/present/tpage/tpage.h"
 
 namespace {
@@ -160,6 +161,7 @@ void WORLD_load()
     WINDOW_free(g_manager.target);
     g_manager = SceneManagerState{};
     g_manager.firstFrame = 1;
+    WORLD_seedRandom(1);
     WORLD_initTextureTint();
     TPAGE_init(SCENE_PAGES, SCENE_SLOTS);
     WORLD_setupRender();

@@ -32,6 +32,7 @@ struct FrameCase {
     uint32_t seed = 5;
     int32_t halves = -1;
     int64_t framesAfter = 0;
+    int32_t width = 640, height = 480;
 };
 
 const FrameCase kFrames[] = {
@@ -52,6 +53,13 @@ const FrameCase kFrames[] = {
     {"goal_replay_slow", 2562, 0, 0, 0, -1, nullptr, 0, 0x10000, 20, 2, 100},
     // The score panel the director sends in after that replay, shown.
     {"goal_panel", 2640, 0, 0, 0, -1, nullptr, 0, 0x10000, 20, 2, 0},
+    // The televised frame: the teams lined up from the main camera by day;
+    // at night from the high camera under the floodlights' flares (one lamp
+    // behind the far stand draws none); rain by day; the kick-off at 1024 x 768.
+    {"kickoff_main_day", 50, 0, 0},
+    {"night_flares", 50, 1, 1},
+    {"rain_day", 250, 0, 0, 1},
+    {"kickoff_1024", 50, 0, 0, 0, -1, nullptr, 0, 0x10000, 5, -1, 0, 1024, 768},
 };
 
 std::vector<ScenarioLine> scenario(const char *name)
@@ -87,6 +95,8 @@ TEST_P(MatchFrames, MatchTheirGoldens)
     options.weather = frame.weather;
     options.detail = frame.detail;
     options.camera = frame.camera;
+    options.width = frame.width;
+    options.height = frame.height;
     options.scenario = scenario(frame.scenario);
     if (frame.replayFrames) {
         options.replay.at = frame.tick;
@@ -99,7 +109,8 @@ TEST_P(MatchFrames, MatchTheirGoldens)
     Picture picture;
     ASSERT_TRUE(IMAGEIO_read(path, &picture, &error)) << error;
     std::string report;
-    EXPECT_TRUE(IMAGEIO_golden(name, picture, 1, 307, &report)) << report;
+    // One channel step off, on at most 0.1 % of the pixels.
+    EXPECT_TRUE(IMAGEIO_golden(name, picture, 1, frame.width * frame.height / 1000, &report)) << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, MatchFrames, ::testing::Combine(::testing::ValuesIn(kFrames), ::testing::Values(16, 32)),

@@ -65,6 +65,7 @@
 #include "game/match/kit.h"
 #include "game/match/scenes/scenefile.h"
 #include "game/motion/motion_data.h"
+#include "game/present/props/props.h"
 #include "game/present/replay.h"
 #include "game/app/resmanifest.h"
 #include "game/present/camera/camerarec.h"
@@ -952,6 +953,14 @@ bool fitsLobbyBlock(const Bytes &seed)
     return seed.size() <= 1056;
 }
 
+// A prop list whose count and records fit its bytes.
+bool readsPropList(const Bytes &seed)
+{
+    static PropRecord records[PROPS_MAX];
+    char error[128];
+    return PROPS_readList(seed.data(), seed.size(), records, error, sizeof error) >= 0;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -1000,6 +1009,8 @@ const std::map<std::string, Folder> &folders()
         {"registry", {anyText, {}}},
         {"rav", {opensModel, {"cut.rav"}}},
         {"nets", {opensModel, {"cut.rav"}}},
+        {"proplist", {readsPropList, {"cut.slk"}}},
+        {"flaredef", {anyText, {}}},
         {"scenetext", {readsSceneText, {"layoutcut.tpl"}}},
         {"camera", {attachesCamera, {"cut.dat"}}},
         {"camrep", {attachesCamrep, {"cut.dat"}}},

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 #include <list>
 #include <string>
 #include <vector>
@@ -99,7 +100,8 @@ protected:
         plantBytes(shapes, bytes);
         if (layout < 0)
             return;
-        std::string path = ::testing::TempDir() + "/surroundings_layout.tpl";
+        // Named by the process: the suites' cases run side by side.
+        std::string path = ::testing::TempDir() + "/surroundings_layout_" + std::to_string(getpid()) + ".tpl";
         ASSERT_TRUE(SCENEF_writeLayout(path, s, &error)) << error;
         std::vector<uint8_t> text;
         FILE *f = std::fopen(path.c_str(), "rb");
