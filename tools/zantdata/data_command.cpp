@@ -22,6 +22,7 @@
 #include "tools/zantdata/players/playerdata.h"
 #include "tools/zantdata/rparms_writer.h"
 #include "tools/zantdata/scenery/scenery.h"
+#include "tools/zantdata/movie/movie_writer.h"
 
 #include <cstdio>
 #include <string>
@@ -61,6 +62,7 @@ const DataWriter kDataWriters[] = {
     {"sound banks and archives (data\\audio\\sndmisc)", AUDW_writeinstall},
     {"cue parameters (data\\audio\\audsfx.w, audsfx2.w)", CUEW_writeinstall},
     {"commentator's voice (data\\audio\\spc)", SPEECHD_writeinstall},
+    {"movies (data\\video\\*.mad)", MOVIEW_writeinstall},
 };
 
 } // namespace
