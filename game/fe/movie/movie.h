@@ -30,6 +30,11 @@ void MOVIE_closeoutput();
 // outside North America the crossover clip is the other language's.
 const char *MOVIE_name(int32_t index, int32_t northamerica);
 
+// Where a movie of width x height goes on a display: centred (at twice the
+// size when zoomed), but for the credits, which keep the given *x, *y.
+void MOVIE_place(int32_t index, int32_t zoom, int32_t displaywidth, int32_t displayheight, int32_t width,
+                 int32_t height, int32_t *x, int32_t *y);
+
 // The zoom and whether unreferenced frames are shown, from the CPU clock.
 void MOVIE_speed(int64_t hz, int32_t *zoom, int32_t *unreferenced);
 

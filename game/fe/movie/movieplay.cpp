@@ -98,7 +98,7 @@ void fetch()
 {
     WINDOW_setnone();
     int32_t rate = TIMER_rate();
-    int32_t startticks = TIMER_ticks(), startms = g_clock();
+    int32_t startticks = TIMER_ticks(), startms = systemms();
     for (;;) {
         POLL_system(0);
         MUSIC_update();
@@ -113,7 +113,7 @@ void fetch()
             continue;
         }
         bool stalled = rate > 0 ? TIMER_since(TIMER_ticks(), startticks) >= rate * 5 / 2
-                                : g_clock() - startms >= 2500;
+                                : systemms() - startms >= 2500;
         if (STREAM_isendofstream(g.stream) || stalled) {
             g.chunk = END;
             return;
@@ -203,8 +203,12 @@ void decodeOne(bool late)
             return;
         tag = MAD_KEY;
     }
-    while (g.waiting == RING)
+    // A full ring waits for its earliest frame on a later step rather than
+    // spinning here: the front end's frame goes on meanwhile.
+    if (g.waiting == RING)
         showDue(now());
+    if (g.waiting == RING)
+        return;
     int32_t index = (g.head + g.waiting) % RING;
     uint32_t *out = g.frames[index];
     uint32_t size = chunkSize();
@@ -349,8 +353,10 @@ bool allocate()
         return false;
     }
     g.audiotap = STREAM_taphandle(g.stream, 2);
-    STREAM_setfilter(g.stream, 1, 0xFFFF, SOUND_TAG, 2);
-    STREAM_setfilter(g.stream, 2, 0, 0, 1);
+    // The sound library's chunks to the audio tap, everything else to the
+    // video tap (filters count from 0; the last takes every tag).
+    STREAM_setfilter(g.stream, 0, 0xFFFF, SOUND_TAG, 2);
+    STREAM_setfilter(g.stream, 1, 0, 0, 1);
     g.slot = SND_streamopentap(g.audiotap, &g.params, 1, 30, g.sndbuf, sndsize);
     if (g.slot < 0)
         g.slot = -1;
@@ -371,6 +377,15 @@ const char *MOVIE_name(int32_t index, int32_t northamerica)
     if (!northamerica && (index == 2 || index == 4))
         return "data\\video\\crosse.mad";
     return names[index];
+}
+
+void MOVIE_place(int32_t index, int32_t zoom, int32_t displaywidth, int32_t displayheight, int32_t width,
+                 int32_t height, int32_t *x, int32_t *y)
+{
+    if (index == CREDITS)
+        return;
+    *x = zoom == 0 ? (displaywidth - width) / 2 : displaywidth / 2 - width;
+    *y = zoom == 0 ? (displayheight - height) / 2 : displayheight / 2 - height;
 }
 
 void MOVIE_speed(int64_t hz, int32_t *zoom, int32_t *unreferenced)
@@ -449,13 +464,8 @@ int MOVIE_play(void *request)
     const char *name = MOVIE_name(r->movie, INSTALL_isnorthamerica());
     char path[INSTALL_PATHSIZE];
     if (name && INSTALL_makepath(path, name) && FILE_exists(path) && start(path)) {
-        int32_t x = g.x, y = g.y;
-        if (r->movie != CREDITS) {
-            x = g.zoom == 0 ? (DISPLAY_width() - g.width) / 2 : DISPLAY_width() / 2 - g.width;
-            y = g.zoom == 0 ? (DISPLAY_height() - g.height) / 2 : DISPLAY_height() / 2 - g.height;
-        }
-        g.x = x, g.y = y;
-        MOVIE_openoutput(x, y, g.width, g.height, g.zoom);
+        MOVIE_place(r->movie, g.zoom, DISPLAY_width(), DISPLAY_height(), g.width, g.height, &g.x, &g.y);
+        MOVIE_openoutput(g.x, g.y, g.width, g.height, g.zoom);
         g.playing = true;
         r->result = 0;
         return 0;
