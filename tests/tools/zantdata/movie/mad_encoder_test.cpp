@@ -90,3 +90,50 @@ TEST(MadEncoder, FlatBlocksDecodeExactly)
 }
 
 } // namespace
+
+#include "tools/zantdata/movie/movie_writer.h"
+
+namespace {
+
+TEST(MovieScript, RefusesWithFileAndLine)
+{
+    struct Case {
+        const char *text, *says;
+    } cases[] = {
+        {"logo 2\n", "t.txt:1: the movie line comes first"},
+        {"movie width=320 height=240 rate=15 quantiser=4 key=30\n", "t.txt:0: no scene"},
+        {"movie width=328 height=240 rate=15 quantiser=4 key=30\nlogo 1\n", "t.txt:1: the frame is whole"},
+        {"movie width=320 height=240 rate=15 quantiser=40 key=30\n", "t.txt:1: expected quantiser=1..31"},
+        {"movie width=320 height=240 rate=15 quantiser=4 key=30\nline x\n", "t.txt:2: a line belongs to a scroll"},
+        {"movie width=320 height=240 rate=15 quantiser=4 key=30\nsound harp 1\n", "t.txt:2: a sound is kick"},
+        {"movie width=320 height=240 rate=15 quantiser=4 key=30\npitch 2 9\n", "t.txt:2: a pitch pattern is 1..4"},
+        {"movie width=320 height=240 rate=15 quantiser=4 key=30\nfade 2\n", "t.txt:2: unknown or malformed"},
+    };
+    for (const Case &c : cases) {
+        MovieScript script;
+        std::string error;
+        EXPECT_FALSE(MOVIESCRIPT_parse(c.text, "t.txt", &script, &error)) << c.text;
+        EXPECT_EQ(error.rfind(c.says, 0), 0u) << error;
+    }
+}
+
+TEST(MovieScript, SameScriptSameBytes)
+{
+    const char *text = "movie width=32 height=32 rate=15 quantiser=8 key=4\n"
+                       "card 0.3 A|B\npitch 0.3 2\nsound kick 0.0 0.1\n";
+    MovieScript script;
+    std::string error;
+    ASSERT_TRUE(MOVIESCRIPT_parse(text, "t.txt", &script, &error)) << error;
+    MovieArtist artist;
+    ASSERT_TRUE(MOVIEDRAW_open(&artist, &error)) << error;
+    std::vector<uint8_t> a, b;
+    ASSERT_TRUE(MOVIEW_build(script, &artist, &a, &error)) << error;
+    ASSERT_TRUE(MOVIEW_build(script, &artist, &b, &error)) << error;
+    EXPECT_EQ(a, b);
+    // The sound's header leads, its end chunk closes the file.
+    ASSERT_GT(a.size(), 16u);
+    EXPECT_EQ(std::string(a.begin(), a.begin() + 4), "SCHl");
+    EXPECT_EQ(std::string(a.end() - 8, a.end() - 4), "SCEl");
+}
+
+} // namespace
