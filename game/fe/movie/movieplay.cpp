@@ -271,6 +271,7 @@ void runState()
             int32_t id = SND_streamqueuerequest(g.slot, 0, g.queued);
             g.sound = id >= 0 ? id : -1;
         }
+
         g.clock = MovieClock{g_clock(), 0, 0};
         if (g.chunk == END) {
             g.state = DRAINING;
@@ -328,7 +329,8 @@ bool start(const char *path)
 
 bool allocate()
 {
-    int32_t vidsize = STREAM_overhead(2, 2, 2) + STREAM_RING, sndsize = SND_streambuffersize(1, 30);
+    // The sound library lays its records out from a 16-byte boundary.
+    int32_t vidsize = STREAM_overhead(2, 2, 2) + STREAM_RING, sndsize = SND_streambuffersize(1, 30) + 15;
     g.vidbuf = static_cast<uint8_t *>(MEM_alloc("vidbuf", vidsize, MEM_defaultflags));
     g.sndbuf = static_cast<uint8_t *>(MEM_alloc("sndbuf", sndsize, MEM_defaultflags));
     g.stream = g.vidbuf ? STREAM_create(2, 2, 2, g.vidbuf, vidsize) : nullptr;
