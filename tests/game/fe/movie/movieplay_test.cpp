@@ -263,6 +263,24 @@ TEST_F(MoviePlay, PlayingAgainKeepsTheBuffers)
     EXPECT_EQ(r.result, 1);
 }
 
+TEST_F(MoviePlay, BuffersThatCannotBeHadFailTheFirstPlay)
+{
+    install("intro.mad", movie(EIGHT));
+    // Leave less than the six frame buffers need.
+    void *hog = MEM_alloc("hog", MEM_largestfree() - 1000000, 0);
+    ASSERT_NE(hog, nullptr);
+    int32_t free = MEM_largestfree();
+    MovieRequest r{};
+    r.movie = 1;
+    MOVIE_play(&r);
+    EXPECT_EQ(r.result, 1);
+    // What was had is given back.
+    EXPECT_EQ(MEM_largestfree(), free);
+    MEM_free(hog);
+    MOVIE_play(&r);
+    EXPECT_EQ(r.result, 0);
+}
+
 TEST_F(MoviePlay, RepeatAndTheCreditsPlayAgain)
 {
     install("intro.mad", movie(EIGHT));
