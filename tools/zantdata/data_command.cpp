@@ -47,6 +47,7 @@ const DataWriter kDataWriters[] = {
     {"front end (data\\cmn\\fe\\*.loc, data\\feart)", FE_writeinstall},
     {"pad configuration (data\\system\\config.dat)", writepadconfig},
     {"motion archive (data\\cmn\\be\\moai.viv)", MOTIONS_writedata},
+    {"preview motions (data\\cmn\\be\\mofe.viv)", MOTIONS_writepreview},
     {"scene archive (data\\cmn\\be\\aiscript.viv)", SCENES_writedata},
     {"animate table (data\\cmn\\be\\aiseqs.tbi)", ANIMS_writeInstall},
     {"match tuning (aimain.ini)", AIMAINW_writeinstall},
