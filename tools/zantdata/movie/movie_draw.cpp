@@ -118,6 +118,17 @@ void text(Canvas &c, FT_Face face, const std::string &s, int32_t size, double cx
     }
 }
 
+// The size up to size at which the text fits the width.
+int32_t fitting(FT_Face face, const std::string &s, int32_t size, double width)
+{
+    for (; size > 8; size--) {
+        FT_Set_Pixel_Sizes(face, 0, (FT_UInt)size);
+        if (textWidth(face, s) <= width)
+            break;
+    }
+    return size;
+}
+
 double ramp(double t, double from, double to)
 {
     return std::clamp((t - from) / (to - from), 0.0, 1.0);
@@ -158,7 +169,8 @@ void card(Canvas &c, FT_Face face, const MovieScene &s, double t)
     c.fill(0x0E3B1C, 0x03120A);
     double a = fade(t), grow = 0.9 + 0.1 * ramp(t, 0, 0.3);
     c.rect(c.width * 0.1, c.height * 0.58, c.width * (0.1 + 0.8 * ramp(t, 0.05, 0.4)), c.height * 0.58 + 3, 0xE8B33A, a);
-    text(c, face, s.title, (int32_t)(c.height / 7 * grow), c.width / 2.0, (int32_t)(c.height * 0.52), 0xFFFFFF, a);
+    int32_t size = fitting(face, s.title, (int32_t)(c.height / 7 * grow), c.width * 0.9);
+    text(c, face, s.title, size, c.width / 2.0, (int32_t)(c.height * 0.52), 0xFFFFFF, a);
     if (!s.subtitle.empty())
         text(c, face, s.subtitle, c.height / 16, c.width / 2.0, (int32_t)(c.height * 0.70), 0xD8E8D0,
              a * ramp(t, 0.25, 0.45));
