@@ -17,8 +17,10 @@ namespace {
 
 #ifdef ZANT_ASSETS
 constexpr const char *kDefaultFolder = ZANT_ASSETS "/motions";
+constexpr const char *kPreviewFolder = ZANT_ASSETS "/previewmotions";
 #else
 constexpr const char *kDefaultFolder = "assets/motions";
+constexpr const char *kPreviewFolder = "assets/previewmotions";
 #endif
 constexpr const char *kDefaultOutput = "moai.viv";
 
@@ -88,17 +90,18 @@ bool MOTIONS_compile(const std::string &folder, std::vector<unsigned char> *arch
     return BIGW_write(2, members, archive, error);
 }
 
-bool MOTIONS_compilepreview(const std::string &folder, std::vector<unsigned char> *archive, std::string *error)
+bool MOTIONS_compilepreview(const std::string &folder, const std::string &previewFolder,
+                            std::vector<unsigned char> *archive, std::string *error)
 {
     const std::vector<std::string> keep = {"AAAAAA",  "QSEDIZ",  "QSEDZZ2", "QSEDIB1",
                                            "QSEDIA5", "QSEDIB2", "QSEDIA4", "QSEDIB5"};
     std::vector<std::string> files;
     std::vector<BigMember> members;
-    if (!scriptsOf(folder, &files, error) || !scriptsOf(folder + "/fe", &files, error) ||
+    if (!scriptsOf(folder, &files, error) || !scriptsOf(previewFolder, &files, error) ||
         !compileFiles(files, &keep, &members, error))
         return false;
     if (members.size() != keep.size()) {
-        *error = "the preview motions are not all in " + folder + "/fe";
+        *error = "the preview motions are not all in " + previewFolder;
         return false;
     }
     return BIGW_write(2, members, archive, error);
@@ -108,7 +111,7 @@ bool MOTIONS_writepreview(const std::string &root, std::string *error)
 {
     std::string folder = root + "/data/cmn/be";
     std::vector<unsigned char> archive;
-    if (!MOTIONS_compilepreview(kDefaultFolder, &archive, error))
+    if (!MOTIONS_compilepreview(kDefaultFolder, kPreviewFolder, &archive, error))
         return false;
     if (ZDCLI_makefolders(folder) && ZDCLI_writefile(folder + "/mofe.viv", archive))
         return true;

@@ -20,8 +20,8 @@ TEST_F(MotionPreview, ArchiveHoldsTheEightPreviewMotions)
 {
     std::vector<unsigned char> archive;
     std::string error;
-    ASSERT_TRUE(MOTIONS_compilepreview(std::string(ZANT_GOLDEN_DIR) + "/../../assets/motions", &archive, &error))
-        << error;
+    std::string assets = std::string(ZANT_GOLDEN_DIR) + "/../../assets/";
+    ASSERT_TRUE(MOTIONS_compilepreview(assets + "motions", assets + "previewmotions", &archive, &error)) << error;
     const std::vector<std::string> names = {"AAAAAA",  "QSEDIZ",  "QSEDZZ2", "QSEDIB1",
                                             "QSEDIA5", "QSEDIB2", "QSEDIA4", "QSEDIB5"};
     EXPECT_EQ(BIG_entrycount(archive.data(), archive.size()), names.size());
@@ -36,12 +36,18 @@ TEST_F(MotionPreview, ArchiveHoldsTheEightPreviewMotions)
     MOTION_freePool();
 }
 
-TEST_F(MotionPreview, AFolderWithoutThePreviewScriptsIsRefused)
+TEST_F(MotionPreview, ScriptsWithoutThePreviewClipsAreRefused)
 {
-    std::vector<unsigned char> archive;
-    std::string error;
-    EXPECT_FALSE(MOTIONS_compilepreview(std::string(ZANT_GOLDEN_DIR) + "/../../assets/motions/fe", &archive, &error));
-    EXPECT_NE(error.find("no .mot scripts"), std::string::npos) << error;
+    std::string assets = std::string(ZANT_GOLDEN_DIR) + "/../../assets/";
+    struct Case {
+        std::string preview, says;
+    } cases[] = {{assets + "motions", "the preview motions are not all in"}, {assets + "nothing", "no .mot scripts"}};
+    for (const Case &c : cases) {
+        std::vector<unsigned char> archive;
+        std::string error;
+        EXPECT_FALSE(MOTIONS_compilepreview(assets + "motions", c.preview, &archive, &error)) << c.preview;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
 }
 
 } // namespace
