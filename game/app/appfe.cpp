@@ -5,7 +5,7 @@
 
 #include "engine/drv/drv.h"
 #include "engine/gfx/display.h"
-#include "engine/movie/movie.h"
+#include "game/fe/movie/movie.h"
 #include "engine/sys/poll.h"
 #include "engine/timer/timer.h"
 #include "game/app/app.h"

@@ -28,6 +28,7 @@
 //   camrep [SOURCE [OUT]]                the replay scripts and scenes "camrep.dat"
 //   y3d SOURCE OUT                       a Y3D object file from its text source
 //   formation-table SOURCE OUT           the game's built-in formation tables
+//   movie SCRIPT OUT.mad                 a movie from its script
 //                                        (C++), a step of the build
 //   setplays [FOLDER [OUT]]              the set plays' archive "stplay.dti"
 //   strength-table SOURCES OUT           the competitions' strength table
@@ -65,6 +66,7 @@
 #include "tools/zantdata/padconfig_command.h"
 #include "tools/zantdata/strength_command.h"
 #include "tools/zantdata/popups/popups_writer.h"
+#include "tools/zantdata/movie/movie_writer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -99,6 +101,7 @@ constexpr const char *kUsageText = "usage: zantdata pack IN OUT\n"
                                    "       zantdata setplays [FOLDER [OUT]]\n"
                                    "       zantdata strength-table SOURCES OUT\n"
                                    "       zantdata popups [FOLDER [OUT]]\n"
+                                   "       zantdata movie SCRIPT OUT.mad\n"
                                    "Every input is a regular file of at most 256 MB.\n";
 
 using Bytes = std::vector<uint8_t>;
@@ -235,6 +238,7 @@ constexpr Command kCommands[] = {
     {"formation-table", FORMW_tableCommand},
     {"setplays", SETPLAYW_command},
     {"strength-table", STRENGTH_command},
+    {"movie", MOVIEW_run},
 };
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "tools/zantdata/scenery/scenery.h"
 #include "tools/zantdata/weburl_writer.h"
 #include "tools/zantdata/props/sideline.h"
+#include "tools/zantdata/movie/movie_writer.h"
 
 #include <cstdio>
 #include <string>
@@ -48,6 +49,7 @@ const DataWriter kDataWriters[] = {
     {"front end (data\\cmn\\fe\\*.loc, data\\feart)", FE_writeinstall},
     {"pad configuration (data\\system\\config.dat)", writepadconfig},
     {"motion archive (data\\cmn\\be\\moai.viv)", MOTIONS_writedata},
+    {"preview motions (data\\cmn\\be\\mofe.viv)", MOTIONS_writepreview},
     {"scene archive (data\\cmn\\be\\aiscript.viv)", SCENES_writedata},
     {"animate table (data\\cmn\\be\\aiseqs.tbi)", ANIMS_writeInstall},
     {"match tuning (aimain.ini)", AIMAINW_writeinstall},
@@ -65,6 +67,7 @@ const DataWriter kDataWriters[] = {
     {"cue parameters (data\\audio\\audsfx.w, audsfx2.w)", CUEW_writeinstall},
     {"commentator's voice (data\\audio\\spc)", SPEECHD_writeinstall},
     {"web page addresses (data\\system\\zanturl.dat, mmurl.dat)", WEBURLW_writeInstall},
+    {"movies (data\\video\\*.mad)", MOVIEW_writeinstall},
 };
 
 } // namespace

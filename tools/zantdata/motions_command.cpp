@@ -17,26 +17,39 @@ namespace {
 
 #ifdef ZANT_ASSETS
 constexpr const char *kDefaultFolder = ZANT_ASSETS "/motions";
+constexpr const char *kPreviewFolder = ZANT_ASSETS "/previewmotions";
 #else
 constexpr const char *kDefaultFolder = "assets/motions";
+constexpr const char *kPreviewFolder = "assets/previewmotions";
 #endif
 constexpr const char *kDefaultOutput = "moai.viv";
 
 } // namespace
 
-bool MOTIONS_compile(const std::string &folder, std::vector<unsigned char> *archive, std::string *error)
+namespace {
+
+// The ".mot" scripts of a folder in name order (appended to files).
+bool scriptsOf(const std::string &folder, std::vector<std::string> *files, std::string *error)
 {
-    std::vector<std::string> files;
+    std::vector<std::string> found;
     std::error_code failed;
     for (const auto &item : std::filesystem::directory_iterator(folder, failed)) {
         if (item.is_regular_file() && item.path().extension() == ".mot")
-            files.push_back(item.path().string());
+            found.push_back(item.path().string());
     }
-    if (failed || files.empty()) {
+    if (failed || found.empty()) {
         *error = "no .mot scripts in " + folder;
         return false;
     }
-    std::sort(files.begin(), files.end());
+    std::sort(found.begin(), found.end());
+    files->insert(files->end(), found.begin(), found.end());
+    return true;
+}
+
+// The clips of the scripts (every one, or those named in keep) as members.
+bool compileFiles(const std::vector<std::string> &files, const std::vector<std::string> *keep,
+                  std::vector<BigMember> *members, std::string *error)
+{
     MotionScript script;
     for (const std::string &file : files) {
         std::vector<uint8_t> text;
@@ -47,22 +60,63 @@ bool MOTIONS_compile(const std::string &folder, std::vector<unsigned char> *arch
     }
     if (!MOTSCRIPT_build(&script, error))
         return false;
-    std::vector<BigMember> members;
     for (const MotionScriptClip &clip : script.clips) {
+        if (keep && std::find(keep->begin(), keep->end(), clip.name) == keep->end())
+            continue;
         BigMember member;
         member.name = clip.name;
         if (!MOTW_encode(clip.words, &member.data, error)) {
             *error = clip.name + ": " + *error;
             return false;
         }
-        members.push_back(std::move(member));
+        members->push_back(std::move(member));
     }
+    return true;
+}
+
+} // namespace
+
+bool MOTIONS_compile(const std::string &folder, std::vector<unsigned char> *archive, std::string *error)
+{
+    std::vector<std::string> files;
+    std::vector<BigMember> members;
+    if (!scriptsOf(folder, &files, error) || !compileFiles(files, nullptr, &members, error))
+        return false;
     BigMember faces;
     faces.name = "!FACES";
     if (!FACEW_writeList(FACEW_defaultClips(), &faces.data, error))
         return false;
     members.push_back(std::move(faces));
     return BIGW_write(2, members, archive, error);
+}
+
+bool MOTIONS_compilepreview(const std::string &folder, const std::string &previewFolder,
+                            std::vector<unsigned char> *archive, std::string *error)
+{
+    const std::vector<std::string> keep = {"AAAAAA",  "QSEDIZ",  "QSEDZZ2", "QSEDIB1",
+                                           "QSEDIA5", "QSEDIB2", "QSEDIA4", "QSEDIB5"};
+    std::vector<std::string> files;
+    std::vector<BigMember> members;
+    if (!scriptsOf(folder, &files, error) || !scriptsOf(previewFolder, &files, error) ||
+        !compileFiles(files, &keep, &members, error))
+        return false;
+    if (members.size() != keep.size()) {
+        *error = "the preview motions are not all in " + previewFolder;
+        return false;
+    }
+    return BIGW_write(2, members, archive, error);
+}
+
+bool MOTIONS_writepreview(const std::string &root, std::string *error)
+{
+    std::string folder = root + "/data/cmn/be";
+    std::vector<unsigned char> archive;
+    if (!MOTIONS_compilepreview(kDefaultFolder, kPreviewFolder, &archive, error))
+        return false;
+    if (ZDCLI_makefolders(folder) && ZDCLI_writefile(folder + "/mofe.viv", archive))
+        return true;
+    *error = "cannot write " + folder + "/mofe.viv";
+    return false;
 }
 
 bool MOTIONS_writedata(const std::string &root, std::string *error)

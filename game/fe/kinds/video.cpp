@@ -2,7 +2,7 @@
 // and the three hooks shared by every video object for the program's life.
 #include "game/fe/kinds/video.h"
 
-#include "engine/movie/movie.h"
+#include "game/fe/movie/movie.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/kinds/kindbase.h"
 

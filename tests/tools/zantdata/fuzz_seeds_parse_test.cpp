@@ -25,6 +25,7 @@
 #include "game/match/settings.h"
 #include "game/fe/res/feres.h"
 #include "tools/zantdata/big_writer.h"
+#include "tools/movieplay/movieframes.h"
 #include "game/app/config.h"
 #include "game/audio/codec/lpccodec.h"
 #include "game/audio/chant.h"
@@ -889,6 +890,15 @@ bool loadsY3d(const Bytes &seed)
     return number != 0;
 }
 
+// A movie whose every frame decodes.
+bool playsMovie(const Bytes &seed)
+{
+    MovieFile movie;
+    std::vector<Picture> frames;
+    std::string error;
+    return MOVIEF_read(seed, &movie, &error) && MOVIEF_frames(movie, 0, 16, &frames, &error) && !frames.empty();
+}
+
 // A credits file with at least one block.
 bool readsCredits(const Bytes &seed)
 {
@@ -1039,6 +1049,7 @@ const std::map<std::string, Folder> &folders()
         {"replay", {playsHighlight, {"badcount.bin"}}},
         {"listrows", {givesColumns, {}}},
         {"credits", {readsCredits, {}}},
+        {"movie", {playsMovie, {"predicted.mad"}}},
         {"cueparams", {takesCueParams, {"refused.bin"}}},
         {"mltset", {readsMultiplayer, {"short.dat", "long.dat", "unterminated.dat"}}},
         {"slotrows", {namesSlot, {}}},

@@ -3,7 +3,7 @@
 #include "game/fe/kinds/group.h"
 #include "game/fe/kinds/video.h"
 
-#include "engine/movie/movie.h"
+#include "game/fe/movie/movie.h"
 #include "game/fe/core/screen.h"
 #include "tests/game/fe/core/fe_fixture.h"
 
