@@ -14,12 +14,16 @@ if(NOT EXISTS ${DIR}/topmenu.png)
   message(FATAL_ERROR "felab run --window wrote no picture of frame 5")
 endif()
 
+file(WRITE ${DIR}/go.txt "5 go title\n")
+file(WRITE ${DIR}/bad.txt "5 pointer 10\n")
 # Each: the arguments after "run", the exit code, what stderr says.
 set(cases
     "--window --frames x|2|usage: felab run"
     "--window --lang 14|2|usage: felab run"
     "--window --png ${DIR}/x.png|2|usage: felab run"
     "--window --shot 5|2|usage: felab run"
+    "--window --script ${DIR}/go.txt|2|no screen requests"
+    "--window --script ${DIR}/bad.txt|1|bad.txt:1: reads FRAME key CODE"
     "--window --data ${DIR}/none --frames 1|1|no install tree"
     "--window --data ${DATA} --frames 1 --shot 0:${DIR}/none/x.png|1|x.png")
 foreach(case IN LISTS cases)
