@@ -32,6 +32,8 @@ struct WindowLab {
     std::vector<bool> taken;
     std::string home;
     int status = 0;
+    bool ended = false; // by --frames, not by the front end
+
 };
 WindowLab g_win;
 
@@ -42,8 +44,10 @@ void atEnd()
     std::error_code ignored;
     if (!g_win.home.empty())
         std::filesystem::remove_all(g_win.home, ignored);
-    if (g_win.status != 0)
+    if (g_win.status != 0) {
+        std::fflush(nullptr);
         _exit(g_win.status);
+    }
 }
 
 void fail(const std::string &message)
@@ -87,8 +91,8 @@ void onStep(const char *step)
         if (!shootDisplay(path, &error))
             return fail(path + ": " + error);
     }
-    if (g_win.run.frames >= 0 && now >= (uint32_t)g_win.run.frames && !pending) {
-        std::printf("frames %u exit %d\n", now, FE_exitCode());
+    if (g_win.run.frames >= 0 && now >= (uint32_t)g_win.run.frames && !pending && FE_exitCode() == 0) {
+        g_win.ended = true;
         FE_setExitCode(FE_EXIT_QUIT);
     }
 }
@@ -170,6 +174,17 @@ void FELABWIN_run(const FelabWindowRun &run)
     if (run.mode >= 0)
         FE_setGameMode(run.mode);
     APP_feloop();
+    // The front end's own end (the title's match, a quit) stops the run too:
+    // which one, and any shot it left untaken.
+    uint32_t last = FELABWIN_frame();
+    std::printf("frames %u exit %d\n", last, g_win.ended ? 0 : FE_exitCode());
+    for (size_t i = 0; i < run.shots.size(); i++) {
+        if (!g_win.taken[i]) {
+            std::fprintf(stderr, "felab: no frame %u for %s: the front end ended at frame %u\n", run.shots[i].first,
+                         run.shots[i].second.c_str(), last);
+            g_win.status = 1;
+        }
+    }
     APP_feexit();
     APP_settracehook(nullptr);
     APP_shutdown();

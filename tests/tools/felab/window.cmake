@@ -1,6 +1,8 @@
 # felab run --window over the build's install tree under SDL's dummy video
 # and sound: the program's own start-up and loop on a named screen for a few
-# frames, a picture of one of them, and bad options refused with a reason.
+# frames, a picture of one of them, and bad options refused with a reason; a
+# key on the title ends the front end (the match it asks for is not played)
+# before a later shot, which is reported.
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 set(ENV{SDL_VIDEODRIVER} dummy)
@@ -16,6 +18,7 @@ endif()
 
 file(WRITE ${DIR}/go.txt "5 go title\n")
 file(WRITE ${DIR}/bad.txt "5 pointer 10\n")
+file(WRITE ${DIR}/key.txt "10+6 0.0 k2\n")
 # Each: the arguments after "run", the exit code, what stderr says.
 set(cases
     "--window --frames x|2|usage: felab run"
@@ -25,7 +28,8 @@ set(cases
     "--window --script ${DIR}/go.txt|2|no screen requests"
     "--window --script ${DIR}/bad.txt|1|bad.txt:1: reads FRAME key CODE"
     "--window --data ${DIR}/none --frames 1|1|no install tree"
-    "--window --data ${DATA} --frames 1 --shot 0:${DIR}/none/x.png|1|x.png")
+    "--window --data ${DATA} --frames 1 --shot 0:${DIR}/none/x.png|1|x.png"
+    "--window --data ${DATA} --screen title --script ${DIR}/key.txt --shot 900:${DIR}/late.png|1|no frame 900")
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 args)
