@@ -15,7 +15,10 @@
 // folder's fonts and writes the last one; --shot N:OUT writes frame N's
 // (more than one may be asked). --lang N reads the database and texts of
 // language N, and the fonts, as the front end's entry does; --mode N sets
-// the front end's game mode before the first screen.
+// the front end's game mode before the first screen. --window runs the
+// program's own start-up and front-end loop in the game window instead
+// (felabwindow.h): the script's frames are then two real timer ticks each,
+// and --frames, when given, ends the run at that frame.
 #include "engine/mem/heap.h"
 #include "engine/file/pack.h"
 #include "engine/file/filesys.h"
@@ -43,10 +46,12 @@
 #include "game/fe/text/lang.h"
 #include "game/data/db/kvdb_table.h"
 #include "tools/felab/fedrawlab.h"
+#include "tools/felab/felabwindow.h"
 #include "tools/toolfile/toolfile.h"
 #include "tools/zant-match/inputscript.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +101,8 @@ struct Options {
     bool inmatch = false;
     std::string script;
     int frames = 100;
+    bool framesGiven = false;
+    bool window = false;
     bool trace = false;
     std::string png;
     // With a language the database and its texts are loaded as the game
@@ -126,13 +133,24 @@ struct Lab {
     std::vector<Request> requests;
     std::vector<Held> held;
     uint32_t frame = 0;
+    bool window = false;
+    // The last frame a scripted key was typed in: the window's devices are
+    // sampled on every timer tick, two a frame.
+    std::atomic<uint32_t> keyFrame{UINT32_MAX};
 };
 Lab g_lab;
+
+uint32_t labFrame()
+{
+    return g_lab.window ? FELABWIN_frame() : g_lab.frame;
+}
 
 int usage()
 {
     std::fputs("usage: felab run [--data DIR] [--screen NAME] [--inmatch] [--script FILE] [--frames N] [--trace] [--png OUT]\n"
                "                 [--shot N:OUT.png] [--language N] [--mode N]\n"
+               "       felab run --window [--data DIR] [--screen NAME] [--script FILE] [--frames N] [--shot N:OUT.png]\n"
+               "                 [--language N] [--mode N]\n"
                "       felab draw SCRIPT OUT.png [--data DIR] [--bits 16|32] [--size WxH] [--language N] [--zones] [--3d]\n",
                stderr);
     return 2;
@@ -174,8 +192,10 @@ bool parse(int argc, char **argv, Options *o)
             o->inmatch = true;
         else if (a == "--script" && more)
             o->script = argv[++i];
-        else if (a == "--frames" && more)
-            o->frames = std::atoi(argv[++i]);
+        else if (a == "--frames" && more && number(argv[++i], 0, 1 << 30, &o->frames))
+            o->framesGiven = true;
+        else if (a == "--window")
+            o->window = true;
         else if (a == "--trace")
             o->trace = true;
         else if (a == "--png" && more)
@@ -189,7 +209,9 @@ bool parse(int argc, char **argv, Options *o)
         else
             return false;
     }
-    return o->frames >= 0;
+    // The window draws through the program's own driver: the off-screen
+    // picture, the trace and the pause menus alone are the headless run's.
+    return !o->window || (o->png.empty() && !o->trace && !o->inmatch);
 }
 
 std::string hostPath(const char *name);
@@ -247,10 +269,12 @@ void *loadUnpacked(const char *name, int32_t flags)
 void readKeyboard(InputDevice *, PadSample *sample)
 {
     uint8_t table[INPUT_TABLE_BYTES] = {};
-    INPUT_table(g_lab.input, g_lab.frame, table);
+    uint32_t frame = labFrame();
+    INPUT_table(g_lab.input, frame, table);
     sample->specialkey = table[0] & 0x3F;
+    sample->updated = g_lab.window ? 1 : 0;
     for (const Held &h : g_lab.held) {
-        if (!h.pointer && h.frame == g_lab.frame)
+        if (!h.pointer && h.frame == frame && g_lab.keyFrame.exchange(frame) != frame)
             sample->key = h.key;
     }
 }
@@ -258,8 +282,10 @@ void readKeyboard(InputDevice *, PadSample *sample)
 // The scripted mouse: the last pointer line at or before the frame.
 void readMouse(InputDevice *, PadSample *sample)
 {
+    uint32_t frame = labFrame();
+    sample->updated = g_lab.window ? 1 : 0;
     for (const Held &h : g_lab.held) {
-        if (h.pointer && h.frame <= g_lab.frame)
+        if (h.pointer && h.frame <= frame)
             sample->mouse = h.mouse;
     }
 }
@@ -437,16 +463,7 @@ void startDrawing(const std::string &data, int32_t language)
 
 bool writeFrame(const std::string &path, std::string *error)
 {
-    Window *surface = FEDRAW_surface();
-    if (!surface) {
-        *error = "no surface to draw on";
-        return false;
-    }
-    Picture picture = IMAGEIO_picture({surface->pixels, surface->width, surface->height, surface->pitch,
-                                       IMAGEIO_RGB565, nullptr});
-    for (uint32_t &p : picture.argb)
-        p |= 0xFF000000u;
-    return IMAGEIO_writepicture(path, picture, error);
+    return FELABWIN_writeWindow(FEDRAW_surface(), path, error);
 }
 
 // felab draw SCRIPT OUT.png [options]: the script through the 2D layer.
@@ -525,6 +542,17 @@ int main(int argc, char **argv)
     if (!o.script.empty() && !readScriptFile(o.script, &error)) {
         std::fprintf(stderr, "felab: %s\n", error.c_str());
         return 1;
+    }
+    if (o.window) {
+        g_lab.window = true;
+        bool scripted = !o.script.empty();
+        bool pointer = std::any_of(g_lab.held.begin(), g_lab.held.end(), [](const Held &h) { return h.pointer; });
+        if (!g_lab.requests.empty()) {
+            std::fputs("felab: a window run takes no screen requests or message boxes in its script\n", stderr);
+            return 2;
+        }
+        FELABWIN_run({o.data, o.screen, o.language, o.mode, o.framesGiven ? o.frames : -1, o.shots,
+                      scripted ? readKeyboard : nullptr, scripted && pointer ? readMouse : nullptr});
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     MEM_defaultflags = 0;
