@@ -22,13 +22,23 @@
 
 namespace {
 
-FedrawLayer g_layer;
-
 constexpr FeTextColour DEFAULT_COLOURS[FEDRAW_COLOURSLOTS] = {
     {0xFF000000u, 0}, {0xFFFFFFFFu, 0}, {0xFF590000u, 0}, {0xFF404040u, 0}, {0xFF182A46u, 0}, {0xFF3B3D41u, 0},
     {0xFF545741u, 0}, {0xFFAA3405u, 0}, {0xFFFAB700u, 0}, {0xFF182A46u, 0}, {0xFF646B80u, 0}, {0xFF00497Cu, 0},
     {0, 0},           {0, 0},           {0, 0},           {0, 0},
 };
+
+// The colour slots start from the defaults once, before the preferences file
+// is read at start-up; setting up the text state later (front-end entry, the
+// match's menus) must keep what the preferences chose.
+FedrawLayer layerWithDefaultColours()
+{
+    FedrawLayer layer{};
+    std::memcpy(layer.colours, DEFAULT_COLOURS, sizeof layer.colours);
+    return layer;
+}
+
+FedrawLayer g_layer = layerWithDefaultColours();
 
 // No language has a font 1: it falls back to font 0.
 struct FontRow {
@@ -131,7 +141,6 @@ void FEDRAW_initTextState()
     g_layer.modeldrawing = 0;
     g_layer.cursorring = 0;
     g_layer.cursor = nullptr;
-    std::memcpy(g_layer.colours, DEFAULT_COLOURS, sizeof g_layer.colours);
     FEDRAW_set3DMode(0);
 }
 

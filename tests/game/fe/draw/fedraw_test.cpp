@@ -81,6 +81,17 @@ TEST_F(FeDraw, ColourSlotsAndMeasuring)
     EXPECT_EQ(h, 12) << "the height plus 4";
 }
 
+// The preferences are read once at start-up, before the front end and each
+// match's menus set their text state up again: the chosen colours must stay.
+TEST_F(FeDraw, SettingTheTextStateUpAgainKeepsThePreferenceColours)
+{
+    FEDRAW_setColourSlot(0, 0xFF, 0xD0, 0xD8, 0xE0);
+    FEDRAW_freeFonts();
+    FEDRAW_initTextState();
+    EXPECT_EQ(FEDRAW_textColourEntry(0)->argb, 0xFFD0D8E0u);
+    EXPECT_EQ(FEDRAW_textColourEntry(8)->argb, 0xFFFAB700u) << "a slot no preference set keeps its default";
+}
+
 TEST_F(FeDraw, LayoutOffsets)
 {
     const struct {
