@@ -4,6 +4,8 @@
 #include "game/match/scenes/sceneplayer.h"
 
 #include "game/match/event.h"
+#include "game/present/replay.h"
+#include "game/present/scenecam.h"
 #include "tools/zantdata/scene_writer.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +103,7 @@ TEST_F(ScenePlaying, OneStepOverSeveralKeyFramesRunsEachInOrderAndEndsAtTheLast)
     play({{0, {{201, 0}}}, {1, {{205, 7}}}, {3, {{205, 9}}}}, {{0, {{405, 90}}}}, 5);
     CUTSCENE_step(5 << 16); // key frames 0 and 1 (clock 4 and 8 reached by 9)
     EXPECT_EQ(g_events, (std::vector<uint32_t>{117, 47, 125007}));
-    EXPECT_EQ(CUTSCENE_getCamera()->angle, 256);
+    EXPECT_EQ(CUTSCENE_getCamera()->sceneFov, 16384); // 90 degrees
     EXPECT_EQ(CUTSCENE_getTimeLeft(), (5 - 2) * 4 - 8);
     g_events.clear();
     CUTSCENE_step(40 << 16);
@@ -125,7 +127,7 @@ TEST_F(ScenePlaying, StoppingTheScriptOrTheStreamLeavesTheOtherRunning)
         int32_t angle;
         uint8_t mark;
     } cases[] = {
-        {"script stopped", {{1, {{202, -1}}}, {2, {{205, 9}}}}, {{2, {{424, 5}, {405, 180}}}}, {47}, 512, 0x05},
+        {"script stopped", {{1, {{202, -1}}}, {2, {{205, 9}}}}, {{2, {{424, 5}, {405, 180}}}}, {47}, 32768, 0x05},
         {"stream stopped", {{2, {{205, 9}}}}, {{1, {{406, -1}}}, {2, {{424, 5}, {405, 180}}}}, {47, 125009}, 0, 0x01},
     };
     for (const Case &c : cases) {
@@ -134,7 +136,7 @@ TEST_F(ScenePlaying, StoppingTheScriptOrTheStreamLeavesTheOtherRunning)
         play(c.script, c.stream, 8);
         CUTSCENE_step(12 << 16);
         EXPECT_EQ(g_events, c.events) << c.what;
-        EXPECT_EQ(CUTSCENE_getCamera()->angle, c.angle) << c.what;
+        EXPECT_EQ(CUTSCENE_getCamera()->sceneFov, c.angle) << c.what;
         EXPECT_EQ(SCENE_player()->marks[3], c.mark) << c.what;
     }
 }
@@ -182,7 +184,8 @@ TEST_F(ScenePlaying, CommandsForAnEmptyEntryAreSkippedWholeAndAStreamObjectThere
             if (pad)
                 want.insert(want.begin(), 121);
             EXPECT_EQ(g_events, want) << c.op << " pad " << (int)pad;
-            EXPECT_EQ(CUTSCENE_getCamera()->eyeFollow, SCENE_REFEREE_ACTOR) << c.op;
+            EXPECT_EQ(CUTSCENE_getCamera()->follow, REPLAY_targetReferee()) << c.op;
+            EXPECT_EQ(REPLAY_getTargetObject(), SCENE_REFEREE_ACTOR) << c.op;
         }
     }
 }
