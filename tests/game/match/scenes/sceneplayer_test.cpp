@@ -201,3 +201,74 @@ TEST_F(ScenePlaying, TimeLeftIsZeroOutsidePlayingAndPreparedAndNeverNegative)
 }
 
 } // namespace
+
+namespace {
+
+// What each camera-stream command leaves in the scene camera block: its
+// fields, the request the camera handles next and the behaviour it runs.
+TEST_F(ScenePlaying, StreamCommandsWriteTheSceneCameraBlock)
+{
+    constexpr int32_t kOne = 0x10000;
+    const struct Case {
+        uint16_t op;
+        std::vector<int16_t> args;
+        uint32_t request, mode;
+    } cases[] = {
+        {400, {15, 10, 20, 30}, SCENECAM_REQ_MOVE, SCENECAM_MOVE | SCENECAM_ANGLESFROMMOVES},
+        {401, {10, 20, 30}, SCENECAM_REQ_PLACE, 0},
+        {402, {15, 10, 20, 30}, SCENECAM_REQ_LOOKMOVE, SCENECAM_LOOKMOVE},
+        {403, {10, 20, 30}, SCENECAM_REQ_LOOKANCHOR, 0},
+        {404, {15, 90}, SCENECAM_REQ_FOVMOVE, SCENECAM_FOVMOVE},
+        {405, {90}, SCENECAM_REQ_FOV, 0},
+        {407, {254}, SCENECAM_REQ_FOLLOW, SCENECAM_FOLLOW | SCENECAM_ANGLESFROMMOVES},
+        {411, {254, 1}, SCENECAM_REQ_FOLLOW,
+         SCENECAM_FOLLOW | SCENECAM_ANGLESFROMMOVES | SCENECAM_FOLLOWX | SCENECAM_FOLLOWZ},
+        {409, {254}, SCENECAM_REQ_LOOKOBJECT, 0},
+        {418, {16384, 1000}, SCENECAM_REQ_PAN, SCENECAM_PAN},
+    };
+    for (const Case &c : cases) {
+        CUTSCENE_init();
+        SceneScript stream(2);
+        stream.key(0);
+        stream.op(c.op);
+        if (c.op == 407 || c.op == 409 || c.op == 411) {
+            stream.u8((uint8_t)c.args[0]); // the ball
+            stream.u8(0);
+            if (c.op == 411)
+                stream.u16((uint16_t)c.args[1]);
+        } else {
+            for (int16_t a : c.args)
+                stream.i16(a);
+        }
+        playBytes({}, stream.bytes(), 2);
+        SCENE_resetCamera();
+        CUTSCENE_step(1 << 16);
+        const SceneCameraBlock &b = *CUTSCENE_getCamera();
+        EXPECT_EQ(b.command & ~SCENECAM_ACTIVE, SCENECAM_REQUEST | c.request) << c.op;
+        EXPECT_EQ(b.mode, c.mode) << c.op;
+        // The point each command places, and the time or angle it takes.
+        const int32_t *point = c.op == 400 ? b.moveTo
+                               : c.op == 401 ? b.point
+                               : c.op == 402 ? b.lookTo
+                               : c.op == 403 ? b.anchor
+                                             : nullptr;
+        for (int k = 0; point && k < 3; k++) {
+            EXPECT_EQ(point[k], (10 + 10 * k) * kOne) << c.op;
+        }
+        const int32_t *word = c.op == 400 ? &b.moveDuration
+                              : c.op == 402 ? &b.lookDuration
+                              : c.op == 404 ? &b.fovTo
+                              : c.op == 405 ? &b.sceneFov
+                                            : nullptr;
+        if (word) {
+            EXPECT_EQ(*word, c.op >= 404 ? 16384 : kOne) << c.op << ": 90 degrees, or 15 is a second";
+        }
+        const int32_t *object = c.op == 407 || c.op == 411 ? b.follow : c.op == 409 ? b.lookObject : &kOne;
+        EXPECT_NE(object, nullptr) << c.op;
+        if (c.op == 418) {
+            EXPECT_EQ(b.panTargetHeading, 16384);
+        }
+    }
+}
+
+} // namespace
