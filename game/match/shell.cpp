@@ -50,7 +50,6 @@ constexpr int32_t kSessionPorts = 8;
 constexpr int32_t kNetPauseBytes = 70;
 constexpr uint32_t kRandomCameraSeconds = 30;
 constexpr int32_t kEndCamera = 18;
-constexpr int32_t kMatchTypePractice = 1;
 constexpr int32_t kUserCameras = 4;
 
 struct MenuBlock {
@@ -78,7 +77,7 @@ struct ShellState {
     CameraState camera = {};
     uint32_t firstResumeDone = 0;
     uint32_t peopleHidden = 0; // by the frame loop at a period's start, until the next resume
-    uint32_t postMatchShown = 0; // the end-of-match menu opened: the turntable may end the match
+    uint32_t postMatchShown = 0; // the end-of-match menu opened: resuming from it ends the match
     uint8_t netPause[kNetPauseBytes] = {};
     uint32_t peerPause = 0;
     uint32_t pausePort = 0;
@@ -531,12 +530,11 @@ void MATCH_cameraStep(int32_t step)
         selectCamera(id);
         g_shell.camera.randomDone = 1;
     }
-    // A practice opens on the turntable too: there it ends nothing. The
-    // director turns to it at the final whistle, before its statistics and
-    // the end-of-match menu: a user's match ends once that menu was answered
-    // (the self-running match has nobody to answer it).
-    bool answered = g_shell.postMatchShown && !MATCH_isMenuActive();
-    if (CAM_getCurrent() == kEndCamera && matchType() != kMatchTypePractice && (answered || matchType() == 2))
+    // The director turns to the turntable at the final whistle, before its
+    // statistics and the end-of-match menu: a user's match ends as play
+    // resumes from that menu, so here the turntable ends only the
+    // self-running match, which nobody answers (a practice opens on it too).
+    if (CAM_getCurrent() == kEndCamera && matchType() == 2)
         MATCH_setExitCode(MATCHEXIT_OVER);
 }
 
