@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct SceneCameraBlock;
+
 void CUTSCENE_init();
 // stop: every scene actor is released as well.
 void CUTSCENE_reset(int32_t stop);
@@ -38,27 +40,9 @@ void CUTSCENE_placeStarActor();
 uint16_t CUTSCENE_getState();
 void CUTSCENE_setState(uint16_t state);
 
-// The scene camera's words that the camera streams write: the eye and the
-// look-at point (whole units) with their glides over camera-clock seconds,
-// the followed objects (0..21 an actor entry, 22 the referee, 23 the ball,
-// -1 none), the look-at offset, the angle and rotation words and the two
-// track followers.
-struct SceneGlide {
-    int32_t from[3], to[3];
-    int32_t start, time; // 16.16 seconds of the camera clock
-};
-struct SceneCamera {
-    int32_t eye[3], look[3];
-    SceneGlide eyeGlide, lookGlide;
-    int32_t lookOffset[3];
-    int32_t eyeFollow, eyeFollowMode, lookFollow;
-    int32_t angle, angleFrom, angleTo, angleStart, angleTime;
-    int32_t rotationA, rotationB, rotationTime, rotationWord;
-    int32_t directions[4], directionTime;
-    int32_t trackSelector, tracks[2]; // the track each follower runs, -1 none
-    int32_t clock; // 16.16 seconds
-};
-SceneCamera *CUTSCENE_getCamera();
+// The scene camera's command block the camera streams write (camera 17
+// reads it); its clock is advanced by the scene step.
+SceneCameraBlock *CUTSCENE_getCamera();
 
 // The scene list's files: registered at load, removed at unload.
 void MATCH_loadScenes();

@@ -50,7 +50,6 @@ constexpr int32_t kSessionPorts = 8;
 constexpr int32_t kNetPauseBytes = 70;
 constexpr uint32_t kRandomCameraSeconds = 30;
 constexpr int32_t kEndCamera = 18;
-constexpr int32_t kMatchTypePractice = 1;
 constexpr int32_t kUserCameras = 4;
 
 struct MenuBlock {
@@ -78,6 +77,7 @@ struct ShellState {
     CameraState camera = {};
     uint32_t firstResumeDone = 0;
     uint32_t peopleHidden = 0; // by the frame loop at a period's start, until the next resume
+    uint32_t postMatchShown = 0; // the end-of-match menu opened: resuming from it ends the match
     uint8_t netPause[kNetPauseBytes] = {};
     uint32_t peerPause = 0;
     uint32_t pausePort = 0;
@@ -164,8 +164,11 @@ void resumeFromMenu()
 int32_t onPauseEvent(uint32_t id, void *payload)
 {
     (void)payload;
-    if (id == 120)
+    if (id == 120) {
+        if (AI_getState()->periodFlags & PERIOD_FINAL)
+            g_shell.postMatchShown = 1;
         MATCH_openMenu(kMenuPausePost, 0);
+    }
     else
         MATCH_openMenu(kMenuEndGame, 1);
     return 0;
@@ -319,6 +322,10 @@ uint32_t MATCH_processRequests()
                 MATCH_unfreezeAI();
             } else if (old == SHELL_MENU) {
                 resumeFromMenu();
+                // Play after the end-of-match menu resumes on the turntable,
+                // which ends the match: it ends here whatever the camera.
+                if (g_shell.postMatchShown && !MATCH_hasExitCode())
+                    MATCH_setExitCode(MATCHEXIT_OVER);
             } else if (old == SHELL_MENU_REPLAY) {
                 AUD_resume();
                 PAUSE_openMenu(0, 0);
@@ -331,7 +338,6 @@ uint32_t MATCH_processRequests()
     }
     MATCH_setShellMode(now);
     g_shell.requestCount = 0;
-    MATCH_checkEndOfMatch();
     return now != old;
 }
 
@@ -343,6 +349,7 @@ void MATCH_resetShell()
     g_shell.requestCount = 0;
     g_shell.menu = {};
     g_shell.peopleHidden = 0;
+    g_shell.postMatchShown = 0;
 }
 
 void MATCH_clearFirstResume()
@@ -523,8 +530,11 @@ void MATCH_cameraStep(int32_t step)
         selectCamera(id);
         g_shell.camera.randomDone = 1;
     }
-    // A practice opens on the turntable too: there it ends nothing.
-    if (CAM_getCurrent() == kEndCamera && matchType() != kMatchTypePractice)
+    // The director turns to the turntable at the final whistle, before its
+    // statistics and the end-of-match menu: a user's match ends as play
+    // resumes from that menu, so here the turntable ends only the
+    // self-running match, which nobody answers (a practice opens on it too).
+    if (CAM_getCurrent() == kEndCamera && matchType() == 2)
         MATCH_setExitCode(MATCHEXIT_OVER);
 }
 

@@ -61,9 +61,6 @@ void MATCH_pushRequest3(uint32_t kind, uint32_t menu, uint32_t argument);
 uint32_t MATCH_requestCount();
 // Performs the queue; 1 when the shell mode changed.
 uint32_t MATCH_processRequests();
-// Ends the frame loop once the final result stands, as the end-of-match
-// menu does.
-void MATCH_checkEndOfMatch();
 // Clears the shell state at load: mode, exit code, requests, menus.
 void MATCH_resetShell();
 void MATCH_clearFirstResume();

@@ -280,14 +280,22 @@ void noteScreen(const Screen *screen, const FrontEndObject *object, int32_t mess
         g_run.screens.push_back(screen->name);
 }
 
-// The controllers menu of each kick-off has nobody to choose: it is closed as
-// its user would close it, with the activate code from the menu's owner.
+// The controllers menu of each kick-off and the end-of-match menu have
+// nobody to choose: each is closed as its user would close it, the
+// controllers with the activate code from the menu's owner, the end-of-match
+// menu with its resume button (play resumes on the turntable, which ends
+// the match).
 void closeControllers()
 {
     constexpr intptr_t CODE_ACTIVATE = 0x40000;
     Screen *top = SCREEN_top() ? SCREEN_top() : (SCREEN_depth() ? SCREEN_at(SCREEN_depth() - 1) : nullptr);
-    if (MATCH_isMenuActive() && top && std::strcmp(top->name, "pmcontr") == 0)
+    if (!MATCH_isMenuActive() || !top)
+        return;
+    if (std::strcmp(top->name, "pmcontr") == 0) {
         SCREEN_send(top, SMSG_RELEASE, 0, CODE_ACTIVATE);
+    } else if (std::strcmp(top->name, "pmpostg") == 0 && MATCH_requestCount() == 0) {
+        MATCH_pushRequest(SHELLREQ_RESUME); // what its resume button does
+    }
 }
 
 // The users put their pads on their sides as the controller screen takes
@@ -324,9 +332,11 @@ void frameStart()
         g_run.practiceStarted = true;
         PRUN_start(g_run.options->practice, g_run.options->attackers, g_run.options->defenders);
     }
-    // The controllers menu of each period start closes at once: not counted.
+    // The controllers menu of each period start and the end-of-match menu
+    // close at once: not counted.
     closeControllers();
-    if (MATCH_isMenuActive() && !g_run.screens.empty() && g_run.screens.back() != "pmcontr")
+    if (MATCH_isMenuActive() && !g_run.screens.empty() && g_run.screens.back() != "pmcontr" &&
+        g_run.screens.back() != "pmpostg")
         g_run.menuFrames++;
     g_run.menuRun = MATCH_isMenuActive() ? g_run.menuRun + 1 : 0;
     if (g_run.menuRun > kMenuFramesLimit && g_run.result->menuError.empty()) {

@@ -214,6 +214,9 @@ SceneBlobSource SCENEW_walkout()
     // the speed scale on, the end.
     s.preambleCount = 4;
     s.preamble = {1, 0, (uint8_t)-3, 99, 2, 2, 0, 11, 3, 1, 4};
+    // The camera starts wide on the halfway line looking at the centre, then
+    // glides in toward the home team over most of the scene, turning to
+    // keep the home captain in view.
     SceneScript stream(2);
     stream.key(0);
     stream.op(401);
@@ -224,15 +227,21 @@ SceneBlobSource SCENEW_walkout()
     stream.i16(0);
     stream.i16(40);
     stream.i16(0);
-    stream.key(6);
+    stream.op(405); // the field of view, half the view's width in degrees
+    stream.u16(25);
+    stream.key(2);
     stream.op(400);
-    stream.u16(60);
-    stream.i16(-700);
-    stream.i16(160);
-    stream.i16(-300);
-    stream.op(407);
+    stream.u16(24);
+    stream.i16(-600);
+    stream.i16(140);
+    stream.i16(-350);
+    stream.op(409);
     stream.u8(0);
     stream.u8(0);
+    stream.op(412);
+    stream.i16(0);
+    stream.i16(40);
+    stream.i16(0);
     s.streams = {stream.bytes()};
     s.trackFrames = {4};
     return s;

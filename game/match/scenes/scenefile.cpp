@@ -251,6 +251,25 @@ int32_t SCENE_checkBlob(const uint8_t *data, size_t size, SceneBlob *out)
     return 0;
 }
 
+uint32_t SCENE_trackSegments(const SceneBlob *blob, uint32_t i, uint32_t *count)
+{
+    *count = 0;
+    if (!blob || i >= blob->tracks)
+        return 0;
+    // The tables follow the records in track order: each an index of
+    // frames + 1 words, then its frames.
+    uint64_t at = blob->track + (uint64_t)blob->tracks * SCENE_TRACKRECORD;
+    for (uint32_t t = 0;; t++) {
+        uint64_t frames = u32(blob->data, blob->track + (uint64_t)t * SCENE_TRACKRECORD);
+        at += (frames + 1) * 4;
+        if (t == i) {
+            *count = (uint32_t)frames;
+            return (uint32_t)at;
+        }
+        at += frames * SCENE_TRACKFRAME;
+    }
+}
+
 uint32_t SCENE_scriptCommandSize(const uint8_t *blob, uint32_t at)
 {
     bool endsEntry = false;

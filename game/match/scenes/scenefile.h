@@ -59,6 +59,10 @@ constexpr int32_t SCENE_MAXSUBBLOCKS = 1024;
 // Byte offset of sub-block i (below the blob's count) in its blob.
 uint32_t SCENE_subBlock(const SceneBlob *blob, int32_t i);
 
+// Byte offset of camera track i's segments (SCENE_TRACKFRAME bytes each) in
+// a checked blob and their count; 0 for a track the blob lacks.
+uint32_t SCENE_trackSegments(const SceneBlob *blob, uint32_t i, uint32_t *count);
+
 // 0, or SCENE_ENULL, SCENE_EVERSION, SCENE_EDAMAGED (also for more than
 // SCENE_MAXSUBBLOCKS sub-blocks).
 int32_t SCENE_checkBlob(const uint8_t *data, size_t size, SceneBlob *out);

@@ -23,6 +23,7 @@
 #include "game/motion/animsteer.h"
 #include "game/motion/face.h"
 #include "game/present/chore.h"
+#include "game/present/scenecam.h"
 #include "game/sim/rng.h"
 
 #include <algorithm>
@@ -52,7 +53,6 @@ struct SceneModule {
     int32_t loadedCount;
     int32_t firstRegistered; // the position of the first blob that registered, -1 none
     LoadedBlob loaded[SCENE_MAXNAMES];
-    SceneCamera camera;
     SceneBlob replayBlob; // the scene the action replay plays
 };
 SceneModule g_scene;
@@ -225,17 +225,20 @@ ScenePlayer *SCENE_player()
     return &g_scene.player;
 }
 
-SceneCamera *CUTSCENE_getCamera()
+SceneCameraBlock *CUTSCENE_getCamera()
 {
-    return &g_scene.camera;
+    return CAM_getSceneBlock();
 }
 
 void SCENE_resetCamera()
 {
-    SceneCamera &c = g_scene.camera;
-    c = {};
-    c.eyeFollow = c.lookFollow = -1;
-    c.tracks[0] = c.tracks[1] = -1;
+    CAM_clearSceneBlock();
+    SceneCameraBlock &c = *CAM_getSceneBlock();
+    const ScenePlayer &p = P();
+    c.mirrorX = p.mirrorX;
+    c.mirrorZ = p.mirrorZ;
+    if (p.stream >= 0)
+        c.command = SCENECAM_ACTIVE;
 }
 
 SceneActor *SCENE_actorEntry(uint32_t side, uint32_t slot, int32_t *index)
@@ -430,6 +433,8 @@ void releaseActors()
 void endScene()
 {
     ScenePlayer &p = P();
+    // The camera stays where the scene left it until another is selected.
+    CAM_getSceneBlock()->command &= ~SCENECAM_ACTIVE;
     FACE_setEnabled(0);
     if (p.animBase >= 0)
         Animate_removeDynamic(p.animBase);
@@ -541,13 +546,13 @@ void CUTSCENE_startStream(int32_t stream)
     p.streamCursor = 2;
     p.streamStopped = 0;
     p.scriptStopped = 1;
-    SCENE_resetCamera();
     // The mirror follows the end the incident player's team attacks, or the
     // ball's side.
     const MatchPlayer *incident = REF_incidentPlayer(0);
     int16_t m = incident && incident->team ? (incident->team->side ? -1 : 1)
                                            : (MATCH_getBall()->pos.z < 0 ? -1 : 1);
     p.mirrorX = p.mirrorZ = m;
+    SCENE_resetCamera();
     setState(SCENESTATE_PLAYING);
 }
 

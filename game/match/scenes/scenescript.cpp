@@ -17,7 +17,9 @@
 #include "game/motion/anim.h"
 #include "game/motion/animsteer.h"
 #include "game/motion/face.h"
+#include "game/present/cam.h"
 #include "game/present/replay.h"
+#include "game/present/scenecam.h"
 
 #include <cstring>
 
@@ -337,8 +339,10 @@ void ballCommand(uint32_t op, Reader &r)
 }
 
 // A camera-stream object: an actor entry (one holding nobody stands for the
-// referee), 255 the referee, 254 the ball.
-int32_t streamObject(Reader &r)
+// referee), 255 the referee, 254 the ball. The camera follows the triple the
+// pointer names: the live actor's or ball's 16.16 position, or in a replay
+// stream the replay's target.
+const int32_t *streamObject(Reader &r)
 {
     uint32_t side = r.u8(), slot = r.u8();
     int32_t object;
@@ -350,47 +354,40 @@ int32_t streamObject(Reader &r)
         int32_t index = kReferee;
         object = SCENE_actorEntry(side, slot, &index) ? index : kReferee;
     }
-    if (P().mode == 2) {
-        if (object == kReferee)
-            REPLAY_targetReferee();
-        else
-            REPLAY_targetObject(object == kBall ? -2 : object);
-    }
-    return object;
+    if (P().mode == 2)
+        return object == kReferee ? REPLAY_targetReferee() : REPLAY_targetObject(object == kBall ? -2 : object);
+    if (object == kBall)
+        return &MATCH_getBall()->pos16.x;
+    AnimActor *actor = P().actors[object].actor;
+    return actor ? ANIM_getPosition(actor) : nullptr;
 }
 
-void objectPosition(int32_t object, int32_t out[3])
+int32_t fixed(int32_t whole)
 {
-    const int32_t *at = nullptr;
-    GamePoint ball = MATCH_getBall()->pos;
-    int32_t ballAt[3] = {ball.x, ball.y, ball.z};
-    if (object == kBall) {
-        at = ballAt;
-    } else if (object >= 0 && object < SCENE_ACTORS && P().actors[object].actor) {
-        at = ANIM_getIntPosition(P().actors[object].actor);
-    }
-    for (int32_t i = 0; i < 3; i++)
-        out[i] = at ? at[i] : 0;
+    return (int32_t)((uint32_t)whole << 16);
 }
 
 void streamPoint(Reader &r, int32_t out[3])
 {
     int32_t x = r.i16(), y = r.i16(), z = r.i16();
     SCENE_toWorld(x, y, z, out);
+    for (int32_t k = 0; k < 3; k++)
+        out[k] = fixed(out[k]);
 }
 
-void glide(SceneGlide &g, const int32_t from[3], const int32_t to[3], int32_t time)
+// An offset of three i16 under the mirrors, 16.16.
+void streamOffset(Reader &r, int32_t out[3])
 {
-    std::memcpy(g.from, from, sizeof g.from);
-    std::memcpy(g.to, to, sizeof g.to);
-    g.start = CUTSCENE_getCamera()->clock;
-    g.time = time;
+    const ScenePlayer &p = P();
+    out[0] = fixed(r.i16() * p.mirrorX);
+    out[1] = fixed(r.i16());
+    out[2] = fixed(r.i16() * p.mirrorZ);
 }
 
 // Angles of 65536 a turn, as the mirrors turn them: the x mirror negates the
 // heading, the z mirror turns it about the half turn; the second angle of a
 // pair (the pitch) is kept.
-int32_t mirrorHeading(uint32_t a)
+uint16_t mirrorHeading(uint32_t a)
 {
     const ScenePlayer &p = P();
     int32_t h = (int32_t)a;
@@ -398,93 +395,187 @@ int32_t mirrorHeading(uint32_t a)
         h = -h;
     if (p.mirrorZ == -1)
         h = 32768 - h;
-    return h & 0xFFFF;
+    return (uint16_t)h;
+}
+
+// The angle word of 404 and 405 is the scene's field of view, given in
+// degrees: the camera's angle units are 65536 a turn.
+int32_t fieldOfView(uint32_t degrees)
+{
+    return toUnits((int32_t)degrees) * 64;
+}
+
+void request(SceneCameraBlock &c, uint32_t bits)
+{
+    c.command |= SCENECAM_REQUEST | bits;
+}
+
+// What places the camera itself, and what steers its look-at point: a new
+// behaviour of either kind ends the running one of that kind.
+constexpr uint32_t kPlacing = SCENECAM_MOVE | SCENECAM_SWEEP | SCENECAM_SPLINE | SCENECAM_FOLLOW | SCENECAM_FOLLOWX |
+                              SCENECAM_FOLLOWZ | SCENECAM_ORBIT;
+constexpr uint32_t kLooking = SCENECAM_PAN | SCENECAM_LOOKSPLINE | SCENECAM_LOOKMOVE;
+
+// The look-at point the camera has now: its own while camera 17 runs, else
+// where the scene last put it.
+void currentLook(const SceneCameraBlock &c, int32_t out[3])
+{
+    if (CAM_isrunning() && CAM_getCurrent() == 17) {
+        CAM_getLook(out);
+        return;
+    }
+    for (int32_t k = 0; k < 3; k++)
+        out[k] = c.anchor[k] + c.lookOffset[k];
+}
+
+void follow(SceneCameraBlock &c, const int32_t *object, uint32_t axes)
+{
+    c.follow = object;
+    c.mode = (c.mode & ~kPlacing) | SCENECAM_FOLLOW | SCENECAM_ANGLESFROMMOVES | axes;
+    request(c, SCENECAM_REQ_FOLLOW);
+}
+
+// The position of orbits: b (16.16 degrees a second of the scene clock)
+// around the look-at point over t / 15 seconds, climbing to height.
+void orbit(SceneCameraBlock &c, int32_t height, int32_t amount, uint32_t t)
+{
+    c.orbitTargetHeight = height;
+    c.orbitAmount = amount;
+    c.orbitDuration = (int32_t)(t / kCameraTicksPerSecond);
+    c.mode = (c.mode & ~kPlacing) | SCENECAM_ORBIT;
+    request(c, SCENECAM_REQ_ORBIT);
+}
+
+// A spline along the blob's camera track, or nothing for a track it lacks.
+void spline(SceneCameraBlock &c, uint32_t selector, int32_t track)
+{
+    const ScenePlayer &p = P();
+    uint32_t count = 0;
+    uint32_t segments = p.blob && track >= 0 ? SCENE_trackSegments(p.blob, (uint32_t)track, &count) : 0;
+    if (!segments || count == 0)
+        return;
+    SplineFollower &f = c.followers[selector];
+    f.path = p.blob->data + p.blob->track + (size_t)track * SCENE_TRACKRECORD;
+    f.segments = p.blob->data + segments;
+    f.segmentCount = (int32_t)count;
+    for (int32_t k = 0; k < 3; k++)
+        c.splineOrigin[k] = fixed(p.origin[k]);
+    if (selector == 0) {
+        c.mode = (c.mode & ~kPlacing) | SCENECAM_SPLINE;
+        request(c, SCENECAM_REQ_SPLINE);
+    } else {
+        c.mode = (c.mode & ~kLooking) | SCENECAM_LOOKSPLINE;
+        request(c, SCENECAM_REQ_LOOKSPLINE);
+    }
+}
+
+void pan(SceneCameraBlock &c, int32_t time)
+{
+    c.lookDuration = time;
+    c.lookStart = c.clock;
+    c.mode = (c.mode & ~kLooking) | SCENECAM_PAN;
+    request(c, SCENECAM_REQ_PAN);
 }
 
 void streamCommand(uint32_t op, Reader &r)
 {
     ScenePlayer &p = P();
-    SceneCamera &c = *CUTSCENE_getCamera();
+    SceneCameraBlock &c = *CUTSCENE_getCamera();
     int32_t pt[3];
     switch (op) {
     case 400: {
         int32_t t = cameraTime(r.u16());
         streamPoint(r, pt);
-        glide(c.eyeGlide, c.eye, pt, t);
+        std::memcpy(c.moveFrom, c.point, sizeof c.moveFrom);
+        std::memcpy(c.moveTo, pt, sizeof c.moveTo);
+        c.moveDuration = t;
+        c.mode = (c.mode & ~kPlacing) | SCENECAM_MOVE | SCENECAM_ANGLESFROMMOVES;
+        request(c, SCENECAM_REQ_MOVE);
         break;
     }
     case 401:
-        streamPoint(r, c.eye);
-        c.eyeGlide.time = 0;
+        streamPoint(r, c.point);
+        c.mode &= ~kPlacing;
+        request(c, SCENECAM_REQ_PLACE);
         break;
     case 402: {
         int32_t t = cameraTime(r.u16());
         streamPoint(r, pt);
-        glide(c.lookGlide, c.look, pt, t);
+        currentLook(c, c.lookFrom);
+        std::memcpy(c.lookTo, pt, sizeof c.lookTo);
+        c.lookDuration = t;
+        c.lookObject = nullptr;
+        c.mode = (c.mode & ~kLooking) | SCENECAM_LOOKMOVE;
+        request(c, SCENECAM_REQ_LOOKMOVE);
         break;
     }
     case 403:
-        streamPoint(r, c.look);
-        c.lookGlide.time = 0;
-        std::memset(c.lookOffset, 0, sizeof c.lookOffset);
+    case 410:
+        streamPoint(r, c.anchor);
+        if (op == 403)
+            std::memset(c.lookOffset, 0, sizeof c.lookOffset);
+        c.lookObject = nullptr;
+        c.mode &= ~kLooking;
+        request(c, SCENECAM_REQ_LOOKANCHOR);
         break;
     case 404:
-        c.angleTime = cameraTime(r.u16());
-        c.angleFrom = c.angle;
-        c.angleTo = toUnits((int32_t)r.u16());
-        c.angleStart = c.clock;
+        c.fovDuration = cameraTime(r.u16());
+        c.fovFrom = c.sceneFov;
+        c.fovTo = fieldOfView(r.u16());
+        c.mode |= SCENECAM_FOVMOVE;
+        request(c, SCENECAM_REQ_FOVMOVE);
         break;
     case 405:
-        c.angle = c.angleTo = toUnits((int32_t)r.u16());
-        c.angleTime = 0;
+        c.sceneFov = fieldOfView(r.u16());
+        c.mode &= ~SCENECAM_FOVMOVE;
+        request(c, SCENECAM_REQ_FOV);
         break;
     case 406:
         p.streamStopped = 1;
         break;
     case 407:
-        c.eyeFollow = streamObject(r);
-        c.eyeFollowMode = 0;
+        follow(c, streamObject(r), 0);
         break;
     case 408:
-        c.eyeFollow = -1;
+        c.follow = nullptr;
+        c.mode &= ~(SCENECAM_FOLLOW | SCENECAM_FOLLOWX | SCENECAM_FOLLOWZ);
         break;
     case 409:
-        c.lookFollow = streamObject(r);
+        c.lookObject = streamObject(r);
+        c.mode &= ~kLooking;
+        request(c, SCENECAM_REQ_LOOKOBJECT);
         break;
-    case 410:
-        c.lookFollow = -1;
-        streamPoint(r, c.look);
-        c.lookGlide.time = 0;
-        break;
-    case 411:
-        c.eyeFollow = streamObject(r);
-        c.eyeFollowMode = r.u16() ? 1 : 0;
-        break;
-    case 412:
-        c.lookOffset[0] = r.i16() * p.mirrorX;
-        c.lookOffset[1] = r.i16();
-        c.lookOffset[2] = r.i16() * p.mirrorZ;
-        break;
-    case 413:
-        r.align4();
-        c.rotationA = (int32_t)(r.u32() << 16);
-        c.rotationB = (int32_t)r.u32() * p.mirrorX * p.mirrorZ;
-        c.rotationTime = (int32_t)r.u32() / kCameraTicksPerSecond;
-        break;
-    case 414: {
-        uint32_t selector = r.u16() ? 1 : 0;
-        int32_t track = r.i16();
-        c.trackSelector = (int32_t)selector;
-        c.tracks[selector] = p.blob && track >= 0 && (uint32_t)track < p.blob->tracks ? track : -1;
+    case 411: {
+        // The second follow mode keeps the height and follows x and z at once.
+        const int32_t *object = streamObject(r);
+        follow(c, object, r.u16() ? SCENECAM_FOLLOWX | SCENECAM_FOLLOWZ : 0);
         break;
     }
-    case 415:
-        r.align4();
-        c.rotationB = (int32_t)r.u32();
-        c.rotationTime = (int32_t)r.u32() / kCameraTicksPerSecond;
+    case 412:
+        streamOffset(r, c.lookOffset);
+        if (!c.lookObject && !(c.mode & kLooking))
+            request(c, SCENECAM_REQ_LOOKANCHOR);
         break;
+    case 413: {
+        r.align4();
+        int32_t height = (int32_t)(r.u32() << 16);
+        int32_t amount = (int32_t)r.u32() * p.mirrorX * p.mirrorZ;
+        orbit(c, height, amount, r.u32());
+        break;
+    }
+    case 414: {
+        uint32_t selector = r.u16() ? 1 : 0;
+        spline(c, selector, r.i16());
+        break;
+    }
+    case 415: {
+        r.align4();
+        int32_t amount = (int32_t)r.u32();
+        orbit(c, c.point[1], amount, r.u32());
+        break;
+    }
     case 416:
-        c.rotationWord = r.i16() * p.mirrorX * p.mirrorZ * 1024;
+        c.extra = r.i16() * p.mirrorX * p.mirrorZ * 1024;
         break;
     case 417: {
         Reader copy = r;
@@ -493,24 +584,27 @@ void streamCommand(uint32_t op, Reader &r)
         break;
     }
     case 418:
-        c.directions[0] = mirrorHeading(r.u16());
-        c.directions[1] = (int32_t)r.u16();
+        c.panTargetHeading = mirrorHeading(r.u16());
+        c.panTargetPitch = (uint16_t)r.u16();
+        pan(c, 0);
         break;
-    case 419:
-        c.directionTime = cameraTime(r.u16());
-        for (int32_t pair = 0; pair < 2; pair++) {
-            c.directions[pair * 2] = mirrorHeading(r.u16());
-            c.directions[pair * 2 + 1] = (int32_t)r.u16();
-        }
+    case 419: {
+        int32_t t = cameraTime(r.u16());
+        c.savedHeading = mirrorHeading(r.u16());
+        c.savedPitch = (uint16_t)r.u16();
+        c.panTargetHeading = mirrorHeading(r.u16());
+        c.panTargetPitch = (uint16_t)r.u16();
+        pan(c, t);
         break;
+    }
     case 420: {
-        int32_t object = streamObject(r);
-        int32_t x = r.i16(), y = r.i16(), z = r.i16();
-        objectPosition(object, c.eye);
-        c.eye[0] += x * p.mirrorX;
-        c.eye[1] += y;
-        c.eye[2] += z * p.mirrorZ;
-        c.eyeGlide.time = 0;
+        const int32_t *object = streamObject(r);
+        int32_t off[3];
+        streamOffset(r, off);
+        for (int32_t k = 0; k < 3; k++)
+            c.point[k] = (object ? object[k] : 0) + off[k];
+        c.mode &= ~kPlacing;
+        request(c, SCENECAM_REQ_PLACE);
         break;
     }
     case 423: {
@@ -585,45 +679,6 @@ void runStreamKey()
     runEntry(at, at + size, &p.streamCursor, false);
 }
 
-int32_t along(int32_t from, int32_t to, int64_t done, int64_t time)
-{
-    return from + (int32_t)(((int64_t)to - from) * done / time);
-}
-
-void glideStep(SceneGlide &g, int32_t out[3], int32_t clock)
-{
-    if (g.time <= 0)
-        return;
-    int64_t done = clock - g.start;
-    if (done >= g.time) {
-        std::memcpy(out, g.to, sizeof g.to);
-        g.time = 0;
-        return;
-    }
-    for (int32_t i = 0; i < 3; i++)
-        out[i] = along(g.from[i], g.to[i], done, g.time);
-}
-
-void cameraStep()
-{
-    SceneCamera &c = *CUTSCENE_getCamera();
-    glideStep(c.eyeGlide, c.eye, c.clock);
-    glideStep(c.lookGlide, c.look, c.clock);
-    if (c.angleTime > 0) {
-        int64_t done = c.clock - c.angleStart;
-        c.angle = done >= c.angleTime ? c.angleTo : along(c.angleFrom, c.angleTo, done, c.angleTime);
-        if (done >= c.angleTime)
-            c.angleTime = 0;
-    }
-    if (c.eyeFollow >= 0 && P().mode == 1)
-        objectPosition(c.eyeFollow, c.eye);
-    if (c.lookFollow >= 0 && P().mode == 1) {
-        objectPosition(c.lookFollow, c.look);
-        for (int32_t i = 0; i < 3; i++)
-            c.look[i] += c.lookOffset[i];
-    }
-}
-
 } // namespace
 
 int32_t SCENE_motionHeading(int32_t h, int32_t mirrorX, int32_t mirrorZ, int32_t *mirror)
@@ -641,7 +696,7 @@ void CUTSCENE_step(int32_t amount)
     ScenePlayer &p = P();
     if (p.state != SCENESTATE_PLAYING || !p.blob)
         return;
-    SceneCamera &camera = *CUTSCENE_getCamera();
+    SceneCameraBlock &camera = *CUTSCENE_getCamera();
     camera.clock += p.mode == 1 ? amount / 60 : REPLAY_getPlaybackFactor() / 60;
     p.target += amount;
     ANIM_setTimeStep(amount);
@@ -662,5 +717,4 @@ void CUTSCENE_step(int32_t amount)
         if (k + 1 >= p.keyCount)
             CUTSCENE_setState(SCENESTATE_ENDING);
     }
-    cameraStep();
 }

@@ -9,5 +9,8 @@ namespace cam {
 void startDataCamera(CameraState *st, int32_t id);
 void updateDataCamera(CameraState *st, int32_t id);
 void dispatch(CameraState *st);
+// Camera 17, steered by the scene camera block.
+void startSceneCamera(CameraState *st);
+void updateSceneCamera(CameraState *st);
 
 } // namespace cam

@@ -1,11 +1,12 @@
 // The programmed cameras the camera system hands its start and update to:
-// 18 the turntable, 19 the reverse orbit, 20 the shake, 21 the restart side
+// 17 the scene camera (scenecam.cpp), 18 the turntable, 19 the reverse orbit, 20 the shake, 21 the restart side
 // view, 22 a random shot of the data file's lists and 23 the end camera that
 // follows the ball from a fixed heading.
 #include "game/present/camera/camerarec.h"
 
 #include "engine/math/fix.h"
 #include "engine/mem/byteorder.h"
+#include "game/present/camera/cameraint.h"
 #include "game/present/camera/cameramath.h"
 #include "game/sim/rng.h"
 #include "game/match/pitch.h"
@@ -273,6 +274,9 @@ void start(int32_t id)
     if (!st)
         return;
     switch (id) {
+    case 17:
+        cam::startSceneCamera(st);
+        break;
     case 18:
         startTurntable(st);
         break;
@@ -299,6 +303,9 @@ void update(int32_t id)
     if (!st)
         return;
     switch (id) {
+    case 17:
+        cam::updateSceneCamera(st);
+        break;
     case 18:
         updateTurntable(st);
         break;

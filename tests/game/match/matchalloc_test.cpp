@@ -5,6 +5,8 @@
 // from the registry again), so counting starts at its tenth frame.
 #include "game/match/match.h"
 
+#include "game/match/ai.h"
+
 #include "engine/mem/heap.h"
 #include "engine/timer/timer.h"
 #include "game/comm/netgame.h"
@@ -34,13 +36,24 @@ struct Watch {
     uint32_t heapChanges = 0;
     uint64_t allocations = 0;
     uint32_t played = 0;
+    bool over = false;
 };
 Watch g_watch;
 
 void frameStart()
 {
+    // Play is over at the final whistle: what follows is the presentation's
+    // end of the match and the front end's end-of-match menu, which loads
+    // its screen.
+    uint32_t flags = AI_getState()->periodFlags;
+    if ((flags & PERIOD_FINAL) && (flags & PERIOD_OVER)) {
+        g_watch.over = true;
+        g_counting = false;
+    }
     closeKickoffControllers();
     TIMER_simulatetick();
+    if (g_watch.over)
+        return;
     if (++g_watch.frames == kSetUpFrames) {
         g_watch.firstFree = MEM_totalfree();
         g_allocations = 0;

@@ -10,13 +10,17 @@
 #include "game/match/match.h"
 #include "game/match/settings.h"
 #include "game/present/chore.h"
+#include "game/present/cam.h"
 #include "game/present/world.h"
+#include "tests/game/present/camera/camfixture.h"
 #include "tests/game/match/match_fixture.h"
 #include "tests/support/heap_zero.h"
+#include "tests/support/kickoff_controllers.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -205,6 +209,55 @@ TEST_F(Shell, ThePassThroughScreenResumesAsItOpens)
     EXPECT_EQ(MATCH_requestCount(), 1u);
     EXPECT_EQ(MATCH_processRequests(), 1u);
     EXPECT_EQ(MATCH_getShellMode(), (uint32_t)SHELL_LIVE);
+}
+
+} // namespace
+
+namespace {
+
+// The director turns to the turntable at the final whistle, before its
+// statistics and the end-of-match menu: a user's match ends on it only once
+// that menu was shown and answered; the self-running match, which nobody
+// answers, ends on it at once.
+TEST_F(Shell, TheTurntableEndsTheMatchOnlyOnceTheEndOfMatchMenuWasAnswered)
+{
+    const struct Case {
+        const char *what;
+        int32_t gameMode; // 2 a friendly (match type 0), 1 the self-running match (type 2)
+        bool menuShown, answered;
+        uint32_t exitCode;
+    } cases[] = {
+        {"whistle, no menu yet", 2, false, false, 0},
+        {"menu open", 2, true, false, 0},
+        {"menu answered", 2, true, true, MATCHEXIT_OVER},
+        {"self-running", 1, false, false, MATCHEXIT_OVER},
+    };
+    std::vector<uint8_t> cameras = CAMW_bytes(plainSource());
+    for (const Case &c : cases) {
+        MATCH_resetShell();
+        SETTINGS_setGameMode(SETTINGS_get(), c.gameMode);
+        b.periodFlags = PERIOD_OVER | PERIOD_FINAL;
+        ASSERT_EQ(CAM_init(cameras.data(), (uint32_t)cameras.size(), 0), 1u);
+        CAM_select(18, 1);
+        if (c.menuShown) {
+            EVENT_raise(120, nullptr);
+            MATCH_processRequests();
+            PAUSE_update(0x10000);
+            EXPECT_EQ(lastScreen(), "pmpostg") << c.what;
+        }
+        if (c.answered) {
+            closeKickoffControllers(); // its resume button, as the user would
+            MATCH_processRequests();
+            PAUSE_update(0x10000);
+            MATCH_processRequests();
+            EXPECT_EQ(MATCH_getShellMode(), (uint32_t)SHELL_LIVE) << c.what;
+        }
+        MATCH_cameraStep(1 << 16);
+        EXPECT_EQ(MATCH_getExitCode(), c.exitCode) << c.what;
+        CAM_shutdown();
+        PAUSE_openMenu(0, 0);
+    }
+    SETTINGS_setGameMode(SETTINGS_get(), 2);
 }
 
 } // namespace

@@ -83,6 +83,8 @@ bool CAMREPW_scene(const std::string &name, std::vector<uint8_t> *out, std::stri
     stream.op(401);
     for (int16_t v : shot->eye)
         stream.i16(v);
+    stream.op(405); // the field of view, half the view's width in degrees
+    stream.u16(25);
     stream.op(409); // look at the ball
     stream.u8(254);
     stream.u8(0);

@@ -4,6 +4,8 @@
 #include "game/match/scenes/sceneplayer.h"
 
 #include "game/match/event.h"
+#include "game/present/replay.h"
+#include "game/present/scenecam.h"
 #include "tools/zantdata/scene_writer.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +103,7 @@ TEST_F(ScenePlaying, OneStepOverSeveralKeyFramesRunsEachInOrderAndEndsAtTheLast)
     play({{0, {{201, 0}}}, {1, {{205, 7}}}, {3, {{205, 9}}}}, {{0, {{405, 90}}}}, 5);
     CUTSCENE_step(5 << 16); // key frames 0 and 1 (clock 4 and 8 reached by 9)
     EXPECT_EQ(g_events, (std::vector<uint32_t>{117, 47, 125007}));
-    EXPECT_EQ(CUTSCENE_getCamera()->angle, 256);
+    EXPECT_EQ(CUTSCENE_getCamera()->sceneFov, 16384); // 90 degrees
     EXPECT_EQ(CUTSCENE_getTimeLeft(), (5 - 2) * 4 - 8);
     g_events.clear();
     CUTSCENE_step(40 << 16);
@@ -125,7 +127,7 @@ TEST_F(ScenePlaying, StoppingTheScriptOrTheStreamLeavesTheOtherRunning)
         int32_t angle;
         uint8_t mark;
     } cases[] = {
-        {"script stopped", {{1, {{202, -1}}}, {2, {{205, 9}}}}, {{2, {{424, 5}, {405, 180}}}}, {47}, 512, 0x05},
+        {"script stopped", {{1, {{202, -1}}}, {2, {{205, 9}}}}, {{2, {{424, 5}, {405, 180}}}}, {47}, 32768, 0x05},
         {"stream stopped", {{2, {{205, 9}}}}, {{1, {{406, -1}}}, {2, {{424, 5}, {405, 180}}}}, {47, 125009}, 0, 0x01},
     };
     for (const Case &c : cases) {
@@ -134,7 +136,7 @@ TEST_F(ScenePlaying, StoppingTheScriptOrTheStreamLeavesTheOtherRunning)
         play(c.script, c.stream, 8);
         CUTSCENE_step(12 << 16);
         EXPECT_EQ(g_events, c.events) << c.what;
-        EXPECT_EQ(CUTSCENE_getCamera()->angle, c.angle) << c.what;
+        EXPECT_EQ(CUTSCENE_getCamera()->sceneFov, c.angle) << c.what;
         EXPECT_EQ(SCENE_player()->marks[3], c.mark) << c.what;
     }
 }
@@ -182,7 +184,8 @@ TEST_F(ScenePlaying, CommandsForAnEmptyEntryAreSkippedWholeAndAStreamObjectThere
             if (pad)
                 want.insert(want.begin(), 121);
             EXPECT_EQ(g_events, want) << c.op << " pad " << (int)pad;
-            EXPECT_EQ(CUTSCENE_getCamera()->eyeFollow, SCENE_REFEREE_ACTOR) << c.op;
+            EXPECT_EQ(CUTSCENE_getCamera()->follow, REPLAY_targetReferee()) << c.op;
+            EXPECT_EQ(REPLAY_getTargetObject(), SCENE_REFEREE_ACTOR) << c.op;
         }
     }
 }
@@ -194,6 +197,77 @@ TEST_F(ScenePlaying, TimeLeftIsZeroOutsidePlayingAndPreparedAndNeverNegative)
     for (uint16_t state : {1, 2, 4, 16}) {
         CUTSCENE_setState(state);
         EXPECT_EQ(CUTSCENE_getTimeLeft(), 0) << state;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What each camera-stream command leaves in the scene camera block: its
+// fields, the request the camera handles next and the behaviour it runs.
+TEST_F(ScenePlaying, StreamCommandsWriteTheSceneCameraBlock)
+{
+    constexpr int32_t kOne = 0x10000;
+    const struct Case {
+        uint16_t op;
+        std::vector<int16_t> args;
+        uint32_t request, mode;
+    } cases[] = {
+        {400, {15, 10, 20, 30}, SCENECAM_REQ_MOVE, SCENECAM_MOVE | SCENECAM_ANGLESFROMMOVES},
+        {401, {10, 20, 30}, SCENECAM_REQ_PLACE, 0},
+        {402, {15, 10, 20, 30}, SCENECAM_REQ_LOOKMOVE, SCENECAM_LOOKMOVE},
+        {403, {10, 20, 30}, SCENECAM_REQ_LOOKANCHOR, 0},
+        {404, {15, 90}, SCENECAM_REQ_FOVMOVE, SCENECAM_FOVMOVE},
+        {405, {90}, SCENECAM_REQ_FOV, 0},
+        {407, {254}, SCENECAM_REQ_FOLLOW, SCENECAM_FOLLOW | SCENECAM_ANGLESFROMMOVES},
+        {411, {254, 1}, SCENECAM_REQ_FOLLOW,
+         SCENECAM_FOLLOW | SCENECAM_ANGLESFROMMOVES | SCENECAM_FOLLOWX | SCENECAM_FOLLOWZ},
+        {409, {254}, SCENECAM_REQ_LOOKOBJECT, 0},
+        {418, {16384, 1000}, SCENECAM_REQ_PAN, SCENECAM_PAN},
+    };
+    for (const Case &c : cases) {
+        CUTSCENE_init();
+        SceneScript stream(2);
+        stream.key(0);
+        stream.op(c.op);
+        if (c.op == 407 || c.op == 409 || c.op == 411) {
+            stream.u8((uint8_t)c.args[0]); // the ball
+            stream.u8(0);
+            if (c.op == 411)
+                stream.u16((uint16_t)c.args[1]);
+        } else {
+            for (int16_t a : c.args)
+                stream.i16(a);
+        }
+        playBytes({}, stream.bytes(), 2);
+        SCENE_resetCamera();
+        CUTSCENE_step(1 << 16);
+        const SceneCameraBlock &b = *CUTSCENE_getCamera();
+        EXPECT_EQ(b.command & ~SCENECAM_ACTIVE, SCENECAM_REQUEST | c.request) << c.op;
+        EXPECT_EQ(b.mode, c.mode) << c.op;
+        // The point each command places, and the time or angle it takes.
+        const int32_t *point = c.op == 400 ? b.moveTo
+                               : c.op == 401 ? b.point
+                               : c.op == 402 ? b.lookTo
+                               : c.op == 403 ? b.anchor
+                                             : nullptr;
+        for (int k = 0; point && k < 3; k++) {
+            EXPECT_EQ(point[k], (10 + 10 * k) * kOne) << c.op;
+        }
+        const int32_t *word = c.op == 400 ? &b.moveDuration
+                              : c.op == 402 ? &b.lookDuration
+                              : c.op == 404 ? &b.fovTo
+                              : c.op == 405 ? &b.sceneFov
+                                            : nullptr;
+        if (word) {
+            EXPECT_EQ(*word, c.op >= 404 ? 16384 : kOne) << c.op << ": 90 degrees, or 15 is a second";
+        }
+        const int32_t *object = c.op == 407 || c.op == 411 ? b.follow : c.op == 409 ? b.lookObject : &kOne;
+        EXPECT_NE(object, nullptr) << c.op;
+        if (c.op == 418) {
+            EXPECT_EQ(b.panTargetHeading, 16384);
+        }
     }
 }
 
