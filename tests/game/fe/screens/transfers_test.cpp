@@ -248,6 +248,27 @@ TEST_F(Transfers, UndoAllRestoresTheImageSquads)
     EXPECT_FALSE(enabled(screen, "SAVE"));
 }
 
+TEST_F(Transfers, LeavingCommitsOnlyAfterAnOfferedMove)
+{
+    struct Case {
+        bool move;
+        uint32_t committed;
+        const char *what;
+    } cases[] = {{false, 0, "nothing moved"}, {true, 1, "one move confirmed"}};
+    for (const Case &c : cases) {
+        KVDB_clearTable(KVDB_table(KVDB_TRANSFERS));
+        Screen *screen = open(SIXTEEN, SEVENTEEN);
+        if (c.move) {
+            TRANSFER_tryTransfer(screen, 0);
+            SCREEN_send(screen, SMSG_ANSWER, 7, MSGBOX_YES);
+        }
+        TRANSFER_leave(screen);
+        EXPECT_EQ(KVDB_table(KVDB_COMMITTEDTRANSFERS)->count, c.committed) << c.what;
+        EXPECT_EQ(KVDB_table(KVDB_TRANSFERS)->count, c.committed) << c.what;
+        FE_shutdown();
+    }
+}
+
 TEST_F(Transfers, TheRemovalListHoldsEachPlayerOnce)
 {
     Screen *screen = open(SIXTEEN, SEVENTEEN);
