@@ -5,6 +5,7 @@
 #include "game/fe/screens/controller.h"
 #include "game/fe/screens/cup.h"
 #include "game/fe/screens/debugger.h"
+#include "game/fe/screens/edit.h"
 #include "game/fe/screens/fevideo.h"
 #include "game/fe/screens/multi.h"
 #include "game/fe/screens/options.h"
@@ -54,5 +55,6 @@ void FE_registerScreens()
     COMP_registerCupCreate();
     COMP_registerLeagueCreate();
     COMP_registerCupTeam();
+    TRANSFER_register();
     MSGBOX_register();
 }

@@ -113,6 +113,13 @@ int32_t custmain(Screen *screen, int32_t message, intptr_t object, intptr_t valu
 
 } // namespace
 
+void MENU_customiseChoice(int32_t *league, int32_t *team)
+{
+    // Until the menu is left once it shows the home side's pair.
+    *league = g_custom.league ? g_custom.league : MSETUP_getLeague(0);
+    *team = g_custom.league ? g_custom.team : MSETUP_getTeam(0);
+}
+
 void MENU_registerCustmain()
 {
     SCREEN_register("custmain", custmain, GROUP_CUSTOMISE);

@@ -15,6 +15,8 @@ void MENU_registerInside();
 void matchsel();
 void MENU_registerMstourn();
 void MENU_registerCustmain();
+// The league and team last chosen on the customise menu.
+void MENU_customiseChoice(int32_t *league, int32_t *team);
 void CREDITS_register();
 // The eight loading screens.
 void LOADSCR_register();

@@ -26,6 +26,26 @@ inline void put16(std::vector<uint8_t> &b, size_t at, int32_t v)
     b[at + 1] = (uint8_t)(v >> 8);
 }
 
+// An object of the trace kind: it records the messages it is sent.
+inline lbi::Object trace(const char *id)
+{
+    lbi::Object o;
+    o.id = lbi::id(id);
+    return o;
+}
+
+// A static text of the given width.
+inline lbi::Object label(const char *id, float width = 60)
+{
+    lbi::Object o;
+    o.kind = 1;
+    o.id = lbi::id(id);
+    o.w = width;
+    o.h = 20;
+    o.kindBytes.assign(196 - 184, 0);
+    return o;
+}
+
 // A list box of n rows of one item, each row w pixels wide.
 inline lbi::Object listBox(const char *id, int32_t rows, int32_t width, const char *format = nullptr)
 {

@@ -23,7 +23,9 @@
 
 namespace {
 
+using pickertest::label;
 using pickertest::listBox;
+using pickertest::trace;
 
 constexpr uint16_t CLUB = 1, SEVENS = 4;
 
@@ -39,24 +41,6 @@ KvdbwWorld world()
     w.teams.push_back(kvdbTeam(SEVENS, u"Sevens", seven));
     w.leagues[1].ids.push_back(SEVENS);
     return w;
-}
-
-lbi::Object trace(const char *id)
-{
-    lbi::Object o;
-    o.id = lbi::id(id);
-    return o;
-}
-
-lbi::Object label(const char *id)
-{
-    lbi::Object o;
-    o.kind = 1;
-    o.id = lbi::id(id);
-    o.w = 60;
-    o.h = 20;
-    o.kindBytes.assign(196 - 184, 0);
-    return o;
 }
 
 lbi::Object slider(const char *id)

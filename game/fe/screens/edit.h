@@ -1,0 +1,42 @@
+// The editors of the customise menu: the transfers screen that moves club
+// players between teams within the squad and money rules.
+#pragma once
+
+#include <cstdint>
+
+struct Screen;
+struct KvdbTeamRecord;
+struct TeamRosterList;
+struct PlayerRowEntry;
+
+constexpr int32_t TRANSFER_UNDOLIST = 200; // the ids the transfers' undo copy can hold
+
+struct TransferState {
+    TeamRosterList *upper;
+    TeamRosterList *lower;
+    uint32_t pendingPlayer, pendingFrom, pendingTo;
+    uint32_t busy;
+    int32_t chosenRow;
+    int32_t entryCount;
+    uint32_t done;
+    uint32_t changes;
+    uint32_t *removals; // "TRANFUNDO"
+    int32_t removalCount;
+    int32_t removalCapacity;
+};
+
+void TRANSFER_register();
+int32_t transfrs(Screen *screen, int32_t message, intptr_t object, intptr_t value);
+TransferState *TRANSFER_state();
+
+void TRANSFER_showBudget(Screen *screen, const KvdbTeamRecord *team);
+int32_t TRANSFER_playerRowText(TeamRosterList *list, int32_t shown, PlayerRowEntry *entry, char16_t *text,
+                               int32_t size);
+void TRANSFER_tryTransfer(Screen *screen, int32_t row);
+void TRANSFER_leave(Screen *screen);
+void TRANSFER_showPlayer(Screen *screen);
+void TRANSFER_onSaved(int32_t result);
+// The first league of the club leagues whose team list holds the team, 0 for none.
+int32_t TRANSFER_findLeague(int32_t team);
+// Adds the id unless it is listed already or the list is full.
+void TRANSFER_addRemoval(uint32_t playerId);
