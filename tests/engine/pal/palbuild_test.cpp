@@ -144,6 +144,23 @@ TEST_F(PalTest, QuantizerRefusesNoBoxesAndAnEmptyRecord)
     EXPECT_EQ(PAL_quantize(4, &out), 0);
 }
 
+TEST_F(PalTest, QuantizerMemoryIsHeldUntilTheBuild)
+{
+    // Reset in SetUp took the moment arrays; a second reset does not take
+    // them twice, and the build gives every byte back.
+    int32_t held = MEM_totalfree();
+    ASSERT_EQ(PAL_reset(), 1);
+    EXPECT_EQ(MEM_totalfree(), held);
+    PAL_freequantizer();
+    int32_t none = MEM_totalfree();
+    EXPECT_GE(none - held, 5 * PAL_GRIDSIZE * 4);
+    ASSERT_EQ(PAL_reset(), 1);
+    PAL_addhistogram(1, 2, 3, 1);
+    PAL_build();
+    PAL_freeinverse();
+    EXPECT_EQ(MEM_totalfree(), none);
+}
+
 TEST_F(PalTest, AddColoursKeepsAtMost256)
 {
     std::vector<uint32_t> many(300, rgb(1, 2, 3));
