@@ -152,6 +152,8 @@ enum : int32_t {
     BLINTH_STATE_DEPTHWRITE = 40, // 3 writes depth, 7 does not
     BLINTH_STATE_PALETTE = 44,    // 256 ARGB entries of an 8-bit mode
     BLINTH_STATE_MODE = 58,       // read: the current video-mode index
+    BLINTH_STATE_REMAPTABLE = 302, // const uint8_t[256]: the palette remap of remap mode 2
+    BLINTH_STATE_REMAPMODE = 306,  // 0 off, 1 per-texture table, 2 state 302's table, 4 fonts
     BLINTH_STATE_INDEXWIDTH = 70, // 2 or 4 bytes per index of the mesh entries
     BLINTH_STATE_INACTIVE = 108,  // 1 while the game window is suspended
     BLINTH_STATE_SUSPEND = 112,

@@ -195,7 +195,7 @@ void WORLD_load()
 
 void WORLD_create()
 {
-    PAL_build();
+    PAL_build(WORLD_getTextureTint() ? WORLD_tintColour : nullptr);
     TPAGE_createPages();
     TPAGE_upload();
     WORLD_colourBoards();
