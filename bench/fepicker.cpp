@@ -3,8 +3,7 @@
 // name and position (goal: under 1 ms), and entering the friendly's
 // team select, whose four pickers fill and select (reported).
 #include "bench/benchheap.h"
-#include "game/data/db/kvdb_image.h"
-#include "game/data/db/kvdb_table.h"
+#include "bench/benchdb.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/screen.h"
@@ -115,23 +114,10 @@ KvdbwWorld world()
     return w;
 }
 
-struct PickerBench {
-    std::vector<uint8_t> images[3];
-    KvdbImage attached[3] = {};
+struct PickerBench : BenchHeapFirst, BenchDatabase {
 
-    PickerBench()
+    PickerBench() : BenchDatabase(world(), "fepicker")
     {
-        BENCH_heap();
-        std::string error;
-        KvdbwWorld w = world();
-        if (!KVDBW_mainImage(w, &images[0], &error) || !KVDBW_languageImage(w, "eng", &images[1], &error) ||
-            !KVDBW_nameImage(w, &images[2], &error))
-            std::fprintf(stderr, "fepicker: %s\n", error.c_str());
-        KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
-        KVDB_initStats(0, 0);
-        for (int i = 0; i < 3; i++)
-            attached[i] = {images[i].data(), (int32_t)images[i].size(), 0};
-        KVDB_attach(&attached[0], &attached[1], &attached[2]);
         FERES_init(0, "", "", "");
         for (int slot : {0, 1})
             FERES_setLoadHook(slot, load);

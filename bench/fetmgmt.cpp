@@ -3,8 +3,7 @@
 // diagram (goal: under 3 ms). Each press stores the sheet into the
 // tactics table and reads it back for the diagram and the three labels.
 #include "bench/benchheap.h"
-#include "game/data/db/kvdb_image.h"
-#include "game/data/db/kvdb_table.h"
+#include "bench/benchdb.h"
 #include "game/data/db/msetup.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/feobj.h"
@@ -81,24 +80,11 @@ lbi::Object plain(const char *id, uint8_t kind, size_t record)
     return o;
 }
 
-struct FormationBench {
-    std::vector<uint8_t> images[3];
-    KvdbImage attached[3] = {};
+struct FormationBench : BenchHeapFirst, BenchDatabase {
     Screen *screen = nullptr;
 
-    FormationBench()
+    FormationBench() : BenchDatabase(kvdbSmallWorld(), "fetmgmt")
     {
-        BENCH_heap();
-        std::string error;
-        KvdbwWorld w = kvdbSmallWorld();
-        if (!KVDBW_mainImage(w, &images[0], &error) || !KVDBW_languageImage(w, "eng", &images[1], &error) ||
-            !KVDBW_nameImage(w, &images[2], &error))
-            std::fprintf(stderr, "fetmgmt: %s\n", error.c_str());
-        KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000);
-        KVDB_initStats(0, 0);
-        for (int i = 0; i < 3; i++)
-            attached[i] = {images[i].data(), (int32_t)images[i].size(), 0};
-        KVDB_attach(&attached[0], &attached[1], &attached[2]);
         FERES_init(0, "", "", "");
         for (int slot : {0, 1})
             FERES_setLoadHook(slot, load);
