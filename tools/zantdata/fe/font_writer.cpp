@@ -2,6 +2,7 @@
 // Hinting and render mode are fixed, so one FreeType version writes one set
 // of bytes.
 #include "tools/zantdata/fe/font_writer.h"
+#include "tools/zantdata/ftface.h"
 
 #include "engine/mem/byteorder.h"
 #include "engine/shape/shapeheader.h"
@@ -36,18 +37,6 @@ bool fits(int32_t value, int32_t low, int32_t high)
 {
     return value >= low && value <= high;
 }
-
-struct Library {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    ~Library()
-    {
-        if (face)
-            FT_Done_Face(face);
-        if (library)
-            FT_Done_FreeType(library);
-    }
-};
 
 bool render(FT_Face face, uint32_t code, int32_t ascent, Glyph *glyph, std::string *error)
 {
@@ -102,7 +91,7 @@ int32_t place(std::vector<Glyph> *glyphs, int32_t lineheight)
 
 bool FONTW_build(const FontRecipe &recipe, std::vector<uint8_t> *out, std::string *error)
 {
-    Library ft;
+    FtFace ft;
     if (FT_Init_FreeType(&ft.library)) {
         *error = "FreeType cannot start";
         return false;

@@ -1,6 +1,7 @@
 // Every scene is a function of its own time (0..1 over the scene), so a
 // frame depends on nothing but its number and the script.
 #include "tools/zantdata/movie/movie_draw.h"
+#include "tools/zantdata/ftface.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -8,17 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-struct MovieArtistFont {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    ~MovieArtistFont()
-    {
-        if (face)
-            FT_Done_Face(face);
-        if (library)
-            FT_Done_FreeType(library);
-    }
-};
+struct MovieArtistFont : FtFace {};
 
 namespace {
 
@@ -92,20 +83,11 @@ struct Canvas {
     }
 };
 
-int32_t textWidth(FT_Face face, const std::string &text)
-{
-    int32_t w = 0;
-    for (unsigned char c : text)
-        if (!FT_Load_Char(face, c, FT_LOAD_DEFAULT))
-            w += (int32_t)(face->glyph->advance.x >> 6);
-    return w;
-}
-
 // Text centred on cx with its baseline at y.
 void text(Canvas &c, FT_Face face, const std::string &s, int32_t size, double cx, int32_t y, uint32_t rgb, double a)
 {
     FT_Set_Pixel_Sizes(face, 0, (FT_UInt)size);
-    int32_t pen = (int32_t)std::lround(cx - textWidth(face, s) / 2.0);
+    int32_t pen = (int32_t)std::lround(cx - FTFACE_textWidth(face, s) / 2.0);
     for (unsigned char ch : s) {
         if (FT_Load_Char(face, ch, FT_LOAD_RENDER))
             continue;
@@ -123,7 +105,7 @@ int32_t fitting(FT_Face face, const std::string &s, int32_t size, double width)
 {
     for (; size > 8; size--) {
         FT_Set_Pixel_Sizes(face, 0, (FT_UInt)size);
-        if (textWidth(face, s) <= width)
+        if (FTFACE_textWidth(face, s) <= width)
             break;
     }
     return size;

@@ -2,6 +2,7 @@
 // mark leaves; FreeType's coverage is the text colour's weight over the
 // background.
 #include "tools/zantdata/scenery/sponsors.h"
+#include "tools/zantdata/ftface.h"
 
 #include "tools/zantdata/scenefiles.h"
 #include "tools/zantdata/source_reader.h"
@@ -40,27 +41,6 @@ void drawMark(std::vector<uint32_t> &px, const SponsorSource &s, int32_t *left)
                 px[(size_t)y * kWidth + x] = 0xFF000000u | s.text;
         }
     *left = 30;
-}
-
-struct Face {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    ~Face()
-    {
-        if (face)
-            FT_Done_Face(face);
-        if (library)
-            FT_Done_FreeType(library);
-    }
-};
-
-int32_t textWidth(FT_Face face, const std::string &text)
-{
-    int32_t w = 0;
-    for (unsigned char c : text)
-        if (!FT_Load_Char(face, c, FT_LOAD_DEFAULT))
-            w += (int32_t)(face->glyph->advance.x >> 6);
-    return w;
 }
 
 } // namespace
@@ -111,7 +91,7 @@ std::string SPONSORS_font()
 bool SPONSORS_pictures(const std::vector<SponsorSource> &sponsors, const std::string &font,
                        std::vector<FshShape> *out, std::string *error)
 {
-    Face f;
+    FtFace f;
     if (FT_Init_FreeType(&f.library) || FT_New_Face(f.library, font.c_str(), 0, &f.face)) {
         *error = "cannot open the font " + font + " (fonts-dejavu-core)";
         return false;
@@ -124,9 +104,9 @@ bool SPONSORS_pictures(const std::vector<SponsorSource> &sponsors, const std::st
         drawMark(px, s, &left);
         int32_t room = kWidth - left - 4, size = 22;
         FT_Set_Pixel_Sizes(f.face, 0, (FT_UInt)size);
-        while (size > 8 && textWidth(f.face, s.name) > room)
+        while (size > 8 && FTFACE_textWidth(f.face, s.name) > room)
             FT_Set_Pixel_Sizes(f.face, 0, (FT_UInt)--size);
-        int32_t pen = left + (room - textWidth(f.face, s.name)) / 2;
+        int32_t pen = left + (room - FTFACE_textWidth(f.face, s.name)) / 2;
         int32_t baseline = kHeight / 2 + size * 7 / 20;
         for (unsigned char c : s.name) {
             if (FT_Load_Char(f.face, c, FT_LOAD_RENDER))
