@@ -1,5 +1,6 @@
 // Reading the front end's text sources and writing them as ".loc" files.
 #include "tools/zantdata/fe/fe_texts.h"
+#include "tools/zantdata/fe/fe_visual.h"
 
 #include "game/app/languages.h"
 #include "tools/zantdata/cli.h"
@@ -174,8 +175,12 @@ bool FETEXT_writeinstall(const std::string &root, const std::string &folder, std
         return false;
     }
     for (const InstallLanguage *language : languages()) {
+        std::vector<LocText> texts = find(all, language->name)->texts;
+        if (std::string(language->name) == "hebrew")
+            for (LocText &text : texts)
+                text.text = FEVIS_displayOrder(text.text);
         std::vector<uint8_t> image;
-        if (!LOCW_build(find(all, language->name)->texts, &image, error))
+        if (!LOCW_build(texts, &image, error))
             return false;
         if (!ZDCLI_writefile(target + "/" + language->file, image)) {
             *error = "cannot write " + target + "/" + language->file;
