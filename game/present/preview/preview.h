@@ -37,6 +37,19 @@ constexpr int32_t MODEL_MOTIONS = 8;
 // a reaction hands back to the idle loop.
 constexpr int32_t MODEL_FADE = 0x3C00;
 
+// The preview's life, driven by the front end's "PLY1" colour box: the
+// editors install these as the box's hooks (create 0, destroy 1, update 2,
+// changed description 5, head query 6) and the front-end drawing calls
+// MODEL_draw while the preview is attached. View mode 0 turns the whole
+// player in the team editor, 1 shows him closer and still in the player
+// editor.
+int32_t MODEL_create(const PreviewPlayer *player, int32_t viewMode);
+void MODEL_destroy();
+void MODEL_update();
+void MODEL_draw();
+void MODEL_setPlayer(const PreviewPlayer *player);
+bool MODEL_headExists(int32_t head);
+
 // Names the kit list's files for the player (a pattern kit: his own kit,
 // shorts and socks files; otherwise the goalkeeper's or the team's strip).
 void MODEL_setKitNames(const PreviewPlayer *player, int32_t patternKit);
