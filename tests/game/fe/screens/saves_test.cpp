@@ -12,7 +12,13 @@
 #include "game/data/tourn/tourn_rounds.h"
 #include "engine/util/crc.h"
 #include "game/data/db/msetup.h"
+#include "game/data/save/savelayout.h"
 #include "game/present/hilite.h"
+#include "game/app/install.h"
+#include "game/match/replay.h"
+#include "platform/registry/registry.h"
+#include "game/present/replay.h"
+#include "game/present/replay/replayint.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/core/screen.h"
@@ -240,6 +246,29 @@ TEST_F(SaveScreens, TheLoadListRefusesEmptySlotsWithSoundSix)
     }
 }
 
+TEST_F(SaveScreens, ADamagedSlotIsShownAsDamagedAndRefusedOnLoad)
+{
+    open("save");
+    choose(5);
+    untilBox();
+    answer(1);
+    rest();
+    // The slot's directory entry no longer matches its checksum.
+    Bytes user = folder.read("home/ZANT01");
+    ASSERT_GT(user.size(), (size_t)SAVE_DIRECTORY_SIZE);
+    user[5 * SAVE_ENTRY_SIZE + SAVE_ENTRY_HOME] ^= 0x5A;
+    folder.write("home/ZANT01", user);
+    open("load");
+    EXPECT_NE(itemState(5) & SAVEBR_REFUSED, 0);
+    uint8_t texts[SAVE_HEADER_SIZE];
+    EXPECT_EQ(SAVE_getSlotHeader(5, texts), SAVE_BADCRC) << "the list read the damaged entry";
+    WIDGET_clearRequests();
+    choose(5);
+    EXPECT_EQ(sounds(), std::vector<int32_t>{6});
+    EXPECT_EQ(SAVEBR_state()->step, 18u) << "nothing is loaded";
+    EXPECT_EQ(folder.read("home/ZANT01"), user) << "the damaged entry is left as it was";
+}
+
 TEST_F(SaveScreens, InputWhileBusyIsSwallowedWithItsSound)
 {
     open("save");
@@ -330,6 +359,77 @@ TEST_F(Highlights, TheListShowsEachTitleCutAndAnUnplayableHighlightIsReported)
     EXPECT_STREQ(FE_currentScreenName(), "highlite");
     EXPECT_EQ(SAVESCR_isHighlightPlayback(), 0);
     EXPECT_EQ(MSETUP_getAltTeam(0), 1) << "nothing set up";
+}
+
+} // namespace
+
+namespace {
+
+int32_t g_frame;
+
+void movingFrames(uint8_t *s)
+{
+    g_frame++;
+    for (int32_t a = 0; a < REPLAY_ACTORS; a++)
+        REPLAY_wr32(s + REPLAY_PLACES + 16 * a, (a * 100 + g_frame * 3) << 16);
+    REPLAY_wr32(s + REPLAY_BALL, g_frame << 12);
+    REPLAY_wr32(s + REPLAY_TICK, g_frame);
+}
+
+class RecordedHighlight : public Highlights {
+protected:
+    void SetUp() override
+    {
+        Highlights::SetUp();
+        // The playback reads the file through the install layer's user folder.
+        std::filesystem::create_directories(folder.file("install/data/cmn/fe"));
+        ASSERT_TRUE(REGFILE_set("Language", "english"));
+        ASSERT_TRUE(REGFILE_set("Install Dir", folder.file("install").c_str()));
+        INSTALL_locate();
+        g_frame = 0;
+        REPLAY_setCaptureSource(movingFrames);
+        REPLAY_create(REPLAY_MATCHBYTES);
+    }
+    void TearDown() override
+    {
+        REPLAY_destroy();
+        REPLAY_setCaptureSource(nullptr);
+        MATCH_setHighlightBuffer(nullptr);
+        INSTALL_shutdown();
+        Highlights::TearDown();
+    }
+};
+
+TEST_F(RecordedHighlight, AChosenHighlightSetsUpItsTeamsAndLoadsItsPlayback)
+{
+    FERES_setPath(2, "user\\");
+    std::filesystem::create_directories(folder.file("home"));
+    for (int i = 0; i < 40; i++)
+        REPLAY_record();
+    uint8_t header[48] = {};
+    const char16_t title[] = u"Late winner";
+    for (int i = 0; title[i]; i++)
+        header[2 * i] = (uint8_t)title[i];
+    const uint16_t ids[4] = {13, 14, 3, 7};
+    for (int i = 0; i < 4; i++)
+        header[36 + 2 * i] = (uint8_t)ids[i];
+    REPLAY_wr32(header + HILITE_TAG, (int32_t)HILITE_TITLETAG);
+    char name[512];
+    HILITE_makeFileName(name, 6);
+    ASSERT_EQ(HILITE_save(header, name), 1);
+    SAVESCR_setHighlightPlayback(0);
+    SETTINGS_setGameMode(SETTINGS_get(), 0);
+    openHighlights();
+    ASSERT_EQ(itemState(6) & SAVEBR_REFUSED, 0);
+    choose(6);
+    FE_update();
+    EXPECT_STREQ(FE_currentScreenName(), "fload");
+    EXPECT_EQ(SAVESCR_isHighlightPlayback(), 1);
+    EXPECT_EQ(MSETUP_getAltLeague(0), 13);
+    EXPECT_EQ(MSETUP_getAltLeague(1), 14);
+    EXPECT_EQ(MSETUP_getAltTeam(0), 3);
+    EXPECT_EQ(MSETUP_getAltTeam(1), 7);
+    EXPECT_NE(MATCH_getHighlightBuffer(), nullptr) << "the recording is loaded for the playback";
 }
 
 } // namespace
