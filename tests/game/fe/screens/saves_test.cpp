@@ -246,7 +246,7 @@ TEST_F(SaveScreens, TheLoadListRefusesEmptySlotsWithSoundSix)
     }
 }
 
-TEST_F(SaveScreens, ADamagedSlotIsShownAsDamagedAndRefusedOnLoad)
+TEST_F(SaveScreens, ADamagedSlotIsRefusedOnLoadAndLeftAsItWas)
 {
     open("save");
     choose(5);
