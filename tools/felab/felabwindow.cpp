@@ -1,8 +1,8 @@
 // The window run goes through the shell's own start-up and front-end loop,
 // so the screen is drawn by the driver into the game window and read by the
 // program's own input devices. The user's registry file is not touched: a
-// per-user folder of felab's own points at the install tree in the language
-// asked for, and goes at exit.
+// per-user folder of felab's own (or the one --home names) points at the
+// install tree in the language asked for; felab's own goes at exit.
 #include "tools/felab/felabwindow.h"
 
 #include "engine/gfx/window.h"
@@ -12,6 +12,7 @@
 #include "game/app/apptrace.h"
 #include "game/app/languages.h"
 #include "game/fe/core/fe.h"
+#include "game/fe/screens/teamsel.h"
 #include "platform/registry/registry.h"
 #include "tools/imageio/imageio.h"
 
@@ -99,13 +100,23 @@ void onStep(const char *step)
 
 bool makeHome(const FelabWindowRun &run, std::string *error)
 {
-    char pattern[] = "/tmp/felab-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        *error = "cannot make a per-user folder under /tmp";
-        return false;
+    std::string folder = run.home;
+    if (folder.empty()) {
+        char pattern[] = "/tmp/felab-XXXXXX";
+        if (!mkdtemp(pattern)) {
+            *error = "cannot make a per-user folder under /tmp";
+            return false;
+        }
+        folder = g_win.home = pattern;
+    } else {
+        std::error_code bad;
+        std::filesystem::create_directories(folder, bad);
+        if (bad || !std::filesystem::is_directory(folder)) {
+            *error = "cannot make the per-user folder " + folder;
+            return false;
+        }
     }
-    g_win.home = pattern;
-    setenv("ZANT_USER_DIR", pattern, 1);
+    setenv("ZANT_USER_DIR", folder.c_str(), 1);
     std::error_code bad;
     std::string install = std::filesystem::absolute(run.data, bad).string();
     if (bad || !std::filesystem::is_directory(install + "/data")) {
@@ -118,7 +129,7 @@ bool makeHome(const FelabWindowRun &run, std::string *error)
         {"Blinth Driver", "ref", false},
     };
     if (!REGFILE_setvalues(values, 3)) {
-        *error = "cannot write the registry file in " + g_win.home;
+        *error = "cannot write the registry file in " + folder;
         return false;
     }
     return true;
@@ -169,8 +180,13 @@ void FELABWIN_run(const FelabWindowRun &run)
     APP_settracehook(onStep);
     APP_feenter();
     // Queued behind the intro's request, so the intro leaves before it plays.
-    if (!run.screen.empty())
+    // A screen opened directly finds the language's default teams on both
+    // sides, as the headless run gives them (no team select came before).
+    if (!run.screen.empty()) {
+        TEAMSEL_defaultTeams();
+        TEAMSEL_buildMatchSides();
         FE_gotoScreen(run.screen.c_str(), 0);
+    }
     if (run.mode >= 0)
         FE_setGameMode(run.mode);
     APP_feloop();

@@ -22,6 +22,10 @@ struct FelabWindowRun {
     // real ones); they read the frame from FELABWIN_frame.
     CtrlReader keyboard = nullptr;
     CtrlReader mouse = nullptr;
+    // A per-user folder kept after the run, so what the screens saved (the
+    // settings, the saved games) is there for the next run of the program;
+    // empty: a private folder that goes at exit.
+    std::string home;
 };
 
 // Runs the front end in the game window; the process ends inside with 0,

@@ -18,7 +18,8 @@
 // the front end's game mode before the first screen. --window runs the
 // program's own start-up and front-end loop in the game window instead
 // (felabwindow.h): the script's frames are then two real timer ticks each,
-// and --frames, when given, ends the run at that frame.
+// and --frames, when given, ends the run at that frame; --home DIR keeps
+// what the screens saved in DIR, the per-user folder of a later run.
 #include "engine/mem/heap.h"
 #include "engine/file/pack.h"
 #include "engine/file/filesys.h"
@@ -103,6 +104,7 @@ struct Options {
     int frames = 100;
     bool framesGiven = false;
     bool window = false;
+    std::string home; // the window run's per-user folder, kept; empty: a private one
     bool trace = false;
     std::string png;
     // With a language the database and its texts are loaded as the game
@@ -150,7 +152,7 @@ int usage()
     std::fputs("usage: felab run [--data DIR] [--screen NAME] [--inmatch] [--script FILE] [--frames N] [--trace] [--png OUT]\n"
                "                 [--shot N:OUT.png] [--language N] [--mode N]\n"
                "       felab run --window [--data DIR] [--screen NAME] [--script FILE] [--frames N] [--shot N:OUT.png]\n"
-               "                 [--language N] [--mode N]\n"
+               "                 [--language N] [--mode N] [--home DIR]\n"
                "       felab draw SCRIPT OUT.png [--data DIR] [--bits 16|32] [--size WxH] [--language N] [--zones] [--3d]\n",
                stderr);
     return 2;
@@ -196,6 +198,8 @@ bool parse(int argc, char **argv, Options *o)
             o->framesGiven = true;
         else if (a == "--window")
             o->window = true;
+        else if (a == "--home" && more)
+            o->home = argv[++i];
         else if (a == "--trace")
             o->trace = true;
         else if (a == "--png" && more)
@@ -211,7 +215,9 @@ bool parse(int argc, char **argv, Options *o)
     }
     // The window draws through the program's own driver: the off-screen
     // picture, the trace and the pause menus alone are the headless run's.
-    return !o->window || (o->png.empty() && !o->trace && !o->inmatch);
+    if (!o->window)
+        return o->home.empty();
+    return o->png.empty() && !o->trace && !o->inmatch;
 }
 
 std::string hostPath(const char *name);
@@ -552,7 +558,7 @@ int main(int argc, char **argv)
             return 2;
         }
         FELABWIN_run({o.data, o.screen, o.language, o.mode, o.framesGiven ? o.frames : -1, o.shots,
-                      scripted ? readKeyboard : nullptr, scripted && pointer ? readMouse : nullptr});
+                      scripted ? readKeyboard : nullptr, scripted && pointer ? readMouse : nullptr, o.home});
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     MEM_defaultflags = 0;

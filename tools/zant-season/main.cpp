@@ -16,7 +16,7 @@
 // and honours. --fetm plays the pre-made season of --league ID (game mode
 // --mode N, 11 unless said) through the tournament front end, printing each
 // screen request; --slot N also saves it into that slot after every round
-// and loads it back.
+// and loads it back (kept in $ZANT_USER_DIR when that names a folder).
 #include "tools/zant-season/seasonrun.h"
 #include "tools/zant-match/runner.h"
 
@@ -66,13 +66,19 @@ int fail(const std::string &why)
     return 1;
 }
 
+// A per-user folder of the run's own, which goes at the end; one named by
+// $ZANT_USER_DIR is used and kept, so the slots --slot saves are there for
+// the program's own load screen.
 bool startFiles(const std::string &folder, std::string *home)
 {
-    char pattern[] = "/tmp/zant-season-XXXXXX";
-    if (!mkdtemp(pattern))
-        return false;
-    *home = pattern;
-    setenv("ZANT_USER_DIR", pattern, 1);
+    const char *given = std::getenv("ZANT_USER_DIR");
+    if (!given || !*given || !std::filesystem::is_directory(given)) {
+        char pattern[] = "/tmp/zant-season-XXXXXX";
+        if (!mkdtemp(pattern))
+            return false;
+        *home = pattern;
+        setenv("ZANT_USER_DIR", pattern, 1);
+    }
     std::string absolute = std::filesystem::absolute(folder).string();
     if (MEM_init(64 << 20) <= 0 || FILESYS_init(0, 0, 0) != 1 || !REGFILE_set("Language", "english") ||
         !REGFILE_set("Install Dir", absolute.c_str()))
@@ -354,7 +360,7 @@ int main(int argc, char **argv)
     }
     if (matches)
         RUN_finish();
-    else
+    else if (!home.empty())
         std::filesystem::remove_all(home);
     return result;
 }

@@ -44,6 +44,9 @@ bool userFixtureDue(TournamentRecord *cup)
 SeasonResult SEASON_playFetm(const FetmRunOptions &o, std::string *error)
 {
     SeasonResult result;
+    // The program starts from the default settings, and a saved game carries
+    // them (with its game mode) only when they are tagged as such.
+    SETTINGS_setDefaults(SETTINGS_get(), 0);
     SETTINGS_setGameMode(SETTINGS_get(), o.mode);
     FETM_setGotoHook(printRequest);
     FETM_initCup(0, 0);

@@ -135,7 +135,6 @@ int32_t SAVE_loadSettings()
         }
     }
     s.result = result;
-    std::printf("RETURN=%d\n", (int)result);
     return result;
 }
 
