@@ -68,9 +68,13 @@ void release(Screen *screen, uint32_t value)
             counts = inside && focused == g_screens.pressed && !(focused->flags & FEOBJ_INPUTBLOCKED);
         }
         if (counts) {
+            // The release is the released object's, even when the
+            // navigation has just moved the focus on: the object the focus
+            // lands on never saw the press, and a direction it answers
+            // itself would move the focus a second step.
             NAV_move(screen, value);
             uint32_t word = value;
-            FEOBJ_send(g_screens.focused, OMSG_RELEASE, (intptr_t)&word, value);
+            FEOBJ_send(focused, OMSG_RELEASE, (intptr_t)&word, value);
         } else {
             FEOBJ_send(focused, OMSG_UNFOCUS, 0, 0);
             SCREEN_pointerHover(screen);

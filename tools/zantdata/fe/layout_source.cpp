@@ -411,6 +411,58 @@ bool LAYOUTS_id(const std::string &text, uint32_t *id)
     return true;
 }
 
+namespace {
+
+// The keyboard's key words for the arrow keys and Return (a key's scan code
+// times 256, or the typed character).
+constexpr uint32_t KEY_UP = 0x4800, KEY_DOWN = 0x5000, KEY_LEFT = 0x4B00, KEY_RIGHT = 0x4D00, KEY_RETURN = 13;
+constexpr uint16_t SMSG_RELEASE = 14;
+constexpr uint8_t KIND_EDITBOX = 14, KIND_CHATBOX = 21;
+
+bool hasRow(const LayoutObjectSource &o, uint32_t when)
+{
+    for (const LayoutActionSource &a : o.actions) {
+        if (a.trigger == MSG_RELEASE && a.triggerValue == when)
+            return true;
+    }
+    return false;
+}
+
+// A key event carries only its key word: an object the user works answers
+// the arrow keys as the pad's directions and Return as the activate code.
+// A direction the object has rows for (its "focus" lines) comes back to the
+// object itself as a release with that direction, so the layout's own step
+// is the one taken; any other direction and Return go to the screen as a
+// release with the direction or the activate code, which moves the focus by
+// the navigation table or lets the object act. A key the layout gives a row of its own is
+// left to it, and typing objects keep their keys.
+void addKeyRows(LayoutObjectSource *o)
+{
+    if (o->kind->kind == KIND_EDITBOX || o->kind->kind == KIND_CHATBOX)
+        return;
+    const uint32_t DIRECTIONS = DIR_UP | DIR_DOWN | DIR_RIGHT | DIR_LEFT;
+    bool works = (o->navWord & DIRECTIONS) != 0;
+    for (const LayoutActionSource &a : o->actions)
+        works |= a.trigger == MSG_RELEASE && (a.triggerValue == CODE_ACTIVATE || a.triggerValue == POINTER_LEFT ||
+                                              (a.triggerValue & DIRECTIONS) == a.triggerValue);
+    if (!works)
+        return;
+    const std::pair<uint32_t, uint32_t> keys[] = {
+        {KEY_UP, DIR_UP}, {KEY_DOWN, DIR_DOWN}, {KEY_LEFT, DIR_LEFT}, {KEY_RIGHT, DIR_RIGHT}, {KEY_RETURN, CODE_ACTIVATE}};
+    std::vector<LayoutActionSource> added;
+    for (auto [key, meaning] : keys) {
+        if (hasRow(*o, key))
+            continue;
+        if (meaning != CODE_ACTIVATE && hasRow(*o, meaning))
+            added.push_back(LayoutActionSource{-1, -1, MSG_RELEASE, key, o->id, MSG_RELEASE, 0, meaning});
+        else
+            added.push_back(LayoutActionSource{-1, -1, MSG_RELEASE, key, 0, SMSG_RELEASE, 0, meaning});
+    }
+    o->actions.insert(o->actions.end(), added.begin(), added.end());
+}
+
+} // namespace
+
 bool LAYOUTS_parse(const std::string &text, const std::string &file, LayoutSource *out, std::string *error)
 {
     *out = LayoutSource{};
@@ -446,6 +498,8 @@ bool LAYOUTS_parse(const std::string &text, const std::string &file, LayoutSourc
         if (!ok)
             return false;
     }
+    for (LayoutObjectSource &o : out->objects)
+        addKeyRows(&o);
     return true;
 }
 

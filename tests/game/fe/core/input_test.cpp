@@ -283,3 +283,90 @@ TEST_F(Navigation, AScreenWithMoreEntriesThanTheTableKeepsTheFirst256)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<intptr_t> g_activated;
+
+int32_t keysScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value)
+{
+    if (message == 31)
+        g_activated.push_back(value);
+    return fetest::inputScreen(screen, message, object, value);
+}
+
+// The keyboard's arrow keys and Return typed through the controller manager
+// over objects with the rows the layout compiler gives a worked object: one
+// step of the focus per key, by the object's own row for a direction when
+// it has one (the key comes back to it as that direction), else by the
+// navigation table; Return acts as the activate code.
+class KeyboardNavigation : public fetest::InputFrontEnd {
+protected:
+    static lbi::Action row(uint32_t when, uint32_t target, uint16_t message, uint32_t value)
+    {
+        lbi::Action a;
+        a.trigger = OMSG_RELEASE;
+        a.triggerValue = when;
+        a.target = target;
+        a.message = message;
+        a.value = value;
+        return a;
+    }
+    static lbi::Object item(const char *id, float y, std::vector<std::pair<uint32_t, const char *>> focusRows = {})
+    {
+        lbi::Object o = object(id, 0, y, 100, 20);
+        o.kind = 8;
+        o.navWord = FE_UP | FE_DOWN;
+        const std::pair<uint32_t, uint32_t> keys[] = {{0x4800, FE_UP}, {0x5000, FE_DOWN}};
+        for (auto [direction, to] : focusRows)
+            o.actions.push_back(row(direction, lbi::id(to), OMSG_FOCUS, 0));
+        for (auto [key, direction] : keys) {
+            bool own = false;
+            for (auto [d, to] : focusRows)
+                own |= d == direction;
+            o.actions.push_back(own ? row(key, lbi::id(id), OMSG_RELEASE, direction)
+                                    : row(key, 0, SMSG_RELEASE, direction));
+        }
+        o.actions.push_back(row(13, 0, SMSG_RELEASE, FE_ACTIVATECODE));
+        return o;
+    }
+    static void type(uint16_t key)
+    {
+        frame(DeviceInput{0, key, 0});
+        frame(DeviceInput{0, 0, 0});
+        frame(DeviceInput{0, 0, 0});
+    }
+    static std::string focused()
+    {
+        FrontEndObject *o = SCREEN_focusedObject();
+        return o ? fetest::idText(o->id) : "none";
+    }
+};
+
+TEST_F(KeyboardNavigation, EachArrowKeyMovesTheFocusOneStepAndReturnActs)
+{
+    // ONE, TWO and FIVE walk by the navigation table; THRE names its
+    // neighbours by rows of its own, which alone must move it.
+    lbi::Object three = item("THRE", 80, {{FE_UP, "TWO_"}, {FE_DOWN, "FOUR"}});
+    three.actions.push_back(row(FE_ACTIVATECODE, 0, 31, 7));
+    SCREEN_register("keys", keysScreen, 25);
+    layout("keys.lbi", {lbi::id("ONE_")},
+           {item("ONE_", 0), item("TWO_", 40), three, item("FOUR", 120), item("FIVE", 160)});
+    FE_gotoScreen("keys", 0);
+    frame();
+    FEOBJ_send(SCREEN_findObject(SCREEN_top(), lbi::id("ONE_")), OMSG_FOCUS, (intptr_t)SCREEN_top(), 0);
+    const struct {
+        uint16_t key;
+        const char *to;
+    } steps[] = {{0x5000, "TWO_"}, {0x5000, "THRE"}, {0x5000, "FOUR"}, {0x4800, "THRE"},
+                 {0x4800, "TWO_"}, {'a', "TWO_"}, {0x5000, "THRE"}};
+    for (const auto &s : steps) {
+        type(s.key);
+        EXPECT_EQ(focused(), s.to) << "key 0x" << std::hex << s.key;
+    }
+    g_activated.clear();
+    type(13);
+    EXPECT_EQ(g_activated, (std::vector<intptr_t>{7})) << "Return runs the activate row";
+}
+
+} // namespace

@@ -195,9 +195,10 @@ TEST_F(CompiledLayout, TheFixtureInstantiatesAsItsSourceSays)
     ASSERT_EQ(b1->helpCount, 2);
     EXPECT_EQ(b1->help[1], 1014);
     // The button role and a focus move: all four ways, activate and pointer
-    // release to the screen, and the release downwards focusing BTN2.
+    // release to the screen, and the release downwards focusing BTN2; then
+    // the five keyboard rows.
     EXPECT_EQ(b1->navWord, 0x3C000000u);
-    ASSERT_EQ(b1->actionCount, 3);
+    ASSERT_EQ(b1->actionCount, 3 + 5);
     EXPECT_EQ(b1->actions[0].trigger, 265);
     EXPECT_EQ(b1->actions[0].triggerValue, 0x40000u);
     EXPECT_EQ(b1->actions[0].target, 0u);
@@ -208,7 +209,7 @@ TEST_F(CompiledLayout, TheFixtureInstantiatesAsItsSourceSays)
     EXPECT_EQ(b1->actions[2].target, id("BTN2"));
     EXPECT_EQ(b1->actions[2].message, 268);
     EXPECT_EQ(b2->navGroup, id("GRP1"));
-    ASSERT_EQ(b2->actionCount, 5);
+    ASSERT_EQ(b2->actionCount, 5 + 5);
     EXPECT_EQ(b2->actions[0].message, 16);
     const ActionRow &toggle = b2->actions[3];
     EXPECT_EQ(toggle.trigger, 279);
@@ -238,6 +239,45 @@ TEST_F(CompiledLayout, TheFixtureInstantiatesAsItsSourceSays)
     EXPECT_EQ(slide->next->id, 5u);
     EXPECT_EQ(slide->next->flags, (1u << 11) | (1u << 4));
     EXPECT_EQ(slide->next->next, nullptr);
+}
+
+// The keyboard's arrow keys and Return: a direction the object has a row for
+// comes back to the object itself, any other goes to the screen, Return as
+// the activate code; a key the layout names keeps its own row, a typing
+// object and an object nobody works get none.
+TEST(LayoutCompiler, WorkedObjectsAnswerTheArrowKeysAndReturn)
+{
+    const char *text = "object button BTN1\nfocus down BTN2\non release activate -> screen 18 1\n"
+                       "on release 0x4800 -> screen 14 0x4000000 sound 6\n"
+                       "object editbox EDIT\nnav up|down\n"
+                       "object text TEXT\n";
+    LayoutSource source;
+    std::string error;
+    ASSERT_TRUE(LAYOUTS_parse(text, "t.txt", &source, &error)) << error;
+    ASSERT_EQ(source.objects.size(), 3u);
+    struct Row {
+        uint32_t key;
+        uint32_t target;
+        uint16_t message;
+        uint32_t value;
+    };
+    const Row expected[] = {{0x5000, id("BTN1"), 265, 0x8000000},
+                            {0x4B00, 0, 14, 0x20000000},
+                            {0x4D00, 0, 14, 0x10000000},
+                            {13, 0, 14, 0x40000}};
+    const std::vector<LayoutActionSource> &rows = source.objects[0].actions;
+    ASSERT_EQ(rows.size(), 3u + 4u);
+    EXPECT_EQ(rows[2].sound, 6) << "the layout's own up row stays as written";
+    for (size_t i = 0; i < 4; i++) {
+        const LayoutActionSource &a = rows[3 + i];
+        EXPECT_EQ(a.trigger, 265) << i;
+        EXPECT_EQ(a.triggerValue, expected[i].key) << i;
+        EXPECT_EQ(a.target, expected[i].target) << i;
+        EXPECT_EQ(a.message, expected[i].message) << i;
+        EXPECT_EQ(a.value, expected[i].value) << i;
+    }
+    EXPECT_TRUE(source.objects[1].actions.empty()) << "an edit box types its keys";
+    EXPECT_TRUE(source.objects[2].actions.empty()) << "a caption is worked by nobody";
 }
 
 // Every control kind's own fields, as the game's readers take them.
