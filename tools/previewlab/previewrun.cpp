@@ -10,6 +10,7 @@
 #include "engine/file/filesys.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/displayprofile.h"
+#include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
 #include "engine/thread/thread.h"
 #include "engine/debug/abort.h"
@@ -87,9 +88,13 @@ bool PLAB_open(const PreviewLabPlayer &player, int32_t mode, std::string *error)
         return false;
     KvdbTable *edited = KVDB_table(KVDB_EDITEDTEAMS);
     KVDB_remove(edited, (uint32_t)player.player.team);
-    if (player.edited && KVDB_insertRecord(edited, (uint32_t)player.player.team) < 0) {
-        *error = "the edited teams' table is full";
-        return false;
+    if (player.edited) {
+        int32_t at = KVDB_insertRecord(edited, (uint32_t)player.player.team);
+        if (at < 0) {
+            *error = "the edited teams' table is full";
+            return false;
+        }
+        MEM_putle(KVDB_record(edited, at), (uint32_t)player.player.team, 2);
     }
     if (!LAB_open(kBits, error))
         return false;
