@@ -151,6 +151,28 @@ TEST(PreviewLab, ACrestShownByTheTeamRecordAndNeverOnAPatternKit)
     }
 }
 
+// The editors ask for a head before and while the preview shows; the
+// question loads what it needs, and the preview's end gives it back.
+TEST(PreviewLab, AHeadExistsWhenItsFileIsInTheHeadArchive)
+{
+    std::string error;
+    ASSERT_TRUE(PLAB_open(fixture(), 0, &error)) << error;
+    PLAB_close();
+    struct Case {
+        int32_t head;
+        bool exists;
+    } cases[] = {{1, true}, {2, false}, {3, true}, {0x10003, true}, {999, false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(MODEL_headExists(c.head), c.exists) << c.head << " before a preview";
+    EXPECT_TRUE(MODEL_state().resourcesLoaded);
+    MODEL_destroy();
+    EXPECT_FALSE(MODEL_state().resourcesLoaded) << "given back without a preview too";
+    ASSERT_TRUE(PLAB_open(fixture(), 0, &error)) << error;
+    for (const Case &c : cases)
+        EXPECT_EQ(MODEL_headExists(c.head), c.exists) << c.head << " while it shows";
+    PLAB_close();
+}
+
 class PreviewMotions : public ::testing::Test {
 protected:
     void SetUp() override
