@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,6 +19,7 @@ struct PeerState {
     std::deque<Message> queue;
     std::deque<Message> posted;
     std::vector<Message> sent;
+    std::string steps;
 };
 PeerState g_peer;
 
@@ -115,4 +117,14 @@ const uint8_t *NETPEER_sent(int32_t i, int32_t *length)
     if (length)
         *length = (int32_t)g_peer.sent[(size_t)i].size();
     return g_peer.sent[(size_t)i].data();
+}
+
+void NETPEER_step(char step)
+{
+    g_peer.steps += step;
+}
+
+const char *NETPEER_steps()
+{
+    return g_peer.steps.c_str();
 }

@@ -373,6 +373,7 @@ int32_t scripted(int32_t command, void *pointer, int32_t value, bool *answered)
     case 15:
         return NETPEER_machines();
     case 23:
+        NETPEER_step('B');
         return 1;
     case 28:
         NETPEER_record(&value, (int32_t)sizeof value);
@@ -387,10 +388,12 @@ int32_t scripted(int32_t command, void *pointer, int32_t value, bool *answered)
         return length > 0 ? length : 0;
     }
     case 33:
+        NETPEER_step('S');
         NETPEER_record(pointer, value);
         return 1;
     case 34:
     case 35: {
+        NETPEER_step('R');
         int32_t length = value > 0 ? NETPEER_take(pointer, value) : 0;
         return length > 0 ? length : 0;
     }

@@ -33,3 +33,10 @@ void NETPEER_record(const void *data, int32_t length);
 // The messages sent so far, in order; message i's bytes and length.
 int32_t NETPEER_sentCount();
 const uint8_t *NETPEER_sent(int32_t i, int32_t *length);
+
+// The order of this machine's reliable transfers and barriers in the
+// session, a letter a step: 'S' a block sent, 'R' one asked for, 'B' a
+// barrier. Machines that keep in step show their barriers between the same
+// transfers.
+void NETPEER_step(char step);
+const char *NETPEER_steps();

@@ -356,9 +356,27 @@ bool MOTION_entryInfo(const MotionDirEntry *entry, MotionInfo *info)
     return true;
 }
 
+namespace {
+
+// Binds an entry of the installed directory to data that passes the check:
+// 1, or MOTION_EDAMAGED with the entry left as it was.
+int32_t bindData(const MotionDirEntry *entry, const uint8_t *data, uint32_t size, const char *name)
+{
+    int32_t check = MOTION_checkData(data, size);
+    if (check != MOTION_DATA_OK) {
+        printRefusal(MOTION_EDAMAGED, name, check);
+        return MOTION_EDAMAGED;
+    }
+    MOTION_readInfo(data, size, &M().info[installedIndex(entry)]);
+    setEntryHandle(mutableEntry(entry), 0);
+    setEntryFlags(mutableEntry(entry), entryField(entry, 12) & ~MOTION_ENTRY_MISSING);
+    return 1;
+}
+
+} // namespace
+
 int32_t MOTION_bindArchive(const void *archive, size_t size)
 {
-    MotionManager &m = M();
     const uint8_t *bytes = static_cast<const uint8_t *>(archive);
     if (!bytes || BIG_kind(bytes, size) != 2 || BIG_check(bytes, size, size) != 0) {
         printRefusal(MOTION_ENOTBIGF, nullptr, 0);
@@ -378,19 +396,21 @@ int32_t MOTION_bindArchive(const void *archive, size_t size)
         const MotionDirEntry *entry = MOTION_findByName(e.name);
         if (!entry || !isMissing(entry))
             return;
-        int32_t check = MOTION_checkData(bytes + e.offset, e.size);
-        if (check != MOTION_DATA_OK) {
-            printRefusal(MOTION_EDAMAGED, e.name, check);
-            return;
-        }
-        int32_t i = installedIndex(entry);
-        MOTION_readInfo(bytes + e.offset, e.size, &m.info[i]);
-        setEntryHandle(mutableEntry(entry), 0);
-        setEntryFlags(mutableEntry(entry), entryField(entry, 12) & ~MOTION_ENTRY_MISSING);
-        bound++;
+        if (bindData(entry, bytes + e.offset, e.size, e.name) == 1)
+            bound++;
     });
     recountMissing();
     return bound;
+}
+
+int32_t MOTION_bindEntry(const MotionDirEntry *entry, const void *data, size_t size)
+{
+    if (installedIndex(entry) < 0 || !data)
+        return MOTION_EDIRECTORY;
+    char name[MOTION_NAMECHARS + 1];
+    int32_t result = bindData(entry, static_cast<const uint8_t *>(data), (uint32_t)size, MOTION_entryName(entry, name));
+    recountMissing();
+    return result;
 }
 
 void MOTION_unbindArchive(const void *start, const void *end)
@@ -480,6 +500,11 @@ int32_t MOTION_getChainRootSwitch()
 int32_t MOTION_getFlagA()
 {
     return (int32_t)M().flagA;
+}
+
+void MOTION_setOption(int32_t value)
+{
+    M().flagA = (uint32_t)value;
 }
 
 int32_t MOTION_bindDefaultPose(PoseBuffer *out)

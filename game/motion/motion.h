@@ -59,6 +59,11 @@ uint32_t MOTION_entrySize(const MotionDirEntry *entry);
 // rest bind. The result is the number bound. Unbinding marks missing every
 // entry whose data lies in [start, end), keeping the addresses.
 int32_t MOTION_bindArchive(const void *archive, size_t size);
+// Binds one entry of the installed directory to a motion held in memory on
+// its own, checked as an archive's are: 1, MOTION_EDAMAGED (the entry left
+// as it was, with a message), or MOTION_EDIRECTORY for an entry of no
+// installed directory or no data.
+int32_t MOTION_bindEntry(const MotionDirEntry *entry, const void *data, size_t size);
 void MOTION_unbindArchive(const void *start, const void *end);
 const char *MOTION_errorText(int32_t code);
 
@@ -76,6 +81,8 @@ int32_t MOTION_getBlendEnabled();
 void MOTION_setChainRootSwitch(int32_t on);
 int32_t MOTION_getChainRootSwitch();
 int32_t MOTION_getFlagA();
+// The option word the front-end preview sets (flag A).
+void MOTION_setOption(int32_t value);
 
 // Finds "AAAAAA", decodes its key 0 into the reference pose and into out (when
 // given); 0 when the motion is not available.

@@ -1,5 +1,6 @@
-// movieplay FILE.mad [--info] [--frames DIR] [--zoom 0-3] [--bits 15|16|32] [--wav OUT.wav]
+// movieplay FILE.mad [--info] [--frames DIR] [--zoom 0-3] [--bits 15|16|32] [--wav OUT.wav] [--window]
 #include "tools/movieplay/movieframes.h"
+#include "tools/movieplay/moviewindow.h"
 #include "tools/zantdata/wav_file.h"
 
 #include <cstdio>
@@ -13,7 +14,8 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: movieplay FILE.mad [--info] [--frames DIR] [--zoom 0-3] [--bits 15|16|32] [--wav OUT.wav]\n",
+    std::fputs("usage: movieplay FILE.mad [--info] [--frames DIR] [--zoom 0-3] [--bits 15|16|32] [--wav OUT.wav]"
+               " [--window]\n",
                stderr);
     return 2;
 }
@@ -41,7 +43,7 @@ int main(int argc, char **argv)
     if (argc < 2)
         return usage();
     std::string file = argv[1], frames, wav;
-    bool info = false;
+    bool info = false, window = false;
     int zoom = 0, bits = 16;
     for (int i = 2; i < argc; i++) {
         std::string a = argv[i];
@@ -54,6 +56,8 @@ int main(int argc, char **argv)
             wav = argv[++i];
         else if (a == "--zoom" && more)
             zoom = std::atoi(argv[++i]);
+        else if (a == "--window")
+            window = true;
         else if (a == "--bits" && more)
             bits = std::atoi(argv[++i]);
         else
@@ -69,7 +73,7 @@ int main(int argc, char **argv)
     std::string error;
     if (!MOVIEF_read(bytes, &movie, &error))
         return fail(file + ": " + error);
-    if (info || (frames.empty() && wav.empty())) {
+    if (info || (frames.empty() && wav.empty() && !window)) {
         std::printf("%d x %d, %.3f ms a frame, sound %d Hz x %d, %zu samples\n", movie.width, movie.height,
                     movie.duration / 65536.0, movie.rate, movie.channels, movie.samples.size());
         for (const MovieChunk &c : movie.chunks)
@@ -101,5 +105,8 @@ int main(int argc, char **argv)
         if (!o)
             return fail("cannot write " + wav);
     }
+    // The file was read whole first: a damaged one is refused before the window opens.
+    if (window && !MOVIEWIN_play(file, ZANT_INSTALL_DIR, &error))
+        return fail(error);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "tools/zantdata/cli.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -17,7 +18,48 @@ void pad4(std::vector<uint8_t> &out)
         out.push_back(0);
 }
 
+void putFloat(std::vector<uint8_t> &out, size_t at, float v)
+{
+    MEM_putle(out.data() + at, std::bit_cast<uint32_t>(v), 4);
+}
+
 } // namespace
+
+bool SCENEW_splineTrack(const std::vector<SceneSplineKey> &keys, SceneTrack *out, std::string *error)
+{
+    if (keys.size() < 2) {
+        *error = "camera track: a track needs two keys at least";
+        return false;
+    }
+    for (size_t i = 1; i < keys.size(); i++) {
+        if (!(keys[i].time > keys[i - 1].time)) {
+            *error = "camera track: key " + std::to_string(i) + "'s time does not follow key " + std::to_string(i - 1) + "'s";
+            return false;
+        }
+    }
+    SceneTrack t;
+    size_t last = keys.size() - 1;
+    for (size_t i = 0; i < last; i++) {
+        const SceneSplineKey &a = keys[i], &b = keys[i + 1];
+        const SceneSplineKey &before = keys[i ? i - 1 : 0], &after = keys[i + 1 < last ? i + 2 : last];
+        SceneSplineSegment g;
+        g.start = a.time;
+        g.duration = b.time - a.time;
+        for (int k = 0; k < 3; k++) {
+            // Tangents per unit of u: the neighbours' chord over their time, times this segment's time.
+            float m0 = (b.point[k] - before.point[k]) / (b.time - before.time) * g.duration;
+            float m1 = (after.point[k] - a.point[k]) / (after.time - a.time) * g.duration;
+            float p0 = a.point[k], p1 = b.point[k];
+            g.cubic[k][0] = 2 * p0 - 2 * p1 + m0 + m1;
+            g.cubic[k][1] = -3 * p0 + 3 * p1 - 2 * m0 - m1;
+            g.cubic[k][2] = m0;
+            g.cubic[k][3] = p0;
+        }
+        t.segments.push_back(g);
+    }
+    *out = std::move(t);
+    return true;
+}
 
 void SceneScript::key(uint16_t frame)
 {
@@ -70,8 +112,8 @@ bool SCENEW_blob(const SceneBlobSource &s, std::vector<uint8_t> *out, std::strin
     MEM_putle(b.data() + (0), s.sceneId, 2);
     MEM_putle(b.data() + (2), s.variant, 2);
     b[12] = s.version;
-    MEM_putle(b.data() + (16), (uint32_t)s.trackFrames.size() & 0xFFFF, 2);
-    MEM_putle(b.data() + (18), (uint32_t)s.trackFrames.size() >> 16, 2);
+    MEM_putle(b.data() + (16), (uint32_t)s.tracks.size() & 0xFFFF, 2);
+    MEM_putle(b.data() + (18), (uint32_t)s.tracks.size() >> 16, 2);
     MEM_putle(b.data() + (20), s.keyFrames, 2);
     MEM_putle(b.data() + (24), (uint32_t)s.anims.size(), 2);
     MEM_putle(b.data() + (26), (uint32_t)s.streams.size(), 2);
@@ -108,16 +150,28 @@ bool SCENEW_blob(const SceneBlobSource &s, std::vector<uint8_t> *out, std::strin
         }
         MEM_putle(b.data() + (at), (uint32_t)(b.size() - at), 2);
     }
-    for (uint32_t frames : s.trackFrames) {
-        BYTEW_appendle(&b, frames, 4);
+    // A track's record: its segment count and, at 8, the time its last
+    // segment ends; then per track the index and the segments.
+    for (const SceneTrack &t : s.tracks) {
+        size_t at = b.size();
+        BYTEW_appendle(&b, (uint32_t)t.segments.size(), 4);
         b.resize(b.size() + 44, 0);
+        if (!t.segments.empty())
+            putFloat(b, at + 8, t.segments.back().start + t.segments.back().duration);
     }
-    for (uint32_t frames : s.trackFrames) {
+    for (const SceneTrack &t : s.tracks) {
+        uint32_t frames = (uint32_t)t.segments.size();
         for (uint32_t i = 0; i <= frames; i++)
             BYTEW_appendle(&b, i * 4, 4);
         for (uint32_t f = 0; f < frames; f++) {
+            const SceneSplineSegment &g = t.segments[f];
             std::vector<uint8_t> frame(148, 0);
             MEM_putle(frame.data() + (0), f, 2);
+            for (int k = 0; k < 3; k++)
+                for (int c = 0; c < 4; c++)
+                    putFloat(frame, (size_t)(48 + 16 * k + 4 * c), g.cubic[k][c]);
+            putFloat(frame, 140, g.start);
+            putFloat(frame, 144, g.duration);
             b.insert(b.end(), frame.begin(), frame.end());
         }
     }
@@ -243,7 +297,7 @@ SceneBlobSource SCENEW_walkout()
     stream.i16(40);
     stream.i16(0);
     s.streams = {stream.bytes()};
-    s.trackFrames = {4};
+    s.tracks = {SceneTrack{std::vector<SceneSplineSegment>(4)}};
     return s;
 }
 

@@ -32,6 +32,25 @@ private:
     size_t countAt_ = SIZE_MAX;
 };
 
+// One segment of a camera track: each axis a cubic ((a u + b) u + c) u + d
+// in u = 0..1 over its duration, times in the camera's time-step units.
+struct SceneSplineSegment {
+    float start = 0, duration = 0;
+    float cubic[3][4] = {};
+};
+struct SceneTrack {
+    std::vector<SceneSplineSegment> segments;
+};
+// A point a camera track passes through, at its time.
+struct SceneSplineKey {
+    float time;
+    float point[3];
+};
+// The track through the keys (a Catmull-Rom curve: each segment leaves and
+// reaches its keys along the chord of its neighbours). false with the
+// reason for fewer than two keys or times that do not rise.
+bool SCENEW_splineTrack(const std::vector<SceneSplineKey> &keys, SceneTrack *out, std::string *error);
+
 struct SceneBlobSource {
     uint16_t sceneId = 0, variant = 0;
     uint8_t version = 131;
@@ -42,7 +61,7 @@ struct SceneBlobSource {
     int16_t preambleCount = 0;
     std::vector<uint8_t> preamble; // the commands
     std::vector<std::vector<uint8_t>> streams; // key entries of each camera stream (base 2)
-    std::vector<uint32_t> trackFrames; // frame count of each camera track
+    std::vector<SceneTrack> tracks; // the camera tracks, by index
 };
 
 bool SCENEW_blob(const SceneBlobSource &source, std::vector<uint8_t> *out, std::string *error);

@@ -70,6 +70,7 @@ void PMODEL_shadowBands(int32_t scalePercent, int32_t sources, float bands[2][2]
 void PMODEL_setPreviewShirt(int32_t n);
 void PMODEL_setPreviewShorts(int32_t n);
 void PMODEL_setPreviewSocks(int32_t n);
+// Colours 0-7 of the kit set, 8 and 9 the number's colours, 10 its style.
 void PMODEL_setPreviewColour(int32_t i, int32_t colour);
 void PMODEL_rebuildPreviewKit();
 void PMODEL_setPreviewKeeper(int32_t on);

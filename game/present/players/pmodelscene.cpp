@@ -569,8 +569,15 @@ void PMODEL_setPreviewSocks(int32_t n)
 
 void PMODEL_setPreviewColour(int32_t i, int32_t colour)
 {
+    // The words after the eight kit colours go on counting: 8 and 9 the
+    // number's colours, 10 its style (the digits' contrast colour).
+    KitSet &kit = desc().kitSets[0];
     if (i >= 0 && i < 8)
-        desc().kitSets[0].colours[i] = colour;
+        kit.colours[i] = colour;
+    else if (i == 8 || i == 9)
+        kit.numberColours[i - 8] = colour;
+    else if (i == 10)
+        kit.numberStyle = colour;
 }
 
 void PMODEL_rebuildPreviewKit()

@@ -50,6 +50,11 @@ void MODEL_draw();
 void MODEL_setPlayer(const PreviewPlayer *player);
 bool MODEL_headExists(int32_t head);
 
+struct MotionState;
+// The reactions' motion callback: keeps the playing state's root position
+// and heading for the next request, so the player does not jump back.
+MotionState *MODEL_trackRoot(MotionState *state);
+
 // Names the kit list's files for the player (a pattern kit: his own kit,
 // shorts and socks files; otherwise the goalkeeper's or the team's strip).
 void MODEL_setKitNames(const PreviewPlayer *player, int32_t patternKit);

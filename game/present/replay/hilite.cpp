@@ -30,19 +30,24 @@ void barrier()
     NETGAME_control(kNetBarrier, nullptr, 0);
 }
 
-// The host's file, sent on to the other machine in a network game.
+// The host's file, sent on to the other machine in a network game. Without
+// a file the size 0 still goes and the barrier is passed: the other machine
+// refuses the size and both pass their last barrier together.
 uint8_t *hostFile(int32_t slot, int32_t *size)
 {
     char name[512];
     HILITE_makeFileName(name, slot);
     *size = 0;
     uint8_t *file = static_cast<uint8_t *>(INSTALL_loadfile(name, nullptr, 0, MEM_HIGH, 0, 0, size));
-    if (file && NETGAME_control(kNetInSession, nullptr, 0)) {
+    if (!file)
+        *size = 0;
+    if (NETGAME_control(kNetInSession, nullptr, 0)) {
         uint8_t length[4];
         REPLAY_wr32(length, *size);
         NETGAME_control(kNetSend, length, 4);
         barrier();
-        NETGAME_control(kNetSend, file, *size);
+        if (file)
+            NETGAME_control(kNetSend, file, *size);
     }
     return file;
 }

@@ -561,7 +561,7 @@ TEST_F(FuzzSeeds, SceneSeedsAreCurrent)
     aligned.keyFrames = 2;
     aligned.script = script.bytes();
     aligned.streams = {stream.bytes(), {}};
-    aligned.trackFrames = {1};
+    aligned.tracks = {SceneTrack{std::vector<SceneSplineSegment>(1)}};
     ASSERT_TRUE(SCENEW_blob(aligned, &seeds["aligned.scn"], &error)) << error;
     compareOrWrite("scenes", seeds);
 }

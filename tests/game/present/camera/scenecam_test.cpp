@@ -5,6 +5,7 @@
 
 #include "engine/mem/byteorder.h"
 #include "game/match/scenes.h"
+#include "game/match/scenes/scenefile.h"
 #include "game/match/scenes/sceneplayer.h"
 #include "tools/zantdata/scene_writer.h"
 #include "tests/game/present/camera/camfixture.h"
@@ -266,6 +267,53 @@ TEST_F(SceneCamTest, ThePositionSplineCarriesTheCameraByTheStep)
     CAM_update(0);
     EXPECT_EQ(25 * kOne, state().position[0]);
     EXPECT_EQ(b.point[0], state().position[0]);
+}
+
+// A track the scene writer lays out from keys, read back through the scene
+// file's track tables: the follower passes each key at its time.
+TEST_F(SceneCamTest, AWrittenTrackTakesTheSplineThroughItsKeysAtTheirTimes)
+{
+    const std::vector<SceneSplineKey> keys = {
+        {0, {-900, 200, 0}}, {30, {-700, 160, -200}}, {45, {-650, 150, -320}}, {90, {-600, 140, -350}}};
+    SceneBlobSource source = SCENEW_walkout();
+    std::string error;
+    source.tracks.resize(2);
+    ASSERT_TRUE(SCENEW_splineTrack(keys, &source.tracks[1], &error)) << error;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(SCENEW_blob(source, &bytes, &error)) << error;
+    SceneBlob blob{};
+    ASSERT_EQ(0, SCENE_checkBlob(bytes.data(), bytes.size(), &blob));
+    uint32_t count = 0;
+    uint32_t segments = SCENE_trackSegments(&blob, 1, &count);
+    ASSERT_EQ(3u, count);
+    const int32_t origin[3] = {0, 0, 0};
+    SplineFollower f{};
+    CAM_startSpline(&f, origin, bytes.data() + blob.track + SCENE_TRACKRECORD, bytes.data() + segments, 3);
+    EXPECT_EQ(90.0f, f.endTime);
+    float at = 0;
+    for (const SceneSplineKey &k : keys) {
+        if (k.time > at)
+            CAM_advanceSpline(&f, k.time - at);
+        at = k.time;
+        for (int i = 0; i < 3; i++)
+            EXPECT_NEAR(k.point[i], f.point[i], 1e-2) << "key at " << k.time << " axis " << i;
+    }
+    CAM_advanceSpline(&f, 15.0f); // past the end: held at the last key
+    EXPECT_NEAR(-600, f.point[0], 1e-2);
+
+    struct Refused {
+        std::vector<SceneSplineKey> keys;
+        const char *says;
+    } refused[] = {
+        {{{0, {1, 2, 3}}}, "two keys at least"},
+        {{{0, {1, 2, 3}}, {0, {4, 5, 6}}}, "key 1's time does not follow key 0's"},
+        {{{0, {1, 2, 3}}, {5, {4, 5, 6}}, {4, {0, 0, 0}}}, "key 2's time does not follow key 1's"},
+    };
+    for (const Refused &r : refused) {
+        SceneTrack t;
+        EXPECT_FALSE(SCENEW_splineTrack(r.keys, &t, &error));
+        EXPECT_NE(error.find(r.says), std::string::npos) << error;
+    }
 }
 
 } // namespace

@@ -211,4 +211,47 @@ TEST_F(Hilite, TheHostSendsTheFileAndTheOtherMachineChecksIt)
     }
 }
 
+// Both machines run the load together: the barriers fall between the same
+// transfers on both, whether the file goes across, the host has none, or
+// the other machine refuses what it is sent, so neither waits for ever.
+TEST_F(Hilite, BothMachinesPassTheirBarriersBetweenTheSameTransfers)
+{
+    for (int i = 0; i < 20; i++)
+        REPLAY_record();
+    ASSERT_EQ(1, save(3));
+    struct Case {
+        const char *what;
+        int32_t slot;
+        int32_t forgedSize; // 0: the size the host sent
+        int32_t hostResult, peerResult;
+        const char *host, *peer;
+    } cases[] = {
+        {"the file goes across", 3, 0, 1, 1, "SBSB", "RBRB"},
+        {"the host has no such file", 9, 0, -1, -2, "SBB", "RBB"},
+        {"the other machine refuses the size", 3, 1000, 1, -2, "SBSB", "RBB"},
+    };
+    for (const Case &c : cases) {
+        NETPEER_start(1, 1);
+        EXPECT_EQ(c.hostResult, HILITE_load(c.slot)) << c.what;
+        EXPECT_STREQ(c.host, NETPEER_steps()) << c.what;
+        std::vector<Bytes> sent;
+        for (int32_t i = 0; i < NETPEER_sentCount(); i++) {
+            int32_t length = 0;
+            const uint8_t *bytes = NETPEER_sent(i, &length);
+            sent.emplace_back(bytes, bytes + length);
+        }
+        if (c.forgedSize && !sent.empty())
+            REPLAY_wr32(sent[0].data(), c.forgedSize);
+        MATCH_setHighlightBuffer(nullptr);
+        NETPEER_stop();
+        NETPEER_start(0, 1);
+        for (const Bytes &b : sent)
+            NETPEER_queue(b.data(), (int32_t)b.size());
+        EXPECT_EQ(c.peerResult, HILITE_load(0)) << c.what;
+        EXPECT_STREQ(c.peer, NETPEER_steps()) << c.what;
+        MATCH_setHighlightBuffer(nullptr);
+        NETPEER_stop();
+    }
+}
+
 } // namespace
