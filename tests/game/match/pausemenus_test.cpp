@@ -22,6 +22,7 @@
 #include "game/match/shell.h"
 #include "game/match/stats.h"
 #include "game/match/practice.h"
+#include "game/match/referee.h"
 #include "game/match/team.h"
 #include "game/match/teamsheet.h"
 #include "tests/game/match/match_fixture.h"
@@ -314,6 +315,53 @@ TEST_F(PauseMenus, ThePauseScreensButtonsOpenTheirMenus)
         EXPECT_EQ(top(), c.screen) << c.button;
         PAUSE_openMenu(0, 0);
     }
+}
+
+TEST_F(PauseMenus, ADrawnMatchsDecisionEndsItOrPlaysOn)
+{
+    // The referee has called the level match a draw when the decision opens.
+    struct Case {
+        uint32_t event;
+        int32_t value;
+        const char *button;
+        bool final;
+        uint32_t phase;
+        uint32_t periodNumber;
+        uint32_t exitCode;
+    } cases[] = {
+        {130, 0, "DRAW", true, PHASE_DRAWN, 1, 0},
+        {120, 130, "DRAW", true, PHASE_DRAWN, 1, 0},
+        {130, 0, "GOLD", false, PHASE_DRAWN, 1, 1}, // the next period is extra time
+        {130, 0, "PNLT", false, PHASE_DRAWN, 3, 1}, // the one after 3 is the shoot-out
+    };
+    for (const Case &c : cases) {
+        MATCH_resetShell();
+        MATCH_setPeriodNumber(1);
+        b.periodFlags = PERIOD_OVER | PERIOD_FINAL;
+        b.phase = PHASE_DRAWN;
+        EVENT_raise(c.event, &c.value);
+        MATCH_processRequests();
+        PAUSE_update(0x10000);
+        ASSERT_EQ(top(), "pmendg") << c.event;
+        EXPECT_EQ(MATCH_getMenuArg(), 1u);
+        press(c.button);
+        EXPECT_EQ((b.periodFlags & PERIOD_FINAL) != 0, c.final) << c.button;
+        EXPECT_EQ(b.phase, c.phase) << c.button;
+        EXPECT_EQ(MATCH_getPeriodNumber(), c.periodNumber) << c.button;
+        EXPECT_EQ(MATCH_getExitCode(), c.exitCode) << c.button;
+        EXPECT_EQ(MATCH_requestCount(), 1u) << c.button << ": play resumes";
+        MATCH_processRequests();
+        PAUSE_openMenu(0, 0);
+    }
+    // Any other value of event 120 is the pause menu.
+    MATCH_resetShell();
+    b.periodFlags = 0;
+    int32_t value = 0;
+    EVENT_raise(120, &value);
+    MATCH_processRequests();
+    PAUSE_update(0x10000);
+    EXPECT_EQ(top(), "pmpausg");
+    PAUSE_openMenu(0, 0);
 }
 
 TEST_F(PauseMenus, TheTeamMatchChoiceStartsEightAgainstNine)
