@@ -997,3 +997,50 @@ TEST_F(ChoreFlow, AGoalWithoutASceneIsReplayedWhenTheOptionIsOn)
 }
 
 } // namespace
+
+namespace {
+
+// Event 132 asks the director for a card the referee did not give: only in
+// open play, with nothing being shown, and while both sides still have more
+// than seven players (a card could otherwise end the match).
+TEST_F(ChoreFlow, AForcedCardNeedsOpenPlayAndMoreThanSevenPlayersEachSide)
+{
+    MatchStateBlock &b = *AI_getState();
+    MatchTeam *teams[2] = {MATCH_getTeam(0), MATCH_getTeam(1)};
+    MatchTeam saved[2] = {*teams[0], *teams[1]};
+    RefereeIncident savedIncident = *REF_getIncident();
+    const struct {
+        const char *what;
+        uint32_t phase, onPitch[2], flags;
+        bool card;
+    } cases[] = {
+        {"eight a side in play", PHASE_IN_PLAY, {8, 8}, 0, true},
+        {"seven on the home side", PHASE_IN_PLAY, {7, 11}, 0, false},
+        {"seven on the away side", PHASE_IN_PLAY, {11, 7}, 0, false},
+        {"play stopped", PHASE_CARD, {11, 11}, 0, false},
+        {"during a fade", PHASE_IN_PLAY, {11, 11}, CF_FADING, false},
+        {"during a scene", PHASE_IN_PLAY, {11, 11}, CF_SCENE, false},
+    };
+    const int32_t index = 11 + 4; // the away side's fifth player
+    listenAndLog();
+    for (const auto &c : cases) {
+        ChoreState &s = undecided();
+        s.flags = c.flags;
+        b.phase = c.phase;
+        for (uint32_t t = 0; t < 2; t++) {
+            teams[t]->onPitch = c.onPitch[t];
+            for (uint32_t slot = 0; slot < (uint32_t)MATCH_TEAM_PLAYERS; slot++)
+                teams[t]->players[slot] = MATCH_getPlayer(t * 11 + slot);
+        }
+        *REF_getIncident() = RefereeIncident{};
+        EVENT_raise(132, &index);
+        EXPECT_EQ(REF_getIncident()->offender == MATCH_getPlayer((uint32_t)index), c.card) << c.what;
+    }
+    *teams[0] = saved[0];
+    *teams[1] = saved[1];
+    *REF_getIncident() = savedIncident;
+    b.phase = 0;
+    CHORE_setLogSink(nullptr);
+}
+
+} // namespace
