@@ -1044,3 +1044,59 @@ TEST_F(ChoreFlow, AForcedCardNeedsOpenPlayAndMoreThanSevenPlayersEachSide)
 }
 
 } // namespace
+
+namespace {
+
+// A substitution through the match's events: opened (12), each player who
+// came on (108), made (16). With no scene to show, play goes on (referee
+// request 0); before the first kick-off nothing is asked for at all.
+TEST_F(ChoreFlow, ASubstitutionAsksForItsSceneOnlyOnceSomebodyCameOn)
+{
+    MatchTeam *team = MATCH_getTeam(1); // nobody's changes are pending: the away side is chosen
+    MatchTeam savedTeam = *team;
+    static KvdbPlayerRecord records[MATCH_PLAYERS];
+    listenAndLog();
+    const struct {
+        const char *what;
+        uint32_t flags;
+        std::vector<uint32_t> incoming;
+        bool sceneAsked;
+    } cases[] = {
+        {"one change", 0, {20}, true},
+        {"two changes", 0, {20, 21}, true},
+        {"nobody came on", 0, {}, false},
+        {"before the first kick-off", CF_FIRSTKICKOFF, {20}, false},
+    };
+    for (const auto &c : cases) {
+        g_log.clear();
+        team->index = 1;
+        team->onPitch = 5;
+        for (uint32_t i = 0; i < (uint32_t)MATCH_PLAYERS; i++) {
+            MatchPlayer *p = MATCH_getPlayer(i);
+            p->team = team;
+            p->position = i == 11 ? 0 : 5;
+            p->record = &records[i];
+            if (i >= 11 && i < 16)
+                team->players[i - 11] = p;
+        }
+        undecided().flags = c.flags;
+        EVENT_raise(12, nullptr);
+        for (uint32_t n : c.incoming) {
+            int32_t index = (int32_t)n;
+            uint8_t payload[24] = {};
+            std::memcpy(payload, &index, sizeof index);
+            EVENT_raise(108, payload);
+        }
+        g_log.clear();
+        EVENT_raise(16, nullptr);
+        EXPECT_EQ(logged("scene -6 mode 2 -> -1"), c.sceneAsked) << c.what;
+        EXPECT_TRUE(logged("referee request 0")) << c.what << ": play goes on";
+        EXPECT_EQ(CHORE_isHoldingPlayers(), 0) << c.what;
+    }
+    for (uint32_t i = 0; i < (uint32_t)MATCH_PLAYERS; i++)
+        *MATCH_getPlayer(i) = MatchPlayer{};
+    *team = savedTeam;
+    CHORE_setLogSink(nullptr);
+}
+
+} // namespace
