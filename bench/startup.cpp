@@ -1,10 +1,12 @@
 // Program start-up and the idle front end: the time from starting zant2001
 // to its first front-end frame (as its print channel "system" reports it),
-// the peak resident memory after a second of idle front end, and the share
+// the peak resident memory after a second of idle front end, the share
 // of a core the program takes at rest (user and system time from
 // /proc/PID/stat over a window of seconds, after a few seconds to settle).
 // Argument 0 runs headless (SDL's dummy video); 1 on the display $DISPLAY
-// names (for example a virtual X server), skipped without one. Run under
+// names (for example a virtual X server), skipped without one. And on the
+// display only, the time from a key on the title to the match's kick-off
+// frame (the key is typed with xdotool). Run under
 // `taskset -c N` for the one-core figures: the program inherits the mask.
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/install_command.h"
@@ -19,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -234,5 +237,73 @@ BENCHMARK(BM_IdleFrontEndCpu)
     ->Repetitions(3)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+
+// A key on the title, typed into the display's window, until the front end
+// ends (its trace "APP_feexit"); then the wait for the loaded match
+// ("MATCH_play": its first frame, the kick-off, follows at once). The time
+// counts from the key that was taken. Range 0: seconds to wait first, so
+// that the notice has given way to the title.
+void BM_TitleToKickOff(benchmark::State &state)
+{
+    const std::string folder = prepare(state, true);
+    if (folder.empty())
+        return;
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) {
+        state.SkipWithError("no xdotool to type the key");
+        std::filesystem::remove_all(folder);
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        Started s = start(programpath(), true);
+        if (!s.shown) {
+            stop(s);
+            state.SkipWithError("the program showed no front-end frame");
+            break;
+        }
+        std::atomic<int64_t> feexit{0}, kickoff{0};
+        std::thread reader([&] {
+            char line[512];
+            while (std::fgets(line, sizeof line, s.out)) {
+                int64_t now = Clock::now().time_since_epoch().count();
+                if (std::strstr(line, "APP: APP_feexit"))
+                    feexit = now;
+                if (std::strstr(line, "APP: MATCH_play")) {
+                    kickoff = now;
+                    break;
+                }
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::seconds(state.range(0)));
+        int64_t pressed = 0;
+        // A key that the notice took instead is typed again after a pause
+        // long enough for the front end to end on a key the title took.
+        for (int tries = 0; tries < 4 && !feexit.load(); tries++) {
+            pressed = Clock::now().time_since_epoch().count();
+            if (std::system("xdotool key --delay 0 space >/dev/null 2>&1") != 0)
+                break;
+            for (int waited = 0; waited < 50 && !feexit.load(); waited++)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        for (int waited = 0; waited < 600 && !kickoff.load(); waited++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const int64_t end = kickoff.load();
+        // The program's end closes the pipe under the reader first.
+        kill(s.pid, SIGKILL);
+        waitpid(s.pid, nullptr, 0);
+        s.pid = -1;
+        reader.join();
+        stop(s);
+        if (!end || !pressed) {
+            state.SkipWithError("the title took no key or the match did not start");
+            break;
+        }
+        const double ms = std::chrono::duration<double, std::milli>(Clock::duration(end - pressed)).count();
+        state.SetIterationTime(ms / 1000.0);
+        state.counters["title_to_kickoff_ms"] = ms;
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_TitleToKickOff)->Arg(8)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

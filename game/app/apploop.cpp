@@ -7,6 +7,7 @@
 #include "engine/sys/poll.h"
 #include "game/app/appfe.h"
 #include "game/app/applobby.h"
+#include "game/app/apptrace.h"
 #include "game/audio/audio.h"
 #include "game/audio/srm.h"
 #include "game/comm/lobby.h"
@@ -36,6 +37,8 @@ void playMatch(int32_t mode)
         APP_startaudio();
     }
     MATCH_prepare();
+    // Loaded: the kick-off's first frame comes next.
+    APP_trace("MATCH_play");
     g_loop.quit |= MATCH_play();
     MATCH_unload();
 }

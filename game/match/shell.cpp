@@ -39,6 +39,9 @@ constexpr uint32_t kMenuPausePost = 1;
 constexpr uint32_t kMenuReplay = 12;
 constexpr uint32_t kMenuHalfStats = 13;
 constexpr uint32_t kMenuEndGame = 11;
+// Event 120 with this value asks for the drawn match's decision instead of
+// the pause menu.
+constexpr int32_t kEndGameValue = 130;
 constexpr uint32_t kMenuConfirm = 23;
 constexpr uint32_t kMenuPeerPaused = 25;
 constexpr uint32_t kMenuSessionEnded = 24;
@@ -163,8 +166,10 @@ void resumeFromMenu()
 
 int32_t onPauseEvent(uint32_t id, void *payload)
 {
-    (void)payload;
-    if (id == 120) {
+    int32_t value = 0;
+    if (payload)
+        std::memcpy(&value, payload, sizeof value);
+    if (id == 120 && value != kEndGameValue) {
         if (AI_getState()->periodFlags & PERIOD_FINAL)
             g_shell.postMatchShown = 1;
         MATCH_openMenu(kMenuPausePost, 0);
@@ -451,7 +456,7 @@ uint32_t MATCH_getMenuArg()
 void MATCH_registerPauseMenus()
 {
     g_shell.menu = {};
-    EVENT_register(120, 0, onPauseEvent);
+    EVENT_register(120, sizeof(int32_t), onPauseEvent);
     EVENT_register(130, 0, onPauseEvent);
     PAUSE_registerAll();
 }

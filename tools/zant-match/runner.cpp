@@ -29,7 +29,9 @@
 #include "game/comm/netloop.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/fetrace.h"
+#include "game/fe/core/feobj.h"
 #include "game/fe/core/screen.h"
+#include "game/fe/screens/screenkit.h"
 #include "game/fe/screens/controller.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/kvdb_team.h"
@@ -284,7 +286,7 @@ void noteScreen(const Screen *screen, const FrontEndObject *object, int32_t mess
 // nobody to choose: each is closed as its user would close it, the
 // controllers with the activate code from the menu's owner, the end-of-match
 // menu with its resume button (play resumes on the turntable, which ends
-// the match).
+// the match). A level match's decision keeps the draw, its focused choice.
 void closeControllers()
 {
     constexpr intptr_t CODE_ACTIVATE = 0x40000;
@@ -295,6 +297,12 @@ void closeControllers()
         SCREEN_send(top, SMSG_RELEASE, 0, CODE_ACTIVATE);
     } else if (std::strcmp(top->name, "pmpostg") == 0 && MATCH_requestCount() == 0) {
         MATCH_pushRequest(SHELLREQ_RESUME); // what its resume button does
+    } else if (std::strcmp(top->name, "pmendg") == 0 && MATCH_requestCount() == 0) {
+        constexpr uint32_t DRAW = FEID("DRAW");
+        FrontEndObject fallback{};
+        fallback.id = DRAW;
+        FrontEndObject *draw = FEOBJ_findChild(top, DRAW);
+        SCREEN_send(top, SMSG_NAVBUTTON, (intptr_t)(draw ? draw : &fallback), 0);
     }
 }
 

@@ -378,6 +378,8 @@ TEST_F(MainRoad, TitleToAFriendlyWithTheKeyboardAtHomeTwoPausesAndBackToTheTitle
     EXPECT_TRUE(g_road.stillBehindPause) << "a translucent panel over whatever the page held before";
     EXPECT_EQ(MSETUP_getSide(0)->teamRecord->id, 11);
     EXPECT_NE(g_road.hash, 0u);
+    // Two runs of the program compare it (road_twice.cmake).
+    RecordProperty("match_hash", std::to_string(g_road.hash));
     EXPECT_GT(g_road.kickoffShotFrames, 0u) << "the director shows the kick-off from a shot";
     EXPECT_EQ(g_road.blindFrames, 0u) << "every live frame has a view";
 }

@@ -22,8 +22,13 @@
 #include "game/match/shell.h"
 #include "game/match/stats.h"
 #include "game/match/practice.h"
+#include "game/match/referee.h"
 #include "game/match/team.h"
 #include "game/match/teamsheet.h"
+#include "game/present/replay.h"
+#include "tests/game/fe/core/fe_fixture.h"
+#include "tools/zantdata/big_writer.h"
+#include "tools/zantdata/pack_writer.h"
 #include "tests/game/match/match_fixture.h"
 #include "tests/support/heap_zero.h"
 
@@ -314,6 +319,128 @@ TEST_F(PauseMenus, ThePauseScreensButtonsOpenTheirMenus)
         EXPECT_EQ(top(), c.screen) << c.button;
         PAUSE_openMenu(0, 0);
     }
+}
+
+TEST_F(PauseMenus, ADrawnMatchsDecisionEndsItOrPlaysOn)
+{
+    // The referee has called the level match a draw when the decision opens.
+    struct Case {
+        uint32_t event;
+        int32_t value;
+        const char *button;
+        bool final;
+        uint32_t phase;
+        uint32_t periodNumber;
+        uint32_t exitCode;
+    } cases[] = {
+        {130, 0, "DRAW", true, PHASE_DRAWN, 1, 0},
+        {120, 130, "DRAW", true, PHASE_DRAWN, 1, 0},
+        {130, 0, "GOLD", false, PHASE_DRAWN, 1, 1}, // the next period is extra time
+        {130, 0, "PNLT", false, PHASE_DRAWN, 3, 1}, // the one after 3 is the shoot-out
+    };
+    for (const Case &c : cases) {
+        MATCH_resetShell();
+        MATCH_setPeriodNumber(1);
+        b.periodFlags = PERIOD_OVER | PERIOD_FINAL;
+        b.phase = PHASE_DRAWN;
+        EVENT_raise(c.event, &c.value);
+        MATCH_processRequests();
+        PAUSE_update(0x10000);
+        ASSERT_EQ(top(), "pmendg") << c.event;
+        EXPECT_EQ(MATCH_getMenuArg(), 1u);
+        press(c.button);
+        EXPECT_EQ((b.periodFlags & PERIOD_FINAL) != 0, c.final) << c.button;
+        EXPECT_EQ(b.phase, c.phase) << c.button;
+        EXPECT_EQ(MATCH_getPeriodNumber(), c.periodNumber) << c.button;
+        EXPECT_EQ(MATCH_getExitCode(), c.exitCode) << c.button;
+        EXPECT_EQ(MATCH_requestCount(), 1u) << c.button << ": play resumes";
+        MATCH_processRequests();
+        PAUSE_openMenu(0, 0);
+    }
+    // Any other value of event 120 is the pause menu.
+    MATCH_resetShell();
+    b.periodFlags = 0;
+    int32_t value = 0;
+    EVENT_raise(120, &value);
+    MATCH_processRequests();
+    PAUSE_update(0x10000);
+    EXPECT_EQ(top(), "pmpausg");
+    PAUSE_openMenu(0, 0);
+}
+
+// The pause screen over a layout of its two buttons that may be offered or
+// not: the cameras before the kick-off and in practice but its team match,
+// the replay during a shoot-out, at a period's start without replays and
+// until four frames are recorded.
+TEST_F(PauseMenus, ThePauseScreenOffersTheCamerasAndTheReplayOnlyWhenTheyCanBeUsed)
+{
+    FERES_setLoadHook(0, fetest::loadHook);
+    FERES_setLoadHook(1, fetest::loadHook);
+    FERES_setExistsHook(fetest::existsHook);
+    FERES_setSizeHook(fetest::sizeHook);
+    FEOBJ_registerKind(fetest::KIND_TRACE, fetest::traceKind);
+    lbi::Object cams, rply;
+    cams.id = lbi::id("CAMS");
+    rply.id = lbi::id("RPLY");
+    // In a match the layouts come packed from the pause archive.
+    std::vector<uint8_t> packed, archive;
+    ASSERT_TRUE(PACKW_pack(lbi::build({}, {cams, rply}).bytes.data(), lbi::build({}, {cams, rply}).bytes.size(),
+                           &packed));
+    std::string error;
+    ASSERT_TRUE(BIGW_write(2, {{"pmpausg.lbp", packed}, {"pmpaust.lbp", packed}}, &archive, &error)) << error;
+    fetest::files()["pause.big"] = archive;
+    FERES_openPauseArchive();
+    ASSERT_NE(FERES_pauseArchive(), nullptr);
+    REPLAY_create(REPLAY_MATCHBYTES);
+    struct Case {
+        const char *what;
+        int32_t gameMode;
+        uint32_t practiceMenu, phase, periodKind, periodFrames, aiFlags;
+        int32_t frames; // recorded
+        bool cams, rply;
+    } cases[] = {
+        {"in play", 0, 0, PHASE_IN_PLAY, 0, 100, 0, 4, true, true},
+        {"before the kick-off", 0, 0, 0, 0, 0, 0, 4, false, true},
+        {"three frames recorded", 0, 0, PHASE_IN_PLAY, 0, 100, 0, 3, true, false},
+        {"a shoot-out", 0, 0, PHASE_IN_PLAY, 3, 100, 0, 4, true, false},
+        {"a period's start without replays", 0, 0, PHASE_IN_PLAY, 0, 0, 0x20, 4, true, false},
+        {"a period's start with replays", 0, 0, PHASE_IN_PLAY, 0, 0, 0, 4, true, true},
+        {"practising set pieces", 4, 1, PHASE_IN_PLAY, 0, 100, 0, 4, false, true},
+        {"a practice team match", 4, 2, PHASE_IN_PLAY, 0, 100, 0, 4, true, true},
+    };
+    for (const Case &c : cases) {
+        MATCH_resetShell();
+        SETTINGS_setGameMode(SETTINGS_get(), c.gameMode);
+        PAUSE_practice()->menu = c.practiceMenu;
+        b.phase = c.phase;
+        b.periodKind = c.periodKind;
+        b.periodFrames = c.periodFrames;
+        b.aiFlags = c.aiFlags;
+        b.periodFlags = 0;
+        REPLAY_reset();
+        for (int32_t f = 0; f < c.frames; f++)
+            REPLAY_record();
+        open(1, 0);
+        Screen *screen = SCREEN_depth() ? SCREEN_at(SCREEN_depth() - 1) : nullptr;
+        ASSERT_NE(screen, nullptr) << c.what;
+        FrontEndObject *camsButton = FEOBJ_findChild(screen, FEID("CAMS"));
+        FrontEndObject *replayButton = FEOBJ_findChild(screen, FEID("RPLY"));
+        ASSERT_TRUE(camsButton && replayButton) << c.what;
+        EXPECT_EQ(FEOBJ_isDisabled(camsButton) == 0, c.cams) << c.what;
+        EXPECT_EQ(FEOBJ_isDisabled(replayButton) == 0, c.rply) << c.what;
+        PAUSE_openMenu(0, 0);
+        MATCH_processRequests();
+        PAUSE_update(0x10000);
+    }
+    REPLAY_destroy();
+    FERES_closePauseArchive();
+    PAUSE_practice()->menu = 0;
+    b.periodKind = b.periodFrames = b.aiFlags = 0;
+    FERES_setLoadHook(0, nullptr);
+    FERES_setLoadHook(1, nullptr);
+    FERES_setExistsHook(nullptr);
+    FERES_setSizeHook(nullptr);
+    fetest::files().clear();
 }
 
 TEST_F(PauseMenus, TheTeamMatchChoiceStartsEightAgainstNine)

@@ -6,7 +6,7 @@ execute_process(COMMAND ${ZANTDATA} fe ${DIR}/fe RESULT_VARIABLE rc ERROR_VARIAB
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "zantdata fe: ${err}")
 endif()
-foreach(screen pmpausg pmmatch pmscore pmboksum pmcamera pmcustom pmscene pmnumber pmobject)
+foreach(screen pmpausg pmmatch pmscore pmboksum pmcamera pmcustom pmscene pmnumber pmobject pmendg pmgold)
   set(png ${DIR}/pause_${screen}_16.png)
   execute_process(COMMAND ${FELAB} run --data ${DIR}/fe --inmatch --screen ${screen} --frames 3 --png ${png}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

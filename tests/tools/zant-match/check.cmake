@@ -546,6 +546,14 @@ elseif(CHECK STREQUAL "ends")
       message(FATAL_ERROR "seed ${seed} ended at clock ${clock}")
     endif()
   endforeach()
+  # A friendly level after the second half asks for its decision; the draw
+  # it keeps ends the match through the end-of-match menu.
+  execute_process(COMMAND ${ZANT_MATCH} --seed 2 --halves 2 --game-mode 2 --print-events TIMEOUT 120
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT text MATCHES "event 130\ntick [0-9]+ screen pmendg\n.*screen pmpostg\n"
+     OR NOT text MATCHES "score 0-0 after")
+    message(FATAL_ERROR "the drawn friendly (${rc}): ${err}\n${text}")
+  endif()
 else()
   message(FATAL_ERROR "CHECK is halves, determinism, scenario, players, kicks, openplay, input, render, window, scenes, practice or ends")
 endif()

@@ -18,6 +18,7 @@
 #include "game/fe/screens/tmgmt.h"
 #include "game/fe/text/lang.h"
 #include "game/match/ai.h"
+#include "game/match/referee.h"
 #include "game/match/settings.h"
 #include "game/match/shell.h"
 #include "game/match/stats.h"
@@ -40,6 +41,7 @@ constexpr intptr_t CODE_PAUSE = 1;
 constexpr intptr_t CODE_LEAVE = 13;
 constexpr uint32_t REQ_RESUME = 3;
 constexpr uint32_t PERIOD_SHOOTOUT = 3;
+constexpr uint32_t PERIOD_BEFORESHOOTOUT = 3;
 constexpr uint32_t MATCHFLAG_NOREPLAY = 0x20;
 constexpr int32_t REPLAY_MINFRAMES = 4;
 constexpr uint32_t CREST_SECONDSET = 13;
@@ -265,11 +267,18 @@ int32_t PAUSE_endGameScreen(Screen *screen, int32_t message, intptr_t object, in
         PAUSE_setupScreen(screen);
     if (message == SMSG_NAVBUTTON) {
         uint32_t id = SCREENKIT_objectId(object);
+        MatchStateBlock *state = AI_getState();
         if (id == FEID("DRAW")) {
-            AI_getState()->periodFlags |= PERIOD_FINAL;
-            AI_getState()->phase = 15;
+            state->periodFlags |= PERIOD_FINAL;
+            state->phase = PHASE_DRAWN;
             resume();
         } else if (id == FEID("GOLD") || id == FEID("PNLT")) {
+            // The referee has already called the level match a draw: without
+            // taking that back the match would end instead of playing on.
+            state->periodFlags &= ~PERIOD_FINAL;
+            // The period after the one set here is the shoot-out.
+            if (id == FEID("PNLT"))
+                MATCH_setPeriodNumber(PERIOD_BEFORESHOOTOUT);
             MATCH_setExitCode(EXIT_PERIODEND);
             resume();
         }

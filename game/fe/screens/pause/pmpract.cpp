@@ -59,20 +59,6 @@ void options(Screen *screen, uint32_t list)
     SCREENKIT_send(screen, list, LIST_SELECT, 0, (intptr_t)g_choice.option);
 }
 
-int32_t rowNumber(Screen *screen, uint32_t list)
-{
-    FrontEndObject *object = FEOBJ_findChild(screen, list);
-    if (!object)
-        return -1;
-    int32_t row = FEOBJ_send(object, LIST_CLAMPSELECTION, 0, 0);
-    char16_t *text = nullptr;
-    FEOBJ_send(object, LIST_ITEMTEXT, (intptr_t)&text, row);
-    int32_t n = 0;
-    for (const char16_t *p = text; p && *p >= u'0' && *p <= u'9'; p++)
-        n = n * 10 + (*p - u'0');
-    return n;
-}
-
 void startScenario()
 {
     MATCH_pushRequest(REQ_RESUME);
@@ -123,6 +109,20 @@ bool ownerPause(int32_t message, intptr_t value)
 }
 
 } // namespace
+
+int32_t PAUSE_listRowNumber(Screen *screen, uint32_t list)
+{
+    FrontEndObject *object = FEOBJ_findChild(screen, list);
+    if (!object)
+        return -1;
+    int32_t row = FEOBJ_send(object, LIST_CLAMPSELECTION, 0, 0);
+    char16_t *text = nullptr;
+    FEOBJ_send(object, LIST_ITEMTEXT, (intptr_t)&text, row);
+    int32_t n = 0;
+    for (const char16_t *p = text; p && *p >= u'0' && *p <= u'9'; p++)
+        n = n * 10 + (*p - u'0');
+    return n;
+}
 
 PracticeChoice *PAUSE_practice()
 {
@@ -182,8 +182,8 @@ void PAUSE_splitObjective(const char16_t *text, char16_t separator)
 
 void PAUSE_readNumbers(Screen *screen)
 {
-    int32_t a = rowNumber(screen, FEID("NUM1"));
-    int32_t b = rowNumber(screen, FEID("NUM2"));
+    int32_t a = PAUSE_listRowNumber(screen, FEID("NUM1"));
+    int32_t b = PAUSE_listRowNumber(screen, FEID("NUM2"));
     if (a >= 0)
         g_choice.countA = (uint32_t)a;
     if (b >= 0)

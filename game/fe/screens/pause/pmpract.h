@@ -25,6 +25,9 @@ constexpr int32_t OBJECTIVE_UNITS = 80;
 const char16_t (*PAUSE_objectiveLines())[OBJECTIVE_UNITS];
 void PAUSE_splitObjective(const char16_t *text, char16_t separator);
 
+// The number written in a list's current row; -1 when the list is absent.
+int32_t PAUSE_listRowNumber(Screen *screen, uint32_t list);
+
 // The number lists of "pmnumber" read into the choice's counts and option.
 void PAUSE_readNumbers(Screen *screen);
 

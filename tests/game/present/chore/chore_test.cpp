@@ -997,3 +997,106 @@ TEST_F(ChoreFlow, AGoalWithoutASceneIsReplayedWhenTheOptionIsOn)
 }
 
 } // namespace
+
+namespace {
+
+// Event 132 asks the director for a card the referee did not give: only in
+// open play, with nothing being shown, and while both sides still have more
+// than seven players (a card could otherwise end the match).
+TEST_F(ChoreFlow, AForcedCardNeedsOpenPlayAndMoreThanSevenPlayersEachSide)
+{
+    MatchStateBlock &b = *AI_getState();
+    MatchTeam *teams[2] = {MATCH_getTeam(0), MATCH_getTeam(1)};
+    MatchTeam saved[2] = {*teams[0], *teams[1]};
+    RefereeIncident savedIncident = *REF_getIncident();
+    const struct {
+        const char *what;
+        uint32_t phase, onPitch[2], flags;
+        bool card;
+    } cases[] = {
+        {"eight a side in play", PHASE_IN_PLAY, {8, 8}, 0, true},
+        {"seven on the home side", PHASE_IN_PLAY, {7, 11}, 0, false},
+        {"seven on the away side", PHASE_IN_PLAY, {11, 7}, 0, false},
+        {"play stopped", PHASE_CARD, {11, 11}, 0, false},
+        {"during a fade", PHASE_IN_PLAY, {11, 11}, CF_FADING, false},
+        {"during a scene", PHASE_IN_PLAY, {11, 11}, CF_SCENE, false},
+    };
+    const int32_t index = 11 + 4; // the away side's fifth player
+    listenAndLog();
+    for (const auto &c : cases) {
+        ChoreState &s = undecided();
+        s.flags = c.flags;
+        b.phase = c.phase;
+        for (uint32_t t = 0; t < 2; t++) {
+            teams[t]->onPitch = c.onPitch[t];
+            for (uint32_t slot = 0; slot < (uint32_t)MATCH_TEAM_PLAYERS; slot++)
+                teams[t]->players[slot] = MATCH_getPlayer(t * 11 + slot);
+        }
+        *REF_getIncident() = RefereeIncident{};
+        EVENT_raise(132, &index);
+        EXPECT_EQ(REF_getIncident()->offender == MATCH_getPlayer((uint32_t)index), c.card) << c.what;
+    }
+    *teams[0] = saved[0];
+    *teams[1] = saved[1];
+    *REF_getIncident() = savedIncident;
+    b.phase = 0;
+    CHORE_setLogSink(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A substitution through the match's events: opened (12), each player who
+// came on (108), made (16). With no scene to show, play goes on (referee
+// request 0); before the first kick-off nothing is asked for at all.
+TEST_F(ChoreFlow, ASubstitutionAsksForItsSceneOnlyOnceSomebodyCameOn)
+{
+    MatchTeam *team = MATCH_getTeam(1); // nobody's changes are pending: the away side is chosen
+    MatchTeam savedTeam = *team;
+    static KvdbPlayerRecord records[MATCH_PLAYERS];
+    listenAndLog();
+    const struct {
+        const char *what;
+        uint32_t flags;
+        std::vector<uint32_t> incoming;
+        bool sceneAsked;
+    } cases[] = {
+        {"one change", 0, {20}, true},
+        {"two changes", 0, {20, 21}, true},
+        {"nobody came on", 0, {}, false},
+        {"before the first kick-off", CF_FIRSTKICKOFF, {20}, false},
+    };
+    for (const auto &c : cases) {
+        g_log.clear();
+        team->index = 1;
+        team->onPitch = 5;
+        for (uint32_t i = 0; i < (uint32_t)MATCH_PLAYERS; i++) {
+            MatchPlayer *p = MATCH_getPlayer(i);
+            p->team = team;
+            p->position = i == 11 ? 0 : 5;
+            p->record = &records[i];
+            if (i >= 11 && i < 16)
+                team->players[i - 11] = p;
+        }
+        undecided().flags = c.flags;
+        EVENT_raise(12, nullptr);
+        for (uint32_t n : c.incoming) {
+            int32_t index = (int32_t)n;
+            uint8_t payload[24] = {};
+            std::memcpy(payload, &index, sizeof index);
+            EVENT_raise(108, payload);
+        }
+        g_log.clear();
+        EVENT_raise(16, nullptr);
+        EXPECT_EQ(logged("scene -6 mode 2 -> -1"), c.sceneAsked) << c.what;
+        EXPECT_TRUE(logged("referee request 0")) << c.what << ": play goes on";
+        EXPECT_EQ(CHORE_isHoldingPlayers(), 0) << c.what;
+    }
+    for (uint32_t i = 0; i < (uint32_t)MATCH_PLAYERS; i++)
+        *MATCH_getPlayer(i) = MatchPlayer{};
+    *team = savedTeam;
+    CHORE_setLogSink(nullptr);
+}
+
+} // namespace

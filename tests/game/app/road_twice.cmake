@@ -1,0 +1,26 @@
+# The main road played twice, each time by a fresh program: the same script
+# on the virtual clock must give the same match, hash for hash.
+set(test MainRoad.TitleToAFriendlyWithTheKeyboardAtHomeTwoPausesAndBackToTheTitle)
+file(MAKE_DIRECTORY ${DIR})
+set(hashes)
+foreach(run 1 2)
+  set(xml ${DIR}/road_${run}.xml)
+  file(REMOVE ${xml})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ZANT_AUDIO=null ${APPTESTS} --gtest_filter=${test}
+                          --gtest_output=xml:${xml}
+                  WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT EXISTS ${xml})
+    message(FATAL_ERROR "road run ${run} failed (${rc}):\n${out}")
+  endif()
+  file(READ ${xml} report)
+  if(NOT report MATCHES "name=\"match_hash\" value=\"([0-9]+)\"")
+    message(FATAL_ERROR "road run ${run} recorded no match hash: ${xml}")
+  endif()
+  list(APPEND hashes ${CMAKE_MATCH_1})
+endforeach()
+list(GET hashes 0 first)
+list(GET hashes 1 second)
+if(NOT first STREQUAL second)
+  message(FATAL_ERROR "two runs of the same road gave the hashes ${first} and ${second}")
+endif()
+message(STATUS "both runs: ${first}")
