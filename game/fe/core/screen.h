@@ -86,6 +86,8 @@ void SCREEN_shutdown();
 // A 111th row is refused (0) and said on the debug channel.
 int32_t SCREEN_register(const char *name, ScreenHandler handler, uint32_t group);
 int32_t SCREEN_registrationCount();
+// The name of registration row index (in registration order), null past the last.
+const char *SCREEN_registeredName(int32_t index);
 const char *SCREEN_groupFolder(const char *name);
 const char *SCREEN_groupName(uint32_t group);
 Screen *SCREEN_change(const char *name, int32_t popup);

@@ -63,6 +63,13 @@ int32_t SCREEN_registrationCount()
     return g_screens.registered;
 }
 
+const char *SCREEN_registeredName(int32_t index)
+{
+    if (index < 0 || index >= g_screens.registered)
+        return nullptr;
+    return g_screens.registry[index].name;
+}
+
 ScreenHandler SCREEN_registeredHandler(const char *name)
 {
     const ScreenRegistration *row = lastRow(name);
