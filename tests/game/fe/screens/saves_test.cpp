@@ -18,7 +18,7 @@
 #include "game/match/replay.h"
 #include "platform/registry/registry.h"
 #include "game/present/replay.h"
-#include "game/present/replay/replayint.h"
+#include "tests/game/present/replay/moving_frames.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/core/screen.h"
@@ -365,17 +365,6 @@ TEST_F(Highlights, TheListShowsEachTitleCutAndAnUnplayableHighlightIsReported)
 
 namespace {
 
-int32_t g_frame;
-
-void movingFrames(uint8_t *s)
-{
-    g_frame++;
-    for (int32_t a = 0; a < REPLAY_ACTORS; a++)
-        REPLAY_wr32(s + REPLAY_PLACES + 16 * a, (a * 100 + g_frame * 3) << 16);
-    REPLAY_wr32(s + REPLAY_BALL, g_frame << 12);
-    REPLAY_wr32(s + REPLAY_TICK, g_frame);
-}
-
 class RecordedHighlight : public Highlights {
 protected:
     void SetUp() override
@@ -386,8 +375,8 @@ protected:
         ASSERT_TRUE(REGFILE_set("Language", "english"));
         ASSERT_TRUE(REGFILE_set("Install Dir", folder.file("install").c_str()));
         INSTALL_locate();
-        g_frame = 0;
-        REPLAY_setCaptureSource(movingFrames);
+        replaytest::capturedFrames() = 0;
+        REPLAY_setCaptureSource(replaytest::movingFrames);
         REPLAY_create(REPLAY_MATCHBYTES);
     }
     void TearDown() override

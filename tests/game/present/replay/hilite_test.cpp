@@ -13,6 +13,7 @@
 #include "game/match/replay.h"
 #include "game/present/scene/scene.h"
 #include "tests/game/app/install_fixture.h"
+#include "tests/game/present/replay/moving_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +26,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-int32_t g_frame;
-
-void frames(uint8_t *s)
-{
-    g_frame++;
-    for (int32_t a = 0; a < REPLAY_ACTORS; a++)
-        REPLAY_wr32(s + REPLAY_PLACES + 16 * a, (a * 100 + g_frame * 3) << 16);
-    REPLAY_wr32(s + REPLAY_BALL, g_frame << 12);
-    REPLAY_wr32(s + REPLAY_TICK, g_frame);
-}
-
 class Hilite : public InstallTest {
 protected:
     void SetUp() override
@@ -44,8 +34,8 @@ protected:
         installed();
         FERES_setPath(FERES_USERPATH, "user\\");
         EVENT_reset();
-        g_frame = 0;
-        REPLAY_setCaptureSource(frames);
+        replaytest::capturedFrames() = 0;
+        REPLAY_setCaptureSource(replaytest::movingFrames);
         REPLAY_create(REPLAY_MATCHBYTES);
         MATCH_setHighlightBuffer(nullptr);
     }
