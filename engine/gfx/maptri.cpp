@@ -1,0 +1,160 @@
+// The affine triangle mapper: the triangle's per-pixel u and v steps are
+// the same on every row, so one offset table built from the pixel centre
+// serves every row; each row adds its left end's texel to it.
+#include "engine/gfx/texmap.h"
+
+#include "engine/gfx/spanout.h"
+#include "engine/gfx/window.h"
+#include "engine/gfx/windowdraw.h"
+#include "engine/math/fix.h"
+#include "engine/shape/shapetype.h"
+#include "engine/sys/sys.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t ONE = 0x10000;
+constexpr int32_t WIDEST = 0x6000000; // 0x600 pixels
+constexpr int32_t OFFSETS = (WIDEST >> 16) + 2;
+
+int32_t g_offsets[OFFSETS];
+
+struct Vertex {
+    int32_t x, y, u, v;
+};
+
+// One stepped edge: x, and u and v along it when it is the left one.
+struct Side {
+    int32_t x, dx, u, du, v, dv;
+};
+
+Side sidefrom(const Vertex &a, const Vertex &b)
+{
+    int32_t h = b.y - a.y;
+    if (h <= 0)
+        return {a.x, 0, a.u, 0, a.v, 0};
+    return {a.x, FIX_divwide(b.x - a.x, h), a.u, FIX_divwide(b.u - a.u, h), a.v, FIX_divwide(b.v - a.v, h)};
+}
+
+bool insidetexture(const ShapeHeader *shape, const PolyUV uvs[3])
+{
+    int64_t w = (int64_t)SHAPE_width(shape) << 16, h = (int64_t)SHAPE_height(shape) << 16;
+    for (int32_t i = 0; i < 3; i++) {
+        if (uvs[i].u < 0 || uvs[i].v < 0 || uvs[i].u >= w || uvs[i].v >= h)
+            return false;
+    }
+    return true;
+}
+
+struct Rows {
+    const Window *w;
+    const uint8_t *pixels;
+    int32_t texwidth;
+    SpanWriter span;
+    bool clipx;
+};
+
+// Rows y0 to y1 (whole rows, y1 left out); rows above the clip are stepped.
+void half(const Rows &r, Side &left, Side &right, int32_t y0, int32_t y1)
+{
+    const Window *w = r.w;
+    for (int32_t y = y0; y < y1 && y < w->clipbottom; y++) {
+        if (y >= w->cliptop) {
+            int32_t lx = left.x >> 16, rx = right.x >> 16, skip = 0;
+            if (r.clipx) {
+                skip = std::max(0, w->clipleft - lx);
+                rx = std::min(rx, w->clipright);
+            }
+            int32_t n = std::min(rx - lx, OFFSETS - 2) - skip;
+            if (n > 0) {
+                SPAN_setsource(r.pixels, g_offsets + skip);
+                r.span(WINDOW_pixeloffset(lx + skip, y), (left.v >> 16) * r.texwidth + (left.u >> 16), n);
+            }
+        }
+        left.x += left.dx;
+        left.u += left.du;
+        left.v += left.dv;
+        right.x += right.dx;
+    }
+}
+
+void maptri(const ShapeHeader *shape, const PolyUV uvs[3], const PolyPoint points[3], SpanWriter span)
+{
+    const Window *w = WINDOW_current();
+    if (!shape || !w->pixels || SHAPE_storagebits(SHAPE_type(shape)) != w->storagebits ||
+        !insidetexture(shape, uvs))
+        return;
+    Vertex v[3];
+    for (int32_t i = 0; i < 3; i++)
+        v[i] = {points[i].x, points[i].y, uvs[i].u, uvs[i].v};
+    // Ties keep the earlier vertex first.
+    std::stable_sort(v, v + 3, [](const Vertex &a, const Vertex &b) { return a.y < b.y; });
+    const Vertex &top = v[0], &mid = v[1], &bottom = v[2];
+    int32_t longh = bottom.y - top.y;
+    if (longh < ONE)
+        return;
+    int32_t t = mid.y - top.y;
+    Vertex split = {top.x + FIX_muldiv(bottom.x - top.x, t, longh), mid.y, top.u + FIX_muldiv(bottom.u - top.u, t, longh),
+                    top.v + FIX_muldiv(bottom.v - top.v, t, longh)};
+    int32_t width = mid.x - split.x;
+    int64_t magnitude = width < 0 ? -(int64_t)width : width;
+    if (magnitude < ONE || magnitude >= WIDEST)
+        return;
+    int32_t du = width == ONE ? mid.u - split.u : FIX_divwide(mid.u - split.u, width);
+    int32_t dv = width == ONE ? mid.v - split.v : FIX_divwide(mid.v - split.v, width);
+    int32_t texwidth = SHAPE_width(shape);
+    SPAN_buildoffsets(g_offsets, 0x8000, 0x8000, du, dv, texwidth, (int32_t)(magnitude >> 16) + 1);
+
+    Rows r = {w, SHAPE_pixels(shape), texwidth, span, true};
+    int32_t l = w->clipleft << 16, rr = w->clipright << 16;
+    auto in = [&](int32_t x) { return x >= l && x < rr; };
+    r.clipx = !(in(top.x) && in(mid.x) && in(bottom.x) && (top.y >> 16) >= w->cliptop);
+    // The middle vertex right of the long edge: the long edge is the left.
+    bool longleft = width > 0;
+    Side longside = sidefrom(top, bottom), shortside = sidefrom(top, mid);
+    Side &left = longleft ? longside : shortside, &right = longleft ? shortside : longside;
+    half(r, left, right, top.y >> 16, mid.y >> 16);
+    shortside = sidefrom(mid, bottom);
+    half(r, left, right, mid.y >> 16, bottom.y >> 16);
+    SYS_emms();
+}
+
+PolyPoint centred(PolyPoint p)
+{
+    return {(int32_t)((uint32_t)p.x << 16) | 0x8000, (int32_t)((uint32_t)p.y << 16) | 0x8000};
+}
+
+void maptriint(const ShapeHeader *shape, const PolyUV uvs[3], const PolyPoint points[3], SpanWriter span)
+{
+    PolyUV t[3];
+    PolyPoint p[3];
+    for (int32_t i = 0; i < 3; i++) {
+        PolyPoint c = centred({uvs[i].u, uvs[i].v});
+        t[i] = {c.x, c.y};
+        p[i] = centred(points[i]);
+    }
+    maptri(shape, t, p, span);
+}
+
+} // namespace
+
+void SHAPE_maptri(const ShapeHeader *shape, const PolyUV uvs[3], const PolyPoint points[3])
+{
+    maptri(shape, uvs, points, SPAN_copy);
+}
+
+void SHAPE_maptritrans(const ShapeHeader *shape, const PolyUV uvs[3], const PolyPoint points[3])
+{
+    maptri(shape, uvs, points, SPAN_keyed);
+}
+
+void SHAPE_maptriint(const ShapeHeader *shape, const PolyUV uvs[3], const PolyPoint points[3])
+{
+    maptriint(shape, uvs, points, SPAN_copy);
+}
+
+void SHAPE_maptritransint(const ShapeHeader *shape, const PolyUV uvs[3], const PolyPoint points[3])
+{
+    maptriint(shape, uvs, points, SPAN_keyed);
+}
