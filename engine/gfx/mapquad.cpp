@@ -90,6 +90,9 @@ void chain(const Corner *c, int32_t top, int32_t bottom, int32_t step, bool max)
     for (int32_t i = top; i != bottom;) {
         int32_t j = (i + step + 4) % 4;
         Corner a = c[i], b = c[j];
+        i = j;
+        if (b.y == a.y)
+            continue;
         if (b.y < a.y)
             std::swap(a, b);
         int32_t rows = b.y - a.y + 1;
@@ -103,7 +106,6 @@ void chain(const Corner *c, int32_t top, int32_t bottom, int32_t step, bool max)
             buildfixedtablemin(t.ul, a.y, rows, a.u, b.u, xstep);
             buildfixedtablemin(t.vl, a.y, rows, a.v, b.v, xstep);
         }
-        i = j;
     }
 }
 
@@ -164,8 +166,7 @@ void buildfixedtablemax(int32_t *table, int32_t row, int32_t rows, int32_t a0, i
 
 void SHAPE_mapquad(const ShapeHeader *shape, const PolyUV uvs[4], const PolyPoint points[4])
 {
-    const Window *w = WINDOW_current();
-    if (!shape || !w->pixels)
+    if (!shape || !WINDOW_current()->pixels)
         return;
     ShapeHeader *copy = nullptr;
     int32_t bits = SHAPE_bits(shape);
@@ -186,18 +187,25 @@ void SHAPE_mapquad(const ShapeHeader *shape, const PolyUV uvs[4], const PolyPoin
         if (c[i].y > c[bottom].y)
             bottom = i;
     }
-    if (!far && TEX_setrows(SHAPE_stride(shape), SHAPE_height(shape)) && c[top].y < w->clipbottom &&
-        c[bottom].y >= w->cliptop && top != bottom) {
-        bool forwardleft = firstslope(c, top, 1) < firstslope(c, top, -1);
-        chain(c, top, bottom, forwardleft ? 1 : -1, false);
-        chain(c, top, bottom, forwardleft ? -1 : 1, true);
-        int32_t y0 = std::max(c[top].y, w->cliptop), y1 = std::min(c[bottom].y, w->clipbottom - 1);
-        if (y1 >= TEX_TABLEROWS && !g_edges.toldtall) {
+    // The tables end at their last row: the clip is held above it while
+    // they are built and drawn.
+    Window *cw = WINDOW_current();
+    int32_t clipbottom = cw->clipbottom;
+    if (clipbottom > TEX_TABLEROWS) {
+        cw->clipbottom = TEX_TABLEROWS;
+        if (!g_edges.toldtall) {
             g_edges.toldtall = true;
             PRINT_printf(PRINT_GRAPHICS, "SHAPE_mapquad - rows past %d not drawn\n", TEX_TABLEROWS);
         }
-        drawrows(shape, y0, std::min(y1, TEX_TABLEROWS - 1));
     }
+    if (!far && TEX_setrows(SHAPE_stride(shape), SHAPE_height(shape)) && c[top].y < cw->clipbottom &&
+        c[bottom].y >= cw->cliptop && c[top].y != c[bottom].y) {
+        bool forwardleft = firstslope(c, top, 1) < firstslope(c, top, -1);
+        chain(c, top, bottom, forwardleft ? 1 : -1, false);
+        chain(c, top, bottom, forwardleft ? -1 : 1, true);
+        drawrows(shape, std::max(c[top].y, cw->cliptop), std::min(c[bottom].y, cw->clipbottom - 1));
+    }
+    cw->clipbottom = clipbottom;
     if (copy)
         MEM_free(copy);
 }

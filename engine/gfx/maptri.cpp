@@ -41,7 +41,7 @@ bool insidetexture(const ShapeHeader *shape, const PolyUV uvs[3])
 {
     int64_t w = (int64_t)SHAPE_width(shape) << 16, h = (int64_t)SHAPE_height(shape) << 16;
     for (int32_t i = 0; i < 3; i++) {
-        if (uvs[i].u < 0 || uvs[i].v < 0 || uvs[i].u >= w || uvs[i].v >= h)
+        if (uvs[i].u < 0 || uvs[i].v < 0 || uvs[i].u > w || uvs[i].v > h)
             return false;
     }
     return true;

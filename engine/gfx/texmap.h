@@ -10,8 +10,8 @@
 
 // Texture coordinates and points in 16.16; the int forms take whole
 // values and put each at its pixel's centre ((v << 16) | 0x8000). The shape
-// must have the window's pixel size (else nothing is drawn) and the
-// coordinates must lie inside it. The transparent form leaves out 0 (255 on
+// must have the window's pixel size and the texture coordinates must lie
+// inside it or on its edge (else nothing is drawn). The transparent form leaves out 0 (255 on
 // 8-bit windows).
 void SHAPE_maptri(const ShapeHeader *shape, const PolyUV uvs[3], const PolyPoint points[3]);
 void SHAPE_maptritrans(const ShapeHeader *shape, const PolyUV uvs[3], const PolyPoint points[3]);
@@ -19,7 +19,11 @@ void SHAPE_maptriint(const ShapeHeader *shape, const PolyUV uvs[3], const PolyPo
 void SHAPE_maptritransint(const ShapeHeader *shape, const PolyUV uvs[3], const PolyPoint points[3]);
 
 // The shape (8 or 32 bits kept, any other depth drawn from a 32-bit copy)
-// bilinearly onto four integer corners, texture coordinates in 16.16.
+// bilinearly onto four integer corners, texture coordinates in 16.16. Rows
+// count inclusively: an edge from row a to row b gives row a + i its ends'
+// values i / (b - a + 1) of the way along, so texture coordinates (0, 0) to
+// (width, height) on the corners (0, 0) to (width - 1, height - 1) put each
+// texel on its pixel. Level edges give no rows of their own.
 void SHAPE_mapquad(const ShapeHeader *shape, const PolyUV uvs[4], const PolyPoint points[4]);
 // The shape stretched onto width x height pixels at (x, y), bilinearly; a
 // negative width mirrors it.
