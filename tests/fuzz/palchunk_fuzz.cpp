@@ -2,15 +2,13 @@
 // the shape file check; every shape of a file it accepts has its
 // palette-modification block mixed into a 256-entry table and its colours
 // counted into the quantizer's histogram of an 8-bit software display.
-#include "engine/debug/abort.h"
-#include "engine/debug/print.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/displayprofile.h"
-#include "engine/mem/heap.h"
 #include "engine/pal/pal.h"
 #include "engine/shape/shapefile.h"
 #include "engine/shape/shapetype.h"
 #include "engine/shape/shpdir.h"
+#include "tests/fuzz/quietengine.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,17 +16,9 @@
 
 namespace {
 
-void quiet(const char *, ...)
-{
-}
-
 bool setUp()
 {
-    PRINT_init();
-    PRINT_setchannel(PRINT_ALERT, 0);
-    DBG_setabort(quiet);
-    MEM_defaultflags = 0;
-    if (MEM_init(8 << 20) <= 0)
+    if (!fuzz_quietengine(8 << 20))
         return false;
     DISPLAY_setsoftware(1);
     DISPLAY_setsize(640, 480, 8);
