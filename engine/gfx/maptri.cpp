@@ -16,9 +16,10 @@ namespace {
 
 constexpr int32_t ONE = 0x10000;
 constexpr int32_t WIDEST = 0x6000000; // 0x600 pixels
-constexpr int32_t OFFSETS = (WIDEST >> 16) + 2;
+constexpr int32_t OFFSETS = (WIDEST >> 16) + 4;
 
 int32_t g_offsets[OFFSETS];
+int32_t g_held[OFFSETS];
 
 struct Vertex {
     int32_t x, y, u, v;
@@ -49,11 +50,38 @@ bool insidetexture(const ShapeHeader *shape, const PolyUV uvs[3])
 
 struct Rows {
     const Window *w;
+    int32_t built; // offsets the table holds for this triangle
     const uint8_t *pixels;
-    int32_t texwidth;
+    int32_t texwidth, texheight;
+    int32_t du, dv;
     SpanWriter span;
     bool clipx;
 };
+
+// Texel column and row of pixel i of a row starting at texel (u, v).
+inline void texelat(const Rows &r, int32_t u, int32_t v, int32_t i, int32_t *col, int32_t *row)
+{
+    *col = u + (int32_t)((0x8000 + (int64_t)i * r.du) >> 16);
+    *row = v + (int32_t)((0x8000 + (int64_t)i * r.dv) >> 16);
+}
+
+// The offsets of pixels first.. of the row, each texel held inside the
+// texture: null when the row's end texels, and so all between, are inside.
+const int32_t *heldoffsets(const Rows &r, int32_t u, int32_t v, int32_t first, int32_t n)
+{
+    int32_t c0, r0, c1, r1;
+    texelat(r, u, v, first, &c0, &r0);
+    texelat(r, u, v, first + n - 1, &c1, &r1);
+    auto in = [](int32_t x, int32_t size) { return x >= 0 && x < size; };
+    if (in(c0, r.texwidth) && in(c1, r.texwidth) && in(r0, r.texheight) && in(r1, r.texheight))
+        return nullptr;
+    for (int32_t i = 0; i < n; i++) {
+        int32_t c, rr;
+        texelat(r, u, v, first + i, &c, &rr);
+        g_held[i] = std::clamp(rr, 0, r.texheight - 1) * r.texwidth + std::clamp(c, 0, r.texwidth - 1);
+    }
+    return g_held;
+}
 
 // Rows y0 to y1 (whole rows, y1 left out); rows above the clip are stepped.
 void half(const Rows &r, Side &left, Side &right, int32_t y0, int32_t y1)
@@ -66,10 +94,20 @@ void half(const Rows &r, Side &left, Side &right, int32_t y0, int32_t y1)
                 skip = std::max(0, w->clipleft - lx);
                 rx = std::min(rx, w->clipright);
             }
-            int32_t n = std::min(rx - lx, OFFSETS - 2) - skip;
+            // Rounding at both ends can make a row a pixel or two wider than
+            // the split: it stops at the offsets built.
+            int32_t n = std::min(rx - lx, r.built) - skip;
             if (n > 0) {
-                SPAN_setsource(r.pixels, g_offsets + skip);
-                r.span(WINDOW_pixeloffset(lx + skip, y), (left.v >> 16) * r.texwidth + (left.u >> 16), n);
+                // The table's rounding can reach a texel past the texture's
+                // edge on rows that run along it: such rows are held inside.
+                int32_t u = left.u >> 16, v = left.v >> 16;
+                if (const int32_t *held = heldoffsets(r, u, v, skip, n)) {
+                    SPAN_setsource(r.pixels, held);
+                    r.span(WINDOW_pixeloffset(lx + skip, y), 0, n);
+                } else {
+                    SPAN_setsource(r.pixels, g_offsets + skip);
+                    r.span(WINDOW_pixeloffset(lx + skip, y), v * r.texwidth + u, n);
+                }
             }
         }
         left.x += left.dx;
@@ -104,9 +142,10 @@ void maptri(const ShapeHeader *shape, const PolyUV uvs[3], const PolyPoint point
     int32_t du = width == ONE ? mid.u - split.u : FIX_divwide(mid.u - split.u, width);
     int32_t dv = width == ONE ? mid.v - split.v : FIX_divwide(mid.v - split.v, width);
     int32_t texwidth = SHAPE_width(shape);
-    SPAN_buildoffsets(g_offsets, 0x8000, 0x8000, du, dv, texwidth, (int32_t)(magnitude >> 16) + 1);
+    int32_t built = (int32_t)(magnitude >> 16) + 2;
+    SPAN_buildoffsets(g_offsets, 0x8000, 0x8000, du, dv, texwidth, built);
 
-    Rows r = {w, SHAPE_pixels(shape), texwidth, span, true};
+    Rows r = {w, built, SHAPE_pixels(shape), texwidth, SHAPE_height(shape), du, dv, span, true};
     int32_t l = w->clipleft << 16, rr = w->clipright << 16;
     auto in = [&](int32_t x) { return x >= l && x < rr; };
     r.clipx = !(in(top.x) && in(mid.x) && in(bottom.x) && (top.y >> 16) >= w->cliptop);

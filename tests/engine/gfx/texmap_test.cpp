@@ -58,6 +58,33 @@ TEST_F(TexMap, RightTriangleCopiesItsTexels)
             ASSERT_EQ(windowpixel(w, x, y), tex[(size_t)y * 64 + x]) << x << "," << y;
 }
 
+TEST_F(TexMap, TrianglesAlongTheTexturesEdgeReadOnlyItsTexels)
+{
+    // Steps that leave the texture's edge on rows that run along it: every
+    // pixel drawn is still one of the texture's texels.
+    BuiltShape shape = makeshape(123, 64, 64, V32(64 * 64, 9));
+    const PolyUV t[3] = {{0, 0}, {fx(63), 0}, {0, fx(63)}};
+    const struct {
+        PolyPoint p[3];
+    } cases[] = {
+        {{{fx(20), fx(20)}, {fx(200), fx(40)}, {fx(40), fx(200)}}},
+        {{{fx(220), fx(10)}, {fx(30), fx(60)}, {fx(180), fx(230)}}},
+    };
+    for (const auto &c : cases) {
+        Window *w = make(240, 240, 8, 0);
+        SHAPE_maptri(shape.get(), t, c.p);
+        int32_t nines = 0;
+        for (int32_t y = 0; y < 240; y++) {
+            for (int32_t x = 0; x < 240; x++) {
+                uint32_t v = windowpixel(w, x, y);
+                ASSERT_TRUE(v == 0 || v == 9) << x << "," << y << ": " << v;
+                nines += v == 9;
+            }
+        }
+        EXPECT_GT(nines, 10000);
+    }
+}
+
 TEST_F(TexMap, DegenerateAndTooWideTrianglesDrawNothing)
 {
     BuiltShape shape = makeshape(123, 64, 64, pattern(64, 64));
