@@ -75,21 +75,19 @@ void fill(uint8_t *row, int32_t width, uint32_t p, uint32_t d, const uint8_t *te
         row[k] = pixel<Mode>(texture, p, d, k);
 }
 
-// The first line the pitch reaches: the highest of its doubled corners on
-// the screen in front of the camera; the height when none is.
-int32_t topline(int32_t height)
+} // namespace
+
+int32_t PITCH_softTop(const float corners[12], int32_t height)
 {
     int32_t top = height;
     for (int32_t i = 0; i < 4; i++) {
         float screen[3];
-        R3D_transformProject(0, 1, g_soft.corners + 3 * i, screen);
+        R3D_transformProject(0, 1, corners + 3 * i, screen);
         if (screen[2] > 0 && screen[1] < (float)top)
             top = (int32_t)std::trunc(screen[1]);
     }
     return std::max(top, 0);
 }
-
-} // namespace
 
 uint8_t PITCH_softTexel(const uint8_t *texture, uint32_t position)
 {
@@ -187,7 +185,7 @@ void WORLD_drawPitchSoftware(uint32_t)
         WINDOW_hidden();
     int32_t mode = g_soft.flat ? 0 : WORLD_detail(DETAIL_SOFTWAREPITCH);
     int32_t width = DISPLAY_width(), height = std::min(DISPLAY_height(), g_soft.lines);
-    int32_t top = topline(height);
+    int32_t top = PITCH_softTop(g_soft.corners, height);
     if (top >= height)
         return;
     if (mode == 0 || !g_soft.scanlines) {

@@ -15,6 +15,10 @@ struct SoftPitchLine {
 
 constexpr int32_t PITCH_SOFTTEXTURE = 16384;
 
+// The first line the pitch reaches: the highest screen line of the corners
+// (x, y, z each) seen through view slot 0 in front of the camera, at least
+// 0; the height when none is.
+int32_t PITCH_softTop(const float corners[12], int32_t height);
 // Texel of a packed position: byte ((P >> 24) & 63) x 256 + ((P >> 8) & 63).
 uint8_t PITCH_softTexel(const uint8_t *texture, uint32_t position);
 // The line's start and step from the ground under its left and right ends

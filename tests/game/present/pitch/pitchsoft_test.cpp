@@ -1,7 +1,9 @@
-// The software pitch fill: packed positions from the ground under a line's
+// The software pitch fill: the first line the pitch reaches, packed positions from the ground under a line's
 // ends, the texels each pixel takes at full and half resolution, widths
 // that are no multiple of 4, and a line whose ground pick failed.
 #include "game/present/pitch/pitchsoft.h"
+
+#include "game/present/r3d/r3d.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,46 @@ std::vector<uint8_t> numbered()
         for (int u = 0; u < 64; u++)
             t[(size_t)v * 256 + u] = (uint8_t)(u + 64 * (v & 3));
     return t;
+}
+
+class PitchSoftTop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        R3D_setOption(R3D_OPTION_LAYERS, 0);
+        *R3D_defaultStates() = RenderStateBlock{};
+        R3D_beginScene();
+        R3D_setView(0, 0, 640, 480, 0.6f, 4.0f / 3);
+    }
+    void TearDown() override
+    {
+        R3D_endScene();
+        R3D_setOption(R3D_OPTION_LAYERS, 1);
+    }
+};
+
+TEST_F(PitchSoftTop, TheHighestCornerInFrontOfTheCamera)
+{
+    // A pitch 100 x 200 about the origin, its corners doubled.
+    const float corners[12] = {-100, 0, -200, 100, 0, -200, 100, 0, 200, -100, 0, 200};
+    const float pi = 3.14159265f;
+    const struct {
+        const char *what;
+        float pitch, yaw, x, y, z;
+        int32_t lowest, highest; // the line found lies between
+    } cases[] = {
+        {"above the middle, looking down at it", pi / 2, 0, 0, 300, 0, 0, 0},
+        {"behind the goal, the far corners high up", 0.3f, 0, 0, 60, -300, 100, 240},
+        {"every corner behind the camera", 0.2f, 0, 0, 20, 400, 480, 480},
+        {"looking up: every corner below the bottom line", -1.2f, 0, 0, 5, -260, 480, 480},
+    };
+    for (const auto &c : cases) {
+        Matrix34 m = *R3D_cameraMatrix(c.pitch, c.yaw, 0, c.x, c.y, c.z);
+        R3D_setViewMatrix(0, &m);
+        int32_t top = PITCH_softTop(corners, 480);
+        EXPECT_GE(top, c.lowest) << c.what;
+        EXPECT_LE(top, c.highest) << c.what;
+    }
 }
 
 TEST(PitchSoft, LinesPackTheGroundUnderTheirEnds)
