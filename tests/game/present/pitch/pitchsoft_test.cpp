@@ -4,6 +4,7 @@
 #include "game/present/pitch/pitchsoft.h"
 
 #include "game/present/r3d/r3d.h"
+#include "tests/game/present/r3d/r3dview_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,21 +24,7 @@ std::vector<uint8_t> numbered()
     return t;
 }
 
-class PitchSoftTop : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        R3D_setOption(R3D_OPTION_LAYERS, 0);
-        *R3D_defaultStates() = RenderStateBlock{};
-        R3D_beginScene();
-        R3D_setView(0, 0, 640, 480, 0.6f, 4.0f / 3);
-    }
-    void TearDown() override
-    {
-        R3D_endScene();
-        R3D_setOption(R3D_OPTION_LAYERS, 1);
-    }
-};
+using PitchSoftTop = R3dViewFixture;
 
 TEST_F(PitchSoftTop, TheHighestCornerInFrontOfTheCamera)
 {
