@@ -10,6 +10,7 @@
 // and 99th percentile, the sideline props' frame, the rain's frame alone
 // and in the whole frame, and the floodlight flares of 50 lamps in view
 // (their depth read-back alone too).
+#include "bench/benchkickoff.h"
 #include "tools/zant-match/runner.h"
 
 #include "engine/gfx/display.h"
@@ -45,37 +46,16 @@ namespace {
 // A match loaded with its scene and played on to the kick-off.
 bool atKickOff()
 {
-    static bool ok = [] {
-        std::string error;
-        if (!RUN_start(&error) || !RUN_buildSides(11, 1, &error)) {
-            std::fprintf(stderr, "bench_match3d: %s\n", error.c_str());
-            return false;
-        }
-        SETTINGS_selectMatchCopy(0);
-        SETTINGS_setDefaults(SETTINGS_get(), 0);
-        RNG_seed(5);
+    static bool ok = BENCH_kickoff("bench_match3d", [] {
         DISPLAY_setmode(0);
-        MATCH_prepare();
-        if (!MATCH_isLoaded())
-            return false;
-        MATCH_setupPeriod(0);
-        MatchStateBlock *b = AI_getState();
-        for (int32_t i = 0; i < 6000 && (b->phase != PHASE_IN_PLAY || i < 600); i++) {
-            if (REF_getState()->stepFlags & REFSTEPFLAG_WAITS)
-                REF_queueRequest(0);
-            MATCH_aiFrame(AI_ONE);
-        }
-        b->periodDuration = 1u << 30;
-        return b->phase == PHASE_IN_PLAY;
-    }();
+        return true;
+    });
     return ok;
 }
 
 void update()
 {
-    MATCHVIEW_capture();
-    WORLD_updateScene();
-    WORLD_mirrorScene();
+    BENCH_updatescene();
 }
 
 void BM_KickOffFrame(benchmark::State &state)

@@ -1,7 +1,9 @@
 // refz, the reference BLINTH driver: a scalar software rasteriser over three
 // pages in memory (front, back, depth), presented through SDL2 when the host
-// gives it a window. This header is the driver's inside: its one state record
-// and the routines its source files share.
+// gives it a window. Built a second time with REFZ_SOFTDRAW it is softdrawz,
+// the software driver: it reports itself as such and offers 8-bit modes too,
+// whose pages hold palette indexes. This header is the driver's inside: its
+// one state record and the routines its source files share.
 #pragma once
 
 #include "drivers/blinthapi.h"
@@ -19,6 +21,7 @@ constexpr int32_t STATES = 512;
 constexpr int32_t WINDOW_FRONT = 1;
 constexpr int32_t WINDOW_BACK = 2;
 constexpr int32_t WINDOW_DEPTH = 3;
+constexpr int32_t FORMAT_INDEX8 = 2; // texture type 2: 8-bit indexes into the palette of state 44
 constexpr int32_t FORMAT_565 = 4;  // texture type 4: RGB 5:6:5; also the u16 depth page
 constexpr int32_t FORMAT_8888 = 6; // texture type 6: ARGB 8888
 constexpr uint16_t DEPTH_FAR = 0xFFFF;
@@ -60,6 +63,7 @@ struct Presenter {
     // The page as last presented and the output it went to: a page that
     // shows the same picture in the same window is not presented again.
     std::vector<uint8_t> shown;
+    std::vector<uint32_t> shownpalette; // an 8-bit page's colours as shown
     int32_t shownwidth = 0, shownheight = 0;
 };
 
@@ -98,6 +102,9 @@ void resettextures();
 // top bits). Inline: the rasteriser's inner loops call them per pixel.
 inline uint32_t packpixel(int32_t format, uint32_t argb)
 {
+    // An 8-bit page's colours are indexes: the low byte.
+    if (format == FORMAT_INDEX8)
+        return argb & 255;
     if (format == FORMAT_565)
         return ((argb >> 8) & 0xF800) | ((argb >> 5) & 0x07E0) | ((argb >> 3) & 0x001F);
     return argb | 0xFF000000u;
@@ -110,6 +117,10 @@ inline uint32_t unpackpixel(int32_t format, uint32_t pixel)
     uint32_t r = (pixel >> 11) & 31, g = (pixel >> 5) & 63, b = pixel & 31;
     return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
 }
+
+// The palette of an 8-bit page (state 44, 256 ARGB entries); a grey ramp
+// until the host sends one.
+const uint32_t *palette();
 
 // Primitives into the selected window with the current states.
 void drawtriangle(const BlinthVertex &a, const BlinthVertex &b, const BlinthVertex &c);

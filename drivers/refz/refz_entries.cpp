@@ -11,7 +11,17 @@ namespace refz {
 
 namespace {
 
-constexpr int32_t MODES = 10;
+#ifdef REFZ_SOFTDRAW
+constexpr int32_t DEPTHS[] = {8, 16, 32};
+constexpr const char *CODE = "SOFT";
+constexpr uint32_t INFOFLAGS = BLINTH_INFO_SOFTWARE;
+#else
+constexpr int32_t DEPTHS[] = {16, 32};
+constexpr const char *CODE = "REFZ";
+constexpr uint32_t INFOFLAGS = 0;
+#endif
+constexpr int32_t DEPTHCOUNT = (int32_t)(sizeof DEPTHS / sizeof DEPTHS[0]);
+constexpr int32_t MODES = 5 * DEPTHCOUNT;
 constexpr int32_t MAX_PAGES = 3;
 constexpr int32_t DEFAULT_PAGES = 2;
 constexpr intptr_t ALPHA_REFERENCE = 16;
@@ -22,16 +32,17 @@ struct Tables {
     BlinthDriverInfo info;
 };
 
-// Five 4:3 sizes at 16 and 32 bits, three pages with or without depth.
+// Five 4:3 sizes at each depth (16 and 32 bits; softdraw 8 as well), three
+// pages with or without depth.
 Tables maketables()
 {
     static const int32_t sizes[5][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
     Tables t = {};
     for (int32_t i = 0; i < MODES; i++) {
         BlinthModeInfo &m = t.modes[i + 1];
-        m.width = sizes[i / 2][0];
-        m.height = sizes[i / 2][1];
-        m.bits = i % 2 ? 32 : 16;
+        m.width = sizes[i / DEPTHCOUNT][0];
+        m.height = sizes[i / DEPTHCOUNT][1];
+        m.bits = DEPTHS[i % DEPTHCOUNT];
         m.usable = 1;
         m.pagesnoz = MAX_PAGES;
         m.pagesz = MAX_PAGES;
@@ -44,9 +55,9 @@ Tables maketables()
     t.formats.clutflags[4] = BLINTH_FORMAT_NATIVE;
     t.formats.highestclut = 4;
     t.formats.staging = 1;
-    std::memcpy(t.info.code, "REFZ", 4);
+    std::memcpy(t.info.code, CODE, 4);
     t.info.apiversion = BLINTH_APIVERSION;
-    t.info.flags = 0;
+    t.info.flags = INFOFLAGS;
     t.info.textureformats = &t.formats;
     t.info.modecount = MODES;
     t.info.modes = t.modes;
@@ -115,7 +126,9 @@ void fill(Page &p, uint32_t value)
     cliprect(p, &l, &t, &r, &b);
     for (int32_t y = t; y < b; y++) {
         uint8_t *row = p.pixels.data() + (size_t)y * p.pitch;
-        if (p.bytes == 2) {
+        if (p.bytes == 1) {
+            std::fill(row + l, row + r, (uint8_t)value);
+        } else if (p.bytes == 2) {
             uint16_t *px = reinterpret_cast<uint16_t *>(row);
             std::fill(px + l, px + r, (uint16_t)value);
         } else {
@@ -146,6 +159,18 @@ bool rectpart(const Page &p, int32_t x, int32_t y, int32_t w, int32_t h, int32_t
 Driver &driver()
 {
     return g_driver;
+}
+
+const uint32_t *palette()
+{
+    static const uint32_t *grey = [] {
+        static uint32_t ramp[256];
+        for (uint32_t i = 0; i < 256; i++)
+            ramp[i] = 0xFF000000u | i * 0x010101u;
+        return ramp;
+    }();
+    const auto *sent = reinterpret_cast<const uint32_t *>(g_driver.states[BLINTH_STATE_PALETTE]);
+    return sent ? sent : grey;
 }
 
 Page *page(int32_t window)
@@ -223,7 +248,7 @@ int32_t BLINTH_setvideomode(int32_t mode, int32_t pages, int32_t zbuffer)
         return 0;
     const BlinthModeInfo &m = tables().modes[mode];
     int32_t bytes = m.bits / 8;
-    int32_t format = m.bits == 32 ? FORMAT_8888 : FORMAT_565;
+    int32_t format = m.bits == 32 ? FORMAT_8888 : m.bits == 8 ? FORMAT_INDEX8 : FORMAT_565;
     for (Page &p : d.colour)
         makepage(p, m.width, m.height, format, bytes);
     // Any z argument asks for a depth page: the codes 1 and 2 or a depth in bits.

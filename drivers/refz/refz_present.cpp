@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <utility>
 
 namespace refz {
 
@@ -100,9 +101,14 @@ bool alreadyshown(Presenter &out, const Page &p)
 {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(out.renderer, &w, &h);
-    const bool same = w == out.shownwidth && h == out.shownheight && out.shown == p.pixels;
+    std::vector<uint32_t> colours;
+    if (p.format == FORMAT_INDEX8)
+        colours.assign(palette(), palette() + 256);
+    const bool same =
+        w == out.shownwidth && h == out.shownheight && out.shown == p.pixels && out.shownpalette == colours;
     if (!same) {
         out.shown = p.pixels;
+        out.shownpalette = std::move(colours);
         out.shownwidth = w;
         out.shownheight = h;
     }
@@ -112,9 +118,25 @@ bool alreadyshown(Presenter &out, const Page &p)
 // The page into the texture, whose pixels are 32-bit XRGB whatever the
 // page's depth: the window's own format, so the scaled copy to the window is
 // a plain stretch, not a per-pixel conversion. 5:6:5 widens as SDL's own
-// conversion does (each field's top bits repeated below it).
+// conversion does (each field's top bits repeated below it); 8-bit indexes
+// go through the palette of state 44.
 void upload(Presenter &out, const Page &p)
 {
+    if (p.format == FORMAT_INDEX8) {
+        void *pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(out.texture, nullptr, &pixels, &pitch) != 0)
+            return;
+        const uint32_t *pal = palette();
+        for (int32_t y = 0; y < p.height; y++) {
+            const uint8_t *from = p.pixels.data() + (size_t)y * p.pitch;
+            auto *to = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(pixels) + (size_t)y * pitch);
+            for (int32_t x = 0; x < p.width; x++)
+                to[x] = pal[from[x]] | 0xFF000000u;
+        }
+        SDL_UnlockTexture(out.texture);
+        return;
+    }
     if (p.format != FORMAT_565) {
         SDL_UpdateTexture(out.texture, nullptr, p.pixels.data(), p.pitch);
         return;

@@ -442,6 +442,80 @@ void fillspan(const Rules &r, const Interp &in, int32_t y, int32_t x0, int32_t x
 
 using SpanFn = void (*)(const Rules &, const Interp &, int32_t, int32_t, int32_t);
 
+// 8-bit pages hold palette indexes. A pixel's index is its texel's (an
+// 8-bit texture's own byte) or the vertex colour's low byte. Remap mode 1
+// passes texel indexes through the per-texture table of state 301 and mode
+// 4 through the font table of state 303; mode 2 darkens the pixel through
+// state 302's table instead of writing, for the shadow index 254 and for
+// translucent draws. Without mode 2 a translucent pixel is written when it
+// is at least half opaque. The alpha test and blending read the texel's
+// table alpha times the vertex alpha.
+struct IndexRules {
+    intptr_t mode;
+    const uint8_t *pertexture, *remap, *font;
+};
+
+constexpr uint32_t SHADOW_INDEX = 254;
+
+IndexRules indexrules()
+{
+    const intptr_t *st = driver().states;
+    return {st[BLINTH_STATE_REMAPMODE], reinterpret_cast<const uint8_t *>(st[301]),
+            reinterpret_cast<const uint8_t *>(st[BLINTH_STATE_REMAPTABLE]), reinterpret_cast<const uint8_t *>(st[303])};
+}
+
+inline void indexshade(const Rules &r, const IndexRules &ir, uint8_t *pixel, uint16_t *depth, uint32_t z,
+                       uint32_t index, uint32_t alpha, bool textured)
+{
+    if (depth && z > *depth)
+        return;
+    if (r.blend == ALPHATEST && alpha < r.alpharef)
+        return;
+    bool translucent = r.blend == BLENDED && alpha < 255;
+    if (textured && ir.mode == 1 && ir.pertexture)
+        index = ir.pertexture[index];
+    else if (ir.mode == 4 && ir.font)
+        index = ir.font[index];
+    if (ir.mode == 2 && ir.remap && (index == SHADOW_INDEX || translucent))
+        *pixel = ir.remap[*pixel];
+    else if (!translucent || alpha >= 128)
+        *pixel = (uint8_t)index;
+    else
+        return;
+    if (depth && r.depthwrite)
+        *depth = (uint16_t)z;
+}
+
+uint32_t channelat(const Plane &p, double x, double y)
+{
+    return (uint32_t)std::clamp<int64_t>(nearest(p.at(x, y)), 0, 255);
+}
+
+void indexspan(const Rules &r, const Interp &in, int32_t y, int32_t x0, int32_t x1)
+{
+    const IndexRules ir = indexrules();
+    const Texture *t = r.texture;
+    uint8_t *pixel = r.target->pixels.data() + (size_t)y * r.target->pitch + (size_t)x0;
+    uint16_t *depth = r.depth ? r.depth + (size_t)y * r.depthpitch + x0 : nullptr;
+    for (int32_t x = x0; x <= x1; x++, pixel++, depth += depth ? 1 : 0) {
+        uint32_t index = channelat(in.channel[0], x, y), alpha = channelat(in.channel[3], x, y);
+        if (t) {
+            int64_t s, tt;
+            texelat(in, x, y, &s, &tt);
+            int64_t col = (s >> 16) % t->width, row = (tt >> 16) % t->height;
+            col += col < 0 ? t->width : 0;
+            row += row < 0 ? t->height : 0;
+            size_t at = (size_t)(row * t->width + col);
+            uint32_t texel = t->texels[at];
+            if (t->type == FORMAT_INDEX8)
+                index = t->raw[at];
+            alpha = div255((texel >> 24) * alpha);
+        }
+        uint32_t z = depth ? depthvalue(nearest(in.depth.at(x, y) * FIXED)) : 0;
+        indexshade(r, ir, pixel, depth, z, index, alpha, t != nullptr && t->type == FORMAT_INDEX8);
+    }
+}
+
 template <int BYTES, bool DEPTH, int TEX>
 SpanFn pickblend(int blend)
 {
@@ -470,6 +544,8 @@ SpanFn picktexture(int blend, int tex)
 
 SpanFn pickspan(const Rules &r)
 {
+    if (r.target->bytes == 1)
+        return indexspan;
     bool depth = r.depth != nullptr;
     int tex = !r.texture ? NOTEXTURE
               : r.texture->widthshift >= 0 && r.texture->heightshift >= 0 ? WRAPPOWER2
@@ -590,6 +666,10 @@ void plot(const Rules &r, int32_t x, int32_t y, uint32_t argb, uint32_t z)
         return;
     uint8_t *pixel = r.target->pixels.data() + (size_t)y * r.target->pitch + (size_t)x * r.target->bytes;
     uint16_t *depth = r.depth ? r.depth + (size_t)y * r.depthpitch + x : nullptr;
+    if (r.target->bytes == 1) {
+        indexshade(r, indexrules(), pixel, depth, z, argb & 255, argb >> 24, false);
+        return;
+    }
     bool two = r.target->bytes == 2;
     switch (r.blend * 4 + (depth ? 2 : 0) + (two ? 1 : 0)) {
 #define REFZ_PLOT(blend, d, bytes)                                                                           \

@@ -1,10 +1,12 @@
 // The game window's activity: the focus handlers that mark it inactive, the
 // hidden cursor, and the suspension of the game (network paused, audio
-// muted, driver textures released) until the focus comes back.
+// muted, driver textures released) until the focus comes back, when an
+// 8-bit mode also gets its palette again.
 #include "engine/gfx/display.h"
 
 #include "engine/blinth/blinth.h"
 #include "engine/dtex/dtex.h"
+#include "engine/pal/pal.h"
 #include "engine/sys/poll.h"
 #include "engine/thread/thread.h"
 #include "engine/win/graph.h"
@@ -82,6 +84,9 @@ void resume()
     BLINTH_setstate(BLINTH_STATE_CLEARCOLOUR, (intptr_t)0xFF000000u);
     BLINTH_clip(0, 0, DISPLAY_width(), DISPLAY_height());
     DTEX_loadvram();
+    // An 8-bit mode comes back with the driver's palette lost.
+    if (DISPLAY_bits() == 8)
+        PAL_upload();
     BLINTH_flushwindow();
     if (hooks->redrawall)
         hooks->redrawall();

@@ -167,6 +167,11 @@ void SPAN_setblendtables(const uint8_t *const *tables)
     g_span.blendtables = tables;
 }
 
+const uint8_t *const *SPAN_blendtables()
+{
+    return g_span.blendtables;
+}
+
 void SPAN_buildoffsets(int32_t *table, int32_t u, int32_t v, int32_t du, int32_t dv, int32_t pitch, int32_t count)
 {
     if (count <= 0)

@@ -17,6 +17,7 @@ void SPAN_setsource(const void *source, const int32_t *offsets);
 // 256 pointers to 256-byte tables (one per source value, indexed by the
 // destination value) for SPAN_blendtable8.
 void SPAN_setblendtables(const uint8_t *const *tables);
+const uint8_t *const *SPAN_blendtables();
 
 // table[i] = (v >> 16) x pitch + (u >> 16), stepping u by du and v by dv
 // (16.16); written in pairs, so an odd count writes count + 1 entries.

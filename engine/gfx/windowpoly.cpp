@@ -5,6 +5,7 @@
 
 #include "engine/blinth/blinth.h"
 #include "engine/gfx/poly.h"
+#include "engine/gfx/polychain.h"
 #include "engine/gfx/window.h"
 #include "engine/gfx/windowdriver.h"
 #include "engine/mem/heap.h"
@@ -108,31 +109,6 @@ SpanFill spanfor(const Window *w, int32_t mode)
     }
 }
 
-struct Box {
-    int32_t left, top, right, bottom;
-};
-
-Box boxof(const PolyPoint *p, int32_t n)
-{
-    Box b = {p[0].x, p[0].y, p[0].x, p[0].y};
-    for (int32_t i = 1; i < n; i++) {
-        b.left = std::min(b.left, p[i].x);
-        b.right = std::max(b.right, p[i].x);
-        b.top = std::min(b.top, p[i].y);
-        b.bottom = std::max(b.bottom, p[i].y);
-    }
-    return b;
-}
-
-int32_t senseof(const PolyPoint *p, int32_t n)
-{
-    for (int32_t i = 0; i + 2 < n; i += 3) {
-        if (int32_t w = POLY_winding(&p[i], &p[i + 1], &p[i + 2]))
-            return w;
-    }
-    return 0;
-}
-
 // Edge i runs between point i and point i - 1 (edge 0 from the last point).
 void buildedges(const PolyPoint *p, int32_t n, PolyEdge *edges)
 {
@@ -153,55 +129,21 @@ void buildedges(const PolyPoint *p, int32_t n, PolyEdge *edges)
     }
 }
 
-// One chain of edges from the top point, forwards (step +1) or backwards.
-struct Chain {
-    int32_t vertex;  // the point the current edge was entered at
-    int32_t step;
-    PolyEdge edge;   // the current edge, stepped
-};
-
-// Moves the chain on to its next edge that covers rows: 1, 0 when the
-// chains have used every edge (they met), -1 when the next edge climbs.
-int32_t advance(Chain &c, const PolyEdge *edges, int32_t n, int32_t *used)
-{
-    for (;;) {
-        if (*used == n)
-            return 0;
-        (*used)++;
-        int32_t next = (c.vertex + c.step + n) % n;
-        const PolyEdge &e = edges[c.step > 0 ? next : c.vertex];
-        int32_t from = c.vertex;
-        c.vertex = next;
-        if (e.rows == 0)
-            continue;
-        if (e.topindex != from)
-            return -1;
-        c.edge = e;
-        return 1;
-    }
-}
+using Chain = PolyChain<PolyEdge>;
 
 int32_t fill(const Window *w, const PolyPoint *p, int32_t n, int32_t sense, SpanFill span, uint32_t value)
 {
     PolyEdge *edges = POLY_edges();
     buildedges(p, n, edges);
-    int32_t top = 0;
-    for (int32_t i = 1; i < n; i++) {
-        if (p[i].y < p[top].y)
-            top = i;
-    }
-    int32_t used = 0;
-    Chain forward = {top, 1, {}}, backward = {top, -1, {}};
-    int32_t r = advance(forward, edges, n, &used);
-    if (r != 1)
-        return r == 0 ? 1 : -1;
-    r = advance(backward, edges, n, &used);
+    int32_t used;
+    Chain forward, backward;
+    int32_t r = POLY_startchains(p, n, edges, &forward, &backward, &used);
     if (r != 1)
         return r == 0 ? 1 : -1;
     // Turning clockwise on the screen (y down) the winding is negative and
     // the points run down the right side first.
     Chain &left = sense < 0 ? backward : forward, &right = sense < 0 ? forward : backward;
-    int32_t y = p[top].y;
+    int32_t y = forward.edge.top;
     for (;;) {
         int32_t rows = std::min(left.edge.rows, right.edge.rows);
         for (int32_t k = 0; k < rows; k++, y++) {
@@ -215,7 +157,7 @@ int32_t fill(const Window *w, const PolyPoint *p, int32_t n, int32_t sense, Span
         right.edge.rows -= rows;
         for (Chain *c : {&left, &right}) {
             if (c->edge.rows == 0) {
-                r = advance(*c, edges, n, &used);
+                r = POLY_advance(*c, edges, n, &used);
                 if (r != 1)
                     return r == 0 ? 1 : -1;
             }
@@ -242,12 +184,12 @@ int32_t software(const Window *w, uint32_t colour, int32_t count, const int32_t 
     PolyPoint copy[MOST_POINTS];
     for (int32_t i = 0; i < count; i++)
         copy[i] = {points[2 * i], points[2 * i + 1]};
-    Box box = boxof(copy, count);
+    PolyBox box = POLY_box(copy, count);
     if (box.top >= w->clipbottom || box.right < w->clipleft || box.left >= w->clipright ||
         box.bottom < w->cliptop)
         return 0;
     if (sense == 0)
-        sense = senseof(copy, count);
+        sense = POLY_sense(copy, count);
     PolyPoint *p = copy;
     int32_t n = count;
     if (box.left < w->clipleft)

@@ -63,6 +63,9 @@ bool packedfits(const Extent &file, int64_t at, const ShapeFields &f)
     return ok;
 }
 
+constexpr int32_t PALMOD_HEAD = 12;
+constexpr int32_t PALMOD_ROWS = 10; // rows, then columns
+
 bool blockfits(const Extent &file, int64_t at, bool first)
 {
     if (!file.holds(at, SHAPE_HEADERSIZE))
@@ -71,6 +74,13 @@ bool blockfits(const Extent &file, int64_t at, bool first)
     if (int32_t bytes = clutentrybytes(f.type)) {
         int32_t count = f.width < 0 ? 0 : f.width > CLUT_MOST ? CLUT_MOST : f.width;
         if (!file.holds(at + SHAPE_HEADERSIZE, (int64_t)count * bytes))
+            return false;
+    }
+    // A palette-modification block's sources follow its 12-byte head, rows x
+    // columns of them; the last block of a chain has no next block to end it.
+    if (f.type == SHAPE_BLOCK_111) {
+        const uint8_t *b = file.base + at;
+        if (!file.holds(at, PALMOD_HEAD + (int64_t)b[PALMOD_ROWS] * b[PALMOD_ROWS + 1]))
             return false;
     }
     if (!first)

@@ -1,5 +1,6 @@
 // Test helper: the build's driver libraries. The reference driver refz is
-// put into an install folder's blinth/ or opened by its full path; the stub
+// put into an install folder's blinth/ or opened by its full path (the
+// software driver softdrawz lies beside it); the stub
 // drivers (tests/drivers/) are opened by their variant's name and give their
 // call log through their control record.
 #pragma once
@@ -16,6 +17,12 @@
 inline std::string refzpath()
 {
     return ZANT_REFZ_PATH;
+}
+
+// The software driver softdrawz.so, built beside refz.so.
+inline std::string softdrawpath()
+{
+    return (std::filesystem::path(ZANT_REFZ_PATH).parent_path() / "softdrawz.so").string();
 }
 
 // Copies refz.so into folder/blinth/; true when it is there.

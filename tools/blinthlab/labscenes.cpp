@@ -224,8 +224,14 @@ Picture LAB_capture(int32_t window)
     BlinthLockInfo *lock = BLINTH_lockwindow();
     Picture out;
     if (lock) {
-        ImagePixels px = {lock->pixels, lock->width, lock->height, lock->pitch,
-                          lock->format == 6 ? IMAGEIO_ARGB8888 : IMAGEIO_RGB565, nullptr};
+        // An 8-bit page shows its indexes through the palette of state 44
+        // (a grey ramp until one is sent).
+        static uint32_t grey[256];
+        for (uint32_t i = 0; i < 256; i++)
+            grey[i] = 0xFF000000u | i * 0x010101u;
+        const auto *palette = reinterpret_cast<const uint32_t *>(BLINTH_getstate(BLINTH_STATE_PALETTE));
+        ImageFormat format = lock->format == 6 ? IMAGEIO_ARGB8888 : lock->format == 2 ? IMAGEIO_INDEX8 : IMAGEIO_RGB565;
+        ImagePixels px = {lock->pixels, lock->width, lock->height, lock->pitch, format, palette ? palette : grey};
         out = IMAGEIO_picture(px);
         BLINTH_unlockwindow(lock);
     }

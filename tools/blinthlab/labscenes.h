@@ -19,5 +19,6 @@ std::vector<std::string> LAB_scenes();
 bool LAB_draw(const std::string &scene);
 // Clears the hidden page and the depth page and leaves the hidden page selected.
 void LAB_clear(uint32_t colour);
-// The driver window (2 hidden, 1 shown) as a picture.
+// The driver window (2 hidden, 1 shown) as a picture; an 8-bit one through
+// the palette of state 44.
 Picture LAB_capture(int32_t window = 2);

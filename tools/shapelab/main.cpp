@@ -1,4 +1,4 @@
-// shapelab [FILE.fsh] OUT.png [--bits 16|32]: the shape card of a file, or of
+// shapelab [FILE.fsh] OUT.png [--bits 8|16|32]: the shape card of a file, or of
 // the built-in card of every format and table type, written to PNG.
 #include "tools/shapelab/shapecard.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: shapelab [FILE.fsh] OUT.png [--bits 16|32]\n", stderr);
+    std::fputs("usage: shapelab [FILE.fsh] OUT.png [--bits 8|16|32]\n", stderr);
     return 2;
 }
 
@@ -30,7 +30,7 @@ int main(int argc, char **argv)
         else
             names.push_back(argv[i]);
     }
-    if (names.empty() || names.size() > 2 || (bits != 16 && bits != 32))
+    if (names.empty() || names.size() > 2 || (bits != 8 && bits != 16 && bits != 32))
         return usage();
     // The heap the engine draws from; the built-in card packs one shape in it too.
     if (MEM_init(64 << 20) <= 0) {

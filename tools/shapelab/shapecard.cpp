@@ -1,11 +1,14 @@
 // The shape card, drawn with the engine's own surfaces and shape routines.
 #include "tools/shapelab/shapecard.h"
 
+#include "engine/gfx/display.h"
+#include "engine/gfx/displayprofile.h"
 #include "engine/gfx/palette.h"
 #include "engine/gfx/window.h"
 #include "engine/gfx/windowdraw.h"
 #include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
+#include "engine/pal/pal.h"
 #include "engine/shape/convert.h"
 #include "engine/shape/shapefile.h"
 #include "engine/shape/shapetype.h"
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -22,6 +26,7 @@ constexpr int32_t CELL = 48;    // a drawing's room on the card
 constexpr int32_t WAYS = 4;     // opaque, keyed, blended, converted
 constexpr int32_t COLUMNS = 3;  // shapes side by side
 constexpr int32_t CHECK = 8;
+constexpr uint32_t LIGHT = 0xFF9A9A9A, DARK = 0xFF5A5A5A;
 
 uint32_t premultiplied(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
 {
@@ -90,7 +95,7 @@ void checkerboard(Window *w)
 {
     for (int32_t y = 0; y < w->height; y += CHECK) {
         for (int32_t x = 0; x < w->width; x += CHECK)
-            WINDOW_fillrect(x, y, CHECK, CHECK, WINDOW_rgbtopixel((x / CHECK + y / CHECK) % 2 ? 0xFF9A9A9A : 0xFF5A5A5A));
+            WINDOW_fillrect(x, y, CHECK, CHECK, WINDOW_rgbtopixel((x / CHECK + y / CHECK) % 2 ? LIGHT : DARK));
     }
 }
 
@@ -112,6 +117,58 @@ void drawways(const ShapeHeader *shape, int32_t x, int32_t y)
         WINDOW_blitkeyed(argb, x + 3 * CELL + 4, y + 4);
         MEM_free(argb);
     }
+}
+
+// An 8-bit software display for the palette builder while the card is
+// drawn, and the display as it was after.
+struct EightBitDisplay {
+    int32_t software = DISPLAY_issoftware(), width = DISPLAY_width(), height = DISPLAY_height(),
+            bits = DISPLAY_bits();
+    EightBitDisplay()
+    {
+        DISPLAY_setsoftware(1);
+        DISPLAY_setsize(640, 480, 8);
+    }
+    ~EightBitDisplay()
+    {
+        PAL_reset();
+        DISPLAY_setsoftware(software);
+        DISPLAY_setsize(width, height, bits);
+    }
+};
+
+// The scene's palette built from the card: the checkerboard's two colours
+// fixed, then the histograms of the 8-bit shapes and of every other shape's
+// visible pixels; the 8-bit shapes are remapped to it.
+bool buildpalette(void *file, int32_t count)
+{
+    if (!PAL_reset())
+        return false;
+    const uint32_t fixed[2] = {LIGHT, DARK};
+    PAL_addcolours(2, fixed);
+    for (int32_t n = 0; n < count; n++) {
+        const auto *shape = static_cast<const ShapeHeader *>(SHPDIR_data(file, n));
+        if (SHAPE_type(shape) == SHAPE_TYPE_8) {
+            PAL_addshapecolours(shape, 1);
+            continue;
+        }
+        ShapeHeader *argb = SHAPE_bits(shape) ? SHAPE_convert(shape, SHAPE_TYPE_8888) : nullptr;
+        if (!argb)
+            continue;
+        const uint8_t *p = SHAPE_pixels(argb);
+        for (int32_t i = 0, n2 = SHAPE_width(argb) * SHAPE_height(argb); i < n2; i++, p += 4) {
+            if (p[3])
+                PAL_addhistogram(p[2], p[1], p[0], 1);
+        }
+        MEM_free(argb);
+    }
+    PAL_build();
+    for (int32_t n = 0; n < count; n++) {
+        auto *shape = static_cast<ShapeHeader *>(SHPDIR_data(file, n));
+        if (SHAPE_type(shape) == SHAPE_TYPE_8)
+            PAL_remapshape(shape);
+    }
+    return true;
 }
 
 } // namespace
@@ -153,19 +210,31 @@ bool CARD_draw(const std::vector<uint8_t> &bytes, int32_t bits, Picture *out, st
         *error = "damaged shape file";
         return false;
     }
-    void *file = const_cast<uint8_t *>(bytes.data());
+    // The 8-bit card remaps the file's 8-bit shapes: a copy of its own.
+    std::vector<uint8_t> copy = bytes;
+    void *file = copy.data();
     int32_t count = SHPDIR_count(file);
     int32_t rows = std::max(1, (count + COLUMNS - 1) / COLUMNS);
     int64_t width = (int64_t)COLUMNS * WAYS * CELL, height = (int64_t)rows * CELL;
-    Window *w = height <= 8192 ? WINDOW_createin((int32_t)width, (int32_t)height, bits == 16 ? 565 : 8888, 0)
-                               : nullptr;
+    int32_t depth = bits == 8 ? 8 : bits == 16 ? 565 : 8888;
+    Window *w = height <= 8192 ? WINDOW_createin((int32_t)width, (int32_t)height, depth, 0) : nullptr;
     if (!w) {
         *error = "no room for a card of " + std::to_string(count) + " shapes";
         return false;
     }
     uint32_t kept[256];
     std::memcpy(kept, PAL_global(), sizeof kept);
-    cubepalette();
+    std::unique_ptr<EightBitDisplay> eight;
+    if (bits == 8) {
+        eight = std::make_unique<EightBitDisplay>();
+        if (!buildpalette(file, count)) {
+            WINDOW_free(w);
+            *error = "no memory for the palette builder";
+            return false;
+        }
+    } else {
+        cubepalette();
+    }
     WINDOW_set(w);
     checkerboard(w);
     for (int32_t n = 0; n < count; n++) {
@@ -174,13 +243,14 @@ bool CARD_draw(const std::vector<uint8_t> &bytes, int32_t bits, Picture *out, st
             drawways(shape, n % COLUMNS * WAYS * CELL, n / COLUMNS * CELL);
     }
     WINDOW_setnone();
-    ImagePixels px = {w->pixels, w->width, w->height, w->pitch, bits == 16 ? IMAGEIO_RGB565 : IMAGEIO_ARGB8888,
-                      nullptr};
+    ImageFormat format = bits == 8 ? IMAGEIO_INDEX8 : bits == 16 ? IMAGEIO_RGB565 : IMAGEIO_ARGB8888;
+    ImagePixels px = {w->pixels, w->width, w->height, w->pitch, format, PAL_global()};
     *out = IMAGEIO_picture(px);
     // A screen shows no alpha: neither does the card.
     for (uint32_t &c : out->argb)
         c |= 0xFF000000u;
     WINDOW_free(w);
+    eight.reset();
     std::memcpy(PAL_global(), kept, sizeof kept);
     return true;
 }

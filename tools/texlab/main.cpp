@@ -1,9 +1,12 @@
-// texlab SCENE OUT.png [--bits 16|32] [--trace]: draws one of the texture
+// texlab SCENE OUT.png [--bits 8|16|32] [--trace]: draws one of the texture
 // test scenes through the reference driver without a window and writes the
-// hidden page to PNG; --trace prints the texture manager's loads and swaps.
+// hidden page to PNG (the software mappers' scenes draw into an 8-bit
+// window with --bits 8, a 16-bit one otherwise, on a 16-bit page); --trace
+// prints the texture manager's loads and swaps.
 // "texlab --list" names the scenes.
 #include "engine/mem/heap.h"
 #include "tools/blinthlab/labscenes.h"
+#include "tools/texlab/mapscenes.h"
 #include "tools/texlab/texscenes.h"
 
 #include <cstdio>
@@ -15,7 +18,7 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: texlab SCENE OUT.png [--bits 16|32] [--trace]\n       texlab --list\n", stderr);
+    std::fputs("usage: texlab SCENE OUT.png [--bits 8|16|32] [--trace]\n       texlab --list\n", stderr);
     return 2;
 }
 
@@ -40,14 +43,15 @@ int main(int argc, char **argv)
         else
             return usage();
     }
-    if (bits != 16 && bits != 32)
+    if (bits != 8 && bits != 16 && bits != 32)
         return usage();
+    TEX_setmapbits(bits);
     if (!MEM_initdefault()) {
         std::fputs("texlab: no memory for the engine's heap\n", stderr);
         return 1;
     }
     std::string error;
-    if (!LAB_open(bits, &error)) {
+    if (!LAB_open(bits == 8 ? 16 : bits, &error)) {
         std::fprintf(stderr, "texlab: %s\n", error.c_str());
         return 1;
     }

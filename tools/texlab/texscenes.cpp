@@ -4,6 +4,8 @@
 // and through the driver on the page unlocked.
 #include "tools/texlab/texscenes.h"
 
+#include "tools/texlab/mapscenes.h"
+
 #include "engine/blinth/blinth.h"
 #include "engine/dtex/dtex.h"
 #include "engine/gfx/window.h"
@@ -423,8 +425,9 @@ struct Scene {
     const char *name;
     void (*draw)();
 };
-const Scene g_scenes[] = {{"floor", floor}, {"quads", quads}, {"shapes", shapes}, {"tiles", tiles},
-                          {"polygons", polygons}};
+const Scene g_scenes[] = {{"floor", floor},       {"quads", quads},       {"shapes", shapes},
+                          {"tiles", tiles},       {"polygons", polygons}, {"textured", TEX_textured},
+                          {"maptri", TEX_maptri}, {"mapquad", TEX_mapquad}, {"filtered", TEX_filtered}};
 
 } // namespace
 

@@ -5,7 +5,7 @@
 //              [--fatigue [0|1]] [--bookings [0|1]] [--random-fall [0|1]]
 //              [--strictness N] [--clock-rule N] [--tie-type N] [--start-period N]
 //              [--scenario FILE] [--trace T S]... [--input FILE] [--user TEAM[:PORT.SLOT]]...
-//              [--render OUT.png --at TICK] [--bits 16|32] [--size WxH]
+//              [--render OUT.png --at TICK] [--bits 8|16|32] [--size WxH] [--driver NAME]
 //              [--detail N] [--time day|night] [--weather clear|rain]
 //              [--camera N] [--window] [--scenes on|off]
 //              [--practice TYPE [--attackers N] [--defenders N]]
@@ -53,7 +53,10 @@
 // and in --weather in place of the drawn ones, from --camera (0 to 24) held
 // throughout; OUT is taken from the folder the runner starts in, only the
 // ticks just before TICK are drawn, and a frame not written (its tick never
-// came, its file could not be made) ends the run with 1. --window shows every frame in the game window at the match's
+// came, its file could not be made) ends the run with 1. --driver draws
+// through blinth/NAMEz.so of the install tree ("ref" unless said); a name
+// holding "soft" is the software renderer, whose display has 8 bits (also
+// the default --bits then). --window shows every frame in the game window at the match's
 // pace; without a display it exits with 2. --scenes on plays the scripted
 // scenes around the kick-offs and goals (off unless said). --print-chore
 // prints the director's log a line at a time, each with its tick.
@@ -107,7 +110,8 @@ const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [-
                      "                  [--start-period 0..6]\n"
                      "                  [--scenario FILE] [--trace T S]... [--input FILE]\n"
                      "                  [--user TEAM[:PORT.SLOT]]... [--print-kits]\n"
-                     "                  [--render OUT.png --at TICK [--frames-after N]] [--bits 16|32] [--size WxH]\n"
+                     "                  [--render OUT.png --at TICK [--frames-after N]] [--bits 8|16|32] [--size WxH]\n"
+                     "                  [--driver NAME]\n"
                      "                  [--detail 0..100] [--time day|night] [--weather clear|rain]\n"
                      "                  [--camera 0..24] [--window] [--scenes on|off] [--print-chore]\n"
                      "                  [--practice 0..4 [--attackers 0..10] [--defenders 0..10]]\n"
@@ -275,7 +279,7 @@ int main(int argc, char **argv)
 {
     RunOptions options;
     NetRunOptions net;
-    bool hash = false, json = false;
+    bool hash = false, json = false, bitsgiven = false;
     for (int i = 1; i < argc; i++) {
         std::string word = argv[i];
         bool more = i + 1 < argc;
@@ -376,8 +380,16 @@ int main(int argc, char **argv)
         } else if (word == "--frames-after" && more && number(argv[i + 1], 0, 0x7FFFFFFFll, &v)) {
             options.renderFramesAfter = v;
             i++;
-        } else if (word == "--bits" && more && (std::string(argv[i + 1]) == "16" || std::string(argv[i + 1]) == "32")) {
+        } else if (word == "--bits" && more &&
+                   (std::string(argv[i + 1]) == "8" || std::string(argv[i + 1]) == "16" ||
+                    std::string(argv[i + 1]) == "32")) {
             options.bits = std::atoi(argv[++i]);
+            bitsgiven = true;
+        } else if (word == "--driver" && more) {
+            options.driver = argv[++i];
+            if (options.driver.empty() || options.driver.size() > 24 ||
+                options.driver.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos)
+                return usage("--driver takes a name of 1 to 24 lower-case letters and digits");
         } else if (word == "--size" && more) {
             if (!size(argv[++i], &options.width, &options.height))
                 return usage("--size takes WIDTHxHEIGHT, each 64 to 2048");
@@ -427,6 +439,12 @@ int main(int argc, char **argv)
     }
     if (options.window && !RUN_hasDisplay())
         return usage("--window needs a display (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER)");
+    // The software renderer's display has 8 bits, and only it has 8.
+    bool software = options.driver.find("soft") != std::string::npos;
+    if (software && !bitsgiven)
+        options.bits = 8;
+    if ((options.bits == 8) != software)
+        return usage("--bits 8 goes with the software driver, and it with --bits 8");
     if (options.practice >= 0 && options.ticks < 0)
         options.ticks = kPracticeTicks; // a practice goes on attempt after attempt
     if (net.role != NetRunOptions::NONE) {

@@ -252,8 +252,15 @@ void captureFrame()
         g_run.result->renderError = "no frame to write (the driver gave no page)";
         return;
     }
-    ImagePixels px = {lock->pixels, lock->width, lock->height, lock->pitch,
-                      lock->format == 6 ? IMAGEIO_ARGB8888 : IMAGEIO_RGB565, nullptr};
+    // An 8-bit page is pictured through the palette the scene sent.
+    const auto *palette = reinterpret_cast<const uint32_t *>(BLINTH_getstate(BLINTH_STATE_PALETTE));
+    ImageFormat format = lock->format == 6 ? IMAGEIO_ARGB8888 : lock->format == 2 ? IMAGEIO_INDEX8 : IMAGEIO_RGB565;
+    if (format == IMAGEIO_INDEX8 && !palette) {
+        BLINTH_unlockwindow(lock);
+        g_run.result->renderError = "no frame to write (an 8-bit page without a palette)";
+        return;
+    }
+    ImagePixels px = {lock->pixels, lock->width, lock->height, lock->pitch, format, palette};
     Picture picture = IMAGEIO_picture(px);
     BLINTH_unlockwindow(lock);
     std::string error;
@@ -594,6 +601,25 @@ void nearestMode(int32_t bits, int32_t *width, int32_t *height)
     }
 }
 
+// The named driver of the install tree, opened as the game's start-up
+// would open it: the software flag from its name.
+bool openDriver(const std::string &name, std::string *error)
+{
+    std::string path = std::string(ZANT_INSTALL_DIR) + "/blinth/" + name + "z.so";
+    if (!std::filesystem::is_regular_file(path)) {
+        *error = "no driver \"" + name + "\" (" + path + ")";
+        return false;
+    }
+    DISPLAY_setsoftware(name.find("soft") != std::string::npos);
+    if (std::strcmp(BLINTH_lastname(), path.c_str()) != 0 || !BLINTH_isloaded()) {
+        if (!BLINTH_setdriver(("!" + path).c_str())) {
+            *error = "cannot load " + path;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool play(const RunOptions &options, RunResult *result, std::string *error)
 {
     if (options.preparedSides) {
@@ -646,6 +672,8 @@ bool play(const RunOptions &options, RunResult *result, std::string *error)
     UCMD_trace(!options.users.empty());
     seedGenerator();
     auto start = std::chrono::steady_clock::now();
+    if (!openDriver(options.driver, error))
+        return false;
     // The game comes to a match from the front end, whose display mode is
     // set: the texture manager picks its page formats from that mode's
     // driver while the match loads.

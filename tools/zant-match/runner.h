@@ -66,6 +66,10 @@ struct RunOptions {
     // (-1 the match's own choice).
     int32_t bits = 16;
     int32_t width = 640, height = 480;
+    // The driver the match is drawn through: blinth/<driver>z.so of the
+    // install tree; one whose name holds "soft" is the software renderer,
+    // whose display has 8 bits.
+    std::string driver = "ref";
     int32_t detail = -1;
     int32_t timeOfDay = -1;
     int32_t weather = -1;

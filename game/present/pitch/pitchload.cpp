@@ -1,6 +1,7 @@
 // The grass model in layer 1 (turned half a turn about the vertical), and by
 // clear day the stands' shadow on it in layer 6.
 #include "game/present/pitch/pitch3d.h"
+#include "game/present/pitch/pitchsoft.h"
 #include "game/present/scene/overlaylayer.h"
 #include "game/present/scene/scenedesc.h"
 #include "game/present/scene/sceneobjects.h"
@@ -10,6 +11,7 @@
 #include "engine/blinth/blinth.h"
 #include "engine/clip/clip.h"
 #include "engine/gfx/display.h"
+#include "engine/gfx/displayprofile.h"
 #include "game/present/r3d/r3d.h"
 #include "game/present/r3d/r3dmodel.h"
 #include "game/present/tpage/tpage.h"
@@ -91,6 +93,10 @@ void WORLD_loadPitch()
     WORLD_freePitch();
     g_pitch = PitchObjects{};
     Matrix34 turn = *R3D_matrixFromAngles(0, PI, 0, 0, 0, 0);
+    if (DISPLAY_issoftware()) {
+        WORLD_loadPitchSoftware();
+        return;
+    }
     g_pitch.files[0] = open(kModel);
     if (g_pitch.files[0]) {
         g_pitch.pitch = R3D_createInstance(g_pitch.files[0], "", 1, 0, 0, 0);
@@ -123,11 +129,16 @@ void WORLD_loadPitch()
     }
 }
 
-void WORLD_preparePitch() {}
+void WORLD_preparePitch()
+{
+    if (DISPLAY_issoftware())
+        WORLD_preparePitchSoftware();
+}
 
 // The model views go after the scene's instances (freed with the scene).
 void WORLD_freePitch()
 {
+    WORLD_freePitchSoftware();
     if (!g_pitch.files[0] && !g_pitch.files[1])
         return;
     R3D_freeScene();

@@ -1,10 +1,12 @@
 // The pitch's names and its ground detail: a 10 x 20 grid whose alpha
 // follows how large the grass appears (focal length over depth).
 #include "game/present/pitch/pitch3d.h"
+#include "game/present/pitch/pitchsoft.h"
 #include "game/present/scene/scenedesc.h"
 #include "game/present/scene/sceneobjects.h"
 
 #include "game/app/resmanifest.h"
+#include "engine/gfx/displayprofile.h"
 
 #include <cstdio>
 
@@ -24,6 +26,10 @@ void PITCH_baseName(int32_t stadium, int32_t weather, int32_t timeOfDay, char *o
 
 void WORLD_namePitch()
 {
+    if (DISPLAY_issoftware()) {
+        WORLD_namePitchSoftware();
+        return;
+    }
     const MatchSceneDescription *d = WORLD_sceneDescription();
     char base[24], name[32];
     PITCH_baseName(d->stadium, d->weather, d->timeOfDay, base, sizeof base);

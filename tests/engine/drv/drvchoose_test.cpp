@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,18 @@ TEST_F(Registry, ChoosesAndOpensTheDriverOfTheInstallFolder)
     }
     EXPECT_STREQ(std::getenv("FX_GLIDE_NO_SPLASH"), "1");
     EXPECT_STREQ(std::getenv("BLINTH_SHAMELESSPLUG"), "0");
+    // Installed, "softdraw" opens the software driver.
+    std::error_code error;
+    std::filesystem::copy_file(softdrawpath(), install.path() + "/blinth/softdrawz.so", error);
+    ASSERT_FALSE(error) << error.message();
+    ASSERT_TRUE(REGFILE_set("Blinth Driver", "softdraw"));
+    g_messages.clear();
+    DRV_choosedriver();
+    ASSERT_EQ(BLINTH_isloaded(), 1);
+    EXPECT_TRUE(g_messages.empty());
+    EXPECT_EQ(DISPLAY_issoftware(), 1);
+    EXPECT_EQ(BLINTH_about()->flags & BLINTH_INFO_SOFTWARE, BLINTH_INFO_SOFTWARE);
+    BLINTH_setdriver(nullptr);
 }
 
 } // namespace

@@ -11,6 +11,9 @@
 #include "engine/gfx/window.h"
 #include "engine/gfx/windowdraw.h"
 #include "engine/input/mouse.h"
+#include "engine/gfx/palette.h"
+#include "engine/mem/heap.h"
+#include "engine/pal/pal.h"
 #include "platform/sdl/sdlframe.h"
 #include "platform/sdl/sdlvideo.h"
 #include "engine/win/graph.h"
@@ -324,6 +327,55 @@ TEST_F(Display, FocusLossSuspendsOnceAndTheReturnResumes)
         flips += "window 2\nclearwindow\npageflip\nsync 0\n";
     EXPECT_EQ(stub.log(), "setvideomode 1 2 16\nsetstate 108 0\n" + flips +
                               "setstate 3 4278190080\nclip 0 0 640 480\nflushwindow\n");
+}
+
+// An 8-bit display gets the built palette again with the focus: state 44
+// sent anew, the global palette and its inverse table rebuilt.
+class DisplayEightBit : public Display {
+protected:
+    void SetUp() override
+    {
+        MEM_resetheaps();
+        MEM_defaultflags = 0;
+        ASSERT_GT(MEM_init(8 << 20), 0);
+        Display::SetUp();
+    }
+    void TearDown() override
+    {
+        Display::TearDown();
+        PAL_reset();
+        PAL_freeinversetable();
+        DISPLAY_setsoftware(0);
+        MEM_shutdown();
+    }
+};
+
+TEST_F(DisplayEightBit, ThePaletteComesBackWithTheFocus)
+{
+    DISPLAY_setsoftware(1);
+    ASSERT_EQ(BLINTH_setdriver(("!" + softdrawpath()).c_str()), 1);
+    ASSERT_NE(DISPLAY_setvideomode(640, 480, 8, 2, 0), 0);
+    ASSERT_EQ(DISPLAY_bits(), 8);
+    ASSERT_EQ(PAL_reset(), 1);
+    const uint32_t colours[3] = {0xFF000000u, 0xFFFF0000u, 0xFF00FF00u};
+    PAL_addcolours(3, colours);
+    PAL_build();
+    intptr_t sent = BLINTH_getstate(BLINTH_STATE_PALETTE);
+    ASSERT_NE(sent, 0);
+    DISPLAY_installfocus();
+    GRAPH_postmessage(WINMSG_KILLFOCUS, 0, 0, 1);
+    DISPLAY_checkactive();
+    ASSERT_EQ(DISPLAY_issuspended(), 1);
+    // What the lost mode takes with it.
+    BLINTH_setstate(BLINTH_STATE_PALETTE, 0);
+    PAL_freeinversetable();
+    PAL_global()[1] = 0;
+    GRAPH_postmessage(WINMSG_SETFOCUS, 0, 0, 1);
+    DISPLAY_checkactive();
+    EXPECT_EQ(DISPLAY_issuspended(), 0);
+    EXPECT_EQ(BLINTH_getstate(BLINTH_STATE_PALETTE), sent);
+    EXPECT_NE(PAL_inversetable(), nullptr);
+    EXPECT_EQ(PAL_global()[1], 0xFFFF0000u);
 }
 
 // Loaded dynamic textures leave the driver with the focus and are loaded

@@ -155,6 +155,27 @@ TEST_F(ShapeFileTest, CheckRefusesEveryOffsetOutsideTheFile)
     }
 }
 
+TEST_F(ShapeFileTest, APaletteBlockLastInItsChainMustEndInsideTheFile)
+{
+    // Rows x columns sources follow the block's 12-byte head; as the last
+    // block of the file nothing else bounds them.
+    FshShape kit = named("kit0");
+    kit.blocks.push_back({SHAPE_BLOCK_111, 0, 0, Bytes(8, 1)}); // sources to byte 24
+    Bytes file = fshfile({kit});
+    size_t block = file.size() - 24;
+    ASSERT_EQ(file[block], SHAPE_BLOCK_111);
+    const struct {
+        uint8_t rows, columns;
+        int32_t expect;
+    } cases[] = {{3, 4, 1}, {2, 6, 1}, {1, 13, 0}, {255, 255, 0}, {0, 200, 1}};
+    for (const auto &c : cases) {
+        Bytes l = file;
+        l[block + 10] = c.rows;
+        l[block + 11] = c.columns;
+        EXPECT_EQ(SHAPE_checkfile(l.data(), (int32_t)l.size()), c.expect) << (int)c.rows << " x " << (int)c.columns;
+    }
+}
+
 TEST_F(ShapeFileTest, APackedShapeMustUnpackInsideTheFile)
 {
     std::vector<uint32_t> pixels(64 * 8);

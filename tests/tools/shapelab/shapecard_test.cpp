@@ -1,5 +1,6 @@
-// The shape card of every format and table type, drawn in software, against
-// its goldens exactly; and what the card makes of bytes that are no file.
+// The shape card of every format and table type, drawn in software (at 8
+// bits through the palette built from its colours), against its goldens
+// exactly; and what the card makes of bytes that are no file.
 #include "tools/shapelab/shapecard.h"
 
 #include "tests/support/heap_zero.h"
@@ -16,13 +17,13 @@ using ShapeCard = HeapZeroTest;
 TEST_F(ShapeCard, BuiltInCardMatchesItsGoldens)
 {
     std::vector<uint8_t> file = CARD_builtin();
-    for (int32_t bits : {16, 32}) {
+    for (int32_t bits : {8, 16, 32}) {
         Picture card;
         std::string error;
         ASSERT_TRUE(CARD_draw(file, bits, &card, &error)) << error;
         std::string report;
-        EXPECT_TRUE(IMAGEIO_golden(bits == 16 ? "shapelab_card_565" : "shapelab_card_8888", card, 0, 0, &report))
-            << report;
+        const char *name = bits == 8 ? "shapelab_card_8bit" : bits == 16 ? "shapelab_card_565" : "shapelab_card_8888";
+        EXPECT_TRUE(IMAGEIO_golden(name, card, 0, 0, &report)) << report;
     }
     EXPECT_EQ(MEM_checkall(), 1);
 }

@@ -4,7 +4,9 @@
 // surroundings at the kick-off by day and at night in rain; the boards
 // hidden at a low detail level; a shot into the net, as it strikes, and 10
 // and 40 frames later as the net bulges and settles; a replay at half speed;
-// the fade after a goal and its action replay, and the panel after it.
+// the fade after a goal and its action replay, and the panel after it. Some
+// of them also through the software driver at 8 bits, through the palette
+// the scene builds.
 #include "tools/imageio/imageio.h"
 #include "tools/zant-match/runner.h"
 #include "tools/zant-match/scenario.h"
@@ -62,6 +64,14 @@ const FrameCase kFrames[] = {
     {"kickoff_1024", 50, 0, 0, 0, -1, nullptr, 0, 0x10000, 5, -1, 0, 1024, 768},
 };
 
+// Through softdrawz: the kick-off by day, at night in rain, and the close
+// camera on the players.
+const FrameCase kSoftFrames[] = {
+    {"kickoff_main_day", 50, 0, 0},
+    {"kickoff_night_rain", 1, 1, 0, 1},
+    {"day_close", 300, 0, 7},
+};
+
 std::vector<ScenarioLine> scenario(const char *name)
 {
     std::vector<ScenarioLine> lines;
@@ -80,7 +90,7 @@ class MatchFrames : public ::testing::TestWithParam<std::tuple<FrameCase, int32_
 TEST_P(MatchFrames, MatchTheirGoldens)
 {
     const auto &[frame, bits] = GetParam();
-    std::string name = std::string("match_") + frame.name + "_" + (bits == 16 ? "565" : "8888");
+    std::string name = std::string("match_") + frame.name + "_" + (bits == 8 ? "softdraw" : bits == 16 ? "565" : "8888");
     std::string path = IMAGEIO_outputpath(name + ".frame.png");
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     RunOptions options;
@@ -91,6 +101,8 @@ TEST_P(MatchFrames, MatchTheirGoldens)
     options.renderPath = path;
     options.renderAt = frame.tick;
     options.bits = bits;
+    if (bits == 8)
+        options.driver = "softdraw";
     options.timeOfDay = frame.timeOfDay;
     options.weather = frame.weather;
     options.detail = frame.detail;
@@ -118,5 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, MatchFrames, ::testing::Combine(::testing::Valu
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::to_string(std::get<1>(info.param));
                          });
+INSTANTIATE_TEST_SUITE_P(Software, MatchFrames, ::testing::Combine(::testing::ValuesIn(kSoftFrames), ::testing::Values(8)),
+                         [](const auto &info) { return std::string(std::get<0>(info.param).name) + "_8"; });
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "engine/net/packet.h"
 #include "engine/net/unrely.h"
 #include "engine/shape/shapefile.h"
+#include "engine/pal/pal.h"
+#include "engine/shape/shpdir.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/layout.h"
 #include "game/fe/core/screen.h"
@@ -93,6 +95,7 @@
 #include "tests/fuzz/tournsave_input.h"
 #include "tests/fuzz/saveinput.h"
 #include "tests/fuzz/netrecord_input.h"
+#include "tests/fuzz/texmap_input.h"
 #include "tests/support/abortcapture.h"
 #include "tests/support/heap_zero.h"
 #include "tests/support/temp_folder.h"
@@ -971,6 +974,24 @@ bool readsPropList(const Bytes &seed)
     return PROPS_readList(seed.data(), seed.size(), records, error, sizeof error) >= 0;
 }
 
+// A shape file whose first shape's palette-modification block mixes into a
+// 256-entry table.
+bool appliesChunk(const Bytes &seed)
+{
+    if (!SHAPE_checkfile(seed.data(), (int32_t)seed.size()))
+        return false;
+    std::vector<uint8_t> table(SHAPE_HEADERSIZE + 1024, 0);
+    auto *destination = reinterpret_cast<ShapeHeader *>(table.data());
+    SHAPE_setfields(destination, {SHAPE_CLUT_8888, 0, 256, 1, 0, 0, 0});
+    return PAL_applychunk(static_cast<const ShapeHeader *>(SHPDIR_data(seed.data(), 0)), destination) == 1;
+}
+
+// The polygon is drawn.
+bool mapsTexture(const Bytes &seed)
+{
+    return texmap_feed(seed.data(), seed.size()) == 1;
+}
+
 struct Folder {
     std::function<bool(const Bytes &)> accepts;
     std::set<std::string> refused; // seeds for the refusals, or with nothing to take
@@ -1061,6 +1082,8 @@ const std::map<std::string, Folder> &folders()
         {"launchxml", {parsesXml, {"cut.xml"}}},
         {"lobbyblock", {fitsLobbyBlock, {}}},
         {"fenetmsg", {takesPeerMessage, {"cut.bin"}}},
+        {"palchunk", {appliesChunk, {}}},
+        {"texmap", {mapsTexture, {}}},
     };
     return table;
 }

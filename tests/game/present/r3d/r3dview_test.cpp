@@ -1,6 +1,7 @@
 // Matrices, the projection, ground picking and unprojection against
 // hand-worked values, and the lights' directions and shadow grids.
 #include "game/present/r3d/r3d.h"
+#include "tests/game/present/r3d/r3dview_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,21 +13,7 @@ namespace {
 
 constexpr float PI = std::numbers::pi_v<float>;
 
-class R3dView : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        R3D_setOption(R3D_OPTION_LAYERS, 0);
-        *R3D_defaultStates() = RenderStateBlock{};
-        R3D_beginScene();
-        R3D_setView(0, 0, 640, 480, 0.6f, 4.0f / 3);
-    }
-    void TearDown() override
-    {
-        R3D_endScene();
-        R3D_setOption(R3D_OPTION_LAYERS, 1);
-    }
-};
+using R3dView = R3dViewFixture;
 
 void expectpoint(const float *got, float x, float y, float z, float tolerance, const char *what)
 {
