@@ -38,6 +38,9 @@ void PAUSE_ask(Screen *screen, int32_t n);
 uint32_t PAUSE_isPauseOpen();
 // The special button came from the port that owns the menu.
 int32_t PAUSE_fromOwner();
+// This machine owns the open menu: always outside a network game, where the
+// ports are the players' own; in one, when the owner is this machine.
+bool PAUSE_ownsMenu();
 
 // The pause menus' screens on the in-match front end's stack: whether any
 // is open or asked for, and closing them all when play resumes.

@@ -4,8 +4,6 @@
 #include "game/fe/screens/pause/pmcamera.h"
 #include "game/fe/screens/pause/pause.h"
 
-#include "game/app/ctrl.h"
-#include "game/comm/netgame.h"
 #include "game/fe/kinds/listbox.h"
 #include "game/fe/screens/options.h"
 #include "game/fe/screens/screenkit.h"
@@ -15,13 +13,13 @@
 #include "game/match/settings.h"
 #include "game/match/shell.h"
 
+#include <initializer_list>
+
 namespace {
 
 constexpr uint32_t GROUP_PAUSE = 25;
 constexpr uint32_t KIND_PAUSE = 1;
 constexpr uint32_t KIND_CUSTOMCAMERA = 20;
-constexpr int32_t CTRL_OWNERPORT = 11;
-constexpr int32_t NET_MACHINE = 10;
 constexpr int32_t SLIDER_SET = 1300, SLIDER_GET = 1301;
 constexpr int32_t USER_CAMERAS = 4;
 constexpr int32_t CODE_CAMERAS = 8; // below: the camera moves to a changed set-up at once
@@ -39,15 +37,10 @@ struct CustomState {
 };
 CustomState g_custom;
 
-bool ownsMenu()
-{
-    return CTRL_command(CTRL_OWNERPORT, nullptr, 0) == NETGAME_control(NET_MACHINE, nullptr, 0);
-}
-
 void cameraButtons(Screen *screen)
 {
     int32_t user = CAM_getUserCamera();
-    bool owner = ownsMenu();
+    bool owner = PAUSE_ownsMenu();
     for (int32_t c = 0; c < USER_CAMERAS; c++)
         SCREENKIT_send(screen, CAMERA_BUTTONS[c], owner && c != user ? OMSG_ENABLE : OMSG_DISABLE);
 }
@@ -113,7 +106,7 @@ void customEnter(Screen *screen)
         SCREENKIT_send(screen, FEID("TELE"), LIST_APPEND, (intptr_t)LANG_text(text));
     g_custom.row = PAUSE_rowOfCamera(user);
     SCREENKIT_send(screen, FEID("TELE"), LIST_SELECT, 0, g_custom.row);
-    if (!ownsMenu()) {
+    if (!PAUSE_ownsMenu()) {
         for (uint32_t id : {FEID("RAR0"), FEID("LAR0"), FEID("RAR1"), FEID("LAR1"), FEID("RAR2"), FEID("LAR2"),
                             FEID("NO01"), FEID("NO02"), FEID("RSET")})
             SCREENKIT_send(screen, id, OMSG_DISABLE);
