@@ -75,4 +75,9 @@ int32_t PAUSE_scoreScreen(Screen *screen, int32_t message, intptr_t object, intp
 void PAUSE_leaveNetworkMatch(int32_t mode);
 void PAUSE_applyControllers(int32_t machine);
 int32_t PAUSE_commScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value);
+// The replay menu ("pmreplay") and the playback speed (16.16) a button of
+// it sets, PAUSE_NOSPEED for any other button.
+constexpr int32_t PAUSE_NOSPEED = 0x7FFFFFFF;
+int32_t PAUSE_replaySpeed(uint32_t button);
+int32_t PAUSE_replayScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value);
 int32_t PAUSE_chatScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value);

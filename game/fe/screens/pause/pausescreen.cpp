@@ -408,7 +408,7 @@ void PAUSE_registerMain()
 
 void PAUSE_registerReplay()
 {
-    SCREEN_register("pmreplay", SCREEN_nullHandler, GROUP_PAUSE);
+    SCREEN_register("pmreplay", PAUSE_replayScreen, GROUP_PAUSE);
 }
 
 void PAUSE_registerEndGame()

@@ -4,6 +4,7 @@
 #include "game/fe/screens/pause/pmcamera.h"
 #include "game/fe/screens/pause/pause.h"
 
+#include "game/fe/core/widget.h"
 #include "game/fe/kinds/listbox.h"
 #include "game/fe/screens/options.h"
 #include "game/fe/screens/screenkit.h"
@@ -92,6 +93,17 @@ void adjust(Screen *screen)
     CAM_setCustomSetup(PAUSE_cameraOfRow(g_custom.row), w);
     if (CAM_getCurrent() < CODE_CAMERAS)
         CAM_update(0);
+}
+
+void arrowSound(Screen *screen, uint32_t id)
+{
+    int32_t no01 = 0, no02 = 0;
+    slider(screen, FEID("NO01"), &no01);
+    slider(screen, FEID("NO02"), &no02);
+    int32_t sound = PAUSE_arrowSound(id, no01, no02);
+    FrontEndObject *arrow = FEOBJ_findChild(screen, id);
+    if (sound >= 0 && arrow)
+        WIDGET_playSound(arrow, sound, 0);
 }
 
 void customEnter(Screen *screen)
@@ -190,6 +202,25 @@ int32_t PAUSE_cameraScreen(Screen *screen, int32_t message, intptr_t object, int
     }
 }
 
+int32_t PAUSE_arrowSound(uint32_t arrow, int32_t no01, int32_t no02)
+{
+    constexpr int32_t SOUND_MOVE = 4, SOUND_END = 6, FULL = 100;
+    struct Arrow {
+        uint32_t id;
+        bool second; // moves "NO02", else "NO01"
+        bool up;
+    };
+    static constexpr Arrow ARROWS[] = {
+        {FEID("RAR1"), false, true}, {FEID("LAR1"), false, false}, {FEID("RAR2"), true, true}, {FEID("LAR2"), true, false}};
+    for (const Arrow &a : ARROWS) {
+        if (a.id != arrow)
+            continue;
+        int32_t value = a.second ? no02 : no01;
+        return (a.up ? value < FULL : value >= 1) ? SOUND_MOVE : SOUND_END;
+    }
+    return -1;
+}
+
 int32_t PAUSE_customCameraScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value)
 {
     switch (message) {
@@ -208,6 +239,7 @@ int32_t PAUSE_customCameraScreen(Screen *screen, int32_t message, intptr_t objec
         return 1;
     case SMSG_ACTIVATED: {
         uint32_t id = SCREENKIT_objectId(object);
+        arrowSound(screen, id);
         if (id == FEID("LAR0"))
             g_custom.row = (g_custom.row + USER_CAMERAS - 1) % USER_CAMERAS;
         else if (id == FEID("RAR0"))
