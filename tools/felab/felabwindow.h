@@ -22,6 +22,7 @@ struct FelabWindowRun {
     // real ones); they read the frame from FELABWIN_frame.
     CtrlReader keyboard = nullptr;
     CtrlReader mouse = nullptr;
+    std::string saves; // a folder whose ".sav" files the run's own folder starts with
 };
 
 // Runs the front end in the game window; the process ends inside with 0,
