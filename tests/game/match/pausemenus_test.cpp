@@ -334,6 +334,24 @@ TEST_F(PauseMenus, ThePauseScreensButtonsOpenTheirMenus)
 
 // The replay menu's buttons set the playback's speed, "SAVE" stops it and
 // opens the highlight slots, "IBAC" goes back to the pause screen.
+// The custom set-ups lead to the four user cameras, and those back to the
+// set-ups or the pause screen.
+TEST_F(PauseMenus, TheCustomSetUpsAndTheUserCamerasLeadToEachOther)
+{
+    MATCH_resetShell();
+    open(20, 0);
+    ASSERT_EQ(top(), "pmcustom");
+    const std::pair<const char *, const char *> steps[] = {
+        {"CAMR", "pmcamera"}, {"CUST", "pmcustom"}, {"CAMR", "pmcamera"}, {"IBAC", "pmpausg"}};
+    for (const auto &[button, screen] : steps) {
+        press(button);
+        MATCH_processRequests();
+        PAUSE_update(0x10000);
+        EXPECT_EQ(top(), screen) << button;
+    }
+    PAUSE_openMenu(0, 0);
+}
+
 TEST_F(PauseMenus, TheReplayMenuSetsTheSpeedAndLeadsToTheHighlightSlots)
 {
     struct Case {

@@ -4,6 +4,7 @@
 #include "game/fe/screens/pause/pmcamera.h"
 #include "game/fe/screens/pause/pause.h"
 
+#include "game/fe/core/fe.h"
 #include "game/fe/core/widget.h"
 #include "game/fe/kinds/listbox.h"
 #include "game/fe/screens/options.h"
@@ -251,6 +252,9 @@ int32_t PAUSE_customCameraScreen(Screen *screen, int32_t message, intptr_t objec
         uint32_t id = SCREENKIT_objectId(object);
         if (id == FEID("FORW") || id == FEID("IBAC")) {
             closeCustom();
+        } else if (id == FEID("CAMR")) {
+            // The four user cameras, which a layout cannot open itself.
+            FE_gotoScreen("pmcamera", 0);
         } else if (id == FEID("RSET")) {
             int32_t camera = PAUSE_cameraOfRow(g_custom.row);
             CAM_getCustomSetup(camera, g_custom.words);
