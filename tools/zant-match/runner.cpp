@@ -284,7 +284,7 @@ void noteScreen(const Screen *screen, const FrontEndObject *object, int32_t mess
 // nobody to choose: each is closed as its user would close it, the
 // controllers with the activate code from the menu's owner, the end-of-match
 // menu with its resume button (play resumes on the turntable, which ends
-// the match).
+// the match). A --practice run closes the practice chooser too.
 void closeControllers()
 {
     constexpr intptr_t CODE_ACTIVATE = 0x40000;
@@ -295,6 +295,8 @@ void closeControllers()
         SCREEN_send(top, SMSG_RELEASE, 0, CODE_ACTIVATE);
     } else if (std::strcmp(top->name, "pmpostg") == 0 && MATCH_requestCount() == 0) {
         MATCH_pushRequest(SHELLREQ_RESUME); // what its resume button does
+    } else if (std::strcmp(top->name, "pmscene") == 0 && g_run.options->practice >= 0 && MATCH_requestCount() == 0) {
+        MATCH_pushRequest(SHELLREQ_RESUME); // --practice sets its practice up itself
     }
 }
 

@@ -22,7 +22,8 @@
 # INPUT_DIR (a script and the scenario it plays in): a pass, a charged shot,
 # a switch of player, sprint taps, a sliding tackle, a corner with the
 # set-piece charge, the offside trap and a pause, each run twice with one hash; a
-# formation changed through the pause menu is played after it closes; a bad
+# formation changed through the pause menu is played after it closes; the
+# practice chooser at the start sets up a team match of 8 against 9; a bad
 # script line and a bad --user are refused.
 # "render": --render writes its frame and leaves the hash as it was, takes a
 # relative path from where it starts, and fails a run whose picture is not
@@ -400,6 +401,24 @@ elseif(CHECK STREQUAL "input")
   list(SORT lanes)
   if(NOT lanes STREQUAL "d;d;d;d;f;f;k;m;m;m;m")
     message(FATAL_ERROR "the 4-4-2's lanes are ${lanes}:\n${block}")
+  endif()
+  # In practice the chooser opens at the start: the team match of 8 against
+  # 9 chosen on it plays an 8-man and a 9-man outfield with their keepers.
+  run_match(text --seed 3 --ticks 400 --game-mode 4 --user 0 --scenario ${INPUT_DIR}/teammatch.scn
+            --input ${INPUT_DIR}/teammatch.txt --print-events)
+  foreach(line "screen pmscene\ntick 1 screen pmnumber\ntick 1 screen pmobject\n"
+               "team 0, side [01]: tactic set 0 of 1-([0-9])-([0-9])-([0-9]) [^\n]*, 9 on the pitch"
+               "team 1, side [01]: tactic set 0 of 1-([0-9])-([0-9])-([0-9]) [^\n]*, 10 on the pitch")
+    if(NOT text MATCHES "${line}")
+      message(FATAL_ERROR "the practice chooser's team match: no \"${line}\" in\n${text}")
+    endif()
+    if(CMAKE_MATCH_COUNT EQUAL 3)
+      math(EXPR outfield "${CMAKE_MATCH_1} + ${CMAKE_MATCH_2} + ${CMAKE_MATCH_3}")
+      list(APPEND outfields ${outfield})
+    endif()
+  endforeach()
+  if(NOT outfields STREQUAL "8;9")
+    message(FATAL_ERROR "the practice's shapes hold ${outfields} outfield players, not 8 and 9:\n${text}")
   endif()
   execute_process(COMMAND ${ZANT_MATCH} --user 2:0.0 RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
   if(NOT rc EQUAL 2 OR NOT err MATCHES "\"2:0.0\" is not TEAM")
