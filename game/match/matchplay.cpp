@@ -216,12 +216,14 @@ uint32_t MATCH_runFrames(uint32_t period)
     int32_t mode = gameMode();
     if (inSession() && APP_getmode() == APP_MODE_LAUNCHED && MATCH_getPeriodNumber() == 0)
         MATCH_openMenu(MENU_CONTROLLERS, 1);
-    if (mode == 4)
-        MATCH_pushRequest3(SHELLREQ_MENU, 2, 1);
     if (mode != 1) {
         MATCH_openMenu(MENU_CONTROLLERS, 1);
         MATCH_hidePeopleUntilResume();
     }
+    // Both menus open in this frame and the later one is shown: in practice
+    // that is the chooser (the controllers stay a button of its pause screen).
+    if (mode == 4)
+        MATCH_pushRequest3(SHELLREQ_MENU, 2, 1);
     POLL_system(0);
     DISPLAY_checkactive();
     int32_t pending = 0;

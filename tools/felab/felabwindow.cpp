@@ -118,6 +118,19 @@ bool makeHome(const FelabWindowRun &run, std::string *error)
     }
     setenv("ZANT_USER_DIR", folder.c_str(), 1);
     std::error_code bad;
+    if (!run.saves.empty()) {
+        for (const auto &entry : std::filesystem::directory_iterator(run.saves, bad)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".sav")
+                std::filesystem::copy_file(entry.path(), folder + "/" + entry.path().filename().string(),
+                                           std::filesystem::copy_options::overwrite_existing, bad);
+            if (bad)
+                break;
+        }
+        if (bad) {
+            *error = "cannot copy the saves of " + run.saves + ": " + bad.message();
+            return false;
+        }
+    }
     std::string install = std::filesystem::absolute(run.data, bad).string();
     if (bad || !std::filesystem::is_directory(install + "/data")) {
         *error = run.data + " is no install tree (no data folder)";

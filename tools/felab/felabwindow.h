@@ -26,6 +26,7 @@ struct FelabWindowRun {
     // settings, the saved games) is there for the next run of the program;
     // empty: a private folder that goes at exit.
     std::string home;
+    std::string saves; // a folder whose ".sav" files the run's own folder starts with
 };
 
 // Runs the front end in the game window; the process ends inside with 0,

@@ -19,7 +19,10 @@
 // program's own start-up and front-end loop in the game window instead
 // (felabwindow.h): the script's frames are then two real timer ticks each,
 // and --frames, when given, ends the run at that frame; --home DIR keeps
-// what the screens saved in DIR, the per-user folder of a later run.
+// what the screens saved in DIR, the per-user folder of a later run;
+// --saves DIR starts the run's own per-user folder with copies of the saved
+// games and highlights (".sav" files) of a player's folder DIR, which it
+// leaves as it was.
 #include "engine/mem/heap.h"
 #include "engine/file/pack.h"
 #include "engine/file/filesys.h"
@@ -112,6 +115,7 @@ struct Options {
     int language = -1;
     int mode = -1;
     std::vector<std::pair<uint32_t, std::string>> shots;
+    std::string saves; // a window run's saves are copied from there
     bool draws() const { return !png.empty() || !shots.empty(); }
 };
 
@@ -152,7 +156,7 @@ int usage()
     std::fputs("usage: felab run [--data DIR] [--screen NAME] [--inmatch] [--script FILE] [--frames N] [--trace] [--png OUT]\n"
                "                 [--shot N:OUT.png] [--language N] [--mode N]\n"
                "       felab run --window [--data DIR] [--screen NAME] [--script FILE] [--frames N] [--shot N:OUT.png]\n"
-               "                 [--language N] [--mode N] [--home DIR]\n"
+               "                 [--language N] [--mode N] [--home DIR] [--saves DIR]\n"
                "       felab draw SCRIPT OUT.png [--data DIR] [--bits 16|32] [--size WxH] [--language N] [--zones] [--3d]\n",
                stderr);
     return 2;
@@ -210,13 +214,15 @@ bool parse(int argc, char **argv, Options *o)
             continue;
         else if (a == "--shot" && more && shot(argv[++i], o))
             continue;
+        else if (a == "--saves" && more)
+            o->saves = argv[++i];
         else
             return false;
     }
     // The window draws through the program's own driver: the off-screen
     // picture, the trace and the pause menus alone are the headless run's.
     if (!o->window)
-        return o->home.empty();
+        return o->home.empty() && o->saves.empty();
     return o->png.empty() && !o->trace && !o->inmatch;
 }
 
@@ -558,7 +564,7 @@ int main(int argc, char **argv)
             return 2;
         }
         FELABWIN_run({o.data, o.screen, o.language, o.mode, o.framesGiven ? o.frames : -1, o.shots,
-                      scripted ? readKeyboard : nullptr, scripted && pointer ? readMouse : nullptr, o.home});
+                      scripted ? readKeyboard : nullptr, scripted && pointer ? readMouse : nullptr, o.home, o.saves});
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     MEM_defaultflags = 0;

@@ -61,8 +61,17 @@ const char *item(const std::string &w, InputLine *line)
             return "a special key is k1 to k31";
         line->special = (uint8_t)v;
         return nullptr;
+    case 'K': {
+        // Under a menu the owner's first word is read as the key typed.
+        char *end = nullptr;
+        v = rest.size() == 4 ? std::strtol(rest.c_str(), &end, 16) : -1;
+        if (v < 1 || *end)
+            return "a key word is K0001 to KFFFF (four hex digits)";
+        line->pad |= (uint16_t)v;
+        return nullptr;
+    }
     default:
-        return "an item is U, D, L, R, b0..b11, q0..q3 or k1..k31";
+        return "an item is U, D, L, R, b0..b11, q0..q3, k1..k31 or K0001..KFFFF";
     }
 }
 
@@ -84,7 +93,7 @@ bool INPUT_parse(const std::string &text, const std::string &fileName, std::vect
         if (w.empty() || w[0][0] == '#')
             continue;
         if (w.size() < 2)
-            return fail("a line is \"TICK[+TICKS] PORT.SLOT [U D L R] [b0..b11] [q0..q3] [k1..k31]\"");
+            return fail("a line is \"TICK[+TICKS] PORT.SLOT [U D L R] [b0..b11] [q0..q3] [k1..k31] [KHHHH]\"");
         InputLine line{0, 1, 0, 0, 0, -1, 0};
         long tick = 0, ticks = 1;
         size_t plus = w[0].find('+');

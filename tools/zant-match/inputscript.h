@@ -1,10 +1,12 @@
 // zant-match's input scripts: what users hold on their pads, tick by tick,
-// as lines "TICK[+TICKS] PORT.SLOT [U D L R] [b0..b11] [q0..q3] [k1..k31]":
-// from that tick (the match's played ticks, and the frames spent under an
-// in-match menu, where the ticks stand still) for TICKS ticks (1 without),
-// the pad of that port's slot holds the directions (up, down, left, right)
-// and buttons named, the port's camera quadrant is q (3 when no line names
-// one) and its special key k. Lines may overlap; what they hold adds up.
+// as lines "TICK[+TICKS] PORT.SLOT [U D L R] [b0..b11] [q0..q3] [k1..k31]
+// [KHHHH]": from that tick (the match's played ticks, and the frames spent
+// under an in-match menu, where the ticks stand still) for TICKS ticks (1
+// without), the pad of that port's slot holds the directions (up, down,
+// left, right) and buttons named, the port's camera quadrant is q (3 when no
+// line names one) and its special key k. K puts the key word HHHH (hex) in
+// the slot's word, which a menu reads as the key its owner typed (K000D
+// Return, K5000 down). Lines may overlap; what they hold adds up.
 // "#" starts a comment line.
 #pragma once
 

@@ -293,7 +293,8 @@ void noteScreen(const Screen *screen, const FrontEndObject *object, int32_t mess
 // nobody to choose: each is closed as its user would close it, the
 // controllers with the activate code from the menu's owner, the end-of-match
 // menu with its resume button (play resumes on the turntable, which ends
-// the match). A level match's decision keeps the draw, its focused choice.
+// the match). A level match's decision keeps the draw, its focused choice. A --practice run
+// closes the practice chooser too.
 void closeControllers()
 {
     constexpr intptr_t CODE_ACTIVATE = 0x40000;
@@ -310,6 +311,8 @@ void closeControllers()
         fallback.id = DRAW;
         FrontEndObject *draw = FEOBJ_findChild(top, DRAW);
         SCREEN_send(top, SMSG_NAVBUTTON, (intptr_t)(draw ? draw : &fallback), 0);
+    } else if (std::strcmp(top->name, "pmscene") == 0 && g_run.options->practice >= 0 && MATCH_requestCount() == 0) {
+        MATCH_pushRequest(SHELLREQ_RESUME); // --practice sets its practice up itself
     }
 }
 

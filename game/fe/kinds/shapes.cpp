@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t MSG_RECOLOUR = 515;
 constexpr uint8_t KIND_FILLED = 12, KIND_OUTLINE = 13;
 constexpr uint8_t KIND_ROUNDED = 24, KIND_ROUNDEDCORNERS = 25;
 
@@ -111,7 +110,7 @@ int32_t WIDGET_shapeHandler(FrontEndObject *object, int32_t message, intptr_t a,
     case OMSG_OVERLAP:
         WIDGET_draw(object, message, a, s, drawShape, true);
         return 0;
-    case MSG_RECOLOUR:
+    case SHAPE_RECOLOUR:
         for (uint32_t &c : s->colours)
             c = (uint32_t)b;
         FEOBJ_markDirty(object);

@@ -7,6 +7,9 @@
 struct FrontEndObject;
 struct FeKindLayout;
 
+// A plain shape takes one colour for its four corners.
+constexpr int32_t SHAPE_RECOLOUR = 515;
+
 struct PlainShape {
     uint32_t colours[4]; // ARGB, top-left, top-right, bottom-right, bottom-left
     uint32_t hookWords[6];

@@ -22,6 +22,8 @@ void TMGMT_registerKickers();
 // (the home side when his controller is on neither); fresh starts again
 // even when a side is being edited already.
 void TMGMT_beginMatch(int32_t fresh);
+// The edited team's line-up in the screen's list "LST1" (none without it).
+void TMGMT_showLineup(Screen *screen);
 
 int32_t tmform(Screen *screen, int32_t message, intptr_t object, intptr_t value);
 int32_t tmpositn(Screen *screen, int32_t message, intptr_t object, intptr_t value);

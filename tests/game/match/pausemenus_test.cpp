@@ -23,6 +23,7 @@
 #include "game/match/stats.h"
 #include "game/match/practice.h"
 #include "game/match/referee.h"
+#include "game/match/replay.h"
 #include "game/match/team.h"
 #include "game/match/teamsheet.h"
 #include "game/present/replay.h"
@@ -149,6 +150,21 @@ TEST(PauseCameras, SliderPercentagesBothWays)
     EXPECT_EQ(PAUSE_percentB(flat), 0);
     EXPECT_EQ(PAUSE_valueA(flat, 63), 70);
     EXPECT_EQ(PAUSE_valueB(flat, 63), 80);
+}
+
+TEST(PauseCameras, ASliderArrowSoundsTheEndOfItsSlider)
+{
+    auto id = [](const char *t) { return (uint32_t)t[0] << 24 | (uint32_t)t[1] << 16 | (uint32_t)t[2] << 8 | (uint32_t)t[3]; };
+    struct Case {
+        const char *arrow;
+        int32_t no01, no02, sound;
+    } cases[] = {
+        {"RAR1", 99, 0, 4},  {"RAR1", 100, 0, 6}, {"LAR1", 1, 100, 4}, {"LAR1", 0, 100, 6},
+        {"RAR2", 100, 50, 4}, {"RAR2", 0, 100, 6}, {"LAR2", 0, 1, 4},  {"LAR2", 100, 0, 6},
+        {"LAR0", 0, 0, -1},  {"RSET", 100, 100, -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PAUSE_arrowSound(id(c.arrow), c.no01, c.no02), c.sound) << c.arrow << " " << c.no01 << " " << c.no02;
 }
 
 TEST(PauseCameras, RowsCamerasAndViews)
@@ -441,6 +457,58 @@ TEST_F(PauseMenus, ThePauseScreenOffersTheCamerasAndTheReplayOnlyWhenTheyCanBeUs
     FERES_setExistsHook(nullptr);
     FERES_setSizeHook(nullptr);
     fetest::files().clear();
+// The replay menu's buttons set the playback's speed, "SAVE" stops it and
+// opens the highlight slots, "IBAC" goes back to the pause screen.
+// The custom set-ups lead to the four user cameras, and those back to the
+// set-ups or the pause screen.
+TEST_F(PauseMenus, TheCustomSetUpsAndTheUserCamerasLeadToEachOther)
+{
+    MATCH_resetShell();
+    open(20, 0);
+    ASSERT_EQ(top(), "pmcustom");
+    const std::pair<const char *, const char *> steps[] = {
+        {"CAMR", "pmcamera"}, {"CUST", "pmcustom"}, {"CAMR", "pmcamera"}, {"IBAC", "pmpausg"}};
+    for (const auto &[button, screen] : steps) {
+        press(button);
+        MATCH_processRequests();
+        PAUSE_update(0x10000);
+        EXPECT_EQ(top(), screen) << button;
+    }
+    PAUSE_openMenu(0, 0);
+}
+
+TEST_F(PauseMenus, TheReplayMenuSetsTheSpeedAndLeadsToTheHighlightSlots)
+{
+    struct Case {
+        const char *button;
+        int32_t speed;
+        const char *screen;
+    } cases[] = {
+        {"PLAY", 0x10000, "pmreplay"}, {"RWND", -0x20000, "pmreplay"}, {"FFWD", 0x20000, "pmreplay"},
+        {"SLOW", 0x4000, "pmreplay"},  {"PAUS", 0, "pmreplay"},        {"IBAC", 0x8000, "pmpausg"},
+    };
+    for (const Case &c : cases) {
+        MATCH_resetShell();
+        open(12, 0);
+        ASSERT_EQ(top(), "pmreplay");
+        MATCH_setReplaySpeed(0x8000);
+        press(c.button);
+        MATCH_processRequests();
+        PAUSE_update(0x10000);
+        EXPECT_EQ(top(), c.screen) << c.button;
+        EXPECT_EQ(MATCH_getReplaySpeed(), c.speed) << c.button;
+        PAUSE_openMenu(0, 0);
+    }
+    // The slots need the saves, which this match has not: the request is
+    // what is checked.
+    MATCH_resetShell();
+    open(12, 0);
+    MATCH_setReplaySpeed(0x10000);
+    press("SAVE");
+    EXPECT_EQ(MATCH_requestCount(), 1u);
+    EXPECT_EQ(MATCH_getReplaySpeed(), 0);
+    MATCH_resetShell();
+    PAUSE_openMenu(0, 0);
 }
 
 TEST_F(PauseMenus, TheTeamMatchChoiceStartsEightAgainstNine)

@@ -21,7 +21,9 @@
 # "input": the scripted users of
 # INPUT_DIR (a script and the scenario it plays in): a pass, a charged shot,
 # a switch of player, sprint taps, a sliding tackle, a corner with the
-# set-piece charge, the offside trap and a pause, each run twice with one hash; a bad
+# set-piece charge, the offside trap and a pause, each run twice with one hash; a
+# formation changed through the pause menu is played after it closes; the
+# practice chooser at the start sets up a team match of 8 against 9; a bad
 # script line and a bad --user are refused.
 # "render": --render writes its frame and leaves the hash as it was, takes a
 # relative path from where it starts, and fails a run whose picture is not
@@ -358,7 +360,8 @@ elseif(CHECK STREQUAL "input")
   # Each bad line is refused with its file, line and reason (a good line first).
   foreach(bad "12 0.4 U|\"0.4\" is not PORT.SLOT" "x 0.0|\"x\" is not TICK" "5+0 0.0|\"5\\+0\" is not TICK"
               "5 0.0 b12|a button is b0 to b11" "5 0.0 q4|a quadrant is q0 to q3" "5 0.0 k0|a special key is k1"
-              "5 0.0 Z|an item is U, D" "5|a line is")
+              "5 0.0 Z|an item is U, D" "5|a line is" "5 0.0 K0000|a key word is K0001" "5 0.0 K12|a key word is"
+              "5 0.0 K12G4|a key word is")
     string(REPLACE "|" ";" parts "${bad}")
     list(GET parts 0 line)
     list(GET parts 1 why)
@@ -369,6 +372,54 @@ elseif(CHECK STREQUAL "input")
       message(FATAL_ERROR "the bad script line \"${line}\" gave ${rc}: ${err}")
     endif()
   endforeach()
+  # Through the pause menu's team screens the user's team changes from the
+  # 4-3-3 it began with to the next formation, 4-4-2: after play resumes its
+  # players stand on the lanes of four defenders, four midfielders and two
+  # forwards.
+  run_match(before --seed 3 --ticks 700 --user 0 --scenario ${INPUT_DIR}/teamform.scn)
+  run_match(text --seed 3 --ticks 700 --user 0 --scenario ${INPUT_DIR}/teamform.scn
+            --input ${INPUT_DIR}/teamform.txt --print-events)
+  if(NOT before MATCHES "team 0, side [01]: tactic set 0 of 1-4-3-3 " OR NOT text MATCHES "screen pmform\n"
+     OR NOT text MATCHES "team 0, side [01]: tactic set 0 of 1-4-4-2 ")
+    message(FATAL_ERROR "the formation screen in the match did not give a 4-4-2:\n${text}")
+  endif()
+  string(REGEX MATCH "team 0, side[^\n]*\n[^\n]*\n[^t]*" block "${text}")
+  string(REGEX MATCHALL " +[0-9]+ +[0-9]+ +[0-9]+ +[0-9]+ +[0-9]+ +[0-9]+ +[0-9]+ +[0-9]+ +-?[0-9]+ " rows "${block}")
+  set(lanes "")
+  foreach(row ${rows})
+    string(REGEX REPLACE "^ +[0-9]+ +[0-9]+ +[0-9]+ +[0-9]+ +([0-9]+) .*" "\\1" lane "${row}")
+    if(lane EQUAL 0)
+      list(APPEND lanes k)
+    elseif(lane LESS 6)
+      list(APPEND lanes d)
+    elseif(lane LESS 11)
+      list(APPEND lanes m)
+    else()
+      list(APPEND lanes f)
+    endif()
+  endforeach()
+  list(SORT lanes)
+  if(NOT lanes STREQUAL "d;d;d;d;f;f;k;m;m;m;m")
+    message(FATAL_ERROR "the 4-4-2's lanes are ${lanes}:\n${block}")
+  endif()
+  # In practice the chooser opens at the start: the team match of 8 against
+  # 9 chosen on it plays an 8-man and a 9-man outfield with their keepers.
+  run_match(text --seed 3 --ticks 400 --game-mode 4 --user 0 --scenario ${INPUT_DIR}/teammatch.scn
+            --input ${INPUT_DIR}/teammatch.txt --print-events)
+  foreach(line "screen pmscene\ntick 1 screen pmnumber\ntick 1 screen pmobject\n"
+               "team 0, side [01]: tactic set 0 of 1-([0-9])-([0-9])-([0-9]) [^\n]*, 9 on the pitch"
+               "team 1, side [01]: tactic set 0 of 1-([0-9])-([0-9])-([0-9]) [^\n]*, 10 on the pitch")
+    if(NOT text MATCHES "${line}")
+      message(FATAL_ERROR "the practice chooser's team match: no \"${line}\" in\n${text}")
+    endif()
+    if(CMAKE_MATCH_COUNT EQUAL 3)
+      math(EXPR outfield "${CMAKE_MATCH_1} + ${CMAKE_MATCH_2} + ${CMAKE_MATCH_3}")
+      list(APPEND outfields ${outfield})
+    endif()
+  endforeach()
+  if(NOT outfields STREQUAL "8;9")
+    message(FATAL_ERROR "the practice's shapes hold ${outfields} outfield players, not 8 and 9:\n${text}")
+  endif()
   execute_process(COMMAND ${ZANT_MATCH} --user 2:0.0 RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
   if(NOT rc EQUAL 2 OR NOT err MATCHES "\"2:0.0\" is not TEAM")
     message(FATAL_ERROR "the bad user gave ${rc}: ${err}")

@@ -38,6 +38,9 @@ void PAUSE_ask(Screen *screen, int32_t n);
 uint32_t PAUSE_isPauseOpen();
 // The special button came from the port that owns the menu.
 int32_t PAUSE_fromOwner();
+// This machine owns the open menu: always outside a network game, where the
+// ports are the players' own; in one, when the owner is this machine.
+bool PAUSE_ownsMenu();
 
 // The pause menus' screens on the in-match front end's stack: whether any
 // is open or asked for, and closing them all when play resumes.
@@ -72,4 +75,9 @@ int32_t PAUSE_scoreScreen(Screen *screen, int32_t message, intptr_t object, intp
 void PAUSE_leaveNetworkMatch(int32_t mode);
 void PAUSE_applyControllers(int32_t machine);
 int32_t PAUSE_commScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value);
+// The replay menu ("pmreplay") and the playback speed (16.16) a button of
+// it sets, PAUSE_NOSPEED for any other button.
+constexpr int32_t PAUSE_NOSPEED = 0x7FFFFFFF;
+int32_t PAUSE_replaySpeed(uint32_t button);
+int32_t PAUSE_replayScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value);
 int32_t PAUSE_chatScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value);

@@ -37,6 +37,7 @@ constexpr uint32_t GROUP_PAUSE = 25;
 constexpr int32_t CTRL_OWNERPORT = 11;
 constexpr int32_t CTRL_SPECIALPORT = 14;
 constexpr int32_t NET_INSESSION = 13;
+constexpr int32_t NET_MACHINE = 10;
 constexpr intptr_t CODE_PAUSE = 1;
 constexpr intptr_t CODE_LEAVE = 13;
 constexpr uint32_t REQ_RESUME = 3;
@@ -241,8 +242,9 @@ int32_t PAUSE_mainScreen(Screen *screen, int32_t message, intptr_t object, intpt
     if (message == SMSG_ENTER) {
         PAUSE_setupScreen(screen);
         // The team menu starts the team screens afresh on the owner's side.
-        if (!subs)
-            TMGMT_beginMatch(1);
+        TMGMT_beginMatch(subs ? 0 : 1);
+        if (subs)
+            TMGMT_showLineup(screen);
     }
     // A layout cannot name a screen to open: its buttons lead on from here,
     // and the framework gives them the focus and the presses.
@@ -313,6 +315,11 @@ void backdrop(Screen *screen)
 int32_t PAUSE_fromOwner()
 {
     return CTRL_command(CTRL_SPECIALPORT, nullptr, 0) == CTRL_command(CTRL_OWNERPORT, nullptr, 0);
+}
+
+bool PAUSE_ownsMenu()
+{
+    return !inSession() || CTRL_command(CTRL_OWNERPORT, nullptr, 0) == NETGAME_control(NET_MACHINE, nullptr, 0);
 }
 
 uint32_t PAUSE_isPauseOpen()
@@ -410,7 +417,7 @@ void PAUSE_registerMain()
 
 void PAUSE_registerReplay()
 {
-    SCREEN_register("pmreplay", SCREEN_nullHandler, GROUP_PAUSE);
+    SCREEN_register("pmreplay", PAUSE_replayScreen, GROUP_PAUSE);
 }
 
 void PAUSE_registerEndGame()

@@ -4,8 +4,8 @@
 #include "game/fe/screens/pause/pmcamera.h"
 #include "game/fe/screens/pause/pause.h"
 
-#include "game/app/ctrl.h"
-#include "game/comm/netgame.h"
+#include "game/fe/core/fe.h"
+#include "game/fe/core/widget.h"
 #include "game/fe/kinds/listbox.h"
 #include "game/fe/screens/options.h"
 #include "game/fe/screens/screenkit.h"
@@ -15,13 +15,13 @@
 #include "game/match/settings.h"
 #include "game/match/shell.h"
 
+#include <initializer_list>
+
 namespace {
 
 constexpr uint32_t GROUP_PAUSE = 25;
 constexpr uint32_t KIND_PAUSE = 1;
 constexpr uint32_t KIND_CUSTOMCAMERA = 20;
-constexpr int32_t CTRL_OWNERPORT = 11;
-constexpr int32_t NET_MACHINE = 10;
 constexpr int32_t SLIDER_SET = 1300, SLIDER_GET = 1301;
 constexpr int32_t USER_CAMERAS = 4;
 constexpr int32_t CODE_CAMERAS = 8; // below: the camera moves to a changed set-up at once
@@ -39,15 +39,10 @@ struct CustomState {
 };
 CustomState g_custom;
 
-bool ownsMenu()
-{
-    return CTRL_command(CTRL_OWNERPORT, nullptr, 0) == NETGAME_control(NET_MACHINE, nullptr, 0);
-}
-
 void cameraButtons(Screen *screen)
 {
     int32_t user = CAM_getUserCamera();
-    bool owner = ownsMenu();
+    bool owner = PAUSE_ownsMenu();
     for (int32_t c = 0; c < USER_CAMERAS; c++)
         SCREENKIT_send(screen, CAMERA_BUTTONS[c], owner && c != user ? OMSG_ENABLE : OMSG_DISABLE);
 }
@@ -101,6 +96,17 @@ void adjust(Screen *screen)
         CAM_update(0);
 }
 
+void arrowSound(Screen *screen, uint32_t id)
+{
+    int32_t no01 = 0, no02 = 0;
+    slider(screen, FEID("NO01"), &no01);
+    slider(screen, FEID("NO02"), &no02);
+    int32_t sound = PAUSE_arrowSound(id, no01, no02);
+    FrontEndObject *arrow = FEOBJ_findChild(screen, id);
+    if (sound >= 0 && arrow)
+        WIDGET_playSound(arrow, sound, 0);
+}
+
 void customEnter(Screen *screen)
 {
     int32_t user = CAM_getUserCamera();
@@ -113,7 +119,7 @@ void customEnter(Screen *screen)
         SCREENKIT_send(screen, FEID("TELE"), LIST_APPEND, (intptr_t)LANG_text(text));
     g_custom.row = PAUSE_rowOfCamera(user);
     SCREENKIT_send(screen, FEID("TELE"), LIST_SELECT, 0, g_custom.row);
-    if (!ownsMenu()) {
+    if (!PAUSE_ownsMenu()) {
         for (uint32_t id : {FEID("RAR0"), FEID("LAR0"), FEID("RAR1"), FEID("LAR1"), FEID("RAR2"), FEID("LAR2"),
                             FEID("NO01"), FEID("NO02"), FEID("RSET")})
             SCREENKIT_send(screen, id, OMSG_DISABLE);
@@ -197,6 +203,25 @@ int32_t PAUSE_cameraScreen(Screen *screen, int32_t message, intptr_t object, int
     }
 }
 
+int32_t PAUSE_arrowSound(uint32_t arrow, int32_t no01, int32_t no02)
+{
+    constexpr int32_t SOUND_MOVE = 4, SOUND_END = 6, FULL = 100;
+    struct Arrow {
+        uint32_t id;
+        bool second; // moves "NO02", else "NO01"
+        bool up;
+    };
+    static constexpr Arrow ARROWS[] = {
+        {FEID("RAR1"), false, true}, {FEID("LAR1"), false, false}, {FEID("RAR2"), true, true}, {FEID("LAR2"), true, false}};
+    for (const Arrow &a : ARROWS) {
+        if (a.id != arrow)
+            continue;
+        int32_t value = a.second ? no02 : no01;
+        return (a.up ? value < FULL : value >= 1) ? SOUND_MOVE : SOUND_END;
+    }
+    return -1;
+}
+
 int32_t PAUSE_customCameraScreen(Screen *screen, int32_t message, intptr_t object, intptr_t value)
 {
     switch (message) {
@@ -215,6 +240,7 @@ int32_t PAUSE_customCameraScreen(Screen *screen, int32_t message, intptr_t objec
         return 1;
     case SMSG_ACTIVATED: {
         uint32_t id = SCREENKIT_objectId(object);
+        arrowSound(screen, id);
         if (id == FEID("LAR0"))
             g_custom.row = (g_custom.row + USER_CAMERAS - 1) % USER_CAMERAS;
         else if (id == FEID("RAR0"))
@@ -226,6 +252,9 @@ int32_t PAUSE_customCameraScreen(Screen *screen, int32_t message, intptr_t objec
         uint32_t id = SCREENKIT_objectId(object);
         if (id == FEID("FORW") || id == FEID("IBAC")) {
             closeCustom();
+        } else if (id == FEID("CAMR")) {
+            // The four user cameras, which a layout cannot open itself.
+            FE_gotoScreen("pmcamera", 0);
         } else if (id == FEID("RSET")) {
             int32_t camera = PAUSE_cameraOfRow(g_custom.row);
             CAM_getCustomSetup(camera, g_custom.words);

@@ -21,3 +21,8 @@ int32_t PAUSE_cameraOfRow(int32_t row);
 int32_t PAUSE_rowOfCamera(int32_t camera);
 // The settings' camera view of a user camera (0 for any other).
 int32_t PAUSE_viewOfCamera(int32_t camera);
+
+// The sound a slider arrow of the custom set-ups plays through itself, by
+// the sliders' percentages after its move: 4 while its slider can go on
+// that way, 6 at the end; -1 for any other object.
+int32_t PAUSE_arrowSound(uint32_t arrow, int32_t no01, int32_t no02);

@@ -167,13 +167,10 @@ void showCards(Screen *screen, int32_t top)
         bool shown = PAUSE_cardShown(stats->disciplineCount, top, u);
         SCREENKIT_show(screen, MARKERS[u], shown);
         SCREENKIT_show(screen, FRAMES[u], shown);
-        FrontEndObject *marker = FEOBJ_findChild(screen, MARKERS[u]);
-        if (!shown || !marker || !marker->kindPart)
+        if (!shown)
             continue;
         bool red = stats->disciplineList[top + u].flags & BOOKING_RED;
-        PlainShape *shape = static_cast<PlainShape *>(marker->kindPart);
-        for (uint32_t &c : shape->colours)
-            c = red ? COLOUR_RED : COLOUR_YELLOW;
+        SCREENKIT_send(screen, MARKERS[u], SHAPE_RECOLOUR, 0, red ? COLOUR_RED : COLOUR_YELLOW);
     }
 }
 

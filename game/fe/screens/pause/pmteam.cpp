@@ -7,6 +7,7 @@
 #include "game/fe/core/screen.h"
 #include "game/fe/screens/screenkit.h"
 #include "game/fe/screens/tmgmt.h"
+#include "game/fe/screens/tmgmt/tmgmt_internal.h"
 
 namespace {
 
@@ -17,6 +18,9 @@ int32_t twin(ScreenHandler handler, Screen *screen, int32_t message, intptr_t ob
     if (message == SMSG_ENTER) {
         PAUSE_setupScreen(screen);
         TMGMT_beginMatch(0);
+        // A machine watching another's player change his team shows only
+        // the waiting notice.
+        TMGMT_context()->overlay = PAUSE_ownsMenu() ? 0 : 1;
     }
     return handler(screen, message, object, value);
 }

@@ -17,6 +17,7 @@
 #include "game/fe/kinds/msgbox.h"
 #include "game/fe/screens/controller.h"
 #include "game/fe/screens/screenkit.h"
+#include "game/fe/screens/teamsel.h"
 #include "game/fe/screens/tmlist.h"
 #include "game/fe/text/lang.h"
 #include "game/match/settings.h"
@@ -57,6 +58,10 @@ uint32_t userTeam()
         if (comp.userTeamCount)
             return comp.userTeams[0];
     }
+    // Before any team was chosen the set-up holds none (0 or 0xFFFF): the
+    // front end's default pair stands in, as on the customise menu.
+    if ((int16_t)MSETUP_getTeam(0) < 1)
+        TEAMSEL_defaultTeams();
     return (uint32_t)MSETUP_getTeam(0);
 }
 

@@ -10,6 +10,7 @@
 #include "game/data/db/kvdb_stats.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/kinds/listbox.h"
+#include "game/fe/kinds/shapes.h"
 #include "game/fe/core/widget.h"
 #include "game/fe/screens/picker.h"
 #include "game/fe/screens/screenkit.h"
@@ -24,6 +25,7 @@ enum : int32_t { SLOT_TEAM = 0, SLOT_ATTRIBUTES = 1, SLOT_KICKERS = 2, SLOT_PENA
 constexpr intptr_t VALUE_POINTER = 0x40000000, VALUE_ACTIVATE = 0x40000;
 constexpr uint8_t MARK = 2;
 constexpr int32_t CARD_MARKERS = 11;
+constexpr uint32_t COLOUR_RED = 0xFFFF0000, COLOUR_YELLOW = 0xFFFFFF00;
 constexpr int32_t SOUND_MOVE = 4;
 constexpr int32_t INSTALL_LANGUAGE_HIDESBTN1 = 11;
 constexpr int32_t HEADERS_A[] = {6065, 6003, 5949, 5951, 5957, 5953, 5955, 5960};
@@ -127,6 +129,9 @@ void showCards(Screen *screen)
         if (booked) {
             SCREENKIT_send(screen, marker, KMSG_PICTURE, 0, (intptr_t)(stats.redCards ? FEID("RED1") : FEID("YEL1")));
             SCREENKIT_show(screen, marker, true);
+            // The pause archive's markers are plain shapes in the card's colour.
+            if (TMGMT_context()->inMatch)
+                SCREENKIT_send(screen, marker, SHAPE_RECOLOUR, 0, stats.redCards ? COLOUR_RED : COLOUR_YELLOW);
         } else {
             SCREENKIT_show(screen, marker, false);
             SCREENKIT_send(screen, marker, OMSG_MARKDIRTY);

@@ -6,7 +6,13 @@
 #include "game/fe/screens/tmgmt/tmedit.h"
 #include "game/fe/screens/tmgmt/tmgmt_internal.h"
 
+#include "game/app/ctrl.h"
+#include "game/comm/netpeer.h"
 #include "game/data/db/msetup.h"
+#include "game/fe/kinds/listbox.h"
+#include "game/fe/kinds/shapes.h"
+#include "game/fe/kinds/widgetdraw.h"
+#include "game/fe/screens/picker.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
 #include "game/match/team/lineup.h"
@@ -48,8 +54,46 @@ protected:
         LINEUP_getTeamSheet(reinterpret_cast<uint8_t *>(&s), team);
         return s;
     }
+    // The in-match front end with the pause menus, each layout given packed
+    // into the pause archive as the match has them, and the screen opened.
+    Screen *openPause(const char *name, const std::vector<lbi::Object> &objects)
+    {
+        if (!feStarted) {
+            FE_init(1);
+            fegridfontuse();
+            FEOBJ_registerKind(fetest::KIND_TRACE, fetest::traceKind);
+            PAUSE_registerAll();
+            feStarted = true;
+        }
+        BigMember member{std::string(name) + ".lbp", {}};
+        const std::vector<uint8_t> plain = lbi::build({}, objects).bytes;
+        PACKW_pack(plain.data(), plain.size(), &member.data);
+        std::vector<uint8_t> archive;
+        std::string error;
+        EXPECT_TRUE(BIGW_write(2, {member}, &archive, &error)) << error;
+        fetest::files()["pause.big"] = archive;
+        FERES_closePauseArchive();
+        FERES_openPauseArchive();
+        FE_gotoScreen(name, 0);
+        FE_update();
+        Screen *screen = SCREEN_topNonPopup();
+        return screen && std::string(screen->name) == name ? screen : nullptr;
+    }
+    static lbi::Object plain(const char *id)
+    {
+        lbi::Object o;
+        o.id = lbi::id(id);
+        return o;
+    }
+    static std::vector<lbi::Object> formationObjects()
+    {
+        return {pickertest::listBox("IGMS", 3, 100), pickertest::listBox("DFNC", 1, 100),
+                pickertest::listBox("MIDS", 1, 100), pickertest::listBox("FORW", 1, 100),
+                pickertest::listBox("NUMS", 8, 100), plain("ARR7")};
+    }
     TestPlayers players;
     MatchTeam *team = nullptr;
+    bool feStarted = false;
 };
 
 TEST_F(TeamMgmtMatch, AReloadGivesTheSideItsLoadedSheetBack)
@@ -75,28 +119,7 @@ TEST_F(TeamMgmtMatch, AReloadGivesTheSideItsLoadedSheetBack)
 
 TEST_F(TeamMgmtMatch, ThePauseFormationScreenChangesTheSidesFormation)
 {
-    FE_init(1);
-    fegridfontuse();
-    FEOBJ_registerKind(fetest::KIND_TRACE, fetest::traceKind);
-    PAUSE_registerAll();
-    std::vector<lbi::Object> objects = {pickertest::listBox("IGMS", 3, 100), pickertest::listBox("DFNC", 1, 100),
-                                        pickertest::listBox("MIDS", 1, 100), pickertest::listBox("FORW", 1, 100),
-                                        pickertest::listBox("NUMS", 8, 100)};
-    lbi::Object arrow;
-    arrow.id = lbi::id("ARR7");
-    objects.push_back(arrow);
-    // Inside a match the layouts come packed from the pause archive.
-    BigMember member{"pmform.lbp", {}};
-    const std::vector<uint8_t> plain = lbi::build({}, objects).bytes;
-    PACKW_pack(plain.data(), plain.size(), &member.data);
-    std::vector<uint8_t> archive;
-    std::string error;
-    ASSERT_TRUE(BIGW_write(2, {member}, &archive, &error)) << error;
-    fetest::files()["pause.big"] = archive;
-    FERES_openPauseArchive();
-    FE_gotoScreen("pmform", 0);
-    FE_update();
-    Screen *screen = SCREEN_topNonPopup();
+    Screen *screen = openPause("pmform", formationObjects());
     ASSERT_TRUE(screen && std::string(screen->name) == "pmform");
     EXPECT_EQ(TMGMT_context()->inMatch, 1u);
     EXPECT_EQ(TMGMT_context()->team, 0u) << "no controller owns the menu: the home side";
@@ -115,6 +138,98 @@ TEST_F(TeamMgmtMatch, ThePauseFormationScreenChangesTheSidesFormation)
     const TeamSheet discarded = side();
     const uint8_t *d = discarded.tacticSets[0].lineCounts;
     EXPECT_EQ(std::vector<int>(d + 1, d + 4), std::vector<int>(b + 1, b + 4));
+}
+
+// In a network match every machine runs the menu of the one that owns it;
+// the others show only the waiting notice over a screen whose drawing is
+// held. In a local game the owner is a pad's port, never another machine.
+TEST_F(TeamMgmtMatch, AMachineThatDoesNotOwnTheMenuShowsOnlyTheWaitingNotice)
+{
+    struct Case {
+        bool session;
+        int32_t host; // this machine hosts: it is machine 0, else 1
+        int32_t owner;
+        bool waiting;
+    } cases[] = {
+        {false, 0, 3, false}, {true, 1, 0, false}, {true, 1, 1, true}, {true, 0, 1, false}, {true, 0, 0, true},
+    };
+    std::vector<lbi::Object> objects = formationObjects();
+    for (const char *id : {"WAIT", "WREC", "HI01", "HI02", "HI03", "HI04", "LYD3"})
+        objects.push_back(plain(id));
+    for (const Case &c : cases) {
+        if (c.session)
+            NETPEER_start(c.host, 1);
+        CTRL_command(10, nullptr, c.owner);
+        Screen *screen = openPause("pmform", objects);
+        ASSERT_NE(screen, nullptr);
+        const std::string what = (c.session ? "session, host " : "local, ") + std::to_string(c.host) + ", owner " +
+                                 std::to_string(c.owner);
+        EXPECT_EQ(TMGMT_context()->overlay, c.waiting ? 1u : 0u) << what;
+        for (const char *id : {"WAIT", "HI03", "LYD3"}) {
+            uint32_t flags = FEOBJ_findChild(screen, lbi::id(id))->flags;
+            EXPECT_EQ((flags & FEOBJ_HIDDEN) != 0, !c.waiting) << what << " " << id;
+            EXPECT_EQ(flags & FEOBJ_SUSPENDED, 0u) << what << " " << id;
+        }
+        EXPECT_EQ((FEOBJ_findChild(screen, lbi::id("ARR7"))->flags & FEOBJ_SUSPENDED) != 0, c.waiting) << what;
+        CTRL_command(9, nullptr, 0);
+        if (c.session)
+            NETPEER_stop();
+    }
+}
+
+// The line-up screen lists the side's players as the match holds them, a
+// booked player on the takers screen gets a marker in his card's colour.
+TEST_F(TeamMgmtMatch, TheLineupAndTheCardMarkersShowTheSide)
+{
+    MatchTeamSetup *setup = MSETUP_getSide(0);
+    ASSERT_GE(setup->squadCount, 2u);
+    Screen *screen = openPause("pmsubs", {pickertest::listBox("LST1", 16, 400)});
+    ASSERT_NE(screen, nullptr);
+    FrontEndObject *list = FEOBJ_findChild(screen, lbi::id("LST1"));
+    const int32_t rows = (int32_t)FEOBJ_send(list, LIST_COUNT, 0, 0);
+    int32_t used = 0;
+    const TeamSheet sheet = *setup->sheet;
+    for (const LaneEntry &slot : sheet.tacticSets[sheet.activeSet % SHEET_SETCOUNT].slots)
+        used += slot.used ? 1 : 0;
+    EXPECT_EQ(rows, used);
+    ASSERT_GT(rows, 0);
+
+    std::vector<lbi::Object> kick = {pickertest::listBox("PLYR", 16, 330), pickertest::listBox("KIKR", 4, 100),
+                                     pickertest::listBox("PNNM", 5, 100), pickertest::listBox("ATRI", 9, 100)};
+    for (const char *id : {"CR01", "CR02", "CR03"}) {
+        lbi::Object card;
+        card.kind = 12;
+        card.id = lbi::id(id);
+        card.kindBytes.assign(232 - 184, 0xFF);
+        kick.push_back(card);
+    }
+    Screen *probe = openPause("pmkick", kick);
+    ASSERT_NE(probe, nullptr);
+    KvdbPlayerRecord p{};
+    uint32_t first = 0, second = 0;
+    ASSERT_TRUE(PICKER_getPlayerRecord(0, 0, &p));
+    first = p.id;
+    ASSERT_TRUE(PICKER_getPlayerRecord(0, 1, &p));
+    second = p.id;
+    for (uint32_t k = 0; k < setup->squadCount; k++) {
+        if (setup->squadPlayers[k]->id == first)
+            setup->squadStatus[k]->yellowCards = setup->squadStatus[k]->redCards = 1;
+        if (setup->squadPlayers[k]->id == second)
+            setup->squadStatus[k]->yellowCards = 1;
+    }
+    screen = openPause("pmkick", kick);
+    ASSERT_NE(screen, nullptr);
+    struct Case {
+        const char *id;
+        bool shown;
+        uint32_t colour;
+    } cases[] = {{"CR01", true, 0xFFFF0000}, {"CR02", true, 0xFFFFFF00}, {"CR03", false, 0xFFFFFFFF}};
+    for (const Case &c : cases) {
+        FrontEndObject *marker = FEOBJ_findChild(screen, lbi::id(c.id));
+        EXPECT_EQ(!FEOBJ_isHidden(marker), c.shown) << c.id;
+        for (uint32_t colour : WIDGET_part<PlainShape>(marker)->colours)
+            EXPECT_EQ(colour, c.colour) << c.id;
+    }
 }
 
 } // namespace

@@ -232,6 +232,25 @@ TEST_F(TeamMgmt, TheFormationScreenListsTheFormationsOfThePlayerCount)
     }
 }
 
+// Reached from the menus before any team was picked, the family takes the
+// front end's default pair, and a picked team once there is one.
+TEST_F(TeamMgmt, WithNoTeamChosenTheDefaultHomeTeamIsManaged)
+{
+    for (uint16_t none : {(uint16_t)0, (uint16_t)0xFFFF}) {
+        MSETUP_setLeague(0, 0xFFFF);
+        MSETUP_setTeam(0, none);
+        open("tmform", formationObjects());
+        const int16_t team = (int16_t)MSETUP_getTeam(0);
+        EXPECT_GE(team, 1) << none;
+        EXPECT_EQ(TMGMT_context()->team, (uint32_t)team) << none;
+        close();
+    }
+    MSETUP_setTeam(0, SEVENS);
+    open("tmform", formationObjects());
+    EXPECT_EQ(TMGMT_context()->team, SEVENS);
+    close();
+}
+
 TEST_F(TeamMgmt, SevenPlayersKeepTheirOneFormationAndEveryPressStoresAgain)
 {
     MSETUP_setTeam(0, SEVENS);
