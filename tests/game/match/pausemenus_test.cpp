@@ -457,6 +457,8 @@ TEST_F(PauseMenus, ThePauseScreenOffersTheCamerasAndTheReplayOnlyWhenTheyCanBeUs
     FERES_setExistsHook(nullptr);
     FERES_setSizeHook(nullptr);
     fetest::files().clear();
+}
+
 // The replay menu's buttons set the playback's speed, "SAVE" stops it and
 // opens the highlight slots, "IBAC" goes back to the pause screen.
 // The custom set-ups lead to the four user cameras, and those back to the
