@@ -175,7 +175,7 @@ void activated(Screen *screen, uint32_t id)
     if (id == FEID("NAM3") || id == FEID("NAM4")) {
         XEDIT_writePlayerData(screen, XEDIT_NAMES);
         reload(screen, 1);
-    } else if (id == FEID("AR01") || id == FEID("AR02")) {
+    } else if (id == FEID("AR01") || id == FEID("AR02") || id == FEID("EDIT")) {
         s.playerIndex = (uint32_t)XEDIT_listRow(screen, FEID("EDIT"));
         XEDIT_loadPlayer(screen, 1, 0);
         XEDIT_showAttributeLabels(screen);

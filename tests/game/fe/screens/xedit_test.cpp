@@ -28,7 +28,7 @@ using pickertest::listBox;
 using pickertest::trace;
 
 constexpr uint16_t LEAGUE = 4;
-constexpr uint16_t CLUB = 1, ALONE = 2, ARTFUL = 3;
+constexpr uint16_t CLUB = 1, ALONE = 2, ARTFUL = 3, NATION = 5;
 constexpr uint16_t KEEPER = 101, BACK = 102;
 
 // A club of four (a goalkeeper and three outfield players wearing 1, 5, 6
@@ -51,6 +51,8 @@ KvdbwWorld world()
     w.teams.push_back(kvdbTeam(ALONE, u"Bray", {201}));
     w.teams.push_back(kvdbTeam(ARTFUL, u"Corr", {301}));
     w.teams.back().info2 = 1;
+    w.teams.push_back(kvdbTeam(NATION, u"Dorn", {KEEPER, BACK}, false));
+    w.leagues.push_back(kvdbLeague(6, 0, false, {NATION}, u"Nations"));
     return w;
 }
 
@@ -216,6 +218,25 @@ TEST_F(Editors, AShirtNumberOnATeamMatesMovesOnInTheArrowsDirection)
         EXPECT_EQ(pickertest::PickerTest::row(object(screen, "SEL2")), c.number) << c.what;
         EXPECT_EQ(player((uint16_t)id).clubNumber, c.number) << c.what;
         EXPECT_EQ(s->numbers[s->playerIndex], c.number) << c.what;
+        FE_shutdown();
+        KVDB_clearTable(KVDB_table(KVDB_EDITEDPLAYERS));
+    }
+}
+
+TEST_F(Editors, ATeamEditsThePairOfItsKind)
+{
+    struct Case {
+        uint16_t team;
+        int32_t club, national;
+        const char *what;
+    } cases[] = {{CLUB, 12, 3, "a club edits the club pair"}, {NATION, 3, 12, "a national team the other pair"}};
+    for (const Case &c : cases) {
+        Screen *screen = open("editplyr", c.team);
+        edit(screen, 1);
+        ASSERT_EQ(XEDIT_state()->currentPlayer, BACK) << c.what;
+        choose(screen, "SEL1", 12, "AR05");
+        EXPECT_EQ(player(BACK).clubPosition, c.club) << c.what;
+        EXPECT_EQ(player(BACK).nationalPosition, c.national) << c.what;
         FE_shutdown();
         KVDB_clearTable(KVDB_table(KVDB_EDITEDPLAYERS));
     }
