@@ -6,6 +6,7 @@
 
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/msetup.h"
+#include "game/data/save/save.h"
 #include "game/fe/kinds/editbox.h"
 #include "game/fe/kinds/msgbox.h"
 #include "game/fe/kinds/text.h"
@@ -416,6 +417,35 @@ TEST_F(Editors, SaveAsksAndStartsThePromptFlow)
     EXPECT_EQ(MSGFLOW_state()->owner, screen);
     EXPECT_FALSE(enabled(screen, "SAVE"));
     EXPECT_EQ(player(KEEPER).clubPosition, 4) << "the edit stays in the table";
+}
+
+TEST_F(Editors, LeavingOutsideACompetitionKeepsTheEditsForTheNextRun)
+{
+    struct Case {
+        int32_t mode;
+        std::string name;
+        const char *what;
+    } cases[] = {{0, "Al Quill", "game mode 0 keeps them"}, {7, "Al Dun", "a competition does not"}};
+    for (const Case &c : cases) {
+        SAVE_init();
+        SETTINGS_setGameMode(SETTINGS_get(), c.mode);
+        // A language the database does not know keeps the images from memory.
+        SETTINGS_setLanguage(SETTINGS_get(), 99);
+        SAVE_stampSettings();
+        SAVE_storeDbChanges(8);
+        Screen *screen = open("editplyr", CLUB);
+        type(screen, "NAM3", u"Quill");
+        SCREEN_send(screen, SMSG_TICK, 0, 0);
+        FE_gotoScreen("custmain", 0);
+        FE_update();
+        FE_shutdown();
+        KVDB_clearTables();
+        SAVE_requestApply();
+        SAVE_applySettings();
+        EXPECT_EQ(ascii(player(KEEPER).name), c.name) << c.what;
+        SAVE_shutdown();
+        KVDB_clearTables();
+    }
 }
 
 TEST_F(Editors, TheTeamNameFollowsTheTypingAndResetAllGivesItBack)
