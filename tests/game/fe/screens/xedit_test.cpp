@@ -352,6 +352,8 @@ TEST_F(Editors, AFullTableShowsTheNoticeAndLeavesSaveAsItWas)
     EXPECT_FALSE(enabled(screen, "SAVE"));
     EXPECT_EQ(XEDIT_state()->playerDirty, 0u);
     EXPECT_EQ(player(KEEPER).clubPosition, 0) << "the change is not kept";
+    SCREEN_send(screen, SMSG_ANSWER, XEDIT_TAG_FULL, MSGBOX_YES);
+    EXPECT_EQ(pickertest::PickerTest::row(object(screen, "SEL1")), 0) << "the form shows the stored value again";
 }
 
 TEST_F(Editors, AnOwnHeadIsOfferedOnTheTwentiethRowAndLocksTheLooks)
@@ -417,6 +419,21 @@ TEST_F(Editors, SaveAsksAndStartsThePromptFlow)
     EXPECT_EQ(MSGFLOW_state()->owner, screen);
     EXPECT_FALSE(enabled(screen, "SAVE"));
     EXPECT_EQ(player(KEEPER).clubPosition, 4) << "the edit stays in the table";
+}
+
+TEST_F(Editors, AChangeNotSavedOnAnEarlierVisitStillEnablesSave)
+{
+    Screen *screen = open("editplyr", CLUB);
+    choose(screen, "SEL1", 1, "AR05"); // a defender still sorts before the back (3)
+    FE_shutdown();
+    screen = open("editplyr", CLUB);
+    EXPECT_TRUE(enabled(screen, "SAVE"));
+    EXPECT_TRUE(enabled(screen, "RSET")) << "the keeper has his edited record";
+    edit(screen, 1);
+    EXPECT_FALSE(enabled(screen, "RSET")) << "the back has none";
+    EXPECT_TRUE(enabled(screen, "RALL"));
+    SCREEN_send(screen, SMSG_FLOWNOTICE, 0, 0);
+    EXPECT_FALSE(enabled(screen, "SAVE")) << "the save flow reported the table saved";
 }
 
 TEST_F(Editors, LeavingOutsideACompetitionKeepsTheEditsForTheNextRun)
