@@ -483,6 +483,9 @@ TEST_F(Editors, TheTeamNameFollowsTheTypingAndResetAllGivesItBack)
     type(screen, "EDIT", u"Aston Villa");
     SCREEN_send(screen, SMSG_TICK, 0, 0);
     EXPECT_EQ(ascii(team(CLUB).name), "Aston Villa");
+    MSETUP_buildMatchSide(0, CLUB);
+    ASSERT_NE(MSETUP_getSide(0)->teamRecord, nullptr);
+    EXPECT_EQ(ascii(MSETUP_getSide(0)->teamRecord->name), "Aston Villa") << "the next match's side";
     EXPECT_TRUE(enabled(screen, "RALL"));
     activate(screen, "RALL");
     EXPECT_EQ(MSGBOX_state()->replyTag, (uint32_t)XEDIT_TAG_RESETALL);
