@@ -1,5 +1,6 @@
-// The editors of the customise menu: the transfers screen that moves club
-// players between teams within the squad and money rules.
+// The editors of the customise menu: the player and team editors over the
+// detail editors, and the transfers screen that moves club players between
+// teams within the squad and money rules.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,17 @@ struct TransferState {
     int32_t removalCount;
     int32_t removalCapacity;
 };
+
+void XEDIT_registerPlayer();
+void EDITTEAM_register();
+int32_t editplyr(Screen *screen, int32_t message, intptr_t object, intptr_t value);
+int32_t editteam(Screen *screen, int32_t message, intptr_t object, intptr_t value);
+void EDITTEAM_showGarment(Screen *screen);
+void EDITTEAM_showThirdColour(Screen *screen);
+// Forgets the team chosen for the editors (and on the customise menu).
+void XEDIT_clearTeam();
+// The front end's team selection was reset: nothing is left to save.
+void XEDIT_resetDirtyFlags();
 
 void TRANSFER_register();
 int32_t transfrs(Screen *screen, int32_t message, intptr_t object, intptr_t value);

@@ -39,6 +39,7 @@ void FE_registerScreens()
     MENU_registerDebugger();
     SAVESCR_registerLoad();
     SAVESCR_registerHighlights();
+    XEDIT_registerPlayer();
     SAVESCR_registerSave();
     COMP_registerFixtures();
     COMP_registerGroups();
@@ -46,6 +47,7 @@ void FE_registerScreens()
     COMP_registerStandings();
     COMP_registerPerformance();
     COMP_registerSeasonDebug();
+    EDITTEAM_register();
     tmmain();
     TMGMT_registerFormation();
     TMGMT_registerPositions();

@@ -120,6 +120,12 @@ void MENU_customiseChoice(int32_t *league, int32_t *team)
     *team = g_custom.league ? g_custom.team : MSETUP_getTeam(0);
 }
 
+void MENU_forgetCustomiseChoice()
+{
+    g_custom.league = 0;
+    g_custom.team = 0;
+}
+
 void MENU_registerCustmain()
 {
     SCREEN_register("custmain", custmain, GROUP_CUSTOMISE);

@@ -17,6 +17,7 @@ void MENU_registerMstourn();
 void MENU_registerCustmain();
 // The league and team last chosen on the customise menu.
 void MENU_customiseChoice(int32_t *league, int32_t *team);
+void MENU_forgetCustomiseChoice();
 void CREDITS_register();
 // The eight loading screens.
 void LOADSCR_register();

@@ -7,6 +7,7 @@
 #include "game/comm/fenet.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/draw/fedraw.h"
+#include "game/fe/screens/edit.h"
 #include "game/fe/screens/fevideo.h"
 #include "game/fe/kinds/msgbox.h"
 #include "game/fe/screens/msgflow.h"
@@ -129,6 +130,7 @@ int32_t mstournButton(Screen *screen, uint32_t id)
         FE_gotoScreen("credits", 0);
     } else if (id == FEID("CUST")) {
         SCREEN_forgetTeamFocus();
+        XEDIT_clearTeam();
         FE_gotoScreen("custmain", 0);
     } else if (id == FEID("DFLT") || id == FEID("LOAD")) {
         FE_setGameMode(18);

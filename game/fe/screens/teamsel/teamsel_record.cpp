@@ -9,6 +9,7 @@
 #include "game/data/fetm/fetm.h"
 #include "game/data/tourn/cupsetup.h"
 #include "game/fe/core/fe.h"
+#include "game/fe/screens/edit.h"
 #include "game/match/settings.h"
 #include "game/sim/rng.h"
 
@@ -76,6 +77,7 @@ void TEAMSEL_resetSelection()
     state->teamIds[0] = state->teamIds[1] = NONE;
     state->leagueIds[0] = state->leagueIds[1] = NONE;
     state->restoreRequest = 0;
+    XEDIT_resetDirtyFlags();
 }
 
 void TEAMSEL_defaultTeams()
