@@ -12,7 +12,7 @@ namespace {
 
 constexpr int32_t CLASSES = 4; // goalkeepers, defenders, midfielders, attackers
 constexpr size_t KEEPING_FIRST = 9; // the record's range, placing and reaction bytes
-constexpr int32_t KEEPING_LIFT = 2;
+constexpr int32_t KEEPING_LIFT = 3;
 constexpr int32_t NATIONAL_SHAPE[CLASSES] = {3, 7, 7, 5};
 constexpr int32_t CLUB_KEEPERS = 2;
 constexpr int32_t MOST_FOREIGN = 6;

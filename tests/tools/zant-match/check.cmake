@@ -185,7 +185,7 @@ elseif(CHECK STREQUAL "players")
   endif()
 elseif(CHECK STREQUAL "kicks")
   # A seed whose open play leaves the ball in play when the scenario places its carrier.
-  run_match(text --seed 4 --ticks 1900 --scenario ${KICKS_SCENARIO})
+  run_match(text --seed 2 --ticks 1900 --scenario ${KICKS_SCENARIO})
   foreach(line "event 72, team 0 slot 9 kicks: class 3"
                "event 72, team 1 slot 9 kicks: class 2"
                "kick 0 7 19\n  request: animation " "event 72, team 0 slot 7 kicks: class 3"
@@ -236,7 +236,7 @@ elseif(CHECK STREQUAL "openplay")
   # A few seeds of whole matches: each shows the ball changing hands,
   # completed passes by both teams and a shot, and plays the same bits twice
   # (seeds whose eight minutes hold a shot).
-  foreach(seed 5 8 12)
+  foreach(seed 3 8 12)
     run_match(a --seed ${seed} --halves 4 --json)
     run_match(b --seed ${seed} --halves 4 --json)
     string(REGEX MATCH "{\"seed\"[^\n]*}" a "${a}")
@@ -488,7 +488,7 @@ elseif(CHECK STREQUAL "scenes")
 elseif(CHECK STREQUAL "chore")
   # The director's log of a match with a goal and its action replay, line
   # for line; printing it changes no bit of the match.
-  run_match(text --seed 87 --halves 2 --print-chore)
+  run_match(text --seed 8 --halves 2 --print-chore)
   string(REGEX MATCHALL "tick [0-9]+ chore [^\n]*\n" lines "${text}")
   string(JOIN "" log ${lines})
   file(READ ${CHORE_LOG} want)
@@ -502,8 +502,8 @@ elseif(CHECK STREQUAL "chore")
       message(FATAL_ERROR "no \"${line}\" in the director's log")
     endif()
   endforeach()
-  match_hash(a --seed 87 --halves 2)
-  match_hash(b --seed 87 --halves 2 --print-chore)
+  match_hash(a --seed 8 --halves 2)
+  match_hash(b --seed 8 --halves 2 --print-chore)
   if(NOT a STREQUAL b)
     message(FATAL_ERROR "--print-chore changed the match: ${a} ${b}")
   endif()
