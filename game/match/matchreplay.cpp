@@ -46,10 +46,18 @@ void MATCH_initReplay()
 int32_t MATCH_onReplayEvent(uint32_t id, void *payload)
 {
     (void)payload;
-    if (id == 126)
+    if (id == 126) {
         MATCH_pushRequest(SHELLREQ_REPLAY);
-    else if (id == 114 && MATCH_getShellMode() == SHELL_REPLAY)
-        MATCH_pushRequest(SHELLREQ_RESUME);
+    } else if (id == 114) {
+        // A replay can end in the same director update that began it, before
+        // the shell has taken up its request: entering replay mode then
+        // would freeze the match with no stop left to resume it, so the
+        // request is taken back instead.
+        if (MATCH_getShellMode() == SHELL_REPLAY)
+            MATCH_pushRequest(SHELLREQ_RESUME);
+        else
+            MATCH_dropRequests(SHELLREQ_REPLAY);
+    }
     return 0;
 }
 

@@ -288,6 +288,18 @@ void MATCH_openMenu(uint32_t menu, uint32_t argument)
     MATCH_pushRequest3(SHELLREQ_MENU, menu, argument);
 }
 
+uint32_t MATCH_dropRequests(uint32_t kind)
+{
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < g_shell.requestCount; i++) {
+        if (g_shell.requests[i].kind != kind)
+            g_shell.requests[kept++] = g_shell.requests[i];
+    }
+    uint32_t dropped = g_shell.requestCount - kept;
+    g_shell.requestCount = kept;
+    return dropped;
+}
+
 uint32_t MATCH_requestCount()
 {
     return g_shell.requestCount;

@@ -59,6 +59,9 @@ void MATCH_pushRequest(uint32_t kind);
 void MATCH_openMenu(uint32_t menu, uint32_t argument);
 void MATCH_pushRequest3(uint32_t kind, uint32_t menu, uint32_t argument);
 uint32_t MATCH_requestCount();
+// Takes the queued requests of a kind back out, keeping the others in order;
+// how many were dropped.
+uint32_t MATCH_dropRequests(uint32_t kind);
 // Performs the queue; 1 when the shell mode changed.
 uint32_t MATCH_processRequests();
 // Clears the shell state at load: mode, exit code, requests, menus.

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int32_t CLASSES = 4; // goalkeepers, defenders, midfielders, attackers
+constexpr size_t KEEPING_FIRST = 9; // the record's range, placing and reaction bytes
+constexpr int32_t KEEPING_LIFT = 3;
 constexpr int32_t NATIONAL_SHAPE[CLASSES] = {3, 7, 7, 5};
 constexpr int32_t CLUB_KEEPERS = 2;
 constexpr int32_t MOST_FOREIGN = 6;
@@ -110,9 +112,14 @@ Drawn drawPlayer(Builder &b, const KvdbsCountry &country, int32_t cls, int32_t s
     // players are better.
     int32_t quality = 10 + strength * 22 / 10;
     int32_t total = 0;
-    for (uint8_t &attribute : p.attributes) {
-        attribute = clampAttribute((quality + d.between(-15, 15) + 5) / 10);
-        total += attribute;
+    for (size_t a = 0; a < p.attributes.size(); a++) {
+        uint8_t value = clampAttribute((quality + d.between(-15, 15) + 5) / 10);
+        // A goalkeeper is a keeper first: his keeping (range, placing,
+        // reactions) stands above the rest of his game.
+        if (cls == 0 && a >= KEEPING_FIRST && a < KEEPING_FIRST + 3)
+            value = clampAttribute(value + KEEPING_LIFT);
+        p.attributes[a] = value;
+        total += p.attributes[a];
     }
     p.rating = (uint8_t)std::min(99, std::max(1, total * 99 / 72 + d.between(-5, 5)));
     p.value = (uint16_t)std::min(65535, p.rating * p.rating * 6 + d.below(1000));

@@ -100,6 +100,11 @@ uint32_t looseBall(MatchPlayer *p)
     uint32_t support = team->passReceiver == p ? PS_RUN_ON : PS_PLAY;
     if (p != team->chaser || p->state == PS_FIRST_TIME || p->state == PS_KICK || p->prevState == PS_FIRST_TIME)
         return support;
+    // The race is run only when the ball is launched: once it has stopped,
+    // its records may name a player who is not his team's chaser and a side
+    // that gave the race up, and then nobody would ever go for it.
+    if (ball->speed == 0)
+        return PS_CHASE;
     if (RACE_getPlayer(team->index) == p) {
         int32_t margin = RACE_getMargin(team->index);
         if (margin > 0 || (margin == 0 && RACE_tickLead(team->index) > kRaceValueFloor) || ballHigh())

@@ -191,7 +191,12 @@ TEST_F(KvdbWorld, SquadsHoldTogether)
         for (int32_t k = 0; k < t.playerCount; k++) {
             KvdbPlayerRecord p;
             ASSERT_EQ(KVDB_getPlayer(&p, t.playerIds[k]), 1);
-            keepers += (t.isClub ? p.clubPosition : p.nationalPosition) == 0;
+            bool keeper = (t.isClub ? p.clubPosition : p.nationalPosition) == 0;
+            keepers += keeper;
+            // A keeper's range, placing and reactions stand 3 above his draw,
+            // so even the weakest side's keeper has 3 of each.
+            for (int32_t a = 9; keeper && a < 12; a++)
+                EXPECT_GE(p.attributes[a], 3) << "keeper " << p.id << " byte " << a;
             if (!t.isClub) {
                 EXPECT_EQ(p.countryId, t.countryId);
             }

@@ -8,6 +8,7 @@
 #include "game/match/ai.h"
 #include "game/match/event.h"
 #include "game/match/match.h"
+#include "game/match/replay.h"
 #include "game/match/settings.h"
 #include "game/present/chore.h"
 #include "game/present/cam.h"
@@ -95,6 +96,41 @@ TEST_F(Shell, RequestsDecideFromTheOldModeAndAFifthIsDropped)
     EXPECT_EQ(MATCH_processRequests(), 1u);
     EXPECT_EQ(MATCH_getShellMode(), (uint32_t)SHELL_REPLAY);
     EXPECT_EQ(lastScreen(), "pmreplay"); // the pause menu was the fifth
+}
+
+// The replay's start (126) and stop (114) events, with the shell's request
+// pass after the frames marked: a replay that stops before the shell has
+// entered it must not leave the match frozen in replay mode.
+TEST_F(Shell, AReplayThatStopsBeforeTheShellTakesItUpLeavesPlayRunning)
+{
+    constexpr uint32_t kPass = 0;
+    struct Case {
+        const char *name;
+        std::vector<uint32_t> steps; // event ids, kPass for a request pass
+        uint32_t mode, frozen, queued;
+    } cases[] = {
+        {"started and stopped in one frame", {126, 114, kPass}, SHELL_LIVE, 0, 0},
+        {"stopped a frame later", {126, kPass, 114, kPass}, SHELL_LIVE, 0, 0},
+        {"still running", {126, kPass}, SHELL_REPLAY, 1, 0},
+        {"a stop with no replay", {114}, SHELL_LIVE, 0, 0},
+        {"a menu queued between them stays", {126, 1, 114}, SHELL_LIVE, 0, 1},
+    };
+    for (const Case &c : cases) {
+        MATCH_resetShell();
+        MATCH_unfreezeAI();
+        for (uint32_t step : c.steps) {
+            if (step == kPass)
+                MATCH_processRequests();
+            else if (step == 1)
+                MATCH_openMenu(1, 0);
+            else
+                MATCH_onReplayEvent(step, nullptr);
+        }
+        EXPECT_EQ(MATCH_getShellMode(), c.mode) << c.name;
+        EXPECT_EQ(MATCH_isFrozen(), c.frozen) << c.name;
+        EXPECT_EQ(MATCH_requestCount(), c.queued) << c.name;
+    }
+    MATCH_resetShell();
 }
 
 TEST_F(Shell, APauseRequestOpensThePauseMenuUntilItsScreenCloses)

@@ -134,7 +134,7 @@ elseif(CHECK STREQUAL "scenario")
                "tick 1: shape 0 -2256 1" "tick 1: shape 0 0\n"
                "tick 5: sendoff 0 6\nteam 0, side 1: tactic set 0 of 1-4-3-2 1-5-3-1 1-3-4-2, 10 on the pitch"
                "    10     7  off" "tick 6: trap 1\ntrap state 1, pressed -1, pressers 0"
-               "tick 200: press 1 0\ntrap state 4, pressed 2, pressers 2")
+               "tick 200: press 1 0\ntrap state 4, pressed 3, pressers 1")
     string(FIND "${text}" "${line}" at)
     if(at LESS 0)
       message(FATAL_ERROR "missing \"${line}\" in\n${text}")
@@ -148,7 +148,7 @@ elseif(CHECK STREQUAL "scenario")
   endif()
 elseif(CHECK STREQUAL "players")
   # A seed whose open play brings no stoppage into the scenario's ticks.
-  run_match(text --seed 3 --injuries 1 --offside 1 --ticks 1500 --step 1 --scenario ${PLAYERS_SCENARIO})
+  run_match(text --seed 5 --injuries 1 --offside 1 --ticks 1500 --step 1 --scenario ${PLAYERS_SCENARIO})
   foreach(line "trace 1500: team 0 slot 9 at (1400, 0) state "
                "fall 0 7 2\n  now team 0 slot 7 at" "down 1 7 30\n  now team 1 slot 7"
                "impact 0 4 1 4 3\n  impact none: 0 and 0" "impact 0 4 1 4 2\n  impact played: 2 and 2"
@@ -187,7 +187,7 @@ elseif(CHECK STREQUAL "players")
   endif()
 elseif(CHECK STREQUAL "kicks")
   # A seed whose open play leaves the ball in play when the scenario places its carrier.
-  run_match(text --seed 4 --ticks 1900 --scenario ${KICKS_SCENARIO})
+  run_match(text --seed 2 --ticks 1900 --scenario ${KICKS_SCENARIO})
   foreach(line "event 72, team 0 slot 9 kicks: class 3"
                "event 72, team 1 slot 9 kicks: class 2"
                "kick 0 7 19\n  request: animation " "event 72, team 0 slot 7 kicks: class 3"
@@ -539,7 +539,7 @@ elseif(CHECK STREQUAL "scenes")
 elseif(CHECK STREQUAL "chore")
   # The director's log of a match with a goal and its action replay, line
   # for line; printing it changes no bit of the match.
-  run_match(text --seed 20 --halves 2 --print-chore)
+  run_match(text --seed 8 --halves 2 --print-chore)
   string(REGEX MATCHALL "tick [0-9]+ chore [^\n]*\n" lines "${text}")
   string(JOIN "" log ${lines})
   file(READ ${CHORE_LOG} want)
@@ -553,8 +553,8 @@ elseif(CHECK STREQUAL "chore")
       message(FATAL_ERROR "no \"${line}\" in the director's log")
     endif()
   endforeach()
-  match_hash(a --seed 20 --halves 2)
-  match_hash(b --seed 20 --halves 2 --print-chore)
+  match_hash(a --seed 8 --halves 2)
+  match_hash(b --seed 8 --halves 2 --print-chore)
   if(NOT a STREQUAL b)
     message(FATAL_ERROR "--print-chore changed the match: ${a} ${b}")
   endif()

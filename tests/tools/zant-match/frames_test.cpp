@@ -49,12 +49,12 @@ const FrameCase kFrames[] = {
     {"net_strike_10", 1698, 0, 7, 0, -1, "netshot.txt"},
     {"net_strike_40", 1728, 0, 7, 0, -1, "netshot.txt"},
     {"replay_half_speed", 565, 0, 0, 0, -1, nullptr, 120, 0x8000},
-    // Seed 20's goal at tick 2471: the fade before its action replay, and
+    // Seed 8's goal at tick 11354: the fade before its action replay, and
     // the replay at the half speed of its script 100 frames in.
-    {"goal_fade", 2539, 0, 0, 0, -1, nullptr, 0, 0x10000, 20, 2, 0},
-    {"goal_replay_slow", 2562, 0, 0, 0, -1, nullptr, 0, 0x10000, 20, 2, 100},
+    {"goal_fade", 11422, 0, 0, 0, -1, nullptr, 0, 0x10000, 8, 2, 0},
+    {"goal_replay_slow", 11445, 0, 0, 0, -1, nullptr, 0, 0x10000, 8, 2, 100},
     // The score panel the director sends in after that replay, shown.
-    {"goal_panel", 2640, 0, 0, 0, -1, nullptr, 0, 0x10000, 20, 2, 0},
+    {"goal_panel", 11523, 0, 0, 0, -1, nullptr, 0, 0x10000, 8, 2, 0},
     // The televised frame: the teams lined up from the main camera by day;
     // at night from the high camera under the floodlights' flares (one lamp
     // behind the far stand draws none); rain by day; the kick-off at 1024 x 768.

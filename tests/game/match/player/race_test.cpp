@@ -197,4 +197,40 @@ TEST_F(Race, APlayerRacingForABallAtRestGivesItUp)
     }
 }
 
+// A loose ball in play and the team's chaser left out by the race: he still
+// goes for it once it has stopped, never for one the race gave away.
+TEST_F(Race, TheChaserGoesForABallAtRestWhoeverTheRaceNamed)
+{
+    const struct {
+        const char *name;
+        bool rolling;
+        bool raceNamesAMate; // else his side gave the race up
+        bool chases;
+    } cases[] = {
+        {"at rest, a team-mate won the race", false, true, true},
+        {"at rest, his side gave it up", false, false, true},
+        {"rolling, a team-mate won the race", true, true, false},
+        {"rolling, his side gave it up", true, false, false},
+    };
+    for (const auto &c : cases) {
+        MatchPlayer *p = player(1, 6), *mate = player(1, 7);
+        place(p, 300, 200);
+        GamePoint centre = {0, 0, 0};
+        BALL_setPosition(&centre, 0, 0);
+        if (c.rolling)
+            roll(900, 90);
+        ASSERT_EQ(MATCH_getBall()->owner, nullptr);
+        RACE_clear();
+        if (c.raceNamesAMate)
+            RACE_set(mate, (int32_t)AI_getTickCount() + 30, 100);
+        else
+            RACE_set(p, -1, -RACE_CLEAR);
+        p->team->chaser = p;
+        p->team->pendingReceiver = nullptr;
+        PLAYER_setState(p, PS_PLAY, 0, 0, 0, 0);
+        PLAYER_selectState(p);
+        EXPECT_EQ(p->state == PS_CHASE, c.chases) << c.name;
+    }
+}
+
 } // namespace
