@@ -137,6 +137,17 @@ void XEDIT_refreshPreview(Screen *screen);
 void XEDIT_installPreviewHooks(Screen *screen);
 void XEDIT_initPreview(Screen *screen);
 void XEDIT_setPreviewHook(Screen *screen, int32_t slot, int32_t (*hook)(void *data, intptr_t value));
+// The routines installed on PLY1 (create 0, destroy 1, update 2, changed
+// description 5, head query 6); null gives back the preview's own. Tests of
+// the editors' rules put routines of their own in, so that no model loads.
+struct XeditPreviewRoutines {
+    int32_t (*create)(void *data, intptr_t viewMode);
+    int32_t (*destroy)(void *data, intptr_t value);
+    int32_t (*update)(void *data, intptr_t value);
+    int32_t (*changed)(void *data, intptr_t value);
+    int32_t (*head)(void *data, intptr_t value);
+};
+void XEDIT_usePreviewRoutines(const XeditPreviewRoutines *routines);
 bool XEDIT_headExists(Screen *screen, int32_t head);
 
 // Small helpers of the editors' controls.

@@ -51,6 +51,11 @@ int32_t previewHead(void *, intptr_t head)
     return MODEL_headExists((int32_t)head) ? 1 : 0;
 }
 
+// The routines the editors install on PLY1, by hook slot: the preview's
+// own, or those a test puts in their place.
+const XeditPreviewRoutines OWN = {previewCreate, previewDestroy, previewUpdate, previewChanged, previewHead};
+const XeditPreviewRoutines *g_routines = &OWN;
+
 void looks(XeditPreview &p, const KvdbPlayerRecord &player, uint16_t head, uint8_t number)
 {
     p.skin = player.pinfo5;
@@ -144,12 +149,12 @@ void XEDIT_setPreviewHook(Screen *screen, int32_t slot, int32_t (*hook)(void *da
 
 void XEDIT_installPreviewHooks(Screen *screen)
 {
-    XEDIT_setPreviewHook(screen, 0, previewCreate);
-    XEDIT_setPreviewHook(screen, 1, previewDestroy);
-    XEDIT_setPreviewHook(screen, 2, previewUpdate);
+    XEDIT_setPreviewHook(screen, 0, g_routines->create);
+    XEDIT_setPreviewHook(screen, 1, g_routines->destroy);
+    XEDIT_setPreviewHook(screen, 2, g_routines->update);
     XEDIT_setPreviewHook(screen, 3, previewNothing);
-    XEDIT_setPreviewHook(screen, 5, previewChanged);
-    XEDIT_setPreviewHook(screen, 6, previewHead);
+    XEDIT_setPreviewHook(screen, 5, g_routines->changed);
+    XEDIT_setPreviewHook(screen, 6, g_routines->head);
 }
 
 void XEDIT_initPreview(Screen *screen)
@@ -162,4 +167,9 @@ void XEDIT_initPreview(Screen *screen)
 bool XEDIT_headExists(Screen *screen, int32_t head)
 {
     return SCREENKIT_send(screen, FEID("PLY1"), MSG_QUERYHEAD, 0, head) != 0;
+}
+
+void XEDIT_usePreviewRoutines(const XeditPreviewRoutines *routines)
+{
+    g_routines = routines ? routines : &OWN;
 }

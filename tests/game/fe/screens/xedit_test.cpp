@@ -119,6 +119,14 @@ int32_t yes(void *, intptr_t)
     return 1;
 }
 
+int32_t no(void *, intptr_t)
+{
+    return 0;
+}
+
+// The editors' rules are tested without the player model behind PLY1.
+const XeditPreviewRoutines NO_MODEL = {no, no, no, no, no};
+
 class Editors : public pickertest::PickerTest {
 protected:
     void SetUp() override
@@ -127,10 +135,12 @@ protected:
         attach(world());
         MENU_forgetCustomiseChoice();
         XEDIT_resetDirtyFlags();
+        XEDIT_usePreviewRoutines(&NO_MODEL);
     }
     void TearDown() override
     {
         FE_shutdown();
+        XEDIT_usePreviewRoutines(nullptr);
         PickerTest::TearDown();
     }
     Screen *open(const char *screen, uint16_t team)
