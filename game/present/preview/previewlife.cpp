@@ -23,6 +23,7 @@ constexpr int32_t kPermanent[] = {87, 100, 96, 92, 93, 94, 95, 88, 91, 97, 98, 8
 constexpr int32_t kKitList[] = {MODEL_KITRECORD, MODEL_SHORTSRECORD, MODEL_SOCKSRECORD};
 constexpr int32_t kPages = 30, kSlots = 800;
 constexpr int32_t kPlayerArchive = 86;
+constexpr intptr_t kClearDepth = 2;
 
 struct View {
     float turnSpeed;
@@ -93,6 +94,10 @@ int32_t MODEL_create(const PreviewPlayer *player, int32_t viewMode)
     R3D_setOption(R3D_OPTION_LAYERS, 1);
     R3D_beginScene();
     PMODEL_load();
+    // The front end draws no depth: the layer clears it before the player,
+    // or what an earlier frame left would hide him piece by piece.
+    if (RenderLayer *layer = R3D_getLayer(0))
+        R3D_setState(&layer->states, R3D_CORE + R3D_STATE_CLEAR, kClearDepth);
     R3D_finishLoading();
     g.kept = *player;
     g.active = true; // set first: descriptions reach only a live preview
