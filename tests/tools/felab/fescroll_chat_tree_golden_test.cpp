@@ -23,7 +23,13 @@
 #include "game/fe/kinds/tree.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/text/lang.h"
+#include "game/data/db/kvdb_stats.h"
+#include "game/data/fetm/fetm.h"
+#include "game/data/tourn/tourn_record.h"
+#include "game/fe/screens/comp.h"
 #include "tests/game/fe/core/lbi_builder.h"
+#include "tests/tools/zant-season/season_world.h"
+#include "tools/zant-season/seasonrun.h"
 #include "tests/support/heap_zero.h"
 #include "tools/imageio/imageio.h"
 #include "tools/zantdata/fe/fe_art.h"
@@ -340,7 +346,7 @@ TEST_F(ChatGolden, FiveLinesScrolledBack)
 
 class TreeGolden : public FeKindsGolden {
 protected:
-    FrontEndObject *tree(float w, float h, float textBoxWidth)
+    FrontEndObject *tree(float w, float h, float textBoxWidth, float scoreX = 84)
     {
         Fields f(444);
         f.u32(192, 1);
@@ -358,9 +364,9 @@ protected:
         f.f32(328, 1);
         f.f32(332, 4);
         f.f32(336, 16);
-        f.f32(340, 84);
+        f.f32(340, scoreX);
         f.f32(344, 1);
-        f.f32(348, 84);
+        f.f32(348, scoreX);
         f.f32(352, 16);
         f.f32(420, -4);
         f.f32(424, -4);
@@ -415,6 +421,36 @@ TEST_F(TreeGolden, AGroupTableWithScoresDashesAndHiddenOnes)
     WIDGET_treeSetCellText(blank, u" ", nullptr, 0);
     WIDGET_treeSetSize(t, 1, 6);
     expectGolden("kinds_tree_group_16");
+}
+
+// The user cup of eight in its tree after the final, as the knockout screen
+// fills it from the season runner's cup over the database's own world:
+// rounds of four, two and one ties with their scores, names fitted to their
+// place, and the winner's header.
+TEST_F(TreeGolden, AKnockoutOfEightAfterItsFinal)
+{
+    kvdbReleaseAll();
+    ASSERT_GT(KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000), 0);
+    ASSERT_GT(KVDB_initStats(0, 1000), 0);
+    KvdbMemoryWorld memory;
+    ASSERT_TRUE(memory.attach(seasonBuiltWorld()));
+    SeasonOptions options;
+    options.cupType = 31;
+    CupSetup setup;
+    std::string error;
+    ASSERT_TRUE(SEASON_makeSetup(options, &setup, &error)) << error;
+    FETM_createCup();
+    TournamentRecord *cup = FETM_getCup();
+    ASSERT_TRUE(SEASON_play(cup, setup).finished);
+    ASSERT_EQ(TOURN_getStageKind(cup, 0), 1);
+    ASSERT_EQ(TOURN_getTreeSize(cup, 0), 2) << "eight teams";
+    // The knockout screens' name and score places.
+    FrontEndObject *t = tree(600, 440, 92, 100);
+    KNOCKOUT_fillTree(t);
+    EXPECT_TRUE(WIDGET_treeHasHeader(t));
+    expectGolden("comp_knockout_8_final_16");
+    FETM_purgeCup();
+    kvdbReleaseAll();
 }
 
 // A 4-4-2 (defence 2, midfield 4, attack 1) showing the slider, and a
