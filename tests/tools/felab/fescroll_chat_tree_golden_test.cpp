@@ -25,7 +25,9 @@
 #include "game/fe/text/lang.h"
 #include "game/data/db/kvdb_stats.h"
 #include "game/data/fetm/fetm.h"
+#include "game/data/tourn/tourn_init.h"
 #include "game/data/tourn/tourn_record.h"
+#include "game/data/tourn/tourn_rounds.h"
 #include "game/fe/screens/comp.h"
 #include "tests/game/fe/core/lbi_builder.h"
 #include "tests/tools/zant-season/season_world.h"
@@ -423,17 +425,31 @@ TEST_F(TreeGolden, AGroupTableWithScoresDashesAndHiddenOnes)
     expectGolden("kinds_tree_group_16");
 }
 
+// Trees of cups the season runner plays over the database's own world.
+class SeasonTreeGolden : public TreeGolden {
+protected:
+    void SetUp() override
+    {
+        TreeGolden::SetUp();
+        kvdbReleaseAll();
+        ASSERT_GT(KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000), 0);
+        ASSERT_GT(KVDB_initStats(0, 1000), 0);
+        ASSERT_TRUE(memory_.attach(seasonBuiltWorld()));
+    }
+    void TearDown() override
+    {
+        kvdbReleaseAll();
+        TreeGolden::TearDown();
+    }
+    KvdbMemoryWorld memory_;
+};
+
 // The user cup of eight in its tree after the final, as the knockout screen
 // fills it from the season runner's cup over the database's own world:
 // rounds of four, two and one ties with their scores, names fitted to their
 // place, and the winner's header.
-TEST_F(TreeGolden, AKnockoutOfEightAfterItsFinal)
+TEST_F(SeasonTreeGolden, AKnockoutOfEightAfterItsFinal)
 {
-    kvdbReleaseAll();
-    ASSERT_GT(KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000), 0);
-    ASSERT_GT(KVDB_initStats(0, 1000), 0);
-    KvdbMemoryWorld memory;
-    ASSERT_TRUE(memory.attach(seasonBuiltWorld()));
     SeasonOptions options;
     options.cupType = 31;
     CupSetup setup;
@@ -450,7 +466,60 @@ TEST_F(TreeGolden, AKnockoutOfEightAfterItsFinal)
     EXPECT_TRUE(WIDGET_treeHasHeader(t));
     expectGolden("comp_knockout_8_final_16");
     FETM_purgeCup();
-    kvdbReleaseAll();
+}
+
+// Season-runner cups whose last stage is a tree, caught with the tree's
+// first fixture due and after the final: a column a round, cells for the
+// ties in use, and only after the final a header column naming the winner.
+TEST_F(SeasonTreeGolden, KnockoutTreesMidwayAndAfterTheFinal)
+{
+    struct Case {
+        int32_t cupType;
+        std::vector<int> midway, final;
+    } cases[] = {
+        // Midway the later rounds' ties are not in use yet: columns without cells.
+        {31, {4, 0, 0}, {4, 2, 1, 1}},
+        {34, {8, 0, 0, 0}, {8, 4, 2, 1, 1}},
+    };
+    auto columns = [&](bool *header) {
+        FrontEndObject *t = tree(600, 440, 92, 100);
+        KNOCKOUT_fillTree(t);
+        *header = WIDGET_treeHasHeader(t);
+        std::vector<int> cells;
+        for (TreeColumn *c = WIDGET_treeFirstColumn(t); c; c = c->next) {
+            int n = 0;
+            for (TreeCell *cell = c->first; cell; cell = cell->next)
+                n++;
+            cells.push_back(n);
+        }
+        return cells;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("cup type " + std::to_string(c.cupType));
+        FETM_createCup();
+        TournamentRecord *cup = FETM_getCup();
+        seasonStartCup(cup, c.cupType);
+        bool header = true, checkedMidway = false;
+        for (int32_t steps = 0; !cup->finished && steps < 20000; steps++) {
+            TOURN_advance(cup);
+            if (cup->finished)
+                break;
+            // The tree's first user fixture due.
+            if (!cup->stop && !checkedMidway && TOURN_getStageKind(cup, 0) == 1) {
+                checkedMidway = true;
+                EXPECT_EQ(columns(&header), c.midway);
+                EXPECT_FALSE(header);
+            }
+            if (!cup->stop)
+                TOURN_playUserFixture(cup);
+            cup->stop = 0;
+        }
+        ASSERT_TRUE(cup->finished);
+        EXPECT_TRUE(checkedMidway);
+        EXPECT_EQ(columns(&header), c.final);
+        EXPECT_TRUE(header);
+        FETM_purgeCup();
+    }
 }
 
 // A 4-4-2 (defence 2, midfield 4, attack 1) showing the slider, and a

@@ -116,15 +116,9 @@ TEST_F(CompStates, CalendarRowsAndRoutesThroughACupsLife)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE("cup type " + std::to_string(c.cupType));
-        SeasonOptions options;
-        options.cupType = c.cupType;
-        CupSetup setup;
-        std::string error;
-        ASSERT_TRUE(SEASON_makeSetup(options, &setup, &error)) << error;
         SETTINGS_setGameMode(SETTINGS_get(), c.gameMode);
         TournamentRecord *cup = FETM_getCup();
-        std::memset(static_cast<void *>(cup), 0, sizeof *cup);
-        ASSERT_GE(TOURN_initCup(cup, &setup), 0);
+        seasonStartCup(cup, c.cupType);
         Seen seen[STATES];
         seen[NOT_STARTED] = look(cup);
         for (int32_t steps = 0; !cup->finished && steps < 20000; steps++) {
