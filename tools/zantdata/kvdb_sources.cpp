@@ -273,3 +273,21 @@ bool KVDBS_read(const std::string &folder, KvdbSources *sources, std::string *er
     }
     return KVDBS_parse(texts[0], texts[1], texts[2], sources, error);
 }
+
+std::string KVDBS_utf8(const std::u16string &text)
+{
+    std::string out;
+    for (char16_t c : text) {
+        if (c < 0x80) {
+            out += (char)c;
+        } else if (c < 0x800) {
+            out += (char)(0xC0 | c >> 6);
+            out += (char)(0x80 | (c & 0x3F));
+        } else {
+            out += (char)(0xE0 | c >> 12);
+            out += (char)(0x80 | (c >> 6 & 0x3F));
+            out += (char)(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}

@@ -47,3 +47,5 @@ bool KVDBS_parse(const std::string &countries, const std::string &leagues, const
 
 // UTF-8 to UTF-16 (invalid bytes become U+FFFD).
 std::u16string KVDBS_utf16(const std::string &text);
+// UTF-16 to UTF-8, a unit a character (the sources' names need no pairs).
+std::string KVDBS_utf8(const std::u16string &text);

@@ -278,6 +278,13 @@ int32_t TOURN_isUserLeague(int32_t leagueId)
     return row && leagueId != 0 && row->first == leagueId ? 1 : 0;
 }
 
+int32_t TOURN_isSeasonLeague(int32_t leagueId)
+{
+    // Before a career has begun the cleared state names no club and no
+    // league, whatever its league index reads.
+    return TOURN_getSeason(nullptr)->club != 0 && TOURN_isUserLeague(leagueId) ? 1 : 0;
+}
+
 void TOURN_setCupWinnerBits(TournamentRecord *cup)
 {
     SeasonRecord *s = TOURN_getSeason(cup);

@@ -16,6 +16,10 @@ int32_t TOURN_nextSeason(TournamentRecord *cup);
 void TOURN_clearHonours();
 // Whether the league is the first division of the club's league.
 int32_t TOURN_isUserLeague(int32_t leagueId);
+// Whether a career is running and the league is the one its season is at:
+// its teams are the season's league list, which promotion and relegation
+// change.
+int32_t TOURN_isSeasonLeague(int32_t leagueId);
 void TOURN_setCupWinnerBits(TournamentRecord *cup);
 void TOURN_loadLowerDivision();
 // List B := the teams of the region league.

@@ -5,6 +5,8 @@
 #include "game/data/tourn/tourn_record.h"
 
 #include "engine/debug/print.h"
+#include "game/data/db/kvdb_list.h"
+#include "game/data/db/kvdb_table.h"
 
 #include <algorithm>
 #include <cstring>
@@ -102,4 +104,16 @@ int32_t TOURN_getTeamFlags(int32_t team)
         if (g_season.seasonTeams[i] == team && team != 0)
             return g_season.honourFlags[i];
     return -1;
+}
+
+int32_t TOURN_listSeasonTeams()
+{
+    KvdbTable *list = KVDB_table(KVDB_TEAMLIST);
+    if (!list)
+        return 0;
+    KVDB_emptyList(list);
+    int32_t count = std::min<int32_t>(g_season.seasonTeamCount, TOURN_SEASON_LIST);
+    for (int32_t i = 0; i < count; ++i)
+        KVDB_appendId(list, g_season.seasonTeams[i]);
+    return (int32_t)list->count;
 }

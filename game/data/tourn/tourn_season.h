@@ -67,3 +67,5 @@ void TOURN_loadSeasonFromSetup(const CupSetup *setup);
 int32_t TOURN_addSeasonTeam(int32_t team);
 // The team's honour bits, -1 when it is not in the season team list.
 int32_t TOURN_getTeamFlags(int32_t team);
+// The season team list into the database's shared team list; its count.
+int32_t TOURN_listSeasonTeams();

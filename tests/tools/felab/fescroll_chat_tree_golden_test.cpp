@@ -23,7 +23,15 @@
 #include "game/fe/kinds/tree.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/text/lang.h"
+#include "game/data/db/kvdb_stats.h"
+#include "game/data/fetm/fetm.h"
+#include "game/data/tourn/tourn_init.h"
+#include "game/data/tourn/tourn_record.h"
+#include "game/data/tourn/tourn_rounds.h"
+#include "game/fe/screens/comp.h"
 #include "tests/game/fe/core/lbi_builder.h"
+#include "tests/tools/zant-season/season_world.h"
+#include "tools/zant-season/seasonrun.h"
 #include "tests/support/heap_zero.h"
 #include "tools/imageio/imageio.h"
 #include "tools/zantdata/fe/fe_art.h"
@@ -340,7 +348,7 @@ TEST_F(ChatGolden, FiveLinesScrolledBack)
 
 class TreeGolden : public FeKindsGolden {
 protected:
-    FrontEndObject *tree(float w, float h, float textBoxWidth)
+    FrontEndObject *tree(float w, float h, float textBoxWidth, float scoreX = 84)
     {
         Fields f(444);
         f.u32(192, 1);
@@ -358,9 +366,9 @@ protected:
         f.f32(328, 1);
         f.f32(332, 4);
         f.f32(336, 16);
-        f.f32(340, 84);
+        f.f32(340, scoreX);
         f.f32(344, 1);
-        f.f32(348, 84);
+        f.f32(348, scoreX);
         f.f32(352, 16);
         f.f32(420, -4);
         f.f32(424, -4);
@@ -415,6 +423,103 @@ TEST_F(TreeGolden, AGroupTableWithScoresDashesAndHiddenOnes)
     WIDGET_treeSetCellText(blank, u" ", nullptr, 0);
     WIDGET_treeSetSize(t, 1, 6);
     expectGolden("kinds_tree_group_16");
+}
+
+// Trees of cups the season runner plays over the database's own world.
+class SeasonTreeGolden : public TreeGolden {
+protected:
+    void SetUp() override
+    {
+        TreeGolden::SetUp();
+        kvdbReleaseAll();
+        ASSERT_GT(KVDB_init(0, 0, 0, 0, 0, 0, 0, 7000), 0);
+        ASSERT_GT(KVDB_initStats(0, 1000), 0);
+        ASSERT_TRUE(memory_.attach(seasonBuiltWorld()));
+    }
+    void TearDown() override
+    {
+        kvdbReleaseAll();
+        TreeGolden::TearDown();
+    }
+    KvdbMemoryWorld memory_;
+};
+
+// The user cup of eight in its tree after the final, as the knockout screen
+// fills it from the season runner's cup over the database's own world:
+// rounds of four, two and one ties with their scores, names fitted to their
+// place, and the winner's header.
+TEST_F(SeasonTreeGolden, AKnockoutOfEightAfterItsFinal)
+{
+    SeasonOptions options;
+    options.cupType = 31;
+    CupSetup setup;
+    std::string error;
+    ASSERT_TRUE(SEASON_makeSetup(options, &setup, &error)) << error;
+    FETM_createCup();
+    TournamentRecord *cup = FETM_getCup();
+    ASSERT_TRUE(SEASON_play(cup, setup).finished);
+    ASSERT_EQ(TOURN_getStageKind(cup, 0), 1);
+    ASSERT_EQ(TOURN_getTreeSize(cup, 0), 2) << "eight teams";
+    // The knockout screens' name and score places.
+    FrontEndObject *t = tree(600, 440, 92, 100);
+    KNOCKOUT_fillTree(t);
+    EXPECT_TRUE(WIDGET_treeHasHeader(t));
+    expectGolden("comp_knockout_8_final_16");
+    FETM_purgeCup();
+}
+
+// Season-runner cups whose last stage is a tree, caught with the tree's
+// first fixture due and after the final: a column a round, cells for the
+// ties in use, and only after the final a header column naming the winner.
+TEST_F(SeasonTreeGolden, KnockoutTreesMidwayAndAfterTheFinal)
+{
+    struct Case {
+        int32_t cupType;
+        std::vector<int> midway, final;
+    } cases[] = {
+        // Midway the later rounds' ties are not in use yet: columns without cells.
+        {31, {4, 0, 0}, {4, 2, 1, 1}},
+        {34, {8, 0, 0, 0}, {8, 4, 2, 1, 1}},
+    };
+    auto columns = [&](bool *header) {
+        FrontEndObject *t = tree(600, 440, 92, 100);
+        KNOCKOUT_fillTree(t);
+        *header = WIDGET_treeHasHeader(t);
+        std::vector<int> cells;
+        for (TreeColumn *c = WIDGET_treeFirstColumn(t); c; c = c->next) {
+            int n = 0;
+            for (TreeCell *cell = c->first; cell; cell = cell->next)
+                n++;
+            cells.push_back(n);
+        }
+        return cells;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("cup type " + std::to_string(c.cupType));
+        FETM_createCup();
+        TournamentRecord *cup = FETM_getCup();
+        seasonStartCup(cup, c.cupType);
+        bool header = true, checkedMidway = false;
+        for (int32_t steps = 0; !cup->finished && steps < 20000; steps++) {
+            TOURN_advance(cup);
+            if (cup->finished)
+                break;
+            // The tree's first user fixture due.
+            if (!cup->stop && !checkedMidway && TOURN_getStageKind(cup, 0) == 1) {
+                checkedMidway = true;
+                EXPECT_EQ(columns(&header), c.midway);
+                EXPECT_FALSE(header);
+            }
+            if (!cup->stop)
+                TOURN_playUserFixture(cup);
+            cup->stop = 0;
+        }
+        ASSERT_TRUE(cup->finished);
+        EXPECT_TRUE(checkedMidway);
+        EXPECT_EQ(columns(&header), c.final);
+        EXPECT_TRUE(header);
+        FETM_purgeCup();
+    }
 }
 
 // A 4-4-2 (defence 2, midfield 4, attack 1) showing the slider, and a

@@ -4,15 +4,19 @@
 #pragma once
 
 #include "game/data/db/kvdb_table.h"
+#include "game/data/tourn/tourn_init.h"
 #include "tests/game/data/kvdb_fixture.h"
 #include "tests/game/data/kvdb_memory.h"
 #include "tests/game/data/tourn_world.h"
 #include "tools/zantdata/kvdb_sources.h"
+#include "tools/zant-season/seasonrun.h"
 #include "tools/zantdata/kvdb_world.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 inline const KvdbwWorld &seasonBuiltWorld()
@@ -28,6 +32,18 @@ inline const KvdbwWorld &seasonBuiltWorld()
         EXPECT_TRUE(built) << error;
     }
     return world;
+}
+
+// The runner's set-up of the cup type, started in the cup (zeroed first).
+inline void seasonStartCup(TournamentRecord *cup, int32_t cupType)
+{
+    SeasonOptions options;
+    options.cupType = cupType;
+    CupSetup setup;
+    std::string error;
+    ASSERT_TRUE(SEASON_makeSetup(options, &setup, &error)) << error;
+    std::memset(static_cast<void *>(cup), 0, sizeof *cup);
+    ASSERT_GE(TOURN_initCup(cup, &setup), 0);
 }
 
 class SeasonTest : public HeapZeroTest {

@@ -7,6 +7,7 @@
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
+#include "tools/zantdata/kvdb_sources.h"
 #include "tools/zantdata/kvdb_world.h"
 #include "tools/zantdata/stream_writer.h"
 
@@ -48,24 +49,6 @@ uint64_t fnv(const std::string &s)
     for (unsigned char c : s)
         h = (h ^ c) * 1099511628211ull;
     return h;
-}
-
-std::string utf8(const std::u16string &s)
-{
-    std::string out;
-    for (char16_t c : s) {
-        if (c < 0x80) {
-            out += (char)c;
-        } else if (c < 0x800) {
-            out += (char)(0xC0 | c >> 6);
-            out += (char)(0x80 | (c & 0x3F));
-        } else {
-            out += (char)(0xE0 | c >> 12);
-            out += (char)(0x80 | (c >> 6 & 0x3F));
-            out += (char)(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 bool encode(const std::vector<int16_t> &pcm, std::vector<uint8_t> *out, std::string *error)
@@ -312,11 +295,11 @@ bool SPEECHD_names(const std::string &dbfolder, SpeechNames *out, std::string *e
     for (const KvdbwTeam &t : world.teams) {
         auto text = t.texts.find("eng");
         if (text != t.texts.end() && !text->second.name.empty())
-            out->teams.push_back({t.id, utf8(text->second.name)});
+            out->teams.push_back({t.id, KVDBS_utf8(text->second.name)});
     }
     for (const KvdbwPlayer &p : world.players)
         if (!p.surname.empty())
-            out->players.push_back({p.id, utf8(p.surname)});
+            out->players.push_back({p.id, KVDBS_utf8(p.surname)});
     return true;
 }
 

@@ -6,7 +6,10 @@
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/fe/fe_art.h"
 #include "tools/zantdata/fe/fe_texts.h"
+#include "tools/zantdata/fe/layout_fit.h"
 #include "tools/zantdata/fe/layout_writer.h"
+#include "tools/zantdata/kvdb_sources.h"
+#include "tools/zantdata/kvdb_world.h"
 #include "tools/zantdata/pack_writer.h"
 
 #include <algorithm>
@@ -141,6 +144,33 @@ bool writeAll(const std::string &root, const std::vector<Compiled> &compiled, st
     return true;
 }
 
+// The rows the team-select lists show, from the database's sources, and the
+// fonts already written into the install that draw them.
+bool fitInputs(const std::string &root, const std::string &assets, LayfitRows *rows, LayfitFonts *fonts,
+               std::string *error)
+{
+    KvdbSources sources;
+    KvdbwWorld world;
+    KvdbWorldTables tables;
+    if (!KVDBS_read(assets + "/../db", &sources, error) ||
+        !KVDBW_buildWorld(sources, KVDBW_SEED, &world, &tables, error))
+        return false;
+    *rows = LAYFIT_rows(world);
+    const char *files[3] = {"engfont0.ffn", "", "engfont2.ffn"};
+    for (int i = 0; i < 3; i++) {
+        if (!*files[i])
+            continue;
+        std::string path = root + "/data/feart/" + files[i];
+        std::ifstream in(path, std::ios::binary);
+        fonts->files[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (fonts->files[i].empty()) {
+            *error = "cannot read " + path + " to measure the list boxes' rows";
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool LAYOUTC_readManifest(const std::string &path, std::vector<LayoutNeed> *out, std::string *error)
@@ -232,20 +262,23 @@ bool LAYOUTC_writeinstall(const std::string &root, const std::string &assets, st
     std::vector<uint16_t> texts;
     std::vector<LayoutNeed> manifest;
     LayoutTextures textures;
+    LayfitRows rows;
+    LayfitFonts fonts;
     if (!englishTexts(assets, &texts, error) || !LAYOUTC_readManifest(assets + "/manifest.txt", &manifest, error) ||
-        !LAYOUTC_readTextures(assets, &textures, error))
+        !LAYOUTC_readTextures(assets, &textures, error) || !fitInputs(root, assets, &rows, &fonts, error))
         return false;
     std::vector<Compiled> compiled;
     for (const fs::path &file : sources(fs::path(assets) / "layouts")) {
         LayoutSource source;
         Compiled c{file.parent_path().filename().string(), file.stem().string(), {}};
         if (!LAYOUTS_read(file.string(), &source, error) || !LAYOUTC_check(source, c.screen, texts, textures, manifest, error) ||
-            !LAYOUTW_write(source, &c.bytes, error))
+            !LAYFIT_check(source, c.screen, rows, fonts, error) || !LAYOUTW_write(source, &c.bytes, error))
             return false;
         for (const std::string &also : source.also) {
             size_t slash = also.find('/');
             Compiled copy{also.substr(0, slash), also.substr(slash + 1), c.bytes};
-            if (!LAYOUTC_check(source, copy.screen, texts, textures, manifest, error))
+            if (!LAYOUTC_check(source, copy.screen, texts, textures, manifest, error) ||
+                !LAYFIT_check(source, copy.screen, rows, fonts, error))
                 return false;
             compiled.push_back(std::move(copy));
         }

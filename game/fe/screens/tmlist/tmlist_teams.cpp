@@ -7,7 +7,9 @@
 #include "game/data/db/kvdb_list.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/data/db/msetup.h"
+#include "game/data/tourn/tourn_career.h"
 #include "game/data/tourn/tourn_record.h"
+#include "game/data/tourn/tourn_season.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/draw/fedraw.h"
@@ -28,6 +30,7 @@ constexpr uint32_t CLOSING_LEAGUES[] = {78, 79};
 constexpr uint32_t HIDDEN_TEAMS[] = {1467, 1468, 1469, 1470, 100, 1472};
 constexpr int32_t NAME_FONT = 2;
 constexpr int32_t SEASON_MODE = 11;
+constexpr size_t CUP_NAME_UNITS = sizeof(CupSetup::name) / sizeof(CupSetup::name[0]);
 
 struct CupLeague {
     int32_t cupType, league;
@@ -130,13 +133,18 @@ void fillLeagues(TeamRosterList *list)
     for (uint32_t i = 0; i < n; i++) {
         KvdbLeague league = {};
         const char16_t *name = u"";
+        char16_t cupName[CUP_NAME_UNITS + 1] = {};
         int32_t type = cupType(list);
-        if (list->leagueMode == 3 && type >= 28 && type <= 30)
+        if (list->leagueMode == 3 && type >= 28 && type <= 30) {
             name = u"xxx";
-        else if (list->leagueMode == 3 && (type == 31 || type == 32))
-            name = u""; // the competition's name belongs to the tournament engine
-        else if (KVDB_getLeague(&league, (int32_t)list->leagueIds[i]))
+        } else if (list->leagueMode == 3 && (type == 31 || type == 32)) {
+            // The user's own cup: its name may fill all its units unterminated.
+            for (size_t k = 0; k < CUP_NAME_UNITS && list->competition->setup.name[k]; k++)
+                cupName[k] = (char16_t)list->competition->setup.name[k];
+            name = cupName;
+        } else if (KVDB_getLeague(&league, (int32_t)list->leagueIds[i])) {
             name = league.name;
+        }
         send(list->leagueList, LIST_APPEND, (intptr_t)name, 0);
     }
 }
@@ -186,12 +194,23 @@ void fillTeams(TeamRosterList *list)
     if (list->inMatch) {
         for (uint32_t side = 0; side < 2; side++)
             addTeamRow(list, side);
-    } else if (row >= 0 && list->leagueMode <= 2) {
-        KVDB_listTeams((int32_t)list->leagueIds[row]);
+    } else if (row >= 0) {
+        int32_t leagueId = (int32_t)list->leagueIds[row];
+        if (list->leagueMode <= 2)
+            KVDB_listTeams(leagueId);
+        else
+            TOURN_listSeasonTeams();
         KvdbTable *table = KVDB_table(KVDB_TEAMLIST);
         KVDB_sortList(table, KVDB_SORT_NAME);
+        // In a career the season's league holds the teams promotion and
+        // relegation brought, not the database's.
+        const SeasonRecord *season = SETTINGS_getGameMode(SETTINGS_get()) == SEASON_MODE && TOURN_isSeasonLeague(leagueId)
+                                         ? TOURN_getSeason(list->competition)
+                                         : nullptr;
         for (uint32_t i = 0; table && i < table->count; i++) {
             uint32_t id = KVDB_listEntry(table, (int32_t)i);
+            if (season)
+                id = i < (uint32_t)TOURN_SEASON_LIST ? season->nextLeague[i] : 0;
             if (!hidden(id))
                 addTeamRow(list, id);
         }

@@ -8,6 +8,8 @@
 #include "game/comm/netpeer.h"
 #include "game/data/db/kvdb_squad.h"
 #include "game/data/fetm/fetm.h"
+#include "game/data/tourn/tourn_record.h"
+#include "game/data/tourn/tourn_season.h"
 #include "game/fe/screens/msgflow.h"
 #include "game/fe/screens/teamsel.h"
 #include "tests/game/fe/screens/picker_fixture.h"
@@ -171,6 +173,52 @@ TEST_F(TeamSelect, ATeamNameFitsItsWidthByItsShortNameOrAbbreviation)
         EXPECT_EQ(names.back(), c.shown) << c.width;
         TMLIST_free(roster);
     }
+}
+
+TEST_F(TeamSelect, CompetitionModesListTheSeasonsTeams)
+{
+    Screen *screen = page({listBox("LEAG", 20, 200), listBox("TEAM", 20, 200)});
+    auto cup = std::make_unique<TournamentRecord>();
+    const std::u16string cupName = u"Summer Cup";
+    std::copy(cupName.begin(), cupName.end(), cup->setup.name);
+    TOURN_clearSeason();
+    for (int32_t team : {77, 47, 48})
+        TOURN_addSeasonTeam(team);
+    // The career's second season: league 13 lost team 1 and 1467 to promotion.
+    SeasonRecord *season = TOURN_getSeason(cup.get());
+    season->leagueIndex = 0; // cup type 5, whose first division is league 13
+    season->club = 11;
+    const uint16_t nextLeague[] = {219, 73, 11, 12};
+    std::copy(std::begin(nextLeague), std::end(nextLeague), season->nextLeague);
+
+    struct Case {
+        uint8_t cupType;
+        uint32_t leagueMode;
+        int32_t gameMode, league;
+        std::vector<std::string> leagues, teams;
+    } cases[] = {
+        {36, 3, 2, 64, {"Cup"}, {"Aachen", "Ostwick", "Porto Nuevo"}},
+        {31, 3, 2, 0, {"Summer Cup"}, {"Aachen", "Ostwick", "Porto Nuevo"}},
+        {32, 3, 2, 0, {"Summer Cup"}, {"Aachen", "Ostwick", "Porto Nuevo"}},
+        {29, 3, 2, 0, {"xxx"}, {"Aachen", "Ostwick", "Porto Nuevo"}},
+        {33, 3, 2, 0, {}, {}},
+        // The season's league lists the season's own table in its order; the
+        // same league outside a career lists the database's, sorted.
+        {5, 2, 11, 13, {"England"}, {"Lyonne", "Marais", "Kestrel", "Wide Name Of Some Length"}},
+        {5, 2, 2, 13, {"England"}, {"Bramble", "Kestrel", "Wide Name Of Some Length"}},
+        {7, 2, 11, 16, {"France"}, {"Lyonne", "Marais"}},
+    };
+    for (const Case &c : cases) {
+        cup->cupType = c.cupType;
+        SETTINGS_setGameMode(SETTINGS_get(), c.gameMode);
+        TeamRosterList *roster =
+            TMLIST_create(screen, lbi::id("LEAG"), lbi::id("TEAM"), 0, c.league, 0, c.leagueMode, cup.get(), 0, -1.0f);
+        ASSERT_NE(roster, nullptr);
+        EXPECT_EQ(rows(list(screen, "LEAG")), c.leagues) << (int)c.cupType << " " << c.gameMode;
+        EXPECT_EQ(rows(list(screen, "TEAM")), c.teams) << (int)c.cupType << " " << c.gameMode;
+        TMLIST_free(roster);
+    }
+    TOURN_clearSeason();
 }
 
 TEST_F(TeamSelect, InAMatchTheRosterListOffersTheTwoSides)
