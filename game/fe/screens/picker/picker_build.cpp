@@ -225,8 +225,11 @@ void PICKER_build(int32_t slot)
         l->sort(slot, currentIndex(slot));
     FrontEndObject *list = PICKER_listBox(l);
     if (list) {
+        // Row 0 becomes current in view: a list rebuilt for another league
+        // kept the old scroll and showed an empty row where its first team
+        // was chosen.
         FEOBJ_send(list, LIST_EMPTY, 0, 0);
-        FEOBJ_send(list, LIST_SELECTONLY, 0, 0);
+        FEOBJ_send(list, LIST_SELECT, 0, 0);
     }
     records().rowLength = 0;
     records().row[0] = 0;

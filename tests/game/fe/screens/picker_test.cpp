@@ -71,11 +71,14 @@ TEST_F(Picker, LeaguesSortByNameWithThreeLeaguesLastAndTeamsFollowTheLeague)
     EXPECT_EQ(PICKER_getSelected(1, &type), 5u);
     EXPECT_EQ(type, PICKER_TEAM);
 
-    // The league moves: the team list refills with its cursor on row 0.
+    // The league moves: the team list refills with its cursor on row 0, in
+    // view even when the list was scrolled down to the team chosen before.
+    LISTBOX_part(list(screen, "TEAM"))->offsetY = 40;
     FEOBJ_send(list(screen, "LEAG"), LIST_SELECT, 0, 2);
     PICKER_refresh(1);
     EXPECT_EQ(rows(list(screen, "TEAM")), (std::vector<std::string>{"Bera", "Wolverhampton Wide"}));
     EXPECT_EQ(row(list(screen, "TEAM")), 0);
+    EXPECT_EQ(LISTBOX_part(list(screen, "TEAM"))->offsetY, 0.0f) << "the first team is shown";
     EXPECT_EQ(PICKER_getSelected(1), 9u);
 
     // A value no entry has leaves the cursor where the refresh put it.
