@@ -2,7 +2,28 @@
 // half of play (the ball passed among both teams across the pitch, shots,
 // bounces, the cues' listeners hearing kicks and touches), with the
 // commentary's stand-ins and hooks that only count. Goal: under 10 us a tick.
+// And the audio thread's work for a second of match sound at 22,050 Hz: the
+// hooks of a recorded match's cue log (seed 5, both halves) replayed at their
+// ticks into the built install's match sounds, with the game's 24 voices,
+// crowd, chants, effects and reverb, on the memory device's manual clock; the
+// mixer's fills, a mixer-thread period apart, are timed. Goal: under 20 ms a
+// second of sound.
+#include "engine/file/asyncfile.h"
+#include "engine/file/filesys.h"
 #include "engine/mem/heap.h"
+#include "engine/timer/timer.h"
+#include "game/app/install.h"
+#include "game/audio/audio.h"
+#include "game/audio/chant.h"
+#include "game/audio/crowd.h"
+#include "game/audio/sfx.h"
+#include "game/audio/snd/snd.h"
+#include "game/audio/snd/sndlib.h"
+#include "game/audio/speech.h"
+#include "game/audio/srm.h"
+#include "platform/audio/memory/sndmem.h"
+#include "platform/audio/snddev.h"
+#include "platform/registry/registry.h"
 #include "engine/sys/rand.h"
 #include "game/audio/maud.h"
 #include "game/match/ai.h"
@@ -16,7 +37,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -32,13 +58,18 @@ void countChant(uint16_t, int32_t, int32_t, int32_t, uint16_t) { g_calls++; }
 void countFade(int32_t) { g_calls++; }
 void countDuck(int32_t, int32_t, int32_t, int32_t) { g_calls++; }
 
-void setUp()
+void heapOnce()
 {
     static bool heap = false;
     if (!heap) {
-        MEM_init(8 << 20);
+        MEM_init(64 << 20);
         heap = true;
     }
+}
+
+void setUp()
+{
+    heapOnce();
     SETTINGS_selectMatchCopy(1);
     SETTINGS_setDefaults(SETTINGS_get(), 0);
     SETTINGS_setGameMode(SETTINGS_get(), 0);
@@ -118,3 +149,123 @@ static void BM_MaudTick(benchmark::State &state)
     EVENT_reset();
 }
 BENCHMARK(BM_MaudTick);
+
+namespace {
+
+struct LoggedCue {
+    uint32_t tick;
+    int32_t slot;
+    int32_t a[5];
+};
+
+std::vector<LoggedCue> readCueLog()
+{
+    std::vector<LoggedCue> out;
+    std::ifstream in(ZANT_CUE_LOG);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        LoggedCue c{};
+        words >> c.tick >> c.slot;
+        for (int i = 0; i < 5 && words >> c.a[i]; i++) {
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+void replay(const LoggedCue &c)
+{
+    const int32_t *a = c.a;
+    switch (c.slot) {
+    case 0: SFX_play(a[0], a[1]); break;
+    case 1: SFX_playex(a[0], a[1], a[2], a[3]); break;
+    case 2: CROWD_event((uint16_t)a[0], (uint16_t)a[1]); break;
+    case 3: CROWD_startlayer((uint16_t)a[0]); break;
+    case 4: CROWD_setlayerintensity((uint16_t)a[0]); break;
+    case 5: CHANT_start((uint16_t)a[0], a[1], a[2], a[3], (uint16_t)a[4]); break;
+    case 6: CHANT_fadeout(a[0]); break;
+    case 7: SPEECH_setduck(a[0], a[1], a[2], a[3]); break;
+    }
+}
+
+} // namespace
+
+static void BM_AudioThreadPerSecondOfSound(benchmark::State &state)
+{
+    std::vector<LoggedCue> log = readCueLog();
+    heapOnce();
+    if (log.empty() || FILESYS_init(0, 0, 0) != 1 || !REGFILE_set("Install Dir", ZANT_INSTALL_DIR)) {
+        state.SkipWithError("no cue log or install");
+        return;
+    }
+    INSTALL_locate();
+    ASYNCFILE_init(8, 0);
+    TIMER_reset();
+    TIMER_hold();
+    SNDDEV_memreset();
+    SNDDEV_memswitches()->dropframes = 1;
+    SNDDEV_use(&SNDDEV_memory);
+    SoundOptions options;
+    if (SND_getoptions(&options) >= 0) {
+        options.rate = 22050;
+        SND_setoptions(&options);
+    }
+    AUD_defaults();
+    SETTINGS_selectMatchCopy(1);
+    SETTINGS_setDefaults(SETTINGS_get(), 0);
+    AUD_setheapsize(AUD_HEAPBYTES);
+    SRM_init();
+    AUD_startsystem();
+    for (int n = 0; n < AUD_OPTIONCOUNT; n++)
+        AUD_setoption(n, 100);
+    AUD_matchstart();
+    if (!SFX_isloaded()) {
+        state.SkipWithError("the match sounds did not load");
+        AUD_stopsystem();
+        return;
+    }
+    const int32_t rate = SND_options()->rate;
+    const int64_t period = std::max<int64_t>(1, (int64_t)rate * SND_options()->mixsleep / 1000);
+    size_t next = 0;
+    uint32_t tick = 0;
+    int64_t passed = 0, seconds = 0, timerTicks = 0;
+    double busy = 0;
+    for (auto _ : state) {
+        // One iteration: a second of sound, sixty ticks of cues.
+        double spent = 0;
+        for (int k = 0; k < 60; k++, tick++) {
+            if (next >= log.size()) {
+                next = 0;
+                tick = 0;
+                passed = 0;
+                timerTicks = 0;
+            }
+            for (; next < log.size() && log[next].tick <= tick; next++)
+                replay(log[next]);
+            AUD_update();
+            FILESYS_waitidle();
+            int64_t frames = (int64_t)rate * (tick + 1) / 60;
+            for (; passed < frames; passed += std::min(period, frames - passed)) {
+                SNDDEV_advance((int32_t)std::min(period, frames - passed));
+                auto from = std::chrono::steady_clock::now();
+                SND_mixerstep();
+                spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+            }
+            for (; timerTicks < (int64_t)TIMER_rate() * (tick + 1) / 60; timerTicks++)
+                TIMER_simulatetick();
+        }
+        state.SetIterationTime(spent);
+        busy += spent;
+        seconds++;
+    }
+    state.counters["ms a second of sound"] = seconds ? busy * 1000 / (double)seconds : 0;
+    AUD_matchstop();
+    SRM_cancelall();
+    AUD_stopsystem();
+    SRM_shutdown();
+    ASYNCFILE_shutdown();
+    TIMER_release();
+    SNDDEV_use(nullptr);
+    FILESYS_shutdown();
+}
+BENCHMARK(BM_AudioThreadPerSecondOfSound)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,8 +1,9 @@
 // The headless match's sound. On the WAV device's manual clock nothing moves
 // but by the match: after each frame the device passes the frames of the
 // ticks played (the running floor of rate x ticks / tick rate), the held tick
-// timer runs its ticks for the same time, and one mix step fills what the
-// device will pass next. So a seed gives the same file on every machine.
+// timer runs its ticks for the same time, and a mix step after every
+// mixer-thread period of it fills what the device will pass next. So a seed
+// gives the same file on every machine.
 #include "tools/zant-match/audiorun.h"
 
 #include "engine/file/asyncfile.h"
@@ -20,6 +21,7 @@
 #include "platform/audio/snddev.h"
 #include "platform/audio/wav/sndwav.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -137,11 +139,22 @@ void ARUN_frame()
     int64_t timer = (int64_t)((uint64_t)TIMER_rate() * ticks / tickRate);
     for (; g_audio.timerTicks < timer; g_audio.timerTicks++)
         TIMER_simulatetick();
-    if (frames > g_audio.framesPassed) {
-        SNDDEV_advance((int32_t)(frames - g_audio.framesPassed));
-        g_audio.framesPassed = frames;
+    // The device moves on as it would under the mixer thread, a fill every
+    // mixsleep milliseconds, not a frame's worth at once: the driver's lead
+    // grows to cover whatever the device passes between two fills, and a
+    // frame's worth would keep every sound a frame later than the thread's.
+    int64_t due = frames - g_audio.framesPassed;
+    if (due <= 0) {
+        SND_mixerstep();
+        return;
     }
-    SND_mixerstep();
+    int64_t period = std::max<int64_t>(1, (int64_t)g_audio.rate * SND_options()->mixsleep / 1000);
+    int64_t pieces = (due + period - 1) / period;
+    for (int64_t i = 0; i < pieces; i++) {
+        SNDDEV_advance((int32_t)(due * (i + 1) / pieces - due * i / pieces));
+        SND_mixerstep();
+    }
+    g_audio.framesPassed = frames;
 }
 
 bool ARUN_stop(std::string *error)

@@ -23,8 +23,8 @@ bool ARUN_parseList(const char *text, int32_t n, int32_t max, int32_t *out);
 // Starts the sound system for the run (after the install is found, before
 // the match loads): false with the reason.
 bool ARUN_start(const AudioRunOptions &options, std::string *error);
-// Once a match frame: the device's clock and the tick timer to the match's
-// time, then one mix step.
+// Once a match frame: the tick timer to the match's time, and the device's
+// clock to it a mixer-thread period at a time, a mix step after each.
 void ARUN_frame();
 // Stops the sound system, which closes the file: false when a write failed.
 bool ARUN_stop(std::string *error);

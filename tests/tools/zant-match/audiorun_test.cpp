@@ -4,6 +4,7 @@
 #include "game/audio/audio.h"
 
 #include "tests/support/temp_folder.h"
+#include "tools/sndrender/measure.h"
 #include "tools/zantdata/wav_file.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,41 @@ TEST(MatchHeard, WhistlesAndKicksAtTheirEventsTicks)
             heard |= kickEffects.count(e) > 0;
         EXPECT_TRUE(heard) << "kick of kind " << kind << " at tick " << t;
     }
+}
+
+// With the match effects alone (no crowd layer, crowd events or chants),
+// every effect cue that starts over silence is heard within 20 ms of its
+// tick, at the onsets `sndrender --describe --onsets` lists. A sound that
+// starts over another may rise too little to mark an onset: left out.
+TEST(MatchHeard, EffectsStartWithinTwentyMillisecondsOfTheirTick)
+{
+    TempFolder folder;
+    int32_t levels[AUD_OPTIONCOUNT] = {};
+    levels[1] = 100;
+    int32_t enable[AUD_PARTS] = {1, 1, 1, 0, 1, 1, 1};
+    Heard h = play(folder, true, false, levels, enable);
+    WavSound sound;
+    std::string error;
+    ASSERT_TRUE(WAV_decode(h.wav, &sound, &error)) << error;
+    std::vector<SoundOnset> onsets = SNDR_onsets(sound);
+    constexpr int32_t SILENT = 64; // the onset finder's floor
+    auto frameAt = [&](double seconds) { return seconds > 0 ? (size_t)(seconds * sound.rate) : 0; };
+    int checked = 0;
+    for (const Cue &c : cues(h.cueLog)) {
+        if (c.slot != 0 && c.slot != 1)
+            continue;
+        double at = c.tick / 60.0;
+        if (levelOf(sound, frameAt(at - 0.070), frameAt(at - 0.025)).peak >= SILENT)
+            continue;
+        checked++;
+        double nearest = 1e9;
+        for (const SoundOnset &o : onsets)
+            if (std::abs(o.seconds - at) < std::abs(nearest))
+                nearest = o.seconds - at;
+        EXPECT_LE(std::abs(nearest), 0.020) << "slot " << c.slot << " cue at tick " << c.tick << ": the nearest onset "
+                                            << nearest * 1000 << " ms off";
+    }
+    EXPECT_GT(checked, 50) << "cues over silence";
 }
 
 // The chant hook's call is heard: with the chants' level alone, the seconds
