@@ -218,7 +218,10 @@ TEST(MatchHeard, EffectsStartWithinTwentyMillisecondsOfTheirTick)
         if (c.slot != 0 && c.slot != 1)
             continue;
         double at = c.tick / 60.0;
-        if (levelOf(sound, frameAt(at - 0.070), frameAt(at - 0.025)).peak >= SILENT)
+        // Over silence: nothing sounds from 70 ms to 10 ms before the tick
+        // (a cue's own sound starts at most a tick's share early, when it
+        // falls on the second tick of a frame).
+        if (levelOf(sound, frameAt(at - 0.070), frameAt(at - 0.010)).peak >= SILENT)
             continue;
         checked++;
         double nearest = 1e9;
