@@ -1,7 +1,8 @@
 // The player editor over its layout from the data sources and a club of 18
 // players: one field change from the arrow's activation to the stored
-// override record and the rebuilt preview description (goal: under 2 ms),
-// and the preview model's reload that the description hands on, apart.
+// override record and the rebuilt preview description handed to PLY1 (goal:
+// under 2 ms). The model behind PLY1 is left out here (the data sources hold
+// no player models); bench/preview.cpp measures its update and drawing.
 #include "bench/benchdb.h"
 #include "bench/benchlayouts.h"
 #include "game/data/db/kvdb_player.h"
@@ -15,7 +16,6 @@
 #include "game/fe/screens/screenkit.h"
 #include "game/fe/screens/start/menu.h"
 #include "game/match/settings.h"
-#include "game/present/preview/preview.h"
 #include "tests/game/data/kvdb_sample.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +23,12 @@
 #include <cstring>
 
 namespace {
+
+int32_t noModel(void *, intptr_t)
+{
+    return 0;
+}
+const XeditPreviewRoutines NO_MODEL = {noModel, noModel, noModel, noModel, noModel};
 
 struct EditorBench : BenchHeapFirst, BenchDatabase {
     Screen *screen = nullptr;
@@ -36,6 +42,7 @@ struct EditorBench : BenchHeapFirst, BenchDatabase {
         FERES_setExistsHook(BENCH_pageExists);
         SETTINGS_setDefaults(SETTINGS_get(), 0);
         MENU_forgetCustomiseChoice();
+        XEDIT_usePreviewRoutines(&NO_MODEL);
         MSETUP_setLeague(0, 11);
         MSETUP_setTeam(0, 1);
         FE_init(0);
@@ -54,6 +61,7 @@ struct EditorBench : BenchHeapFirst, BenchDatabase {
             FERES_closePackages();
         }
         FE_shutdown();
+        XEDIT_usePreviewRoutines(nullptr);
         FERES_setLoadHook(0, nullptr);
         FERES_setLoadHook(1, nullptr);
         FERES_setExistsHook(nullptr);
@@ -86,22 +94,5 @@ void BM_PlayerFieldToStoredRecordAndPreview(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PlayerFieldToStoredRecordAndPreview)->Unit(benchmark::kMicrosecond);
-
-// What the preview does with a new description, measured alone.
-void BM_PreviewModelReload(benchmark::State &state)
-{
-    EditorBench bench;
-    if (!bench.screen) {
-        state.SkipWithError("the player editor did not open on a player");
-        return;
-    }
-    PreviewPlayer p = XEDIT_state()->preview;
-    for (auto _ : state) {
-        p.hairStyle = (uint8_t)((p.hairStyle + 1) % 14);
-        MODEL_setPlayer(&p);
-        MODEL_update();
-    }
-}
-BENCHMARK(BM_PreviewModelReload)->Unit(benchmark::kMicrosecond);
 
 } // namespace
