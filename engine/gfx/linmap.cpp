@@ -10,6 +10,7 @@
 #include "engine/gfx/blend.h"
 #include "engine/gfx/poly.h"
 #include "engine/gfx/spanout.h"
+#include "engine/math/fix.h"
 #include "engine/shape/convert.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ template <bool Held>
 inline int32_t texeloffset(int32_t u, int32_t v, int32_t bytes)
 {
     const LinmapState &s = g_state;
-    int32_t row = (v + s.rowoffset) >> 16, col = u >> 16;
+    int32_t row = FIX_wrapadd(v, s.rowoffset) >> 16, col = u >> 16;
     if (Held) {
         row = std::clamp(row, 0, s.height - 1);
         col = std::clamp(col, 0, s.width - 1);
@@ -103,7 +104,7 @@ template <typename Rule, bool Held>
 void plain8(int32_t u, int32_t v, uint8_t *d, int32_t count)
 {
     const uint8_t *tex = g_state.texture;
-    for (int32_t i = 0; i < count; i++, u += g_state.du, v += g_state.dv)
+    for (int32_t i = 0; i < count; i++, u = FIX_wrapadd(u, g_state.du), v = FIX_wrapadd(v, g_state.dv))
         Rule::put(tex[texeloffset<Held>(u, v, 1)], d + i);
 }
 
@@ -114,7 +115,7 @@ template <typename Rule>
 void fast8(int32_t u, int32_t v, uint8_t *d, int32_t count)
 {
     const LinmapState &s = g_state;
-    int32_t vv = v + s.rowoffset;
+    int32_t vv = FIX_wrapadd(v, s.rowoffset);
     const uint8_t *p = s.texture + s.rows[vv >> 16] + (u >> 16);
     uint32_t uf = (uint32_t)u << 16, vf = (uint32_t)vv << 16;
     uint32_t duf = (uint32_t)s.du << 16, dvf = (uint32_t)s.dv << 16;
@@ -160,7 +161,7 @@ void map16(int32_t u, int32_t v, uint8_t *d, int32_t count)
         return;
     const uint8_t *tex = g_state.texture;
     bool held = !inside(u, v, count);
-    for (int32_t i = 0; i < count; i++, d += 2, u += g_state.du, v += g_state.dv) {
+    for (int32_t i = 0; i < count; i++, d += 2, u = FIX_wrapadd(u, g_state.du), v = FIX_wrapadd(v, g_state.dv)) {
         uint16_t t = ld16(tex + (held ? texeloffset<true>(u, v, 2) : texeloffset<false>(u, v, 2)));
         if (!Keyed || t)
             st16(d, t);
@@ -179,13 +180,13 @@ inline uint32_t widen565(uint32_t c)
 void bilinear16(int32_t u, int32_t v, uint8_t *d, int32_t count)
 {
     const LinmapState &s = g_state;
-    for (int32_t i = 0; i < count; i++, d += 2, u += s.du, v += s.dv) {
-        int32_t row = std::clamp((v + s.rowoffset) >> 16, 0, s.height - 1), col = std::clamp(u >> 16, 0, s.width - 1);
+    for (int32_t i = 0; i < count; i++, d += 2, u = FIX_wrapadd(u, s.du), v = FIX_wrapadd(v, s.dv)) {
+        int32_t row = std::clamp(FIX_wrapadd(v, s.rowoffset) >> 16, 0, s.height - 1), col = std::clamp(u >> 16, 0, s.width - 1);
         int32_t row1 = std::min(row + 1, s.height - 1), col1 = std::min(col + 1, s.width - 1);
         const uint8_t *t = s.texture;
         uint32_t a = widen565(ld16(t + s.rows[row] + col * 2)), b = widen565(ld16(t + s.rows[row] + col1 * 2));
         uint32_t c = widen565(ld16(t + s.rows[row1] + col * 2)), e = widen565(ld16(t + s.rows[row1] + col1 * 2));
-        POLY_blend565(d, BLEND_mix(BLEND_index(u, v + s.rowoffset), a, b, c, e));
+        POLY_blend565(d, BLEND_mix(BLEND_index(u, FIX_wrapadd(v, s.rowoffset)), a, b, c, e));
     }
 }
 
@@ -197,7 +198,7 @@ void map8on16(int32_t u, int32_t v, uint8_t *d, int32_t count)
     const uint8_t *tex = g_state.texture;
     const uint32_t *clut = g_state.clut16;
     bool held = !inside(u, v, count);
-    for (int32_t i = 0; i < count; i++, d += 2, u += g_state.du, v += g_state.dv) {
+    for (int32_t i = 0; i < count; i++, d += 2, u = FIX_wrapadd(u, g_state.du), v = FIX_wrapadd(v, g_state.dv)) {
         uint32_t e = clut[tex[held ? texeloffset<true>(u, v, 1) : texeloffset<false>(u, v, 1)]];
         if (!Keyed || (e & 0x80000000u))
             st16(d, e);

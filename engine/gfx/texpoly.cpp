@@ -7,6 +7,7 @@
 #include "engine/gfx/linmap.h"
 #include "engine/gfx/polychain.h"
 #include "engine/gfx/window.h"
+#include "engine/math/fix.h"
 #include "engine/mem/heap.h"
 #include "engine/shape/convert.h"
 #include "engine/shape/shapetype.h"
@@ -107,12 +108,9 @@ int32_t walk(const Window *w, const PolyPoint *p, int32_t n, int32_t winding, Sp
         for (int32_t k = 0; k < rows; k++, rowstart += w->pitch) {
             row(rowstart, w->shift, left.edge, right.edge, mapper);
             for (TexEdge *e : {&left.edge, &right.edge}) {
-                // Hostile coordinates may run the sums past 32 bits: they
-                // wrap, as the fixed-point walk always did, without the
-                // undefined signed overflow.
-                e->x = (int32_t)((uint32_t)e->x + (uint32_t)e->xstep);
-                e->u = (int32_t)((uint32_t)e->u + (uint32_t)e->ustep);
-                e->v = (int32_t)((uint32_t)e->v + (uint32_t)e->vstep);
+                e->x = FIX_wrapadd(e->x, e->xstep);
+                e->u = FIX_wrapadd(e->u, e->ustep);
+                e->v = FIX_wrapadd(e->v, e->vstep);
             }
         }
         left.edge.rows -= rows;

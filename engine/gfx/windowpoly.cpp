@@ -8,6 +8,7 @@
 #include "engine/gfx/polychain.h"
 #include "engine/gfx/window.h"
 #include "engine/gfx/windowdriver.h"
+#include "engine/math/fix.h"
 #include "engine/mem/heap.h"
 #include "engine/shape/shapetype.h"
 
@@ -150,8 +151,8 @@ int32_t fill(const Window *w, const PolyPoint *p, int32_t n, int32_t sense, Span
             int32_t width = POLY_fixdelta(right.edge.x, left.edge.x);
             if (width > 0)
                 span(w->pixels + (intptr_t)w->pitch * y, left.edge.x >> 16, width, value);
-            left.edge.x = (int32_t)((uint32_t)left.edge.x + (uint32_t)left.edge.xstep);
-            right.edge.x = (int32_t)((uint32_t)right.edge.x + (uint32_t)right.edge.xstep);
+            left.edge.x = FIX_wrapadd(left.edge.x, left.edge.xstep);
+            right.edge.x = FIX_wrapadd(right.edge.x, right.edge.xstep);
         }
         left.edge.rows -= rows;
         right.edge.rows -= rows;

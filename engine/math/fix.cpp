@@ -23,11 +23,6 @@ int64_t round16(int64_t p)
     return (p >> 16) + ((p >> 15) & 1);
 }
 
-int32_t wrapadd(int32_t a, int32_t b)
-{
-    return (int32_t)((uint32_t)a + (uint32_t)b);
-}
-
 // Sine and cosine of a plain angle from one quarter look-up.
 void sincosq(uint32_t a, int32_t *sine, int32_t *cosine)
 {
@@ -73,7 +68,7 @@ int32_t FIX_div(int32_t a, int32_t b)
     int32_t q = a / b;
     int32_t r = a % b;
     // |r| < |b|, so the fraction always fits.
-    return wrapadd((int32_t)((uint32_t)q << 16), divsat((int64_t)r * 65536, b));
+    return FIX_wrapadd((int32_t)((uint32_t)q << 16), divsat((int64_t)r * 65536, b));
 }
 
 int32_t FIX_divwide(int32_t a, int32_t b)
@@ -102,7 +97,7 @@ int32_t FIX_muldiv(int32_t a, int32_t b, int32_t c)
 int32_t FIX_lerp(int32_t a, int32_t b, int32_t t)
 {
     int32_t span = (int32_t)((uint32_t)b - (uint32_t)a);
-    return wrapadd(a, (int32_t)round16((int64_t)span * t));
+    return FIX_wrapadd(a, (int32_t)round16((int64_t)span * t));
 }
 
 int32_t FIX_clamp(int32_t v, int32_t low, int32_t high)

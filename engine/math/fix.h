@@ -34,6 +34,13 @@ int32_t FIX_lerp(int32_t a, int32_t b, int32_t t);
 
 int32_t FIX_clamp(int32_t v, int32_t low, int32_t high);
 
+// a + b wrapping at 32 bits, as a fixed-point walk steps: coordinates from
+// outside may run past the word, which must wrap rather than be undefined.
+inline int32_t FIX_wrapadd(int32_t a, int32_t b)
+{
+    return (int32_t)((uint32_t)a + (uint32_t)b);
+}
+
 // 3x3 matrices of nine 16.16 values, row by row. out = a x b, each of the three
 // products of an element rounded to 16.16 on its own; out may be a or b.
 void FIX_matmul3(const int32_t *a, const int32_t *b, int32_t *out);

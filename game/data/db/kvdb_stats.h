@@ -55,6 +55,12 @@ void KVDB_rankStats(int32_t kind);
 int32_t KVDB_getStatsBlockSize();
 int32_t KVDB_saveStatsBlock(uint8_t *buffer);
 int32_t KVDB_loadStatsBlock(const uint8_t *buffer, int32_t length);
+// The block read as the load would, against its own count word, without
+// changing anything: its length rounded up to 4 (0 while the statistics
+// table is absent), or -1, reported, for a block that runs past its length,
+// names a team the image does not hold or has more records than the
+// table's room.
+int32_t KVDB_checkStatsBlock(const uint8_t *buffer, int32_t length);
 
 // The statistics sorts' key of a player id for a kind.
 int32_t KVDB_statsSortKey(uint32_t playerId, int32_t kind);

@@ -76,6 +76,16 @@ int32_t teamCount(const KvdbTable *list)
     return list->records ? (int32_t)list->count : 0;
 }
 
+// The team head at `at`: false when it runs past the length.
+bool readHead(const uint8_t *buffer, int32_t length, int32_t at, uint16_t *team, uint32_t *mask)
+{
+    if (length - at < HEAD)
+        return false;
+    *team = (uint16_t)MEM_getle(buffer + at, 2);
+    *mask = MEM_getle(buffer + at + 2, 2) | (MEM_getle(buffer + at + 4, 2) << 16);
+    return true;
+}
+
 } // namespace
 
 int32_t KVDB_getStatsBlockSize()
@@ -131,12 +141,12 @@ int32_t KVDB_loadStatsBlock(const uint8_t *buffer, int32_t length)
     const KvdbTable *list = KVDB_table(KVDB_TEAMLIST);
     int32_t at = COUNTWORD;
     for (int32_t t = 0; t < teamCount(list); t++) {
-        uint16_t team = KVDB_listEntry(list, t);
-        if (length - at < HEAD)
+        uint16_t team = KVDB_listEntry(list, t), named;
+        uint32_t mask;
+        if (!readHead(buffer, length, at, &named, &mask))
             return refuse("runs past its length", at);
-        if (MEM_getle(buffer + at, 2) != team)
+        if (named != team)
             return refuse("a team head names another team", at);
-        uint32_t mask = MEM_getle(buffer + at + 2, 2) | (MEM_getle(buffer + at + 4, 2) << 16);
         at += HEAD;
         uint16_t ids[KVDB_SQUADMAX];
         int32_t count = KVDB_teamSquad(team, ids);
@@ -157,5 +167,39 @@ int32_t KVDB_loadStatsBlock(const uint8_t *buffer, int32_t length)
             KVDB_writeStats(index, &s, ids[i], 0);
         }
     }
+    return roundUp(at);
+}
+
+int32_t KVDB_checkStatsBlock(const uint8_t *buffer, int32_t length)
+{
+    if (!usable())
+        return 0;
+    auto bad = [](const char *reason, int32_t at) {
+        PRINT_printf(PRINT_ALERT, "KVDB_checkStatsBlock - block refused: %s (byte %d)\n", reason, at);
+        return -1;
+    };
+    if (!buffer || length < COUNTWORD)
+        return bad("shorter than its count word", 0);
+    int32_t teams = (int32_t)(MEM_getle(buffer, 2) & COUNTMASK), at = COUNTWORD;
+    int64_t records = 0;
+    for (int32_t t = 0; t < teams; t++) {
+        uint16_t team;
+        uint32_t mask;
+        if (!readHead(buffer, length, at, &team, &mask))
+            return bad("runs past its length", at);
+        uint16_t ids[KVDB_SQUADMAX];
+        if (KVDB_teamPosition(team) < 0)
+            return bad("a team head names no team of the image", at);
+        int32_t squad = KVDB_teamSquad(team, ids);
+        at += HEAD;
+        int32_t entries = __builtin_popcount(mask);
+        if ((length - at) / ENTRY < entries)
+            return bad("runs past its length", at);
+        at += ENTRY * entries;
+        // Entries beyond the squad are skipped by the load and take no room.
+        records += __builtin_popcount(squad >= 32 ? mask : mask & ((1u << squad) - 1));
+    }
+    if (records > (int64_t)KVDB_getStatsTable()->capacity)
+        return bad("more records than the statistics table holds", at);
     return roundUp(at);
 }

@@ -15,6 +15,7 @@
 #include "game/data/tourn/tourn_rounds.h"
 #include "game/data/tourn/tourn_career.h"
 #include "game/data/tourn/tourn_savecup.h"
+#include "game/data/tourn/tourn_season.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/screens/cupdef.h"
@@ -38,12 +39,6 @@ FetmState &FETM_state()
 int32_t FETM_gameMode()
 {
     return SETTINGS_getGameMode(SETTINGS_get());
-}
-
-void FETM_storeFrontEndState()
-{
-    if (g_fetm.cup)
-        g_fetm.cup->setup.frontEnd = g_fetm.screen;
 }
 
 void FETM_createCup()
@@ -74,6 +69,7 @@ void FETM_createCup()
             return;
         std::memset(block, 0, KVTM_CUP);
         g_fetm.cup = new (block) TournamentRecord{};
+        TOURN_setFrontEndState(&g_fetm.screen);
     }
     TOURN_getComp(g_fetm.cup, 0);
     g_fetm.cup->setup.cupType = 0;

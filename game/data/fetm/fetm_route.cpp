@@ -13,6 +13,7 @@
 #include "game/data/tourn/tourn_record.h"
 #include "game/data/tourn/tourn_rounds.h"
 #include "game/data/tourn/tourn_savecup.h"
+#include "game/data/tourn/tourn_season.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/res/feres.h"
@@ -240,7 +241,7 @@ void FETM_advanceStage()
         s.screen.comps[0] = (uint16_t)current;
         s.screen.comps[2] = (uint16_t)current;
         FETM_goto("cmpcontr");
-        FETM_storeFrontEndState();
+        TOURN_storeFrontEndState(c);
         return;
     }
     if (finished()) {
@@ -257,7 +258,7 @@ void FETM_advanceStage()
         }
         FETM_clearScreenState();
         s.screen.news[FETM_NEWS_SUMMARYPENDING] = 1;
-        FETM_storeFrontEndState();
+        TOURN_storeFrontEndState(c);
     }
     current = TOURN_getCurrentComp(c);
     s.screen.comps[2] = (uint16_t)current;
@@ -266,7 +267,7 @@ void FETM_advanceStage()
     FETM_goto(screen);
     if (!compComplete(current))
         SCREEN_forgetFocus(screen);
-    FETM_storeFrontEndState();
+    TOURN_storeFrontEndState(c);
 }
 
 void FETM_finishMatch()

@@ -17,8 +17,6 @@ struct FetmState {
 };
 
 FetmState &FETM_state();
-// Copies the front end's state block into the cup's set-up copy.
-void FETM_storeFrontEndState();
 // The screen request of the routing (mode 0: go there, remember this one).
 void FETM_goto(const char *screen);
 // The game mode of the active settings.

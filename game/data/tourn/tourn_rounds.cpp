@@ -8,12 +8,14 @@
 #include "game/data/tourn/tourn_results.h"
 #include "game/data/tourn/tourn_saveblock.h"
 #include "game/data/tourn/tourn_script.h"
+#include "game/data/tourn/tourn_season.h"
 #include "game/data/tourn/tourn_simulate.h"
 #include "game/data/tourn/tourn_stage.h"
 
 #include "engine/debug/print.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -427,6 +429,19 @@ int32_t TOURN_isOutOfReach(CompetitionRecord *c, int32_t g, int32_t team, int32_
     return 1;
 }
 
+namespace {
+
+bool laterContinentalEntrant(TournamentRecord *cup, int32_t team)
+{
+    int32_t type = cup->cupType;
+    if (!((type >= 5 && type <= 11) || (type >= 13 && type <= 20) || type == 25) || team == 0)
+        return false;
+    const SeasonRecord *s = TOURN_getSeason(cup);
+    return std::find(std::begin(s->listB), std::end(s->listB), team) != std::end(s->listB);
+}
+
+} // namespace
+
 void TOURN_checkElimination(CompetitionRecord *c, int32_t team, int32_t n)
 {
     TournamentRecord *cup = c->cup;
@@ -442,7 +457,10 @@ void TOURN_checkElimination(CompetitionRecord *c, int32_t team, int32_t n)
     for (const CompetitionRecord &other : cup->competitions)
         if (other.storedTeam == team && team != 0)
             return;
-    (void)n;
+    // The continental competition's later entrants join after its first
+    // stage: until then they are in none of its groups, yet not out.
+    if (n == 2 && c->currentStage == 0 && laterContinentalEntrant(cup, team))
+        return;
     bool out = true;
     if (TOURN_isTeamInCup(cup, team)) {
         for (int32_t g = groupsOf(*c) - 1; g >= 0; --g) {

@@ -118,6 +118,9 @@ int32_t checkBlocks(const uint8_t *block, const TournSaveHeader &h)
     uint32_t at = h.squadsOffset;
     if (at < 4 || at % 4 || at > (uint32_t)KVTM_SAVESIZE_PLAYERSTATS + 4)
         return refuse("the first change block's offset");
+    // With no statistics written the first change block follows at 4.
+    if (at > 4 && KVDB_checkStatsBlock(data, (int32_t)at) < 0)
+        return refuse("its statistics block");
     for (const BlockSlot &slot : SLOTS) {
         int32_t count = h.recordCounts[slot.count];
         const KvdbTable *table = KVDB_table(slot.table);
@@ -171,6 +174,7 @@ void TOURN_prepareSave(TournamentRecord *cup)
     h.processedCount = cup->processedCount;
     h.stage0 = cup->competitions[0].currentStage;
     TOURN_storeSeason(cup);
+    TOURN_storeFrontEndState(cup);
     TOURN_writeSaveSetup(block, &cup->setup);
     if (TOURN_keepsHistory(cup)) {
         const TournTrackedTeams *tracked = TOURN_getTrackedTeams();

@@ -14,6 +14,7 @@
 namespace {
 
 SeasonRecord g_season;
+const CupSetupFrontEnd *g_frontEnd;
 
 template <typename T, size_t N> void copyList(T (&to)[N], const T (&from)[N])
 {
@@ -40,6 +41,17 @@ void TOURN_saveSeason(TournamentRecord *cup)
 void TOURN_loadSeasonFromCup(TournamentRecord *cup)
 {
     g_season = cup->season;
+}
+
+void TOURN_setFrontEndState(const CupSetupFrontEnd *block)
+{
+    g_frontEnd = block;
+}
+
+void TOURN_storeFrontEndState(TournamentRecord *cup)
+{
+    if (cup && g_frontEnd)
+        cup->setup.frontEnd = *g_frontEnd;
 }
 
 void TOURN_storeSeason(TournamentRecord *cup)

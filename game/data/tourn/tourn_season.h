@@ -53,6 +53,12 @@ struct SeasonRecord {
 };
 static_assert(sizeof(SeasonRecord) == 1472, "the season record is 1472 bytes");
 
+// The front end keeps its tournament state block itself and names it here
+// once; without one (the headless tools) the set-up's copy is left as it is.
+void TOURN_setFrontEndState(const CupSetupFrontEnd *block);
+// The front end's state block into the cup's set-up copy.
+void TOURN_storeFrontEndState(TournamentRecord *cup);
+
 // The module's season state.
 SeasonRecord *TOURN_getSeason(TournamentRecord *cup);
 void TOURN_clearSeason();

@@ -293,6 +293,21 @@ TEST_F(FetmStart, SeedsFromTheFileRepeatAStart)
     EXPECT_EQ(first, second);
 }
 
+TEST_F(FetmStart, ASaveCarriesTheScreensStateAsItIsThen)
+{
+    writeSeeds(24);
+    ASSERT_FALSE(startAndSave(1, 9).empty());
+    FETM_setViewedComp(1);
+    Bytes block(KVTM_SAVE);
+    TOURN_saveCup(FETM_getCup(), block.data(), nullptr, 0, 1);
+    // The viewed competition is the third word of the state block, which the
+    // set-up holds at 1084 and the save block at 252 onwards.
+    uint16_t viewed;
+    std::memcpy(&viewed, block.data() + 252 + 1084 + 4, 2);
+    EXPECT_EQ(viewed, 1);
+    EXPECT_EQ(FETM_getCup()->setup.frontEnd.comps[2], 1);
+}
+
 TEST_F(FetmStart, TheLeagueDesignGivesMonthMeetingsAndNameInGameMode8)
 {
     ClubCupSetup &cup = *CUPCREATE_setup();

@@ -342,6 +342,9 @@ TEST_F(KvdbStatsBlock, RoundTrip)
     const Bytes expected = {2, 0, 2, 0, 0, 0, 1, 0, 0, 0xF8, 0xFF, 0, 1, 0,
                             0x10, 0, 2, 0, 0x2C, 0xA9, 0x12, 0, 1, 0, 0, 0};
     EXPECT_EQ(block, expected);
+    EXPECT_EQ(KVDB_checkStatsBlock(block.data(), (int32_t)block.size()), 28);
+    EXPECT_EQ(KVDB_checkStatsBlock(block.data(), (int32_t)block.size() - 1), -1);
+    EXPECT_EQ(KVDB_getStatsCount(), 3) << "the check changes nothing";
     KVDB_resetStats();
     EXPECT_EQ(KVDB_loadStatsBlock(block.data(), (int32_t)block.size()), 28);
     ASSERT_EQ(KVDB_getStatsCount(), 3);

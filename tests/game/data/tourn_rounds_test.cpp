@@ -3,6 +3,7 @@
 #include "game/data/tourn/tourn_rounds.h"
 
 #include "game/data/tourn/tourn_random.h"
+#include "game/data/tourn/tourn_season.h"
 #include "game/data/tourn/tourn_saveblock.h"
 #include "game/data/tourn/tourn_stage.h"
 #include "tests/game/data/tourn_fixture.h"
@@ -193,6 +194,38 @@ TEST(TournReach, AUserTeamOutsideEveryGroupIsOut)
     EXPECT_EQ(c.eliminated[0], 1);
     EXPECT_EQ(TOURN_allUsersEliminated(cup.get()), 0);
     EXPECT_EQ(TOURN_isTeamInCup(cup.get(), 100), 1);
+}
+
+TEST(TournReach, LaterContinentalEntrantsWaitForTheFirstStage)
+{
+    // Team 999 is one of the season's later continental entrants and in no
+    // group yet: out only once the first stage is over, or where the rule
+    // does not reach (another cup type, another competition, not listed).
+    struct Case {
+        int32_t cupType, comp, stage;
+        bool listed;
+        uint8_t eliminated;
+    };
+    const Case cases[] = {
+        {5, 2, 0, true, 0}, {25, 2, 0, true, 0}, {20, 2, 0, true, 0}, {5, 2, 1, true, 1},
+        {12, 2, 0, true, 1}, {5, 1, 0, true, 1}, {5, 2, 0, false, 1},
+    };
+    for (const Case &k : cases) {
+        TOURN_clearSeason();
+        auto cup = tournCup(k.cupType);
+        if (k.listed)
+            TOURN_getSeason(cup.get())->listB[3] = 999;
+        TOURN_appendCupTeam(cup.get(), 999);
+        CompetitionRecord &c = cup->competitions[k.comp];
+        group(cup.get(), k.comp, 0, 2, 0);
+        c.userTeamCount = 1;
+        c.userTeams[0] = 999;
+        c.currentStage = (uint8_t)k.stage;
+        TOURN_checkElimination(&c, 999, k.comp);
+        EXPECT_EQ(c.eliminated[0], k.eliminated)
+            << "type " << k.cupType << " competition " << k.comp << " stage " << k.stage;
+    }
+    TOURN_clearSeason();
 }
 
 } // namespace

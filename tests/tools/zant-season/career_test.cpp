@@ -90,6 +90,38 @@ TEST_F(Career, ClubLosingEveryMatchIsRelegatedAfterItsFirstSeason)
     EXPECT_TRUE(cup->careerOver);
 }
 
+// The club steers for fourth place: it loses while three or fewer clubs
+// stand above it in the league, wins while more do, and loses every cup tie.
+TEST_F(Career, FourthPlaceQualifiesForTheThirdContinentalCompetition)
+{
+    SeasonMatch fourth = [](TournamentRecord *cup, uint32_t goals[2]) {
+        const FixtureRecord *f = cup->fixtureInHand;
+        uint16_t club = cup->setup.userTeams[0];
+        std::vector<SeasonRow> table = SEASON_table(cup);
+        int32_t own = 0, above = 0;
+        for (const SeasonRow &r : table)
+            if (r.id == club)
+                own = r.points;
+        for (const SeasonRow &r : table)
+            above += r.id != club && r.points >= own;
+        bool win = cup->currentComp == 0 && above > 3;
+        bool home = f->homeTeam == club;
+        goals[home ? 0 : 1] = win ? 2 : 0;
+        goals[home ? 1 : 0] = win ? 0 : 2;
+    };
+    std::vector<CareerSeason> seasons = play(5, fourth);
+    ASSERT_FALSE(seasons.empty());
+    const CareerSeason &s = seasons[0];
+    ASSERT_TRUE(s.played.finished);
+    ASSERT_GE(s.table.size(), 4u);
+    EXPECT_EQ(s.table[3].id, setup.userTeams[0]);
+    EXPECT_EQ(s.state.finalRank, 3);
+    EXPECT_EQ(s.state.qualificationKind, 1);
+    EXPECT_EQ(s.state.careerOutcome, 1);
+    EXPECT_NE(s.state.cupWinner, setup.userTeams[0]);
+    EXPECT_GT(seasons.size(), 1u) << "fourth place plays on";
+}
+
 TEST_F(Career, ComputerScoredCareerRunsToItsEnd)
 {
     std::vector<CareerSeason> seasons = play(5, SeasonMatch{});

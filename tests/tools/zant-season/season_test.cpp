@@ -554,6 +554,8 @@ TEST_F(SeasonBuilt, ADamagedBlockIsRefusedAndChangesNothing)
         {"a later offset out of step", 8, 0x100000, 4},
         {"more transfers than the table holds", 244, 60000, 2},
         {"a squad count whose block the offsets leave no room for", 242, 1, 2},
+        {"statistics of more teams than the block holds", TOURN_SAVE_DATA, 0x1FF, 2},
+        {"statistics of a team the image does not hold", TOURN_SAVE_DATA + 2, 65000, 2},
     };
     auto cup = newCup();
     const std::vector<uint8_t> good = savedSeason(cup.get(), 6);
