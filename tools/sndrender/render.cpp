@@ -7,6 +7,7 @@
 #include "game/audio/snd/sndeffect.h"
 #include "game/audio/snd/sndlib.h"
 #include "game/audio/snd/sndpitch.h"
+#include "game/audio/snd/sndreverb.h"
 #include "game/audio/snd/sndseq.h"
 #include "game/audio/snd/sndstreams.h"
 #include "platform/audio/snddev.h"
@@ -179,7 +180,14 @@ bool SNDR_render(const RenderJob &job, std::string *error)
     }
     // The driver keeps the last effect for its next open: a render without
     // one switches it off, so no render hears the one before.
-    SND_seteffect(0, 60, job.reverb >= 0 ? job.reverb : 0, -1, -1);
+    // Preset 1 is the caller's own filter block: a render hands the library's
+    // built-in one, as no block can come from the command line.
+    intptr_t block = job.reverb == 1 ? reinterpret_cast<intptr_t>(SND_reverbpreset()) : -1;
+    if (SND_seteffect(0, 60, job.reverb >= 0 ? job.reverb : 0, block, -1) < 0) {
+        *error = "the library refuses reverb preset " + std::to_string(job.reverb);
+        stop();
+        return false;
+    }
     if (!job.streams.empty() && !openstreams(job, error)) {
         stop();
         return false;

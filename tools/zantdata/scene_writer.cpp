@@ -119,6 +119,11 @@ bool SCENEW_blob(const SceneBlobSource &s, std::vector<uint8_t> *out, std::strin
     MEM_putle(b.data() + (26), (uint32_t)s.streams.size(), 2);
     MEM_putle(b.data() + (28), (uint32_t)s.script.size(), 2);
     b[30] = s.sideRule;
+    if (s.jingle.size() > 8) {
+        *error = "scene blob: jingle name " + s.jingle + " longer than 8";
+        return false;
+    }
+    std::memcpy(b.data() + 32, s.jingle.data(), s.jingle.size());
     for (const std::string &name : s.anims) {
         if (name.size() > 11) {
             *error = "scene blob: animation name " + name + " longer than 11";
@@ -205,6 +210,7 @@ SceneBlobSource SCENEW_walkout()
     s.variant = 0;
     s.keyFrames = kKeys;
     s.sideRule = 11;
+    s.jingle = SCENEW_JINGLES[0];
     s.anims = {"RUN", "IDLE"};
     // The teams line up side by side at the halfway line and walk to their
     // halves; the captains look at each other and smile.

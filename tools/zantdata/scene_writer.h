@@ -51,8 +51,12 @@ struct SceneSplineKey {
 // reason for fewer than two keys or times that do not rise.
 bool SCENEW_splineTrack(const std::vector<SceneSplineKey> &keys, SceneTrack *out, std::string *error);
 
+// The jingles the authored scenes ask for; the music build renders each.
+inline constexpr const char *SCENEW_JINGLES[] = {"walkon"};
+
 struct SceneBlobSource {
     uint16_t sceneId = 0, variant = 0;
+    std::string jingle; // at most 8 characters: played when the scene is prepared
     uint8_t version = 131;
     uint16_t keyFrames = 0;
     uint8_t sideRule = 11;

@@ -281,6 +281,20 @@ TEST_F(Render, TheWhistleThroughTheBuiltInReverbRingsOn)
     }
 }
 
+// Preset 1 is a caller's own filter block: a render hands the built-in one
+// (a crash when the tool passed no block), so the room rings on too.
+TEST_F(Render, PresetOneRingsWithTheBuiltInBlock)
+{
+    RenderJob job = demo(0);
+    std::string error;
+    job.script.clear();
+    ASSERT_TRUE(SNDR_parsescript("0 play 1 as=whistle\n", "reverb1", &job.script, &error)) << error;
+    job.reverb = 1;
+    job.seconds = 2.5;
+    WavSound wet = render(job);
+    EXPECT_GT(SNDR_measure(wet.channels[0], job.rate, (size_t)(1.0 * job.rate), (size_t)(1.2 * job.rate)).rms, 30.0);
+}
+
 // Three stream files back to back on one slot, the middle one at another
 // rate: each plays in turn, and the render is its golden.
 TEST_F(Render, ThreeStreamFilesWithAFormatChangePlayInTurn)

@@ -64,6 +64,8 @@ TEST_F(SceneFiles, TheAuthoredArchiveServesTheFirstKickOff)
     const SceneBlob *blob = SCENE_slotBlob(0, 0, 0);
     EXPECT_EQ(blob->keyFrames, 30);
     EXPECT_EQ(blob->animRecords, 2);
+    // The jingle its preparation asks for is one the music build renders.
+    EXPECT_EQ(std::string((const char *)blob->data + 32, 8).c_str(), std::string(SCENEW_JINGLES[0]));
     // The preamble: stream 0 in every stadium but 99, captains marked, speed
     // scale on, the end.
     uint8_t marks[SCENE_MARKS];
