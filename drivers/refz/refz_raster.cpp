@@ -444,16 +444,21 @@ using SpanFn = void (*)(const Rules &, const Interp &, int32_t, int32_t, int32_t
 
 // 8-bit pages hold palette indexes. A pixel's index is its texel's (an
 // 8-bit texture's own byte) or the vertex colour's low byte. Remap mode 1
-// passes texel indexes through the per-texture table of state 301 and mode
-// 4 through the font table of state 303; mode 2 darkens the pixel through
-// state 302's table instead of writing, for the shadow index 254 and for
-// translucent draws. Without mode 2 a translucent pixel is written when it
-// is at least half opaque. The alpha test and blending read the texel's
+// passes texel indexes through the per-texture table of state 301; mode 2
+// darkens the pixel through state 302's table instead of writing, for the
+// shadow index 254 and for translucent draws. In mode 4 state 303 holds the
+// font's 16 blend rows (pointers): a glyph texel's entry picks the row and
+// the index already on the page the column, so the glyph's edges blend with
+// what lies under them. Without mode 2 a translucent pixel is written when
+// it is at least half opaque. The alpha test and blending read the texel's
 // table alpha times the vertex alpha.
 struct IndexRules {
     intptr_t mode;
-    const uint8_t *pertexture, *remap, *font;
+    const uint8_t *pertexture, *remap;
+    const uint8_t *const *font;
 };
+
+constexpr uint32_t FONT_ROWS = 16;
 
 constexpr uint32_t SHADOW_INDEX = 254;
 
@@ -461,7 +466,8 @@ IndexRules indexrules()
 {
     const intptr_t *st = driver().states;
     return {st[BLINTH_STATE_REMAPMODE], reinterpret_cast<const uint8_t *>(st[301]),
-            reinterpret_cast<const uint8_t *>(st[BLINTH_STATE_REMAPTABLE]), reinterpret_cast<const uint8_t *>(st[303])};
+            reinterpret_cast<const uint8_t *>(st[BLINTH_STATE_REMAPTABLE]),
+            reinterpret_cast<const uint8_t *const *>(st[303])};
 }
 
 inline void indexshade(const Rules &r, const IndexRules &ir, uint8_t *pixel, uint16_t *depth, uint32_t z,
@@ -472,10 +478,18 @@ inline void indexshade(const Rules &r, const IndexRules &ir, uint8_t *pixel, uin
     if (r.blend == ALPHATEST && alpha < r.alpharef)
         return;
     bool translucent = r.blend == BLENDED && alpha < 255;
+    if (textured && ir.mode == 4 && ir.font) {
+        // The blend row does the translucency; an entry past the font's 16 draws nothing.
+        const uint8_t *row = index < FONT_ROWS ? ir.font[index] : nullptr;
+        if (!row)
+            return;
+        *pixel = row[*pixel];
+        if (depth && r.depthwrite)
+            *depth = (uint16_t)z;
+        return;
+    }
     if (textured && ir.mode == 1 && ir.pertexture)
         index = ir.pertexture[index];
-    else if (ir.mode == 4 && ir.font)
-        index = ir.font[index];
     if (ir.mode == 2 && ir.remap && (index == SHADOW_INDEX || translucent))
         *pixel = ir.remap[*pixel];
     else if (!translucent || alpha >= 128)

@@ -5,6 +5,7 @@
 #include "engine/pal/palstate.h"
 
 #include "engine/gfx/palette.h"
+#include "engine/shape/convertstate.h"
 #include "engine/shape/shapetype.h"
 
 
@@ -17,17 +18,20 @@ int32_t basetype(const ShapeHeader *shape)
     return SHAPE_type(shape) & 0x7F;
 }
 
-// Entry i of a colour-table block as ARGB: three bytes red, green, blue
-// (opaque) for the 8:8:8 table, else four bytes of ARGB.
-uint32_t clutentry(const ShapeHeader *clut, int32_t i)
+// A colour-table block's entries as ARGB, each table type read in its own
+// layout (6:6:6, 5:6:5, 1:5:5:5, with alpha bytes, ...) by the shape
+// converter's readers; entries past the table's own count stay 0.
+struct ClutColours {
+    uint32_t buffer[256] = {};
+    const uint32_t *entries = buffer;
+    explicit ClutColours(const ShapeHeader *clut) { entries = CONV_clutargb(clut, buffer); }
+};
+
+// A 3-byte entry names a colour, never a transparency.
+uint32_t opaque(const ShapeHeader *clut, uint32_t c)
 {
-    const uint8_t *p = SHAPE_pixels(clut);
-    if (SHAPE_type(clut) == SHAPE_CLUT_888) {
-        p += i * 3;
-        return 0xFF000000u | (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
-    }
-    p += i * 4;
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+    int32_t type = SHAPE_type(clut);
+    return type == SHAPE_CLUT_888 || type == SHAPE_CLUT_666 ? c | 0xFF000000u : c;
 }
 
 // The entries a colour table really holds, at most 256.
@@ -54,10 +58,11 @@ void PAL_addshapecolours(const ShapeHeader *shape, int32_t weight)
     for (int64_t i = 0, n = (int64_t)width * height; i < n; i++)
         used[pixels[i]]++;
     int32_t entries = clutcount(clut);
+    const ClutColours colours(clut);
     for (int32_t i = 0; i < entries; i++) {
         if (!used[i])
             continue;
-        uint32_t c = clutentry(clut, i);
+        uint32_t c = colours.entries[i];
         PAL_addhistogram((uint8_t)(c >> 16), (uint8_t)(c >> 8), (uint8_t)c, (int32_t)(used[i] * (uint32_t)weight));
     }
 }
@@ -77,8 +82,9 @@ const uint8_t *PAL_shaperemaptable(const ShapeHeader *shape)
     // Entries the table does not hold are never used by its pixels; they
     // answer as transparent rather than being read from past its end.
     int32_t entries = clutcount(clut);
+    const ClutColours colours(clut);
     for (int32_t i = 0; i < 256; i++)
-        g_shaperemap[i] = (uint8_t)PAL_nearest(i < entries ? clutentry(clut, i) : 0);
+        g_shaperemap[i] = (uint8_t)PAL_nearest(i < entries ? opaque(clut, colours.entries[i]) : 0);
     g_shaperemap[PAL_SHADOW] = PAL_SHADOW;
     g_shaperemap[PAL_TRANSPARENT] = PAL_TRANSPARENT;
     return g_shaperemap;

@@ -5,8 +5,10 @@
 // the point count, byte 6 the winding; then per point x and y (i16) and u
 // and v (i32, 16.16), little-endian, 0 where the input has ended; the rest
 // cycles through the shape's pixels. The polygon goes to the textured
-// filler and its first four points to the quad mapper, on a 96 x 64 window
-// clipped 8 pixels in from each side: nothing outside the clip may change.
+// filler, its first four points to the quad mapper and its first three to
+// the four triangle mappers, on a 96 x 64 window clipped 8 pixels in from
+// each side: nothing outside the clip may change, nothing outside the shape
+// may be read.
 // The filler's answer, or 2 when the input is too short to hold a polygon.
 #pragma once
 
@@ -72,6 +74,21 @@ inline int32_t texmap_feed(const uint8_t *data, size_t size)
     for (int32_t i = 0; i < 4; i++)
         corners[i] = {points[(size_t)i].x, points[(size_t)i].y};
     SHAPE_mapquad(header, uvs.data(), corners);
+    // The 16.16 forms: the points' whole pixels with a fraction from the
+    // texture coordinates, which are mostly outside the shape (refused).
+    PolyPoint fine[3];
+    for (int32_t i = 0; i < 3; i++)
+        fine[i] = {(int32_t)((uint32_t)corners[i].x << 16) | (uvs[(size_t)i].v & 0xFFFF),
+                   (int32_t)((uint32_t)corners[i].y << 16) | (uvs[(size_t)i].u & 0xFFFF)};
+    SHAPE_maptri(header, uvs.data(), fine);
+    SHAPE_maptritrans(header, uvs.data(), fine);
+    // The int forms take whole values, here folded onto the shape and its edge.
+    PolyUV whole[3];
+    for (int32_t i = 0; i < 3; i++)
+        whole[i] = {(int32_t)(uvs[(size_t)i].u & 0x7FFFFFFF) % (width + 1),
+                    (int32_t)(uvs[(size_t)i].v & 0x7FFFFFFF) % (height + 1)};
+    SHAPE_maptriint(header, whole, corners);
+    SHAPE_maptritransint(header, whole, corners);
     // The guard band round the clip is as it was.
     int32_t pixelbytes = w->storagebits / 8;
     for (int32_t y = 0; y < H; y++) {

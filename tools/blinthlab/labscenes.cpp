@@ -191,6 +191,11 @@ bool LAB_open(int32_t bits, std::string *error, const std::string &driver)
     return true;
 }
 
+std::string LAB_softdrawpath()
+{
+    return ZANT_SOFTDRAW_PATH;
+}
+
 void LAB_close()
 {
     BLINTH_restore();

@@ -13,6 +13,8 @@
 // depth (16 or 32) with a depth page. false and the reason on failure.
 bool LAB_open(int32_t bits, std::string *error, const std::string &driver = "");
 void LAB_close();
+// The build's software driver softdrawz, whose modes include 8 bits.
+std::string LAB_softdrawpath();
 // The scene names, in the order blinthlab lists them.
 std::vector<std::string> LAB_scenes();
 // Clears the hidden page and draws the scene into it; false for an unknown name.

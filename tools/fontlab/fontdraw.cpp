@@ -6,6 +6,7 @@
 #include "engine/blinth/blinth.h"
 #include "engine/dtex/dtex.h"
 #include "engine/font/font.h"
+#include "engine/gfx/display.h"
 #include "engine/gfx/palette.h"
 #include "engine/gfx/window.h"
 #include "engine/gfx/windowdraw.h"
@@ -155,15 +156,34 @@ bool drawsoft(const FontLabOptions &o, Picture *out, std::string *error)
     return ok;
 }
 
+// At 8 bits the textured driver draws through softdrawz: the page holds
+// indexes of the colour cube, which the driver shows through state 44, and
+// the glyphs blend through the font's blend rows.
 bool drawtextured(const FontLabOptions &o, Picture *out, std::string *error)
 {
-    if (o.bits != 16 && o.bits != 32) {
-        *error = "the textured driver draws at 16 or 32 bits";
+    if (o.bits != 8 && o.bits != 16 && o.bits != 32) {
+        *error = "the textured driver draws at 8, 16 or 32 bits";
         return false;
     }
-    if (!LAB_open(o.bits, error))
+    const bool eight = o.bits == 8;
+    if (!LAB_open(o.bits, error, eight ? LAB_softdrawpath() : ""))
         return false;
-    LAB_clear(DARK);
+    const int32_t width = DISPLAY_width(), height = DISPLAY_height(), bits = DISPLAY_bits();
+    // Colours become indexes through the current window: a one-pixel 8-bit one.
+    Window *indexes = eight ? WINDOW_createin(1, 1, 8, 0) : nullptr;
+    if (eight) {
+        if (!indexes) {
+            LAB_close();
+            *error = "no memory for the surface";
+            return false;
+        }
+        setcube();
+        DISPLAY_setsize(640, 480, 8);
+        WINDOW_set(indexes);
+        BLINTH_setstate(BLINTH_STATE_PALETTE, (intptr_t)PAL_global());
+    }
+    auto colour = [&](uint32_t argb) { return eight ? WINDOW_rgbtopixel(argb) : argb; };
+    LAB_clear(colour(DARK));
     BLINTH_settexture(0);
     BLINTH_setstate(BLINTH_STATE_BLEND, 0);
     BLINTH_setstate(BLINTH_STATE_DEPTH, 0);
@@ -173,10 +193,11 @@ bool drawtextured(const FontLabOptions &o, Picture *out, std::string *error)
             if (!((x ^ y) & SQUARE))
                 continue;
             const float l = (float)x, t = (float)y, r = l + SQUARE, b = t + SQUARE;
-            BlinthVertex q[4] = {{l, t, 0, 1, LIGHT, 0, 0, 0},
-                                 {r, t, 0, 1, LIGHT, 0, 0, 0},
-                                 {r, b, 0, 1, LIGHT, 0, 0, 0},
-                                 {l, b, 0, 1, LIGHT, 0, 0, 0}};
+            const uint32_t light = 0xFF000000u | colour(LIGHT);
+            BlinthVertex q[4] = {{l, t, 0, 1, light, 0, 0, 0},
+                                 {r, t, 0, 1, light, 0, 0, 0},
+                                 {r, b, 0, 1, light, 0, 0, 0},
+                                 {l, b, 0, 1, light, 0, 0, 0}};
             BLINTH_drawquad(&q[0], &q[1], &q[2], &q[3]);
         }
     BLINTH_setstate(BLINTH_STATE_BLEND, 2);
@@ -201,6 +222,12 @@ bool drawtextured(const FontLabOptions &o, Picture *out, std::string *error)
     DTEX_reset();
     BLINTH_setstate(BLINTH_STATE_BLEND, 0);
     LAB_close();
+    if (eight) {
+        WINDOW_setnone();
+        WINDOW_free(indexes);
+        DISPLAY_setsize(width, height, bits);
+        PAL_freeinversetable();
+    }
     return ok;
 }
 

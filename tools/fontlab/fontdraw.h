@@ -1,7 +1,7 @@
 // One text drawn in a font as fontlab and the font goldens draw it: on a
 // 320 x 128 checkerboard, at (8, 8), through the software driver into a
 // memory surface of 8, 16 or 32 bits or through the textured driver into
-// refz's hidden page of 16 or 32 bits.
+// refz's hidden page of 16 or 32 bits (softdrawz's of 8 bits).
 #pragma once
 
 #include "tools/imageio/imageio.h"

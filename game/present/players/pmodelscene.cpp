@@ -1,10 +1,11 @@
 // The people of the match as render-core instances: texture slots claimed
 // per part, variant and column, kit palettes composed, models rebuilt and
 // textures rebound when a person's dirty bits ask, detail bands, projected
-// shadows and each frame's bone matrices. The hardware path: blob shadows
-// and the software driver's branches belong to the 8-bit software path.
+// shadows and each frame's bone matrices. The software driver's shadows
+// are in pmodelshadow.cpp.
 #include "game/present/players/pmodel.h"
 #include "game/present/players/pmodelattach.h"
+#include "game/present/players/pmodelshadow.h"
 #include "game/present/scene/scene.h"
 #include "game/present/scene/sceneobjects.h"
 #include "game/present/scene/sceneview.h"
@@ -713,6 +714,8 @@ void PMODEL_load()
         r.entry->dirty = 15;
         refresh(r);
     }
+    if (!g.preview && DISPLAY_issoftware())
+        PMODEL_loadBlobShadows();
     if (g.preview) {
         DTEX_releasevram();
         DTEX_loadvram();
@@ -720,8 +723,6 @@ void PMODEL_load()
     }
     PMODEL_applyDetail();
 }
-
-void PMODEL_initShadowRemap() {}
 
 namespace {
 

@@ -47,11 +47,12 @@ void drawquad()
     BLINTH_setstate(BLINTH_STATE_BLEND, 0);
 }
 
+// The driver keeps the address, not the colours, and reads them again each
+// time it shows a page: the blend lives as long as the fade state.
 void drawpalette()
 {
-    uint32_t palette[256];
-    WORLD_blendPalette(g_fade.fromPalette, g_fade.toPalette, progress(), palette);
-    BLINTH_setstate(BLINTH_STATE_PALETTE, (intptr_t)palette);
+    WORLD_blendPalette(g_fade.fromPalette, g_fade.toPalette, progress(), g_fade.shownPalette);
+    BLINTH_setstate(BLINTH_STATE_PALETTE, (intptr_t)g_fade.shownPalette);
 }
 
 } // namespace

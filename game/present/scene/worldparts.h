@@ -46,6 +46,7 @@ struct SceneFade {
     int32_t done;
     uint32_t fromPalette[256], toPalette[256];
     int32_t ignoreCount; // the first two fade events of a match are ignored
+    uint32_t shownPalette[256]; // the blend the driver's palette state points at
 };
 const SceneFade &WORLD_fadeState();
 // The palette t of the way from one to the other, byte by byte.

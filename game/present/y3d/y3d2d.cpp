@@ -41,7 +41,9 @@ void Y3D_drawQuad(float x, float y, float z, float width, float height, intptr_t
             PAL_setremap(nullptr);
             remapped = true;
         } else {
-            index = PAL_nearest(colours[0]);
+            // The index keeps the colour's alpha: under the blend state the
+            // driver would take a bare index (alpha 0) as fully see-through.
+            index = PAL_nearest(colours[0]) | (colours[0] & 0xFF000000u);
         }
         colour[0] = colour[1] = colour[2] = colour[3] = index;
     }

@@ -79,15 +79,20 @@ TEST_F(Softdraw, PagesHoldIndexesAndFlatColoursTheirLowByte)
 
 TEST_F(Softdraw, RemapModesAsTheirCallersUseThem)
 {
-    uint8_t pertexture[256], darker[256], font[256];
+    uint8_t pertexture[256], darker[256], fontrows[16][256];
     for (int i = 0; i < 256; i++) {
         pertexture[i] = (uint8_t)(i + 10);
         darker[i] = (uint8_t)(i / 2);
-        font[i] = (uint8_t)(200 - i);
+        for (int c = 0; c < 16; c++)
+            fontrows[c][i] = (uint8_t)(c * 16 + (i & 15));
     }
+    // The font drivers hand over the address of 16 row pointers.
+    const uint8_t *rows[16];
+    for (int c = 0; c < 16; c++)
+        rows[c] = fontrows[c];
     BLINTH_setstate(301, (intptr_t)pertexture);
     BLINTH_setstate(BLINTH_STATE_REMAPTABLE, (intptr_t)darker);
-    BLINTH_setstate(303, (intptr_t)font);
+    BLINTH_setstate(303, (intptr_t)rows);
     // A 2 x 1 texture of indexes 3 and 5, both opaque in its table.
     int32_t texture = BLINTH_talloc(2, 1, 2, 4, 1);
     ASSERT_GT(texture, 0);
@@ -108,7 +113,9 @@ TEST_F(Softdraw, RemapModesAsTheirCallersUseThem)
         {"mode 2: translucent darkens through 302", 2, 2, false, 0x80000009u, 3, 3},
         {"mode 2: the shadow index darkens", 2, 0, false, 0xFF0000FEu, 3, 3},
         {"mode 2: other opaque indexes are written", 2, 0, false, 0xFF000009u, 9, 9},
-        {"mode 4: font rows through 303", 4, 0, false, 0xFF000009u, 191, 191},
+        {"mode 4: the texel picks a font row of 303, the page's index its column", 4, 0, true, 0xFFFFFFFFu, 55, 87},
+        {"mode 4: a translucent glyph blends through its row too", 4, 2, true, 0x40FFFFFFu, 55, 87},
+        {"mode 4 leaves flat colours", 4, 0, false, 0xFF000009u, 9, 9},
         {"translucent, no remap: at least half opaque is written", 0, 2, false, 0x80000009u, 9, 9},
         {"translucent, no remap: less is not", 0, 2, false, 0x7F000009u, 7, 7},
     };

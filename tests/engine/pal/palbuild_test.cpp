@@ -278,6 +278,57 @@ TEST_F(PalTest, ShapesRemapOntoThePaletteOnce)
     EXPECT_EQ(PAL_shaperemaptable(flat.at(0)), nullptr);
 }
 
+// Two entries of each colour-table type: the first, counted into the
+// histogram alone, comes back as one box of exactly its colour (layout and
+// channel order); the second is remapped onto the greys (alpha rules).
+TEST_F(PalTest, EveryColourTableTypeIsReadInItsOwnLayout)
+{
+    auto bytes16 = [](uint16_t a, uint16_t b) {
+        return std::vector<uint8_t>{(uint8_t)a, (uint8_t)(a >> 8), (uint8_t)b, (uint8_t)(b >> 8)};
+    };
+    const struct {
+        int32_t type;
+        std::vector<uint8_t> entries;
+        uint32_t first; // RGB of entry 0
+        uint8_t second; // entry 1 on the greys
+    } cases[] = {
+        {SHAPE_CLUT_666, {63, 32, 0, 32, 32, 32}, rgb(255, 130, 0), 130},
+        // Red and blue exchanged; the exchange clears bit 15, so it is transparent.
+        {SHAPE_CLUT_BGR555, bytes16(31 | 16 << 5, 0x4210), rgb(255, 132, 0), PAL_TRANSPARENT},
+        {SHAPE_CLUT_888, {255, 130, 0, 130, 130, 130}, rgb(255, 130, 0), 130},
+        // A 16-bit value of 0 is transparent black.
+        {SHAPE_CLUT_565, bytes16(31 << 11 | 32 << 5, 0), rgb(255, 130, 0), PAL_TRANSPARENT},
+        {SHAPE_CLUT_8888, clut32({0xFFFF8200u, 0xFF828282u}), rgb(255, 130, 0), 130},
+        // (132, 134, 132): six bits of green.
+        {SHAPE_CLUT_565A, clut32({0xFF00FC00u, 0xFF008430u}), rgb(255, 130, 0), 133},
+        {SHAPE_CLUT_1555, bytes16(0x8000 | 31 << 10 | 16 << 5, 0x4210), rgb(255, 132, 0), PAL_TRANSPARENT},
+        // The top byte is the alpha, bit 15 is not.
+        {SHAPE_CLUT_1555A, clut32({0xFF007E00u, 0xFF004210u}), rgb(255, 132, 0), 132},
+    };
+    std::vector<Chain> shapes;
+    for (const auto &c : cases) {
+        Chain chain;
+        chain.add(SHAPE_TYPE_8, 1, 1, {0});
+        chain.add(c.type, 2, 1, c.entries);
+        shapes.push_back(chain);
+    }
+    for (size_t i = 0; i < shapes.size(); i++) {
+        ASSERT_EQ(PAL_allocquantizer(), 1);
+        PAL_addshapecolours(shapes[i].at(0), 1);
+        uint32_t out[1] = {};
+        EXPECT_EQ(PAL_quantize(1, out), 1);
+        EXPECT_EQ(out[0], cases[i].first) << "type " << cases[i].type;
+    }
+    ASSERT_EQ(PAL_allocquantizer(), 1);
+    buildgreys();
+    for (size_t i = 0; i < shapes.size(); i++) {
+        const uint8_t *table = PAL_shaperemaptable(shapes[i].at(0));
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table[1], cases[i].second) << "type " << cases[i].type;
+        EXPECT_EQ(table[2], PAL_TRANSPARENT) << "past the table's two entries, type " << cases[i].type;
+    }
+}
+
 TEST_F(PalTest, FadeTablesScaleBrightness)
 {
     buildgreys();

@@ -108,7 +108,8 @@ TEST_P(FontLabGolden, MatchTheirGoldens)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, FontLabGolden,
                          ::testing::Values(Target{"soft8", false, 8}, Target{"soft16", false, 16},
-                                           Target{"soft32", false, 32}, Target{"tex16", true, 16},
+                                           Target{"soft32", false, 32}, Target{"tex8", true, 8},
+                                           Target{"tex16", true, 16},
                                            Target{"tex32", true, 32}),
                          [](const ::testing::TestParamInfo<Target> &p) { return std::string(p.param.name); });
 

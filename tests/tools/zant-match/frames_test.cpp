@@ -65,11 +65,16 @@ const FrameCase kFrames[] = {
 };
 
 // Through softdrawz: the kick-off by day, at night in rain, and the close
-// camera on the players.
+// camera on the players; the goal panel after the fade and the replay (the
+// palette the fade left); and at night in rain the first lightning of the
+// match, 572 frames in, lit and gone two frames later.
 const FrameCase kSoftFrames[] = {
     {"kickoff_main_day", 50, 0, 0},
     {"kickoff_night_rain", 1, 1, 0, 1},
     {"day_close", 300, 0, 7},
+    {"goal_panel", 11523, 0, 0, 0, -1, nullptr, 0, 0x10000, 8, 2, 0},
+    {"lightning_flash", 1, 1, 0, 1, -1, nullptr, 0, 0x10000, 5, -1, 572},
+    {"lightning_after", 1, 1, 0, 1, -1, nullptr, 0, 0x10000, 5, -1, 574},
 };
 
 std::vector<ScenarioLine> scenario(const char *name)
@@ -96,7 +101,8 @@ TEST_P(MatchFrames, MatchTheirGoldens)
     RunOptions options;
     options.seed = frame.seed;
     options.halves = frame.halves;
-    options.ticks = frame.tick + 1;
+    // Frames after the tick may be ticks of play too: the match lasts for them.
+    options.ticks = frame.tick + 1 + frame.framesAfter;
     options.renderFramesAfter = frame.framesAfter;
     options.renderPath = path;
     options.renderAt = frame.tick;

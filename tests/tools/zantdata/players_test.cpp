@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -225,12 +226,24 @@ TEST(PlayerData, PitchesForEveryStadiumWeatherAndTimeAndTheBall)
     std::string error;
     ASSERT_TRUE(ENVIRO_write(folder, &error)) << error;
     for (const char *name : {"pit04wd.rav", "pit04wd.fsh", "pit04wd.tpl", "pit08hn.rav", "pitc01cd.fsh", "pitc01cd.tpl", "pitd01cd.fsh", "pitd01cd.tpl",
-                             "pitsh01.fsh", "ball.rav", "ball.fsh", "ball.tpl"})
+                             "pitsh01.fsh", "pit01sw.fsh", "ball.rav", "ball.fsh", "ball.tpl"})
         EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;
     ModelImage ball(ENVIRO_ball()), pitch(ENVIRO_pitch());
     ASSERT_NE(ball.file(), nullptr);
     EXPECT_STREQ(ball.file()->models[0].name, "ball");
     ASSERT_NE(pitch.file(), nullptr);
+    // The software fill's grass: 64 rows of 256 indexes into a table of 32.
+    const char *const grass[4] = {"cler", "hott", "rain", "snow"};
+    std::vector<FshShape> soft = ENVIRO_softGrass();
+    ASSERT_EQ(soft.size(), 4u);
+    for (size_t i = 0; i < soft.size(); i++) {
+        EXPECT_EQ(soft[i].name, grass[i]);
+        EXPECT_EQ(soft[i].type, 123);
+        EXPECT_EQ(soft[i].width * soft[i].height, 16384);
+        ASSERT_EQ(soft[i].blocks.size(), 1u);
+        EXPECT_EQ(soft[i].blocks[0].width, 32);
+        EXPECT_LT(*std::max_element(soft[i].pixels.begin(), soft[i].pixels.end()), 32);
+    }
     std::vector<FshShape> shapes = ENVIRO_ballShapes();
     EXPECT_EQ(shapes[1].name, "BSHD");
     EXPECT_EQ(shapes[1].type, 109);

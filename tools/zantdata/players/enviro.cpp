@@ -57,17 +57,28 @@ RavFile ENVIRO_pitch()
     return f;
 }
 
-std::vector<FshShape> ENVIRO_grass(char weather, char time)
+namespace {
+
+// The grass's tint per channel for a weather and time of day.
+void grassTint(char weather, char time, float *r, float *g, float *b)
 {
-    float r = 1, g = 1, b = 1;
+    *r = *g = *b = 1;
     switch (weather) {
-    case 'h': r = 1.25f, g = 1.05f, b = 0.8f; break;
-    case 'r': r = 0.75f, g = 0.85f, b = 0.8f; break;
-    case 'w': r = 1.9f, g = 1.5f, b = 2.4f; break;
+    case 'h': *r = 1.25f, *g = 1.05f, *b = 0.8f; break;
+    case 'r': *r = 0.75f, *g = 0.85f, *b = 0.8f; break;
+    case 'w': *r = 1.9f, *g = 1.5f, *b = 2.4f; break;
     default: break;
     }
     if (time == 'n')
-        r *= 0.8f, g *= 0.85f, b *= 1.0f;
+        *r *= 0.8f, *g *= 0.85f;
+}
+
+} // namespace
+
+std::vector<FshShape> ENVIRO_grass(char weather, char time)
+{
+    float r, g, b;
+    grassTint(weather, time, &r, &g, &b);
     std::vector<FshShape> out;
     for (int32_t k = 0; k < 2; k++) {
         std::vector<uint32_t> px(64 * 64);
@@ -78,6 +89,36 @@ std::vector<FshShape> ENVIRO_grass(char weather, char time)
                 px[(size_t)y * 64 + x] = scale(base, r * n, g * n, b * n);
             }
         out.push_back(SCENEF_shape(k ? "gra2" : "gra1", k565, 64, 64, px));
+    }
+    return out;
+}
+
+std::vector<FshShape> ENVIRO_softGrass()
+{
+    // The software fill reads texel (u, v) at byte v x 256 + u of the
+    // first 64 rows: rows of 256 pixels, each 64-texel run repeated.
+    // Indexes 0-15 and 16-31 are 16 shades of the two mown stripes, rows
+    // 0-31 and 32-63, so the stripes run across the pitch's length.
+    const char *const names[4] = {"cler", "hott", "rain", "snow"};
+    const char weathers[4] = {'c', 'h', 'r', 'w'};
+    std::vector<FshShape> out;
+    for (int32_t w = 0; w < 4; w++) {
+        float r, g, b;
+        grassTint(weathers[w], 'd', &r, &g, &b);
+        std::vector<uint32_t> table, px(256 * 64);
+        for (int32_t k = 0; k < 2; k++) {
+            uint32_t base = k ? 0xFF3C8C30u : 0xFF34782Au;
+            for (int32_t shade = 0; shade < 16; shade++) {
+                float n = 0.85f + 0.3f * (float)shade / 15.0f;
+                table.push_back(scale(base, r * n, g * n, b * n));
+            }
+        }
+        for (int32_t y = 0; y < 64; y++)
+            for (int32_t x = 0; x < 256; x++)
+                px[(size_t)y * 256 + x] = (y < 32 ? 0u : 16u) + (hashNoise(x & 63, y, (uint32_t)(y >= 32)) & 15);
+        FshShape shape = SCENEF_shape(names[w], SCENEF_INDEX8, 256, 64, px);
+        shape.blocks.push_back(FSHW_clut(SCENEF_CLUT, table));
+        out.push_back(shape);
     }
     return out;
 }
@@ -156,6 +197,7 @@ bool ENVIRO_write(const std::string &folder, std::string *error)
            SCENEF_writeLayout(folder + "/pitc01cd.tpl", detail, error, true) &&
            SCENEF_writeFsh(folder + "/pitd01cd.fsh", minimal, error) &&
            SCENEF_writeLayout(folder + "/pitd01cd.tpl", minimal, error) &&
-           SCENEF_writeFsh(folder + "/pitsh01.fsh", minimal, error) && SCENEF_writeRav(folder + "/ball.rav", ENVIRO_ball(), error) &&
+           SCENEF_writeFsh(folder + "/pitsh01.fsh", minimal, error) &&
+           SCENEF_writeFsh(folder + "/pit01sw.fsh", ENVIRO_softGrass(), error) && SCENEF_writeRav(folder + "/ball.rav", ENVIRO_ball(), error) &&
            SCENEF_writeFsh(folder + "/ball.fsh", ball, error) && SCENEF_writeLayout(folder + "/ball.tpl", ball, error);
 }

@@ -14,6 +14,9 @@
 RavFile ENVIRO_pitch();
 // The grass shapes tinted for weather 'c', 'h', 'r', 'w' and time 'd', 'n'.
 std::vector<FshShape> ENVIRO_grass(char weather, char time);
+// The software fill's 8-bit grass, one shape per weather ("cler", "hott",
+// "rain", "snow"), each with its colour table.
+std::vector<FshShape> ENVIRO_softGrass();
 std::vector<FshShape> ENVIRO_groundDetail();
 // A sphere of 12 x 8 panels bound to the ball's single node.
 RavFile ENVIRO_ball();

@@ -5,7 +5,9 @@
 #include "game/present/world.h"
 
 #include "engine/gfx/display.h"
+#include "engine/blinth/blinth.h"
 #include "engine/gfx/displayprofile.h"
+#include "engine/gfx/palette.h"
 #include "engine/gfx/window.h"
 #include "engine/mem/heap.h"
 #include "game/app/resmanifest.h"
@@ -365,6 +367,39 @@ TEST_F(World, TheFadeDrawsItsAlphasFrameByFrame)
     EXPECT_EQ(out[255], 0x7F7F0001u);
     WORLD_blendPalette(to, from, 0.5f, out);
     EXPECT_EQ(out[200], 0x7F641B01u);
+}
+
+// Writes over the stack below its caller, where a returned frame's locals were.
+__attribute__((noinline)) void scribble()
+{
+    volatile uint8_t junk[16384];
+    for (size_t i = 0; i < sizeof junk; i++)
+        junk[i] = 0xEE;
+}
+
+TEST_F(World, AnEightBitFadeLeavesTheDriverAPaletteThatOutlivesTheFrame)
+{
+    DISPLAY_setsize(640, 480, 8);
+    const std::vector<uint32_t> saved(PAL_global(), PAL_global() + 256);
+    uint32_t game[256];
+    for (uint32_t i = 0; i < 256; i++)
+        game[i] = 0xFF000000u | i << 16 | (255 - i) << 8 | (i * 7 & 255);
+    PAL_setentries32(0, 256, game);
+    loadAndOpen();
+    ASSERT_EQ(WORLD_fadeState().paletteMode, 1);
+    MATCH_setStepsDone(15);
+    fade(118, 30);
+    fade(119, 30);
+    fade(118, 30);
+    WORLD_fadeDraw();
+    WORLD_fadeDraw(); // half way to black
+    scribble();
+    const auto *shown = reinterpret_cast<const uint32_t *>(BLINTH_getstate(BLINTH_STATE_PALETTE));
+    ASSERT_NE(shown, nullptr);
+    uint32_t black[256] = {}, half[256];
+    WORLD_blendPalette(game, black, 0.5f, half);
+    EXPECT_EQ(std::vector<uint32_t>(shown, shown + 256), std::vector<uint32_t>(half, half + 256));
+    PAL_setentries32(0, 256, saved.data());
 }
 
 TEST_F(World, AFramePresentsAndAStillIsReadWithoutAFlip)

@@ -142,13 +142,14 @@ TEST_F(Y3d2d, RectanglesSendTheirCornersInOrder)
 }
 
 // At 8 bits a see-through colour takes the translucency index, an opaque
-// one the nearest palette index (0 before a palette is built).
+// one the nearest palette index (0 before a palette is built) under its own
+// alpha, which the driver's blend state reads.
 TEST_F(Y3d2d, EightBitRectanglesTakePaletteIndexes)
 {
     display(8);
     struct Case {
         uint32_t colour, index;
-    } cases[] = {{0x80000000u, 254}, {0xC0FFFFFFu, 254}, {0xC1FFFFFFu, 0}, {0xFF123456u, 0}};
+    } cases[] = {{0x80000000u, 254}, {0xC0FFFFFFu, 254}, {0xC1FFFFFFu, 0xC1000000u}, {0xFF123456u, 0xFF000000u}};
     for (const Case &c : cases) {
         cliprecord() = {};
         Y3D_drawRect(0, 0, 0, 8, 8, c.colour);
