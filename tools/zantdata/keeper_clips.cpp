@@ -21,6 +21,9 @@ constexpr double kDiveSpeed = 8;     // the body's most a tick in a dive
 constexpr int32_t kWindow = 4;       // frames either side of contact that touch
 constexpr double kFollowAhead = 16;  // a punch's follow-through past contact
 constexpr double kFollowUp = 24;
+constexpr int32_t kParryKeys = 3;    // a diving parry's push past contact: keys,
+constexpr double kParryWide = 24;    // wide
+constexpr double kParryBack = 9;     // and toward his goal line
 
 bool levelOf(const std::string &w, int32_t *level)
 {
@@ -59,7 +62,7 @@ bool KEEPERCLIP_make(const std::vector<std::string> &words, MotionClipSource *cl
     int32_t level = 0;
     double side = 0, ahead = 0;
     if (words.size() < 6 || !levelOf(words[1], &level) || !number(words[2], &side) || !number(words[3], &ahead)) {
-        *why = "expected keeper NAME LEVEL SIDE AHEAD KIND STANCE [hold] [fromhold]";
+        *why = "expected keeper NAME LEVEL SIDE AHEAD KIND STANCE [hold] [fromhold] [over]";
         return false;
     }
     Kind kind;
@@ -82,12 +85,14 @@ bool KEEPERCLIP_make(const std::vector<std::string> &words, MotionClipSource *cl
         stance = Stance::JUMP;
     else
         return (*why = "keeper STANCE is stand, dive, slide or jump, not " + words[5]), false;
-    bool hold = false, fromHold = false;
+    bool hold = false, fromHold = false, over = false;
     for (size_t i = 6; i < words.size(); i++) {
         if (words[i] == "hold")
             hold = true;
         else if (words[i] == "fromhold")
             fromHold = true;
+        else if (words[i] == "over")
+            over = true;
         else
             return (*why = "unknown keeper word " + words[i]), false;
     }
@@ -130,6 +135,13 @@ bool KEEPERCLIP_make(const std::vector<std::string> &words, MotionClipSource *cl
     double tilt = lies ? (level == 2 ? 60 : 80) : 0;
     c.lean = {{0, {0, 0, 0}}, {kc, {tilt * pitch, tilt * roll, 0}}};
     if (lies) {
+        // A diving parry pushes the ball on wide, round the post, through the
+        // touch window past contact: the ball leaves along the hands' step, and hands
+        // pulled back in as he lands would knock it down at his side for him
+        // to gather. They keep their height while his body starts to fall.
+        if (kind == Kind::PARRY)
+            c.body.push_back({kc + kParryKeys, {(1 - share) * side + kParryWide * roll, hands,
+                                       (1 - share) * ahead - kParryBack}});
         c.poses.push_back({last, kind == Kind::CATCH || kind == Kind::SMOTHER ? "tuck" : "lie"});
         c.root.push_back({last, {0.8 * side, kLying, 0.8 * ahead}});
         c.body.push_back({last, {0.1 * side, 12, 0.1 * ahead}});
@@ -138,9 +150,10 @@ bool KEEPERCLIP_make(const std::vector<std::string> &words, MotionClipSource *cl
         // A punch follows through, forward and up, for two keys past contact:
         // the ball leaves along the hands' step, and a body falling back from
         // contact would knock it into the ground at his feet.
+        // A tip over the bar follows through up and back over his head.
         if (stance == Stance::JUMP && kind == Kind::PARRY)
             c.body.push_back({kc + 2, {(1 - share) * side + kFollowAhead * roll, hands + kFollowUp,
-                                       (1 - share) * ahead + kFollowAhead * pitch}});
+                                       (1 - share) * ahead + (over ? -kFollowAhead : kFollowAhead * pitch)}});
         c.poses.push_back({last, kind == Kind::CATCH ? "catch" : "kpready"});
         c.root.push_back({last, {share * side, kReady, share * ahead}});
         c.body.push_back({last, {0, 56, 12}});

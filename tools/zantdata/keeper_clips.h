@@ -2,7 +2,7 @@
 // hands meet the ball, how high, how he gets there, what he does with it)
 // made into a whole clip, so that the save tables' reach is the motion data's.
 //
-//   keeper NAME LEVEL SIDE AHEAD KIND STANCE [hold] [fromhold]
+//   keeper NAME LEVEL SIDE AHEAD KIND STANCE [hold] [fromhold] [over]
 //     LEVEL   low, middle, high, top: the hands' height at contact
 //     SIDE    hands' travel to his left (+x) at contact, negative to his right
 //     AHEAD   hands' travel forward at contact
@@ -12,6 +12,8 @@
 //     hold    the touch window stays open past the clip's end (the next
 //             clip continues the hold); so it does for a catch or smother
 //     fromhold the touch window opens at frame 0 (continues a hold)
+//     over    a jumping parry follows through up and back (a tip over the
+//             bar), not up and forward (a punch)
 #pragma once
 
 #include "tools/zantdata/motion_script.h"

@@ -39,6 +39,7 @@ TEST(MotionScript, MistakesNameTheirFileAndLine)
         {"end\n", "x.mot:1: end outside a block"},
         {"clip A\n keys 3\n", "x.mot:2: block not ended"},
         {"motion A\n", "x.mot:1: expected skeleton, pose NAME or clip NAME, not motion"},
+        {"keeper K1 top 0 16 parry jump under\n", "x.mot:1: unknown keeper word under"},
     };
     for (const Case &c : cases) {
         MotionScript script;

@@ -126,16 +126,38 @@ TEST_F(KeeperSavesTest, TheClipsKeepTheirRules)
             }
         }
     }
-    // A punch (the high ball's and the block's, and the tip over the bar)
-    // follows through: the hands still rise and go on past contact, since the
-    // ball leaves along their step.
-    for (int32_t id : {254, (int32_t)KEEPER_saveRow(22)->animA}) {
-        const AnimTableEntry *e = Animate_getEntry(Animate_getIndex(id));
-        int32_t c = Animate_getContactFrame(id), p[3], q[3];
+    // A punch (the high ball's and the block's) and the tip over the bar
+    // follow through: the hands still rise past contact, since the ball
+    // leaves along their step; a punch goes on forward, the tip back over
+    // his head.
+    struct FollowThrough {
+        int32_t id;
+        bool forward;
+    } follows[] = {{254, true}, {(int32_t)KEEPER_saveRow(22)->animA, false}};
+    for (const FollowThrough &t : follows) {
+        const AnimTableEntry *e = Animate_getEntry(Animate_getIndex(t.id));
+        int32_t c = Animate_getContactFrame(t.id), p[3], q[3];
         MOTION_sampleBodyTrack(e->motion, c << 8, 0, p);
         MOTION_sampleBodyTrack(e->motion, (c + 1) << 8, 0, q);
-        EXPECT_GT(q[1], p[1]) << "id " << id;
-        EXPECT_GT(q[2], p[2]) << "id " << id;
+        EXPECT_GT(q[1], p[1]) << "id " << t.id;
+        EXPECT_EQ(q[2] > p[2], t.forward) << "id " << t.id;
+    }
+    // A diving parry pushes the ball on wide (the clips dive to his left,
+    // +x) through the rest of its touch window, never back in toward him
+    // and never down into the ground at his side.
+    for (int32_t i = 0; i < KEEPER_SAVE_ROWS; i++) {
+        const KeeperSaveRow &r = *KEEPER_saveRow(i);
+        int32_t id = (int32_t)r.animA;
+        if (r.kind != KEEPER_PARRY || r.standing || r.noHands || rootHeight(id, Animate_getLength(id)) >= 17)
+            continue;
+        const AnimTableEntry *e = Animate_getEntry(Animate_getIndex(id));
+        for (int32_t f = Animate_getContactFrame(id); f <= Animate_getLastFrame(id); f++) {
+            int32_t p[3], q[3];
+            MOTION_sampleBodyTrack(e->motion, f << 8, 0, p);
+            MOTION_sampleBodyTrack(e->motion, (f + 1) << 8, 0, q);
+            EXPECT_GT(q[0], p[0]) << "row " << i << " frame " << f;
+            EXPECT_GE(q[1], p[1]) << "row " << i << " frame " << f;
+        }
     }
     // The rush holds on into its lying clip.
     EXPECT_GE(Animate_getLastFrame(96), Animate_getLength(96));
