@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -118,8 +119,10 @@ inline void shade(uint8_t *pixel, uint16_t *depth, bool depthwrite, uint32_t alp
 
 // A linear attribute over the screen: value = at(x, y).
 struct Plane {
-    double base = 0, dx = 0, dy = 0; // value at the first vertex and its slopes
-    double x0 = 0, y0 = 0;
+    // Left unset until plane() fills them: a triangle's set-up would
+    // otherwise clear twelve of them first.
+    double base, dx, dy; // value at the first vertex and its slopes
+    double x0, y0;
     double at(double x, double y) const { return base + dx * (x - x0) + dy * (y - y0); }
 };
 
@@ -192,10 +195,10 @@ void advance(EdgeWalk &w)
     }
     w.q += w.qstep;
     w.r += w.rstep;
-    if (w.r >= w.d) {
-        w.r -= w.d;
-        w.q++;
-    }
+    // Without a branch: the carry is taken about as often as not.
+    int64_t carry = w.r >= w.d ? 1 : 0;
+    w.r -= carry * w.d;
+    w.q += carry;
 }
 
 // Narrows [*xmin, *xmax] to the pixels of the walk's row the edge allows:
@@ -210,11 +213,19 @@ void narrow(const EdgeWalk &w, int64_t *xmin, int64_t *xmax)
         *xmax = *xmin - 1;
 }
 
+// Nearest integer, halves away from zero: one truncating conversion.
+inline int64_t nearest(double v)
+{
+    return (int64_t)(v >= 0 ? v + 0.5 : v - 0.5);
+}
+
+// A float times 256 has at most 24 significant bits, so adding the half is
+// exact and nearest() rounds as llround does, without the library call.
 Point snap(const BlinthVertex &v)
 {
     float x = std::clamp(v.x, -POSITION_LIMIT, POSITION_LIMIT);
     float y = std::clamp(v.y, -POSITION_LIMIT, POSITION_LIMIT);
-    return {(int64_t)std::llround((double)x * SUBPIXEL), (int64_t)std::llround((double)y * SUBPIXEL)};
+    return {nearest((double)x * SUBPIXEL), nearest((double)y * SUBPIXEL)};
 }
 
 Plane plane(const double px[3], const double py[3], const double value[3])
@@ -227,12 +238,6 @@ Plane plane(const double px[3], const double py[3], const double value[3])
     p.dx = ((value[1] - value[0]) * (py[2] - py[0]) - (value[2] - value[0]) * (py[1] - py[0])) / area;
     p.dy = ((value[2] - value[0]) * (px[1] - px[0]) - (value[1] - value[0]) * (px[2] - px[0])) / area;
     return p;
-}
-
-// Nearest integer, halves away from zero: one truncating conversion.
-inline int64_t nearest(double v)
-{
-    return (int64_t)(v >= 0 ? v + 0.5 : v - 0.5);
 }
 
 enum TexKind { NOTEXTURE = 0, WRAPPOWER2 = 1, WRAPANY = 2 };
@@ -310,7 +315,9 @@ struct Gouraud {
     void advance() { c = _mm_add_epi32(c, dc); }
     // modulated for the next four pixels at once, stepping past them: the
     // same lane arithmetic, two pixels to a register.
-    void modulated4(const uint32_t tex[4], uint32_t out[4])
+    // The texels come in as scalars and go into one register directly: four
+    // small stores read back as one wide load would stall the forwarding.
+    void modulated4(uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3, uint32_t out[4])
     {
         const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi32(0x8000);
         __m128i c1 = _mm_add_epi32(c, dc), c2 = _mm_add_epi32(c1, dc), c3 = _mm_add_epi32(c2, dc);
@@ -319,7 +326,7 @@ struct Gouraud {
         __m128i w23 = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(c2, round), 16),
                                       _mm_srai_epi32(_mm_add_epi32(c3, round), 16));
         __m128i colours = _mm_packus_epi16(w01, w23);
-        __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(tex));
+        __m128i texels = _mm_setr_epi32((int32_t)t0, (int32_t)t1, (int32_t)t2, (int32_t)t3);
         auto product = [&](__m128i colour, __m128i texel) {
             __m128i x = _mm_add_epi16(_mm_mullo_epi16(colour, texel), _mm_set1_epi16(128));
             return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
@@ -359,8 +366,9 @@ struct Gouraud {
         for (int k = 0; k < 4; k++)
             c[k] = (int32_t)((uint32_t)c[k] + (uint32_t)dc[k]);
     }
-    void modulated4(const uint32_t tex[4], uint32_t out[4])
+    void modulated4(uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3, uint32_t out[4])
     {
+        const uint32_t tex[4] = {t0, t1, t2, t3};
         for (int j = 0; j < 4; j++) {
             out[j] = modulated(tex[j]);
             advance();
@@ -368,6 +376,25 @@ struct Gouraud {
     }
 #endif
 };
+
+// Four ARGB pixels as 5:6:5 in one store, the same bits as packpixel.
+inline void store565x4(uint8_t *pixel, const uint32_t argb[4])
+{
+#if defined(__SSE2__)
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(argb));
+    __m128i p = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 8), _mm_set1_epi32(0xF800)),
+                                          _mm_and_si128(_mm_srli_epi32(v, 5), _mm_set1_epi32(0x07E0))),
+                             _mm_and_si128(_mm_srli_epi32(v, 3), _mm_set1_epi32(0x001F)));
+    // Sign-extended first, so the saturating pack keeps each low half as it is.
+    p = _mm_srai_epi32(_mm_slli_epi32(p, 16), 16);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(pixel), _mm_packs_epi32(p, p));
+#else
+    for (int j = 0; j < 4; j++) {
+        uint16_t out = (uint16_t)packpixel(FORMAT_565, argb[j]);
+        std::memcpy(pixel + 2 * j, &out, 2);
+    }
+#endif
+}
 
 template <int BYTES, bool DEPTH, int BLEND, int TEX>
 void fillspan(const Rules &r, const Interp &in, int32_t y, int32_t x0, int32_t x1)
@@ -419,7 +446,12 @@ void fillspan(const Rules &r, const Interp &in, int32_t y, int32_t x0, int32_t x
                     s += ds;
                     tt += dt;
                 }
-                colour.modulated4(tex, argb);
+                colour.modulated4(tex[0], tex[1], tex[2], tex[3], argb);
+                if constexpr (BYTES == 2 && !DEPTH && BLEND == OPAQUE) {
+                    store565x4(pixel, argb);
+                    pixel += 4 * BYTES;
+                    continue;
+                }
                 for (int j = 0; j < 4; j++) {
                     shade<BYTES, DEPTH, BLEND>(pixel, depth, depthwrite, alpharef, argb[j], DEPTH ? depthvalue(z) : 0);
                     pixel += BYTES;
@@ -601,6 +633,25 @@ bool textureplanes(const Texture &t, const BlinthVertex *const v[3], const doubl
     return true;
 }
 
+// Every plane of the triangle; false when its texture coordinates are not numbers.
+bool setup(const Rules &r, const BlinthVertex *const v[3], const Point p[3], Interp *in)
+{
+    double px[3], py[3], value[3];
+    for (int i = 0; i < 3; i++) {
+        px[i] = (double)p[i].x / SUBPIXEL;
+        py[i] = (double)p[i].y / SUBPIXEL;
+    }
+    for (int k = 0; k < 4; k++) {
+        for (int i = 0; i < 3; i++)
+            value[i] = channelof(*v[i], k);
+        in->channel[k] = plane(px, py, value);
+    }
+    for (int i = 0; i < 3; i++)
+        value[i] = depthof(*v[i]);
+    in->depth = plane(px, py, value);
+    return !r.texture || textureplanes(*r.texture, v, px, py, in);
+}
+
 } // namespace
 
 void drawtriangle(const BlinthVertex &a, const BlinthVertex &b, const BlinthVertex &c)
@@ -618,33 +669,18 @@ void drawtriangle(const BlinthVertex &a, const BlinthVertex &b, const BlinthVert
         std::swap(v[1], v[2]);
     }
     EdgeFn e[3] = {edge(p[0], p[1]), edge(p[1], p[2]), edge(p[2], p[0])};
-
-    double px[3], py[3], value[3];
-    for (int i = 0; i < 3; i++) {
-        px[i] = (double)p[i].x / SUBPIXEL;
-        py[i] = (double)p[i].y / SUBPIXEL;
-    }
-    Interp in;
-    for (int k = 0; k < 4; k++) {
-        for (int i = 0; i < 3; i++)
-            value[i] = channelof(*v[i], k);
-        in.channel[k] = plane(px, py, value);
-    }
-    for (int i = 0; i < 3; i++)
-        value[i] = depthof(*v[i]);
-    in.depth = plane(px, py, value);
-    if (r.texture && !textureplanes(*r.texture, v, px, py, &in))
-        return;
-
     int64_t ymin = std::min({p[0].y, p[1].y, p[2].y}), ymax = std::max({p[0].y, p[1].y, p[2].y});
     int64_t xmin = std::min({p[0].x, p[1].x, p[2].x}), xmax = std::max({p[0].x, p[1].x, p[2].x});
     int64_t top = std::max<int64_t>(r.top, -floordiv(-ymin, SUBPIXEL));
     int64_t bottom = std::min<int64_t>(r.bottom - 1, floordiv(ymax, SUBPIXEL));
     int64_t left = std::max<int64_t>(r.left, -floordiv(-xmin, SUBPIXEL));
     int64_t right = std::min<int64_t>(r.right - 1, floordiv(xmax, SUBPIXEL));
-    if (top > bottom)
+    if (top > bottom || left > right)
         return;
-    SpanFn span = pickspan(r);
+    // The planes are made at the first row with pixels: many small or
+    // clipped triangles have none.
+    SpanFn span = nullptr;
+    Interp in;
     EdgeWalk w[3] = {walk(e[0], top), walk(e[1], top), walk(e[2], top)};
     for (int64_t y = top; y <= bottom; y++) {
         int64_t x0 = left, x1 = right;
@@ -652,8 +688,14 @@ void drawtriangle(const BlinthVertex &a, const BlinthVertex &b, const BlinthVert
             narrow(each, &x0, &x1);
             advance(each);
         }
-        if (x0 <= x1)
-            span(r, in, (int32_t)y, (int32_t)x0, (int32_t)x1);
+        if (x0 > x1)
+            continue;
+        if (!span) {
+            if (!setup(r, v, p, &in))
+                return;
+            span = pickspan(r);
+        }
+        span(r, in, (int32_t)y, (int32_t)x0, (int32_t)x1);
     }
 }
 
