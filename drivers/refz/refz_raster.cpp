@@ -377,23 +377,77 @@ struct Gouraud {
 #endif
 };
 
-// Four ARGB pixels as 5:6:5 in one store, the same bits as packpixel.
-inline void store565x4(uint8_t *pixel, const uint32_t argb[4])
+#if defined(__SSE2__)
+// 5:6:5 words (one a 32-bit lane) from ARGB lanes, as packpixel makes them.
+inline __m128i pack565(__m128i v)
+{
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 8), _mm_set1_epi32(0xF800)),
+                                     _mm_and_si128(_mm_srli_epi32(v, 5), _mm_set1_epi32(0x07E0))),
+                        _mm_and_si128(_mm_srli_epi32(v, 3), _mm_set1_epi32(0x001F)));
+}
+
+// 5:6:5 lanes widened to RGB as unpackpixel widens them (alpha left 0).
+inline __m128i unpack565(__m128i p)
+{
+    const __m128i five = _mm_set1_epi32(31), six = _mm_set1_epi32(63);
+    __m128i r = _mm_and_si128(_mm_srli_epi32(p, 11), five), g = _mm_and_si128(_mm_srli_epi32(p, 5), six);
+    __m128i b = _mm_and_si128(p, five);
+    r = _mm_or_si128(_mm_slli_epi32(r, 3), _mm_srli_epi32(r, 2));
+    g = _mm_or_si128(_mm_slli_epi32(g, 2), _mm_srli_epi32(g, 4));
+    b = _mm_or_si128(_mm_slli_epi32(b, 3), _mm_srli_epi32(b, 2));
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi32(r, 16), _mm_slli_epi32(g, 8)), b);
+}
+
+// mix() of two pixels' channels held as 16-bit words, by each pixel's alpha
+// word broadcast; every sum stays below 65536, so the words never carry.
+inline __m128i mix16(__m128i src, __m128i dst)
+{
+    __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(src, alpha),
+                              _mm_mullo_epi16(dst, _mm_sub_epi16(_mm_set1_epi16(255), alpha)));
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+#endif
+
+// Four pixels of a 5:6:5 span, opaque or blended, with the depth test of
+// each (z their depth values): the same bits as shade() pixel by pixel.
+// Blending every pixel is exact, since mixing by an alpha of 255 gives the
+// source, and a pixel that fails the depth test is written back unchanged.
+template <bool DEPTH, int BLEND>
+inline void shade565x4(uint8_t *pixel, uint16_t *depth, bool depthwrite, uint32_t alpharef, const uint32_t argb[4],
+                       const uint32_t z[4])
 {
 #if defined(__SSE2__)
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(argb));
-    __m128i p = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 8), _mm_set1_epi32(0xF800)),
-                                          _mm_and_si128(_mm_srli_epi32(v, 5), _mm_set1_epi32(0x07E0))),
-                             _mm_and_si128(_mm_srli_epi32(v, 3), _mm_set1_epi32(0x001F)));
+    __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(pixel));
+    if constexpr (BLEND == BLENDED) {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i under = unpack565(_mm_unpacklo_epi16(old, zero));
+        __m128i low = mix16(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(under, zero));
+        __m128i high = mix16(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(under, zero));
+        v = _mm_packus_epi16(low, high);
+    }
+    __m128i p = pack565(v);
     // Sign-extended first, so the saturating pack keeps each low half as it is.
     p = _mm_srai_epi32(_mm_slli_epi32(p, 16), 16);
-    _mm_storel_epi64(reinterpret_cast<__m128i *>(pixel), _mm_packs_epi32(p, p));
-#else
-    for (int j = 0; j < 4; j++) {
-        uint16_t out = (uint16_t)packpixel(FORMAT_565, argb[j]);
-        std::memcpy(pixel + 2 * j, &out, 2);
+    p = _mm_packs_epi32(p, p);
+    if constexpr (DEPTH) {
+        __m128i zs = _mm_setr_epi16((int16_t)z[0], (int16_t)z[1], (int16_t)z[2], (int16_t)z[3], 0, 0, 0, 0);
+        __m128i held = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(depth));
+        // z <= held, unsigned: nothing left when z is taken from held.
+        __m128i pass = _mm_cmpeq_epi16(_mm_subs_epu16(zs, held), _mm_setzero_si128());
+        p = _mm_or_si128(_mm_and_si128(pass, p), _mm_andnot_si128(pass, old));
+        if (depthwrite)
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(depth),
+                             _mm_or_si128(_mm_and_si128(pass, zs), _mm_andnot_si128(pass, held)));
     }
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(pixel), p);
+#else
+    for (int j = 0; j < 4; j++)
+        shade<2, DEPTH, BLEND>(pixel + 2 * j, DEPTH ? depth + j : nullptr, depthwrite, alpharef, argb[j], z[j]);
 #endif
+    (void)alpharef;
 }
 
 template <int BYTES, bool DEPTH, int BLEND, int TEX>
@@ -447,9 +501,16 @@ void fillspan(const Rules &r, const Interp &in, int32_t y, int32_t x0, int32_t x
                     tt += dt;
                 }
                 colour.modulated4(tex[0], tex[1], tex[2], tex[3], argb);
-                if constexpr (BYTES == 2 && !DEPTH && BLEND == OPAQUE) {
-                    store565x4(pixel, argb);
+                if constexpr (BYTES == 2 && BLEND != ALPHATEST) {
+                    uint32_t zs[4] = {};
+                    if constexpr (DEPTH) {
+                        for (int j = 0; j < 4; j++, z += dz)
+                            zs[j] = depthvalue(z);
+                    }
+                    shade565x4<DEPTH, BLEND>(pixel, depth, depthwrite, alpharef, argb, zs);
                     pixel += 4 * BYTES;
+                    if (DEPTH)
+                        depth += 4;
                     continue;
                 }
                 for (int j = 0; j < 4; j++) {
