@@ -154,6 +154,12 @@ EdgeFn edge(Point p, Point q)
 
 int64_t floordiv(int64_t n, int64_t d) // d > 0
 {
+    // Most edges of a frame fit 32 bits, whose division is several times
+    // quicker than the 64-bit one and gives the same quotient.
+    if (n == (int32_t)n && d == (int32_t)d) {
+        int32_t n32 = (int32_t)n, d32 = (int32_t)d, q = n32 / d32;
+        return (n32 % d32 != 0 && n32 < 0) ? q - 1 : q;
+    }
     int64_t q = n / d;
     return (n % d != 0 && n < 0) ? q - 1 : q;
 }
@@ -228,15 +234,26 @@ Point snap(const BlinthVertex &v)
     return {nearest((double)x * SUBPIXEL), nearest((double)y * SUBPIXEL)};
 }
 
-Plane plane(const double px[3], const double py[3], const double value[3])
+// The corners' differences, which every plane of a triangle shares.
+struct Corners {
+    double x0, y0, x10, x20, y10, y20, area;
+};
+
+Corners corners(const double px[3], const double py[3])
 {
-    double area = (px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]);
+    Corners c{px[0], py[0], px[1] - px[0], px[2] - px[0], py[1] - py[0], py[2] - py[0], 0};
+    c.area = c.x10 * c.y20 - c.x20 * c.y10;
+    return c;
+}
+
+inline Plane plane(const Corners &c, const double value[3])
+{
     Plane p;
     p.base = value[0];
-    p.x0 = px[0];
-    p.y0 = py[0];
-    p.dx = ((value[1] - value[0]) * (py[2] - py[0]) - (value[2] - value[0]) * (py[1] - py[0])) / area;
-    p.dy = ((value[2] - value[0]) * (px[1] - px[0]) - (value[1] - value[0]) * (px[2] - px[0])) / area;
+    p.x0 = c.x0;
+    p.y0 = c.y0;
+    p.dx = ((value[1] - value[0]) * c.y20 - (value[2] - value[0]) * c.y10) / c.area;
+    p.dy = ((value[2] - value[0]) * c.x10 - (value[1] - value[0]) * c.x20) / c.area;
     return p;
 }
 
@@ -673,8 +690,7 @@ bool culled(const BlinthVertex &a, const BlinthVertex &b, const BlinthVertex &c)
 
 // The texture's planes; a vertex without a positive, finite w makes the
 // whole triangle affine (w = 1). false for coordinates that are not numbers.
-bool textureplanes(const Texture &t, const BlinthVertex *const v[3], const double px[3], const double py[3],
-                   Interp *in)
+bool textureplanes(const Texture &t, const BlinthVertex *const v[3], const Corners &c, Interp *in)
 {
     bool perspective = true;
     for (int i = 0; i < 3; i++) {
@@ -688,9 +704,9 @@ bool textureplanes(const Texture &t, const BlinthVertex *const v[3], const doubl
         sw[i] = (double)v[i]->u * t.width * w[i];
         tw[i] = (double)v[i]->v * t.height * w[i];
     }
-    in->sw = plane(px, py, sw);
-    in->tw = plane(px, py, tw);
-    in->w = plane(px, py, w);
+    in->sw = plane(c, sw);
+    in->tw = plane(c, tw);
+    in->w = plane(c, w);
     return true;
 }
 
@@ -702,15 +718,16 @@ bool setup(const Rules &r, const BlinthVertex *const v[3], const Point p[3], Int
         px[i] = (double)p[i].x / SUBPIXEL;
         py[i] = (double)p[i].y / SUBPIXEL;
     }
+    const Corners c = corners(px, py);
     for (int k = 0; k < 4; k++) {
         for (int i = 0; i < 3; i++)
             value[i] = channelof(*v[i], k);
-        in->channel[k] = plane(px, py, value);
+        in->channel[k] = plane(c, value);
     }
     for (int i = 0; i < 3; i++)
         value[i] = depthof(*v[i]);
-    in->depth = plane(px, py, value);
-    return !r.texture || textureplanes(*r.texture, v, px, py, in);
+    in->depth = plane(c, value);
+    return !r.texture || textureplanes(*r.texture, v, c, in);
 }
 
 } // namespace
