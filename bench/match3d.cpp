@@ -3,9 +3,10 @@
 // in its parts: the scene description's update, the player models' frame
 // for 25 people (goal: at most 0.5 ms), the scene's render (the render
 // core with refz's rasteriser under it), and of the surroundings one layer
-// drawn alone (0 the sky, 4 the pitch markings, 10 the stadium and crowd,
-// 11 the players, ball, nets and sideline props) and the two nets alone in
-// theirs; and the goal nets' cloth over the most steps a frame runs (goal:
+// drawn alone (0 the sky, 1 the pitch, 4 the pitch markings, 8 the players'
+// shadows, 10 the stadium and crowd, 11 the players, ball, nets and sideline
+// props) and the two nets alone in theirs; and the goal nets' cloth over the
+// most steps a frame runs (goal:
 // at most 50 us). With every object of the scene: the whole frame's median
 // and 99th percentile, the sideline props' frame, the rain's frame alone
 // and in the whole frame, and the floodlight flares of 50 lamps in view
@@ -127,7 +128,7 @@ void BM_LayerAlone(benchmark::State &state)
     for (uint32_t i = 0; i < R3D_layerCount(); i++)
         R3D_getLayer(i)->enabled = was[i];
 }
-BENCHMARK(BM_LayerAlone)->Arg(0)->Arg(4)->Arg(10)->Arg(11)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayerAlone)->Arg(0)->Arg(1)->Arg(4)->Arg(8)->Arg(10)->Arg(11)->Unit(benchmark::kMicrosecond);
 
 // Layer 11 with only the nets and their bars shown.
 void BM_NetsAlone(benchmark::State &state)

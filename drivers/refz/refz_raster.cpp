@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -118,8 +119,10 @@ inline void shade(uint8_t *pixel, uint16_t *depth, bool depthwrite, uint32_t alp
 
 // A linear attribute over the screen: value = at(x, y).
 struct Plane {
-    double base = 0, dx = 0, dy = 0; // value at the first vertex and its slopes
-    double x0 = 0, y0 = 0;
+    // Left unset until plane() fills them: a triangle's set-up would
+    // otherwise clear twelve of them first.
+    double base, dx, dy; // value at the first vertex and its slopes
+    double x0, y0;
     double at(double x, double y) const { return base + dx * (x - x0) + dy * (y - y0); }
 };
 
@@ -151,6 +154,12 @@ EdgeFn edge(Point p, Point q)
 
 int64_t floordiv(int64_t n, int64_t d) // d > 0
 {
+    // Most edges of a frame fit 32 bits, whose division is several times
+    // quicker than the 64-bit one and gives the same quotient.
+    if (n == (int32_t)n && d == (int32_t)d) {
+        int32_t n32 = (int32_t)n, d32 = (int32_t)d, q = n32 / d32;
+        return (n32 % d32 != 0 && n32 < 0) ? q - 1 : q;
+    }
     int64_t q = n / d;
     return (n % d != 0 && n < 0) ? q - 1 : q;
 }
@@ -192,10 +201,10 @@ void advance(EdgeWalk &w)
     }
     w.q += w.qstep;
     w.r += w.rstep;
-    if (w.r >= w.d) {
-        w.r -= w.d;
-        w.q++;
-    }
+    // Without a branch: the carry is taken about as often as not.
+    int64_t carry = w.r >= w.d ? 1 : 0;
+    w.r -= carry * w.d;
+    w.q += carry;
 }
 
 // Narrows [*xmin, *xmax] to the pixels of the walk's row the edge allows:
@@ -210,29 +219,42 @@ void narrow(const EdgeWalk &w, int64_t *xmin, int64_t *xmax)
         *xmax = *xmin - 1;
 }
 
-Point snap(const BlinthVertex &v)
-{
-    float x = std::clamp(v.x, -POSITION_LIMIT, POSITION_LIMIT);
-    float y = std::clamp(v.y, -POSITION_LIMIT, POSITION_LIMIT);
-    return {(int64_t)std::llround((double)x * SUBPIXEL), (int64_t)std::llround((double)y * SUBPIXEL)};
-}
-
-Plane plane(const double px[3], const double py[3], const double value[3])
-{
-    double area = (px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]);
-    Plane p;
-    p.base = value[0];
-    p.x0 = px[0];
-    p.y0 = py[0];
-    p.dx = ((value[1] - value[0]) * (py[2] - py[0]) - (value[2] - value[0]) * (py[1] - py[0])) / area;
-    p.dy = ((value[2] - value[0]) * (px[1] - px[0]) - (value[1] - value[0]) * (px[2] - px[0])) / area;
-    return p;
-}
-
 // Nearest integer, halves away from zero: one truncating conversion.
 inline int64_t nearest(double v)
 {
     return (int64_t)(v >= 0 ? v + 0.5 : v - 0.5);
+}
+
+// A float times 256 has at most 24 significant bits, so adding the half is
+// exact and nearest() rounds as llround does, without the library call.
+Point snap(const BlinthVertex &v)
+{
+    float x = std::clamp(v.x, -POSITION_LIMIT, POSITION_LIMIT);
+    float y = std::clamp(v.y, -POSITION_LIMIT, POSITION_LIMIT);
+    return {nearest((double)x * SUBPIXEL), nearest((double)y * SUBPIXEL)};
+}
+
+// The corners' differences, which every plane of a triangle shares.
+struct Corners {
+    double x0, y0, x10, x20, y10, y20, area;
+};
+
+Corners corners(const double px[3], const double py[3])
+{
+    Corners c{px[0], py[0], px[1] - px[0], px[2] - px[0], py[1] - py[0], py[2] - py[0], 0};
+    c.area = c.x10 * c.y20 - c.x20 * c.y10;
+    return c;
+}
+
+inline Plane plane(const Corners &c, const double value[3])
+{
+    Plane p;
+    p.base = value[0];
+    p.x0 = c.x0;
+    p.y0 = c.y0;
+    p.dx = ((value[1] - value[0]) * c.y20 - (value[2] - value[0]) * c.y10) / c.area;
+    p.dy = ((value[2] - value[0]) * c.x10 - (value[1] - value[0]) * c.x20) / c.area;
+    return p;
 }
 
 enum TexKind { NOTEXTURE = 0, WRAPPOWER2 = 1, WRAPANY = 2 };
@@ -310,7 +332,9 @@ struct Gouraud {
     void advance() { c = _mm_add_epi32(c, dc); }
     // modulated for the next four pixels at once, stepping past them: the
     // same lane arithmetic, two pixels to a register.
-    void modulated4(const uint32_t tex[4], uint32_t out[4])
+    // The texels come in as scalars and go into one register directly: four
+    // small stores read back as one wide load would stall the forwarding.
+    void modulated4(uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3, uint32_t out[4])
     {
         const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi32(0x8000);
         __m128i c1 = _mm_add_epi32(c, dc), c2 = _mm_add_epi32(c1, dc), c3 = _mm_add_epi32(c2, dc);
@@ -319,7 +343,7 @@ struct Gouraud {
         __m128i w23 = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(c2, round), 16),
                                       _mm_srai_epi32(_mm_add_epi32(c3, round), 16));
         __m128i colours = _mm_packus_epi16(w01, w23);
-        __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(tex));
+        __m128i texels = _mm_setr_epi32((int32_t)t0, (int32_t)t1, (int32_t)t2, (int32_t)t3);
         auto product = [&](__m128i colour, __m128i texel) {
             __m128i x = _mm_add_epi16(_mm_mullo_epi16(colour, texel), _mm_set1_epi16(128));
             return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
@@ -359,8 +383,9 @@ struct Gouraud {
         for (int k = 0; k < 4; k++)
             c[k] = (int32_t)((uint32_t)c[k] + (uint32_t)dc[k]);
     }
-    void modulated4(const uint32_t tex[4], uint32_t out[4])
+    void modulated4(uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3, uint32_t out[4])
     {
+        const uint32_t tex[4] = {t0, t1, t2, t3};
         for (int j = 0; j < 4; j++) {
             out[j] = modulated(tex[j]);
             advance();
@@ -368,6 +393,79 @@ struct Gouraud {
     }
 #endif
 };
+
+#if defined(__SSE2__)
+// 5:6:5 words (one a 32-bit lane) from ARGB lanes, as packpixel makes them.
+inline __m128i pack565(__m128i v)
+{
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 8), _mm_set1_epi32(0xF800)),
+                                     _mm_and_si128(_mm_srli_epi32(v, 5), _mm_set1_epi32(0x07E0))),
+                        _mm_and_si128(_mm_srli_epi32(v, 3), _mm_set1_epi32(0x001F)));
+}
+
+// 5:6:5 lanes widened to RGB as unpackpixel widens them (alpha left 0).
+inline __m128i unpack565(__m128i p)
+{
+    const __m128i five = _mm_set1_epi32(31), six = _mm_set1_epi32(63);
+    __m128i r = _mm_and_si128(_mm_srli_epi32(p, 11), five), g = _mm_and_si128(_mm_srli_epi32(p, 5), six);
+    __m128i b = _mm_and_si128(p, five);
+    r = _mm_or_si128(_mm_slli_epi32(r, 3), _mm_srli_epi32(r, 2));
+    g = _mm_or_si128(_mm_slli_epi32(g, 2), _mm_srli_epi32(g, 4));
+    b = _mm_or_si128(_mm_slli_epi32(b, 3), _mm_srli_epi32(b, 2));
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi32(r, 16), _mm_slli_epi32(g, 8)), b);
+}
+
+// mix() of two pixels' channels held as 16-bit words, by each pixel's alpha
+// word broadcast; every sum stays below 65536, so the words never carry.
+inline __m128i mix16(__m128i src, __m128i dst)
+{
+    __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(src, alpha),
+                              _mm_mullo_epi16(dst, _mm_sub_epi16(_mm_set1_epi16(255), alpha)));
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+#endif
+
+// Four pixels of a 5:6:5 span, opaque or blended, with the depth test of
+// each (z their depth values): the same bits as shade() pixel by pixel.
+// Blending every pixel is exact, since mixing by an alpha of 255 gives the
+// source, and a pixel that fails the depth test is written back unchanged.
+template <bool DEPTH, int BLEND>
+inline void shade565x4(uint8_t *pixel, uint16_t *depth, bool depthwrite, uint32_t alpharef, const uint32_t argb[4],
+                       const uint32_t z[4])
+{
+#if defined(__SSE2__)
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(argb));
+    __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(pixel));
+    if constexpr (BLEND == BLENDED) {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i under = unpack565(_mm_unpacklo_epi16(old, zero));
+        __m128i low = mix16(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(under, zero));
+        __m128i high = mix16(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(under, zero));
+        v = _mm_packus_epi16(low, high);
+    }
+    __m128i p = pack565(v);
+    // Sign-extended first, so the saturating pack keeps each low half as it is.
+    p = _mm_srai_epi32(_mm_slli_epi32(p, 16), 16);
+    p = _mm_packs_epi32(p, p);
+    if constexpr (DEPTH) {
+        __m128i zs = _mm_setr_epi16((int16_t)z[0], (int16_t)z[1], (int16_t)z[2], (int16_t)z[3], 0, 0, 0, 0);
+        __m128i held = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(depth));
+        // z <= held, unsigned: nothing left when z is taken from held.
+        __m128i pass = _mm_cmpeq_epi16(_mm_subs_epu16(zs, held), _mm_setzero_si128());
+        p = _mm_or_si128(_mm_and_si128(pass, p), _mm_andnot_si128(pass, old));
+        if (depthwrite)
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(depth),
+                             _mm_or_si128(_mm_and_si128(pass, zs), _mm_andnot_si128(pass, held)));
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(pixel), p);
+#else
+    for (int j = 0; j < 4; j++)
+        shade<2, DEPTH, BLEND>(pixel + 2 * j, DEPTH ? depth + j : nullptr, depthwrite, alpharef, argb[j], z[j]);
+#endif
+    (void)alpharef;
+}
 
 template <int BYTES, bool DEPTH, int BLEND, int TEX>
 void fillspan(const Rules &r, const Interp &in, int32_t y, int32_t x0, int32_t x1)
@@ -419,7 +517,19 @@ void fillspan(const Rules &r, const Interp &in, int32_t y, int32_t x0, int32_t x
                     s += ds;
                     tt += dt;
                 }
-                colour.modulated4(tex, argb);
+                colour.modulated4(tex[0], tex[1], tex[2], tex[3], argb);
+                if constexpr (BYTES == 2 && BLEND != ALPHATEST) {
+                    uint32_t zs[4] = {};
+                    if constexpr (DEPTH) {
+                        for (int j = 0; j < 4; j++, z += dz)
+                            zs[j] = depthvalue(z);
+                    }
+                    shade565x4<DEPTH, BLEND>(pixel, depth, depthwrite, alpharef, argb, zs);
+                    pixel += 4 * BYTES;
+                    if (DEPTH)
+                        depth += 4;
+                    continue;
+                }
                 for (int j = 0; j < 4; j++) {
                     shade<BYTES, DEPTH, BLEND>(pixel, depth, depthwrite, alpharef, argb[j], DEPTH ? depthvalue(z) : 0);
                     pixel += BYTES;
@@ -594,8 +704,7 @@ bool culled(const BlinthVertex &a, const BlinthVertex &b, const BlinthVertex &c)
 
 // The texture's planes; a vertex without a positive, finite w makes the
 // whole triangle affine (w = 1). false for coordinates that are not numbers.
-bool textureplanes(const Texture &t, const BlinthVertex *const v[3], const double px[3], const double py[3],
-                   Interp *in)
+bool textureplanes(const Texture &t, const BlinthVertex *const v[3], const Corners &c, Interp *in)
 {
     bool perspective = true;
     for (int i = 0; i < 3; i++) {
@@ -609,10 +718,30 @@ bool textureplanes(const Texture &t, const BlinthVertex *const v[3], const doubl
         sw[i] = (double)v[i]->u * t.width * w[i];
         tw[i] = (double)v[i]->v * t.height * w[i];
     }
-    in->sw = plane(px, py, sw);
-    in->tw = plane(px, py, tw);
-    in->w = plane(px, py, w);
+    in->sw = plane(c, sw);
+    in->tw = plane(c, tw);
+    in->w = plane(c, w);
     return true;
+}
+
+// Every plane of the triangle; false when its texture coordinates are not numbers.
+bool setup(const Rules &r, const BlinthVertex *const v[3], const Point p[3], Interp *in)
+{
+    double px[3], py[3], value[3];
+    for (int i = 0; i < 3; i++) {
+        px[i] = (double)p[i].x / SUBPIXEL;
+        py[i] = (double)p[i].y / SUBPIXEL;
+    }
+    const Corners c = corners(px, py);
+    for (int k = 0; k < 4; k++) {
+        for (int i = 0; i < 3; i++)
+            value[i] = channelof(*v[i], k);
+        in->channel[k] = plane(c, value);
+    }
+    for (int i = 0; i < 3; i++)
+        value[i] = depthof(*v[i]);
+    in->depth = plane(c, value);
+    return !r.texture || textureplanes(*r.texture, v, c, in);
 }
 
 } // namespace
@@ -632,33 +761,18 @@ void drawtriangle(const BlinthVertex &a, const BlinthVertex &b, const BlinthVert
         std::swap(v[1], v[2]);
     }
     EdgeFn e[3] = {edge(p[0], p[1]), edge(p[1], p[2]), edge(p[2], p[0])};
-
-    double px[3], py[3], value[3];
-    for (int i = 0; i < 3; i++) {
-        px[i] = (double)p[i].x / SUBPIXEL;
-        py[i] = (double)p[i].y / SUBPIXEL;
-    }
-    Interp in;
-    for (int k = 0; k < 4; k++) {
-        for (int i = 0; i < 3; i++)
-            value[i] = channelof(*v[i], k);
-        in.channel[k] = plane(px, py, value);
-    }
-    for (int i = 0; i < 3; i++)
-        value[i] = depthof(*v[i]);
-    in.depth = plane(px, py, value);
-    if (r.texture && !textureplanes(*r.texture, v, px, py, &in))
-        return;
-
     int64_t ymin = std::min({p[0].y, p[1].y, p[2].y}), ymax = std::max({p[0].y, p[1].y, p[2].y});
     int64_t xmin = std::min({p[0].x, p[1].x, p[2].x}), xmax = std::max({p[0].x, p[1].x, p[2].x});
     int64_t top = std::max<int64_t>(r.top, -floordiv(-ymin, SUBPIXEL));
     int64_t bottom = std::min<int64_t>(r.bottom - 1, floordiv(ymax, SUBPIXEL));
     int64_t left = std::max<int64_t>(r.left, -floordiv(-xmin, SUBPIXEL));
     int64_t right = std::min<int64_t>(r.right - 1, floordiv(xmax, SUBPIXEL));
-    if (top > bottom)
+    if (top > bottom || left > right)
         return;
-    SpanFn span = pickspan(r);
+    // The planes are made at the first row with pixels: many small or
+    // clipped triangles have none.
+    SpanFn span = nullptr;
+    Interp in;
     EdgeWalk w[3] = {walk(e[0], top), walk(e[1], top), walk(e[2], top)};
     for (int64_t y = top; y <= bottom; y++) {
         int64_t x0 = left, x1 = right;
@@ -666,8 +780,14 @@ void drawtriangle(const BlinthVertex &a, const BlinthVertex &b, const BlinthVert
             narrow(each, &x0, &x1);
             advance(each);
         }
-        if (x0 <= x1)
-            span(r, in, (int32_t)y, (int32_t)x0, (int32_t)x1);
+        if (x0 > x1)
+            continue;
+        if (!span) {
+            if (!setup(r, v, p, &in))
+                return;
+            span = pickspan(r);
+        }
+        span(r, in, (int32_t)y, (int32_t)x0, (int32_t)x1);
     }
 }
 

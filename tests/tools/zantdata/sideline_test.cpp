@@ -2,6 +2,8 @@
 // time with the lamps at night only, the lists read back by the game's
 // reader, and a bad source refused with its file and line, writing nothing.
 #include "tools/zantdata/props/sideline.h"
+#include "tools/zantdata/players/meshmaker.h"
+#include "tools/zantdata/props/sideline_list.h"
 
 #include "game/present/props/props.h"
 #include "tests/support/temp_folder.h"
@@ -9,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -107,6 +113,74 @@ TEST(Sideline, TheProjectsSourcesAreTaken)
         lamps += r.kind >= 19;
     EXPECT_GE(lamps, 4);
     EXPECT_LE(lamps, 50);
+}
+
+using Vec = PmVec;
+constexpr auto minus = PM_sub;
+constexpr auto cross = PM_cross;
+constexpr auto dot = PM_dot;
+
+// Whether any triangle of the file meets the segment from p to q.
+bool hit(const RavFile &file, Vec p, Vec q)
+{
+    Vec d = minus(q, p);
+    for (const RavMesh &m : file.meshes)
+        for (const RavGroup &g : m.groups)
+            for (size_t i = 0; i + 2 < g.indexes.size(); i += 3) {
+                Vec a = m.vertices[m.outputs[g.indexes[i]].vertex].position;
+                Vec e1 = minus(m.vertices[m.outputs[g.indexes[i + 1]].vertex].position, a);
+                Vec e2 = minus(m.vertices[m.outputs[g.indexes[i + 2]].vertex].position, a);
+                Vec h = cross(d, e2);
+                float det = dot(e1, h);
+                if (std::fabs(det) < 1e-6f)
+                    continue;
+                Vec s = minus(p, a), k = cross(s, e1);
+                float u = dot(s, h) / det, v = dot(d, k) / det, t = dot(e2, k) / det;
+                if (u >= 0 && v >= 0 && u + v <= 1 && t >= 0 && t <= 1)
+                    return true;
+            }
+    return false;
+}
+
+std::string readSource(const std::string &relative)
+{
+    std::string here = __FILE__;
+    std::ifstream in(here.substr(0, here.rfind("/tests/")) + "/" + relative);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Every corner lamp of every stadium hangs in front of its pylon's frame
+// (a short way out from the pitch meets the stadium model) and nothing of
+// the stadium stands between it and the centre spot. The model is turned
+// half a turn in the scene, so a lamp at (x, z) is at (-x, -z) of it.
+TEST(Sideline, CornerLampsHangOnPylonsInViewOfThePitch)
+{
+    std::vector<StadiumSource> stadia;
+    SidelineSource props;
+    std::string error;
+    ASSERT_TRUE(STADIA_parse(readSource("assets/scenery/stadia.txt"), "stadia.txt", &stadia, &error)) << error;
+    ASSERT_TRUE(SLLIST_parse(readSource("assets/scenery/props/sideline.txt"), "sideline.txt", &props, &error))
+        << error;
+    ASSERT_FALSE(stadia.empty());
+    for (const StadiumSource &stadium : stadia) {
+        RavFile model = STADIA_stadium(stadium);
+        float corners[4][2], top;
+        STADIA_pylons(stadium, corners, &top);
+        int32_t lamps = 0;
+        for (const SidelinePlace &p : SLLIST_places(props, stadium, 'n')) {
+            if (p.kind < 19 || p.y < top - 200)
+                continue; // a prop, or a lamp on a stand's roof
+            lamps++;
+            Vec lamp = {-p.x, p.y, -p.z};
+            float out = std::hypot(lamp[0], lamp[2]);
+            Vec behind = {lamp[0] * (out + 300) / out, lamp[1], lamp[2] * (out + 300) / out};
+            EXPECT_TRUE(hit(model, lamp, behind)) << "stadium " << stadium.number << ": nothing behind the lamp at "
+                                                  << p.x << ", " << p.y << ", " << p.z;
+            EXPECT_FALSE(hit(model, lamp, {0, 100, 0})) << "stadium " << stadium.number << ": the lamp at " << p.x
+                                                        << ", " << p.y << ", " << p.z << " is hidden";
+        }
+        EXPECT_EQ(lamps, 4 * (int32_t)props.lamps.size()) << "stadium " << stadium.number;
+    }
 }
 
 } // namespace

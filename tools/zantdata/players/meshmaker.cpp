@@ -10,20 +10,9 @@ namespace {
 
 constexpr float PI = 3.14159265358979323846f;
 
-PmVec sub(PmVec a, PmVec b)
-{
-    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
-
-PmVec cross(PmVec a, PmVec b)
-{
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-float dot(PmVec a, PmVec b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
+constexpr auto sub = PM_sub;
+constexpr auto cross = PM_cross;
+constexpr auto dot = PM_dot;
 
 PmVec unit(PmVec a)
 {

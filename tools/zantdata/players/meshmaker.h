@@ -12,6 +12,21 @@
 
 using PmVec = std::array<float, 3>;
 
+inline PmVec PM_sub(PmVec a, PmVec b)
+{
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+
+inline PmVec PM_cross(PmVec a, PmVec b)
+{
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+inline float PM_dot(PmVec a, PmVec b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
 struct MeshMaker {
     std::string name;
     std::vector<RavVertex> vertices;

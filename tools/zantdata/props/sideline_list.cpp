@@ -15,7 +15,6 @@ namespace {
 
 constexpr float PI = 3.14159265358979323846f;
 constexpr float kHalfWidth = 85 * 48 / 2.0f, kHalfLength = 118 * 48 / 2.0f;
-constexpr float kPylonHeight = 700;
 
 struct Name {
     const char *name;
@@ -109,19 +108,6 @@ bool SLLIST_parse(const std::string &text, const std::string &file, SidelineSour
     return true;
 }
 
-void SLLIST_pylons(const StadiumSource &s, float corners[4][2], float *height)
-{
-    // Behind the corners where the long and the end stands meet, half their
-    // depth out, so that no stand's back hides a whole pylon.
-    float x = kHalfWidth + (float)s.stands[0].gap + (float)s.stands[0].depth * 0.5f;
-    float z = kHalfLength + (float)s.stands[1].gap + (float)s.stands[1].depth * 0.5f;
-    const float signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
-    for (int k = 0; k < 4; k++)
-        corners[k][0] = signs[k][0] * x, corners[k][1] = signs[k][1] * z;
-    *height = (float)std::max(s.stands[0].height + s.stands[0].roof, s.stands[1].height + s.stands[1].roof) +
-              kPylonHeight;
-}
-
 std::vector<SidelinePlace> SLLIST_places(const SidelineSource &source, const StadiumSource &stadium, char time)
 {
     std::vector<SidelinePlace> out;
@@ -135,7 +121,7 @@ std::vector<SidelinePlace> SLLIST_places(const SidelineSource &source, const Sta
             out.push_back({l.kind, side * (kHalfWidth + (float)stand.gap + l.out * (float)stand.depth),
                            (float)(stand.height + stand.roof) + l.up, side * l.along, 0});
     float corners[4][2], height;
-    SLLIST_pylons(stadium, corners, &height);
+    STADIA_pylons(stadium, corners, &height);
     for (const auto &c : corners) {
         float sx = c[0] < 0 ? -1.0f : 1.0f, sz = c[1] < 0 ? -1.0f : 1.0f;
         for (const SidelineLamp &l : source.lamps)

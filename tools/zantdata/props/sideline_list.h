@@ -42,7 +42,5 @@ struct SidelineSource {
 bool SLLIST_parse(const std::string &text, const std::string &file, SidelineSource *out, std::string *error);
 // The props of the stadium at time 'd' or 'n', as the list stores them.
 std::vector<SidelinePlace> SLLIST_places(const SidelineSource &source, const StadiumSource &stadium, char time);
-// Where the stadium's four pylons stand (x, z) and how high their lamps are.
-void SLLIST_pylons(const StadiumSource &stadium, float corners[4][2], float *height);
 // The list file's bytes.
 std::vector<uint8_t> SLLIST_write(const std::vector<SidelinePlace> &places);

@@ -113,6 +113,63 @@ void stand(MeshMaker *m, const Frame &f, const StandSource &s, float half)
     }
 }
 
+// A pylon's lamps hang from a frame this far out from their point (away
+// from the pitch), and its mast rises behind the frame: seen from inside
+// the stadium neither hides a lamp.
+constexpr float kFrameOut = 40, kFrameDepth = 30, kFrameHalf = 210, kFrameBelow = 110, kFrameAbove = 50;
+constexpr float kMastOut = kFrameOut + kFrameDepth + 30, kMastFoot = 55, kMastHead = 24;
+constexpr float kPylonHeight = 700;
+
+// A quad with outward normal n and right r (unit, horizontal or not):
+// centre c, half sizes hr along r and hu along n x r; tiled.
+void facing(MeshMaker *m, PmVec c, PmVec n, PmVec r, float hr, float hu, int32_t texture)
+{
+    PmVec u = PM_cross(n, r);
+    auto at = [&](float a, float b) {
+        return PmVec{c[0] + r[0] * a + u[0] * b, c[1] + r[1] * a + u[1] * b, c[2] + r[2] * a + u[2] * b};
+    };
+    GEOM_tiledQuad(m, {{at(-hr, -hu), at(hr, -hu), at(hr, hu), at(-hr, hu)}}, kTile, texture);
+}
+
+// r = up x n for a horizontal normal.
+PmVec rightOf(PmVec n)
+{
+    return {n[2], 0, -n[0]};
+}
+
+void pylon(MeshMaker *m, float x, float z, float top)
+{
+    float len = std::hypot(x, z);
+    PmVec out = {x / len, 0, z / len}, side = {-out[2], 0, out[0]};
+    auto at = [&](float o, float sd, float y) {
+        return PmVec{x + out[0] * o + side[0] * sd, y, z + out[2] * o + side[2] * sd};
+    };
+    // The mast: four faces narrowing from the foot to the frame.
+    float y1 = top - kFrameBelow;
+    const PmVec normals[4] = {out, side, {-out[0], 0, -out[2]}, {-side[0], 0, -side[2]}};
+    for (const PmVec &n : normals) {
+        PmVec r = rightOf(n);
+        auto corner = [&](float half, float rs, float y) {
+            PmVec c = at(kMastOut, 0, y);
+            return PmVec{c[0] + (n[0] + r[0] * rs) * half, y, c[2] + (n[2] + r[2] * rs) * half};
+        };
+        GEOM_tiledQuad(m, {{corner(kMastFoot, -1, 0), corner(kMastFoot, 1, 0), corner(kMastHead, 1, y1),
+                            corner(kMastHead, -1, y1)}},
+                       kTile, kConcrete);
+    }
+    // The frame the lamps hang on: its face to the pitch in the roof's
+    // colour, the rest concrete.
+    float half = (kFrameBelow + kFrameAbove) / 2, cy = top - kFrameBelow + half, co = kFrameOut + kFrameDepth / 2;
+    PmVec in = {-out[0], 0, -out[2]}, up = {0, 1, 0}, down = {0, -1, 0};
+    facing(m, at(kFrameOut, 0, cy), in, rightOf(in), kFrameHalf, half, kRoof);
+    facing(m, at(kFrameOut + kFrameDepth, 0, cy), out, rightOf(out), kFrameHalf, half, kConcrete);
+    facing(m, at(co, kFrameHalf, cy), side, rightOf(side), kFrameDepth / 2, half, kConcrete);
+    PmVec back = {-side[0], 0, -side[2]};
+    facing(m, at(co, -kFrameHalf, cy), back, rightOf(back), kFrameDepth / 2, half, kConcrete);
+    facing(m, at(co, 0, cy + half), up, out, kFrameDepth / 2, kFrameHalf, kConcrete);
+    facing(m, at(co, 0, cy - half), down, out, kFrameDepth / 2, kFrameHalf, kConcrete);
+}
+
 float standHalf(const StadiumSource &s, int32_t side)
 {
     // Each stand runs out to the other kind's front, so the corners close.
@@ -135,6 +192,12 @@ RavFile stadiumFile(const StadiumSource &s, int32_t side, const std::string &nam
         for (const auto &r : rings)
             GEOM_tiledQuad(&m, {{{r[0], y, r[3]}, {r[1], y, r[3]}, {r[1], y, r[2]}, {r[0], y, r[2]}}}, kTile * 4,
                            kApron);
+    }
+    if (side == 0) {
+        float corners[4][2], top;
+        STADIA_pylons(s, corners, &top);
+        for (const auto &c : corners)
+            pylon(&m, c[0], c[1], top);
     }
     RavFile file;
     file.textures = {"conc", "seat", "roof", "apro"};
@@ -318,6 +381,19 @@ bool STADIA_parse(const std::string &text, const std::string &file, std::vector<
         }
     }
     return finish();
+}
+
+void STADIA_pylons(const StadiumSource &s, float corners[4][2], float *top)
+{
+    // Behind the corners where the long and the end stands meet, half their
+    // depth out, so that no stand's back hides a whole pylon.
+    float x = kHalfWidth + (float)s.stands[0].gap + (float)s.stands[0].depth * 0.5f;
+    float z = kHalfLength + (float)s.stands[1].gap + (float)s.stands[1].depth * 0.5f;
+    const float signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    for (int k = 0; k < 4; k++)
+        corners[k][0] = signs[k][0] * x, corners[k][1] = signs[k][1] * z;
+    *top = (float)std::max(s.stands[0].height + s.stands[0].roof, s.stands[1].height + s.stands[1].roof) +
+           kPylonHeight;
 }
 
 RavFile STADIA_stadium(const StadiumSource &s)

@@ -28,7 +28,11 @@ struct StadiumSource {
 // take, a stadium given twice or one without both stands and its colours.
 bool STADIA_parse(const std::string &text, const std::string &file, std::vector<StadiumSource> *out,
                   std::string *error);
-// The long stands (and roofs), the end stands, and the crowd on both.
+// Where the stadium's four floodlight pylons stand (x, z) and the height
+// of their lamps.
+void STADIA_pylons(const StadiumSource &stadium, float corners[4][2], float *top);
+// The long stands (and roofs) with the four pylons, the end stands, and the
+// crowd on both.
 RavFile STADIA_stadium(const StadiumSource &s);
 RavFile STADIA_sides(const StadiumSource &s);
 RavFile STADIA_crowd(const StadiumSource &s);

@@ -6,9 +6,12 @@
 #include "engine/sys/rand.h"
 #include "game/present/scene/scenerandom.h"
 #include "game/present/scene/sceneobjects.h"
+#include "tests/game/present/camera/camfixture.h"
 #include "tests/game/present/stadium/surroundings.h"
 
+#include <array>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -116,6 +119,52 @@ TEST_F(Rain, DropsFallByTheStepAndComeBackFromTheGround)
     EXPECT_NE(s.drops[1].position[0], x1) << "the drop that reached the ground is put back";
     weather::project(1);
     EXPECT_NE(WEATHER_classify(s.drops[1]), WEATHER_TOONEAR);
+}
+
+// The camera as the rain reads it: a cut to another camera, a new user
+// camera or a jump of either angle by more than 4096 puts every drop back
+// on the frame after it; a smaller turn moves none.
+TEST_F(Rain, ACameraCutPutsEveryDropBackOnTheNextFrame)
+{
+    std::vector<uint8_t> cameras = CAMW_bytes(plainSource());
+    ASSERT_EQ(CAM_init(cameras.data(), (uint32_t)cameras.size(), 0), 1u);
+    look(0.35f, 0, 0, 600, -3000);
+    WEATHER_init();
+    WEATHER_update();
+    WEATHER_update();
+    struct Case {
+        const char *what;
+        int32_t heading, pitch, camera, user;
+        bool all;
+    };
+    const Case cases[] = {
+        {"nothing", 0, 0, 0, 0, false},
+        {"a turn of 4096", 4096, 0, 0, 0, false},
+        {"a tilt of -4096", 0, -4096, 0, 0, false},
+        {"a turn of 4097", 4097, 0, 0, 0, true},
+        {"a tilt of -4097", 0, -4097, 0, 0, true},
+        {"another camera", 0, 0, 1, 0, true},
+        {"another user camera", 0, 0, 0, 1, true},
+    };
+    const WeatherState &s = WEATHER_state();
+    for (const Case &c : cases) {
+        CameraState &cam = *CAM_state();
+        cam.heading += c.heading;
+        cam.pitch += c.pitch;
+        cam.current += c.camera;
+        cam.userCamera += c.user;
+        WEATHER_update(); // sees the change
+        std::vector<std::array<float, 3>> before;
+        for (int32_t i = 0; i < s.dropCount; i++)
+            before.push_back({s.drops[i].position[0], s.drops[i].position[1], s.drops[i].position[2]});
+        WEATHER_update();
+        int32_t moved = 0;
+        for (int32_t i = 0; i < s.dropCount; i++)
+            moved += before[(size_t)i] != std::array<float, 3>{s.drops[i].position[0], s.drops[i].position[1],
+                                                                 s.drops[i].position[2]};
+        EXPECT_EQ(moved, c.all ? s.dropCount : 0) << c.what;
+    }
+    CAM_shutdown();
 }
 
 TEST_F(Rain, OnlyARainSceneHasDropsAndOnlyTheSoftwareDriverLightning)
