@@ -323,6 +323,7 @@ struct Raised {
     int32_t words[2];
 };
 std::vector<Raised> g_raised;
+std::vector<std::string> g_log; // the director's log lines, where a test keeps them
 
 void tapChore(uint32_t id, const void *payload)
 {
@@ -371,6 +372,20 @@ protected:
         s.sequenceCount = 0;
         s.flags = 0;
         std::memset(s.stack, 0, sizeof s.stack);
+        return s;
+    }
+    // A goal's stoppage about to be decided: nothing on the stack, the
+    // choreography option and the period's kind as given.
+    static ChoreState &goalStoppage(int32_t option, uint32_t periodKind)
+    {
+        g_log.clear();
+        g_raised.clear();
+        ChoreState &s = undecided();
+        s.choreoOption = option;
+        MatchStateBlock &b = *AI_getState();
+        b.phase = PHASE_GOAL;
+        b.periodFlags = 0;
+        b.periodKind = periodKind;
         return s;
     }
     static const Raised *find(uint32_t id)
@@ -680,7 +695,6 @@ TEST_F(ChoreFlow, DoublesCarryTheSubstitutesIdentitiesDuringTheSceneOnly)
 
 namespace {
 
-std::vector<std::string> g_log;
 
 void keepLine(const char *line)
 {
@@ -975,13 +989,7 @@ TEST_F(ChoreFlow, AGoalWithoutASceneIsReplayedWhenTheOptionIsOn)
         {"a shoot-out's goal", 1, PERIODKIND_SHOOTOUT, false},
     };
     for (const auto &c : cases) {
-        g_log.clear();
-        g_raised.clear();
-        ChoreState &s = undecided();
-        s.choreoOption = c.option;
-        b.phase = PHASE_GOAL;
-        b.periodFlags = 0;
-        b.periodKind = c.periodKind;
+        ChoreState &s = goalStoppage(c.option, c.periodKind);
         EVENT_raise(122, nullptr);
         EXPECT_TRUE(c.periodKind == PERIODKIND_SHOOTOUT || logged("scene 13 mode 0 -> -1")) << c.what;
         EXPECT_EQ((s.flags & CF_REPLAYWANTED) != 0, c.replay) << c.what;
@@ -1056,12 +1064,7 @@ TEST_F(ChoreFlow, AGoalWithASceneShowsItAndTheScorerAndReplaysItAfterwards)
         {"a goal no scene serves", PERIODKIND_FIRST_HALF, {0, 0}, 1, false, true},
     };
     for (const auto &c : cases) {
-        g_log.clear();
-        ChoreState &s = undecided();
-        s.choreoOption = c.option;
-        b.phase = PHASE_GOAL;
-        b.periodFlags = 0;
-        b.periodKind = c.periodKind;
+        ChoreState &s = goalStoppage(c.option, c.periodKind);
         b.scorer = MATCH_getPlayer(3);
         b.ownGoalPlayer = nullptr;
         stats.goals[0] = c.goals[0];
