@@ -3,6 +3,7 @@
 // the scene camera the camera streams steer, and the scene files' load.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct SceneCameraBlock;
@@ -47,3 +48,6 @@ SceneCameraBlock *CUTSCENE_getCamera();
 // The scene list's files: registered at load, removed at unload.
 void MATCH_loadScenes();
 void MATCH_unloadScenes();
+// The list and scenes of one archive (the match's scene archive at load),
+// for the current match type and round; none for a null archive.
+void SCENE_loadArchive(const void *archive, size_t size);

@@ -4,7 +4,8 @@
 // Draws one layout of a popup archive as the match draws its running panel:
 // the information record's fields from FILE ("kind N", "time SECONDS", and
 // per side "team S N", "player S N", "possession S N", "shirt S N",
-// "stats S N N ...", "player-name S TEXT", "team-name S TEXT"), the panel
+// "stats S N N ...", "player-name S TEXT", "team-name S TEXT", "kick S K R"
+// for the shoot-out's kick K of side S with result R), the panel
 // N frames into an M-frame transition in (or out), fonts and language texts
 // from the install folder DIR (default build/install). --list prints every
 // object after loading: kind, z, position, transition and field code.
@@ -21,6 +22,7 @@
 #include "game/fe/draw/rounded.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/text/lang.h"
+#include "game/match/ai.h"
 #include "game/present/popup.h"
 #include "game/present/popup/popuplayout.h"
 #include "game/present/popup/popuppanel.h"
@@ -132,6 +134,16 @@ bool infoLine(const std::string &line, ChorePopupInfo *info)
         return (bool)(in >> s.possession);
     if (key == "shirt")
         return (bool)(in >> s.shirt);
+    if (key == "kick") {
+        // The side's shoot-out kick K (1 to 5): 0 not taken, 1 missed, 2
+        // scored, 3 next to kick.
+        int32_t kick = 0;
+        uint32_t result = 0;
+        if (!(in >> kick >> result) || kick < 1 || kick > 5 || result > 3)
+            return false;
+        AI_getState()->shootout.markers[side][kick - 1] = result;
+        return true;
+    }
     if (key == "stats") {
         uint32_t v = 0;
         for (uint16_t &stat : s.stats)

@@ -608,14 +608,16 @@ void CUTSCENE_setState(uint16_t state)
 
 void MATCH_loadScenes()
 {
+    bool practice = SETTINGS_getMatchType(SETTINGS_get()) == kMatchTypePractice;
+    SCENE_loadArchive(practice ? nullptr : MATCH_getDataFile(4), practice ? 0 : MATCH_getDataSize(4));
+}
+
+void SCENE_loadArchive(const void *archive, size_t size)
+{
     g_scene.loadedCount = 0;
     g_scene.tableCount = 0;
     g_scene.firstRegistered = -1;
     g_scene.situation = SCENE_situationMask();
-    if (SETTINGS_getMatchType(SETTINGS_get()) == kMatchTypePractice)
-        return;
-    const void *archive = MATCH_getDataFile(4);
-    size_t size = MATCH_getDataSize(4);
     uint32_t offset = 0, bytes = 0;
     if (!archive || !BIG_findentry(archive, size, size, "sctable.sti", 0, &offset, &bytes))
         return;

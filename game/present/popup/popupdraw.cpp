@@ -12,6 +12,7 @@
 #include "game/fe/draw/fontman.h"
 #include "game/fe/draw/rounded.h"
 #include "game/fe/text/lang.h"
+#include "game/match/ai.h"
 #include "game/present/popup/popuplayout.h"
 #include "game/present/popup/popuppanel.h"
 #include "game/present/scene/scenesource.h"
@@ -173,9 +174,12 @@ int32_t POPUP_shapeShownFor(int32_t code, int32_t layoutId, const int32_t kicks[
 
 int32_t POPUP_isShapeShown(int32_t code, int32_t layoutId)
 {
-    // The match keeps no kick-by-kick shoot-out record yet: every kick
-    // reads as not taken.
-    static const int32_t kicks[10] = {};
+    // The kicks as the shoot-out record marks them, side 0's five first;
+    // its "next to kick" reads as not taken.
+    const ShootoutRecord &record = AI_getState()->shootout;
+    int32_t kicks[10];
+    for (int32_t i = 0; i < 10; i++)
+        kicks[i] = (int32_t)record.markers[i / 5][i % 5];
     return POPUP_shapeShownFor(code, layoutId, kicks);
 }
 

@@ -7,7 +7,6 @@
 
 #include "engine/gfx/display.h"
 #include "engine/gfx/window.h"
-#include "engine/thread/thread.h"
 #include "engine/timer/timer.h"
 #include "game/app/apptrace.h"
 #include "game/app/ctrl.h"
@@ -26,11 +25,13 @@
 #include "game/fe/screens/screenkit.h"
 #include "game/match/match.h"
 #include "game/match/matchhash.h"
+#include "game/match/matchtime.h"
 #include "game/match/settings.h"
 #include "game/match/shell.h"
 #include "game/match/ai.h"
 #include "game/present/cam.h"
 #include "game/present/world.h"
+#include "game/sim/rng.h"
 #include "tests/game/data/kvdb_fixture.h"
 #include "tools/zantdata/camera_writer.h"
 #include "tools/zantdata/chore/camrep_writer.h"
@@ -130,6 +131,7 @@ struct Road {
     // view had no field of view (a black screen in the window).
     uint32_t kickoffShotFrames = 0;
     uint32_t blindFrames = 0;
+    bool clockHeld = false; // the match's frames tick the timer themselves
 };
 Road g_road;
 
@@ -245,6 +247,28 @@ void noteView()
     g_road.blindFrames += fov <= 0 ? 1 : 0;
 }
 
+// The match runs on a clock of its own: the timer stands still from its
+// first frame and ticks once at the start of every frame, so the keyboard
+// is sampled in step with the frames. On the timer's own thread a pause key
+// reached the match a tick or two later under load, and the match differed.
+void runTheClock()
+{
+    if (!g_road.clockHeld) {
+        TIMER_hold();
+        g_road.clockHeld = true;
+        MATCH_resetTiming(); // no tick of the running timer counts
+    }
+    TIMER_simulatetick();
+}
+
+// The front end after the match runs on the timer again.
+void releaseTheClock(uint32_t)
+{
+    if (g_road.clockHeld)
+        TIMER_release();
+    g_road.clockHeld = false;
+}
+
 // The match's frames: the controller screen, the pause key, the resume.
 void matchFrame()
 {
@@ -256,10 +280,7 @@ void matchFrame()
         g_keys.typed.store(0);
         g_road.resumes++;
     }
-    // The frames run on the virtual clock, the keyboard is sampled on the
-    // timer's: a frame waits while the keyboard has something to tell.
-    if (MATCH_isMenuActive() || g_keys.keySamples.load() > 0 || g_keys.padSamples.load() > 0)
-        THREAD_sleep(12);
+    runTheClock();
     if (std::strcmp(screen, "pmcontr") == 0) {
         if (CONTROLLER_sideCount(0) == 0) {
             holdPad(PAD_LEFT);
@@ -286,6 +307,18 @@ void matchFrame()
         g_road.hash = MATCH_stateHash();
         MATCH_setExitCode(MATCHEXIT_LEAVE);
     }
+}
+
+// The front end draws a gameplay random value every frame it runs (the
+// network glue's frame byte), and its frames follow the wall clock: the
+// kick-off's draw, the match's seed, is whatever that many frames left. The
+// road starts its match from one seed of its own, as the headless runner
+// does, so that two runs compare the match and not the frames before it.
+constexpr uint32_t ROAD_SEED = 5;
+
+void seedTheMatch()
+{
+    RNG_seed(ROAD_SEED);
 }
 
 void watch(const char *step)
@@ -341,11 +374,14 @@ protected:
         MatchHooks hooks{};
         hooks.frameStart = matchFrame;
         hooks.noRender = 1;
+        hooks.afterKickoffSeed = seedTheMatch;
+        hooks.afterFrameLoop = releaseTheClock;
         MATCH_setHooks(&hooks);
     }
     void TearDown() override
     {
         FETRACE_set(nullptr);
+        releaseTheClock(0);
         MATCH_setHooks(nullptr);
         kvdbReleaseAll();
         MSETUP_clearSides();

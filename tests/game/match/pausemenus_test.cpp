@@ -108,6 +108,9 @@ TEST(PauseStats, AScorersNameIsShortenedUntilThePieceFits)
     EXPECT_EQ(text(out), u"Short No. 9");
     PAUSE_fitScorer(out, 256, u"Short", u"No. ", 9, u"(pen)", 235, eightEach);
     EXPECT_EQ(text(out), u"Short No. 9 (pen)");
+    // The language files keep the text's trailing space as a hard space.
+    PAUSE_fitScorer(out, 256, u"Short", u"No._", 9, nullptr, 235, eightEach);
+    EXPECT_EQ(text(out), u"Short No. 9");
     // 40 characters of name: the piece may hold 29 characters in all.
     PAUSE_fitScorer(out, 256, u"Abcdefghijklmnopqrstuvwxyzabcdefghijklmn", u"No. ", 10, nullptr, 235, eightEach);
     EXPECT_EQ(text(out), u"Abcdefghijklmnopqrstuv No. 10");

@@ -118,5 +118,13 @@ std::vector<FshShape> OVERLAYS_miscShapes()
         float box = std::min((1 - std::fabs(u)) * 32, (1 - std::fabs(v)) * 16);
         return box > 0 ? (box < 3 ? 1.0f : std::max(0.5f, arrowRight(u * 1.6f + 0.2f, v * 1.2f))) : 0.0f;
     }));
+    // The shoot-out panel's marks: a kick still to come (an open ring), a
+    // miss laid over it (a red cross turned to an X) and a goal (a green ball).
+    out.push_back(shape("pkho", 16, 16, [](float u, float v) { return ring(u, v, 0.7f, 0.12f); }, 0xC8C8C8));
+    out.push_back(shape("pkmi", 16, 16, [](float u, float v) {
+        const float r = 0.70710678f;
+        return cross((u + v) * r, (u - v) * r, 0.14f);
+    }, 0xE02020));
+    out.push_back(shape("pkgo", 16, 16, [](float u, float v) { return disc(u, v, 0.8f); }, 0x30D040));
     return out;
 }

@@ -85,13 +85,16 @@ int32_t measure(const char16_t *text)
     return width;
 }
 
-void append(char16_t *row, int32_t size, const char16_t *piece)
+// hardSpaces: a language text, whose trailing space the text files keep as
+// a hard space ('_'); the list draws its cells as they are, so the space is
+// put back.
+void append(char16_t *row, int32_t size, const char16_t *piece, bool hardSpaces = false)
 {
     int32_t k = 0;
     while (k < size - 1 && row[k])
         k++;
     for (const char16_t *p = piece; p && *p && k < size - 1; p++)
-        row[k++] = *p;
+        row[k++] = hardSpaces && *p == u'_' ? u' ' : *p;
     row[k] = 0;
 }
 
@@ -225,7 +228,7 @@ void PAUSE_fitScorer(char16_t *out, int32_t size, const char16_t *name, const ch
         out[0] = 0;
         append(out, size, kept);
         append(out, size, u" ");
-        append(out, size, numberText);
+        append(out, size, numberText, true);
         append(out, size, digits);
         if (mark) {
             append(out, size, u" ");

@@ -15,8 +15,12 @@
 #include "game/match/team.h"
 #include "game/data/db/kvdb_player.h"
 #include "game/data/db/msetup.h"
+#include "game/match/scenes.h"
 #include "game/match/scenes/scenefile.h"
+#include "game/match/scenes/sceneplayer.h"
+#include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/chore/camrep_writer.h"
+#include "tools/zantdata/scene_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +323,7 @@ struct Raised {
     int32_t words[2];
 };
 std::vector<Raised> g_raised;
+std::vector<std::string> g_log; // the director's log lines, where a test keeps them
 
 void tapChore(uint32_t id, const void *payload)
 {
@@ -367,6 +372,20 @@ protected:
         s.sequenceCount = 0;
         s.flags = 0;
         std::memset(s.stack, 0, sizeof s.stack);
+        return s;
+    }
+    // A goal's stoppage about to be decided: nothing on the stack, the
+    // choreography option and the period's kind as given.
+    static ChoreState &goalStoppage(int32_t option, uint32_t periodKind)
+    {
+        g_log.clear();
+        g_raised.clear();
+        ChoreState &s = undecided();
+        s.choreoOption = option;
+        MatchStateBlock &b = *AI_getState();
+        b.phase = PHASE_GOAL;
+        b.periodFlags = 0;
+        b.periodKind = periodKind;
         return s;
     }
     static const Raised *find(uint32_t id)
@@ -676,7 +695,6 @@ TEST_F(ChoreFlow, DoublesCarryTheSubstitutesIdentitiesDuringTheSceneOnly)
 
 namespace {
 
-std::vector<std::string> g_log;
 
 void keepLine(const char *line)
 {
@@ -971,13 +989,7 @@ TEST_F(ChoreFlow, AGoalWithoutASceneIsReplayedWhenTheOptionIsOn)
         {"a shoot-out's goal", 1, PERIODKIND_SHOOTOUT, false},
     };
     for (const auto &c : cases) {
-        g_log.clear();
-        g_raised.clear();
-        ChoreState &s = undecided();
-        s.choreoOption = c.option;
-        b.phase = PHASE_GOAL;
-        b.periodFlags = 0;
-        b.periodKind = c.periodKind;
+        ChoreState &s = goalStoppage(c.option, c.periodKind);
         EVENT_raise(122, nullptr);
         EXPECT_TRUE(c.periodKind == PERIODKIND_SHOOTOUT || logged("scene 13 mode 0 -> -1")) << c.what;
         EXPECT_EQ((s.flags & CF_REPLAYWANTED) != 0, c.replay) << c.what;
@@ -994,6 +1006,102 @@ TEST_F(ChoreFlow, AGoalWithoutASceneIsReplayedWhenTheOptionIsOn)
     CHORE_setLogSink(nullptr);
     b.phase = 0;
     b.periodKind = 0;
+}
+
+} // namespace
+
+namespace {
+
+// The match's scene archive with one goal scene, scene 8 in its variant for
+// a late equaliser, and a list that serves it in every situation.
+std::vector<uint8_t> goalSceneArchive()
+{
+    SceneBlobSource scene;
+    scene.sceneId = 8;
+    scene.variant = 1;
+    scene.keyFrames = 4;
+    scene.streams = {{}};
+    BigMember blob{"goal.scn", {}};
+    std::string error;
+    EXPECT_TRUE(SCENEW_blob(scene, &blob.data, &error)) << error;
+    std::vector<BigMember> members = {{"sctable.sti", SCENEW_table({{2, 8, 1u << 1, 0x1FF, "goal.scn"}})}, blob};
+    std::vector<uint8_t> archive;
+    EXPECT_TRUE(BIGW_write(2, members, &archive, &error)) << error;
+    return archive;
+}
+
+// A goal the scene list serves: the scene instead of the fade's restart, the
+// scorer's panel, and once the scene has ended the restart sequence, then
+// (with the option on) the replay. A goal it does not serve goes to the
+// replay at once, as without any scene.
+TEST_F(ChoreFlow, AGoalWithASceneShowsItAndTheScorerAndReplaysItAfterwards)
+{
+    MatchStateBlock &b = *AI_getState();
+    MatchStats &stats = *STATS_get();
+    MatchStats savedStats = stats;
+    MatchTeam *teams[2] = {MATCH_getTeam(0), MATCH_getTeam(1)};
+    MatchTeam savedTeams[2] = {*teams[0], *teams[1]};
+    std::vector<uint8_t> archive = goalSceneArchive();
+    CUTSCENE_init();
+    SCENE_loadArchive(archive.data(), archive.size());
+    for (uint32_t t = 0; t < 2; t++) {
+        teams[t]->index = t;
+        teams[t]->onPitch = 11;
+        for (uint32_t slot = 0; slot < (uint32_t)MATCH_TEAM_PLAYERS; slot++) {
+            teams[t]->players[slot] = MATCH_getPlayer(t * 11 + slot);
+            teams[t]->players[slot]->team = teams[t];
+        }
+    }
+    listenAndLog();
+    const struct {
+        const char *what;
+        uint32_t periodKind, goals[2]; // before the goal
+        int32_t option;
+        bool scene, replay;
+    } cases[] = {
+        {"a late equaliser, the option on", PERIODKIND_EXTRA_TIME, {0, 1}, 1, true, true},
+        {"a late equaliser, the option off", PERIODKIND_EXTRA_TIME, {0, 1}, 0, true, false},
+        {"a goal no scene serves", PERIODKIND_FIRST_HALF, {0, 0}, 1, false, true},
+    };
+    for (const auto &c : cases) {
+        ChoreState &s = goalStoppage(c.option, c.periodKind);
+        b.scorer = MATCH_getPlayer(3);
+        b.ownGoalPlayer = nullptr;
+        stats.goals[0] = c.goals[0];
+        stats.goals[1] = c.goals[1];
+        EVENT_raise(122, nullptr);
+        EXPECT_EQ(logged("scene 13 mode 0 -> 8"), c.scene) << c.what;
+        EXPECT_EQ(logged("request 3 3"), c.scene) << "the scorer's panel, " << c.what;
+        if (c.scene) {
+            EXPECT_EQ(s.flags & CF_RESTARTAFTER, 0u) << "the scene restarts play, " << c.what;
+            // The fade holds while the scene runs; the scene ends.
+            for (int32_t frame = 0; frame < 100; frame++)
+                CHORE_update();
+            EXPECT_FALSE(logged("start sequence 12 step 1")) << c.what;
+            CUTSCENE_setState(SCENESTATE_IDLE);
+            EVENT_raise(42, nullptr);
+            EXPECT_TRUE(logged("start sequence 0 step 1")) << c.what;
+        }
+        for (int32_t frame = 0; frame < 300 && !logged("start sequence 12 step 1"); frame++)
+            CHORE_update();
+        if (c.scene) {
+            EXPECT_TRUE(logged("remove sequence 0 step 0")) << c.what;
+        }
+        EXPECT_EQ(logged("start sequence 12 step 1"), c.replay) << c.what;
+        CHORE_shutdown();
+        ASSERT_EQ(CHORE_init(nullptr, 0, 0), 1u);
+    }
+    CHORE_setLogSink(nullptr);
+    MATCH_unloadScenes();
+    CUTSCENE_init();
+    for (uint32_t i = 0; i < (uint32_t)MATCH_PLAYERS; i++)
+        MATCH_getPlayer(i)->team = nullptr;
+    *teams[0] = savedTeams[0];
+    *teams[1] = savedTeams[1];
+    stats = savedStats;
+    b.phase = 0;
+    b.periodKind = 0;
+    b.scorer = nullptr;
 }
 
 } // namespace

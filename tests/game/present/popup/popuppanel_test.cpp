@@ -235,6 +235,21 @@ TEST(PopupShapes, ShootOutMarksShowEachKicksResult)
                   {153, 25, 0}, {152, 25, 1}, {153, 24, 1}};
     for (const Hidden &h : hidden)
         EXPECT_EQ(POPUP_shapeShownFor(h.code, h.layout, kicks), h.shown) << h.code << " in " << h.layout;
+    // The panel's marks come from the match's shoot-out record: side 0's
+    // second kick missed, side 1's first scored, side 1's second to come.
+    ShootoutRecord &record = AI_getState()->shootout;
+    ShootoutRecord saved = record;
+    record = ShootoutRecord{};
+    record.markers[0][1] = 1;
+    record.markers[1][0] = 2;
+    record.markers[1][1] = 3;
+    struct Mark {
+        int32_t code, shown;
+    } marks[] = {{111, 1}, {121, 0}, {131, 0}, {112, 1}, {122, 1}, {132, 0},
+                 {116, 0}, {136, 1}, {117, 1}, {127, 0}, {137, 0}};
+    for (const Mark &m : marks)
+        EXPECT_EQ(POPUP_isShapeShown(m.code, 34), m.shown) << m.code;
+    record = saved;
 }
 
 // Each kind the director builds, from one match's figures, as its panel's
