@@ -4,7 +4,9 @@
 // surroundings at the kick-off by day and at night in rain; the boards
 // hidden at a low detail level; a shot into the net, as it strikes, and 10
 // and 40 frames later as the net bulges and settles; a replay at half speed;
-// the fade after a goal and its action replay, and the panel after it. Some
+// the fade after a goal and its action replay, and the panel after it; the
+// goal's build-up played back from the end camera and the shot list; the
+// overlays of open play with every toggle on. Some
 // of them also through the software driver at 8 bits, through the palette
 // the scene builds.
 #include "tools/imageio/imageio.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,6 +38,9 @@ struct FrameCase {
     int32_t halves = -1;
     int64_t framesAfter = 0;
     int32_t width = 640, height = 480;
+    // Every overlay toggle on, with a user on the home team (his player's
+    // marker, name and energy gauge).
+    bool hud = false;
 };
 
 const FrameCase kFrames[] = {
@@ -55,6 +61,14 @@ const FrameCase kFrames[] = {
     {"goal_replay_slow", 11445, 0, 0, 0, -1, nullptr, 0, 0x10000, 8, 2, 100},
     // The score panel the director sends in after that replay, shown.
     {"goal_panel", 11523, 0, 0, 0, -1, nullptr, 0, 0x10000, 8, 2, 0},
+    // That goal's build-up, its last 300 frames played back: from the end
+    // camera behind the ball as the shot goes in, and from the shot list's
+    // kick-off shot, held at its end.
+    {"goal_buildup_end_camera", 11354, 0, 23, 0, -1, nullptr, 300, 0x10000, 8, 2, 290},
+    {"goal_buildup_shot_list", 11354, 0, 22, 0, -1, nullptr, 300, 0x10000, 8, 2, 60},
+    // Open play with the radar, the clock and score, the tactic label, and
+    // the user's player's ground marker, name and energy gauge.
+    {"hud", 2500, 0, 0, 0, -1, nullptr, 0, 0x10000, 5, -1, 0, 640, 480, true},
     // The televised frame: the teams lined up from the main camera by day;
     // at night from the high camera under the floodlights' flares (one lamp
     // behind the far stand draws none); rain by day; the kick-off at 1024 x 768.
@@ -110,6 +124,10 @@ TEST_P(MatchFrames, MatchTheirGoldens)
     options.width = frame.width;
     options.height = frame.height;
     options.scenario = scenario(frame.scenario);
+    if (frame.hud) {
+        std::fill(std::begin(options.hud), std::end(options.hud), 1);
+        options.users.push_back(RunOptions::User{});
+    }
     if (frame.replayFrames) {
         options.replay.at = frame.tick;
         options.replay.frames = frame.replayFrames;
