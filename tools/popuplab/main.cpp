@@ -4,7 +4,12 @@
 // Draws one layout of a popup archive as the match draws its running panel:
 // the information record's fields from FILE ("kind N", "time SECONDS", and
 // per side "team S N", "player S N", "possession S N", "shirt S N",
-// "stats S N N ...", "player-name S TEXT", "team-name S TEXT"), the panel
+// "stats S N N ...", "player-name S TEXT", "team-name S TEXT"), what the
+// panels read beside it (per side "formation S DEFENCE MIDFIELD ATTACK",
+// the rows of the active tactic set; "season S PLAYED WON DRAWN LOST FOR
+// AGAINST POINTS"; "team-record S NAME", the team record's name; "kicks
+// S K1 .. K5", the shoot-out marks; and the
+// scene's persons, "person N SHIRT NAME"), the panel
 // N frames into an M-frame transition in (or out), fonts and language texts
 // from the install folder DIR (default build/install). --list prints every
 // object after loading: kind, z, position, transition and field code.
@@ -16,14 +21,18 @@
 #include "engine/gfx/display.h"
 #include "engine/mem/heap.h"
 #include "game/data/db/kvdb_table.h"
+#include "game/data/db/kvdb_team.h"
+#include "game/data/db/msetup.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/draw/fontman.h"
 #include "game/fe/draw/rounded.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/text/lang.h"
+#include "game/match/ai.h"
 #include "game/present/popup.h"
 #include "game/present/popup/popuplayout.h"
 #include "game/present/popup/popuppanel.h"
+#include "game/present/scene/scenedesc.h"
 #include "game/present/y3d/y3d.h"
 #include "tools/blinthlab/labscenes.h"
 #include "tools/felab/fedrawlab.h"
@@ -109,6 +118,19 @@ void copyWide(char16_t *to, int32_t capacity, const std::string &text)
     to[k] = 0;
 }
 
+// "person N SHIRT NAME": scene person N as the match's scene would hold him.
+bool infoPerson(int32_t n, std::istringstream &in)
+{
+    int32_t shirt = 0;
+    std::string name;
+    if (!(in >> shirt) || !std::getline(in >> std::ws, name) || name.empty())
+        return false;
+    ScenePerson &person = WORLD_sceneDescription()->persons[n];
+    person.shirtNumber = shirt;
+    copyWide(person.name, (int32_t)(sizeof person.name / 2), name);
+    return true;
+}
+
 // One "key [side] values" line of the information file; false for a bad one.
 bool infoLine(const std::string &line, ChorePopupInfo *info)
 {
@@ -121,9 +143,11 @@ bool infoLine(const std::string &line, ChorePopupInfo *info)
     if (key == "time")
         return (bool)(in >> info->seconds);
     int32_t side = -1;
-    if (!(in >> side) || side < 0 || side > 1)
+    if (!(in >> side) || side < 0 || (key == "person" ? side >= SCENE_PERSONS : side > 1))
         return false;
-    ChorePopupSide &s = info->sides[side];
+    if (key == "person")
+        return infoPerson(side, in);
+    ChorePopupSide &s = info->sides[side & 1];
     if (key == "team")
         return (bool)(in >> s.team);
     if (key == "player")
@@ -139,9 +163,45 @@ bool infoLine(const std::string &line, ChorePopupInfo *info)
                 stat = (uint16_t)v;
         return true;
     }
+    if (key == "formation") {
+        // The side's active tactic set: the rows of its defence, midfield
+        // and attack tables, every slot filled.
+        static TeamSheet sheets[2];
+        TeamSheet &sheet = sheets[side];
+        TacticSet &set = sheet.tacticSets[0];
+        for (uint8_t &row : set.lineShapes) {
+            int32_t n = 0;
+            if (!(in >> n) || n < 0 || n > 255)
+                return false;
+            row = (uint8_t)n;
+        }
+        for (LaneEntry &slot : set.slots)
+            slot.used = 1;
+        sheet.activeSet = 0;
+        MSETUP_getSide(side)->sheet = &sheet;
+        return true;
+    }
+    if (key == "season") {
+        MatchTeamSetup *t = MSETUP_getSide(side);
+        return (bool)(in >> t->played >> t->won >> t->drawn >> t->lost >> t->goalsFor >> t->goalsAgainst >>
+                      t->tablePoints);
+    }
+    if (key == "kicks") {
+        uint32_t *marks = AI_getState()->shootout.markers[side];
+        for (int32_t k = 0; k < 5; k++)
+            if (!(in >> marks[k]))
+                return false;
+        return true;
+    }
     std::string rest;
     std::getline(in >> std::ws, rest);
-    if (key == "player-name")
+    if (key == "team-record") {
+        // The side's team record, whose name the standings and the
+        // shoot-out panels show.
+        static KvdbTeamRecord records[2];
+        copyWide(records[side].name, (int32_t)(sizeof records[side].name / 2), rest);
+        MSETUP_getSide(side)->teamRecord = &records[side];
+    } else if (key == "player-name")
         copyWide(s.playerName, (int32_t)(sizeof s.playerName / 2), rest);
     else if (key == "team-name")
         copyWide(s.teamName, (int32_t)(sizeof s.teamName / 2), rest);

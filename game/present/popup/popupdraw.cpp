@@ -12,6 +12,7 @@
 #include "game/fe/draw/fontman.h"
 #include "game/fe/draw/rounded.h"
 #include "game/fe/text/lang.h"
+#include "game/match/ai.h"
 #include "game/present/popup/popuplayout.h"
 #include "game/present/popup/popuppanel.h"
 #include "game/present/scene/scenesource.h"
@@ -173,9 +174,12 @@ int32_t POPUP_shapeShownFor(int32_t code, int32_t layoutId, const int32_t kicks[
 
 int32_t POPUP_isShapeShown(int32_t code, int32_t layoutId)
 {
-    // The match keeps no kick-by-kick shoot-out record yet: every kick
-    // reads as not taken.
-    static const int32_t kicks[10] = {};
+    // The shoot-out's marks as the referee keeps them, side 0's five kicks
+    // then side 1's (0 not taken, 1 missed, 2 scored, 3 the next to kick).
+    const ShootoutRecord &s = AI_getState()->shootout;
+    int32_t kicks[10];
+    for (int32_t k = 0; k < 10; k++)
+        kicks[k] = (int32_t)s.markers[k / 5][k % 5];
     return POPUP_shapeShownFor(code, layoutId, kicks);
 }
 
