@@ -6,10 +6,12 @@
 // and 40 frames later as the net bulges and settles; a replay at half speed;
 // the fade after a goal and its action replay, and the panel after it; the
 // goal's build-up played back from the end camera and the shot list; the
-// overlays of open play with every toggle on. Some
+// overlays of open play with every toggle on, and with a shot's power
+// gauge full and an offside trap's marker. Some
 // of them also through the software driver at 8 bits, through the palette
 // the scene builds.
 #include "tools/imageio/imageio.h"
+#include "tools/zant-match/inputscript.h"
 #include "tools/zant-match/runner.h"
 #include "tools/zant-match/scenario.h"
 
@@ -39,8 +41,9 @@ struct FrameCase {
     int64_t framesAfter = 0;
     int32_t width = 640, height = 480;
     // Every overlay toggle on, with a user on the home team (his player's
-    // marker, name and energy gauge).
+    // marker, name and energy gauge), who holds his pad as the file says.
     bool hud = false;
+    const char *input = nullptr;
 };
 
 const FrameCase kFrames[] = {
@@ -69,6 +72,9 @@ const FrameCase kFrames[] = {
     // Open play with the radar, the clock and score, the tactic label, and
     // the user's player's ground marker, name and energy gauge.
     {"hud", 2500, 0, 0, 0, -1, nullptr, 0, 0x10000, 5, -1, 0, 640, 480, true},
+    // A user's shot charged to full: the power gauge held full, and the
+    // away team's offside trap marker.
+    {"hud_full_gauge", 740, 0, 0, 0, -1, "hudshot.txt", 0, 0x10000, 3, -1, 0, 640, 480, true, "hudshot_input.txt"},
     // The televised frame: the teams lined up from the main camera by day;
     // at night from the high camera under the floodlights' flares (one lamp
     // behind the far stand draws none); rain by day; the kick-off at 1024 x 768.
@@ -86,16 +92,31 @@ const FrameCase kSoftFrames[] = {
     {"day_close", 300, 0, 7},
 };
 
+std::string fixture(const char *name, std::string *path)
+{
+    std::string here = __FILE__;
+    *path = here.substr(0, here.rfind('/')) + "/" + name;
+    std::ifstream in(*path);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
 std::vector<ScenarioLine> scenario(const char *name)
 {
     std::vector<ScenarioLine> lines;
     if (!name)
         return lines;
-    std::string here = __FILE__;
-    std::string path = here.substr(0, here.rfind('/')) + "/" + name;
-    std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), {}), error;
+    std::string path, error, text = fixture(name, &path);
     EXPECT_TRUE(SCEN_parse(text, path, &lines, &error)) << error;
+    return lines;
+}
+
+std::vector<InputLine> input(const char *name)
+{
+    std::vector<InputLine> lines;
+    if (!name)
+        return lines;
+    std::string path, error, text = fixture(name, &path);
+    EXPECT_TRUE(INPUT_parse(text, path, &lines, &error)) << error;
     return lines;
 }
 
@@ -127,6 +148,7 @@ TEST_P(MatchFrames, MatchTheirGoldens)
     if (frame.hud) {
         std::fill(std::begin(options.hud), std::end(options.hud), 1);
         options.users.push_back(RunOptions::User{});
+        options.input = input(frame.input);
     }
     if (frame.replayFrames) {
         options.replay.at = frame.tick;
