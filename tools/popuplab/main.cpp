@@ -11,7 +11,8 @@
 // S K1 .. K5", the shoot-out marks; and the
 // scene's persons, "person N SHIRT NAME"), the panel
 // N frames into an M-frame transition in (or out), fonts and language texts
-// from the install folder DIR (default build/install). --list prints every
+// and the misc texture page's pictures from the install folder DIR (default
+// build/install). --list prints every
 // object after loading: kind, z, position, transition and field code.
 #include "engine/clip/clip.h"
 #include "engine/debug/print.h"
@@ -33,6 +34,7 @@
 #include "game/present/popup/popuplayout.h"
 #include "game/present/popup/popuppanel.h"
 #include "game/present/scene/scenedesc.h"
+#include "game/present/tpage/tpage.h"
 #include "game/present/y3d/y3d.h"
 #include "tools/blinthlab/labscenes.h"
 #include "tools/felab/fedrawlab.h"
@@ -291,6 +293,29 @@ void languageTexts(const std::string &data)
     LANG_loadDatabaseFiles(0);
 }
 
+// The match's misc texture page, whose slots hold the pictures the panels
+// draw (the shoot-out marks, the substitution arrows).
+bool miscPage(const std::string &data, std::string *error)
+{
+    static std::vector<uint8_t> shapes;
+    std::vector<uint8_t> text;
+    std::string folder = data + "/data/enviro/";
+    if (!TOOLFILE_read(folder + "misc16.tpl", &text) || !TOOLFILE_read(folder + "misc16.fsh", &shapes)) {
+        *error = "cannot read the misc shapes in " + folder;
+        return false;
+    }
+    TPAGE_init(8, 256);
+    if (TPAGE_load(reinterpret_cast<const char *>(text.data()), (uint32_t)text.size(), 0) != 1) {
+        *error = "cannot lay out " + folder + "misc16.tpl";
+        return false;
+    }
+    TPAGE_fillFromShapes(shapes.data());
+    TPAGE_createPages();
+    TPAGE_upload();
+    TPAGE_loadTextures();
+    return true;
+}
+
 void list(const PopupLayout *layout)
 {
     std::printf("layout %d: %d objects, %d transitions, origin %d,%d\n", (int)layout->id, (int)layout->objectCount,
@@ -354,15 +379,20 @@ int main(int argc, char **argv)
         return 1;
     }
     DISPLAY_setsize(640, 480, o.bits);
+    Y3D_resetViewport();
+    DTEX_reset();
+    DTEX_readdriver();
+    if (!miscPage(o.data, &error)) {
+        std::fprintf(stderr, "popuplab: %s\n", error.c_str());
+        LAB_close();
+        return 1;
+    }
     languageTexts(o.data);
     FM_init(5, 25, FM_PATHDRIVER);
     FEDRAW_initTextState();
     FEDRAW_initBoxTables();
     FELAB_loadFonts(o.data, 0);
     LAB_clear(0xFF306030u);
-    Y3D_resetViewport();
-    DTEX_reset();
-    DTEX_readdriver();
     CLIP_setview(0.0f, 0.0f, 640.0f, 480.0f, 1.0f, 0.0001f);
     PopupState &p = POPUP_state();
     p.info = info;
@@ -379,6 +409,7 @@ int main(int argc, char **argv)
     if (p.layout)
         POPUP_draw(p.layout, POPUP_fieldText);
     Picture picture = LAB_capture(2);
+    TPAGE_shutdown();
     for (uint32_t &px : picture.argb)
         px |= 0xFF000000u;
     LAB_close();

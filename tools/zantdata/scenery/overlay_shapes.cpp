@@ -118,5 +118,13 @@ std::vector<FshShape> OVERLAYS_miscShapes()
         float box = std::min((1 - std::fabs(u)) * 32, (1 - std::fabs(v)) * 16);
         return box > 0 ? (box < 3 ? 1.0f : std::max(0.5f, arrowRight(u * 1.6f + 0.2f, v * 1.2f))) : 0.0f;
     }));
+    // The panels' pictures: a shoot-out kick still to come (a grey ring), a
+    // miss (a red cross drawn over it) and a goal (a green disc); the
+    // substitution's arrow.
+    out.push_back(shape("pkho", 16, 16, [](float u, float v) { return ring(u, v, 0.7f, 0.2f); }, 0xC8C8C8));
+    out.push_back(shape("pkmi", 16, 16, [](float u, float v) { return cross((u + v) * 0.7f, (u - v) * 0.7f, 0.2f); },
+                        0xE02828));
+    out.push_back(shape("pkgo", 16, 16, [](float u, float v) { return disc(u, v, 0.8f); }, 0x38C848));
+    out.push_back(shape("sarr", 24, 20, arrowRight, 0xF0D040));
     return out;
 }
