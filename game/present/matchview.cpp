@@ -1,6 +1,5 @@
 // The presentation's view of the match, filled from the live match records.
-// What the match does not hold yet (replays, cut-scenes, choreography, the
-// control slots and the power bar) reads as not running or off.
+// What the match does not hold yet reads as not running or off.
 #include "game/present/matchview.h"
 
 #include "game/present/replay.h"
@@ -9,6 +8,7 @@
 #include "game/match/ai.h"
 #include "game/match/aiming.h"
 #include "game/match/ball/ball.h"
+#include "game/match/controllers.h"
 #include "game/match/settings.h"
 #include "game/match/shell.h"
 #include "game/match/stats.h"
@@ -33,6 +33,11 @@ void capturePlayer(const MatchPlayer *p, MatchViewPlayer *out)
     out->role = (int32_t)p->position;
     out->userControlled = p->controller != nullptr;
     out->velocityX = ANIM_getVelocityX(p->actor);
+    // The player's indicator words are his control slots: bit 0 shown, the
+    // value in bits 1-15, the icon (a controller's port) in the high half.
+    out->activeSlots = (int32_t)p->indicatorCount;
+    for (int32_t k = 0; k < MATCHVIEW_SLOTS; k++)
+        out->slots[k] = p->indicators[k];
 }
 
 } // namespace
@@ -94,6 +99,9 @@ void MATCHVIEW_capture()
         v.teamSize[t] = (int32_t)team->onPitch;
         v.controllers[t] = (int32_t)team->userControllers;
         v.userTeam[t] = team->userControllers != 0;
+        // The charge latched when the power button went up (the meter's
+        // mark of use touches nothing the simulation reads).
+        v.powerBar[t] = CTRL_takePowerBar(t);
         // The team AI's three role words: on the ball, challenging, intercepting.
         const MatchPlayer *roles[3] = {team->ballPlayer, team->challenger, team->interceptor};
         for (int k = 0; k < 3; k++) {

@@ -8,8 +8,11 @@
 #include "engine/net/tcp.h"
 #include "platform/net/sock.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -55,8 +58,10 @@ inline int tcpstream_feed(const uint8_t *data, size_t size)
         fuzz->delivered.clear();
     }
     SockHandle peer = SOCK_stream();
-    if (peer == SOCK_INVALID || !SOCK_connect(peer, fuzz->service))
+    if (peer == SOCK_INVALID || !SOCK_connect(peer, fuzz->service)) {
+        std::perror("tcpstream: the harness cannot connect to the service");
         std::abort();
+    }
     Connection connection{};
     connection.receive = tcpstream_take;
     if (!TCPSVC_connect(&connection, 0))
@@ -72,6 +77,10 @@ inline int tcpstream_feed(const uint8_t *data, size_t size)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     CONN_close(&connection);
+    // A fuzz run makes tens of thousands of links a minute: the harness's own
+    // end closes without waiting in TIME_WAIT, or the local ports run out.
+    const linger abortive = {1, 0};
+    setsockopt(peer, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
     SOCK_close(peer);
     std::string input(reinterpret_cast<const char *>(data), cut);
     std::lock_guard<std::mutex> hold(fuzz->lock);

@@ -4,10 +4,15 @@
 // Draws one layout of a popup archive as the match draws its running panel:
 // the information record's fields from FILE ("kind N", "time SECONDS", and
 // per side "team S N", "player S N", "possession S N", "shirt S N",
-// "stats S N N ...", "player-name S TEXT", "team-name S TEXT", "kick S K R"
-// for the shoot-out's kick K of side S with result R), the panel
+// "stats S N N ...", "player-name S TEXT", "team-name S TEXT"), what the
+// panels read beside it (per side "formation S DEFENCE MIDFIELD ATTACK",
+// the rows of the active tactic set; "season S PLAYED WON DRAWN LOST FOR
+// AGAINST POINTS"; "team-record S NAME", the team record's name; "kicks
+// S K1 .. K5", the shoot-out marks; and the
+// scene's persons, "person N SHIRT NAME"), the panel
 // N frames into an M-frame transition in (or out), fonts and language texts
-// from the install folder DIR (default build/install). --list prints every
+// and the misc texture page's pictures from the install folder DIR (default
+// build/install). --list prints every
 // object after loading: kind, z, position, transition and field code.
 #include "engine/clip/clip.h"
 #include "engine/debug/print.h"
@@ -17,6 +22,8 @@
 #include "engine/gfx/display.h"
 #include "engine/mem/heap.h"
 #include "game/data/db/kvdb_table.h"
+#include "game/data/db/kvdb_team.h"
+#include "game/data/db/msetup.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/draw/fontman.h"
 #include "game/fe/draw/rounded.h"
@@ -26,6 +33,8 @@
 #include "game/present/popup.h"
 #include "game/present/popup/popuplayout.h"
 #include "game/present/popup/popuppanel.h"
+#include "game/present/scene/scenedesc.h"
+#include "game/present/tpage/tpage.h"
 #include "game/present/y3d/y3d.h"
 #include "tools/blinthlab/labscenes.h"
 #include "tools/felab/fedrawlab.h"
@@ -111,6 +120,19 @@ void copyWide(char16_t *to, int32_t capacity, const std::string &text)
     to[k] = 0;
 }
 
+// "person N SHIRT NAME": scene person N as the match's scene would hold him.
+bool infoPerson(int32_t n, std::istringstream &in)
+{
+    int32_t shirt = 0;
+    std::string name;
+    if (!(in >> shirt) || !std::getline(in >> std::ws, name) || name.empty())
+        return false;
+    ScenePerson &person = WORLD_sceneDescription()->persons[n];
+    person.shirtNumber = shirt;
+    copyWide(person.name, (int32_t)(sizeof person.name / 2), name);
+    return true;
+}
+
 // One "key [side] values" line of the information file; false for a bad one.
 bool infoLine(const std::string &line, ChorePopupInfo *info)
 {
@@ -123,9 +145,11 @@ bool infoLine(const std::string &line, ChorePopupInfo *info)
     if (key == "time")
         return (bool)(in >> info->seconds);
     int32_t side = -1;
-    if (!(in >> side) || side < 0 || side > 1)
+    if (!(in >> side) || side < 0 || (key == "person" ? side >= SCENE_PERSONS : side > 1))
         return false;
-    ChorePopupSide &s = info->sides[side];
+    if (key == "person")
+        return infoPerson(side, in);
+    ChorePopupSide &s = info->sides[side & 1];
     if (key == "team")
         return (bool)(in >> s.team);
     if (key == "player")
@@ -134,16 +158,6 @@ bool infoLine(const std::string &line, ChorePopupInfo *info)
         return (bool)(in >> s.possession);
     if (key == "shirt")
         return (bool)(in >> s.shirt);
-    if (key == "kick") {
-        // The side's shoot-out kick K (1 to 5): 0 not taken, 1 missed, 2
-        // scored, 3 next to kick.
-        int32_t kick = 0;
-        uint32_t result = 0;
-        if (!(in >> kick >> result) || kick < 1 || kick > 5 || result > 3)
-            return false;
-        AI_getState()->shootout.markers[side][kick - 1] = result;
-        return true;
-    }
     if (key == "stats") {
         uint32_t v = 0;
         for (uint16_t &stat : s.stats)
@@ -151,9 +165,45 @@ bool infoLine(const std::string &line, ChorePopupInfo *info)
                 stat = (uint16_t)v;
         return true;
     }
+    if (key == "formation") {
+        // The side's active tactic set: the rows of its defence, midfield
+        // and attack tables, every slot filled.
+        static TeamSheet sheets[2];
+        TeamSheet &sheet = sheets[side];
+        TacticSet &set = sheet.tacticSets[0];
+        for (uint8_t &row : set.lineShapes) {
+            int32_t n = 0;
+            if (!(in >> n) || n < 0 || n > 255)
+                return false;
+            row = (uint8_t)n;
+        }
+        for (LaneEntry &slot : set.slots)
+            slot.used = 1;
+        sheet.activeSet = 0;
+        MSETUP_getSide(side)->sheet = &sheet;
+        return true;
+    }
+    if (key == "season") {
+        MatchTeamSetup *t = MSETUP_getSide(side);
+        return (bool)(in >> t->played >> t->won >> t->drawn >> t->lost >> t->goalsFor >> t->goalsAgainst >>
+                      t->tablePoints);
+    }
+    if (key == "kicks") {
+        uint32_t *marks = AI_getState()->shootout.markers[side];
+        for (int32_t k = 0; k < 5; k++)
+            if (!(in >> marks[k]))
+                return false;
+        return true;
+    }
     std::string rest;
     std::getline(in >> std::ws, rest);
-    if (key == "player-name")
+    if (key == "team-record") {
+        // The side's team record, whose name the standings and the
+        // shoot-out panels show.
+        static KvdbTeamRecord records[2];
+        copyWide(records[side].name, (int32_t)(sizeof records[side].name / 2), rest);
+        MSETUP_getSide(side)->teamRecord = &records[side];
+    } else if (key == "player-name")
         copyWide(s.playerName, (int32_t)(sizeof s.playerName / 2), rest);
     else if (key == "team-name")
         copyWide(s.teamName, (int32_t)(sizeof s.teamName / 2), rest);
@@ -243,6 +293,29 @@ void languageTexts(const std::string &data)
     LANG_loadDatabaseFiles(0);
 }
 
+// The match's misc texture page, whose slots hold the pictures the panels
+// draw (the shoot-out marks, the substitution arrows).
+bool miscPage(const std::string &data, std::string *error)
+{
+    static std::vector<uint8_t> shapes;
+    std::vector<uint8_t> text;
+    std::string folder = data + "/data/enviro/";
+    if (!TOOLFILE_read(folder + "misc16.tpl", &text) || !TOOLFILE_read(folder + "misc16.fsh", &shapes)) {
+        *error = "cannot read the misc shapes in " + folder;
+        return false;
+    }
+    TPAGE_init(8, 256);
+    if (TPAGE_load(reinterpret_cast<const char *>(text.data()), (uint32_t)text.size(), 0) != 1) {
+        *error = "cannot lay out " + folder + "misc16.tpl";
+        return false;
+    }
+    TPAGE_fillFromShapes(shapes.data());
+    TPAGE_createPages();
+    TPAGE_upload();
+    TPAGE_loadTextures();
+    return true;
+}
+
 void list(const PopupLayout *layout)
 {
     std::printf("layout %d: %d objects, %d transitions, origin %d,%d\n", (int)layout->id, (int)layout->objectCount,
@@ -306,15 +379,20 @@ int main(int argc, char **argv)
         return 1;
     }
     DISPLAY_setsize(640, 480, o.bits);
+    Y3D_resetViewport();
+    DTEX_reset();
+    DTEX_readdriver();
+    if (!miscPage(o.data, &error)) {
+        std::fprintf(stderr, "popuplab: %s\n", error.c_str());
+        LAB_close();
+        return 1;
+    }
     languageTexts(o.data);
     FM_init(5, 25, FM_PATHDRIVER);
     FEDRAW_initTextState();
     FEDRAW_initBoxTables();
     FELAB_loadFonts(o.data, 0);
     LAB_clear(0xFF306030u);
-    Y3D_resetViewport();
-    DTEX_reset();
-    DTEX_readdriver();
     CLIP_setview(0.0f, 0.0f, 640.0f, 480.0f, 1.0f, 0.0001f);
     PopupState &p = POPUP_state();
     p.info = info;
@@ -331,6 +409,7 @@ int main(int argc, char **argv)
     if (p.layout)
         POPUP_draw(p.layout, POPUP_fieldText);
     Picture picture = LAB_capture(2);
+    TPAGE_shutdown();
     for (uint32_t &px : picture.argb)
         px |= 0xFF000000u;
     LAB_close();

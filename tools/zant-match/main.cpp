@@ -7,7 +7,7 @@
 //              [--scenario FILE] [--trace T S]... [--input FILE] [--user TEAM[:PORT.SLOT]]...
 //              [--render OUT.png --at TICK] [--bits 8|16|32] [--size WxH] [--driver NAME]
 //              [--detail N] [--time day|night] [--weather clear|rain]
-//              [--camera N] [--window] [--scenes on|off]
+//              [--camera N] [--hud A,B,C,D,E] [--window] [--scenes on|off]
 //              [--practice TYPE [--attackers N] [--defenders N]]
 //              [--replay TICK:FRAMES[:SPEED]] [--save-highlight SLOT] [--highlight SLOT]
 //              [--audio OUT.wav [--rate R]] [--audio-options L0,...,L8]
@@ -51,7 +51,8 @@
 // bits the same) on a display of --bits and --size (16, 640x480 unless
 // said; the driver's mode nearest the size), at --detail's level, by --time
 // and in --weather in place of the drawn ones, from --camera (0 to 24) held
-// throughout; OUT is taken from the folder the runner starts in, only the
+// throughout, with --hud's overlay toggles A..E (score, clock, radar,
+// every indicator kind, name labels: 0 off, 1 on); OUT is taken from the folder the runner starts in, only the
 // ticks just before TICK are drawn, and a frame not written (its tick never
 // came, its file could not be made) ends the run with 1. --driver draws
 // through blinth/NAMEz.so of the install tree ("ref" unless said); a name
@@ -113,7 +114,8 @@ const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [-
                      "                  [--render OUT.png --at TICK [--frames-after N]] [--bits 8|16|32] [--size WxH]\n"
                      "                  [--driver NAME]\n"
                      "                  [--detail 0..100] [--time day|night] [--weather clear|rain]\n"
-                     "                  [--camera 0..24] [--window] [--scenes on|off] [--print-chore]\n"
+                     "                  [--camera 0..24] [--hud A,B,C,D,E] [--window] [--scenes on|off]\n"
+                     "                  [--print-chore]\n"
                      "                  [--practice 0..4 [--attackers 0..10] [--defenders 0..10]]\n"
                      "                  [--replay TICK:FRAMES[:SPEED]] [--save-highlight 0..29] [--highlight 0..29]\n"
                      "                  [--audio OUT.wav] [--rate 11025..48000] [--audio-options L0,...,L8]\n"
@@ -405,6 +407,9 @@ int main(int argc, char **argv)
         } else if (word == "--camera" && more && number(argv[i + 1], 0, 24, &v)) {
             options.camera = (int32_t)v;
             i++;
+        } else if (word == "--hud" && more) {
+            if (!ARUN_parseList(argv[++i], 5, 1, options.hud))
+                return usage("--hud takes five switches 0 or 1, A,...,E");
         } else if (word == "--window") {
             options.window = true;
             options.audio.live = true;

@@ -185,6 +185,11 @@ void afterFixedSettings(SettingsRecord *settings)
     if (o.weather >= 0)
         SETTINGS_setMatchWeather(settings, o.weather);
     SETTINGS_setScenesOption(settings, o.scenes ? 1 : 0);
+    void (*const hud[5])(SettingsRecord *, int32_t) = {SETTINGS_setHudFlagA, SETTINGS_setHudFlagB, SETTINGS_setHudFlagC,
+                                                       SETTINGS_setHudFlagD, SETTINGS_setHudFlagE};
+    for (int32_t k = 0; k < 5; k++)
+        if (o.hud[k] >= 0)
+            hud[k](settings, o.hud[k]);
 }
 
 // Once the ticks have reached the next multiple of N (a step may pass over

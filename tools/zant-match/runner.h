@@ -74,6 +74,9 @@ struct RunOptions {
     int32_t timeOfDay = -1;
     int32_t weather = -1;
     int32_t camera = -1;
+    // The display page's five overlay toggles A..E (score, clock, radar, every
+    // indicator kind, name labels; -1 each: the settings' own).
+    int32_t hud[5] = {-1, -1, -1, -1, -1};
     // Every frame drawn and shown in the game window, paced to the tick rate.
     bool window = false;
     AudioRunOptions audio; // the sound of the match, when asked for

@@ -202,6 +202,14 @@ std::vector<uint8_t> SCENEW_table(const std::vector<SceneTableSource> &records)
     return t;
 }
 
+std::vector<SceneSplineKey> SCENEW_walkoutTrack()
+{
+    // From the wide start on the halfway line the eye swings out behind the
+    // home team's end of the line and settles low beside the captain, 1.6 s
+    // in all (the times count simulation ticks, as the camera's step does).
+    return {{0, {-900, 200, 0}}, {32, {-860, 180, -200}}, {64, {-740, 155, -330}}, {96, {-600, 140, -350}}};
+}
+
 SceneBlobSource SCENEW_walkout()
 {
     constexpr uint16_t kKeys = 30;
@@ -275,8 +283,8 @@ SceneBlobSource SCENEW_walkout()
     s.preambleCount = 4;
     s.preamble = {1, 0, (uint8_t)-3, 99, 2, 2, 0, 11, 3, 1, 4};
     // The camera starts wide on the halfway line looking at the centre, then
-    // glides in toward the home team over most of the scene, turning to
-    // keep the home captain in view.
+    // runs along its track toward the home team over most of the scene,
+    // turning to keep the home captain in view.
     SceneScript stream(2);
     stream.key(0);
     stream.op(401);
@@ -290,11 +298,9 @@ SceneBlobSource SCENEW_walkout()
     stream.op(405); // the field of view, half the view's width in degrees
     stream.u16(25);
     stream.key(2);
-    stream.op(400);
-    stream.u16(24);
-    stream.i16(-600);
-    stream.i16(140);
-    stream.i16(-350);
+    stream.op(414);
+    stream.u16(0); // the eye's follower
+    stream.i16(0); // along track 0
     stream.op(409);
     stream.u8(0);
     stream.u8(0);
@@ -303,7 +309,9 @@ SceneBlobSource SCENEW_walkout()
     stream.i16(40);
     stream.i16(0);
     s.streams = {stream.bytes()};
-    s.tracks = {SceneTrack{std::vector<SceneSplineSegment>(4)}};
+    s.tracks.resize(1);
+    std::string error;
+    SCENEW_splineTrack(SCENEW_walkoutTrack(), &s.tracks[0], &error); // rising times: never refused
     return s;
 }
 

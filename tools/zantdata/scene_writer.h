@@ -33,7 +33,9 @@ private:
 };
 
 // One segment of a camera track: each axis a cubic ((a u + b) u + c) u + d
-// in u = 0..1 over its duration, times in the camera's time-step units.
+// in u = 0..1 over its duration, points in pitch units about the scene's
+// origin. Times are in the camera's time-step units, simulation ticks (60 a
+// second): a stream's time t, t / 15 seconds, is 4 t ticks on a track.
 struct SceneSplineSegment {
     float start = 0, duration = 0;
     float cubic[3][4] = {};
@@ -78,7 +80,10 @@ struct SceneTableSource {
 std::vector<uint8_t> SCENEW_table(const std::vector<SceneTableSource> &records);
 
 // The authored scene: scene 0 variant 0, the walk-out at the first kick-off.
+// Its camera eye runs along track 0, laid out through these keys (times in
+// simulation ticks from the key frame that starts it).
 SceneBlobSource SCENEW_walkout();
+std::vector<SceneSplineKey> SCENEW_walkoutTrack();
 bool SCENEW_archive(std::vector<uint8_t> *out, std::string *error);
 
 int SCENES_command(int argc, char **argv);

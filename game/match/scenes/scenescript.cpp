@@ -447,6 +447,8 @@ void orbit(SceneCameraBlock &c, int32_t height, int32_t amount, uint32_t t)
 }
 
 // A spline along the blob's camera track, or nothing for a track it lacks.
+// A track's times count simulation ticks from here on, not the stream's
+// fifteenths of a second: camera 17 moves its follower on by its own step.
 void spline(SceneCameraBlock &c, uint32_t selector, int32_t track)
 {
     const ScenePlayer &p = P();

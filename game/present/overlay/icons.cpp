@@ -8,6 +8,7 @@
 #include "engine/clip/clip.h"
 #include "engine/dtex/dtex.h"
 #include "engine/gfx/display.h"
+#include "engine/pal/pal.h"
 #include "game/app/resmanifest.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/match/ai.h"
@@ -19,6 +20,7 @@
 #include "game/present/tpage/tpage.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -30,11 +32,23 @@ constexpr float PI = 3.14159265f;
 constexpr const char *SLOT_NAMES[KINDS] = {"-",    "poss", "plyr", "plyr", "dftc", "psav", "pcxx", "kyaa",
                                            "kydd", "kyww", "ofsc", "psre", "ftem", "injr", "trgt"};
 
+constexpr int32_t COLOURS = 10;
+constexpr intptr_t STATE_TEXTUREREMAP = 301, STATE_REMAPMODE = 306;
+
 struct Icons {
     uint16_t slots[KINDS];
     uint16_t gaugeFrame;
     uint32_t frameColour, barColour, nameBoxColour;
+    // On an 8-bit display: each indicator colour's remap of the indicator
+    // pictures (every entry to the colour's nearest, 255 kept transparent).
+    bool remapped;
+    uint8_t remaps[COLOURS][256];
 };
+
+bool eightBit()
+{
+    return DISPLAY_bits() == 8;
+}
 
 Icons g_icons;
 
@@ -255,6 +269,10 @@ float ICON_markerTurn(float value)
     return b;
 }
 
+namespace {
+void drawKind(const ScenePerson *person, float x, float z, int32_t kind, uint16_t slot, uint32_t colour, float value);
+} // namespace
+
 void ICON_drawIndicator(const ScenePerson *person, float x, float z, int32_t kind, int32_t colourIndex, float value)
 {
     if (kind <= 0 || kind >= KINDS)
@@ -263,6 +281,21 @@ void ICON_drawIndicator(const ScenePerson *person, float x, float z, int32_t kin
         return;
     uint32_t colour = WORLD_getIndicatorColour(colourIndex);
     uint16_t slot = g_icons.slots[kind];
+    // With the software driver the picture takes the colour through its remap.
+    bool remap = g_icons.remapped && kind != 12 && kind != 13 && colourIndex >= 0 && colourIndex < COLOURS;
+    if (remap) {
+        BLINTH_setstate(STATE_REMAPMODE, 1);
+        BLINTH_setstate(STATE_TEXTUREREMAP, (intptr_t)g_icons.remaps[colourIndex]);
+    }
+    drawKind(person, x, z, kind, slot, colour, value);
+    if (remap)
+        BLINTH_setstate(STATE_REMAPMODE, 0);
+}
+
+namespace {
+
+void drawKind(const ScenePerson *person, float x, float z, int32_t kind, uint16_t slot, uint32_t colour, float value)
+{
     if (kind == 10 || kind == 11) {
         edgeArrow(slot, x, z, colour);
         return;
@@ -288,6 +321,8 @@ void ICON_drawIndicator(const ScenePerson *person, float x, float z, int32_t kin
     groundQuad(slot, x, z, 0, colour);
 }
 
+} // namespace
+
 void ICON_load()
 {
     g_icons = Icons{};
@@ -307,6 +342,30 @@ void ICON_load()
     g_icons.frameColour = 0xFFFFFFFFu;
     g_icons.barColour = 0xFF1AB807u;
     g_icons.nameBoxColour = 0x661C2D7Au;
+    if (eightBit()) {
+        uint32_t colours[COLOURS];
+        for (int32_t k = 0; k < COLOURS; k++)
+            colours[k] = WORLD_getIndicatorColour(k);
+        PAL_addcolours(COLOURS, colours);
+    }
 }
 
-void ICON_buildRemaps() {}
+void ICON_buildRemaps()
+{
+    if (!eightBit())
+        return;
+    for (int32_t k = 0; k < COLOURS; k++) {
+        uint8_t nearest = (uint8_t)PAL_nearest(WORLD_getIndicatorColour(k));
+        std::memset(g_icons.remaps[k], nearest, 255);
+        g_icons.remaps[k][255] = 255;
+    }
+    // On an 8-bit page a vertex colour's low byte is its palette index.
+    for (uint32_t *c : {&g_icons.frameColour, &g_icons.barColour, &g_icons.nameBoxColour})
+        *c = (*c & 0xFF000000u) | (PAL_nearest(*c) & 0xFFu);
+    g_icons.remapped = true;
+}
+
+const uint8_t *ICON_remapTable(int32_t colourIndex)
+{
+    return g_icons.remapped && colourIndex >= 0 && colourIndex < COLOURS ? g_icons.remaps[colourIndex] : nullptr;
+}

@@ -23,6 +23,9 @@ struct ScenePerson;
 // One indicator of a person (or none) at (x, z): kind 0..14, colour index,
 // value; a kind outside 1..14 draws nothing.
 void ICON_drawIndicator(const ScenePerson *person, float x, float z, int32_t kind, int32_t colourIndex, float value);
+// The remap of an indicator colour (0..9) that ICON_buildRemaps made on an
+// 8-bit display; none before it or on a display of more bits.
+const uint8_t *ICON_remapTable(int32_t colourIndex);
 // The gauge's state for one frame: the bar's fraction and colour choice.
 struct GaugeState {
     int32_t latched; // 16.16, 1.0 full

@@ -4,15 +4,20 @@
 // surroundings at the kick-off by day and at night in rain; the boards
 // hidden at a low detail level; a shot into the net, as it strikes, and 10
 // and 40 frames later as the net bulges and settles; a replay at half speed;
-// the fade after a goal and its action replay, and the panel after it. Some
+// the fade after a goal and its action replay, and the panel after it; the
+// goal's build-up played back from the end camera and the shot list; the
+// overlays of open play with every toggle on, and with a shot's power
+// gauge full and an offside trap's marker. Some
 // of them also through the software driver at 8 bits, through the palette
 // the scene builds.
 #include "tools/imageio/imageio.h"
+#include "tools/zant-match/inputscript.h"
 #include "tools/zant-match/runner.h"
 #include "tools/zant-match/scenario.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,6 +40,10 @@ struct FrameCase {
     int32_t halves = -1;
     int64_t framesAfter = 0;
     int32_t width = 640, height = 480;
+    // Every overlay toggle on, with a user on the home team (his player's
+    // marker, name and energy gauge), who holds his pad as the file says.
+    bool hud = false;
+    const char *input = nullptr;
 };
 
 const FrameCase kFrames[] = {
@@ -55,6 +64,17 @@ const FrameCase kFrames[] = {
     {"goal_replay_slow", 11445, 0, 0, 0, -1, nullptr, 0, 0x10000, 8, 2, 100},
     // The score panel the director sends in after that replay, shown.
     {"goal_panel", 11523, 0, 0, 0, -1, nullptr, 0, 0x10000, 8, 2, 0},
+    // That goal's build-up, its last 300 frames played back: from the end
+    // camera behind the ball as the shot goes in, and from the shot list's
+    // kick-off shot, held at its end.
+    {"goal_buildup_end_camera", 11354, 0, 23, 0, -1, nullptr, 300, 0x10000, 8, 2, 290},
+    {"goal_buildup_shot_list", 11354, 0, 22, 0, -1, nullptr, 300, 0x10000, 8, 2, 60},
+    // Open play with the radar, the clock and score, the tactic label, and
+    // the user's player's ground marker, name and energy gauge.
+    {"hud", 2500, 0, 0, 0, -1, nullptr, 0, 0x10000, 5, -1, 0, 640, 480, true},
+    // A user's shot charged to full: the power gauge held full, and the
+    // away team's offside trap marker.
+    {"hud_full_gauge", 740, 0, 0, 0, -1, "hudshot.txt", 0, 0x10000, 3, -1, 0, 640, 480, true, "hudshot_input.txt"},
     // The televised frame: the teams lined up from the main camera by day;
     // at night from the high camera under the floodlights' flares (one lamp
     // behind the far stand draws none); rain by day; the kick-off at 1024 x 768.
@@ -77,16 +97,31 @@ const FrameCase kSoftFrames[] = {
     {"lightning_after", 1, 1, 0, 1, -1, nullptr, 0, 0x10000, 5, -1, 574},
 };
 
+std::string fixture(const char *name, std::string *path)
+{
+    std::string here = __FILE__;
+    *path = here.substr(0, here.rfind('/')) + "/" + name;
+    std::ifstream in(*path);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
 std::vector<ScenarioLine> scenario(const char *name)
 {
     std::vector<ScenarioLine> lines;
     if (!name)
         return lines;
-    std::string here = __FILE__;
-    std::string path = here.substr(0, here.rfind('/')) + "/" + name;
-    std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), {}), error;
+    std::string path, error, text = fixture(name, &path);
     EXPECT_TRUE(SCEN_parse(text, path, &lines, &error)) << error;
+    return lines;
+}
+
+std::vector<InputLine> input(const char *name)
+{
+    std::vector<InputLine> lines;
+    if (!name)
+        return lines;
+    std::string path, error, text = fixture(name, &path);
+    EXPECT_TRUE(INPUT_parse(text, path, &lines, &error)) << error;
     return lines;
 }
 
@@ -116,6 +151,11 @@ TEST_P(MatchFrames, MatchTheirGoldens)
     options.width = frame.width;
     options.height = frame.height;
     options.scenario = scenario(frame.scenario);
+    if (frame.hud) {
+        std::fill(std::begin(options.hud), std::end(options.hud), 1);
+        options.users.push_back(RunOptions::User{});
+        options.input = input(frame.input);
+    }
     if (frame.replayFrames) {
         options.replay.at = frame.tick;
         options.replay.frames = frame.replayFrames;

@@ -126,5 +126,7 @@ std::vector<FshShape> OVERLAYS_miscShapes()
         return cross((u + v) * r, (u - v) * r, 0.14f);
     }, 0xE02020));
     out.push_back(shape("pkgo", 16, 16, [](float u, float v) { return disc(u, v, 0.8f); }, 0x30D040));
+    // The substitution's arrow.
+    out.push_back(shape("sarr", 24, 20, arrowRight, 0xF0D040));
     return out;
 }

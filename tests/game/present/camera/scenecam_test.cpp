@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -321,8 +322,10 @@ TEST_F(SceneCamTest, AWrittenTrackTakesTheSplineThroughItsKeysAtTheirTimes)
 namespace {
 
 // The authored walk-out's camera stream played through the scene player
-// with camera 17 current: the view starts where the scene puts it and moves.
-TEST_F(SceneCamTest, TheWalkOutsCameraStreamMovesTheSceneCamera)
+// with camera 17 current: the view starts where the scene puts it, then the
+// eye runs along the scene's track, passing each of its keys one tick of
+// track time per tick of play.
+TEST_F(SceneCamTest, TheWalkOutsCameraRunsAlongItsTrack)
 {
     CUTSCENE_init();
     std::vector<uint8_t> blob;
@@ -339,21 +342,33 @@ TEST_F(SceneCamTest, TheWalkOutsCameraStreamMovesTheSceneCamera)
     SCENE_resetCamera();
     CUTSCENE_setState(SCENESTATE_PLAYING);
     CameraState &st = state();
-    std::vector<int32_t> xs;
+    view().ticks = 1; // the camera's step: one tick a frame, as the scene's
+    std::vector<std::array<double, 3>> eye;
+    int trackFrom = -1;
     for (int frame = 0; frame < 116; frame++) {
         CUTSCENE_step(1 << 16);
         // A replay stream's clock runs with the playback, which is not on.
         CUTSCENE_getCamera()->clock += (1 << 16) / 60;
         CAM_update(1 << 16);
-        xs.push_back(st.position[0] >> 16);
+        if (trackFrom < 0 && (CUTSCENE_getCamera()->mode & SCENECAM_SPLINE))
+            trackFrom = frame;
+        eye.push_back({st.position[0] / 65536.0, st.position[1] / 65536.0, st.position[2] / 65536.0});
         if (frame == 0) {
             EXPECT_EQ(-900, st.position[0] >> 16);
             EXPECT_EQ(200, st.position[1] >> 16);
         }
     }
-    EXPECT_NEAR(-600, xs.back(), 1) << "the glide ends where the stream says";
-    EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()));
-    EXPECT_GT(std::count_if(xs.begin(), xs.end(), [](int32_t x) { return x > -900 && x < -600; }), 20);
+    ASSERT_GT(trackFrom, 0) << "the track starts after the wide opening view";
+    // The follower starts at the track's time 0 and moves one tick at each
+    // update, the one that starts it included.
+    for (const SceneSplineKey &k : SCENEW_walkoutTrack()) {
+        size_t at = (size_t)trackFrom + (size_t)k.time - 1;
+        ASSERT_LT(at, eye.size());
+        for (int i = 0; i < 3; i++)
+            EXPECT_NEAR(k.point[i], eye[at][i], 0.01) << "key at " << k.time << " axis " << i;
+    }
+    EXPECT_NEAR(-600, eye.back()[0], 0.01) << "held at the track's end";
+    EXPECT_TRUE(std::is_sorted(eye.begin(), eye.end(), [](const auto &a, const auto &b) { return a[0] < b[0]; }));
     EXPECT_EQ(4544, st.fov) << "a field of view to draw with: 25 degrees";
     CUTSCENE_init();
 }

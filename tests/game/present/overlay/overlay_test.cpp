@@ -2,7 +2,16 @@
 // turned marker, and the power gauge's hold.
 #include "game/present/overlay/overlaydraw.h"
 
+#include "engine/gfx/display.h"
+#include "engine/gfx/displayprofile.h"
+#include "engine/pal/pal.h"
+#include "game/present/scene/sceneobjects.h"
+#include "game/present/scene/scene.h"
+#include "tests/support/heap_named.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +77,47 @@ TEST(PowerGauge, AFullChargeTurnsRedAndTheBarIsHeldFor128Frames)
         shown++;
     }
     EXPECT_EQ(shown, 128);
+}
+
+class IconRemaps : public NamedHeapTest {
+protected:
+    void TearDown() override
+    {
+        PAL_freeinverse();
+        PAL_freequantizer();
+        DISPLAY_setsoftware(0);
+        DISPLAY_setsize(640, 480, 16);
+        PAL_reset();
+        NamedHeapTest::TearDown();
+    }
+};
+
+// On an 8-bit display, with the ten indicator colours in the palette (as
+// the load adds them), each remap sends every entry but the transparent 255
+// to its colour. On 16 bits there is nothing to remap.
+TEST_F(IconRemaps, EachColoursTableSendsEveryEntryButTheTransparentOneToIt)
+{
+    ICON_buildRemaps();
+    EXPECT_EQ(ICON_remapTable(3), nullptr) << "16 bits: nothing to remap";
+    DISPLAY_setsoftware(1);
+    DISPLAY_setsize(640, 480, 8);
+    ASSERT_EQ(PAL_reset(), 1);
+    uint32_t colours[10];
+    for (int32_t k = 0; k < 10; k++)
+        colours[k] = WORLD_getIndicatorColour(k);
+    ASSERT_EQ(PAL_addcolours(10, colours), 0);
+    PAL_build();
+    PAL_freeinverse(); // answers by search, exactly
+    ICON_buildRemaps();
+    for (int32_t k = 0; k < 10; k++) {
+        const uint8_t *table = ICON_remapTable(k);
+        ASSERT_NE(table, nullptr) << k;
+        EXPECT_EQ(PAL_getentry(table[0]) | 0xFF000000u, WORLD_getIndicatorColour(k)) << k;
+        EXPECT_EQ(std::count(table, table + 255, table[0]), 255) << k;
+        EXPECT_EQ(table[255], 255) << k;
+    }
+    EXPECT_EQ(ICON_remapTable(10), nullptr);
+    EXPECT_EQ(ICON_remapTable(-1), nullptr);
 }
 
 } // namespace

@@ -252,6 +252,27 @@ TEST(PopupShapes, ShootOutMarksShowEachKicksResult)
     record = saved;
 }
 
+// The marks a running shoot-out shows are the referee's: side 0's kicks
+// are marks 1-5, side 1's 6-10.
+TEST(PopupShapes, ShootOutMarksReadTheRefereesRecord)
+{
+    ShootoutRecord &s = AI_getState()->shootout;
+    const ShootoutRecord saved = s;
+    std::memset(s.markers, 0, sizeof s.markers);
+    s.markers[0][1] = 2; // side 0's second kick scored
+    s.markers[1][0] = 1; // side 1's first missed
+    s.markers[1][1] = 3; // side 1's second is next
+    struct Case {
+        int32_t mark, home, missed, scored;
+    } cases[] = {{1, 1, 0, 0}, {2, 0, 0, 1}, {6, 1, 1, 0}, {7, 1, 0, 0}, {10, 1, 0, 0}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(POPUP_isShapeShown(110 + c.mark, 34), c.home) << c.mark;
+        EXPECT_EQ(POPUP_isShapeShown(120 + c.mark, 34), c.missed) << c.mark;
+        EXPECT_EQ(POPUP_isShapeShown(130 + c.mark, 34), c.scored) << c.mark;
+    }
+    s = saved;
+}
+
 // Each kind the director builds, from one match's figures, as its panel's
 // fields show it: the featured player and his team are side 0's block, the
 // figures sit where the fields read them.
