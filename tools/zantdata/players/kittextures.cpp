@@ -4,6 +4,8 @@
 // already in the table.
 #include "tools/zantdata/players/kittextures.h"
 
+#include "game/present/players/kitpalette.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -156,6 +158,17 @@ std::vector<uint32_t> KITS_ramp(int32_t index)
     return r;
 }
 
+std::vector<uint32_t> KITS_jerseyRamp(int32_t index)
+{
+    // The editor's colours, true at the cloth's middle shade; the one
+    // index past them keeps the builder's neutral grey.
+    uint32_t base = index >= 0 && index < KIT_PALETTE_COLOURS ? KIT_PALETTE[index] : KITS_colour(index);
+    std::vector<uint32_t> r(32);
+    for (int32_t i = 0; i < 32; i++)
+        r[(size_t)i] = shade(base, 1.0f + (float)(i - KIT_RAMP_TRUE) / 32.0f);
+    return r;
+}
+
 std::vector<FshShape> KITS_pattern(int32_t n)
 {
     // A pattern file's own ramps are greys; the match recolours them.
@@ -223,7 +236,7 @@ std::vector<FshShape> KITS_ramps()
         s.name = name;
         s.type = kTable;
         s.width = 32, s.height = 1;
-        s.pixels = FSHW_clut(kTable, KITS_ramp(r)).data;
+        s.pixels = FSHW_clut(kTable, KITS_jerseyRamp(r)).data;
         out.push_back(s);
     }
     return out;
@@ -243,7 +256,7 @@ bool KITS_files(const std::vector<int32_t> &teams, std::vector<BigMember> *files
         return true;
     };
     char name[32];
-    for (int32_t n = 1; n <= KITS_PATTERNS; n++) {
+    for (int32_t n = 0; n <= KITS_PATTERNS; n++) {
         std::snprintf(name, sizeof name, "pk%03d.fsh", n);
         if (!add(name, KITS_pattern(n)))
             return false;

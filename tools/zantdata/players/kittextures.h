@@ -12,11 +12,14 @@
 #include <vector>
 
 constexpr int32_t KITS_COLOURS = 24;
-constexpr int32_t KITS_PATTERNS = 53; // pk001..pk053
+constexpr int32_t KITS_PATTERNS = 53; // pk000..pk053: a kit's shirt style names its pattern
 // The base colour of a colour index, and its ramp of 32 shades, dark to light.
 uint32_t KITS_colour(int32_t index);
 std::vector<uint32_t> KITS_ramp(int32_t index);
-// Pattern kit n (1..53): plain, stripes, hoops, halves, sash, in turn.
+// A jersey ramp of the ramp file: 32 shades of the team editor's colour
+// (the colour itself at KIT_RAMP_TRUE), dark to light.
+std::vector<uint32_t> KITS_jerseyRamp(int32_t index);
+// Pattern kit n (0..53): plain, stripes, hoops, halves, sash, in turn.
 std::vector<FshShape> KITS_pattern(int32_t n);
 std::vector<FshShape> KITS_shorts(int32_t n);
 std::vector<FshShape> KITS_socks(int32_t n);
