@@ -164,9 +164,13 @@ TEST(PreviewLab, AHeadExistsWhenItsFileIsInTheHeadArchive)
     struct Case {
         int32_t head;
         bool exists;
-    } cases[] = {{1, true}, {2, false}, {3, true}, {0x10003, true}, {999, false}};
+    } cases[] = {{1, true}, {32, false}, {3, true}, {0x10003, true}, {999, false}};
     for (const Case &c : cases)
         EXPECT_EQ(MODEL_headExists(c.head), c.exists) << c.head << " before a preview";
+    // Every head number the database gives a player (0..31), and so every
+    // head the player editor's 19 head rows offer, has its model.
+    for (int32_t head = 0; head < 32; head++)
+        EXPECT_TRUE(MODEL_headExists(head)) << head;
     EXPECT_TRUE(MODEL_state().resourcesLoaded);
     MODEL_destroy();
     EXPECT_FALSE(MODEL_state().resourcesLoaded) << "given back without a preview too";
@@ -220,10 +224,12 @@ TEST(PreviewLab, EverySwatchColoursItsOwnGarmentRegionAndNoOther)
             EXPECT_EQ(now[(size_t)(32 * places[place].region + KIT_RAMP_TRUE)] & 0xFFFFFFu,
                       KIT_PALETTE[colour] & 0xFFFFFFu)
                 << "colour place " << place << ", swatch " << colour;
-            for (int32_t other = 0; other < 3; other++)
-                if (other != g)
-                    EXPECT_EQ(garmentPalette(garments[other]), before[other])
-                        << "colour place " << place << ", swatch " << colour << " changed " << garments[other];
+            for (int32_t other = 0; other < 3; other++) {
+                if (other == g)
+                    continue;
+                EXPECT_EQ(garmentPalette(garments[other]), before[other])
+                    << "colour place " << place << ", swatch " << colour << " changed " << garments[other];
+            }
         }
     PLAB_close();
 }

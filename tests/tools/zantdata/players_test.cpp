@@ -176,7 +176,7 @@ TEST(PlayerData, TextureNamesAreSlotsOfTheirColumnsLayout)
         EXPECT_EQ(low.count(name), 1u) << name;
     EXPECT_EQ(slotNames(textures, "layalpha.tpl"), (std::set<std::string>{"pblb", "RED1", "YEL1"}));
     // Every composed face, every style and colour of hair, every number style.
-    EXPECT_EQ(faces.size(), 11u * 4 * 3 * 6);
+    EXPECT_EQ(faces.size(), (size_t)PLAYERS_HEADCOUNT * 4 * 3 * LOOKS_FACEVARIANTS);
     EXPECT_NE(member(faces, "00000306.fsh"), nullptr); // the officials' face
     EXPECT_EQ(hair.size(), 80u);
     EXPECT_NE(member(hair, "hair15as.fsh"), nullptr);
