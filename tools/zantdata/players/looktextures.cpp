@@ -235,7 +235,8 @@ std::vector<FshShape> LOOKS_hair(int32_t style, int32_t colour)
 
 std::vector<FshShape> LOOKS_numbers(bool hi, int32_t style)
 {
-    uint32_t ink = KITS_colour(style);
+    // A number style is a kit colour: the digits in the team editor's colour.
+    uint32_t ink = KITS_editorColour(style);
     int32_t w = hi ? 8 : 4, h = 2 * w;
     std::vector<FshShape> out;
     for (int32_t d = 0; d <= 10; d++) {
