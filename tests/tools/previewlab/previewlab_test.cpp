@@ -5,12 +5,15 @@
 
 #include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
+#include "engine/shape/shapeheader.h"
 #include "game/app/resmanifest.h"
 #include "game/data/db/kvdb_table.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/motion/motion.h"
+#include "game/present/players/kitpalette.h"
 #include "game/present/preview/previewstate.h"
 #include "game/present/scene/scenedesc.h"
+#include "game/present/tpage/tpage.h"
 #include "tools/toolfile/toolfile.h"
 
 #include <gtest/gtest.h>
@@ -161,15 +164,73 @@ TEST(PreviewLab, AHeadExistsWhenItsFileIsInTheHeadArchive)
     struct Case {
         int32_t head;
         bool exists;
-    } cases[] = {{1, true}, {2, false}, {3, true}, {0x10003, true}, {999, false}};
+    } cases[] = {{1, true}, {32, false}, {3, true}, {0x10003, true}, {999, false}};
     for (const Case &c : cases)
         EXPECT_EQ(MODEL_headExists(c.head), c.exists) << c.head << " before a preview";
+    // Every head number the database gives a player (0..31), and so every
+    // head the player editor's 19 head rows offer, has its model.
+    for (int32_t head = 0; head < 32; head++)
+        EXPECT_TRUE(MODEL_headExists(head)) << head;
     EXPECT_TRUE(MODEL_state().resourcesLoaded);
     MODEL_destroy();
     EXPECT_FALSE(MODEL_state().resourcesLoaded) << "given back without a preview too";
     ASSERT_TRUE(PLAB_open(fixture(), 0, &error)) << error;
     for (const Case &c : cases)
         EXPECT_EQ(MODEL_headExists(c.head), c.exists) << c.head << " while it shows";
+    PLAB_close();
+}
+
+// The colours of a garment's palette the model's kit texture is drawn
+// with (the slot's table), at the front's high detail.
+std::vector<uint32_t> garmentPalette(const char *slot)
+{
+    std::vector<uint32_t> out;
+    uint16_t at = TPAGE_findSlot(slot);
+    const TextureSlot *s = at != 0xFFFF ? TPAGE_getSlot(at) : nullptr;
+    if (!s || !s->paletteShape)
+        return out;
+    const uint8_t *pixels = SHAPE_pixels(s->paletteShape);
+    for (int32_t i = 0; i < 256; i++)
+        out.push_back(MEM_getle(pixels + 4 * i, 4));
+    return out;
+}
+
+// Each of the team editor's colours, given to each of the eight colour
+// places of a recoloured kit, shows in its own garment's region as the
+// swatch's colour, and the other garments keep theirs.
+TEST(PreviewLab, EverySwatchColoursItsOwnGarmentRegionAndNoOther)
+{
+    PreviewLabPlayer lab = fixture();
+    lab.edited = true;
+    lab.player.kit = 5;
+    std::string error;
+    ASSERT_TRUE(PLAB_open(lab, 0, &error)) << error;
+    ASSERT_EQ(WORLD_sceneDescription()->kitSets[0].patternKit, 1);
+    const char *const garments[3] = {"hjfr", "hsht", "hsck"};
+    const struct {
+        int32_t garment, region;
+    } places[8] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}};
+    PreviewPlayer p = lab.player;
+    for (int32_t place = 0; place < 8; place++)
+        for (int32_t colour = 0; colour < KIT_PALETTE_COLOURS; colour++) {
+            std::vector<uint32_t> before[3];
+            for (int32_t g = 0; g < 3; g++)
+                before[g] = garmentPalette(garments[g]);
+            p.colours[place] = (uint8_t)colour;
+            MODEL_setPlayer(&p);
+            const int32_t g = places[place].garment;
+            std::vector<uint32_t> now = garmentPalette(garments[g]);
+            ASSERT_EQ(now.size(), 256u) << garments[g];
+            EXPECT_EQ(now[(size_t)(32 * places[place].region + KIT_RAMP_TRUE)] & 0xFFFFFFu,
+                      KIT_PALETTE[colour] & 0xFFFFFFu)
+                << "colour place " << place << ", swatch " << colour;
+            for (int32_t other = 0; other < 3; other++) {
+                if (other == g)
+                    continue;
+                EXPECT_EQ(garmentPalette(garments[other]), before[other])
+                    << "colour place " << place << ", swatch " << colour << " changed " << garments[other];
+            }
+        }
     PLAB_close();
 }
 

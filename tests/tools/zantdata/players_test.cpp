@@ -7,6 +7,7 @@
 #include "tools/zantdata/players/playermodels.h"
 
 #include "engine/file/big.h"
+#include "engine/mem/byteorder.h"
 #include "engine/shape/shapefile.h"
 #include "engine/shape/shapeheader.h"
 #include "tests/game/present/r3d/r3dmodels.h"
@@ -177,7 +178,7 @@ TEST(PlayerData, TextureNamesAreSlotsOfTheirColumnsLayout)
         EXPECT_EQ(low.count(name), 1u) << name;
     EXPECT_EQ(slotNames(textures, "layalpha.tpl"), (std::set<std::string>{"pblb", "RED1", "YEL1"}));
     // Every composed face, every style and colour of hair, every number style.
-    EXPECT_EQ(faces.size(), 11u * 4 * 3 * 6);
+    EXPECT_EQ(faces.size(), (size_t)PLAYERS_HEADCOUNT * 4 * 3 * LOOKS_FACEVARIANTS);
     EXPECT_NE(member(faces, "00000306.fsh"), nullptr); // the officials' face
     EXPECT_EQ(hair.size(), 80u);
     EXPECT_NE(member(hair, "hair15as.fsh"), nullptr);
@@ -193,7 +194,7 @@ TEST(PlayerData, KitsCarryTheirImagesAndColourTables)
 {
     std::vector<BigMember> kits;
     std::string error;
-    ASSERT_TRUE(KITS_files({1, 471}, &kits, &error)) << error;
+    ASSERT_TRUE(KITS_files({KitsTeam{1}, KitsTeam{471, true}}, &kits, &error)) << error;
     for (const char *name : {"pk001.fsh", "pk053.fsh", "sh000.fsh", "sh012.fsh", "sk003.fsh", "gk00001.fsh",
                              "gk00010.fsh", "ref004.fsh", "jh00001.fsh", "ja00471.fsh", "flh00471.fsh",
                              "paljer.fsh"})
@@ -216,6 +217,61 @@ TEST(PlayerData, KitsCarryTheirImagesAndColourTables)
     std::vector<uint32_t> ramp = KITS_ramp(0);
     ASSERT_EQ(ramp.size(), 32u);
     EXPECT_LT(ramp[0] & 0xFF0000u, ramp[31] & 0xFF0000u);
+}
+
+// A team's strip is its database kit as the team editor shows it: the
+// colour table of each garment holds the jersey ramps of its colours and
+// the pixels are the pattern kit's of its style, so the strip and the kit
+// recoloured from the same bytes after an edit look the same.
+TEST(PlayerData, ATeamStripIsItsDatabaseKitInTheEditorsColours)
+{
+    std::string error;
+    KitsTeam team{7, false, {3, 16, 19, 22, 2, 13, 19, 0, 1, 9, 12}, {0, 0, 1, 2, 0, 3, 4, 5, 0, 6, 7}};
+    const struct {
+        const char *image;
+        int32_t style, first, count; // the style byte and the colour bytes of the garment
+        std::vector<FshShape> (*pattern)(int32_t);
+    } garments[] = {{"hjfr", 0, 1, 3, KITS_pattern}, {"hsht", 4, 5, 3, KITS_shorts}, {"hsck", 8, 9, 2, KITS_socks}};
+    for (bool away : {false, true}) {
+        const std::array<uint8_t, 11> &k = away ? team.kit2 : team.kit1;
+        std::vector<uint8_t> strip, pattern;
+        for (const auto &g : garments) {
+            ASSERT_TRUE(FSHW_write("SHPI", "G264", KITS_team(team, away), &strip, &error)) << error;
+            ASSERT_TRUE(FSHW_write("SHPI", "G264", g.pattern(k[(size_t)g.style]), &pattern, &error)) << error;
+            ShapeHeader *mine = SHAPE_find(strip.data(), g.image), *theirs = SHAPE_find(pattern.data(), g.image);
+            ASSERT_TRUE(mine && theirs) << g.image;
+            int32_t bytes = SHAPE_width(mine) * SHAPE_height(mine);
+            EXPECT_EQ(std::vector<uint8_t>(SHAPE_pixels(mine), SHAPE_pixels(mine) + bytes),
+                      std::vector<uint8_t>(SHAPE_pixels(theirs), SHAPE_pixels(theirs) + bytes))
+                << g.image << (away ? " away" : " home");
+            const uint8_t *table = SHAPE_pixels(SHAPE_nextblock(mine));
+            for (int32_t r = 0; r < g.count; r++) {
+                std::vector<uint32_t> ramp = KITS_jerseyRamp(k[(size_t)(g.first + r)]);
+                for (int32_t i = 0; i < 32; i++)
+                    ASSERT_EQ(MEM_getle(table + 4 * (32 * r + i), 4), ramp[(size_t)i])
+                        << g.image << (away ? " away" : " home") << " colour " << r << " shade " << i;
+            }
+        }
+    }
+    // The shirt numbers of a kit colour's style are drawn in that colour
+    // (16-bit 4:4:4:4): 19 white and 22 black, the contrast colours.
+    for (const auto &[style, ink] : {std::pair<int32_t, uint16_t>{19, 0xFFFF}, {22, 0xF000}, {16, 0xF94C}}) {
+        std::vector<FshShape> digits = LOOKS_numbers(true, style);
+        std::set<uint16_t> inks;
+        for (size_t i = 0; i + 1 < digits[8].pixels.size(); i += 2) {
+            uint16_t px = (uint16_t)(digits[8].pixels[i] | digits[8].pixels[i + 1] << 8);
+            if (px >> 12)
+                inks.insert(px);
+        }
+        EXPECT_EQ(inks, std::set<uint16_t>{ink}) << "style " << style;
+    }
+    // A team with its own kit art keeps the art.
+    std::vector<uint8_t> art, plain;
+    KitsTeam artful = team;
+    artful.ownArt = true;
+    ASSERT_TRUE(FSHW_write("SHPI", "G264", KITS_team(artful, false), &art, &error)) << error;
+    ASSERT_TRUE(FSHW_write("SHPI", "G264", KITS_team(team, false), &plain, &error)) << error;
+    EXPECT_NE(art, plain);
 }
 
 TEST(PlayerData, PitchesForEveryStadiumWeatherAndTimeAndTheBall)

@@ -4,6 +4,8 @@
 // already in the table.
 #include "tools/zantdata/players/kittextures.h"
 
+#include "game/present/players/kitpalette.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -25,12 +27,14 @@ uint32_t shade(uint32_t c, float f)
     return 0xFF000000u | ch(16) | ch(8) | ch(0);
 }
 
+using Ramp = std::vector<uint32_t> (*)(int32_t index);
+
 // The fixed colours 96-255: trims and details in white, black and greys.
-std::vector<uint32_t> table(const std::vector<int32_t> &colours)
+std::vector<uint32_t> table(const std::vector<int32_t> &colours, Ramp ramps = KITS_ramp)
 {
     std::vector<uint32_t> t(256);
     for (int32_t r = 0; r < 3; r++) {
-        std::vector<uint32_t> ramp = KITS_ramp(r < (int32_t)colours.size() ? colours[(size_t)r] : 23);
+        std::vector<uint32_t> ramp = ramps(r < (int32_t)colours.size() ? colours[(size_t)r] : 23);
         std::copy(ramp.begin(), ramp.end(), t.begin() + 32 * r);
     }
     for (int32_t i = 96; i < 256; i++) {
@@ -114,21 +118,32 @@ int32_t crestRegion(int32_t pattern, int32_t x, int32_t y, int32_t w, int32_t h)
     return dx * dx + dy * dy < w * h / 2 ? (dy < 0 ? 1 : 2) : 0;
 }
 
+// The shirt's, the shorts' and the socks' patterns of a kit.
+struct Patterns {
+    int32_t shirt, shorts, socks;
+};
+
+std::vector<FshShape> kit(Patterns pattern, const std::vector<int32_t> &colours, bool longSleeves,
+                          Ramp ramps = KITS_ramp)
+{
+    std::vector<uint32_t> shirt = table({colours[0], colours[1], colours[2]}, ramps);
+    std::vector<uint32_t> shorts = table({colours[3], colours[4], colours[5]}, ramps);
+    std::vector<uint32_t> socks = table({colours[6], colours[7], 23}, ramps);
+    std::vector<FshShape> out;
+    column(&out, "jfr", 32, 32, pattern.shirt, shirtRegion, shirt, true);
+    column(&out, "jbx", 32, 32, pattern.shirt, shirtRegion, shirt, false);
+    column(&out, "slv", 16, 16, pattern.shirt, shirtRegion, shirt, false);
+    if (longSleeves)
+        column(&out, "lsv", 16, 32, pattern.shirt, shirtRegion, shirt, false);
+    column(&out, "sht", 32, 16, pattern.shorts, plainRegion, shorts, true);
+    column(&out, "sck", 16, 16, pattern.socks, sockRegion, socks, true);
+    column(&out, "crst", 16, 16, pattern.shirt, crestRegion, shirt, false, true);
+    return out;
+}
+
 std::vector<FshShape> kit(int32_t pattern, const std::vector<int32_t> &colours, bool longSleeves)
 {
-    std::vector<uint32_t> shirt = table({colours[0], colours[1], colours[2]});
-    std::vector<uint32_t> shorts = table({colours[3], colours[4], colours[5]});
-    std::vector<uint32_t> socks = table({colours[6], colours[7], 23});
-    std::vector<FshShape> out;
-    column(&out, "jfr", 32, 32, pattern, shirtRegion, shirt, true);
-    column(&out, "jbx", 32, 32, pattern, shirtRegion, shirt, false);
-    column(&out, "slv", 16, 16, pattern, shirtRegion, shirt, false);
-    if (longSleeves)
-        column(&out, "lsv", 16, 32, pattern, shirtRegion, shirt, false);
-    column(&out, "sht", 32, 16, pattern, plainRegion, shorts, true);
-    column(&out, "sck", 16, 16, pattern, sockRegion, socks, true);
-    column(&out, "crst", 16, 16, pattern, crestRegion, shirt, false, true);
-    return out;
+    return kit(Patterns{pattern, pattern, pattern}, colours, longSleeves);
 }
 
 // A team's colours from its number: three shirt colours, shorts, socks.
@@ -153,6 +168,22 @@ std::vector<uint32_t> KITS_ramp(int32_t index)
     std::vector<uint32_t> r(32);
     for (int32_t i = 0; i < 32; i++)
         r[(size_t)i] = shade(KITS_colour(index), 0.25f + 1.0f * (float)i / 31.0f);
+    return r;
+}
+
+uint32_t KITS_editorColour(int32_t index)
+{
+    // The one index past the editor's colours keeps the builder's grey.
+    return index >= 0 && index < KIT_PALETTE_COLOURS ? KIT_PALETTE[index] : KITS_colour(index);
+}
+
+std::vector<uint32_t> KITS_jerseyRamp(int32_t index)
+{
+    // True at the cloth's middle shade.
+    uint32_t base = KITS_editorColour(index);
+    std::vector<uint32_t> r(32);
+    for (int32_t i = 0; i < 32; i++)
+        r[(size_t)i] = shade(base, 1.0f + (float)(i - KIT_RAMP_TRUE) / 32.0f);
     return r;
 }
 
@@ -192,19 +223,28 @@ std::vector<FshShape> KITS_referee(int32_t n)
     return kit(0, {c, 12, c, 16, 16, 16, 16, c}, false);
 }
 
-std::vector<FshShape> KITS_team(int32_t team, bool away)
+std::vector<FshShape> KITS_team(const KitsTeam &team, bool away)
 {
-    std::vector<int32_t> c = teamColours(team, away);
-    return kit(team % 5, c, false);
+    // A team with its own kit art wears the builder's art; another wears
+    // its database kit as the team editor shows it, so that the strip and
+    // the kit recoloured from the same bytes after an edit are one.
+    if (team.ownArt)
+        return kit(team.id % 5, teamColours(team.id, away), false);
+    const std::array<uint8_t, 11> &k = away ? team.kit2 : team.kit1;
+    return kit(Patterns{k[0], k[4], k[8]}, {k[1], k[2], k[3], k[5], k[6], k[7], k[9], k[10]}, false,
+               KITS_jerseyRamp);
 }
 
-std::vector<FshShape> KITS_flag(int32_t team, bool away)
+std::vector<FshShape> KITS_flag(const KitsTeam &team, bool away)
 {
-    std::vector<int32_t> c = teamColours(team, away);
+    // The strip's shirt colours, as KITS_team draws them.
+    const std::array<uint8_t, 11> &k = away ? team.kit2 : team.kit1;
+    std::vector<int32_t> c = team.ownArt ? teamColours(team.id, away) : std::vector<int32_t>{k[1], k[2], k[3]};
+    auto colour = team.ownArt ? KITS_colour : KITS_editorColour;
     std::vector<uint32_t> px(32 * 16);
     for (int32_t y = 0; y < 16; y++)
         for (int32_t x = 0; x < 32; x++)
-            px[(size_t)y * 32 + x] = KITS_colour(c[(size_t)(x * 3 / 32)]);
+            px[(size_t)y * 32 + x] = colour(c[(size_t)(x * 3 / 32)]);
     FshShape s;
     s.name = "flag";
     s.type = 120;
@@ -223,13 +263,13 @@ std::vector<FshShape> KITS_ramps()
         s.name = name;
         s.type = kTable;
         s.width = 32, s.height = 1;
-        s.pixels = FSHW_clut(kTable, KITS_ramp(r)).data;
+        s.pixels = FSHW_clut(kTable, KITS_jerseyRamp(r)).data;
         out.push_back(s);
     }
     return out;
 }
 
-bool KITS_files(const std::vector<int32_t> &teams, std::vector<BigMember> *files, std::string *error)
+bool KITS_files(const std::vector<KitsTeam> &teams, std::vector<BigMember> *files, std::string *error)
 {
     auto add = [&](const std::string &name, const std::vector<FshShape> &shapes) {
         BigMember m;
@@ -243,7 +283,7 @@ bool KITS_files(const std::vector<int32_t> &teams, std::vector<BigMember> *files
         return true;
     };
     char name[32];
-    for (int32_t n = 1; n <= KITS_PATTERNS; n++) {
+    for (int32_t n = 0; n <= KITS_PATTERNS; n++) {
         std::snprintf(name, sizeof name, "pk%03d.fsh", n);
         if (!add(name, KITS_pattern(n)))
             return false;
@@ -268,12 +308,12 @@ bool KITS_files(const std::vector<int32_t> &teams, std::vector<BigMember> *files
         if (!add(name, KITS_referee(n)))
             return false;
     }
-    for (int32_t team : teams) {
+    for (const KitsTeam &team : teams) {
         for (bool away : {false, true}) {
-            std::snprintf(name, sizeof name, "j%c%05d.fsh", away ? 'a' : 'h', team);
+            std::snprintf(name, sizeof name, "j%c%05d.fsh", away ? 'a' : 'h', team.id);
             if (!add(name, KITS_team(team, away)))
                 return false;
-            std::snprintf(name, sizeof name, "fl%c%05d.fsh", away ? 'a' : 'h', team);
+            std::snprintf(name, sizeof name, "fl%c%05d.fsh", away ? 'a' : 'h', team.id);
             if (!add(name, KITS_flag(team, away)))
                 return false;
         }

@@ -235,7 +235,8 @@ std::vector<FshShape> LOOKS_hair(int32_t style, int32_t colour)
 
 std::vector<FshShape> LOOKS_numbers(bool hi, int32_t style)
 {
-    uint32_t ink = KITS_colour(style);
+    // A number style is a kit colour: the digits in the team editor's colour.
+    uint32_t ink = KITS_editorColour(style);
     int32_t w = hi ? 8 : 4, h = 2 * w;
     std::vector<FshShape> out;
     for (int32_t d = 0; d <= 10; d++) {
@@ -271,7 +272,9 @@ bool LOOKS_archives(std::vector<BigMember> *textures, std::vector<BigMember> *fa
     }
     if (!writeFsh(textures, "pkshared.fsh", LOOKS_shared(), error))
         return false;
-    static const int32_t kClasses[3] = {0, 1, 3}, kVariants[6] = {2, 3, 4, 5, 6, 8};
+    // A match maps a player's face value to variants 2-6 and 8; the player
+    // editor's preview shows every value of its face list (0..8) as it is.
+    static const int32_t kClasses[3] = {0, 1, 3}, kVariants[LOOKS_FACEVARIANTS] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
     for (int32_t head : PLAYERS_HEADS)
         for (int32_t tone = 0; tone < 4; tone++)
             for (int32_t cls : kClasses)

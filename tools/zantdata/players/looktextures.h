@@ -21,7 +21,9 @@ extern const int32_t LOOKS_SLOTCOUNT;
 
 std::vector<FshShape> LOOKS_skin(int32_t tone);       // 0..3
 std::vector<FshShape> LOOKS_shared();
-// A composed face: head number, skin tone, hair colour class, face variant.
+// A composed face: head number, skin tone, hair colour class, face variant
+// (0..LOOKS_FACEVARIANTS - 1).
+constexpr int32_t LOOKS_FACEVARIANTS = 9;
 std::vector<FshShape> LOOKS_face(int32_t head, int32_t tone, int32_t hairClass, int32_t variant);
 std::vector<FshShape> LOOKS_hair(int32_t style, int32_t colour); // colour 0..4
 // "lo" (large false) or "hi" digits of a number style (a colour index).

@@ -5,6 +5,7 @@
 
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/kvdb_sources.h"
+#include "tools/zantdata/kvdb_world.h"
 #include "tools/zantdata/players/enviro.h"
 #include "tools/zantdata/players/kittextures.h"
 #include "tools/zantdata/players/looktextures.h"
@@ -35,11 +36,14 @@ bool PLAYERS_writeInstall(const std::string &root, std::string *error)
 {
     PlayerSkeleton skeleton;
     KvdbSources db;
-    if (!PSKEL_loadDefault(&skeleton, error) || !KVDBS_read(kDatabase, &db, error))
+    KvdbwWorld world;
+    KvdbWorldTables tables;
+    if (!PSKEL_loadDefault(&skeleton, error) || !KVDBS_read(kDatabase, &db, error) ||
+        !KVDBW_buildWorld(db, KVDBW_SEED, &world, &tables, error))
         return false;
-    std::vector<int32_t> teams;
-    for (const KvdbsTeam &t : db.teams)
-        teams.push_back(t.id);
+    std::vector<KitsTeam> teams;
+    for (const KvdbwTeam &t : world.teams)
+        teams.push_back(KitsTeam{t.id, t.info2 != 0, t.kit1, t.kit2});
     std::vector<BigMember> player, head, textures, faces, hair, numbers, kits;
     if (!PLAYERS_archives(skeleton, &player, &head, error) ||
         !LOOKS_archives(&textures, &faces, &hair, &numbers, error) || !KITS_files(teams, &kits, error))

@@ -8,7 +8,8 @@
 
 #include <cstdio>
 
-const int32_t PLAYERS_HEADS[11] = {0, 1, 3, 5, 7, 8, 9, 11, 12, 13, 15};
+const int32_t PLAYERS_HEADS[PLAYERS_HEADCOUNT] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                                  16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
 
 namespace {
 

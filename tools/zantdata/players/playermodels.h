@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
-// The head numbers the face table gives, and the hair models (every style
-// but bald 1).
-extern const int32_t PLAYERS_HEADS[11];
+// The head numbers: those the face table gives a match's players and every
+// head number the database gives a player (0..31), which the player
+// editor's preview shows as it is; the hair models (every style but bald 1).
+constexpr int32_t PLAYERS_HEADCOUNT = 32;
+extern const int32_t PLAYERS_HEADS[PLAYERS_HEADCOUNT];
 constexpr int32_t PLAYERS_HAIRSTYLES = 16;
 constexpr int32_t PLAYERS_BALD = 1;
 

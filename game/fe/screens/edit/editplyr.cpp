@@ -121,7 +121,9 @@ void enter(Screen *screen)
     s.currentTeam = s.teamId;
     XEDIT_openTeamList(screen);
     fillControls(screen);
-    XEDIT_installPreviewHooks(screen);
+    // The form asks the preview whether the player's own head exists
+    // before the preview is made: its head routine comes first.
+    XEDIT_installHeadHook(screen);
     XEDIT_loadPlayer(screen, 0, 1);
     XEDIT_fillPlayerList(screen);
     XEDIT_initPreview(screen);

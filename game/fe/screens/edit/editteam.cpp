@@ -84,7 +84,6 @@ void enter(Screen *screen)
     fillTwoTexts(screen, FEID("NAM1"), kits, 2);
     s.kit = (uint32_t)XEDIT_listRow(screen, FEID("NAM1"));
     s.kitChanged = 0;
-    XEDIT_installPreviewHooks(screen);
     XEDIT_loadTeam(screen);
     fillTwoTexts(screen, FEID("TYP1"), GARMENT_TEXTS, 3);
     XEDIT_initPreview(screen);

@@ -6,6 +6,7 @@
 
 #include "game/data/db/kvdb_player.h"
 #include "game/data/db/kvdb_team.h"
+#include "game/present/players/kitpalette.h"
 #include "game/present/preview/preview.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ struct PlayerRowEntry;
 using XeditPreview = PreviewPlayer;
 
 constexpr int32_t XEDIT_PLAYERS = 32;
-constexpr int32_t XEDIT_COLOURS = 23;
+constexpr int32_t XEDIT_COLOURS = KIT_PALETTE_COLOURS;
 constexpr int32_t XEDIT_HEADS = 19;
 constexpr int32_t XEDIT_NUMBERS = 100;
 constexpr uint32_t XEDIT_OWNKITART = 42;
@@ -132,8 +133,10 @@ bool XEDIT_hasEditedRecord();
 // Preview.
 void XEDIT_buildPreview();
 void XEDIT_refreshPreview(Screen *screen);
-// The hooks alone (so that the own head can be asked before the first
-// description), then the description and the load in the editor's view.
+// The head routine alone (so that the own head can be asked before the
+// preview is made), every hook, then the description and the load in the
+// editor's view.
+void XEDIT_installHeadHook(Screen *screen);
 void XEDIT_installPreviewHooks(Screen *screen);
 void XEDIT_initPreview(Screen *screen);
 void XEDIT_setPreviewHook(Screen *screen, int32_t slot, int32_t (*hook)(void *data, intptr_t value));

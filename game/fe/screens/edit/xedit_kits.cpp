@@ -8,6 +8,7 @@
 #include "game/fe/kinds/msgbox.h"
 #include "game/fe/screens/screenkit.h"
 #include "game/fe/text/lang.h"
+#include "game/present/players/kitpalette.h"
 
 #include <cstring>
 
@@ -16,11 +17,6 @@ namespace {
 constexpr int32_t BOX_NOTICE = 0;
 constexpr int32_t TEXT_TEAMSFULL = 1099;
 constexpr int32_t MSG_RECOLOUR = 515;
-
-constexpr uint32_t PALETTE[XEDIT_COLOURS] = {
-    0xFFE65986, 0xFFB8212E, 0xFF83062E, 0xFFE4B059, 0xFFE66728, 0xFFD95E05, 0xFFECEC40, 0xFFEDD425,
-    0xFFDF9F0C, 0xFF6CC473, 0xFF2FA418, 0xFF156F31, 0xFF79AED5, 0xFF3D71C2, 0xFF293C9A, 0xFF25246E,
-    0xFF9A49C6, 0xFF7D248A, 0xFF4F1D7B, 0xFFFFFFFF, 0xFFC6C6C6, 0xFF3F5050, 0xFF000000};
 
 constexpr uint32_t COLOUR_LISTS[3] = {FEID("VIR1"), FEID("VIR2"), FEID("VIR3")};
 constexpr uint32_t COLOUR_BOXES[3] = {FEID("COL1"), FEID("COL2"), FEID("COL3")};
@@ -81,7 +77,7 @@ void joinKits()
 
 uint32_t XEDIT_paletteColour(uint32_t index)
 {
-    return PALETTE[index < (uint32_t)XEDIT_COLOURS ? index : 0];
+    return KIT_PALETTE[index < (uint32_t)KIT_PALETTE_COLOURS ? index : 0];
 }
 
 void XEDIT_loadTeam(Screen *screen)

@@ -147,6 +147,11 @@ void XEDIT_setPreviewHook(Screen *screen, int32_t slot, int32_t (*hook)(void *da
     SCREENKIT_send(screen, FEID("PLY1"), MSG_SETHOOK, (intptr_t)hook, slot);
 }
 
+void XEDIT_installHeadHook(Screen *screen)
+{
+    XEDIT_setPreviewHook(screen, 6, g_routines->head);
+}
+
 void XEDIT_installPreviewHooks(Screen *screen)
 {
     XEDIT_setPreviewHook(screen, 0, g_routines->create);
@@ -154,7 +159,7 @@ void XEDIT_installPreviewHooks(Screen *screen)
     XEDIT_setPreviewHook(screen, 2, g_routines->update);
     XEDIT_setPreviewHook(screen, 3, previewNothing);
     XEDIT_setPreviewHook(screen, 5, g_routines->changed);
-    XEDIT_setPreviewHook(screen, 6, g_routines->head);
+    XEDIT_installHeadHook(screen);
 }
 
 void XEDIT_initPreview(Screen *screen)

@@ -532,6 +532,49 @@ TEST_F(Editors, KitStylesAndColoursAreStoredIntoTheTeam)
     }
 }
 
+// The description each changed description hands the preview, kept.
+XeditPreview g_shown;
+
+int32_t keepShown(void *data, intptr_t)
+{
+    g_shown = *static_cast<const XeditPreview *>(data);
+    return 0;
+}
+
+const XeditPreviewRoutines SHOWN = {no, no, no, keepShown, no};
+
+// A colour chosen for a garment reaches the preview in that garment's
+// place of the description and nowhere else (the socks' third colour in
+// none: the description keeps two for socks).
+TEST_F(Editors, AColourReachesThePreviewInItsGarmentsPlaceOnly)
+{
+    struct Case {
+        int32_t garment;
+        const char *list, *arrow;
+        int32_t place; // -1: none
+    } cases[] = {
+        {0, "VIR1", "AR07", 0}, {0, "VIR2", "AR09", 1}, {0, "VIR3", "AR11", 2},  {1, "VIR1", "AR07", 3},
+        {1, "VIR2", "AR09", 4}, {1, "VIR3", "AR11", 5}, {2, "VIR1", "AR07", 6},  {2, "VIR2", "AR09", 7},
+        {2, "VIR3", "AR11", -1},
+    };
+    XEDIT_usePreviewRoutines(&SHOWN);
+    for (const Case &c : cases) {
+        Screen *screen = open("editteam", CLUB);
+        choose(screen, "TYP1", c.garment, "AR03");
+        XEDIT_refreshPreview(screen);
+        XeditPreview before = g_shown;
+        int32_t colour = 0;
+        while (c.place >= 0 && before.colours[c.place] == colour)
+            colour++; // a colour the place does not hold yet
+        choose(screen, c.list, colour, c.arrow);
+        for (int32_t i = 0; i < 8; i++)
+            EXPECT_EQ(g_shown.colours[i], i == c.place ? colour : before.colours[i])
+                << "garment " << c.garment << " " << c.list << ": place " << i;
+        FE_shutdown();
+        KVDB_clearTable(KVDB_table(KVDB_EDITEDTEAMS));
+    }
+}
+
 TEST_F(Editors, OwnKitArtAndSocksDisableTheirColourControls)
 {
     struct Case {

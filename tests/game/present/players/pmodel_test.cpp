@@ -263,7 +263,7 @@ TEST(PmodelKit, PatternPalettesTakeRampsBelow96AndKeepTheirOwnColoursAbove)
     uint32_t palette[256] = {};
     PMODEL_composePalette(palette, pattern.data(), "hjfr", ramps.data(), colours, 3);
     for (int32_t r = 0; r < 3; r++) {
-        std::vector<uint32_t> ramp = KITS_ramp(colours[r]);
+        std::vector<uint32_t> ramp = KITS_jerseyRamp(colours[r]);
         for (int32_t i = 0; i < 32; i++)
             EXPECT_EQ(palette[32 * r + i], ramp[(size_t)i]) << r << " " << i;
     }
@@ -275,7 +275,7 @@ TEST(PmodelKit, PatternPalettesTakeRampsBelow96AndKeepTheirOwnColoursAbove)
     uint32_t marked[256];
     std::fill(std::begin(marked), std::end(marked), 0x12345678u);
     PMODEL_composePalette(marked, nullptr, "hjfr", ramps.data(), missing, 3);
-    EXPECT_EQ(marked[0], KITS_ramp(1)[0]);
+    EXPECT_EQ(marked[0], KITS_jerseyRamp(1)[0]);
     EXPECT_EQ(marked[32], 0x12345678u);
     EXPECT_EQ(marked[95], 0x12345678u);
     uint32_t fixed[256] = {};

@@ -299,7 +299,7 @@ TEST_F(SceneObjects, AHeadFileIsFoundInTheHeadArchive)
     ASSERT_NE(found, nullptr);
     EXPECT_GT(found, static_cast<void *>(archive_.data()));
     EXPECT_EQ(PMODEL_loadHeadFile("hhead001.rav"), found) << "asked again";
-    EXPECT_EQ(PMODEL_loadHeadFile("hhead002.rav"), nullptr) << "no such head";
+    EXPECT_EQ(PMODEL_loadHeadFile("hhead032.rav"), nullptr) << "no such head";
     EXPECT_EQ(PMODEL_loadHeadFile(nullptr), nullptr);
 }
 
