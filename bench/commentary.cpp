@@ -10,7 +10,14 @@
 // held back (goal: under 20 us each). And a goal in that league match with
 // its scorer's lines and the table's situation, and the full-time whistle
 // with the result, the table's verdict, the score, the wider verdict and the
-// sign-off (goal: under 20 us each).
+// sign-off (goal: under 20 us each). And every commentary routine over the
+// events of a whole match: the loaded match of the database's teams played
+// from kick-off through two 2-minute halves, each event the commentary hears
+// timed from the bus's tap (before any listener) to a listener registered
+// after all the others, so a figure holds every listener of the event, the
+// commentary's among them: median and worst (goal: under 20 us an event).
+// It loads the whole match over the engine's own heaps: run it alone
+// (--benchmark_filter=EveryEvent), as the heap of the others is not its.
 #include "engine/mem/heap.h"
 #include "engine/sys/rand.h"
 #include "game/audio/comm/commchance.h"
@@ -33,7 +40,15 @@
 #include "game/match/settings.h"
 #include "game/motion/anim.h"
 
+#include "engine/gfx/display.h"
+#include "game/match/event.h"
+#include "game/match/match.h"
+#include "game/sim/rng.h"
+#include "tools/zant-match/runner.h"
+
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <vector>
 
 #include <algorithm>
 #include <cstring>
@@ -344,3 +359,96 @@ static void BM_CommFullTimeWhistle(benchmark::State &state)
     COMM_setSpeechLayer(nullptr);
 }
 BENCHMARK(BM_CommFullTimeWhistle);
+
+namespace {
+
+std::chrono::steady_clock::time_point g_raised;
+std::vector<std::pair<double, uint32_t>> g_eventMicros; // time, event id
+
+void eventRaised(uint32_t, const void *)
+{
+    g_raised = std::chrono::steady_clock::now();
+}
+
+int32_t eventHeard(uint32_t id, void *)
+{
+    double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - g_raised).count();
+    g_eventMicros.push_back({us, id});
+    return 0;
+}
+
+bool matchStarted()
+{
+    static bool ok = [] {
+        std::string error;
+        if (!RUN_start(&error) || !RUN_buildSides(11, 1, &error))
+            return false;
+        // The texture manager picks its page formats from the display mode's
+        // driver while the match loads, as it does coming from the front end.
+        DISPLAY_setmode(0);
+        return true;
+    }();
+    return ok;
+}
+
+} // namespace
+
+static void BM_CommEveryEventOfAMatch(benchmark::State &state)
+{
+    if (!matchStarted()) {
+        state.SkipWithError("no match could be set up");
+        return;
+    }
+    std::vector<std::pair<double, uint32_t>> all;
+    for (auto _ : state) {
+        SETTINGS_selectMatchCopy(0);
+        SETTINGS_setDefaults(SETTINGS_get(), 0);
+        SETTINGS_setHalfLengthMinutes(SETTINGS_get(), 2);
+        RNG_seed(5);
+        MATCH_prepare();
+        if (!MATCH_isLoaded()) {
+            state.SkipWithError("the match did not load");
+            return;
+        }
+        CommSpeechLayer layer = {
+            [](uint16_t, uint8_t, uint8_t) { return true; }, [] { return 0; }, [] { return 0; },
+            [](uint16_t) { return 3; },
+        };
+        COMM_setSpeechLayer(&layer);
+        // Last on every row the commentary hears.
+        for (uint32_t id = 0; id < EVENT_COUNT; id++) {
+            const EventEntry *e = EVENT_getEntry(id);
+            if (e && e->id == id && e->handlers[0])
+                EVENT_register(id, 0, eventHeard);
+        }
+        g_eventMicros.clear();
+        EVENT_setTap(eventRaised);
+        MATCH_setupPeriod(0);
+        MatchStateBlock *b = AI_getState();
+        for (uint32_t period = 0; period < 2; period++) {
+            if (period == 1)
+                MATCH_setupPeriod(1);
+            // The choreography's releases stand in for the scenes of a shown match.
+            for (int32_t i = 0; i < 12000 && !(b->periodFlags & PERIOD_OVER); i++) {
+                if (REF_getState()->stepFlags & REFSTEPFLAG_WAITS)
+                    REF_queueRequest(0);
+                AI_tick(AI_ONE, AI_ONE);
+            }
+        }
+        EVENT_setTap(nullptr);
+        COMM_setSpeechLayer(nullptr);
+        MATCH_unload();
+        all.insert(all.end(), g_eventMicros.begin(), g_eventMicros.end());
+    }
+    if (all.empty()) {
+        state.SkipWithError("no event was heard");
+        return;
+    }
+    std::sort(all.begin(), all.end());
+    state.counters["events"] = (double)all.size() / (double)state.iterations();
+    state.counters["median us"] = all[all.size() / 2].first;
+    state.counters["99% us"] = all[all.size() * 99 / 100].first;
+    state.counters["worst us"] = all.back().first;
+    state.counters["worst event"] = all.back().second;
+}
+BENCHMARK(BM_CommEveryEventOfAMatch)->Unit(benchmark::kMillisecond)->Iterations(3);

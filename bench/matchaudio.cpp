@@ -7,7 +7,9 @@
 // ticks into the built install's match sounds, with the game's 24 voices,
 // crowd, chants, effects and reverb, on the memory device's manual clock; the
 // mixer's fills, a mixer-thread period apart, are timed. Goal: under 20 ms a
-// second of sound.
+// second of sound. And the same with the commentary: the phrases that
+// match's commentary log has accepted, spoken at their ticks through the
+// install's speech archive (goal: under 2 % of one core, 20 ms a second).
 #include "engine/file/asyncfile.h"
 #include "engine/file/filesys.h"
 #include "engine/mem/heap.h"
@@ -161,7 +163,7 @@ struct LoggedCue {
 std::vector<LoggedCue> readCueLog()
 {
     std::vector<LoggedCue> out;
-    std::ifstream in(ZANT_CUE_LOG);
+    std::ifstream in(ZANT_AUDIO_LOGS "/matchaudio_cues.txt");
     for (std::string line; std::getline(in, line);) {
         std::istringstream words(line);
         LoggedCue c{};
@@ -188,11 +190,54 @@ void replay(const LoggedCue &c)
     }
 }
 
+struct LoggedPhrase {
+    uint32_t tick;
+    uint16_t id;
+    uint8_t variant, mode;
+};
+
+// The accepted lines of the commentary log: "TICK pP MM:SS ID vV QUEUE mM
+// accepted TEXT".
+std::vector<LoggedPhrase> readCommentaryLog()
+{
+    std::vector<LoggedPhrase> out;
+    std::ifstream in(ZANT_AUDIO_LOGS "/matchaudio_commentary.txt");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string period, clock, variant, queue, mode, verdict;
+        LoggedPhrase p{};
+        words >> p.tick >> period >> clock >> p.id >> variant >> queue >> mode >> verdict;
+        if (verdict != "accepted" || variant.size() < 2 || mode.size() < 2)
+            continue;
+        p.variant = (uint8_t)std::atoi(variant.c_str() + 1);
+        p.mode = (uint8_t)std::atoi(mode.c_str() + 1);
+        out.push_back(p);
+    }
+    return out;
+}
+
+void audioThread(benchmark::State &state, bool commentary);
+
 } // namespace
 
 static void BM_AudioThreadPerSecondOfSound(benchmark::State &state)
 {
+    audioThread(state, false);
+}
+BENCHMARK(BM_AudioThreadPerSecondOfSound)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void BM_AudioThreadPerSecondOfSoundWithCommentary(benchmark::State &state)
+{
+    audioThread(state, true);
+}
+BENCHMARK(BM_AudioThreadPerSecondOfSoundWithCommentary)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+namespace {
+
+void audioThread(benchmark::State &state, bool commentary)
+{
     std::vector<LoggedCue> log = readCueLog();
+    std::vector<LoggedPhrase> phrases = commentary ? readCommentaryLog() : std::vector<LoggedPhrase>{};
     heapOnce();
     if (log.empty() || FILESYS_init(0, 0, 0) != 1 || !REGFILE_set("Install Dir", ZANT_INSTALL_DIR)) {
         state.SkipWithError("no cue log or install");
@@ -219,14 +264,14 @@ static void BM_AudioThreadPerSecondOfSound(benchmark::State &state)
     for (int n = 0; n < AUD_OPTIONCOUNT; n++)
         AUD_setoption(n, 100);
     AUD_matchstart();
-    if (!SFX_isloaded()) {
-        state.SkipWithError("the match sounds did not load");
+    if (!SFX_isloaded() || (commentary && (phrases.empty() || !SPEECH_isopen()))) {
+        state.SkipWithError(SFX_isloaded() ? "no commentary log or speech archive" : "the match sounds did not load");
         AUD_stopsystem();
         return;
     }
     const int32_t rate = SND_options()->rate;
     const int64_t period = std::max<int64_t>(1, (int64_t)rate * SND_options()->mixsleep / 1000);
-    size_t next = 0;
+    size_t next = 0, nextPhrase = 0, spoken = 0;
     uint32_t tick = 0;
     int64_t passed = 0, seconds = 0, timerTicks = 0;
     double busy = 0;
@@ -236,12 +281,15 @@ static void BM_AudioThreadPerSecondOfSound(benchmark::State &state)
         for (int k = 0; k < 60; k++, tick++) {
             if (next >= log.size()) {
                 next = 0;
+                nextPhrase = 0;
                 tick = 0;
                 passed = 0;
                 timerTicks = 0;
             }
             for (; next < log.size() && log[next].tick <= tick; next++)
                 replay(log[next]);
+            for (; nextPhrase < phrases.size() && phrases[nextPhrase].tick <= tick; nextPhrase++)
+                spoken += SPEECH_play(phrases[nextPhrase].id, phrases[nextPhrase].variant, phrases[nextPhrase].mode) ? 1 : 0;
             AUD_update();
             FILESYS_waitidle();
             int64_t frames = (int64_t)rate * (tick + 1) / 60;
@@ -259,6 +307,8 @@ static void BM_AudioThreadPerSecondOfSound(benchmark::State &state)
         seconds++;
     }
     state.counters["ms a second of sound"] = seconds ? busy * 1000 / (double)seconds : 0;
+    if (commentary)
+        state.counters["phrases spoken"] = (double)spoken;
     AUD_matchstop();
     SRM_cancelall();
     AUD_stopsystem();
@@ -268,4 +318,5 @@ static void BM_AudioThreadPerSecondOfSound(benchmark::State &state)
     SNDDEV_use(nullptr);
     FILESYS_shutdown();
 }
-BENCHMARK(BM_AudioThreadPerSecondOfSound)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

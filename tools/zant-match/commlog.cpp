@@ -43,7 +43,8 @@ bool CLOG_loadTexts(const std::string &path, std::string *error)
     int32_t number = 0;
     for (std::string line; std::getline(in, line);) {
         number++;
-        if (line.empty() || line[0] == '#')
+        // The ids the set's head lists as never said have no text.
+        if (line.empty() || line[0] == '#' || line.rfind("unsaid ", 0) == 0)
             continue;
         std::istringstream words(line);
         int32_t id = -1, variant = -1;

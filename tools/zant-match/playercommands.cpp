@@ -5,6 +5,7 @@
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/pitch.h"
+#include "game/match/referee.h"
 #include "game/match/player/impact.h"
 #include "game/match/player/intercept.h"
 #include "game/match/player/movement.h"
@@ -26,6 +27,7 @@ const PlayerCommand kCommands[] = {
     {"sprint", 2, "sprint T S"},     {"fall", 3, "fall T S CODE"},      {"knock", 4, "knock T S ANIM HEADING"},
     {"down", 3, "down T S TICKS"},   {"impact", 5, "impact T S T2 S2 SEVERITY"},
     {"intercept", 2, "intercept T S"}, {"pass-from", 4, "pass-from T S X Z"}, {"trace", 2, "trace T S"},
+    {"foul", 5, "foul T S T2 S2 KIND"},
 };
 
 constexpr int32_t kPitchReach = 4000;
@@ -145,6 +147,8 @@ const char *PCMD_check(const std::string &name, const std::vector<int32_t> &a)
         return "a player stays down from 0 to 3600 ticks";
     if (name == "impact" && (!player(2) || a[4] < 0 || a[4] > 3))
         return "an impact is between two players with a reaction from 0 to 3";
+    if (name == "foul" && (!player(2) || a[0] == a[2] || a[4] < 0 || a[4] > (int32_t)REFINCIDENT_CHARGE_BEHIND))
+        return "a foul is on an opponent, of an incident kind from 0 to 6";
     return nullptr;
 }
 
@@ -173,6 +177,11 @@ void PCMD_run(const std::string &name, const std::vector<int32_t> &a)
     } else if (name == "impact") {
         impact(a);
         return;
+    } else if (name == "foul") {
+        // As a challenge that caught its victim tells the referee.
+        MatchPlayer *victim = playerOf(a[2], a[3]);
+        REF_recordIncident((uint32_t)a[4], p, victim, MATCH_getPlayerIntPosition(victim), 1, 0);
+        REF_decide(REFDECISION_FOUL, victim->team->index);
     } else if (name == "intercept") {
         intercept(p);
         return;

@@ -13,6 +13,9 @@
 //   pass-from T S X Z  the offside marks of a pass from him to the point
 //   trace T S          from now on, each tick: position, state and step,
 //                      wanted and move speed, fatigue, stamina, flags
+//   foul T S T2 S2 K   his challenge caught T2 S2: the incident of kind K
+//                      (0..6, as the referee's incident kinds) the referee
+//                      is told, and its foul decision
 // A placed or sent player is held by a scripted run from then on: his state
 // handler no longer runs, so he stays where he was put or sent. A scenario
 // whose last line is a trace needs --ticks to play on.

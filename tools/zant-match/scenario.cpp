@@ -6,6 +6,7 @@
 
 #include "tools/zant-match/kickcommands.h"
 #include "tools/zant-match/playercommands.h"
+#include "tools/zant-match/sidecommands.h"
 #include "tools/zant-match/usercommands.h"
 
 #include "game/data/db/msetup.h"
@@ -34,6 +35,7 @@ const CommandShape kCommands[] = {
     {"request", 3, 3, "request TEAM A B"}, {"commit", 1, 1, "commit TEAM"},
     {"apply", 1, 1, "apply TEAM"},         {"tactic", 2, 2, "tactic TEAM SET"},
     {"trap", 1, 1, "trap TEAM"},           {"press", 2, 2, "press TEAM SLOT"},
+    {"playon", 0, 0, "playon"},
 };
 
 bool number(const std::string &word, long low, long high, int32_t *out)
@@ -55,8 +57,12 @@ const char *checkArgs(const ScenarioLine &line)
         return KCMD_check(line.command, line.args);
     if (UCMD_find(line.command))
         return UCMD_check(line.command, line.args);
+    if (SCMD_find(line.command))
+        return SCMD_check(line.command, line.args);
     const std::vector<int32_t> &a = line.args;
     auto team = [&](size_t i) { return a.size() > i && (a[i] == 0 || a[i] == 1); };
+    if (line.command == "playon")
+        return nullptr;
     if (line.command == "shape") {
         if (a[0] < -4000 || a[0] > 4000 || a[1] < -4000 || a[1] > 4000)
             return "the ball stands from -4000 to 4000 in x and z";
@@ -140,7 +146,15 @@ void run(const ScenarioLine &line)
         UCMD_run(line.command, line.args);
         return;
     }
+    if (SCMD_find(line.command)) {
+        SCMD_run(line.command, line.args);
+        return;
+    }
     const std::vector<int32_t> &a = line.args;
+    if (line.command == "playon") {
+        std::printf("tick %u: playon\n", AI_getTickCount());
+        return;
+    }
     MatchTeam *team = MATCH_getTeam(a.empty() ? 0 : (uint32_t)a[0]);
     std::printf("tick %u: %s", AI_getTickCount(), line.command.c_str());
     for (int32_t v : a)
@@ -219,6 +233,10 @@ bool SCEN_parse(const std::string &text, const std::string &fileName, std::vecto
         } else if (const UserCommand *u = UCMD_find(line.command)) {
             onPlayers = {u->name, 2, 2, u->usage};
             shapeOf = &onPlayers;
+        } else if (const SideCommand *c = SCMD_find(line.command)) {
+            onPlayers = {c->name, c->arguments, c->arguments, c->usage};
+            shapeOf = &onPlayers;
+            wordAt = c->wordAt;
         }
         if (!shapeOf)
             return fail("unknown command \"" + line.command + "\"");
@@ -228,7 +246,7 @@ bool SCEN_parse(const std::string &text, const std::string &fileName, std::vecto
         for (size_t i = 3; i < w.size(); i++) {
             int32_t v = 0;
             if ((int32_t)(i - 3) == wordAt) {
-                v = KCMD_word(line.command, w[i]);
+                v = KCMD_find(line.command) ? KCMD_word(line.command, w[i]) : SCMD_word(line.command, w[i]);
                 if (v < 0)
                     return fail("\"" + w[i] + "\" is not a word \"" + line.command + "\" takes");
                 line.args.push_back(v);
@@ -249,5 +267,10 @@ bool SCEN_runDue(const std::vector<ScenarioLine> &lines, size_t *next)
 {
     while (*next < lines.size() && lines[*next].tick <= AI_getTickCount())
         run(lines[(*next)++]);
-    return *next >= lines.size();
+    if (*next < lines.size())
+        return false;
+    for (const ScenarioLine &line : lines)
+        if (line.command == "playon")
+            return false;
+    return true;
 }

@@ -13,8 +13,11 @@
 //   press TEAM SLOT    the team presses the ball's opponent (slot 0) or the
 //                      opponents' receiver slot 1..3; both print the trap
 //                      state, the pressed player's slot and the pressers
+//   playon             once every line has run the match plays on to its
+//                      end (a scenario otherwise stops after its last line)
 // and the commands on players of playercommands.h, on kicks of
-// kickcommands.h and on user control of usercommands.h, which print what they did instead. "#" starts a comment line; ticks do not go back.
+// kickcommands.h, on user control of usercommands.h and on the side
+// records of sidecommands.h, which print what they did instead. "#" starts a comment line; ticks do not go back.
 #pragma once
 
 #include <cstdint>
@@ -32,5 +35,5 @@ struct ScenarioLine {
 bool SCEN_parse(const std::string &text, const std::string &fileName, std::vector<ScenarioLine> *out,
                 std::string *error);
 // Runs the lines due by the match's tick count from *next on; true once every
-// line has run.
+// line has run, unless one of them was playon.
 bool SCEN_runDue(const std::vector<ScenarioLine> &lines, size_t *next);

@@ -108,7 +108,7 @@ void shootoutWinnerLine()
 
 uint16_t withIncident(uint16_t without, uint16_t with)
 {
-    return AI_getState()->incidentPlayer ? with : without;
+    return AI_getState()->ownGoalPlayer ? with : without;
 }
 
 void closeUnlessDecided()
@@ -187,7 +187,7 @@ void COMM_onGoldenGoalEnd()
         if (!trophyType()) {
             static constexpr ByRound LOST[2] = {{672, 0, 649, 623}, {673, 0, 650, 624}};
             static constexpr ByRound WON[2] = {{686, 665, 656, 637}, {687, 666, 657, 638}};
-            id = byRound((won ? WON : LOST)[AI_getState()->incidentPlayer ? 1 : 0], COMM_roundCode());
+            id = byRound((won ? WON : LOST)[AI_getState()->ownGoalPlayer ? 1 : 0], COMM_roundCode());
         } else
             id = trophyFinal(COMM_competitionType() == 19);
         if (id && say(id, decides) && matchType() != 0) {
@@ -206,7 +206,7 @@ int32_t COMM_shortVerdict()
     uint16_t id = 0;
     if (COMM_cupMatch() && !trophyType())
         id = F == r ? 128 : 114;
-    else if (!AI_getState()->incidentPlayer) {
+    else if (!AI_getState()->ownGoalPlayer) {
         const CommFacts &f = COMM_facts();
         int32_t pF = COMM_playersOn(F), pO = COMM_playersOn(O), dq = COMM_teamInfo(F) - COMM_teamInfo(O);
         uint32_t uF = (uint32_t)F, uO = (uint32_t)O;

@@ -323,7 +323,9 @@ void goalCall(MatchPlayer *keeper, MatchPlayer *scorer)
     g.scorer = scorer;
     g.k = COMM_teamIndex(keeper);
     g.s = COMM_teamIndex(scorer);
-    g.ownGoal = AI_getState()->incidentPlayer != nullptr;
+    // The own-goal player, kept apart from the player of the last incident
+    // (a card's), which stays set long after it.
+    g.ownGoal = AI_getState()->ownGoalPlayer != nullptr;
     g.scoring = g.ownGoal ? g.s ^ 1 : g.s;
     uint32_t phase = COMM_factsPhase();
     g.previousScorerSide = f.lastScorerSide;

@@ -236,7 +236,7 @@ uint32_t COMM_isTenseFinish(int32_t lead, int32_t other)
     bool late = COMM_period() == 1 && (COMM_state()->facts.lateGameFlag || (COMM_minute(&m) && m >= 2100));
     if (!late && !STATS_isExtraTime())
         return 0;
-    if (AI_getState()->periodKind == SHOOTOUT || AI_getState()->incidentPlayer)
+    if (AI_getState()->periodKind == SHOOTOUT || AI_getState()->ownGoalPlayer)
         return 0;
     if (COMM_cupMatch() && roundCode() != 1 && roundCode() != 2 && legCode() == 1)
         return competitionType() == 10 || competitionType() == 19 ? 1 : 0;

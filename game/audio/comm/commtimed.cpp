@@ -181,7 +181,7 @@ void COMM_scheduleScoreUpdate()
 {
     CommCore &c = COMM_state()->core;
     c.periodicCheckTick = 0;
-    if (AI_getState()->incidentPlayer || AI_getState()->periodKind == SHOOTOUT)
+    if (AI_getState()->ownGoalPlayer || AI_getState()->periodKind == SHOOTOUT)
         return;
     uint32_t m = 0;
     if (STATS_isLateSecondHalf() && COMM_minute(&m) && m > 2520)

@@ -50,13 +50,20 @@ void recordGoal(uint32_t s, MatchPlayer *scorer, MatchPlayer *own)
     b.aiFlags &= ~kAiFlagGoalScene;
 }
 
+// The goal event: the side that kicks off next is the one that conceded.
+void raiseGoal()
+{
+    MatchStateBlock &b = B();
+    REF_raiseGoal(MATCH_getTeam(b.attackingTeam & 1)->goalkeeper, b.ownGoalPlayer ? b.ownGoalPlayer : b.scorer);
+}
+
 // A goal that decides the match (golden goal, the goal target).
 void decidingGoal(bool announce)
 {
     MatchStateBlock &b = B();
     b.periodFlags |= PERIOD_DECIDED;
     EVENT_raise(31, nullptr);
-    EVENT_raise(105, nullptr);
+    raiseGoal();
     if (announce)
         EVENT_raise(86, nullptr);
     REF_pushSteps({REFSTEP_STOP, REFSTEP_GOAL, REFSTEP_WAIT_RELEASE});
@@ -96,12 +103,21 @@ void goal(uint32_t s)
     }
     EVENT_raise(31, nullptr);
     b.savedPhase = PHASE_KICKOFF;
-    EVENT_raise(105, nullptr);
+    raiseGoal();
     REF_setRestartSpot(PHASE_KICKOFF);
     REF_pushSteps({REFSTEP_STOP, REFSTEP_GOAL, REFSTEP_WAIT_RELEASE, REFSTEP_RESTART});
 }
 
 } // namespace
+
+void REF_raiseGoal(MatchPlayer *keeper, MatchPlayer *credited)
+{
+    uint8_t words[24] = {};
+    int32_t who[2] = {MATCH_playerIndex(keeper), MATCH_playerIndex(credited)};
+    for (int32_t i = 0; i < 8; i++)
+        words[i] = (uint8_t)((uint32_t)who[i / 4] >> (8 * (i % 4)));
+    EVENT_raise(105, words);
+}
 
 void REF_pushSteps(std::initializer_list<uint32_t> slots)
 {

@@ -61,5 +61,8 @@ uint32_t REF_eventMinute();
 void REF_fillHandlerTable();
 // The steps queued in order.
 void REF_pushSteps(std::initializer_list<uint32_t> slots);
+// The goal event for the commentary: the conceding side's goalkeeper and the
+// player credited with the goal (the own-goal player for an own goal).
+void REF_raiseGoal(MatchPlayer *keeper, MatchPlayer *credited);
 // The point on the referee's diagonal for a point of play.
 GamePoint REF_diagonalPoint(const GamePoint &point);

@@ -254,18 +254,14 @@ void REF_dispatchShootout(uint32_t d, uint32_t team)
         uint32_t r = REF_scoreShootoutKick(1);
         b.attackingTeam = kicking();
         b.aiFlags |= kAiFlagScored;
-        uint8_t words[24] = {};
-        int32_t who[2] = {MATCH_playerIndex(scorer), MATCH_playerIndex(conceding->goalkeeper)};
-        for (int32_t i = 0; i < 8; i++)
-            words[i] = (uint8_t)((uint32_t)who[i / 4] >> (8 * (i % 4)));
         if (r != kUndecided) {
-            EVENT_raise(105, words);
+            REF_raiseGoal(conceding->goalkeeper, scorer);
             EVENT_raise(2, nullptr);
             decided();
         } else {
             if (REF_matchType() != 3)
                 EVENT_raise(107, nullptr);
-            EVENT_raise(105, words);
+            REF_raiseGoal(conceding->goalkeeper, scorer);
             nextKick({REFSTEP_STOP, REFSTEP_GOAL, REFSTEP_WAIT_RELEASE, REFSTEP_RESTART});
         }
         break;

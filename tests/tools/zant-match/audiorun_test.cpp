@@ -329,3 +329,71 @@ TEST(MatchHeard, NoCategoryAloneClips)
 }
 
 } // namespace
+
+namespace {
+
+double dbfs(double level) { return level > 0 ? 20 * std::log10(level / 32768.0) : -120; }
+
+} // namespace
+
+// The first two minutes of play by category (every other option level 0,
+// so the same lines are chosen) and the whole mix, printed; the commentary
+// over the match it ducks: the whole mix less the speech alone is what
+// plays under a phrase, and its level while speech is heard is printed
+// beside the speech's. Neither the whole mix clips nor what plays under the
+// commentary ever falls silent.
+TEST(MatchHeard, TheFirstMinutesByCategoryAndTheSpeechOverTheDuckedMatch)
+{
+    TempFolder folder;
+    struct Category {
+        const char *name;
+        int option;
+        WavSound sound;
+    } cats[] = {{"effects and crowd layer", 1, {}}, {"chants", 2, {}}, {"crowd events", 3, {}},
+                {"speech", 5, {}},                   {"whole mix", -1, {}}};
+    for (Category &c : cats) {
+        int32_t levels[AUD_OPTIONCOUNT] = {};
+        for (int i = 0; i < AUD_OPTIONCOUNT; i++)
+            levels[i] = c.option < 0 || i == c.option ? 100 : 0;
+        int32_t enable[AUD_PARTS] = {1, 1, 1, 1, 1, 1, 1};
+        Heard h = play(folder, true, false, levels, enable);
+        std::string error;
+        ASSERT_TRUE(WAV_decode(h.wav, &c.sound, &error)) << error;
+    }
+    const WavSound &speech = cats[3].sound, &all = cats[4].sound;
+    const size_t rate = (size_t)all.rate, frames = std::min<size_t>(all.channels[0].size(), 120 * rate);
+    ASSERT_EQ(speech.channels[0].size(), all.channels[0].size()) << "the same match";
+    for (const Category &c : cats) {
+        Level m = levelOf(c.sound, 0, frames);
+        std::printf("%-24s peak %6.1f dBFS, rms %6.1f dBFS\n", c.name, dbfs(m.peak), dbfs(m.rms));
+    }
+    EXPECT_LT(levelOf(all, 0, frames).peak, 32767) << "the whole mix clips";
+    // 100 ms windows in which the speech alone is heard.
+    const size_t window = rate / 10;
+    double spoken = 0, under = 0;
+    size_t windows = 0;
+    std::vector<double> rest(frames);
+    for (size_t from = 0; from + window <= frames; from += window) {
+        bool speaking = levelOf(speech, from, from + window).rms >= 300;
+        windows += speaking ? 1 : 0;
+        for (size_t i = from; i < from + window; i++) {
+            double sum = 0;
+            for (size_t ch = 0; ch < all.channels.size(); ch++) {
+                double s = speech.channels[ch][i], r = (double)all.channels[ch][i] - s;
+                sum += r * r;
+                if (speaking)
+                    spoken += s * s, under += r * r;
+            }
+            rest[i] = sum / (double)all.channels.size();
+        }
+    }
+    ASSERT_GT(windows, 20u) << "the commentary speaks in the first two minutes";
+    std::printf("speech over the ducked match: %.1f dB in %zu windows of 100 ms\n",
+                10 * std::log10(spoken / std::max(under, 1.0)), windows);
+    for (size_t from = 2 * rate; from + rate / 2 <= frames; from += rate / 2) {
+        double sum = 0;
+        for (size_t i = from; i < from + rate / 2; i++)
+            sum += rest[i];
+        ASSERT_GT(std::sqrt(sum / (double)(rate / 2)), 30.0) << "silent under the commentary at " << from / rate << " s";
+    }
+}

@@ -129,12 +129,38 @@ size_t jobfor(std::vector<Job> &all, std::map<std::string, size_t> &byname, cons
     return all.size() - 1;
 }
 
+// The ids of an "unsaid IDS: WHY" line (the word already read), or why the
+// line is wrong.
+const char *unsaidids(const std::string &rest, std::vector<uint16_t> *ids)
+{
+    size_t colon = rest.find(':');
+    if (colon == std::string::npos || rest.find_first_not_of(" \t\r", colon + 1) == std::string::npos)
+        return "an unsaid line is \"unsaid IDS: WHY\"";
+    std::istringstream words(rest.substr(0, colon));
+    size_t before = ids->size();
+    for (std::string word; words >> word;) {
+        int32_t first = -1, last = -1;
+        char dash = 0, extra = 0;
+        int n = std::sscanf(word.c_str(), "%d%c%d%c", &first, &dash, &last, &extra);
+        if (n == 1)
+            last = first;
+        else if (n != 3 || dash != '-')
+            return "an unsaid id is ID or FIRST-LAST";
+        if (first < 0 || last >= SPCA_PHRASES || first > last)
+            return "an unsaid range lies inside 0..1471, its first id not above its last";
+        for (int32_t id = first; id <= last; id++)
+            ids->push_back((uint16_t)id);
+    }
+    return ids->size() == before ? "an unsaid line is \"unsaid IDS: WHY\"" : nullptr;
+}
+
 } // namespace
 
 bool SPEECHD_parse(const std::string &text, const std::string &name, std::vector<SpeechText> *out,
-                   std::string *error)
+                   std::string *error, std::vector<uint16_t> *unsaid)
 {
     out->clear();
+    std::vector<uint16_t> listed;
     std::istringstream in(text);
     std::string line;
     std::map<int32_t, std::vector<bool>> seen;
@@ -145,6 +171,19 @@ bool SPEECHD_parse(const std::string &text, const std::string &name, std::vector
         size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#')
             continue;
+        std::string word;
+        std::istringstream(line) >> word;
+        if (word == "unsaid") {
+            if (!out->empty())
+                return fail("the unsaid ids come before the first phrase");
+            size_t before = listed.size();
+            if (const char *why = unsaidids(line.substr(first + word.size()), &listed))
+                return fail(why);
+            for (size_t i = before; i < listed.size(); i++)
+                if (std::count(listed.begin(), listed.begin() + (std::ptrdiff_t)i, listed[i]))
+                    return fail("phrase " + std::to_string(listed[i]) + " is listed unsaid twice");
+            continue;
+        }
         std::istringstream words(line);
         SpeechText t;
         if (!(words >> t.id >> t.variant))
@@ -173,6 +212,42 @@ bool SPEECHD_parse(const std::string &text, const std::string &name, std::vector
                 return (*error = name + ": phrase " + std::to_string(id) + " has variant " +
                                  std::to_string(v.size() - 1) + " but no variant " + std::to_string(i),
                         false);
+    for (uint16_t id : listed)
+        if (seen.count(id))
+            return (*error = name + ": phrase " + std::to_string(id) + " has a text but is listed unsaid", false);
+    if (unsaid)
+        *unsaid = listed;
+    return true;
+}
+
+bool SPEECHD_checkgaps(const std::vector<SpeechText> &texts, const std::vector<uint16_t> &unsaid,
+                       const std::string &name, std::string *error)
+{
+    std::vector<bool> told((size_t)SPCA_PHRASES, false), silent((size_t)SPCA_PHRASES, false);
+    for (const SpeechText &t : texts)
+        told[(size_t)t.id] = true;
+    for (uint16_t id : unsaid)
+        silent[(size_t)id] = true;
+    // A few ids are enough to find the rest by.
+    auto list = [](const std::vector<uint16_t> &ids) {
+        std::string out;
+        for (size_t i = 0; i < ids.size() && i < 8; i++)
+            out += (i ? ", " : "") + std::to_string(ids[i]);
+        return out + (ids.size() > 8 ? " and " + std::to_string(ids.size() - 8) + " more" : "");
+    };
+    std::vector<uint16_t> said;
+    for (const CommSaidRun &run : COMM_SAID_RUNS)
+        for (uint32_t id = run.first; id <= run.last; id++)
+            if (silent[id])
+                said.push_back((uint16_t)id);
+    if (!said.empty())
+        return (*error = name + ": said by the commentary but listed unsaid: " + list(said), false);
+    std::vector<uint16_t> gaps;
+    for (int32_t id = 0; id < SPCA_PHRASES; id++)
+        if (!told[(size_t)id] && !silent[(size_t)id])
+            gaps.push_back((uint16_t)id);
+    if (!gaps.empty())
+        return (*error = name + ": no text and not listed unsaid: " + list(gaps), false);
     return true;
 }
 
@@ -319,17 +394,15 @@ bool writeall(const std::string &folder, const SpeechFiles &files, std::string *
     return true;
 }
 
-// A phrase the commentary says without a text is never heard: the build
-// goes on, and names each one.
+// A phrase without a text is never heard: a set with a gap its head does
+// not explain is refused.
 bool readtexts(const std::string &path, std::vector<SpeechText> *texts, std::string *error)
 {
     std::vector<uint8_t> bytes;
-    if (!ZDCLI_readfile(path, &bytes, error) ||
-        !SPEECHD_parse(std::string(bytes.begin(), bytes.end()), path, texts, error))
-        return false;
-    for (uint16_t id : SPEECHD_untold(*texts))
-        std::printf("%s: phrase %u is said by the commentary but has no text\n", path.c_str(), id);
-    return true;
+    std::vector<uint16_t> unsaid;
+    return ZDCLI_readfile(path, &bytes, error) &&
+           SPEECHD_parse(std::string(bytes.begin(), bytes.end()), path, texts, error, &unsaid) &&
+           SPEECHD_checkgaps(*texts, unsaid, path, error);
 }
 
 } // namespace

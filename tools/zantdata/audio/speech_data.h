@@ -17,9 +17,18 @@ struct SpeechText {
 
 // Reads a phrase file: false with *error "NAME:LINE: why" for an id outside
 // 0..1471, a variant outside 0..126, a variant given twice or one whose
-// lower variants are missing. '#' starts a comment line.
+// lower variants are missing. '#' starts a comment line. Lines
+// "unsaid IDS: WHY" before the first phrase list the ids (single ids and
+// ranges "A-B") that need no text, each with its reason; such an id must
+// not have a text too.
 bool SPEECHD_parse(const std::string &text, const std::string &name, std::vector<SpeechText> *out,
-                   std::string *error);
+                   std::string *error, std::vector<uint16_t> *unsaid = nullptr);
+
+// A whole phrase set: every id 0..1471 has a text or is listed unsaid, and
+// none the commentary says is listed unsaid. False with *error naming the
+// first few ids that break it.
+bool SPEECHD_checkgaps(const std::vector<SpeechText> &texts, const std::vector<uint16_t> &unsaid,
+                       const std::string &name, std::string *error);
 
 // The ids the commentary says that have no text among these, in order.
 std::vector<uint16_t> SPEECHD_untold(const std::vector<SpeechText> &texts);

@@ -256,7 +256,7 @@ TEST_F(CommEnd, AbandonmentAndGoldenGoalLinesByCompetition)
         competition(c.mode, c.round, 0);
         score(c.focusWins ? 1 : 0, c.focusWins ? 0 : 1);
         if (c.ownGoal)
-            AI_getState()->incidentPlayer = defender_;
+            AI_getState()->ownGoalPlayer = defender_;
         if (c.golden) {
             at(2, OVER);
             COMM_onGoldenGoalEnd();
@@ -264,7 +264,7 @@ TEST_F(CommEnd, AbandonmentAndGoldenGoalLinesByCompetition)
             COMM_state()->teams[c.focusWins ? 1 : 0].sentOff = 5; // down to six
             COMM_onAbandonment();
         }
-        AI_getState()->incidentPlayer = nullptr;
+        AI_getState()->ownGoalPlayer = nullptr;
         EXPECT_EQ(ids(), c.said);
     }
 }

@@ -99,7 +99,7 @@ TEST_F(CommGoal, OwnGoalsAndTheKeepersGoal)
 {
     // Scored into the other end by team 1's defender: his side's goal
     // against, no tally for him.
-    AI_getState()->incidentPlayer = defender_;
+    AI_getState()->ownGoalPlayer = defender_;
     COMM_state()->facts.kicker = defender_;
     setGoals(1, 0);
     COMM_onGoal(keeper_, defender_);
@@ -107,6 +107,15 @@ TEST_F(CommGoal, OwnGoalsAndTheKeepersGoal)
     EXPECT_EQ(queue(2), (std::vector<uint16_t>{185}));
     EXPECT_EQ(COMM_state()->facts.replayPhrase, 1232);
     EXPECT_EQ(COMM_state()->teams[1].tallies[defender_->squadIndex].goals, 0u);
+    AI_getState()->ownGoalPlayer = nullptr;
+
+    // The player of an earlier card is still the match's incident player: a
+    // goal then is the scorer's own, with his tally.
+    fresh();
+    AI_getState()->incidentPlayer = defender_;
+    goal();
+    EXPECT_EQ(queue(1), (std::vector<uint16_t>{870}));
+    EXPECT_EQ(COMM_state()->teams[0].tallies[shooter_->squadIndex].goals, 1u);
     AI_getState()->incidentPlayer = nullptr;
 
     // Team 0's keeper scores at the far end: his own phrase and the remark.

@@ -72,6 +72,17 @@ TEST(SpeechData, PhraseFilesThatCannotBeBuiltAreRefusedWithTheirLine)
         {"5 1 Second.\n", "phrases.txt: phrase 5 has variant 1 but no variant 0"},
         {"5 0\n", "phrases.txt:1: phrase 5 has no text"},
         {"\nfive 0 Text.\n", "phrases.txt:2: a line is \"ID VARIANT TEXT\""},
+        {"unsaid 3 4\n", "phrases.txt:1: an unsaid line is \"unsaid IDS: WHY\""},
+        {"unsaid 3-4:  \n", "phrases.txt:1: an unsaid line is \"unsaid IDS: WHY\""},
+        {"unsaid : no ids\n", "phrases.txt:1: an unsaid line is \"unsaid IDS: WHY\""},
+        {"unsaid 3x: bad\n", "phrases.txt:1: an unsaid id is ID or FIRST-LAST"},
+        {"unsaid 1470-1472: past the end\n",
+         "phrases.txt:1: an unsaid range lies inside 0..1471, its first id not above its last"},
+        {"unsaid 9-8: backwards\n",
+         "phrases.txt:1: an unsaid range lies inside 0..1471, its first id not above its last"},
+        {"unsaid 3-5: one\nunsaid 5: again\n", "phrases.txt:2: phrase 5 is listed unsaid twice"},
+        {"5 0 Text.\nunsaid 6: late\n", "phrases.txt:2: the unsaid ids come before the first phrase"},
+        {"unsaid 4-6: none\n5 0 Text.\n", "phrases.txt: phrase 5 has a text but is listed unsaid"},
     };
     for (const Case &c : cases) {
         std::vector<SpeechText> out;
@@ -91,6 +102,49 @@ TEST(SpeechData, EveryPhraseTheCommentarySaysHasAText)
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(SPEECHD_untold(parsed(text.str())), std::vector<uint16_t>{});
+}
+
+// Every id but the last few has a text; the set's file holds no gap.
+TEST(SpeechData, AGapInThePhraseSetIsRefusedUnlessListedUnsaid)
+{
+    std::string head, body;
+    for (int id = 0; id < 1470; id++)
+        body += std::to_string(id) + " 0 Line " + std::to_string(id) + ".\n";
+    struct Case {
+        const char *head, *why;
+    } cases[] = {
+        {"unsaid 1470-1471: never chosen\n", ""},
+        {"unsaid 1470 1471: never chosen\n", ""},
+        {"unsaid 1471: never chosen\n", "phrases.txt: no text and not listed unsaid: 1470"},
+        {"", "phrases.txt: no text and not listed unsaid: 1470, 1471"},
+    };
+    for (const Case &c : cases) {
+        std::vector<SpeechText> texts;
+        std::vector<uint16_t> unsaid;
+        std::string error;
+        ASSERT_TRUE(SPEECHD_parse(c.head + body, "phrases.txt", &texts, &error, &unsaid)) << error;
+        EXPECT_EQ(SPEECHD_checkgaps(texts, unsaid, "phrases.txt", &error), *c.why == 0) << c.head;
+        EXPECT_EQ(*c.why ? error : "", c.why);
+    }
+    // A long run of gaps is named by its first eight; an id the commentary says
+    // (1380, the link) cannot be listed away.
+    std::vector<SpeechText> few = {{799, 0, "Goodbye."}}, all;
+    std::string error;
+    EXPECT_FALSE(SPEECHD_checkgaps(few, {}, "phrases.txt", &error));
+    EXPECT_EQ(error, "phrases.txt: no text and not listed unsaid: 0, 1, 2, 3, 4, 5, 6, 7 and 1463 more");
+    for (int id = 0; id < 1472; id++)
+        if (id != 1380)
+            all.push_back({id, 0, "Line."});
+    EXPECT_FALSE(SPEECHD_checkgaps(all, {1380}, "phrases.txt", &error));
+    EXPECT_EQ(error, "phrases.txt: said by the commentary but listed unsaid: 1380");
+
+    std::ifstream in(std::string(ZANT_ASSETS_DIR) + "/audio/speech/english/phrases.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<SpeechText> texts;
+    std::vector<uint16_t> unsaid;
+    ASSERT_TRUE(SPEECHD_parse(text.str(), "phrases.txt", &texts, &error, &unsaid)) << error;
+    EXPECT_TRUE(SPEECHD_checkgaps(texts, unsaid, "phrases.txt", &error)) << error;
 }
 
 TEST(SpeechData, TheIndexGivesEveryTextAVariantInsideThePhraseFile)
