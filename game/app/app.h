@@ -23,6 +23,9 @@ void APP_setmode(int32_t mode);
 // One turn of the main loop (poll, lobby link, front end, match, end of
 // turn); the main loop repeats it while the quit flag is 0 and the mode is not 4.
 void APP_turn();
+// A turn's rest once its front end has ended with that quit result: the
+// match it asked for, then the turn's end.
+void APP_finishturn(int32_t quit);
 void APP_mainloop();
 int32_t APP_quitflag();
 // The quit flag and the mode as at start (for tests and tools that run turns).

@@ -70,11 +70,18 @@ void APP_turn()
 {
     POLL_system(0);
     LOBBY_poll();
+    int32_t quit = 0;
     if (APP_getmode() == APP_MODE_NORMAL) {
         APP_feenter();
-        g_loop.quit |= APP_feloop();
+        quit = APP_feloop();
         APP_feexit();
     }
+    APP_finishturn(quit);
+}
+
+void APP_finishturn(int32_t quit)
+{
+    g_loop.quit |= quit;
     int32_t mode = APP_getmode();
     if (g_loop.quit == 0 && (mode == APP_MODE_NORMAL || mode == APP_MODE_LAUNCHED))
         playMatch(mode);

@@ -7,6 +7,7 @@
 
 #include "engine/gfx/window.h"
 #include "engine/timer/timer.h"
+#include "game/app/app.h"
 #include "game/app/appfe.h"
 #include "game/app/appstart.h"
 #include "game/app/apptrace.h"
@@ -202,7 +203,15 @@ void FELABWIN_run(const FelabWindowRun &run)
     }
     if (run.mode >= 0)
         FE_setGameMode(run.mode);
-    APP_feloop();
+    int32_t quit = APP_feloop();
+    if (run.match && !g_win.ended) {
+        APP_feexit();
+        APP_settracehook(nullptr);
+        APP_finishturn(quit);
+        APP_mainloop();
+        APP_shutdown();
+        std::exit(g_win.status);
+    }
     // The front end's own end (the title's match, a quit) stops the run too:
     // which one, and any shot it left untaken.
     uint32_t last = FELABWIN_frame();

@@ -27,6 +27,9 @@ struct FelabWindowRun {
     // empty: a private folder that goes at exit.
     std::string home;
     std::string saves; // a folder whose ".sav" files the run's own folder starts with
+    // The front end's match played when it asks for one (a screen opened
+    // directly, "tteam" into the practice), then the program's own loop.
+    bool match = false;
 };
 
 // Runs the front end in the game window; the process ends inside with 0,

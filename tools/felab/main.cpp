@@ -22,7 +22,8 @@
 // what the screens saved in DIR, the per-user folder of a later run;
 // --saves DIR starts the run's own per-user folder with copies of the saved
 // games and highlights (".sav" files) of a player's folder DIR, which it
-// leaves as it was.
+// leaves as it was; with --match the run goes on into the match the front
+// end asks for, and on with the program's own loop after it.
 #include "engine/mem/heap.h"
 #include "engine/file/pack.h"
 #include "engine/file/filesys.h"
@@ -116,6 +117,7 @@ struct Options {
     int mode = -1;
     std::vector<std::pair<uint32_t, std::string>> shots;
     std::string saves; // a window run's saves are copied from there
+    bool match = false; // a window run plays the match its front end asks for
     bool draws() const { return !png.empty() || !shots.empty(); }
 };
 
@@ -155,7 +157,7 @@ int usage()
 {
     std::fputs("usage: felab run [--data DIR] [--screen NAME] [--inmatch] [--script FILE] [--frames N] [--trace] [--png OUT]\n"
                "                 [--shot N:OUT.png] [--language N] [--mode N]\n"
-               "       felab run --window [--data DIR] [--screen NAME] [--script FILE] [--frames N] [--shot N:OUT.png]\n"
+               "       felab run --window [--data DIR] [--screen NAME] [--script FILE] [--frames N] [--shot N:OUT.png] [--match]\n"
                "                 [--language N] [--mode N] [--home DIR] [--saves DIR]\n"
                "       felab draw SCRIPT OUT.png [--data DIR] [--bits 16|32] [--size WxH] [--language N] [--zones] [--3d]\n",
                stderr);
@@ -216,13 +218,15 @@ bool parse(int argc, char **argv, Options *o)
             continue;
         else if (a == "--saves" && more)
             o->saves = argv[++i];
+        else if (a == "--match")
+            o->match = true;
         else
             return false;
     }
     // The window draws through the program's own driver: the off-screen
     // picture, the trace and the pause menus alone are the headless run's.
     if (!o->window)
-        return o->home.empty() && o->saves.empty();
+        return o->home.empty() && o->saves.empty() && !o->match;
     return o->png.empty() && !o->trace && !o->inmatch;
 }
 
@@ -564,7 +568,8 @@ int main(int argc, char **argv)
             return 2;
         }
         FELABWIN_run({o.data, o.screen, o.language, o.mode, o.framesGiven ? o.frames : -1, o.shots,
-                      scripted ? readKeyboard : nullptr, scripted && pointer ? readMouse : nullptr, o.home, o.saves});
+                      scripted ? readKeyboard : nullptr, scripted && pointer ? readMouse : nullptr, o.home, o.saves,
+                      o.match});
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     MEM_defaultflags = 0;

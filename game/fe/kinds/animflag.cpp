@@ -178,7 +178,13 @@ int32_t flagHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_
         }
         return 0;
     case FLAG_RELEASE:
+    case FLAG_START:
         flag->bits &= (uint8_t)~FLAG_HELD;
+        return 0;
+    case FLAG_STOP:
+        flag->bits |= FLAG_HELD;
+        FRAMESTEP_reset(&flag->counter);
+        FEOBJ_markDirty(object);
         return 0;
     case OMSG_LOAD:
         load(object, flag);

@@ -10,6 +10,10 @@ struct FeKindLayout;
 
 constexpr int32_t FLAG_HOLD = 2100;
 constexpr int32_t FLAG_RELEASE = 2101;
+// A restart, as the team selects send it: stop holds the animation on its
+// first frame, start plays it again from there.
+constexpr int32_t FLAG_START = 512;
+constexpr int32_t FLAG_STOP = 513;
 
 int32_t WIDGET_animFlagHandler(FrontEndObject *object, int32_t message, intptr_t a, intptr_t b);
 const FeKindLayout *WIDGET_animFlagLayout();

@@ -178,7 +178,9 @@ int32_t LISTBOX_draw(FrontEndObject *object, const float *rect)
     }
     l->flags &= (uint16_t)~LIST_SCROLLED;
     FEDRAW_resetClip();
-    if (!rect)
+    // In 3D mode (a menu over a playing replay) every frame is drawn anew,
+    // so the list must find itself marked again next frame.
+    if (!rect && !FEDRAW_get3DMode())
         FEOBJ_clearDirty(object);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "game/comm/netgame.h"
 #include "game/comm/netpeer.h"
 #include "game/fe/core/fe.h"
+#include "game/fe/core/feobj.h"
 #include "game/fe/core/screen.h"
 #include "game/fe/res/feres.h"
 #include "game/fe/screens/screenkit.h"
@@ -26,6 +27,7 @@
 #include "game/match/replay.h"
 #include "game/match/team.h"
 #include "game/match/teamsheet.h"
+#include "game/present/cam.h"
 #include "game/present/replay.h"
 #include "tests/game/fe/core/fe_fixture.h"
 #include "tools/zantdata/big_writer.h"
@@ -479,6 +481,52 @@ TEST_F(PauseMenus, TheCustomSetUpsAndTheUserCamerasLeadToEachOther)
         PAUSE_update(0x10000);
         EXPECT_EQ(top(), screen) << button;
     }
+    PAUSE_openMenu(0, 0);
+}
+
+// A slider arrow moves its slider and then activates: the move must reach
+// the set-up although every activation reads the row's set-up back into
+// the sliders.
+TEST_F(PauseMenus, ASliderArrowsMoveReachesTheCustomSetUp)
+{
+    FERES_setLoadHook(0, fetest::loadHook);
+    FERES_setLoadHook(1, fetest::loadHook);
+    FERES_setExistsHook(fetest::existsHook);
+    FERES_setSizeHook(fetest::sizeHook);
+    lbi::Object zoom;
+    zoom.kind = 9;
+    zoom.id = lbi::id("NO02");
+    zoom.w = 120;
+    zoom.h = 16;
+    zoom.kindBytes.assign(360 - 184, 0);
+    lbi::put32(zoom.kindBytes, 336 - 184, 100); // 0..100
+    lbi::putf(zoom.kindBytes, 328 - 184, 120.0f); // along a track of 120
+    std::vector<uint8_t> layout = lbi::build({}, {zoom}).bytes, packed, archive;
+    ASSERT_TRUE(PACKW_pack(layout.data(), layout.size(), &packed));
+    std::string error;
+    ASSERT_TRUE(BIGW_write(2, {{"pmcustom.lbp", packed}}, &archive, &error)) << error;
+    fetest::files()["pause.big"] = archive;
+    FERES_openPauseArchive();
+
+    MATCH_resetShell();
+    open(20, 0);
+    ASSERT_EQ(top(), "pmcustom");
+    Screen *screen = SCREEN_topNonPopup();
+    FrontEndObject *slider = FEOBJ_findChild(screen, FEID("NO02"));
+    ASSERT_NE(slider, nullptr);
+    // The row's camera with a set-up of known bounds, taken by an activation.
+    const int32_t camera = PAUSE_cameraOfRow(PAUSE_rowOfCamera(CAM_getUserCamera()));
+    const int32_t words[CAMSETUP_WORDS] = {0, 150, 30, 100, 200, 10, 50};
+    CAM_setCustomSetup(camera, words);
+    SCREEN_send(screen, SMSG_ACTIVATED, (intptr_t)&button("TELE"), 0);
+    ASSERT_EQ(FEOBJ_send(slider, 1301, 0, 0), 50);
+    FEOBJ_send(slider, 1302, 0, 10); // "RAR2" first moves the slider
+    SCREEN_send(screen, SMSG_ACTIVATED, (intptr_t)&button("RAR2"), 0);
+    PAUSE_update(0x10000);
+    int32_t now[CAMSETUP_WORDS] = {};
+    CAM_readCustomSetup(camera, now);
+    EXPECT_EQ(now[1], PAUSE_valueA(words, 60)) << "the zoom went from 50% to 60%";
+    EXPECT_EQ(FEOBJ_send(slider, 1301, 0, 0), 60);
     PAUSE_openMenu(0, 0);
 }
 

@@ -29,6 +29,7 @@ set(cases
     "--window --script ${DIR}/bad.txt|1|bad.txt:1: reads FRAME key CODE"
     "--window --data ${DIR}/none --frames 1|1|no install tree"
     "--saves ${DIR}|2|usage: felab run"
+    "--match|2|usage: felab run"
     "--window --data ${DATA} --frames 1 --saves ${DIR}/none|1|cannot copy the saves of"
     "--window --data ${DATA} --frames 1 --shot 0:${DIR}/none/x.png|1|x.png"
     "--window --data ${DATA} --screen title --script ${DIR}/key.txt --shot 900:${DIR}/late.png|1|no frame 900")

@@ -144,10 +144,16 @@ bool writeAll(const std::string &root, const std::vector<Compiled> &compiled, st
     return true;
 }
 
-// The rows the team-select lists show, from the database's sources, and the
-// fonts already written into the install that draw them.
-bool fitInputs(const std::string &root, const std::string &assets, LayfitRows *rows, LayfitFonts *fonts,
-               std::string *error)
+// The rows each language's team-select lists show, from the database's
+// sources, and the fonts already written into the install that draw them:
+// the Latin languages share the English fonts and show every Latin name;
+// Greek, Hebrew, Japanese and Korean have fonts of their own.
+struct FitLanguage {
+    LayfitRows rows;
+    LayfitFonts fonts;
+};
+
+bool fitInputs(const std::string &root, const std::string &assets, std::vector<FitLanguage> *out, std::string *error)
 {
     KvdbSources sources;
     KvdbwWorld world;
@@ -155,18 +161,35 @@ bool fitInputs(const std::string &root, const std::string &assets, LayfitRows *r
     if (!KVDBS_read(assets + "/../db", &sources, error) ||
         !KVDBW_buildWorld(sources, KVDBW_SEED, &world, &tables, error))
         return false;
-    *rows = LAYFIT_rows(world);
-    const char *files[3] = {"engfont0.ffn", "", "engfont2.ffn"};
-    for (int i = 0; i < 3; i++) {
-        if (!*files[i])
-            continue;
-        std::string path = root + "/data/feart/" + files[i];
-        std::ifstream in(path, std::ios::binary);
-        fonts->files[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (fonts->files[i].empty()) {
-            *error = "cannot read " + path + " to measure the list boxes' rows";
-            return false;
+    struct FontSet {
+        const char *language, *code, *prefix;
+    };
+    constexpr FontSet SETS[] = {
+        {"", "", "eng"}, {"greek", "grk", "grk"}, {"hebrew", "heb", "heb"},
+        {"japanese", "jap", "jpn"}, {"korean", "kor", "kor"}};
+    for (const FontSet &set : SETS) {
+        FitLanguage language{LAYFIT_rows(world, set.code), {}};
+        language.fonts.language = set.language;
+        for (int i : {0, 2}) {
+            std::string path = root + "/data/feart/" + set.prefix + "font" + std::to_string(i) + ".ffn";
+            std::ifstream in(path, std::ios::binary);
+            language.fonts.files[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (language.fonts.files[i].empty()) {
+                *error = "cannot read " + path + " to measure the list boxes' rows";
+                return false;
+            }
         }
+        out->push_back(std::move(language));
+    }
+    return true;
+}
+
+bool fits(const LayoutSource &source, const std::string &screen, const std::vector<FitLanguage> &languages,
+          std::string *error)
+{
+    for (const FitLanguage &language : languages) {
+        if (!LAYFIT_check(source, screen, language.rows, language.fonts, error))
+            return false;
     }
     return true;
 }
@@ -262,23 +285,22 @@ bool LAYOUTC_writeinstall(const std::string &root, const std::string &assets, st
     std::vector<uint16_t> texts;
     std::vector<LayoutNeed> manifest;
     LayoutTextures textures;
-    LayfitRows rows;
-    LayfitFonts fonts;
+    std::vector<FitLanguage> languages;
     if (!englishTexts(assets, &texts, error) || !LAYOUTC_readManifest(assets + "/manifest.txt", &manifest, error) ||
-        !LAYOUTC_readTextures(assets, &textures, error) || !fitInputs(root, assets, &rows, &fonts, error))
+        !LAYOUTC_readTextures(assets, &textures, error) || !fitInputs(root, assets, &languages, error))
         return false;
     std::vector<Compiled> compiled;
     for (const fs::path &file : sources(fs::path(assets) / "layouts")) {
         LayoutSource source;
         Compiled c{file.parent_path().filename().string(), file.stem().string(), {}};
         if (!LAYOUTS_read(file.string(), &source, error) || !LAYOUTC_check(source, c.screen, texts, textures, manifest, error) ||
-            !LAYFIT_check(source, c.screen, rows, fonts, error) || !LAYOUTW_write(source, &c.bytes, error))
+            !fits(source, c.screen, languages, error) || !LAYOUTW_write(source, &c.bytes, error))
             return false;
         for (const std::string &also : source.also) {
             size_t slash = also.find('/');
             Compiled copy{also.substr(0, slash), also.substr(slash + 1), c.bytes};
             if (!LAYOUTC_check(source, copy.screen, texts, textures, manifest, error) ||
-                !LAYFIT_check(source, copy.screen, rows, fonts, error))
+                !fits(source, copy.screen, languages, error))
                 return false;
             compiled.push_back(std::move(copy));
         }

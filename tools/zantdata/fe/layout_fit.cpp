@@ -107,6 +107,18 @@ struct Measure {
             if (f)
                 FONT_free(f);
     }
+    // The first character of the text the font draws no glyph for (either
+    // case serves, as the game's text layout takes the other), else 0.
+    char16_t lacking(int32_t font, const std::u16string &text) const
+    {
+        const Font *f = fonts[font == 2 ? 2 : 0];
+        for (char16_t c : text) {
+            uint32_t other = FONT_othercase(c);
+            if (f && c > u' ' && !FONT_findglyph(f, c) && !(other && FONT_findglyph(f, other)))
+                return c;
+        }
+        return 0;
+    }
     double width(int32_t font, const std::u16string &text) const
     {
         const Font *f = fonts[font == 2 ? 2 : 0];
@@ -120,18 +132,37 @@ struct Measure {
 };
 
 bool tooNarrow(const LayoutSource &source, const std::string &screen, const LayoutObjectSource &o, double room,
-               const std::u16string &row, double needs, std::string *error)
+               const std::u16string &row, double needs, const std::string &language, std::string *error)
 {
     char numbers[64];
     std::snprintf(numbers, sizeof numbers, "%g wide, but its row \"", room);
     *error = source.file + ":" + std::to_string(o.line) + ": the list box " + idText(o.id) + " of " + screen +
-             " is " + numbers + KVDBS_utf8(row) + "\" needs " + std::to_string((int)std::ceil(needs));
+             " is " + numbers + KVDBS_utf8(row) + "\" needs " + std::to_string((int)std::ceil(needs)) +
+             (language.empty() ? "" : " in the " + language + " fonts");
+    return false;
+}
+
+// The text a language shows: its own, else the English one.
+template <typename T> const T *shown(const std::map<std::string, T> &texts, const std::string &language)
+{
+    auto own = texts.find(language);
+    if (own == texts.end())
+        own = texts.find("eng");
+    return own == texts.end() ? nullptr : &own->second;
+}
+
+bool lacks(const LayoutSource &source, const std::string &screen, const LayoutObjectSource &o,
+           const std::u16string &row, char16_t missing, const std::string &language, std::string *error)
+{
+    *error = source.file + ":" + std::to_string(o.line) + ": the row \"" + KVDBS_utf8(row) + "\" of the list box " +
+             idText(o.id) + " of " + screen + " has \"" + KVDBS_utf8(std::u16string(1, missing)) + "\", which the " +
+             (language.empty() ? "English" : language) + " fonts do not draw";
     return false;
 }
 
 } // namespace
 
-LayfitRows LAYFIT_rows(const KvdbwWorld &world)
+LayfitRows LAYFIT_rows(const KvdbwWorld &world, const std::string &language)
 {
     std::map<uint16_t, const KvdbwLeague *> byId;
     for (const KvdbwLeague &l : world.leagues)
@@ -149,14 +180,23 @@ LayfitRows LAYFIT_rows(const KvdbwWorld &world)
             if (found->second->group) {
                 self(self, sub, depth + 1, out);
             } else if (auto team = teams.find(sub); team != teams.end()) {
-                for (const auto &[language, text] : team->second->texts)
+                if (!language.empty()) {
+                    if (const KvdbwTeamText *text = shown(team->second->texts, language))
+                        out->push_back({text->name, text->shortName});
+                    continue;
+                }
+                for (const auto &[code, text] : team->second->texts)
                     out->push_back({text.name, text.shortName});
             }
         }
     };
     for (const KvdbwLeague &l : world.leagues) {
-        for (const auto &[language, name] : l.names)
-            rows.leagues[l.id].push_back(name);
+        if (language.empty()) {
+            for (const auto &[code, name] : l.names)
+                rows.leagues[l.id].push_back(name);
+        } else if (const std::u16string *name = shown(l.names, language)) {
+            rows.leagues[l.id].push_back(*name);
+        }
         walk(walk, l.id, 0, &rows.teams[l.id]);
     }
     return rows;
@@ -173,7 +213,8 @@ bool LAYFIT_check(const LayoutSource &source, const std::string &screen, const L
         if (file.size() < (size_t)FONT_HEADERSIZE ||
             (file[4] | file[5] << 8 | file[6] << 16 | (uint32_t)file[7] << 24) > file.size() ||
             !(measure.fonts[i] = FONT_create(file.data()))) {
-            *error = "font " + std::to_string(i) + " is refused: " + FONT_lasterror();
+            *error = (fonts.language.empty() ? "" : "the " + fonts.language + " ") + "font " + std::to_string(i) +
+                     " is refused: " + FONT_lasterror();
             return false;
         }
     }
@@ -195,20 +236,26 @@ bool LAYFIT_check(const LayoutSource &source, const std::string &screen, const L
                 if (fit.listed == Listed::LEAGUES) {
                     auto names = rows.leagues.find(league);
                     for (size_t n = 0; names != rows.leagues.end() && n < names->second.size(); n++) {
+                        if (char16_t missing = measure.lacking(rowFont, names->second[n]))
+                            return lacks(source, screen, o, names->second[n], missing, fonts.language, error);
                         double needs = measure.width(rowFont, names->second[n]);
                         if (needs > room)
-                            return tooNarrow(source, screen, o, room, names->second[n], needs, error);
+                            return tooNarrow(source, screen, o, room, names->second[n], needs, fonts.language,
+                                             error);
                     }
                     continue;
                 }
                 auto teams = rows.teams.find(league);
                 for (size_t n = 0; teams != rows.teams.end() && n < teams->second.size(); n++) {
                     const LayfitTeamName &team = teams->second[n];
-                    if (measure.width(rowFont, team.name) < room)
+                    const std::u16string &shownName = measure.width(rowFont, team.name) < room ? team.name : team.shortName;
+                    if (char16_t missing = measure.lacking(rowFont, shownName))
+                        return lacks(source, screen, o, shownName, missing, fonts.language, error);
+                    if (&shownName == &team.name)
                         continue;
                     double needs = measure.width(rowFont, team.shortName);
                     if (needs > room)
-                        return tooNarrow(source, screen, o, room, team.shortName, needs, error);
+                        return tooNarrow(source, screen, o, room, team.shortName, needs, fonts.language, error);
                 }
             }
         }

@@ -67,6 +67,12 @@ constexpr LayoutField BUTTON_FIELDS[] = {
     {"colour0", 654, T::U16},        {"colour1", 656, T::U16}, {"colour2", 658, T::U16}, {"colour3", 660, T::U16},
     {"captionx", 664, T::F32},       {"captiony", 668, T::F32}};
 
+// An animated flag's mode bits (1 held, 2 a sequence file of its own), the
+// frame list or sequence file it plays, and its frame-step counter.
+constexpr LayoutField FLAG_FIELDS[] = {
+    {"flagbits", 184, T::U8}, {"name", 185, T::TEXT, 64}, {"first", 520, T::I16},
+    {"last", 522, T::I16},    {"time", 528, T::U32},      {"loop", 532, T::U32}};
+
 constexpr LayoutField CHECKBOX_FIELDS[] = {
     {"checked", 188, T::I32},   {"file", 192, T::TEXTURE, 64}, {"shape0", 256, T::SHAPEID},
     {"shape1", 260, T::SHAPEID}, {"shape2", 264, T::SHAPEID},   {"shape3", 268, T::SHAPEID},
@@ -225,7 +231,7 @@ const LayoutKind KINDS[] = {
     {"listbox", 4, 3120, LIST_FIELDS, count(LIST_FIELDS)},
     {"gauge", 5, 340, GAUGE_FIELDS, count(GAUGE_FIELDS)},
     {"scrollbar", 6, 184, nullptr, 0},
-    {"flag", 7, 184, nullptr, 0},
+    {"flag", 7, 560, FLAG_FIELDS, count(FLAG_FIELDS)},
     {"button", 8, 672, BUTTON_FIELDS, count(BUTTON_FIELDS)},
     {"slider", 9, 360, SLIDER_FIELDS, count(SLIDER_FIELDS)},
     {"checkbox", 10, 304, CHECKBOX_FIELDS, count(CHECKBOX_FIELDS)},

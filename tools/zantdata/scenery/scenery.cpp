@@ -5,6 +5,7 @@
 #include "tools/zantdata/scenery/scenery.h"
 
 #include "tools/zantdata/cli.h"
+#include "tools/zantdata/fe/menu_pages.h"
 #include "tools/zantdata/scenefiles.h"
 #include "tools/zantdata/scenery/nets.h"
 #include "tools/zantdata/scenery/overlay_shapes.h"
@@ -87,7 +88,7 @@ bool readSource(const std::string &path, std::string *text, std::string *error)
 } // namespace
 
 bool SCENERY_write(const std::string &stadiaText, const std::string &sponsorText, const std::string &folder,
-                   std::string *error)
+                   std::string *error, const std::vector<FshShape> &menuArt)
 {
     std::vector<StadiumSource> stadia;
     std::vector<SponsorSource> sponsors;
@@ -96,6 +97,22 @@ bool SCENERY_write(const std::string &stadiaText, const std::string &sponsorText
         !SPONSORS_parse(sponsorText, "assets/scenery/sponsors.txt", &sponsors, error) ||
         !SPONSORS_pictures(sponsors, SPONSORS_font(), &boards, error))
         return false;
+    std::vector<FshShape> misc = PROPS_miscShapes();
+    for (FshShape &shape : OVERLAYS_miscShapes())
+        misc.push_back(std::move(shape));
+    std::vector<FshShape> indicators = OVERLAYS_indicatorShapes();
+    if (!menuArt.empty()) {
+        std::vector<std::vector<FshShape>> sets = {misc, indicators, PROPS_lineShapes(), boards, STADIA_crowdShapes()};
+        for (const StadiumSource &s : stadia)
+            sets.push_back(STADIA_shapes(s, 'c', 'd'));
+        for (const char *t : kTrophies)
+            sets.push_back(PROPS_trophyShapes(t));
+        std::vector<FshShape> own;
+        for (const std::vector<FshShape> &set : sets)
+            own.insert(own.end(), set.begin(), set.end());
+        for (FshShape &shape : MENUPAGES_untaken(menuArt, own))
+            misc.push_back(std::move(shape));
+    }
     if (!ZDCLI_makefolders(folder)) {
         *error = "cannot make " + folder;
         return false;
@@ -106,10 +123,6 @@ bool SCENERY_write(const std::string &stadiaText, const std::string &sponsorText
     std::vector<uint8_t> flutter, crowd;
     if (!PROPS_cornerFlagAnimation(&flutter, error) || !STADIA_crowdAnimation(&crowd, error))
         return false;
-    std::vector<FshShape> misc = PROPS_miscShapes();
-    for (FshShape &shape : OVERLAYS_miscShapes())
-        misc.push_back(std::move(shape));
-    std::vector<FshShape> indicators = OVERLAYS_indicatorShapes();
     for (const char *t : kTrophies)
         if (!SCENEF_writeRav(folder + "/" + t + ".rav", PROPS_trophy(t), error) ||
             !shapes(folder + "/" + t, PROPS_trophyShapes(t), error))
@@ -135,6 +148,8 @@ bool SCENERY_writeInstall(const std::string &root, std::string *error)
 {
     std::string stadia, sponsors;
     std::string base = std::string(ZANT_ASSETS) + "/scenery";
+    std::vector<FshShape> menuArt;
     return readSource(base + "/stadia.txt", &stadia, error) && readSource(base + "/sponsors.txt", &sponsors, error) &&
-           SCENERY_write(stadia, sponsors, root + "/data/enviro", error);
+           MENUPAGES_shapes(std::string(ZANT_ASSETS) + "/fe", &menuArt, error) &&
+           SCENERY_write(stadia, sponsors, root + "/data/enviro", error, menuArt);
 }

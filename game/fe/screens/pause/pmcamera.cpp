@@ -240,6 +240,11 @@ int32_t PAUSE_customCameraScreen(Screen *screen, int32_t message, intptr_t objec
         return 1;
     case SMSG_ACTIVATED: {
         uint32_t id = SCREENKIT_objectId(object);
+        // A slider arrow has already moved its slider: the move goes into
+        // the set-up before the row's set-up is read back into the sliders,
+        // which would otherwise undo it before the next tick could write it.
+        if (g_custom.entered)
+            adjust(screen);
         arrowSound(screen, id);
         if (id == FEID("LAR0"))
             g_custom.row = (g_custom.row + USER_CAMERAS - 1) % USER_CAMERAS;

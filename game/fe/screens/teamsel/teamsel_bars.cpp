@@ -4,6 +4,7 @@
 
 #include "game/data/db/msetup.h"
 #include "game/fe/core/fe.h"
+#include "game/fe/kinds/animflag.h"
 #include "game/fe/screens/picker.h"
 #include "game/fe/screens/screenkit.h"
 #include "game/fe/screens/tmlist.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr int32_t BAR_VALUE = 1102;
-constexpr int32_t FLAG_STOP = 513, FLAG_START = 512;
 
 // The league lists, ended by -1.
 constexpr intptr_t CLUBS_A[] = {80, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 83, 39, 41, 50, 53, 56, 78, 77, -1};

@@ -94,6 +94,27 @@ TEST_F(AnimFlag, TheAnimationLoopsOverItsFrames)
     EXPECT_EQ(frames, (std::vector<int32_t>{0, 1, 2, 3, 0, 1}));
 }
 
+TEST_F(AnimFlag, ARestartStopsOnTheFirstFrameAndPlaysOnFromIt)
+{
+    fetest::files()["flags/flagital.ssh"] = sequence(4);
+    FrontEndObject *f = flag("flagital.ssh");
+    for (int i = 0; i < 5; i++)
+        FEOBJ_send(f, OMSG_TICK, 0, 3);
+    ASSERT_EQ(WIDGET_flagFrame(f), 1);
+    FEOBJ_send(f, FLAG_STOP, 0, 0);
+    std::vector<int32_t> frames;
+    for (int i = 0; i < 3; i++) {
+        FEOBJ_send(f, OMSG_TICK, 0, 3);
+        frames.push_back(WIDGET_flagFrame(f));
+    }
+    FEOBJ_send(f, FLAG_START, 0, 0);
+    for (int i = 0; i < 3; i++) {
+        FEOBJ_send(f, OMSG_TICK, 0, 3);
+        frames.push_back(WIDGET_flagFrame(f));
+    }
+    EXPECT_EQ(frames, (std::vector<int32_t>{0, 0, 0, 1, 2, 3}));
+}
+
 TEST_F(AnimFlag, AFileThatFailsItsCheckOrANameTooLongOpensNoSlot)
 {
     std::vector<uint8_t> damaged = sequence(2);

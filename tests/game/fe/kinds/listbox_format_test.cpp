@@ -1,6 +1,8 @@
 // The column format parser and the row texts it lays into the item slots.
 #include "game/fe/kinds/listbox.h"
 
+#include "game/fe/draw/fedraw.h"
+
 #include "tests/game/fe/kinds/list_fixture.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +254,25 @@ TEST_F(Lists, SizesPastWhatAListHoldsAreCutOrRefused)
     FEOBJ_markDirty(huge);
     FEOBJ_send(huge, OMSG_DRAW, 0, 0);
     EXPECT_EQ(FEOBJ_send(huge, LIST_COUNT, 0, 0), 0);
+}
+
+// Over a playing replay the menu is drawn anew every frame with no partial
+// redraw to mark what changed: a list that dropped its mark after one draw
+// would vanish from the second frame on.
+TEST_F(Lists, AWholeDrawKeepsTheRedrawMarkOnlyWhileEveryFrameIsDrawnAnew)
+{
+    struct Case {
+        int32_t mode3d;
+        bool stillMarked;
+    } cases[] = {{0, false}, {1, true}};
+    for (const Case &c : cases) {
+        FrontEndObject *list = make({2, 1, 2, 2, 1});
+        FEOBJ_markDirty(list);
+        FEDRAW_set3DMode(c.mode3d);
+        FEOBJ_send(list, OMSG_DRAW, 0, 0);
+        FEDRAW_set3DMode(0);
+        EXPECT_EQ(FEOBJ_isDirty(list) != 0, c.stillMarked) << "3D mode " << c.mode3d;
+    }
 }
 
 } // namespace

@@ -10,9 +10,11 @@
 #include "game/data/fetm/fetm.h"
 #include "game/data/tourn/tourn_record.h"
 #include "game/data/tourn/tourn_season.h"
+#include "game/fe/kinds/animflag.h"
 #include "game/fe/screens/msgflow.h"
 #include "game/fe/screens/teamsel.h"
 #include "tests/game/fe/screens/picker_fixture.h"
+#include "tools/zantdata/fe/flag_anims.h"
 
 #include <gtest/gtest.h>
 
@@ -367,6 +369,54 @@ TEST_F(TeamSelect, LeavingFreesTheRosterListsOfTheMode)
     SETTINGS_setGameMode(SETTINGS_get(), 3);
     TEAMSEL_freeRosters();
     EXPECT_EQ(TEAMSEL_roster(1), nullptr);
+}
+
+// A waving flag of the builder's, played from its own sequence file, a
+// frame every two front-end frames.
+lbi::Object wavingFlag(const char *id, const char *file)
+{
+    lbi::Object o;
+    o.kind = 7;
+    o.id = lbi::id(id);
+    o.w = FLAGANIM_WIDTH;
+    o.h = FLAGANIM_HEIGHT;
+    o.kindBytes.assign(560 - 184, 0);
+    o.kindBytes[0] = 2; // sequence-file mode
+    std::memcpy(&o.kindBytes[185 - 184], file, std::strlen(file));
+    lbi::put16(o.kindBytes, 522 - 184, FLAGANIM_FRAMES - 1);
+    lbi::put32(o.kindBytes, 528 - 184, 3);
+    lbi::put32(o.kindBytes, 532 - 184, 1);
+    const uint32_t colours[3] = {0xFF102080u, 0xFFFFFFFFu, 0xFFC01010u};
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(FLAGANIM_sequence(colours, false, &bytes, &error)) << error;
+    fetest::files()[std::string("flags/") + file] = bytes;
+    return o;
+}
+
+TEST_F(TeamSelect, TheGoldenGoalsFlagsWaveAndRestartFromTheirFirstFrame)
+{
+    std::vector<lbi::Object> objects = friendlyObjects();
+    objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                 [](const lbi::Object &o) { return o.id == lbi::id("FLG1") || o.id == lbi::id("FLG2"); }),
+                  objects.end());
+    objects.push_back(wavingFlag("FLG1", "flagwcup.ssh"));
+    objects.push_back(wavingFlag("FLG2", "flagefa.ssh"));
+    Screen *screen = open("gteam", "goldgoal/gteam.lbi", objects);
+    FrontEndObject *flags[2] = {FEOBJ_findChild(screen, lbi::id("FLG1")), FEOBJ_findChild(screen, lbi::id("FLG2"))};
+    auto frames = [&] { return std::vector<int32_t>{WIDGET_flagFrame(flags[0]), WIDGET_flagFrame(flags[1])}; };
+    for (FrontEndObject *flag : flags)
+        ASSERT_GE(WIDGET_flagSlot(flag), 0) << "each flag plays its own file";
+    std::vector<std::vector<int32_t>> seen;
+    for (int i = 0; i < 6; i++) {
+        seen.push_back(frames());
+        FE_update();
+    }
+    EXPECT_EQ(seen, (std::vector<std::vector<int32_t>>{{0, 0}, {1, 1}, {1, 1}, {2, 2}, {2, 2}, {3, 3}}));
+    TEAMSEL_restartFlags(screen);
+    EXPECT_EQ(frames(), (std::vector<int32_t>{0, 0}));
+    FE_update();
+    EXPECT_EQ(frames(), (std::vector<int32_t>{1, 1})) << "and they wave on";
 }
 
 TEST_F(TeamSelect, TheCustomiseMenuOpensOnTheHomeSideAndLeague75HasNoTransfers)

@@ -14,14 +14,14 @@
 
 namespace {
 
-LayfitFonts dejavu()
+LayfitFonts dejavu(int32_t pixels = 13)
 {
     EXPECT_GT(MEM_init(4 << 20), 0);
     FontRecipe recipe;
     recipe.file = "engfont0.ffn";
     recipe.face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     recipe.package = "fonts-dejavu-core";
-    recipe.pixels = 13;
+    recipe.pixels = pixels;
     for (uint32_t code = 32; code < 127; code++)
         recipe.codes.push_back(code);
     LayfitFonts fonts;
@@ -95,6 +95,56 @@ TEST(LayoutFit, ListBoxesMustHoldTheRowsTheyList)
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
         }
     }
+}
+
+// A language is measured on the names it shows, in its own fonts: French on
+// its own names, the others on the English ones.
+TEST(LayoutFit, EachLanguageIsMeasuredOnItsNamesInItsFonts)
+{
+    EXPECT_EQ(LAYFIT_rows(world(), "fre").teams[80].size(), 1u);
+    EXPECT_EQ(LAYFIT_rows(world(), "fre").teams[80][0].name, u"Longname");
+    EXPECT_EQ(LAYFIT_rows(world(), "jap").teams[80][0].name, u"Longname Athletic United") << "the English name";
+    EXPECT_EQ(LAYFIT_rows(world(), "jap").leagues[80], (std::vector<std::u16string>{u"Premier"}));
+
+    LayfitFonts narrow = dejavu(), wide = dejavu(26);
+    wide.language = "japanese";
+    struct Case {
+        const char *language;
+        const LayfitFonts *fonts;
+        const char *error;
+    } cases[] = {
+        {"jap", &narrow, nullptr},
+        {"jap", &wide, "TEAM of custmain is 90 wide, but its row \"Longname\" needs"},
+        {"fre", &narrow, nullptr},
+    };
+    LayoutSource source;
+    std::string error;
+    ASSERT_TRUE(LAYOUTS_parse(layout("TEAM", "format w90{%s}"), "t.txt", &source, &error)) << error;
+    for (const Case &c : cases) {
+        error.clear();
+        bool taken = LAYFIT_check(source, "custmain", LAYFIT_rows(world(), c.language), *c.fonts, &error);
+        EXPECT_EQ(taken, c.error == nullptr) << c.language << ": " << error;
+        if (c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_NE(error.find("in the japanese fonts"), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(LayoutFit, ARowWithACharacterItsFontsLackIsRefused)
+{
+    KvdbwWorld accented = world();
+    accented.leagues[0].names["fre"] = u"Premi\u00e8re"; // the test fonts hold ASCII only
+    LayoutSource source;
+    std::string error;
+    ASSERT_TRUE(LAYOUTS_parse(layout("LEAG", "format w200{%s}"), "t.txt", &source, &error)) << error;
+    LayfitFonts fonts = dejavu();
+    EXPECT_TRUE(LAYFIT_check(source, "custmain", LAYFIT_rows(accented, "eng"), fonts, &error)) << error;
+    EXPECT_FALSE(LAYFIT_check(source, "custmain", LAYFIT_rows(accented, "fre"), fonts, &error));
+    EXPECT_NE(error.find("t.txt:1: the row \"Premi\u00e8re\" of the list box LEAG of custmain has \"\u00e8\", which "
+                         "the English fonts do not draw"),
+              std::string::npos)
+        << error;
 }
 
 TEST(LayoutFit, ADamagedFontIsRefusedByName)
