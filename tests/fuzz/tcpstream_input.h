@@ -8,8 +8,6 @@
 #include "engine/net/tcp.h"
 #include "platform/net/sock.h"
 
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -59,7 +57,7 @@ inline int tcpstream_feed(const uint8_t *data, size_t size)
     }
     SockHandle peer = SOCK_stream();
     if (peer == SOCK_INVALID || !SOCK_connect(peer, fuzz->service)) {
-        std::perror("tcpstream: the harness cannot connect to the service");
+        std::perror("tcpstream: the harness cannot connect to the TCP service");
         std::abort();
     }
     Connection connection{};
@@ -77,10 +75,6 @@ inline int tcpstream_feed(const uint8_t *data, size_t size)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     CONN_close(&connection);
-    // A fuzz run makes tens of thousands of links a minute: the harness's own
-    // end closes without waiting in TIME_WAIT, or the local ports run out.
-    const linger abortive = {1, 0};
-    setsockopt(peer, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
     SOCK_close(peer);
     std::string input(reinterpret_cast<const char *>(data), cut);
     std::lock_guard<std::mutex> hold(fuzz->lock);

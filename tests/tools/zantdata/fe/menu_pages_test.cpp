@@ -70,8 +70,9 @@ TEST(MenuPages, EveryKeyTheMenusDrawHasASlotInTheMiscPages)
         auto slot = found.find(shape.name);
         ASSERT_NE(slot, found.end()) << shape.name;
         // The cards keep the referee's own small pictures.
-        if (shape.name != "RED1" && shape.name != "YEL1")
+        if (shape.name != "RED1" && shape.name != "YEL1") {
             EXPECT_EQ(slot->second, std::make_pair(shape.width, shape.height)) << shape.name;
+        }
     }
     EXPECT_TRUE(found.count("rpit")) << "the scenery's own misc shapes stay";
 }
