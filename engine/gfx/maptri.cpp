@@ -11,6 +11,7 @@
 #include "engine/sys/sys.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -126,6 +127,14 @@ void maptri(const ShapeHeader *shape, const PolyUV uvs[3], const PolyPoint point
     Vertex v[3];
     for (int32_t i = 0; i < 3; i++)
         v[i] = {points[i].x, points[i].y, uvs[i].u, uvs[i].v};
+    // Corners farther apart than a 16.16 word can span lie far outside any
+    // window, and their edge differences would not fit: nothing is drawn.
+    auto spread = [&](int32_t Vertex::*c) {
+        int64_t lo = std::min({v[0].*c, v[1].*c, v[2].*c}), hi = std::max({v[0].*c, v[1].*c, v[2].*c});
+        return hi - lo;
+    };
+    if (spread(&Vertex::x) > INT32_MAX || spread(&Vertex::y) > INT32_MAX)
+        return;
     // Ties keep the earlier vertex first.
     std::stable_sort(v, v + 3, [](const Vertex &a, const Vertex &b) { return a.y < b.y; });
     const Vertex &top = v[0], &mid = v[1], &bottom = v[2];
