@@ -69,6 +69,18 @@ void fromsystem(const sockaddr_in &in, uint8_t *address)
     SOCK_ipaddress(address, ip, ntohs(in.sin_port));
 }
 
+// A signal caught by a handler without SA_RESTART (a sanitizer's or a
+// profiler's timer, the program's own stop signal) makes a blocking call fail
+// with EINTR though nothing is wrong with the socket: such calls go again.
+template <typename Call> auto again(Call call)
+{
+    decltype(call()) result;
+    do
+        result = call();
+    while (result < 0 && errno == EINTR);
+    return result;
+}
+
 int setint(SockHandle socket, int level, int option, int value)
 {
     return setsockopt(socket, level, option, &value, sizeof value) == 0 ? 1 : (failed(), 0);
@@ -174,7 +186,7 @@ SockHandle SOCK_accept(SockHandle socket, uint8_t *address)
 {
     sockaddr_in in{};
     socklen_t size = sizeof in;
-    int fd = accept4(socket, reinterpret_cast<sockaddr *>(&in), &size, SOCK_CLOEXEC);
+    int fd = again([&] { return accept4(socket, reinterpret_cast<sockaddr *>(&in), &size, SOCK_CLOEXEC); });
     if (fd < 0)
         return failed(), SOCK_INVALID;
     if (address)
@@ -187,7 +199,17 @@ int SOCK_connect(SockHandle socket, const uint8_t *address)
     sockaddr_in in = tosystem(address);
     if (connect(socket, reinterpret_cast<sockaddr *>(&in), sizeof in) == 0)
         return 1;
-    failed();
+    if (errno != EINTR)
+        return failed(), 0;
+    // An interrupted connect goes on in the background, and connecting again
+    // would only say so: wait for it to finish and take its own result.
+    pollfd wait{socket, POLLOUT, 0};
+    if (again([&] { return poll(&wait, 1, -1); }) < 0)
+        return failed(), 0;
+    SockError pending = SOCK_pendingerror(socket);
+    if (pending == SOCK_OK)
+        return 1;
+    t_error = pending;
     return 0;
 }
 
@@ -203,7 +225,9 @@ SockError SOCK_pendingerror(SockHandle socket)
 int SOCK_sendto(SockHandle socket, const void *data, int length, const uint8_t *address)
 {
     sockaddr_in in = tosystem(address);
-    ssize_t sent = sendto(socket, data, (size_t)length, MSG_NOSIGNAL, reinterpret_cast<sockaddr *>(&in), sizeof in);
+    ssize_t sent = again([&] {
+        return sendto(socket, data, (size_t)length, MSG_NOSIGNAL, reinterpret_cast<sockaddr *>(&in), sizeof in);
+    });
     return sent < 0 ? failed() : (int)sent;
 }
 
@@ -211,7 +235,9 @@ int SOCK_recvfrom(SockHandle socket, void *buffer, int maximum, uint8_t *address
 {
     sockaddr_storage from{};
     socklen_t size = sizeof from;
-    ssize_t got = recvfrom(socket, buffer, (size_t)maximum, 0, reinterpret_cast<sockaddr *>(&from), &size);
+    ssize_t got = again([&] {
+        return recvfrom(socket, buffer, (size_t)maximum, 0, reinterpret_cast<sockaddr *>(&from), &size);
+    });
     if (got < 0)
         return failed();
     *addresslength = (int)size;
@@ -223,13 +249,13 @@ int SOCK_recvfrom(SockHandle socket, void *buffer, int maximum, uint8_t *address
 
 int SOCK_send(SockHandle socket, const void *data, int length)
 {
-    ssize_t sent = send(socket, data, (size_t)length, MSG_NOSIGNAL);
+    ssize_t sent = again([&] { return send(socket, data, (size_t)length, MSG_NOSIGNAL); });
     return sent < 0 ? failed() : (int)sent;
 }
 
 int SOCK_recv(SockHandle socket, void *buffer, int maximum, bool peek)
 {
-    ssize_t got = recv(socket, buffer, (size_t)maximum, peek ? MSG_PEEK : 0);
+    ssize_t got = again([&] { return recv(socket, buffer, (size_t)maximum, peek ? MSG_PEEK : 0); });
     return got < 0 ? failed() : (int)got;
 }
 
@@ -254,10 +280,7 @@ int SOCK_wait(SockWaitItem *items, int count, int ms)
         fds[i].events = (short)((items[i].read ? POLLIN : 0) | (items[i].write ? POLLOUT : 0));
         fds[i].revents = 0;
     }
-    int ready;
-    do
-        ready = poll(fds, (nfds_t)count, ms);
-    while (ready < 0 && errno == EINTR);
+    int ready = again([&] { return poll(fds, (nfds_t)count, ms); });
     if (ready < 0)
         return failed();
     for (int i = 0; i < count; i++) {
