@@ -166,6 +166,11 @@ uint32_t MATCH_getDueCount()
     return g_timing.block.duecount.load();
 }
 
+uint32_t MATCH_getTimerTicks()
+{
+    return g_timing.block.duecount.load();
+}
+
 uint32_t MATCH_getInputTicks()
 {
     return g_timing.block.inputticks.load();

@@ -23,6 +23,9 @@ void MATCH_timerTick();
 void MATCH_sampleTicks();
 uint32_t MATCH_getTicksDue();
 uint32_t MATCH_getDueCount();
+// The timer's periods since the last reset, as the overlays' blink counts
+// them: the due-tick count, which the window's inactivity also stops.
+uint32_t MATCH_getTimerTicks();
 uint32_t MATCH_getInputTicks();
 void MATCH_setStepsDone(uint32_t frames);
 uint32_t MATCH_getStepsDone();

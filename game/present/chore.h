@@ -20,8 +20,12 @@ enum ChorePopupStat : int32_t {
     CHORE_STAT_CARDS = 5,
     CHORE_STAT_FOULS = 6,
     CHORE_STAT_CORNERS = 7,
+    CHORE_STAT_BOOKED = 8,    // a card's player: booked once (1) or not (0)
+    CHORE_STAT_SENT_OFF = 9,  // and sent off
     CHORE_STAT_MATCH_GOALS = 10, // the scorer's goals in this match
-    CHORE_STAT_TOTAL_GOALS = 11, // and his running total
+    CHORE_STAT_TOTAL_GOALS = 11, // and his running total, the database's goals added
+    CHORE_STAT_SEASON_YELLOWS = 10, // a card's player in a competition match: the database's cards
+    CHORE_STAT_SEASON_REDS = 11,
     CHORE_STATS = 12,
 };
 

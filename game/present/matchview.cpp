@@ -9,6 +9,7 @@
 #include "game/match/aiming.h"
 #include "game/match/ball/ball.h"
 #include "game/match/controllers.h"
+#include "game/match/scenes.h"
 #include "game/match/settings.h"
 #include "game/match/shell.h"
 #include "game/match/stats.h"
@@ -87,6 +88,9 @@ void MATCHVIEW_capture()
     v.pausedMenu = !v.live;
     v.replayRunning = MATCH_isReplayRunning();
     v.replayPlaying = REPLAY_isPlaying();
+    // A scripted scene (the walk-out, a celebration) hides the clock, the
+    // score and the players' markers (state 8: a scripted sequence plays).
+    v.cutScene = CUTSCENE_getState() == 8;
     uint32_t over = 0;
     v.clockSeconds = (int32_t)MATCH_getDisplayClock(&over);
     v.addedSeconds = (int32_t)over;

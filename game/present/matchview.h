@@ -76,8 +76,8 @@ struct MatchView {
     int32_t powerBar[2];
     int32_t replayRunning;        // a replay is shown
     int32_t replayPlaying;        // playback runs (2.0 ticks a frame)
-    // Not running until their modules exist.
-    int32_t cutScene;
+    int32_t cutScene;             // a scripted cut-scene plays
+    // Not running until its module exists.
     int32_t choreography;         // a choreographed sequence holds the scene
     int32_t choreographyId;
 };

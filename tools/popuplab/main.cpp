@@ -30,6 +30,7 @@
 #include "game/fe/res/feres.h"
 #include "game/fe/text/lang.h"
 #include "game/match/ai.h"
+#include "game/match/team.h"
 #include "game/present/popup.h"
 #include "game/present/popup/popuplayout.h"
 #include "game/present/popup/popuppanel.h"
@@ -181,6 +182,7 @@ bool infoLine(const std::string &line, ChorePopupInfo *info)
             slot.used = 1;
         sheet.activeSet = 0;
         MSETUP_getSide(side)->sheet = &sheet;
+        std::memcpy(MATCH_getTeam((uint32_t)side)->sheet, &sheet, sizeof sheet);
         return true;
     }
     if (key == "season") {

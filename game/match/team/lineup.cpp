@@ -438,6 +438,11 @@ int32_t LINEUP_getTeamSheet(uint8_t *destination, const MatchTeam *team)
     return 1;
 }
 
+int32_t LINEUP_setTeamSheet(uint8_t *destination, uint32_t side)
+{
+    return LINEUP_getTeamSheet(destination, MATCH_getTeam(side));
+}
+
 uint32_t LINEUP_getCurrent(const MatchTeam *team, uint32_t slot)
 {
     return slot < (uint32_t)MATCH_TEAM_PLAYERS ? LINEUP_getRecord(team)->current[slot] : LINEUP_NONE;

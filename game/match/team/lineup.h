@@ -97,6 +97,8 @@ void LINEUP_pickTakersForSheet(uint8_t *sheet, MatchTeam *team);
 void LINEUP_selectTacticSet(MatchTeam *team, uint32_t set);
 int32_t LINEUP_applyTeamSheet(uint8_t *sheet, MatchTeam *team);
 int32_t LINEUP_getTeamSheet(uint8_t *destination, const MatchTeam *team);
+// The same copy of the match side 0 or 1's sheet, for the presentation.
+int32_t LINEUP_setTeamSheet(uint8_t *destination, uint32_t side);
 // The squad index of the player now in the slot.
 uint32_t LINEUP_getCurrent(const MatchTeam *team, uint32_t slot);
 uint32_t LINEUP_formationCode(uint32_t code);

@@ -3,6 +3,8 @@
 // players, names and figures filled for the kind.
 #include "game/present/chore/chorestate.h"
 
+#include "game/data/db/kvdb_player.h"
+#include "game/data/db/kvdb_stats.h"
 #include "game/data/db/kvdb_team.h"
 #include "game/data/db/kvdb_text.h"
 #include "game/data/db/msetup.h"
@@ -121,6 +123,35 @@ void goalkeeperShare(uint32_t side, MatchPlayer *keeper)
     P().sides[0].stats[CHORE_STAT_SAVES] = (uint16_t)share;
 }
 
+// The player's figures in the competition's statistics (zero when he has
+// none or no statistics are loaded).
+KvdbStatsRecord databaseStats(const MatchPlayer *player)
+{
+    KvdbStatsRecord r{};
+    if (player && player->record)
+        KVDB_getStats(&r, player->record->id, 0);
+    return r;
+}
+
+void fillCard(const MatchStats *s, uint32_t parameter)
+{
+    ChorePopupInfo &p = P();
+    const StatsDisciplineEntry &d = s->disciplineList[s->disciplineCount - 1];
+    p.kind = (d.flags & 2) ? 10 : 9;
+    p.seconds = (uint32_t)d.time * 60;
+    uint32_t side = d.flags & 1;
+    const MatchPlayer *player = parameterPlayer(parameter);
+    featured(side, player);
+    uint8_t status = d.player < (uint32_t)MATCH_SQUAD ? s->teams[side].rows[d.player].status : 0;
+    p.sides[0].stats[CHORE_STAT_BOOKED] = (status & STATUS_BOOKED) ? 1 : 0;
+    p.sides[0].stats[CHORE_STAT_SENT_OFF] = (status & STATUS_SENT_OFF) ? 1 : 0;
+    if (SETTINGS_getMatchType(SETTINGS_get()) == 5) {
+        KvdbStatsRecord r = databaseStats(player);
+        p.sides[0].stats[CHORE_STAT_SEASON_YELLOWS] = r.yellowCards;
+        p.sides[0].stats[CHORE_STAT_SEASON_REDS] = r.redCards;
+    }
+}
+
 void fillScorer()
 {
     ChorePopupInfo &p = P();
@@ -137,8 +168,9 @@ void fillScorer()
         if ((s->goalList[i].flags & GOAL_TEAM) == side && s->goalList[i].player == g.player &&
             !(s->goalList[i].flags & GOAL_OWN))
             goals++;
+    uint32_t total = databaseStats(scorer).goals + goals;
     p.sides[0].stats[CHORE_STAT_MATCH_GOALS] = (uint16_t)goals;
-    p.sides[0].stats[CHORE_STAT_TOTAL_GOALS] = (uint16_t)goals; // no database count of earlier goals is kept
+    p.sides[0].stats[CHORE_STAT_TOTAL_GOALS] = (uint16_t)total;
     const MatchStateBlock &b = *AI_getState();
     const SettingsRecord *settings = SETTINGS_get();
     int32_t mode = SETTINGS_getGameMode(settings);
@@ -147,7 +179,7 @@ void fillScorer()
         p.kind = 5;
     else if (b.periodKind == PERIODKIND_GOAL_TARGET && s->goals[side] >= (uint32_t)SETTINGS_getGoalTarget(settings))
         p.kind = 4;
-    else if (mode != 0 && mode != 6 && goals && goals % 5 == 0)
+    else if (mode != 0 && mode != 6 && total && total % 5 == 0)
         p.kind = 8;
     else if (b.periodKind != PERIODKIND_SHOOTOUT && goals == 3)
         p.kind = 6;
@@ -198,15 +230,8 @@ void CHORE_preparePopup(const ChoreRequest &request)
     case 9:
     case 10:
     case 30:
-        if (s->disciplineCount) {
-            const StatsDisciplineEntry &d = s->disciplineList[s->disciplineCount - 1];
-            p.kind = (d.flags & 2) ? 10 : 9;
-            p.seconds = (uint32_t)d.time * 60;
-            uint32_t side = d.flags & 1;
-            featured(side, parameterPlayer(request.parameter));
-            p.sides[0].stats[0] = d.flags & 1;
-            p.sides[0].stats[1] = (d.flags >> 1) & 1;
-        }
+        if (s->disciplineCount)
+            fillCard(s, request.parameter);
         break;
     case 11:
         if (c.fallenCount) {

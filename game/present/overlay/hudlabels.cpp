@@ -155,7 +155,7 @@ void WORLD_drawReplayLogo()
 
 void WORLD_drawBlinkCaption()
 {
-    uint32_t ticks = MATCH_getFrameCount();
+    uint32_t ticks = MATCH_getTimerTicks();
     if (ticks - g_labels.lastToggle > 20) {
         g_labels.shown = !g_labels.shown;
         g_labels.lastToggle = ticks;

@@ -6,6 +6,7 @@
 #include "game/data/db/msetup.h"
 #include "game/match/ai.h"
 #include "game/match/stats.h"
+#include "game/match/team/lineup.h"
 
 #include <cstring>
 
@@ -106,11 +107,10 @@ void withThisMatch(int32_t team, int32_t f[7])
 
 void lineUp(int32_t team)
 {
+    // The side's sheet as it plays now: its active tactic set, with the
+    // changes waiting to be made.
     PopupState &p = POPUP_state();
-    const MatchTeamSetup *setup = MSETUP_getSide(team);
-    std::memset(&p.sheet, 0, sizeof p.sheet);
-    if (setup && setup->sheet)
-        p.sheet = *setup->sheet;
+    LINEUP_setTeamSheet(reinterpret_cast<uint8_t *>(&p.sheet), (uint32_t)team);
     for (PopupDiagramEntry &e : p.diagram)
         e = PopupDiagramEntry{};
     p.diagram[0] = {90, 242, 1};

@@ -73,6 +73,19 @@ TEST_F(MatchTiming, ResetStartsTheDueCountAtOne)
     EXPECT_EQ(MATCH_getInputTicks(), 1u);
 }
 
+TEST_F(MatchTiming, TimerTicksCountTheDuePeriodsSinceTheReset)
+{
+    EXPECT_EQ(MATCH_getTimerTicks(), 1u);
+    for (int i = 0; i < 70; i++)
+        MATCH_timerTick();
+    EXPECT_EQ(MATCH_getTimerTicks(), 22u);
+    // A sample consumes the due ticks but does not move the count.
+    MATCH_sampleTicks();
+    EXPECT_EQ(MATCH_getTimerTicks(), 22u);
+    MATCH_resetTiming();
+    EXPECT_EQ(MATCH_getTimerTicks(), 1u);
+}
+
 TEST_F(MatchTiming, SampleGivesTheTicksSinceThePreviousSample)
 {
     MATCH_sampleTicks();

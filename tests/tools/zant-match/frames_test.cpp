@@ -7,7 +7,8 @@
 // the fade after a goal and its action replay, and the panel after it; the
 // goal's build-up played back from the end camera and the shot list; the
 // overlays of open play with every toggle on, and with a shot's power
-// gauge full and an offside trap's marker. Some
+// gauge full and an offside trap's marker, and the arrow toward a restart's
+// taker out of view. Some
 // of them also through the software driver at 8 bits, through the palette
 // the scene builds.
 #include "tools/imageio/imageio.h"
@@ -75,6 +76,9 @@ const FrameCase kFrames[] = {
     // A user's shot charged to full: the power gauge held full, and the
     // away team's offside trap marker.
     {"hud_full_gauge", 740, 0, 0, 0, -1, "hudshot.txt", 0, 0x10000, 3, -1, 0, 640, 480, true, "hudshot_input.txt"},
+    // The away team's free-kick taker out of view while the user's player
+    // has the ball: the arrow at the screen's edge toward him.
+    {"hud_edge_arrow", 636, 0, 7, 0, -1, "edgearrow.txt", 0, 0x10000, 3, -1, 0, 640, 480, true},
     // The televised frame: the teams lined up from the main camera by day;
     // at night from the high camera under the floodlights' flares (one lamp
     // behind the far stand draws none); rain by day; the kick-off at 1024 x 768.

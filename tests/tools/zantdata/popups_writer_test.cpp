@@ -5,12 +5,15 @@
 
 #include "engine/file/big.h"
 #include "game/present/popup/popuplayout.h"
+#include "tools/zantdata/scenery/overlay_shapes.h"
+#include "tools/zantdata/scenery/props.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 namespace {
@@ -31,6 +34,34 @@ TEST(PopupsWriter, TheShippedLayoutsPackWithBothEntriesOfEveryLayout)
         std::string text(archive.begin() + offset, archive.begin() + offset + size);
         EXPECT_NE(text.find("\r\n"), std::string::npos) << name;
     }
+}
+
+// A shape object draws its texture-page slot, or a white square when the
+// name is nobody's: every name a shipped layout gives is a misc shape.
+TEST(PopupsWriter, EveryShapeTheLayoutsNameIsAMiscShape)
+{
+    std::set<std::string> misc;
+    for (const std::vector<FshShape> &set : {PROPS_miscShapes(), OVERLAYS_miscShapes()})
+        for (const FshShape &shape : set)
+            misc.insert(shape.name);
+    int32_t named = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(kShipped)) {
+        if (entry.path().extension() != ".lay")
+            continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        for (int32_t number = 1; std::getline(in, line); number++) {
+            if (line.rfind("sname=", 0) != 0)
+                continue;
+            std::string name = line.substr(6);
+            while (!name.empty() && (name.back() == '\r' || name.back() == ' '))
+                name.pop_back();
+            named++;
+            EXPECT_TRUE(misc.count(name)) << entry.path().filename().string() << ":" << number << " names \"" << name
+                                          << "\"";
+        }
+    }
+    EXPECT_GT(named, 0);
 }
 
 TEST(PopupsWriter, EntryBytesEndEveryLineWithCarriageReturnLineFeed)

@@ -275,4 +275,19 @@ TEST_F(LineupTest, TheTeamScreensSeeTheRequestedPlayers)
     EXPECT_EQ(LINEUP_formationCode(14), 14u);
 }
 
+TEST_F(LineupTest, EachSidesSheetComesOutThroughItsOwnPendingChanges)
+{
+    MatchTeam *home = seat(0);
+    MatchTeam *away = seat(1);
+    ASSERT_EQ(LINEUP_requestChange(away, 3, 12), 1);
+    uint8_t copies[2][TEAM_SHEET_BYTES];
+    for (uint32_t side = 0; side < 2; side++)
+        EXPECT_EQ(LINEUP_setTeamSheet(copies[side], side), 1);
+    const size_t lane4 = SHEET_SETS + SET_LANES + 4 * LANE_BYTES + LANE_PLAYER;
+    EXPECT_EQ(MEM_getle(copies[1] + lane4, 2), 12u);
+    EXPECT_EQ(MEM_getle(copies[0] + lane4, 2), 3u);
+    EXPECT_EQ(laneSquad(away, 0, 4), 3u); // the side itself is not changed
+    EXPECT_EQ(std::memcmp(copies[0], home->sheet, TEAM_SHEET_BYTES), 0);
+}
+
 } // namespace

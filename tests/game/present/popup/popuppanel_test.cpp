@@ -6,6 +6,8 @@
 #include "engine/gfx/display.h"
 #include "engine/mem/heap.h"
 #include "game/data/db/kvdb_player.h"
+#include "game/data/db/kvdb_stats.h"
+#include "game/data/db/kvdb_table.h"
 #include "game/data/db/kvdb_team.h"
 #include "game/data/db/msetup.h"
 #include "game/match/ai.h"
@@ -217,6 +219,36 @@ TEST_F(PopupPanel, TheFormationDiagramPlacesEachLineFromItsRow)
     EXPECT_EQ(p.diagram[3].x, 31 * 180 / 100);
 }
 
+// The line-up reads the side's sheet as the match plays it: the active
+// tactic set, not the first.
+TEST_F(PopupPanel, TheLineUpDrawsTheSidesActiveTacticSet)
+{
+    TeamSheet sheet{};
+    for (TacticSet &set : sheet.tacticSets)
+        for (LaneEntry &slot : set.slots)
+            slot.used = 1;
+    const uint8_t rows[3][3] = {{0, 0, 0}, {2, 4, 1}, {5, 9, 0}}; // 3-2-1, 4-4-2, 5-5-1
+    for (int32_t s = 0; s < SHEET_SETCOUNT; s++)
+        std::memcpy(sheet.tacticSets[s].lineShapes, rows[s], 3);
+    struct Case {
+        uint8_t active;
+        int32_t shown;
+    } cases[] = {{0, 7}, {1, 11}, {2, 12}};
+    for (const Case &c : cases) {
+        sheet.activeSet = c.active;
+        std::memcpy(MATCH_getTeam(1)->sheet, &sheet, sizeof sheet);
+        PopupState &p = POPUP_state();
+        p.info = ChorePopupInfo{};
+        p.info.kind = 27;
+        p.info.sides[0].team = 1;
+        POPUP_computeKindValues();
+        int32_t shown = 0;
+        for (const PopupDiagramEntry &e : p.diagram)
+            shown += e.shown;
+        EXPECT_EQ(shown, c.shown) << "set " << (int)c.active;
+    }
+}
+
 TEST(PopupShapes, ShootOutMarksShowEachKicksResult)
 {
     const int32_t kicks[10] = {0, 1, 2, 3, 7};
@@ -367,6 +399,63 @@ TEST_F(PopupPanel, EachKindTheDirectorBuildsShowsItsFigures)
     AI_getState()->scorer = nullptr;
     for (int32_t side = 0; side < 2; side++)
         MSETUP_getSide(side)->teamRecord = nullptr;
+    MATCH_clearRecords();
+    stats = savedStats;
+}
+
+// A goal counts the scorer's earlier goals of the competition into his
+// running total; a card carries the player's booked and sent-off flags and,
+// in a competition match, his cards of the competition.
+TEST_F(PopupPanel, TheDirectorAddsTheDatabasesGoalsAndCards)
+{
+    MatchStats &stats = *STATS_get();
+    const MatchStats savedStats = stats;
+    MATCH_clearRecords();
+    ASSERT_GT(KVDB_initStats(0, 0), 0);
+    KvdbStatsRecord earlier{};
+    earlier.goals = 3;
+    earlier.yellowCards = 2;
+    earlier.redCards = 1;
+    ASSERT_EQ(KVDB_storeStats(&earlier, 1207, -1, 0), 1);
+    static KvdbPlayerRecord record;
+    record = {};
+    record.id = 1207;
+    MatchPlayer *player = MATCH_getTeam(1)->players[3];
+    player->record = &record;
+    AI_getState()->scorer = player;
+    stats = MatchStats{};
+    stats.goals[1] = 2;
+    stats.goalCount = 2;
+    stats.goalList[0] = {1, 3, 20};
+    stats.goalList[1] = {1, 3, 30};
+    stats.disciplineCount = 1;
+    stats.disciplineList[0] = {3, 3, 40}; // side 1's squad slot 3 sent off
+    stats.teams[1].rows[3].status = STATUS_SENT_OFF | STATUS_UNAVAILABLE;
+    const uint32_t playerNumber = (uint32_t)MATCH_playerIndex(player);
+    const struct {
+        const char *what;
+        int32_t gameMode, matchType;
+        uint32_t request, kind;
+        uint16_t figures[4]; // statistics 8 to 11
+    } cases[] = {
+        {"a fifth goal in all is a landmark", 1, 0, 3, 8, {0, 0, 2, 5}},
+        {"no landmark in game mode 0", 0, 0, 3, 3, {0, 0, 2, 5}},
+        {"a sending-off in a competition match", 1, 5, 10, 10, {0, 1, 2, 1}},
+        {"a sending-off in a friendly", 1, 0, 10, 10, {0, 1, 0, 0}},
+    };
+    for (const auto &k : cases) {
+        SETTINGS_setGameMode(SETTINGS_get(), k.gameMode);
+        setMatchType(k.matchType);
+        CHORE_preparePopup({k.request, playerNumber});
+        const ChorePopupInfo *info = CHORE_getPopupInfo();
+        EXPECT_EQ(info->kind, k.kind) << k.what;
+        for (int32_t i = 0; i < 4; i++)
+            EXPECT_EQ(info->sides[0].stats[8 + i], k.figures[i]) << k.what << ": statistic " << 8 + i;
+    }
+    KVDB_freeStats();
+    SETTINGS_setGameMode(SETTINGS_get(), 0);
+    setMatchType(0);
+    AI_getState()->scorer = nullptr;
     MATCH_clearRecords();
     stats = savedStats;
 }
