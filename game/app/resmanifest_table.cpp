@@ -33,7 +33,7 @@ const ResRecord RES_builtinrecords[RES_BUILTINRECORDS] = {
     {"indic.tpl", 2, 0, 3, RES_FILE, 0x10, nullptr, nullptr, 0, {nullptr, -1, 0}, 0}, // 22
     {"", 1, 0, 3, RES_FILE, 0, nullptr, nullptr, 0, {nullptr, -1, 0}, 0}, // 23
     {"adbd04cd.rav", 1, 0, 3, RES_FILE, RES_RELOCATE, nullptr, nullptr, 0, {nullptr, -1, 0}, 0}, // 24
-    {"", 1, 0, 3, RES_FILE, 0, nullptr, nullptr, 0, {nullptr, -1, 0}, 0}, // 25
+    {"", 1, 0, 3, RES_FILE, RES_RELOCATE, nullptr, nullptr, 0, {nullptr, -1, 0}, 0}, // 25
     {"adbord04.fsh", 2, 0, 3, RES_FILE, 0x10, nullptr, nullptr, 0, {nullptr, -1, 0}, 0}, // 26
     {"adbord.tpl", 2, 0, 3, RES_FILE, 0x10, nullptr, nullptr, 0, {nullptr, -1, 0}, 0}, // 27
     {"kickarrw.rav", 1, 0, 3, RES_FILE, RES_RELOCATE, nullptr, nullptr, 0, {nullptr, -1, 0}, 0}, // 28
@@ -122,7 +122,7 @@ const ResRecord RES_builtinrecords[RES_BUILTINRECORDS] = {
     {"flags.big", 1, 0, 5, RES_FILE, RES_MAP | RES_READONLY, nullptr, nullptr, 0, {nullptr, -1, 0}, 0}, // 111
     {"flh00000.fsh", 2, 0, 111, RES_ENTRY, 0x10, nullptr, nullptr, 0, {nullptr, -1, 0}, 0}, // 112
     {"fla00000.fsh", 2, 0, 111, RES_ENTRY, 0x10, nullptr, nullptr, 0, {nullptr, -1, 0}, 0}, // 113
-    {"", 1, 0, 3, RES_FILE, 0, nullptr, nullptr, 0, {nullptr, -1, 0}, 0}, // 114
+    {"", 1, 0, 3, RES_FILE, RES_RELOCATE, nullptr, nullptr, 0, {nullptr, -1, 0}, 0}, // 114
     {"", 1, 0, 3, RES_FILE, 0, nullptr, nullptr, 0, {nullptr, -1, 0}, 0}, // 115
     {"", 1, 0, 3, RES_FILE, 0, nullptr, nullptr, 0, {nullptr, -1, 0}, 0}, // 116
     {"rparms.txt", 1, 0, 3, RES_FILE, 0, nullptr, nullptr, 0, {nullptr, -1, 0}, 0}, // 117

@@ -4,6 +4,7 @@
 #include "game/present/scene/overlaylayer.h"
 #include "game/present/scene/scene.h"
 #include "game/present/scene/scenedesc.h"
+#include "game/present/scene/scenefiles.h"
 #include "game/present/scene/sceneobjects.h"
 #include "game/present/scene/sceneview.h"
 #include "game/present/scene/worldparts.h"
@@ -20,7 +21,6 @@ constexpr int32_t kModel = 8, kShapes = 9, kLayout = 10;
 constexpr uint32_t kGrey = 0xFFD8D8D8u;
 
 struct BallObject {
-    ModelFile *file;
     RenderInstance *ball;
     MeshGroup *meshes;
     int32_t shadowSlot;
@@ -47,12 +47,11 @@ void WORLD_loadBall()
     g_ball = BallObject{};
     g_ball.shadowSlot = -1;
     g_ball.detailApplied = -1;
-    void *data = RES_data(kModel);
-    const ResRecord *r = RES_record(kModel);
-    g_ball.file = data && r ? R3D_openModel(data, r->size) : nullptr;
-    if (!g_ball.file || !(g_ball.ball = R3D_createInstance(g_ball.file, "ball", 11, 8, 0, 0)))
+    // Opened through the scene's file list, which closes it with the scene.
+    ModelFile *file = WORLD_openModel(kModel);
+    if (!file || !(g_ball.ball = R3D_createInstance(file, "ball", 11, 8, 0, 0)))
         return;
-    g_ball.meshes = R3D_addMeshes(g_ball.file, "", g_ball.ball, 0, 0);
+    g_ball.meshes = R3D_addMeshes(file, "", g_ball.ball, 0, 0);
     const ResRecord *l = RES_record(kLayout);
     if (const char *text = static_cast<const char *>(RES_data(kLayout)))
         TPAGE_load(text, l->size, 0);

@@ -121,8 +121,9 @@ void WORLD_initPoseSnapshot()
 void WORLD_writePoseSnapshot()
 {
     RenderPoseSnapshot &s = g_snap.snapshot;
+    // A cut stays set until a read takes it: a camera changed during the step
+    // (a restart's, as the ball is placed) must not blend from before it.
     SnapshotBuffer &b = s.buffers[s.writeIndex];
-    b.cut = 0;
     captureCamera(&b.camera);
     for (int32_t code = 0; code < SNAPSHOT_PERSONS; code++) {
         SnapshotPerson person;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -231,7 +232,15 @@ TEST(ResBuiltin, TheBuiltInManifest)
     EXPECT_EQ(RES_MAP, RES_record(85)->flags);
     EXPECT_EQ(RES_HANDLE, RES_record(100)->kind);
     EXPECT_EQ(RES_ASGIVEN, RES_record(105)->kind);
-    EXPECT_NE(0u, RES_record(7)->flags & RES_RELOCATE);
+    // Every model is relocated: those named here, and the two the scene names
+    // at run time (the boards' shadow and the trophy).
+    for (int32_t n = 0; n < RES_BUILTINRECORDS; n++) {
+        std::string name = RES_record(n)->name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".rav") == 0)
+            EXPECT_NE(0u, RES_record(n)->flags & RES_RELOCATE) << n << " " << name;
+    }
+    for (int32_t n : {25, 114})
+        EXPECT_NE(0u, RES_record(n)->flags & RES_RELOCATE) << n;
     EXPECT_EQ(4, RES_record(83)->directory);
     EXPECT_STREQ("", RES_record(84)->name);
     EXPECT_STREQ("rparms.txt", RES_record(117)->name);

@@ -3,7 +3,8 @@
 // players by day and at night, under four floodlight shadows each; the
 // surroundings at the kick-off by day and at night in rain; the boards
 // hidden at a low detail level; a shot into the net, as it strikes, and 10
-// and 40 frames later as the net bulges and settles; a replay at half speed;
+// and 40 frames later as the net bulges and settles; a corner kick being
+// aimed, its arrow on the grass from the close camera; a replay at half speed;
 // the fade after a goal and its action replay, and the panel after it; the
 // goal's build-up played back from the end camera and the shot list; the
 // overlays of open play with every toggle on, and with a shot's power
@@ -58,6 +59,9 @@ const FrameCase kFrames[] = {
     {"net_strike_0", 1688, 0, 7, 0, -1, "netshot.txt"},
     {"net_strike_10", 1698, 0, 7, 0, -1, "netshot.txt"},
     {"net_strike_40", 1728, 0, 7, 0, -1, "netshot.txt"},
+    // Seed 9's corner, restarted at tick 11240: its taker aims from tick
+    // 11301 until 11455, the arrow shown over the grass by the corner flag.
+    {"corner_arrow", 11400, 0, 7, 0, -1, nullptr, 0, 0x10000, 9},
     {"replay_half_speed", 565, 0, 0, 0, -1, nullptr, 120, 0x8000},
     // Seed 8's goal at tick 11354: the fade before its action replay, and
     // the replay at the half speed of its script 100 frames in.

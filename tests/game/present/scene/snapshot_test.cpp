@@ -103,9 +103,33 @@ TEST_F(SnapshotTest, TheFirstWriteAndACutReadUnblended)
     EXPECT_EQ(home[3][1], 400 * kOne); // then blending resumes
 }
 
+// A restart changes the camera during the step that places the ball: the
+// step's own write must not undo the cut, or that frame shows the ball
+// halfway between where it flew and where it was placed.
+TEST_F(SnapshotTest, ACutDuringAStepReadsThatStepUnblended)
+{
+    g_people.positions[3][1] = 700 * kOne;
+    WORLD_writePoseSnapshot();
+    WORLD_writePoseSnapshot();
+    start(plainSource());
+    g_people.positions[3][1] = 100 * kOne;
+    WORLD_writePoseSnapshot();
+    int32_t home[11][3], ball[3];
+    uint32_t rotation;
+    positions(1, kOne / 2, home, ball, &rotation);
+    EXPECT_EQ(home[3][1], 100 * kOne);
+    g_people.positions[3][1] = 300 * kOne;
+    WORLD_writePoseSnapshot();
+    positions(1, kOne / 2, home, ball, &rotation);
+    EXPECT_EQ(home[3][1], 200 * kOne); // blending resumes with the next step
+}
+
 TEST_F(SnapshotTest, AnglesBlendTheShortWayRound)
 {
     start(plainSource());
+    int32_t home[11][3], ball[3];
+    uint32_t rotation = 0;
+    positions(1, 0, home, ball, &rotation); // takes the cut of the camera's start
     view().ballRotation = 0x3FFFFu << 12 | 1000;
     CAM_state()->heading = 65000;
     CAM_state()->pitch = 100;
@@ -114,8 +138,6 @@ TEST_F(SnapshotTest, AnglesBlendTheShortWayRound)
     CAM_state()->heading = 500;
     CAM_state()->pitch = 65436;
     WORLD_writePoseSnapshot();
-    int32_t home[11][3], ball[3];
-    uint32_t rotation = 0;
     positions(1, kOne / 2, home, ball, &rotation);
     EXPECT_EQ(rotation >> 12, 0u);       // 0x3FFFF to 1 through 0
     EXPECT_EQ(rotation & 0x3FF, 1022u);  // 1000 to 20 through 0, not back through 512
