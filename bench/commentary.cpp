@@ -209,7 +209,7 @@ static void BM_CommReception(benchmark::State &state)
         AI_getState()->tickCount = t;
         MATCH_getBall()->pos = {0, 0, -400};
         COMM_onKick(kicker, 2);
-        STATS_getFacts()->previousOwner = kicker;
+        MATCH_getBall()->prevOwner = kicker;
         MATCH_getBall()->pos = {300, 0, 700};
         COMM_onBallControlled(receiver);
     }

@@ -13,6 +13,7 @@
 #include "game/match/player/playerflags.h"
 #include "game/match/player/playerstate.h"
 #include "game/match/stats.h"
+#include "game/match/tackle.h"
 #include "game/match/team.h"
 #include "game/motion/animactor.h"
 #include "game/motion/animsteer.h"
@@ -27,7 +28,7 @@ const PlayerCommand kCommands[] = {
     {"sprint", 2, "sprint T S"},     {"fall", 3, "fall T S CODE"},      {"knock", 4, "knock T S ANIM HEADING"},
     {"down", 3, "down T S TICKS"},   {"impact", 5, "impact T S T2 S2 SEVERITY"},
     {"intercept", 2, "intercept T S"}, {"pass-from", 4, "pass-from T S X Z"}, {"trace", 2, "trace T S"},
-    {"foul", 5, "foul T S T2 S2 KIND"},
+    {"foul", 5, "foul T S T2 S2 KIND"}, {"tackle", 3, "tackle T S KIND"},
 };
 
 constexpr int32_t kPitchReach = 4000;
@@ -147,6 +148,8 @@ const char *PCMD_check(const std::string &name, const std::vector<int32_t> &a)
         return "a player stays down from 0 to 3600 ticks";
     if (name == "impact" && (!player(2) || a[4] < 0 || a[4] > 3))
         return "an impact is between two players with a reaction from 0 to 3";
+    if (name == "tackle" && (a[2] < 0 || a[2] > 3))
+        return "a challenge is of kind 0 to 3";
     if (name == "foul" && (!player(2) || a[0] == a[2] || a[4] < 0 || a[4] > (int32_t)REFINCIDENT_CHARGE_BEHIND))
         return "a foul is on an opponent, of an incident kind from 0 to 6";
     return nullptr;
@@ -182,6 +185,11 @@ void PCMD_run(const std::string &name, const std::vector<int32_t> &a)
         MatchPlayer *victim = playerOf(a[2], a[3]);
         REF_recordIncident((uint32_t)a[4], p, victim, MATCH_getPlayerIntPosition(victim), 1, 0);
         REF_decide(REFDECISION_FOUL, victim->team->index);
+    } else if (name == "tackle") {
+        // The challenge the match itself would start: it may be refused. A
+        // placed player is let go, so that the challenge state runs.
+        PLAYER_clearHook(p);
+        std::printf("  challenge %s\n", TACKLE_try(p, (uint32_t)a[2]) ? "started" : "refused");
     } else if (name == "intercept") {
         intercept(p);
         return;

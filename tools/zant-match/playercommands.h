@@ -16,6 +16,9 @@
 //   foul T S T2 S2 K   his challenge caught T2 S2: the incident of kind K
 //                      (0..6, as the referee's incident kinds) the referee
 //                      is told, and its foul decision
+//   tackle T S KIND    he starts a challenge of kind 0 standing, 1 sliding,
+//                      2 charge, 3 the table's choice, as the match would
+//                      (refused as the match refuses it)
 // A placed or sent player is held by a scripted run from then on: his state
 // handler no longer runs, so he stays where he was put or sent. A scenario
 // whose last line is a trace needs --ticks to play on.

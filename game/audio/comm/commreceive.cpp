@@ -32,6 +32,13 @@ GamePoint kickPoint()
     return {k[0], k[1], k[2]};
 }
 
+// The ball's own owner history: the facts' previous owner is lost when the
+// receiver takes a loose ball, before the reception events are raised.
+MatchPlayer *previousOwner()
+{
+    return MATCH_getBall()->prevOwner;
+}
+
 bool heard()
 {
     return COMM_matchPhase() == IN_PLAY && COMM_now() - MAUD_state().lastNameCallTick >= NAMECALLGAP;
@@ -101,7 +108,7 @@ void fastReception(MatchPlayer *k, MatchPlayer *r, uint32_t previous)
 void cutOut(MatchPlayer *k, MatchPlayer *r)
 {
     CommFacts &f = COMM_facts();
-    MatchPlayer *previous = STATS_getFacts()->previousOwner;
+    MatchPlayer *previous = previousOwner();
     GamePoint kp = kickPoint(), at = COMM_at(r);
     GameDelta d;
     int32_t dist = FX_deltaOct(&kp, &at, &d);
@@ -206,7 +213,7 @@ void passPraise(MatchPlayer *k, MatchPlayer *r, const GameDelta &d)
 int32_t isCrossIntoBox(const MatchPlayer *k, const MatchPlayer *r)
 {
     const PitchGeometry *g = PITCH_get();
-    return k && r && k == STATS_getFacts()->previousOwner && inAttackingThird(k) &&
+    return k && r && k == previousOwner() && inAttackingThird(k) &&
            std::abs(COMM_state()->kept.kickPos[0]) > g->penaltyAreaHalfWidth && inAttackingThird(r) &&
            inPenaltyArea(r) && std::abs(COMM_at(r).x) < g->goalAreaHalfWidth;
 }
@@ -283,7 +290,7 @@ void COMM_onTeamReception(MatchPlayer *k, MatchPlayer *r)
     GamePoint kp = kickPoint(), at = COMM_at(r);
     GameDelta d;
     FX_deltaOct(&kp, &at, &d);
-    if (d.distance <= 128 || k != STATS_getFacts()->previousOwner || STATS_getFacts()->looseBallTicks >= 61)
+    if (d.distance <= 128 || k != previousOwner() || STATS_getFacts()->looseBallTicks >= 61)
         return;
     uint32_t ph = COMM_factsPhase();
     if (ph == 3) {

@@ -51,14 +51,16 @@ void TACKLE_foul(MatchPlayer *tackler, MatchPlayer *victim, uint32_t mode, uint3
             PLAYER_fall(kFallHurt, victim, 0);
             result = mode;
         }
-        int32_t payload[10] = {};
-        payload[0] = MATCH_playerIndex(tackler);
-        payload[1] = MATCH_playerIndex(victim);
-        payload[4] = (int32_t)result;
-        EVENT_raise(kEventFall, payload);
     } else if (outfield) {
         result = 1;
     }
+    // Every foul reports its result, 0 when a goalkeeper was in it: the
+    // commentary grades the foul by it.
+    int32_t payload[10] = {};
+    payload[0] = MATCH_playerIndex(tackler);
+    payload[1] = MATCH_playerIndex(victim);
+    payload[4] = (int32_t)result;
+    EVENT_raise(kEventFall, payload);
     REF_recordIncident(incidentKind(row), tackler, victim, MATCH_getPlayerIntPosition(victim), result, handlerCase);
     REF_decide(REFDECISION_FOUL, victim->team->index);
 }

@@ -57,6 +57,7 @@ TEST(CommentaryMatch, TheSideFoulAndPlayOnCommandsRefuseWhatTheyCannotDo)
         {"at 0 foul 0 4 1 7 7", "a foul is on an opponent, of an incident kind from 0 to 6"},
         {"at 0 foul 0 11 1 7 4", "a player is a team 0 or 1 and a slot from 0 to 10"},
         {"at 0 playon 1", "the command is \"playon\""},
+        {"at 0 tackle 0 4 4", "a challenge is of kind 0 to 3"},
     };
     for (const Case &c : cases) {
         std::vector<ScenarioLine> lines;

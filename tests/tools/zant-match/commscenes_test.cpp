@@ -41,7 +41,7 @@ protected:
         b->owner = nullptr;
         b->lastKicker = p;
         STATS_getFacts()->owner = nullptr;
-        STATS_getFacts()->previousOwner = p;
+        b->prevOwner = p;
         raise(72, {(int32_t)indexOf(p), 0, kind});
     }
     // The ball arriving at a player and his taking it.

@@ -8,13 +8,16 @@ namespace {
 class ReceptionComm : public CommPlay {
 protected:
     // The kick recorded at (x, z), then the kicker's own move; he is the
-    // ball's previous owner, the ball at the receiver's feet.
+    // ball's previous owner, the ball at the receiver's feet. The match
+    // facts have already lost him, as when the receiver took the loose ball
+    // before controlling it.
     void kick(MatchPlayer *k, int32_t kind, int32_t x, int32_t z)
     {
         at(k, x, z);
         ballAt(x, z);
         COMM_onKick(k, kind);
-        STATS_getFacts()->previousOwner = k;
+        MATCH_getBall()->prevOwner = k;
+        STATS_getFacts()->previousOwner = nullptr;
         COMM_state()->kept.delayed = DelayedCommentary{};
     }
     void receive(MatchPlayer *r, int32_t x, int32_t z, int32_t speed)

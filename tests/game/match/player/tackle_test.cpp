@@ -59,10 +59,13 @@ protected:
             outcomes.push_back(w[6]);
         if (id == 97)
             falls.push_back(w[4]);
+        if (id == 98)
+            behind++;
         return hear(id, payload);
     }
     static inline std::vector<int32_t> outcomes;
     static inline std::vector<int32_t> falls; // the result word of each fall
+    static inline int32_t behind;             // events 98 heard
 };
 
 TEST_F(Tackle, AComputerTeamWaitsByKindAndDifficultyAUserTeamNot)
@@ -281,6 +284,35 @@ TEST_F(Tackle, EachRowsFoulReachesTheRefereeAsItsIncidentKind)
         if (kinds[row] == REFINCIDENT_SLIDE_BEHIND) {
             EXPECT_EQ(REF_judgeIncident(), 1u);
         }
+        PLAYER_setState(v, PS_PLAY, 0, 1, 0, 0);
+    }
+}
+
+// The commentary grades a foul by the result it reports: a standing tackle
+// between outfield players 1, a slide or charge that floors him its mode, and
+// 0 when a goalkeeper is in it; a row from behind says so first.
+TEST_F(Tackle, EveryFoulReportsItsResultAndFromBehind)
+{
+    struct Case {
+        uint32_t row;
+        bool keeperVictim;
+        int32_t result, behind;
+    } cases[] = {
+        {0, false, 1, 0}, {2, false, 1, 1}, {4, false, 2, 0}, {6, false, 2, 1},
+        {8, false, 2, 0}, {10, false, 2, 1}, {1, true, 0, 0}, {6, true, 0, 1},
+    };
+    SETTINGS_setInjuries(SETTINGS_get(), 0);
+    SETTINGS_setBookings(SETTINGS_get(), 1);
+    AI_getState()->phase = PHASE_IN_PLAY;
+    for (const Case &c : cases) {
+        MatchPlayer *t = player(0, 5), *v = player(1, c.keeperVictim ? 0 : 5);
+        PLAYER_setState(t, PS_CHALLENGE, 0, 0, c.row, 0);
+        t->stateWork = c.row;
+        falls.clear();
+        behind = 0;
+        TACKLE_foul(t, v, TACKLE_row(c.row)->kind == TACKLE_STANDING ? 1 : 2, 0);
+        EXPECT_EQ(falls, std::vector<int32_t>{c.result}) << "row " << c.row;
+        EXPECT_EQ(behind, c.behind) << "row " << c.row;
         PLAYER_setState(v, PS_PLAY, 0, 1, 0, 0);
     }
 }
