@@ -1,80 +1,113 @@
-// The in-match menus frame by frame: a frame of the custom cameras (its
-// tick reads both sliders and writes a changed set-up) over its layout, and
-// the statistics filled in once (goal: under 0.5 ms). The match behind the
-// menu is not drawn here.
-#include "bench/benchheap.h"
-#include "bench/benchlayouts.h"
+// The in-match menus frame by frame, inside a loaded match (teams 11 and 1,
+// seed 5) drawn through refz at 640 x 480 in 16 bits, its replay ring
+// filled by ten seconds of play: a frame of the custom cameras with the
+// replay drawn live behind it (the replay stepped on a frame, the menu's
+// tick that reads both sliders and writes a changed set-up, the scene's
+// update and the whole picture with the menu over it; against the 30 ms
+// frame), the same menu's frame alone, and the statistics filled in once
+// (goal: under 0.5 ms).
+#include "bench/benchkickoff.h"
+
+#include "engine/gfx/display.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/screen.h"
-#include "game/fe/res/feres.h"
 #include "game/fe/screens/pause/pause.h"
+#include "game/match/match.h"
+#include "game/match/shell.h"
+#include "game/present/replay.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <string>
 
 namespace {
 
-// file: what the front end asks for ("NAME.lbi"), kept for the run.
-bool open(benchmark::State &state, const char *screen, const char *file)
+constexpr uint32_t kMenuMatchStats = 7;
+constexpr uint32_t kMenuReplay = 12;
+constexpr uint32_t kMenuCustomLive = 20;
+constexpr int32_t kRecordedTicks = 600;
+
+bool inMatch()
 {
-    if (!BENCH_heap()) {
-        state.SkipWithError("no heap");
-        return false;
-    }
-    FERES_init(0, "", "", "");
-    FERES_setLoadHook(0, BENCH_loadPage);
-    FERES_setLoadHook(1, BENCH_loadPage);
-    FERES_setExistsHook(BENCH_pageExists);
-    BENCH_pages() = {{file, BENCH_compiled(std::string("pause/") + screen + ".txt")}};
-    // As the pause screen's benchmark: the page comes through the load hook
-    // by its name rather than from the pause archive.
-    FE_init(0);
-    PAUSE_registerAll();
-    FE_update();
-    FE_gotoScreen(screen, 0);
-    FE_update();
+    static bool ok = [] {
+        if (!BENCH_kickoff("bench_fepause", [] {
+                DISPLAY_setmode(0);
+                return true;
+            }))
+            return false;
+        for (int32_t i = 0; i < kRecordedTicks; i++) {
+            if (REF_getState()->stepFlags & REFSTEPFLAG_WAITS)
+                REF_queueRequest(0);
+            MATCH_aiFrame(AI_ONE);
+        }
+        return REPLAY_getFrameCount() > 0;
+    }();
+    return ok;
+}
+
+// The menu of this kind opened as the pause screen's buttons open it.
+bool openMenu(benchmark::State &state, uint32_t kind, const char *screen)
+{
+    MATCH_openMenu(kind, 0);
+    MATCH_processRequests();
+    for (int32_t i = 0; i < 8 && (FE_requestsPending() || std::strcmp(FE_currentScreenName(), screen) != 0); i++)
+        FE_update();
     if (std::strcmp(FE_currentScreenName(), screen) != 0 || !SCREEN_top()) {
-        state.SkipWithError("the screen did not open with its objects");
+        state.SkipWithError("the menu did not open with its objects");
         return false;
     }
     return true;
 }
 
-void close()
+// The replay started by its menu (which rewinds to the recording's start),
+// then the custom cameras over it.
+bool customOverReplay(benchmark::State &state)
 {
-    while (SCREEN_depth()) {
-        SCREEN_pop();
-        FERES_closePackages();
+    if (!inMatch()) {
+        state.SkipWithError("no match could be set up");
+        return false;
     }
-    FE_shutdown();
-    FERES_setLoadHook(0, nullptr);
-    FERES_setLoadHook(1, nullptr);
-    FERES_setExistsHook(nullptr);
-    FERES_shutdown();
+    return openMenu(state, kMenuReplay, "pmreplay") && openMenu(state, kMenuCustomLive, "pmcustom");
 }
+
+void BM_CustomCameraOverReplayFrame(benchmark::State &state)
+{
+    if (!customOverReplay(state))
+        return;
+    int32_t frames = REPLAY_getFrameCount();
+    for (auto _ : state) {
+        // Played on a frame at a time, back to the start at the end.
+        if (REPLAY_advance(1 << 16) > 0)
+            REPLAY_rewind(frames << 16);
+        MATCH_step();
+        BENCH_updatescene();
+        WORLD_render();
+    }
+}
+BENCHMARK(BM_CustomCameraOverReplayFrame)->Unit(benchmark::kMillisecond);
 
 void BM_CustomCameraFrame(benchmark::State &state)
 {
-    if (open(state, "pmcustom", "pmcustom.lbi")) {
-        for (auto _ : state) {
-            FE_update();
-            FE_sendTopScreen(0);
-            FE_sendTopScreen(2);
-        }
+    if (!customOverReplay(state))
+        return;
+    for (auto _ : state) {
+        FE_update();
+        FE_sendTopScreen(0);
+        FE_sendTopScreen(2);
     }
-    close();
 }
 BENCHMARK(BM_CustomCameraFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_ShowStats(benchmark::State &state)
 {
-    if (open(state, "pmmatch", "pmmatch.lbi")) {
-        for (auto _ : state)
-            PAUSE_showStats(SCREEN_top());
+    if (!inMatch()) {
+        state.SkipWithError("no match could be set up");
+        return;
     }
-    close();
+    if (!openMenu(state, kMenuMatchStats, "pmmatch"))
+        return;
+    for (auto _ : state)
+        PAUSE_showStats(SCREEN_top());
 }
 BENCHMARK(BM_ShowStats)->Unit(benchmark::kMicrosecond);
 

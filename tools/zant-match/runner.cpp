@@ -47,6 +47,7 @@
 #include "game/match/kit.h"
 #include "game/match/match.h"
 #include "game/match/matchhash.h"
+#include "game/match/referee.h"
 #include "game/match/settings.h"
 #include "game/match/shell.h"
 #include "game/match/stats.h"
@@ -298,7 +299,8 @@ void noteScreen(const Screen *screen, const FrontEndObject *object, int32_t mess
 // nobody to choose: each is closed as its user would close it, the
 // controllers with the activate code from the menu's owner, the end-of-match
 // menu with its resume button (play resumes on the turntable, which ends
-// the match). A level match's decision keeps the draw, its focused choice. A --practice run
+// the match). A level match's decision keeps the draw, or plays on when the
+// referee ruled that another period follows. A --practice run
 // closes the practice chooser too.
 void closeControllers()
 {
@@ -311,11 +313,12 @@ void closeControllers()
     } else if (std::strcmp(top->name, "pmpostg") == 0 && MATCH_requestCount() == 0) {
         MATCH_pushRequest(SHELLREQ_RESUME); // what its resume button does
     } else if (std::strcmp(top->name, "pmendg") == 0 && MATCH_requestCount() == 0) {
-        constexpr uint32_t DRAW = FEID("DRAW");
+        // What the referee ruled: play on when another period follows.
+        uint32_t choice = AI_getState()->phase == PHASE_NEXT_PERIOD ? FEID("GOLD") : FEID("DRAW");
         FrontEndObject fallback{};
-        fallback.id = DRAW;
-        FrontEndObject *draw = FEOBJ_findChild(top, DRAW);
-        SCREEN_send(top, SMSG_NAVBUTTON, (intptr_t)(draw ? draw : &fallback), 0);
+        fallback.id = choice;
+        FrontEndObject *button = FEOBJ_findChild(top, choice);
+        SCREEN_send(top, SMSG_NAVBUTTON, (intptr_t)(button ? button : &fallback), 0);
     } else if (std::strcmp(top->name, "pmscene") == 0 && g_run.options->practice >= 0 && MATCH_requestCount() == 0) {
         MATCH_pushRequest(SHELLREQ_RESUME); // --practice sets its practice up itself
     }

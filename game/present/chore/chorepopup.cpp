@@ -12,8 +12,12 @@
 #include "game/match/settings.h"
 #include "game/match/stats.h"
 #include "game/match/team.h"
+#include "game/present/interim/interim_topscorer.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -123,14 +127,19 @@ void goalkeeperShare(uint32_t side, MatchPlayer *keeper)
     P().sides[0].stats[CHORE_STAT_SAVES] = (uint16_t)share;
 }
 
-// The player's figures in the competition's statistics (zero when he has
-// none or no statistics are loaded).
-KvdbStatsRecord databaseStats(const MatchPlayer *player)
+// A squad player's figures before this match: the statistics entry the
+// competition copied into his side's set-up (the match's own load empties
+// the statistics table; outside a competition the entries hold none).
+KvdbStatsRecord earlierStats(uint32_t side, uint32_t squadIndex)
 {
-    KvdbStatsRecord r{};
-    if (player && player->record)
-        KVDB_getStats(&r, player->record->id, 0);
-    return r;
+    const MatchTeamSetup *setup = MSETUP_getSide((int32_t)side);
+    const KvdbStatsRecord *entry = squadIndex < (uint32_t)MATCH_SQUAD ? setup->squadStatus[squadIndex] : nullptr;
+    return entry ? *entry : KvdbStatsRecord{};
+}
+
+uint32_t earlierGoals(uint32_t side, uint32_t squadIndex)
+{
+    return earlierStats(side, squadIndex).goals;
 }
 
 void fillCard(const MatchStats *s, uint32_t parameter)
@@ -146,10 +155,11 @@ void fillCard(const MatchStats *s, uint32_t parameter)
     p.sides[0].stats[CHORE_STAT_BOOKED] = (status & STATUS_BOOKED) ? 1 : 0;
     p.sides[0].stats[CHORE_STAT_SENT_OFF] = (status & STATUS_SENT_OFF) ? 1 : 0;
     if (SETTINGS_getMatchType(SETTINGS_get()) == 5) {
-        KvdbStatsRecord r = databaseStats(player);
+        KvdbStatsRecord r = earlierStats(side, player ? (uint32_t)player->squadIndex : (uint32_t)MATCH_SQUAD);
         p.sides[0].stats[CHORE_STAT_SEASON_YELLOWS] = r.yellowCards;
         p.sides[0].stats[CHORE_STAT_SEASON_REDS] = r.redCards;
     }
+}
 }
 
 void fillScorer()
@@ -168,9 +178,9 @@ void fillScorer()
         if ((s->goalList[i].flags & GOAL_TEAM) == side && s->goalList[i].player == g.player &&
             !(s->goalList[i].flags & GOAL_OWN))
             goals++;
-    uint32_t total = databaseStats(scorer).goals + goals;
+    uint32_t running = goals + (scorer ? earlierGoals(side, scorer->squadIndex) : 0u);
     p.sides[0].stats[CHORE_STAT_MATCH_GOALS] = (uint16_t)goals;
-    p.sides[0].stats[CHORE_STAT_TOTAL_GOALS] = (uint16_t)total;
+    p.sides[0].stats[CHORE_STAT_TOTAL_GOALS] = (uint16_t)running;
     const MatchStateBlock &b = *AI_getState();
     const SettingsRecord *settings = SETTINGS_get();
     int32_t mode = SETTINGS_getGameMode(settings);
@@ -179,7 +189,7 @@ void fillScorer()
         p.kind = 5;
     else if (b.periodKind == PERIODKIND_GOAL_TARGET && s->goals[side] >= (uint32_t)SETTINGS_getGoalTarget(settings))
         p.kind = 4;
-    else if (mode != 0 && mode != 6 && total && total % 5 == 0)
+    else if (mode != 0 && mode != 6 && running && running % 5 == 0)
         p.kind = 8;
     else if (b.periodKind != PERIODKIND_SHOOTOUT && goals == 3)
         p.kind = 6;
@@ -187,6 +197,57 @@ void fillScorer()
         p.kind = 7;
     else
         p.kind = 3;
+}
+
+// The leader over both sides' squads by goals before and in this match, the
+// first in squad order (home side first) among those level; with nobody on
+// a goal, the texts the competition stored for its leader.
+void fillTopScorer()
+{
+    ChorePopupSide &out = P().sides[0];
+    const MatchStats *s = STATS_get();
+    const KvdbPlayerRecord *best = nullptr;
+    uint32_t bestSide = 0, bestIndex = 0, bestGoals = 0;
+    for (uint32_t side = 0; side < 2; side++) {
+        const MatchTeamSetup *setup = MSETUP_getSide((int32_t)side);
+        uint32_t count = std::min(setup->squadCount, (uint32_t)MATCH_SQUAD);
+        for (uint32_t k = 0; k < count; k++) {
+            const KvdbPlayerRecord *r = setup->squadPlayers[k];
+            if (!r)
+                continue;
+            uint32_t goals = earlierGoals(side, k) + s->teams[side].rows[k].goals;
+            if (goals > bestGoals) {
+                best = r;
+                bestSide = side;
+                bestIndex = k;
+                bestGoals = goals;
+            }
+        }
+    }
+    if (best) {
+        teamName(out, bestSide, 0);
+        KVDB_copyText(out.playerName, best->name, 21);
+        out.shirt = best->clubNumber;
+        const MatchPlayer *onPitch = TEAM_playerById(MATCH_getTeam(bestSide), bestIndex);
+        out.slot = onPitch ? onPitch->slot : kNone;
+        out.stats[CHORE_STAT_MATCH_GOALS] = (uint16_t)s->teams[bestSide].rows[bestIndex].goals;
+        out.stats[CHORE_STAT_TOTAL_GOALS] = (uint16_t)std::min(bestGoals, (uint32_t)UINT16_MAX);
+        return;
+    }
+    const TopScorerInfo *leader = PRES_getTopScorer();
+    if (!leader->goals)
+        return;
+    // The stored name and the line under it, each cut to its field.
+    auto copy = [](char16_t *to, size_t units, const char16_t *from, size_t fromUnits) {
+        size_t n = 0;
+        while (n + 1 < units && n < fromUnits && from[n])
+            to[n] = from[n], n++;
+        to[n] = 0;
+    };
+    copy(out.playerName, std::size(out.playerName), leader->name, std::size(leader->name));
+    copy(out.teamName, std::size(out.teamName), leader->caption, std::size(leader->caption));
+    out.slot = kNone;
+    out.stats[CHORE_STAT_TOTAL_GOALS] = (uint16_t)std::min(leader->goals, (uint32_t)UINT16_MAX);
 }
 
 } // namespace
@@ -290,6 +351,9 @@ void CHORE_preparePopup(const ChoreRequest &request)
         featured(team & 1, slot < (uint32_t)MATCH_TEAM_PLAYERS ? t->players[slot] : nullptr);
         break;
     }
+    case 24:
+        fillTopScorer();
+        break;
     case 26:
         teamName(p.sides[0], c.ceremonyTeam == 1 ? 1 : 0, 0);
         break;

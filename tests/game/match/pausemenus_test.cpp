@@ -344,26 +344,33 @@ TEST_F(PauseMenus, ThePauseScreensButtonsOpenTheirMenus)
 
 TEST_F(PauseMenus, ADrawnMatchsDecisionEndsItOrPlaysOn)
 {
-    // The referee has called the level match a draw when the decision opens.
+    // When the decision opens the referee has called the level match a draw
+    // (the period over and final), or ruled that another period follows
+    // (the period not over yet).
+    constexpr uint32_t kDrawn = PERIOD_OVER | PERIOD_FINAL, kPlaysOn = PERIOD_DECIDED;
     struct Case {
         uint32_t event;
         int32_t value;
+        uint32_t flags, ruled;
         const char *button;
         bool final;
         uint32_t phase;
         uint32_t periodNumber;
         uint32_t exitCode;
     } cases[] = {
-        {130, 0, "DRAW", true, PHASE_DRAWN, 1, 0},
-        {120, 130, "DRAW", true, PHASE_DRAWN, 1, 0},
-        {130, 0, "GOLD", false, PHASE_DRAWN, 1, 1}, // the next period is extra time
-        {130, 0, "PNLT", false, PHASE_DRAWN, 3, 1}, // the one after 3 is the shoot-out
+        {130, 0, kDrawn, PHASE_DRAWN, "DRAW", true, PHASE_DRAWN, 1, 0},
+        {120, 130, kDrawn, PHASE_DRAWN, "DRAW", true, PHASE_DRAWN, 1, 0},
+        {130, 0, kDrawn, PHASE_DRAWN, "GOLD", false, PHASE_DRAWN, 1, 1}, // the next period is extra time
+        {130, 0, kDrawn, PHASE_DRAWN, "PNLT", false, PHASE_DRAWN, 3, 1}, // the one after 3 is the shoot-out
+        {130, 0, kPlaysOn, PHASE_NEXT_PERIOD, "DRAW", true, PHASE_DRAWN, 1, 0},
+        {130, 0, kPlaysOn, PHASE_NEXT_PERIOD, "GOLD", false, PHASE_NEXT_PERIOD, 1, 0},
+        {130, 0, kPlaysOn, PHASE_NEXT_PERIOD, "PNLT", false, PHASE_NEXT_PERIOD, 3, 0},
     };
     for (const Case &c : cases) {
         MATCH_resetShell();
         MATCH_setPeriodNumber(1);
-        b.periodFlags = PERIOD_OVER | PERIOD_FINAL;
-        b.phase = PHASE_DRAWN;
+        b.periodFlags = c.flags;
+        b.phase = c.ruled;
         EVENT_raise(c.event, &c.value);
         MATCH_processRequests();
         PAUSE_update(0x10000);

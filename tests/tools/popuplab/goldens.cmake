@@ -1,9 +1,9 @@
-# popuplab draws the goal, line-up, full statistics, standings and shoot-out
-# panels of the shipped archive, shown and in the middle of their transition
-# in, at 16 and 32 bits, each compared with its golden.
+# popuplab draws the goal, line-up, full statistics, standings, shoot-out and
+# top scorer panels of the shipped archive, shown and in the middle of their
+# transition in, at 16 and 32 bits, each compared with its golden.
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
-set(panels "3:goal" "0:lineup" "25:stats" "26:standings" "34:shootout")
+set(panels "3:goal" "0:lineup" "25:stats" "26:standings" "34:shootout" "24:topscorer")
 foreach(panel ${panels})
   string(REPLACE ":" ";" parts "${panel}")
   list(GET parts 0 id)

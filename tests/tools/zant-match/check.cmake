@@ -23,7 +23,8 @@
 # a switch of player, sprint taps, a sliding tackle, a corner with the
 # set-piece charge, the offside trap and a pause, each run twice with one hash; a
 # formation changed through the pause menu is played after it closes; the
-# practice chooser at the start sets up a team match of 8 against 9; a bad
+# practice chooser at the start sets up a team match of 8 against 9 and a
+# corner on the corner arc; a bad
 # script line and a bad --user are refused.
 # "render": --render writes its frame and leaves the hash as it was, takes a
 # relative path from where it starts, and fails a run whose picture is not
@@ -420,6 +421,15 @@ elseif(CHECK STREQUAL "input")
   if(NOT outfields STREQUAL "8;9")
     message(FATAL_ERROR "the practice's shapes hold ${outfields} outfield players, not 8 and 9:\n${text}")
   endif()
+  # Set pieces, then the corner, on the same chooser: a corner for the
+  # user's side with the ball on the corner arc.
+  run_match(text --seed 3 --ticks 100 --game-mode 4 --user 0 --input ${INPUT_DIR}/setpiececorner.txt --print-events)
+  foreach(line "screen pmscene\ntick 1 screen pmspsel\ntick 1 screen pmobject\n"
+               "tick [0-9]+ restart corner for team 0 at \\(-?2024, -?2804\\)\n")
+    if(NOT text MATCHES "${line}")
+      message(FATAL_ERROR "the practice chooser's corner: no \"${line}\" in\n${text}")
+    endif()
+  endforeach()
   execute_process(COMMAND ${ZANT_MATCH} --user 2:0.0 RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
   if(NOT rc EQUAL 2 OR NOT err MATCHES "\"2:0.0\" is not TEAM")
     message(FATAL_ERROR "the bad user gave ${rc}: ${err}")

@@ -275,14 +275,16 @@ int32_t PAUSE_endGameScreen(Screen *screen, int32_t message, intptr_t object, in
             state->phase = PHASE_DRAWN;
             resume();
         } else if (id == FEID("GOLD") || id == FEID("PNLT")) {
-            // The referee has already called the level match a draw: without
+            // The referee may have called the level match a draw: without
             // taking that back the match would end instead of playing on.
             state->periodFlags &= ~PERIOD_FINAL;
             // The period after the one set here is the shoot-out.
             if (id == FEID("PNLT"))
                 MATCH_setPeriodNumber(PERIOD_BEFORESHOOTOUT);
-            MATCH_setExitCode(EXIT_PERIODEND);
-            resume();
+            // Where the referee ruled that another period follows, the period
+            // is not over yet: its own end then moves play on, and ending the
+            // frame loop now would end the match.
+            codeOne();
         }
     }
     return SCREEN_defaultHandler(screen, message, object, value);

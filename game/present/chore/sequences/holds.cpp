@@ -41,9 +41,11 @@ int32_t CHORE_stepHoldEnd(int32_t index)
         s.step = 13;
         const MatchStateBlock &b = *AI_getState();
         const MatchStats *stats = STATS_get();
-        // A level match that plays on (extra time follows) needs no decision.
-        if (stats->goals[0] == stats->goals[1] && b.periodIndex == 1 && b.phase != PHASE_NEXT_PERIOD &&
-            SETTINGS_getMatchType(SETTINGS_get()) == 0 && b.periodKind != 2 && b.periodKind != 3) {
+        // A normal match level after its second half asks its users whether
+        // to keep the draw, play on or take penalties, whatever the referee
+        // ruled would follow (the drawn-match menu can undo either ruling).
+        if (stats->goals[0] == stats->goals[1] && b.periodIndex == 1 && SETTINGS_getMatchType(SETTINGS_get()) == 0 &&
+            b.periodKind != 2 && b.periodKind != 3) {
             c.flags |= CF_HOLD;
             CHORE_raise(130);
         }

@@ -18,6 +18,7 @@
 #include "game/match/scenes.h"
 #include "game/match/scenes/scenefile.h"
 #include "game/match/scenes/sceneplayer.h"
+#include "game/present/interim/interim_topscorer.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/chore/camrep_writer.h"
 #include "tools/zantdata/scene_writer.h"
@@ -630,6 +631,100 @@ TEST_F(ChoreFlow, ThePopupBuilderTurnsRequestsIntoTheirShownKinds)
     stats = saved;
 }
 
+// Three players a side (ids 101-103 at home, 201-203 away) with goals in
+// the statistics entries of their set-ups and in this match.
+TEST_F(ChoreFlow, TheTopScorerLeadsBothSquadsByTheirGoalsBeforeAndInTheMatch)
+{
+    MatchStats &stats = *STATS_get();
+    MatchStats savedStats = stats;
+    MatchTeamSetup savedSides[2] = {*MSETUP_getSide(0), *MSETUP_getSide(1)};
+    TopScorerInfo savedLeader = *PRES_getTopScorer();
+    static KvdbPlayerRecord records[2][3];
+    static KvdbStatsRecord entries[2][3];
+    for (int32_t side = 0; side < 2; side++) {
+        MatchTeamSetup &setup = *MSETUP_getSide(side);
+        setup = MatchTeamSetup{};
+        setup.squadCount = 3;
+        for (int32_t k = 0; k < 3; k++) {
+            KvdbPlayerRecord &r = records[side][k];
+            r = KvdbPlayerRecord{};
+            r.id = (uint16_t)(100 * (side + 1) + k + 1);
+            r.name[0] = side ? u'A' : u'H';
+            r.name[1] = (char16_t)(u'1' + k);
+            setup.squadPlayers[k] = &r;
+            setup.squadStatus[k] = &entries[side][k];
+        }
+    }
+    struct Goals {
+        uint16_t id;
+        uint16_t before, inMatch;
+    };
+    const struct {
+        const char *what;
+        std::vector<Goals> goals;
+        uint32_t leaderGoals; // stored by the competition, 0 none
+        const char16_t *player, *team; // the set-ups carry no team records
+        uint16_t total, inMatch;
+        uint32_t side;
+    } cases[] = {
+        {"nobody scored and nothing stored", {}, 0, u"", u"", 0, 0, 0},
+        {"goals before the match alone", {{102, 4, 0}}, 0, u"H2", u"", 4, 0, 0},
+        {"this match's goals overtake an earlier lead", {{102, 4, 0}, {201, 3, 2}}, 0, u"A1", u"", 5, 2, 1},
+        {"level across the sides: the home player", {{103, 3, 0}, {202, 1, 2}}, 0, u"H3", u"", 3, 0, 0},
+        {"level in a squad: the earlier one", {{102, 2, 0}, {101, 0, 2}}, 0, u"H1", u"", 2, 2, 0},
+        {"nobody scored: the competition's stored leader", {}, 9, u"Leader", u"Leaders FC", 9, 0, 0},
+        {"one goal in the squads comes before the stored leader", {{203, 0, 1}}, 9, u"A3", u"", 1, 1, 1},
+    };
+    for (const auto &c : cases) {
+        stats = MatchStats{};
+        for (auto &side : entries)
+            for (KvdbStatsRecord &e : side)
+                e = KvdbStatsRecord{};
+        for (const Goals &g : c.goals) {
+            int32_t side = g.id / 100 - 1, k = g.id % 100 - 1;
+            stats.teams[side].rows[k].goals = g.inMatch;
+            entries[side][k].goals = g.before;
+        }
+        TopScorerInfo &leader = *PRES_getTopScorer();
+        leader = TopScorerInfo{};
+        leader.goals = c.leaderGoals;
+        std::u16string name = u"Leader", line = u"Leaders FC";
+        std::copy(name.begin(), name.end(), leader.name);
+        std::copy(line.begin(), line.end(), leader.caption);
+        CHORE_preparePopup({24, 0});
+        const ChorePopupSide &shown = CHORE_getPopupInfo()->sides[0];
+        EXPECT_EQ(CHORE_getPopupInfo()->kind, 24u) << c.what;
+        EXPECT_EQ(std::u16string(shown.playerName), c.player) << c.what;
+        EXPECT_EQ(std::u16string(shown.teamName), c.team) << c.what;
+        EXPECT_EQ(shown.stats[CHORE_STAT_TOTAL_GOALS], c.total) << c.what;
+        EXPECT_EQ(shown.stats[CHORE_STAT_MATCH_GOALS], c.inMatch) << c.what;
+        EXPECT_EQ(shown.team, c.side) << c.what;
+    }
+    // The last goal's scorer counts his goals before the match too: his
+    // fifth in all is the milestone panel.
+    entries[0][0].goals = 4;
+    stats = MatchStats{};
+    stats.goals[0] = 1;
+    stats.goalCount = 1;
+    stats.goalList[0] = {0, 0, 12};
+    static MatchPlayer scorer;
+    scorer = MatchPlayer{};
+    scorer.squadIndex = 0;
+    scorer.record = &records[0][0];
+    AI_getState()->scorer = &scorer;
+    int32_t mode = SETTINGS_getGameMode(SETTINGS_get());
+    SETTINGS_setGameMode(SETTINGS_get(), 2);
+    CHORE_preparePopup({3, 0});
+    EXPECT_EQ(CHORE_getPopupInfo()->sides[0].stats[CHORE_STAT_TOTAL_GOALS], 5);
+    EXPECT_EQ(CHORE_getPopupInfo()->sides[0].stats[CHORE_STAT_MATCH_GOALS], 1);
+    EXPECT_EQ(CHORE_getPopupInfo()->kind, 8u);
+    SETTINGS_setGameMode(SETTINGS_get(), mode);
+    stats = savedStats;
+    *MSETUP_getSide(0) = savedSides[0];
+    *MSETUP_getSide(1) = savedSides[1];
+    *PRES_getTopScorer() = savedLeader;
+}
+
 } // namespace
 
 namespace {
@@ -928,6 +1023,8 @@ TEST_F(ChoreFlow, APeriodsEndHoldsTheEndAndShowsTheFullStatistics)
          0, true, false},
         {"level after the second half", PHASE_DRAWN, 1, PERIOD_DECIDED, {1, 1}, "scene 15 mode 2 -> -1", 2, false,
          true},
+        {"level after the second half with extra time to follow", PHASE_NEXT_PERIOD, 1, PERIOD_DECIDED, {0, 0},
+         "scene 14 mode 2 -> -1", 2, false, true},
     };
     for (const auto &c : cases) {
         g_log.clear();
