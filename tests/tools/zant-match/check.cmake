@@ -295,7 +295,8 @@ elseif(CHECK STREQUAL "input")
       "pausemenu|defend|tick 301 event 35\ntick 301 event 116 [0-9]+\ntick 301 event 120\ntick 301 screen pmpausg\ntick 301 event 131\n|ended at tick 1000,"
       "corner|corner|corner at \\(2024, -2804\\), receiver slot|command 47 by team 0 slot 9: [^\n]*meter 28956"
       "keeperthrow|keeperthrow|command 40 by team 0 slot 0: state 513|tick 76[0-9] event 75 0 |event 72 0 0 10 "
-      "keeperkick|keeperkick|command 42 by team 0 slot 0: state 513|tick 76[0-9] event 75 0 |event 72 0 0 1 ")
+      "keeperkick|keeperkick|command 42 by team 0 slot 0: state 513|tick 76[0-9] event 75 0 |event 72 0 0 1 "
+      "keeperdrop|keeperthrow|command 46 by team 0 slot 0: state 513|tick 76[0-9] event 51 0 ")
   foreach(case ${cases})
     string(REPLACE "|" ";" parts "${case}")
     list(POP_FRONT parts script scenario)
@@ -309,6 +310,10 @@ elseif(CHECK STREQUAL "input")
     endforeach()
     if(script STREQUAL "switch" AND text MATCHES "user at slot 5\n")
       message(FATAL_ERROR "the switch left the user on slot 5:\n${text}")
+    endif()
+    # Dropped to dribble, the ball does not go back into his hands.
+    if(script STREQUAL "keeperdrop" AND text MATCHES "tick (7[6-9][0-9]|[89][0-9][0-9]) event 136 0 ")
+      message(FATAL_ERROR "the dropped ball went back into his hands:\n${text}")
     endif()
     match_hash(a ${args})
     match_hash(b ${args})
@@ -554,7 +559,7 @@ elseif(CHECK STREQUAL "scenes")
 elseif(CHECK STREQUAL "chore")
   # The director's log of a match with a goal and its action replay, line
   # for line; printing it changes no bit of the match.
-  run_match(text --seed 8 --halves 2 --print-chore)
+  run_match(text --seed 4 --halves 2 --print-chore)
   string(REGEX MATCHALL "tick [0-9]+ chore [^\n]*\n" lines "${text}")
   string(JOIN "" log ${lines})
   file(READ ${CHORE_LOG} want)
@@ -568,8 +573,8 @@ elseif(CHECK STREQUAL "chore")
       message(FATAL_ERROR "no \"${line}\" in the director's log")
     endif()
   endforeach()
-  match_hash(a --seed 8 --halves 2)
-  match_hash(b --seed 8 --halves 2 --print-chore)
+  match_hash(a --seed 4 --halves 2)
+  match_hash(b --seed 4 --halves 2 --print-chore)
   if(NOT a STREQUAL b)
     message(FATAL_ERROR "--print-chore changed the match: ${a} ${b}")
   endif()
@@ -614,7 +619,7 @@ elseif(CHECK STREQUAL "ends")
   endforeach()
   # A friendly level after the second half asks for its decision; the draw
   # it keeps ends the match through the end-of-match menu.
-  execute_process(COMMAND ${ZANT_MATCH} --seed 2 --halves 2 --game-mode 2 --print-events TIMEOUT 120
+  execute_process(COMMAND ${ZANT_MATCH} --seed 1 --halves 2 --game-mode 2 --print-events TIMEOUT 120
                   RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
   if(NOT rc EQUAL 0 OR NOT text MATCHES "event 130\ntick [0-9]+ screen pmendg\n.*screen pmpostg\n"
      OR NOT text MATCHES "score 0-0 after")
