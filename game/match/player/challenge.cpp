@@ -116,9 +116,8 @@ bool dodges(const MatchPlayer *v, uint32_t kind)
     return false;
 }
 
-// The animation is aimed at the point from the spot where it must start;
-// the drift carries him toward that spot by the contact frame, as far as
-// the launch reaches.
+// The displacement to the contact frame, along the heading from the tackler
+// to the point; the drift makes up the rest.
 void launch(MatchPlayer *p, MatchPlayer *victim, TackleRun &run, GamePoint cp)
 {
     const TackleRow *r = row(p);
@@ -147,12 +146,12 @@ void launch(MatchPlayer *p, MatchPlayer *victim, TackleRun &run, GamePoint cp)
     int32_t frames = Animate_getRange(run.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h);
     if (frames < 1)
         frames = 1;
-    GamePoint step;
-    int32_t aim = 0;
-    TACKLE_launchStep(p, run.animation, r->kind, &cp, &step, &aim);
+    toward = headingTo(from, cp);
+    GamePoint end;
+    FX_offsetPolar(&from, d, toward, &end);
     if (p->actor) {
-        ANIM_play(p->actor, run.animation, FX_wrapHeading(aim - h), nullptr, 0, 1);
-        ANIM_setDrift(p->actor, step.x - from.x, step.z - from.z, frames);
+        ANIM_play(p->actor, run.animation, FX_wrapHeading(toward - h), nullptr, 0, 1);
+        ANIM_setDrift(p->actor, cp.x - end.x, cp.z - end.z, frames);
     }
     run.contactTick = (int32_t)AI_getTickCount() + frames;
     AI_scheduleTicks(frames);
