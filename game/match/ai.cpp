@@ -109,7 +109,7 @@ void refreshTeam(MatchTeam *team, int32_t full)
 {
     FORM_refreshLines(team);
     STATS_initPlayerRows(team->index, full);
-    TEAMAI_refreshWords(team);
+    TEAM_refreshWords(team);
 }
 
 } // namespace
@@ -226,7 +226,7 @@ void AI_resetForKickoff(uint32_t seed)
     RACE_clear();
     for (uint32_t t = 0; t < 2; t++) {
         STATS_initPlayerRows(t, 1);
-        TEAMAI_refreshWords(MATCH_getTeam(t));
+        TEAM_refreshWords(MATCH_getTeam(t));
     }
     b.kickoffWord = kKickoffWord;
     STATS_resetFacts();
@@ -265,7 +265,7 @@ void AI_setupPeriod(uint32_t n)
     // The line-up step: each team's blocks turned for the end it now defends.
     FORM_orientTeams();
     for (uint32_t t = 0; t < 2; t++)
-        TEAMAI_refreshWords(MATCH_getTeam(t));
+        TEAM_refreshWords(MATCH_getTeam(t));
     BALL_placeForKickoff();
     REF_startPeriod(entry.kind);
     LINESMAN_startPeriod();
@@ -326,11 +326,9 @@ void AI_setPhase(uint32_t phase, uint32_t team)
         if (phase == 1)
             b.lastOwner = nullptr;
     } else {
-        for (uint32_t t = 0; t < 2; t++) {
-            MatchTeam *side = MATCH_getTeam(t);
-            for (uint32_t i = 0; i < side->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++)
-                PLAYER_playStart(side->players[i]);
-        }
+        // Play has started: nobody is held for the restart any longer.
+        for (uint32_t t = 0; t < 2; t++)
+            TEAM_setPlayFlag(MATCH_getTeam(t), 0);
         b.aiFlags &= ~AIFLAG_PLAY_START;
     }
     for (uint32_t t = 0; t < 2; t++) {
@@ -338,11 +336,13 @@ void AI_setPhase(uint32_t phase, uint32_t team)
         if (side->onPitch == 0)
             continue;
         TEAMAI_assignRoles(side);
+        // The receivers named for the last phase's restart are not this one's.
+        TEAMAI_clearReceivers(side);
         if (t == 0) {
             FORM_refreshLines(side);
-            TEAMAI_refreshWords(side);
+            TEAM_refreshWords(side);
         } else {
-            TEAMAI_refreshWords(side);
+            TEAM_refreshWords(side);
             FORM_refreshLines(side);
         }
         if (phase != PHASE_IN_PLAY)

@@ -10,6 +10,7 @@
 #include "game/match/aiming.h"
 #include "game/match/ball/ball.h"
 #include "game/match/controllers.h"
+#include "game/match/curves.h"
 #include "game/match/event.h"
 #include "game/match/pitch.h"
 #include "game/match/player/movement.h"
@@ -38,6 +39,8 @@ constexpr uint32_t kPracticePeriods = 4;
 constexpr uint32_t kStandState = 4;
 constexpr int32_t kTakerGap = 144;
 constexpr uint32_t kAiFlagRecomputeAim = 0x8;
+// The held word's command buttons that start a user's attempt.
+constexpr uint32_t kStartButtons = 0xFF0;
 constexpr uint32_t kPenaltyScore = 1024;
 
 constexpr uint8_t kFormations[2][11][4] = {
@@ -430,10 +433,25 @@ void PRACT_stepAim()
     }
     if (b.aiFlags & kAiFlagRecomputeAim)
         aim();
-    // Nothing is selected for the set piece: the next attempt's point is
-    // drawn and the restart goes on.
-    drawPracticePoint();
-    PRACT_clampCursor(0);
+    // The set piece is the user's when the taker the aim named has a
+    // controller: he stands while his pad picks the side and a button starts
+    // the attempt. Without one the next attempt's point is drawn.
+    MatchPlayer *taker = b.restartTaker;
+    const ControllerRecord *user = taker ? taker->controller : nullptr;
+    if (!user) {
+        drawPracticePoint();
+        PRACT_clampCursor(0);
+    } else {
+        PLAYER_setState(taker, PS_KNOCKED_DOWN, 0, 0, (uint32_t)PLAYER_getFallTime(taker), 0);
+        if (taker->actor) {
+            const GamePoint *at = MATCH_getPlayerIntPosition(taker);
+            const int32_t here[3] = {at->x, 0, at->z};
+            ANIM_placeAt(taker->actor, here, &MATCH_getBall()->pos.x);
+        }
+        PRACT_clampCursor(user->held);
+        if (!(user->held & kStartButtons))
+            return;
+    }
     setRestartPoint();
     SETPLAY_endAim();
     REF_nextStep();

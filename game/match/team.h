@@ -374,3 +374,6 @@ MatchPlayer *TEAM_playerById(MatchTeam *team, uint32_t squadIndex);
 void TEAM_swapControl(MatchPlayer *from, MatchPlayer *to);
 int32_t TEAM_takeControlFromMate(MatchPlayer *player, MatchPlayer *excluded, int32_t onlyIdle);
 void TEAM_rebalanceControl(MatchTeam *team);
+// The record's refresh of its words after a phase change, a reset or a
+// controller change: the control pass above.
+void TEAM_refreshWords(MatchTeam *team);

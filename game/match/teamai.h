@@ -27,8 +27,6 @@ void TEAMAI_placeTeam(MatchTeam *team, uint32_t phase, int32_t place);
 void TEAMAI_formWall(MatchTeam *team);
 void TEAMAI_clearStateFlags(MatchTeam *team);
 void TEAMAI_cancelOffsideTrap(MatchTeam *team);
-// The team records' refresh of the team's words.
-void TEAMAI_refreshWords(MatchTeam *team);
 
 // The per-tick steps of the team's turn.
 void TEAMAI_setLaneRoles(MatchTeam *team);
@@ -67,8 +65,6 @@ void TEAMAI_pickReceivers(MatchTeam *team);
 // Every player plays the first animation (the goalkeeper the second).
 void TEAMAI_playCheer(MatchTeam *team, int32_t animation, int32_t keeperAnimation);
 
-// The team's play-start step for a player when play begins.
-void PLAYER_playStart(MatchPlayer *player);
 // The player the team sent to close down the ball carrier before the one the
 // marking chose (none while nobody presses), and the step team AI runs for
 // a presser.

@@ -86,3 +86,8 @@ void TEAM_rebalanceControl(MatchTeam *team)
             return;
     }
 }
+
+void TEAM_refreshWords(MatchTeam *team)
+{
+    TEAM_rebalanceControl(team);
+}

@@ -43,6 +43,10 @@ constexpr int32_t kGoalSide = 64;
 constexpr int32_t kStandingAlone = 288;
 constexpr uint32_t kBackLine = 1;
 constexpr int32_t kAtBallReach = 128;
+// How far the launch may carry a tackler toward where his animation must
+// start: his contact frames times this many units (a slide or a charge
+// reaches further than a standing tackle).
+constexpr int32_t kStandingLaunchScale = 3, kLaunchScale = 5;
 // Cooldowns by difficulty 0..2: a standing tackle, and a slide or charge.
 constexpr uint32_t kCooldown[2][3] = {{120, 90, 60}, {180, 120, 75}};
 // Ticks a victim must have had the ball in his own third, the middle and
@@ -192,6 +196,25 @@ void TACKLE_bodyAtContact(MatchPlayer *p, int32_t animation, const GamePoint *to
     if (from.x != toward->x || from.z != toward->z)
         FX_offsetPolar(&from, d, headingTo(from, *toward), out);
     out->y = 0;
+}
+
+int32_t TACKLE_launchTicks(uint32_t kind, int32_t frames)
+{
+    return frames * (kind == TACKLE_STANDING ? kStandingLaunchScale : kLaunchScale);
+}
+
+void TACKLE_launchStep(MatchPlayer *p, int32_t animation, uint32_t kind, const GamePoint *contact, GamePoint *step,
+                       int32_t *heading)
+{
+    int32_t d = 0, h = 0;
+    int32_t frames = Animate_getRange(animation, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h);
+    if (frames < 1)
+        frames = 1;
+    const GamePoint &from = at(p);
+    GamePoint spot;
+    FX_offsetPolarBack(contact, d, headingTo(from, *contact), &spot);
+    spot.y = 0;
+    PLAYER_stepToward(p, &spot, contact, TACKLE_launchTicks(kind, frames), step, heading);
 }
 
 int32_t TACKLE_contactDistance(MatchPlayer *p, MatchPlayer *victim, const TackleRow *row)

@@ -38,6 +38,12 @@ int32_t TACKLE_pickAnim(const TackleRow *row, uint32_t left, uint32_t shielding,
 // tackler's body is then when he plays it toward a point.
 int32_t TACKLE_framesToContact(int32_t animation);
 void TACKLE_bodyAtContact(MatchPlayer *tackler, int32_t animation, const GamePoint *toward, GamePoint *out);
+// The launch toward a contact point: the step toward the spot where the
+// animation must start, as far as the kind's time scale of its contact
+// frames reaches, and the heading from there to the point.
+int32_t TACKLE_launchTicks(uint32_t kind, int32_t frames);
+void TACKLE_launchStep(MatchPlayer *tackler, int32_t animation, uint32_t kind, const GamePoint *contact,
+                       GamePoint *step, int32_t *heading);
 int32_t TACKLE_contactDistance(MatchPlayer *tackler, MatchPlayer *victim, const TackleRow *row);
 const TackleRow *TACKLE_chooseRow(MatchPlayer *tackler, MatchPlayer *target, uint32_t kind);
 // The possession grace of a standing tackle: the victim has not yet had the

@@ -182,3 +182,76 @@ TEST_F(PracticeSides, AnEmptyLineIsRefusedOutsidePracticeOrWithPlayersOnIt)
 }
 
 } // namespace
+
+#include "game/match/controllers.h"
+#include "game/match/referee.h"
+#include "tests/game/match/player/player_fixture.h"
+
+namespace {
+
+class PracticeAim : public PlayerTest {
+protected:
+    void SetUp() override
+    {
+        PlayerTest::SetUp();
+        PRACT_reset();
+        PRACT_getSession()->scenarioType = 0; // corners
+        AI_getState()->attackingTeam = 0;
+    }
+    void TearDown() override
+    {
+        PRACT_reset();
+        PlayerTest::TearDown();
+    }
+};
+
+// The corner's aim step: with a user on the taker his pad's up or down
+// picks the corner and a button starts the attempt, the taker standing
+// meanwhile; with no user the point is drawn and the attempt goes on.
+TEST_F(PracticeAim, AUserPicksTheCornerAndAButtonStartsItWithoutOneThePointIsDrawn)
+{
+    const int32_t w = PITCH_get()->halfWidth, l = PITCH_get()->halfLength;
+    struct Case {
+        bool user;
+        uint32_t held;
+        bool waits;
+        int32_t x; // 0: either corner
+    } cases[] = {
+        {false, 0, false, 0},
+        {true, 0, true, w},
+        {true, CTRLBIT_UP, true, -w},
+        {true, CTRLBIT_DOWN, true, w},
+        {true, CTRLBIT_UP | CTRLBIT_PASS, false, -w},
+        {true, CTRLBIT_CURL_UP, false, w},
+    };
+    ControllerRecord *pad = CTRL_getRecord(0);
+    MatchPlayer *taker = player(0, 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.user << " " << c.held);
+        PracticeSession &s = *PRACT_getSession();
+        s.practicePoint[0] = 100;
+        s.practicePoint[1] = 0;
+        s.practicePoint[2] = l;
+        taker->controller = c.user ? pad : nullptr;
+        pad->player = c.user ? taker : nullptr;
+        taker->team->userControllers = c.user ? 1 : 0;
+        pad->held = c.held;
+        PLAYER_setState(taker, PS_PLAY, 0, 1, 0, 0);
+        uint32_t before = taker->state;
+        REF_getState()->stepNumber = 0;
+        PRACT_stepAim();
+        EXPECT_EQ(REF_getState()->stepNumber, c.waits ? 2u : 0u);
+        EXPECT_EQ(taker->state, c.user ? (uint32_t)PS_KNOCKED_DOWN : before) << "he stands while his user picks";
+        const int32_t *cursor = AI_getState()->setPieceCursor;
+        if (c.x)
+            EXPECT_EQ(cursor[0], c.x);
+        else
+            EXPECT_EQ(std::abs(cursor[0]), w);
+        EXPECT_EQ(cursor[2], l);
+    }
+    taker->controller = nullptr;
+    pad->player = nullptr;
+    taker->team->userControllers = 0;
+}
+
+} // namespace

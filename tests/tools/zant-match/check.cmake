@@ -296,7 +296,8 @@ elseif(CHECK STREQUAL "input")
       "pausemenu|defend|tick 301 event 35\ntick 301 event 116 [0-9]+\ntick 301 event 120\ntick 301 screen pmpausg\ntick 301 event 131\n|ended at tick 1000,"
       "corner|corner|corner at \\(2024, -2804\\), receiver slot|command 47 by team 0 slot 9: [^\n]*meter 28956"
       "keeperthrow|keeperthrow|command 40 by team 0 slot 0: state 513|tick 76[0-9] event 75 0 |event 72 0 0 10 "
-      "keeperkick|keeperkick|command 42 by team 0 slot 0: state 513|tick 76[0-9] event 75 0 |event 72 0 0 1 ")
+      "keeperkick|keeperkick|command 42 by team 0 slot 0: state 513|tick 76[0-9] event 75 0 |event 72 0 0 1 "
+      "keeperdrop|keeperthrow|command 46 by team 0 slot 0: state 513|tick 76[0-9] event 51 0 ")
   foreach(case ${cases})
     string(REPLACE "|" ";" parts "${case}")
     list(POP_FRONT parts script scenario)
@@ -310,6 +311,10 @@ elseif(CHECK STREQUAL "input")
     endforeach()
     if(script STREQUAL "switch" AND text MATCHES "user at slot 5\n")
       message(FATAL_ERROR "the switch left the user on slot 5:\n${text}")
+    endif()
+    # Dropped to dribble, the ball does not go back into his hands.
+    if(script STREQUAL "keeperdrop" AND text MATCHES "tick (7[6-9][0-9]|[89][0-9][0-9]) event 136 0 ")
+      message(FATAL_ERROR "the dropped ball went back into his hands:\n${text}")
     endif()
     match_hash(a ${args})
     match_hash(b ${args})

@@ -250,6 +250,10 @@ TEST_F(KeeperHoldTest, HisUsersButtonsThrowKickOrDropTheBall)
         EXPECT_EQ(dribbling, !c.away);
         if (!c.away) {
             EXPECT_EQ(ball->handHolder, nullptr) << "dropped from his hands";
+            for (int32_t i = 0; i < 30; i++)
+                step();
+            EXPECT_EQ(keeper->state, PS_DRIBBLE) << "taken back into his hands";
+            EXPECT_EQ(ball->handHolder, nullptr);
         }
         keeper->controller = nullptr;
         pad->player = nullptr;

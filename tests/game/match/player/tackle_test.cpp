@@ -366,3 +366,45 @@ TEST_F(Tackle, AGoalkeeperHoldingTheBallIsLeftAlone)
 }
 
 } // namespace
+
+namespace {
+
+// The launch carries a standing tackler at most three units a contact frame
+// toward the spot his animation must start from (standing still), a slider
+// or a charger five;
+// a spot within that reach is met exactly, and the animation is aimed from
+// there at the point. Every clip of one row of each kind.
+TEST_F(Tackle, TheLaunchReachesTheStartSpotByTheKindsTimeScale)
+{
+    struct Case {
+        uint32_t row, kind;
+        int32_t scale;
+    } cases[] = {{0, TACKLE_STANDING, 3}, {4, TACKLE_SLIDING, 5}, {8, TACKLE_CHARGE, 5}};
+    MatchPlayer *t = player(0, 5);
+    for (const Case &c : cases) {
+        const TackleRow *r = TACKLE_row(c.row);
+        ASSERT_EQ(r->kind, c.kind);
+        for (int32_t id : r->anims) {
+            SCOPED_TRACE(testing::Message() << "row " << c.row << " animation " << id);
+            // A clip whose contact is its first frame still launches over one.
+            int32_t frames = std::max(TACKLE_framesToContact(id), 1);
+            EXPECT_EQ(TACKLE_launchTicks(c.kind, frames), frames * c.scale);
+            place(t, 0, 0);
+            GamePoint far = {0, 0, 3000}, step;
+            int32_t heading = -1;
+            TACKLE_launchStep(t, id, c.kind, &far, &step, &heading);
+            EXPECT_EQ(step.x, 0);
+            EXPECT_NEAR(step.z, frames * c.scale, 1) << "as far as the time scale reaches";
+            EXPECT_EQ(heading, 0);
+            // Its start spot 2 ahead, within every reach.
+            int32_t d = 0, h = 0;
+            Animate_getRange(id, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h);
+            GamePoint near = {0, 0, d + 2};
+            TACKLE_launchStep(t, id, c.kind, &near, &step, &heading);
+            EXPECT_NEAR(step.z, 2, 1) << "the start spot itself";
+            EXPECT_EQ(heading, 0);
+        }
+    }
+}
+
+} // namespace
