@@ -160,7 +160,6 @@ void fillCard(const MatchStats *s, uint32_t parameter)
         p.sides[0].stats[CHORE_STAT_SEASON_REDS] = r.redCards;
     }
 }
-}
 
 void fillScorer()
 {

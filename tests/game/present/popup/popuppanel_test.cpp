@@ -411,17 +411,23 @@ TEST_F(PopupPanel, TheDirectorAddsTheDatabasesGoalsAndCards)
     MatchStats &stats = *STATS_get();
     const MatchStats savedStats = stats;
     MATCH_clearRecords();
-    ASSERT_GT(KVDB_initStats(0, 0), 0);
-    KvdbStatsRecord earlier{};
+    // The competition's figures reach the match as the entries it copied into
+    // the side's set-up: the match's own load empties the statistics table.
+    MatchTeamSetup &setup = *MSETUP_getSide(1);
+    const MatchTeamSetup savedSetup = setup;
+    static KvdbStatsRecord earlier;
+    earlier = {};
+    earlier.playerId = 1207;
     earlier.goals = 3;
     earlier.yellowCards = 2;
     earlier.redCards = 1;
-    ASSERT_EQ(KVDB_storeStats(&earlier, 1207, -1, 0), 1);
     static KvdbPlayerRecord record;
     record = {};
     record.id = 1207;
     MatchPlayer *player = MATCH_getTeam(1)->players[3];
     player->record = &record;
+    player->squadIndex = 3;
+    setup.squadStatus[3] = &earlier;
     AI_getState()->scorer = player;
     stats = MatchStats{};
     stats.goals[1] = 2;
@@ -452,7 +458,7 @@ TEST_F(PopupPanel, TheDirectorAddsTheDatabasesGoalsAndCards)
         for (int32_t i = 0; i < 4; i++)
             EXPECT_EQ(info->sides[0].stats[8 + i], k.figures[i]) << k.what << ": statistic " << 8 + i;
     }
-    KVDB_freeStats();
+    setup = savedSetup;
     SETTINGS_setGameMode(SETTINGS_get(), 0);
     setMatchType(0);
     AI_getState()->scorer = nullptr;
