@@ -255,19 +255,42 @@ void stop()
     renumber();
 }
 
+// Whether the peer's reliable layer has acknowledged everything sent,
+// the clock among it.
+bool clockDelivered()
+{
+    NetLockHold hold;
+    if (!g_net.outqueue.empty())
+        return false;
+    MachineRecord *peer = NETGAME_lowestOn(NETLIST_CONNECTED);
+    PacketStats stats;
+    return peer && PACKET_stats(&peer->connection, &stats) && stats.highestack + 1 == stats.nextsend;
+}
+
 int32_t connect()
 {
     if (g_net.insession.load())
         return g_net.insession.load();
+    // Cleared before the link opens: the peer's time may come while this
+    // end still waits its first 20 ticks.
+    g_net.peertime.store(0);
     int32_t result = start();
     if (result && g_net.mode == 1) {
         NETGAME_waitTicks(20);
         int32_t mine = TIMER_ticks();
-        g_net.peertime.store(0);
         NETGAME_hostCommand(NETHOST_CLOCK, (uint32_t)mine);
-        while (g_net.peertime.load() == 0 && !NETGAME_aborted() && NETGAME_countOn(NETLIST_CONNECTED) > 0)
+        // Both ends must hold both times before either closes the first
+        // link: an end that closed on the peer's time alone sent its close
+        // to a peer still waiting for ours, which then met the barrier
+        // alone while this end waited for it on the second link.
+        while ((g_net.peertime.load() == 0 || !clockDelivered()) && !NETGAME_aborted() &&
+               NETGAME_countOn(NETLIST_CONNECTED) > 0)
             NETGAME_waitTurn();
-        if (NETGAME_countOn(NETLIST_CONNECTED) > 0) {
+        // With the peer gone there is no link to restart; a barrier met
+        // alone would report a session with nobody in it.
+        if (NETGAME_countOn(NETLIST_CONNECTED) == 0) {
+            result = 0;
+        } else {
             int32_t theirs = g_net.peertime.load();
             NETGAME_waitTicks(20);
             stop();
