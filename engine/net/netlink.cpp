@@ -190,7 +190,10 @@ void NETLINK_lose(Connection *connection)
         auto *head = static_cast<LinkHead *>(connection->layerstate);
         if (head && head->transport)
             head->transport->close(connection);
-        connection->disconnect(connection);
+        // The owner may be closing the link itself and have let go of its
+        // handler.
+        if (connection->disconnect)
+            connection->disconnect(connection);
         LIST_addtail(NETLINK_closedlist(), connection);
     }
     LIST_unlock(open);

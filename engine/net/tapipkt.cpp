@@ -295,6 +295,13 @@ void hangup(TapiLink *link)
         thread = std::move(g_tapi.thread);
         running = g_tapi.running;
     }
+    // A link lost in a receive hook runs on the COM driver's thread, and
+    // the thread's clean-up closing the port would wait for this hook to
+    // return: the port is closed here first, as that thread may.
+    if (COM_iothread() && g_tapi.port >= 0) {
+        COM_close(g_tapi.port);
+        g_tapi.port = -1;
+    }
     if (running)
         TAPI_postthreadmessage(ENDLOOP);
     thread.join();

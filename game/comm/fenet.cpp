@@ -15,6 +15,7 @@
 #include "game/fe/kinds/msgbox.h"
 #include "game/fe/screens/controller.h"
 #include "game/fe/screens/multi.h"
+#include "game/fe/screens/tmgmt.h"
 #include "game/fe/text/lang.h"
 #include "game/match/matchtime.h"
 #include "game/sim/rng.h"
@@ -352,6 +353,7 @@ void FENET_leaveToMatchSelect()
     SAVE_applySettings();
     SAVE_loadSettings();
     KVDB_resetStats();
+    TMGMT_clearConfirmFlag();
     MSETUP_getState()->restoreRequest = 0;
     SettingsRecord *settings = SETTINGS_get();
     FE_applyAudioSettings(settings);

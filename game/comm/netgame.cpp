@@ -5,7 +5,6 @@
 #include "game/comm/netgame.h"
 
 #include "game/comm/netloop.h"
-#include "game/comm/netpeer.h"
 #include "game/comm/netstate.h"
 
 #include "engine/debug/print.h"
@@ -13,6 +12,7 @@
 #include "engine/net/netlink.h"
 #include "engine/net/packet.h"
 #include "engine/net/serial.h"
+#include "engine/net/tapipkt.h"
 #include "engine/sys/poll.h"
 #include "engine/thread/thread.h"
 #include "engine/timer/timer.h"
@@ -38,6 +38,7 @@ std::atomic<NetRecordSource> g_recordSource{nullptr};
 int32_t g_protocolOverride = -1;
 Window g_savedWindows[2];
 SerialLink g_serial;
+TapiLink g_tapi;
 char g_serialDevice[256] = {};
 
 std::mutex g_wakeMutex;
@@ -133,21 +134,34 @@ void shutdown()
     g_net.lock = nullptr;
 }
 
+// The connection record of the peer across a cable (the serial template,
+// the COM port of command 38) or a telephone line (the modem template, the
+// modem of command 37; the number only on the originator, so that the
+// other side answers).
 void openSerial(MachineRecord *peer, bool modem)
 {
-    (void)modem;
-    SERIAL_defaults(&g_serial, g_net.comport);
-    std::snprintf(g_serial.device, sizeof g_serial.device, "%s", g_serialDevice);
     NETGAME_resetConnection(peer);
-    peer->connection.kind = CONN_SERIAL;
-    peer->connection.device = &g_serial;
+    if (modem) {
+        g_tapi = TapiLink{};
+        g_tapi.port = -1;
+        g_tapi.modem = g_net.modem;
+        if (g_net.originator)
+            std::snprintf(g_tapi.number, sizeof g_tapi.number, "%s", g_net.phone);
+        peer->connection.kind = CONN_ATMODEM;
+        peer->connection.device = &g_tapi;
+    } else {
+        SERIAL_defaults(&g_serial, g_net.comport);
+        std::snprintf(g_serial.device, sizeof g_serial.device, "%s", g_serialDevice);
+        peer->connection.kind = CONN_SERIAL;
+        peer->connection.device = &g_serial;
+    }
     peer->connection.disconnect = NETGAME_onDisconnect;
     peer->connection.receive = NETGAME_receive;
     peer->connection.abortcheck = [](Connection *) { return NETGAME_aborted(); };
-    CONN_settimings(&peer->connection, CONN_OPENSERIAL, NETLINK_rate());
+    CONN_settimings(&peer->connection, modem ? CONN_OPENATMODEM : CONN_OPENSERIAL, NETLINK_rate());
 }
 
-int32_t startSerial()
+int32_t startSerial(bool modem)
 {
     g_net.twomachine = 1;
     MachineRecord *peer;
@@ -164,9 +178,9 @@ int32_t startSerial()
         peer->assigned = true;
         g_net.peermask = (uint8_t)(g_net.peermask | 1u << peer->index);
         g_net.hostindex = g_net.originator ? g_net.local->index : peer->index;
-        openSerial(peer, false);
+        openSerial(peer, modem);
     }
-    int32_t opened = CONN_open(&peer->connection, &PACKET_methods, &SERIAL_methods, 250, 4);
+    int32_t opened = CONN_open(&peer->connection, &PACKET_methods, modem ? &TAPIPKT_methods : &SERIAL_methods, 250, 4);
     NetLockHold hold;
     peer->opened = opened != 0;
     if (!opened) {
@@ -190,7 +204,8 @@ int32_t start()
     int32_t result = 0;
     switch (g_net.mode) {
     case 1:
-        result = startSerial();
+    case 2:
+        result = startSerial(g_net.mode == 2);
         break;
     case 3:
     case 4:
@@ -255,19 +270,42 @@ void stop()
     renumber();
 }
 
+// Whether the peer's reliable layer has acknowledged everything sent,
+// the clock among it.
+bool clockDelivered()
+{
+    NetLockHold hold;
+    if (!g_net.outqueue.empty())
+        return false;
+    MachineRecord *peer = NETGAME_lowestOn(NETLIST_CONNECTED);
+    PacketStats stats;
+    return peer && PACKET_stats(&peer->connection, &stats) && stats.highestack + 1 == stats.nextsend;
+}
+
 int32_t connect()
 {
     if (g_net.insession.load())
         return g_net.insession.load();
+    // Cleared before the link opens: the peer's time may come while this
+    // end still waits its first 20 ticks.
+    g_net.peertime.store(0);
     int32_t result = start();
     if (result && g_net.mode == 1) {
         NETGAME_waitTicks(20);
         int32_t mine = TIMER_ticks();
-        g_net.peertime.store(0);
         NETGAME_hostCommand(NETHOST_CLOCK, (uint32_t)mine);
-        while (g_net.peertime.load() == 0 && !NETGAME_aborted() && NETGAME_countOn(NETLIST_CONNECTED) > 0)
+        // Both ends must hold both times before either closes the first
+        // link: an end that closed on the peer's time alone sent its close
+        // to a peer still waiting for ours, which then met the barrier
+        // alone while this end waited for it on the second link.
+        while ((g_net.peertime.load() == 0 || !clockDelivered()) && !NETGAME_aborted() &&
+               NETGAME_countOn(NETLIST_CONNECTED) > 0)
             NETGAME_waitTurn();
-        if (NETGAME_countOn(NETLIST_CONNECTED) > 0) {
+        // With the peer gone there is no link to restart; a barrier met
+        // alone would report a session with nobody in it.
+        if (NETGAME_countOn(NETLIST_CONNECTED) == 0) {
+            result = 0;
+        } else {
             int32_t theirs = g_net.peertime.load();
             NETGAME_waitTicks(20);
             stop();
@@ -344,63 +382,6 @@ int32_t pingHost(int32_t timeout)
     while (g_net.ping.load() == 0 && TIMER_since(TIMER_ticks(), begun) < timeout)
         NETGAME_waitTurn();
     return g_net.ping.load();
-}
-
-// The scripted session of the suites that use one answers the queries it
-// stands for.
-int32_t scripted(int32_t command, void *pointer, int32_t value, bool *answered)
-{
-    *answered = NETPEER_inSession() != 0;
-    if (!*answered)
-        return 0;
-    switch (command) {
-    case 10:
-        return NETPEER_localIndex();
-    case 11:
-        return NETPEER_isHost();
-    case 7:
-        NETPEER_stop();
-        return 0;
-    case 9:
-        return 0;
-    case 13:
-    case 5:
-        return 1;
-    case 17:
-        return NETPEER_machines() + 1;
-    case 14:
-        return value >= 0 && value <= NETPEER_machines() && value < 8 ? 1 : 0;
-    case 15:
-        return NETPEER_machines();
-    case 23:
-        NETPEER_step('B');
-        return 1;
-    case 28:
-        NETPEER_record(&value, (int32_t)sizeof value);
-        NETLOOP_queueControl(value);
-        return value;
-    case 31:
-        NETPEER_record(pointer, value);
-        NETPEER_post(pointer, value);
-        return 1;
-    case 32: {
-        int32_t length = value > 0 ? NETPEER_takePosted(pointer, value) : 0;
-        return length > 0 ? length : 0;
-    }
-    case 33:
-        NETPEER_step('S');
-        NETPEER_record(pointer, value);
-        return 1;
-    case 34:
-    case 35: {
-        NETPEER_step('R');
-        int32_t length = value > 0 ? NETPEER_take(pointer, value) : 0;
-        return length > 0 ? length : 0;
-    }
-    default:
-        *answered = false;
-        return 0;
-    }
 }
 
 int32_t takeFrame(uint8_t *buffer)
@@ -610,10 +591,6 @@ void NETGAME_setSerialDevice(const char *device)
 
 int32_t NETGAME_control(int32_t command, void *pointer, int32_t value)
 {
-    bool answered = false;
-    int32_t script = scripted(command, pointer, value, &answered);
-    if (answered)
-        return script;
     uint8_t *bytes = static_cast<uint8_t *>(pointer);
     if ((uint32_t)command > 47)
         return 1;
@@ -752,9 +729,16 @@ int32_t NETGAME_control(int32_t command, void *pointer, int32_t value)
                 return 0;
             NETGAME_waitTurn();
         }
-    case 36:
-        // No telephony modem is listed for a session here.
-        return 0;
+    case 36: {
+        // A 32-bit result cannot carry the name's address: the name is
+        // copied to the caller's 256 bytes instead.
+        const TapiModem *modem = TAPI_modeminfo(value);
+        if (!modem || !(modem->flags & 1))
+            return 0;
+        if (pointer)
+            std::snprintf(static_cast<char *>(pointer), sizeof modem->name, "%s", modem->name);
+        return 1;
+    }
     case 37:
         g_net.modem = (uint8_t)value;
         if (pointer) {

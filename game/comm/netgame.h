@@ -21,7 +21,11 @@
 // came or it was longer than the buffer (it is then dropped), 28 (value)
 // send a control value to every machine, this one included, 29 (value)
 // take the first received control value when it equals value (value, else
-// 0), 30 peek the first received control value (0 when none).
+// 0), 30 peek the first received control value (0 when none), 36 (buffer
+// of 256 bytes, modem number) copy the telephony modem's name: 1, or 0 when
+// there is no such modem or it had a call when listed, 37 (number or null,
+// modem number) the modem of a telephone session, dialling the number (this
+// machine originates) or answering.
 int32_t NETGAME_control(int32_t command, void *pointer, int32_t value);
 // The machine index that sent the first received control value (the one
 // command 30 peeks), -1 when none waits.

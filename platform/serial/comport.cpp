@@ -327,6 +327,12 @@ int COM_release(int port)
     return fd;
 }
 
+bool COM_iothread()
+{
+    std::lock_guard<std::mutex> hold(g_com.lock);
+    return g_com.running && std::this_thread::get_id() == g_com.threadid;
+}
+
 void COM_close(int port)
 {
     if (!valid(port))

@@ -25,6 +25,9 @@ int COM_adopt(int fd);
 int COM_release(int port);
 // Purges everything, closes the device and frees the port.
 void COM_close(int port);
+// Whether the caller is the driver's I/O thread, where the receive hooks
+// run.
+bool COM_iothread();
 int COM_isopen(int port);
 
 int COM_setline(int port, const ComLine &line);

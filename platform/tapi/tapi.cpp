@@ -37,6 +37,14 @@ struct TapiState {
     std::atomic<int32_t> cancel{0};
     std::thread worker;
     uint8_t config[TAPI_DEVCONFIGSIZE] = {};
+    // A call placed or answered and never dropped leaves its worker done
+    // but joinable; a program ending then must not abort on it.
+    ~TapiState()
+    {
+        cancel = 1;
+        if (worker.joinable())
+            worker.join();
+    }
 };
 
 TapiState g_tapi;

@@ -6,7 +6,7 @@
 // characters and the chat draws.
 #include "engine/mem/heap.h"
 #include "game/comm/fenet.h"
-#include "game/comm/netpeer.h"
+#include "tests/support/netpeer.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/screen.h"

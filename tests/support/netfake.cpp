@@ -13,6 +13,7 @@ namespace {
 std::map<int32_t, std::vector<Record>> g_taken;
 std::map<int32_t, bool> g_refused;
 std::map<int32_t, bool> g_echo;
+NetFakeWatcher g_watcher = nullptr;
 
 MachineRecord *owner(Connection *connection)
 {
@@ -30,6 +31,8 @@ int32_t fakeSend(Connection *connection, const void *data, uint32_t lengthflags)
     const uint8_t *bytes = static_cast<const uint8_t *>(data);
     Record sent(bytes, bytes + (lengthflags & CONN_LENGTHMASK));
     g_taken[(int32_t)m->index].push_back(sent);
+    if (g_watcher)
+        g_watcher((int32_t)m->index, sent);
     if (g_echo[(int32_t)m->index] && sent.size() >= 10 && ((sent[0] >> 3) & 7) == 5) {
         uint32_t argument = sent[6] | sent[7] << 8 | sent[8] << 16 | (uint32_t)sent[9] << 24;
         int32_t sub = sent[5] == 5 ? 6 : sent[5];
@@ -91,6 +94,11 @@ std::vector<Record> NETFAKE_taken(int32_t index)
     std::vector<Record> taken;
     taken.swap(g_taken[index]);
     return taken;
+}
+
+void NETFAKE_watch(NetFakeWatcher watcher)
+{
+    g_watcher = watcher;
 }
 
 void NETFAKE_refuse(int32_t index, bool refuse)

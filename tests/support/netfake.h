@@ -23,6 +23,9 @@ void NETFAKE_end();
 // The records sent to machine index so far (each as it went on the wire),
 // and forgets them.
 std::vector<Record> NETFAKE_taken(int32_t index);
+// Called with each record a machine's connection takes (null: none).
+using NetFakeWatcher = void (*)(int32_t index, const Record &bytes);
+void NETFAKE_watch(NetFakeWatcher watcher);
 // Whether machine index's connection takes what it is handed.
 void NETFAKE_refuse(int32_t index, bool refuse);
 // A record arriving on machine index's connection.

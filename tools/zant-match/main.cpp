@@ -79,7 +79,10 @@
 // --host [--machines N] hosts a network match (two machines linked
 // directly, or the star of up to eight); --join ADDRESS[:PORT] joins a host
 // directly, --join any --machines N browses for one and joins the first;
-// --serial DEVICE plays over a serial cable at both ends. --name is the
+// --serial DEVICE plays over a serial cable at both ends; --modem DEVICE
+// answers a telephone call on the modem at DEVICE (written to the run's
+// registry as "Modem Device") and --modem DEVICE --dial NUMBER places it.
+// --name is the
 // player's name; --net-port, --net-address and --net-broadcast are written
 // to the run's registry ("Net Port", "Net Address", "Net Broadcast"). Once
 // every player is known and the barrier met, the host's run options (seed,
@@ -121,7 +124,8 @@ const char *kUsage = "usage: zant-match [--seed S] [--ticks N] [--halves MIN] [-
                      "                  [--audio OUT.wav] [--rate 11025..48000] [--audio-options L0,...,L8]\n"
                      "                  [--audio-enable W0,...,W6] [--cue-log FILE] [--commentary-log FILE]\n"
                      "                  [--host [--machines 2..8] | --join ADDRESS[:PORT]|any [--machines 2..8]\n"
-                     "                   | --serial DEVICE] [--name NAME] [--net-port P] [--net-address A]\n"
+                     "                   | --serial DEVICE | --modem DEVICE [--dial NUMBER]] [--name NAME]\n"
+                     "                  [--net-port P] [--net-address A]\n"
                      "                  [--net-broadcast A[:P]] [--net-timeout S] [--print-net]\n"
                      "  --halves MIN: 2, 4, 6, 8, 10, 20 or 45\n"
                      "  --home ID, --away ID: the database's teams (default 11 and 1)\n"

@@ -13,6 +13,7 @@
 #include "game/match/ai.h"
 #include "tools/zant-match/inputscript.h"
 
+#include "engine/file/fileload.h"
 #include "engine/sys/poll.h"
 #include "engine/timer/timer.h"
 #include "platform/proc/termsignal.h"
@@ -140,6 +141,8 @@ bool writeRegistry(std::string *error)
         ok = ok && REGFILE_set("Net Address", n.address.c_str());
     if (!n.broadcast.empty())
         ok = ok && REGFILE_set("Net Broadcast", n.broadcast.c_str());
+    if (n.role == NetRunOptions::MODEM)
+        ok = ok && REGFILE_set("Modem Device", n.device.c_str());
     if (!ok)
         *error = "cannot write the network values to the run's registry file";
     return ok;
@@ -295,6 +298,18 @@ bool launchSession(std::string *error)
     return true;
 }
 
+// The build texts the check left in the run's per-user folder, one a
+// machine, named by the machine each came from.
+void printVersionFiles()
+{
+    for (int32_t index = 0; index < 8; index++) {
+        char name[32], text[1025] = {};
+        std::snprintf(name, sizeof name, "user\\vers%d.dat", index);
+        if (FILE_tryloadat(name, text, 1024) > 0)
+            std::printf("net vers%d.dat %s\n", index, text);
+    }
+}
+
 bool startSession(std::string *error)
 {
     if (!writeRegistry(error))
@@ -319,6 +334,15 @@ bool startSession(std::string *error)
         NETGAME_control(2, nullptr, 1);
         if (!NETGAME_control(8, nullptr, 0)) {
             *error = "the serial link did not come up";
+            return false;
+        }
+        host = NETGAME_control(11, nullptr, 0) != 0;
+    } else if (n.role == NetRunOptions::MODEM) {
+        // The caller originates, and hosts; the other end answers.
+        NETGAME_control(37, n.number.empty() ? nullptr : const_cast<char *>(n.number.c_str()), 0);
+        NETGAME_control(2, nullptr, 2);
+        if (!NETGAME_control(8, nullptr, 0)) {
+            *error = "the telephone link did not come up";
             return false;
         }
         host = NETGAME_control(11, nullptr, 0) != 0;
@@ -355,6 +379,8 @@ bool startSession(std::string *error)
     }
     recordsToOptions();
     std::printf("net build match %d\n", FENET_control(20, nullptr, 0));
+    if (n.printNet)
+        printVersionFiles();
     progressed();
     g_net.printed = Clock::now();
     return true;
@@ -430,6 +456,11 @@ bool NETRUN_parse(int argc, char **argv, int *i, NetRunOptions *options, std::st
     } else if (word == "--serial" && more) {
         options->role = NetRunOptions::SERIAL;
         options->device = value();
+    } else if (word == "--modem" && more) {
+        options->role = NetRunOptions::MODEM;
+        options->device = value();
+    } else if (word == "--dial" && more) {
+        options->number = value();
     } else if (word == "--machines") {
         count(2, 8, &options->machines);
     } else if (word == "--name" && more) {

@@ -11,10 +11,11 @@
 #include <string>
 
 struct NetRunOptions {
-    enum Role { NONE, HOST, JOIN, SERIAL, LAUNCH } role = NONE;
+    enum Role { NONE, HOST, JOIN, SERIAL, MODEM, LAUNCH } role = NONE;
     int32_t machines = 2;
     std::string target;  // the joiner's ADDRESS[:PORT], "any" to browse
-    std::string device;  // --serial
+    std::string device;  // --serial, --modem
+    std::string number;  // --dial: the modem places the call, else answers
     std::string name = "ZANT";
     int32_t port = -1;   // "Net Port"
     std::string address; // "Net Address"

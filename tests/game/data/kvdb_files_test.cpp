@@ -4,7 +4,7 @@
 
 #include "engine/mem/byteorder.h"
 #include "engine/util/crc.h"
-#include "game/comm/netpeer.h"
+#include "tests/support/netpeer.h"
 #include "game/data/db/kvdb_langcheck.h"
 #include "game/data/db/kvdb_league.h"
 #include "game/data/db/kvdb_team.h"

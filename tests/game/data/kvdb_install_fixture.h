@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/app/appfile.h"
-#include "game/comm/netpeer.h"
+#include "tests/support/netpeer.h"
 #include "game/fe/res/feres.h"
 #include "tests/game/app/install_fixture.h"
 #include "tests/game/data/kvdb_fixture.h"

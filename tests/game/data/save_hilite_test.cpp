@@ -5,7 +5,7 @@
 #include "game/data/save/savelayout.h"
 
 #include "engine/mem/byteorder.h"
-#include "game/comm/netpeer.h"
+#include "tests/support/netpeer.h"
 #include "game/fe/res/feres.h"
 #include "game/present/hilite.h"
 #include "tests/game/data/save_fixture.h"

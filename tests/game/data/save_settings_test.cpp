@@ -7,7 +7,7 @@
 #include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
 #include "engine/util/crc.h"
-#include "game/comm/netpeer.h"
+#include "tests/support/netpeer.h"
 #include "game/data/db/kvdb_changes.h"
 #include "game/data/db/msetup.h"
 #include "game/match/settings.h"

@@ -5,7 +5,7 @@
 #include "engine/file/pack.h"
 #include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
-#include "game/comm/netpeer.h"
+#include "tests/support/netpeer.h"
 #include "game/data/db/kvdb_changes.h"
 #include "tests/game/data/kvdb_edits.h"
 #include "tests/game/data/kvdb_fixture.h"

@@ -10,7 +10,7 @@
 
 #include "game/app/ctrl.h"
 #include "game/comm/netgame.h"
-#include "game/comm/netpeer.h"
+#include "tests/support/netpeer.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/screen.h"

@@ -8,7 +8,7 @@
 #include "engine/gfx/windowdraw.h"
 #include "engine/mem/heap.h"
 #include "game/comm/fenet.h"
-#include "game/comm/netpeer.h"
+#include "tests/support/netpeer.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/feobj.h"
 #include "game/fe/core/screen.h"

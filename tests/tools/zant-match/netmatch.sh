@@ -2,7 +2,7 @@
 # zant-match playing one match in lock step between processes, each check
 # in network namespaces of its own, every process ended by its id.
 #   netmatch.sh ZANT_MATCH NETLAB CHECK
-#   CHECK: loopback, veth, onecore, nullmodem, star, relay, leave, sync
+#   CHECK: loopback, veth, onecore, nullmodem, modem, star, relay, leave, sync
 # Exit 77 (skipped) when no namespace can be made here, saying why.
 ZM=$1
 NETLAB=$2
@@ -143,6 +143,21 @@ nullmodem() {
     alike host join
 }
 
+# Two modems on the stand-in telephone lines: line 2 dials line 1, which
+# answers. Each machine names its modem in a registry of its own.
+modem() {
+    start lines "$NETLAB" modem --lines 2 --seconds 200
+    waitline lines "^LINE2 " 5
+    a=$(sed -n 's/^LINE1 //p' "$WORK/lines.out"); b=$(sed -n 's/^LINE2 //p' "$WORK/lines.out")
+    mkdir -p "$WORK/m1" "$WORK/m2"
+    start join env ZANT_USER_DIR="$WORK/m1" "$ZM" --modem "$a" $MATCH
+    start host env ZANT_USER_DIR="$WORK/m2" "$ZM" --modem "$b" --dial 1 $MATCH
+    finish host
+    finish join
+    alike host join
+    grep -q "^net machine 0 of 2 (host)" "$WORK/host.out" || fail "the caller did not host"
+}
+
 # Eight machines on a bridge: the host's star, joined by browsing.
 star() {
     ip link add br0 type bridge && ip link set br0 up || fail "no bridge"
@@ -223,6 +238,11 @@ sync() {
     finish join
     alike host join
     grep -q "^net build match 1" "$WORK/join.out" || fail "the builds did not match"
+    # Each machine keeps its own text, the host every machine's.
+    own=$(sed -n 's/^net vers0.dat //p' "$WORK/host.out")
+    [ -n "$own" ] || fail "the host kept no vers0.dat"
+    grep -qxF "net vers1.dat $own" "$WORK/host.out" || fail "the host's vers1.dat is not the joiner's text"
+    grep -qxF "net vers1.dat $own" "$WORK/join.out" || fail "the joiner's vers1.dat is not its text"
     start host "$ZM" --host $MATCH $A
     waitline host "net hosting" 20
     start join "$ZM" --join 127.0.0.1:2048 --net-port 2049 $MATCH $A --version-text '$ZANTVER$FEV9.9.9'
@@ -230,7 +250,9 @@ sync() {
     finish join
     for name in host join; do
         grep -q "^net build match 0" "$WORK/$name.out" || fail "$name was not told of the other build"
+        grep -qxF 'net vers1.dat $ZANTVER$FEV9.9.9' "$WORK/$name.out" || fail "$name's vers1.dat is not the other build's"
     done
+    grep -qxF "net vers0.dat $own" "$WORK/host.out" || fail "the host's vers0.dat changed"
 }
 
 case "$CHECK" in
@@ -238,6 +260,7 @@ loopback) loopback ;;
 veth) veth ;;
 onecore) onecore ;;
 nullmodem) nullmodem ;;
+modem) modem ;;
 star) star ;;
 relay) relay ;;
 leave) leave ;;

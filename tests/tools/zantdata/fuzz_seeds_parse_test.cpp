@@ -21,7 +21,7 @@
 #include "game/fe/core/screen.h"
 #include "game/fe/draw/fedraw.h"
 #include "game/fe/kinds/chatbox.h"
-#include "game/comm/netpeer.h"
+#include "tests/support/netpeer.h"
 #include "game/comm/xml.h"
 #include "game/comm/fenet.h"
 #include "game/match/settings.h"

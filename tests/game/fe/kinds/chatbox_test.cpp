@@ -5,7 +5,7 @@
 #include "game/fe/kinds/chatbox.h"
 
 #include "game/comm/fenet.h"
-#include "game/comm/netpeer.h"
+#include "tests/support/netpeer.h"
 #include "tests/game/fe/kinds/kinds_fixture.h"
 #include "tests/game/fe/kinds/list_fixture.h"
 

@@ -2,6 +2,7 @@
 // and checks, the network buttons without a protocol, and the state queries.
 #include "game/fe/screens/multi.h"
 
+#include "game/comm/fenet.h"
 #include "game/comm/netloop.h"
 #include "game/fe/core/fe.h"
 #include "game/fe/core/screen.h"
@@ -138,6 +139,25 @@ TEST_F(Multi, WithoutAProtocolTheNetworkButtonsAreOffAndNothingIsActive)
         FE_shutdown();
     }
     NETLOOP_setProtocolAvailable(0);
+}
+
+// A joiner is taken while "multmain" is open and uncovered, refused while
+// the top screen's state byte is set, and taken with no screen at all.
+TEST_F(Multi, AJoinerIsAcceptedByTheTopScreensState)
+{
+    open();
+    ASSERT_EQ(MULTI_isActive(), 0);
+    struct Case {
+        uint8_t state;
+        int32_t accepted;
+    } cases[] = {{0, 1}, {1, 0}, {0, 1}};
+    for (const Case &c : cases) {
+        SCREEN_top()->popup = c.state;
+        EXPECT_EQ(FENET_netCallback(4, 0, 0), c.accepted) << (int)c.state;
+    }
+    FE_shutdown();
+    EXPECT_EQ(SCREEN_top(), nullptr);
+    EXPECT_EQ(FENET_netCallback(4, 0, 0), 1) << "with multmain closed";
 }
 
 } // namespace

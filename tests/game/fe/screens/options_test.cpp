@@ -5,7 +5,7 @@
 #include "game/fe/screens/options.h"
 
 #include "game/comm/netloop.h"
-#include "game/comm/netpeer.h"
+#include "tests/support/netpeer.h"
 #include "game/data/save/save.h"
 #include "game/data/save/savelayout.h"
 #include "game/fe/core/fe.h"

@@ -25,6 +25,8 @@
 #include "game/fe/core/widget.h"
 #include "game/fe/kinds/listbox.h"
 #include "game/fe/kinds/msgbox.h"
+#include "game/comm/fenet.h"
+#include "game/fe/screens/tmgmt/tmgmt_internal.h"
 #include "game/match/settings.h"
 #include "platform/fs/filehandle.h"
 #include "tests/game/fe/screens/screen_world.h"
@@ -419,6 +421,15 @@ TEST_F(RecordedHighlight, AChosenHighlightSetsUpItsTeamsAndLoadsItsPlayback)
     EXPECT_EQ(MSETUP_getAltTeam(0), 3);
     EXPECT_EQ(MSETUP_getAltTeam(1), 7);
     EXPECT_NE(MATCH_getHighlightBuffer(), nullptr) << "the recording is loaded for the playback";
+}
+
+// Leaving a network match for "matchsel" puts the team-management screens
+// back on the database's teams.
+TEST_F(SaveScreens, LeavingANetworkMatchEndsTheTeamManagementsMatchEdit)
+{
+    TMGMT_context()->inMatch = 1;
+    FENET_leaveToMatchSelect();
+    EXPECT_EQ(TMGMT_context()->inMatch, 0u);
 }
 
 } // namespace

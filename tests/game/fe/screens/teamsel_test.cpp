@@ -5,7 +5,7 @@
 // preselections; the rosters a leaving screen frees; the customise menu.
 #include "game/fe/screens/tmlist.h"
 
-#include "game/comm/netpeer.h"
+#include "tests/support/netpeer.h"
 #include "game/data/db/kvdb_squad.h"
 #include "game/data/fetm/fetm.h"
 #include "game/data/tourn/tourn_record.h"

@@ -7,7 +7,7 @@
 #include "game/fe/screens/tmgmt/tmgmt_internal.h"
 
 #include "game/app/ctrl.h"
-#include "game/comm/netpeer.h"
+#include "tests/support/netpeer.h"
 #include "game/data/db/msetup.h"
 #include "game/fe/kinds/listbox.h"
 #include "game/fe/kinds/shapes.h"

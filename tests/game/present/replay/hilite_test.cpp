@@ -7,7 +7,7 @@
 
 #include "engine/mem/heap.h"
 #include "engine/util/crc.h"
-#include "game/comm/netpeer.h"
+#include "tests/support/netpeer.h"
 #include "game/fe/res/feres.h"
 #include "game/match/event.h"
 #include "game/match/replay.h"
