@@ -4,6 +4,8 @@
 // big-endian length that counts the whole record.
 #include "game/present/replay/replayint.h"
 
+#include <emmintrin.h>
+
 namespace {
 
 constexpr int32_t kCodesAt = 2;
@@ -40,6 +42,16 @@ int32_t REPLAY_encode(const uint8_t *older, const uint8_t *newer, uint8_t *out)
     for (int32_t i = 0; i < REPLAY_CODEBYTES; i++)
         codes[i] = 0;
     for (int32_t w = 0; w < REPLAY_WORDS; w++) {
+        // Most words of a frame are as they were: eight at a time are
+        // compared, and a group with no change is passed over whole.
+        if (w % 8 == 0 && w + 8 <= REPLAY_WORDS) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(older + 2 * w));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(newer + 2 * w));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xFFFF) {
+                w += 7;
+                continue;
+            }
+        }
         int32_t diff = (int16_t)(uint16_t)(REPLAY_rd16(newer + 2 * w) - REPLAY_rd16(older + 2 * w));
         if (diff == 0)
             continue;
