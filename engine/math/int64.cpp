@@ -22,15 +22,6 @@ Int64Words split(uint64_t v)
     return Int64Words{(uint32_t)v, (uint32_t)(v >> 32)};
 }
 
-int32_t saturateI32(int64_t v)
-{
-    if (v > std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    if (v < std::numeric_limits<int32_t>::min())
-        return std::numeric_limits<int32_t>::min();
-    return (int32_t)v;
-}
-
 } // namespace
 
 Int64Words U64_mul32(uint32_t a, uint32_t b)
@@ -50,17 +41,6 @@ uint32_t U64_div32(uint32_t lo, uint32_t hi, uint32_t d)
         return n == 0 ? 0 : std::numeric_limits<uint32_t>::max();
     uint64_t q = n / d;
     return q > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max() : (uint32_t)q;
-}
-
-int32_t I64_div32(uint32_t lo, uint32_t hi, int32_t d)
-{
-    int64_t n = joinI(lo, hi);
-    if (d == 0)
-        return n > 0 ? std::numeric_limits<int32_t>::max() : n < 0 ? std::numeric_limits<int32_t>::min() : 0;
-    // INT64_MIN / -1 is the one 64-bit quotient that overflows int64 itself.
-    if (d == -1)
-        return n == std::numeric_limits<int64_t>::min() ? std::numeric_limits<int32_t>::max() : saturateI32(-n);
-    return saturateI32(n / d);
 }
 
 uint32_t U64_mod32(uint32_t lo, uint32_t hi, uint32_t d)

@@ -19,7 +19,22 @@ Int64Words I64_mul32(int32_t a, int32_t b);
 // trapping: U64 to 0xFFFFFFFF (0 / 0 gives 0), I64 to INT32_MAX or INT32_MIN
 // by the sign of the true quotient (0 / 0 gives 0).
 uint32_t U64_div32(uint32_t lo, uint32_t hi, uint32_t d);
-int32_t I64_div32(uint32_t lo, uint32_t hi, int32_t d);
+// Inline, with a 32-bit divide where the dividend fits one: the fixed-point
+// helpers divide on every call and the wide divide costs several times more.
+inline int32_t I64_div32(uint32_t lo, uint32_t hi, int32_t d)
+{
+    int64_t n = (int64_t)(((uint64_t)hi << 32) | lo);
+    if (d == 0)
+        return n > 0 ? INT32_MAX : n < 0 ? INT32_MIN : 0;
+    // INT64_MIN / -1 is the one 64-bit quotient that overflows int64 itself.
+    if (d == -1 && n == INT64_MIN)
+        return INT32_MAX;
+    // Where d is -1 the quotient can leave 32 bits, so that takes the wide path.
+    if (n == (int32_t)n && d != -1)
+        return (int32_t)n / d;
+    int64_t q = d == -1 ? -n : n / d;
+    return q > INT32_MAX ? INT32_MAX : q < INT32_MIN ? INT32_MIN : (int32_t)q;
+}
 
 // Remainders of the same divisions (the signed one takes the dividend's sign).
 // They always fit; a zero divisor gives 0.

@@ -20,6 +20,7 @@
 #include "game/match/player/stamina.h"
 #include "game/match/settings.h"
 #include "game/match/stats.h"
+#include "game/motion/animactor.h"
 #include "game/motion/anim.h"
 #include "game/motion/animsteer.h"
 #include "game/sim/rng.h"
@@ -118,8 +119,8 @@ void MATCH_clearRecords()
 const GamePoint *MATCH_getPlayerIntPosition(MatchPlayer *player)
 {
     if (player->actor) {
-        const int32_t *p = ANIM_getIntPosition(player->actor);
-        player->intPosition = {p[0], p[1], p[2]};
+        AnimIntPoint p = ANIM_roundPosition(player->actor);
+        player->intPosition = {p.x, p.y, p.z};
     } else {
         player->intPosition = {0, 0, 0};
     }

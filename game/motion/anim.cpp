@@ -664,8 +664,7 @@ void ANIM_update(AnimActor *a, int32_t ticks)
 
 const int32_t *ANIM_getIntPosition(AnimActor *a)
 {
-    for (int k = 0; k < 3; k++)
-        a->intPosition[k] = (a->position[k] + 0x8000) >> 16;
+    ANIM_roundPosition(a);
     return a->intPosition;
 }
 

@@ -93,3 +93,19 @@ struct AnimCallbacks {
     int32_t (*getTick)();
     void (*onContactFrame)(AnimActor *actor);
 };
+
+// Rounds the actor's position to whole units into its integer copy and
+// returns it by value, so a caller keeping its own copy reads registers
+// rather than the three words just stored.
+struct AnimIntPoint {
+    int32_t x, y, z;
+};
+inline AnimIntPoint ANIM_roundPosition(AnimActor *a)
+{
+    AnimIntPoint p = {(a->position[0] + 0x8000) >> 16, (a->position[1] + 0x8000) >> 16,
+                      (a->position[2] + 0x8000) >> 16};
+    a->intPosition[0] = p.x;
+    a->intPosition[1] = p.y;
+    a->intPosition[2] = p.z;
+    return p;
+}

@@ -347,13 +347,18 @@ uint32_t MOTION_entrySize(const MotionDirEntry *entry)
     return i < 0 ? 0 : M().info[i].size;
 }
 
-bool MOTION_entryInfo(const MotionDirEntry *entry, MotionInfo *info)
+const MotionInfo *MOTION_infoOf(const MotionDirEntry *entry)
 {
     int32_t i = installedIndex(entry);
-    if (i < 0 || !M().info[i].data)
-        return false;
-    *info = M().info[i];
-    return true;
+    return i < 0 || !M().info[i].data ? nullptr : &M().info[i];
+}
+
+bool MOTION_entryInfo(const MotionDirEntry *entry, MotionInfo *info)
+{
+    const MotionInfo *found = MOTION_infoOf(entry);
+    if (found)
+        *info = *found;
+    return found != nullptr;
 }
 
 namespace {

@@ -403,12 +403,13 @@ void MOTION_fireStartEvents(MotionState **chain)
 
 void MOTION_fetchKeys(MotionState *s)
 {
-    MotionInfo info;
-    if (!MOTION_entryInfo(s->entry, &info)) {
+    const MotionInfo *found = MOTION_infoOf(s->entry);
+    if (!found) {
         s->keys[0] = s->keys[1] = nullptr;
         s->cacheFlags = MOTION_CACHE_KEYS;
         return;
     }
+    const MotionInfo &info = *found;
     int32_t key, fraction;
     MOTION_timeToKey(info, s->time, &key, &fraction);
     s->fraction = fraction;

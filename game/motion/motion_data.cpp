@@ -182,45 +182,48 @@ void MOTION_timeToKey(const MotionInfo &info, int32_t time, int32_t *key, int32_
 
 const uint8_t *MOTION_getKey(const MotionDirEntry *entry, int32_t n)
 {
-    MotionInfo info;
-    if (!MOTION_entryInfo(entry, &info))
+    const MotionInfo *found = MOTION_infoOf(entry);
+    if (!found)
         return nullptr;
+    const MotionInfo &info = *found;
     return info.data + MOTION_keyOffset(info, n < 0 ? 0 : n);
 }
 
 int32_t MOTION_getLength(const MotionDirEntry *entry)
 {
-    MotionInfo info;
-    if (!MOTION_entryInfo(entry, &info))
+    const MotionInfo *found = MOTION_infoOf(entry);
+    if (!found)
         return 0;
+    const MotionInfo &info = *found;
     return (info.keyCount - 1) << info.shift;
 }
 
 int32_t MOTION_getEventA(const MotionDirEntry *entry)
 {
-    MotionInfo info;
-    return MOTION_entryInfo(entry, &info) && info.eventA >= 0 ? info.eventA * 256 : -1;
+    const MotionInfo *info = MOTION_infoOf(entry);
+    return info && info->eventA >= 0 ? info->eventA * 256 : -1;
 }
 
 int32_t MOTION_getEventB(const MotionDirEntry *entry)
 {
-    MotionInfo info;
-    return MOTION_entryInfo(entry, &info) && info.eventB >= 0 ? info.eventB * 256 : -1;
+    const MotionInfo *info = MOTION_infoOf(entry);
+    return info && info->eventB >= 0 ? info->eventB * 256 : -1;
 }
 
 int32_t MOTION_getContact(const MotionDirEntry *entry)
 {
-    MotionInfo info;
-    if (!MOTION_entryInfo(entry, &info))
+    const MotionInfo *found = MOTION_infoOf(entry);
+    if (!found)
         return -1;
+    const MotionInfo &info = *found;
     int32_t frame = info.contact >= 0 ? info.contact : info.eventA;
     return frame >= 0 ? frame * 256 : -1;
 }
 
 bool MOTION_isHalfRate(const MotionDirEntry *entry)
 {
-    MotionInfo info;
-    return MOTION_entryInfo(entry, &info) && (info.flags & MOTION_HALFRATE);
+    const MotionInfo *info = MOTION_infoOf(entry);
+    return info && (info->flags & MOTION_HALFRATE);
 }
 
 void MOTION_sampleRootTrack(const MotionDirEntry *entry, int32_t time, int32_t mirror, int32_t out[3])
@@ -256,9 +259,10 @@ uint32_t MOTION_getKeyFlagsAt(const MotionDirEntry *entry, int32_t time)
 
 int32_t MOTION_findKeyWithFlags(const MotionDirEntry *entry, uint32_t mask, uint32_t value)
 {
-    MotionInfo info;
-    if (!MOTION_entryInfo(entry, &info))
+    const MotionInfo *found = MOTION_infoOf(entry);
+    if (!found)
         return 0;
+    const MotionInfo &info = *found;
     uint32_t at = (uint32_t)info.firstKey;
     for (int32_t n = 0; n < info.keyCount; n++) {
         if (((uint16_t)MOTION_keyWord(info, at, 1) & mask) == value)
@@ -294,9 +298,10 @@ uint32_t MOTION_mirrorKeyFlags(uint32_t flags)
 int32_t MOTION_findPhaseMatch(const MotionDirEntry *entry, int32_t mirror, int32_t loop, int32_t a, int32_t b,
                               int32_t limit)
 {
-    MotionInfo info;
-    if (!MOTION_entryInfo(entry, &info))
+    const MotionInfo *found = MOTION_infoOf(entry);
+    if (!found)
         return 0;
+    const MotionInfo &info = *found;
     int32_t count = loop ? info.keyCount - 1 : (info.keyCount < limit ? info.keyCount : limit);
     int32_t best = 0, bestCost = INT32_MAX;
     uint32_t at = (uint32_t)info.firstKey;

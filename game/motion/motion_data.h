@@ -66,6 +66,8 @@ const char *MOTION_dataErrorText(int32_t code);
 void MOTION_readInfo(const uint8_t *data, uint32_t size, MotionInfo *info);
 // The info of a bound entry; false when the entry has no data.
 bool MOTION_entryInfo(const MotionDirEntry *entry, MotionInfo *info);
+// The same in place, for the per-tick readers; null when the entry has no data.
+const MotionInfo *MOTION_infoOf(const MotionDirEntry *entry);
 
 // Byte offset of key n (clamped to the key range) from the start of the data.
 uint32_t MOTION_keyOffset(const MotionInfo &info, int32_t n);

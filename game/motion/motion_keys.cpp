@@ -88,9 +88,10 @@ void MOTION_decodeDelta(const MotionInfo &info, uint32_t offset, const int16_t *
 
 const int16_t *MOTION_getDecodedKey(KeyCache *cache, const MotionDirEntry *entry, int32_t n)
 {
-    MotionInfo info;
-    if (!MOTION_entryInfo(entry, &info))
+    const MotionInfo *found = MOTION_infoOf(entry);
+    if (!found)
         return nullptr;
+    const MotionInfo &info = *found;
     int32_t index = MOTION_entryIndex(entry);
     if (cache->entry != entry || cache->index != index) {
         MOTION_clearCache(cache);

@@ -73,9 +73,10 @@ struct PoseWriter {
 void decodeInto(const MotionDirEntry *entry, const int16_t *a, const int16_t *b, int32_t f, int32_t mirror,
                 int32_t heading, const PoseWriter &out)
 {
-    MotionInfo info;
-    if (!MOTION_entryInfo(entry, &info) || !a || !b)
+    const MotionInfo *found = MOTION_infoOf(entry);
+    if (!found || !a || !b)
         return;
+    const MotionInfo &info = *found;
     Turn t = turnOf(heading);
     const int8_t *boneOf = mirror ? MOTION_mirrorBone : nullptr;
     int32_t w = 10;
@@ -121,11 +122,12 @@ void decodeInto(const MotionDirEntry *entry, const int16_t *a, const int16_t *b,
 void keyPair(const MotionDirEntry *entry, int32_t time, KeyCache *cache, const int16_t **a, const int16_t **b,
              int32_t *f)
 {
-    MotionInfo info;
     *a = *b = nullptr;
     *f = 0;
-    if (!MOTION_entryInfo(entry, &info))
+    const MotionInfo *found = MOTION_infoOf(entry);
+    if (!found)
         return;
+    const MotionInfo &info = *found;
     int32_t key;
     MOTION_timeToKey(info, time, &key, f);
     *a = MOTION_getDecodedKey(cache, entry, key);

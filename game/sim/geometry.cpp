@@ -59,40 +59,11 @@ void along(const GamePoint *p, int32_t t, const GamePoint *v, GamePoint *out)
 
 } // namespace
 
-int32_t FX_mul(int32_t a, int32_t b)
-{
-    return (int32_t)mulRound64(a, b);
-}
-
-int32_t FX_wrapHeading(int32_t heading)
-{
-    return (int32_t)(((uint32_t)heading + 512u) & 1023u) - 512;
-}
-
-int32_t FX_wrapHeadingUp(int32_t heading)
-{
-    return (int32_t)(((uint32_t)heading + 511u) & 1023u) - 511;
-}
-
 int32_t FX_deltaLength(const GamePoint *a, const GamePoint *b, GameDelta *out)
 {
     delta(a, b, &out->dx, &out->dz);
     out->distance = FIX_hypot(out->dx, out->dz);
     return out->distance;
-}
-
-int32_t FX_octDistance(int32_t dx, int32_t dz)
-{
-    uint32_t ax = magnitude(dx), az = magnitude(dz);
-    uint32_t small = ax < az ? ax : az;
-    return (int32_t)(ax + az - (small >> 1));
-}
-
-int32_t FX_octDistanceNearest(int32_t dx, int32_t dz)
-{
-    uint32_t ax = magnitude(dx), az = magnitude(dz);
-    uint32_t small = ax < az ? ax : az, large = ax < az ? az : ax;
-    return (int32_t)(large + (small >> 1));
 }
 
 int32_t FX_deltaOct(const GamePoint *a, const GamePoint *b, GameDelta *out)

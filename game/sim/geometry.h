@@ -42,22 +42,43 @@ struct ArcStepper {
 
 // The product of two 16.16 values: the 64-bit product shifted right by 16,
 // plus its bit 15.
-int32_t FX_mul(int32_t a, int32_t b);
+// Inline: the match calls it in every inner loop.
+inline int32_t FX_mul(int32_t a, int32_t b)
+{
+    int64_t p = (int64_t)a * b;
+    return (int32_t)((p >> 16) + ((p >> 15) & 1));
+}
 
 // A heading reduced to one turn: FX_wrapHeading into -512..511, and
 // FX_wrapHeadingUp into -511..512 for the callers that count a half turn as
 // positive. Both keep only the low ten bits, so any int32 is taken.
-int32_t FX_wrapHeading(int32_t heading);
-int32_t FX_wrapHeadingUp(int32_t heading);
+inline int32_t FX_wrapHeading(int32_t heading)
+{
+    return (int32_t)(((uint32_t)heading + 512u) & 1023u) - 512;
+}
+inline int32_t FX_wrapHeadingUp(int32_t heading)
+{
+    return (int32_t)(((uint32_t)heading + 511u) & 1023u) - 511;
+}
 
 // Distances and headings, dx = b.x - a.x, dz = b.z - a.z.
 int32_t FX_deltaLength(const GamePoint *a, const GamePoint *b, GameDelta *out);
 // |dx| + |dz| - (min >> 1): the cheap distance of the geometry and the player
 // code. The nearest-player scans measure with FX_octDistanceNearest instead.
-int32_t FX_octDistance(int32_t dx, int32_t dz);
+inline int32_t FX_octDistance(int32_t dx, int32_t dz)
+{
+    uint32_t ax = dx < 0 ? 0u - (uint32_t)dx : (uint32_t)dx, az = dz < 0 ? 0u - (uint32_t)dz : (uint32_t)dz;
+    uint32_t small = ax < az ? ax : az;
+    return (int32_t)(ax + az - (small >> 1));
+}
 // max + (min >> 1): the measure of the teams' nearest-player scans. It is one
 // below FX_octDistance for an odd minimum; each caller keeps its own.
-int32_t FX_octDistanceNearest(int32_t dx, int32_t dz);
+inline int32_t FX_octDistanceNearest(int32_t dx, int32_t dz)
+{
+    uint32_t ax = dx < 0 ? 0u - (uint32_t)dx : (uint32_t)dx, az = dz < 0 ? 0u - (uint32_t)dz : (uint32_t)dz;
+    uint32_t small = ax < az ? ax : az, large = ax < az ? az : ax;
+    return (int32_t)(large + (small >> 1));
+}
 int32_t FX_deltaOct(const GamePoint *a, const GamePoint *b, GameDelta *out);
 int32_t FX_deltaOctHeading(const GamePoint *a, const GamePoint *b, GameDeltaHeading *out);
 // Fills dx, dz and heading (not the distance); returns the heading.

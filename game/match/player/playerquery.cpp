@@ -37,6 +37,15 @@ constexpr int32_t kStepSpeed = 12 * kOne;
 constexpr int32_t kStepDone = 0xFAE0; // 0.98
 constexpr int32_t kPayload48 = 24;
 
+// The distance to the ball is asked many times a tick for each player and
+// is a function of the difference of the two positions alone: each player's
+// last answer is kept with the difference it was measured for.
+struct BallDistance {
+    int32_t dx, dz, distance;
+    bool known;
+};
+BallDistance g_toBall[MATCH_PLAYERS];
+
 int32_t fold(int32_t a)
 {
     return std::abs(FX_wrapHeading(a));
@@ -212,9 +221,15 @@ int32_t PLAYER_checkBodyContacts(MatchPlayer *p, uint32_t gentle)
 int32_t PLAYER_distanceToBall(MatchPlayer *p)
 {
     const GamePoint pos = at(p);
-    GamePoint ball = MATCH_getBall()->pos;
-    GameDelta d;
-    return FX_deltaLength(&pos, &ball, &d);
+    const GamePoint &ball = MATCH_getBall()->pos;
+    int32_t dx = ball.x - pos.x, dz = ball.z - pos.z;
+    int32_t i = MATCH_playerIndex(p);
+    if (i < 0)
+        return FIX_hypot(dx, dz);
+    BallDistance &last = g_toBall[i];
+    if (!last.known || last.dx != dx || last.dz != dz)
+        last = {dx, dz, FIX_hypot(dx, dz), true};
+    return last.distance;
 }
 
 int32_t PLAYER_headingToBall(MatchPlayer *p)

@@ -4,6 +4,8 @@
 // big-endian length that counts the whole record.
 #include "game/present/replay/replayint.h"
 
+#include <emmintrin.h>
+
 namespace {
 
 constexpr int32_t kCodesAt = 2;
@@ -35,23 +37,39 @@ void walk(const uint8_t *record, Visit visit)
 
 int32_t REPLAY_encode(const uint8_t *older, const uint8_t *newer, uint8_t *out)
 {
+    static_assert(REPLAY_WORDS % 8 == 0, "the words go in groups of eight");
     uint8_t *codes = out + kCodesAt;
     uint8_t *d = out + kDeltasAt;
-    for (int32_t i = 0; i < REPLAY_CODEBYTES; i++)
-        codes[i] = 0;
-    for (int32_t w = 0; w < REPLAY_WORDS; w++) {
-        int32_t diff = (int16_t)(uint16_t)(REPLAY_rd16(newer + 2 * w) - REPLAY_rd16(older + 2 * w));
-        if (diff == 0)
-            continue;
-        int32_t shift = 6 - 2 * (w % 4);
-        if (diff >= -128 && diff <= 127) {
-            codes[w / 4] |= (uint8_t)(1 << shift);
-            *d++ = (uint8_t)(int8_t)diff;
-        } else {
-            codes[w / 4] |= (uint8_t)(2 << shift);
-            *d++ = (uint8_t)((uint32_t)diff >> 8);
-            *d++ = (uint8_t)diff;
+    // Eight words at a time: their differences, which are not 0 and which
+    // fit a signed byte, as two mask bits per word; most words of a frame
+    // are as they were, and only the changed ones are visited.
+    for (int32_t g = 0; g < REPLAY_WORDS / 8; g++) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(older + 16 * g));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(newer + 16 * g));
+        __m128i diff = _mm_sub_epi16(b, a);
+        uint32_t changed = ~(uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi16(diff, _mm_setzero_si128())) & 0x5555u;
+        uint32_t code = 0;
+        if (changed) {
+            __m128i narrow = _mm_srai_epi16(_mm_slli_epi16(diff, 8), 8);
+            uint32_t small = (uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi16(diff, narrow));
+            alignas(16) int16_t words[8];
+            _mm_store_si128(reinterpret_cast<__m128i *>(words), diff);
+            for (uint32_t m = changed; m; m &= m - 1) {
+                uint32_t bit = (uint32_t)__builtin_ctz(m);
+                int32_t value = words[bit / 2];
+                // Word k of the group is bits 14 - 2k of its two code bytes.
+                if (small & (1u << bit)) {
+                    code |= 1u << (14 - bit);
+                    *d++ = (uint8_t)(int8_t)value;
+                } else {
+                    code |= 2u << (14 - bit);
+                    *d++ = (uint8_t)((uint32_t)value >> 8);
+                    *d++ = (uint8_t)value;
+                }
+            }
         }
+        codes[2 * g] = (uint8_t)(code >> 8);
+        codes[2 * g + 1] = (uint8_t)code;
     }
     int32_t length = (int32_t)(d - out);
     out[0] = (uint8_t)(length >> 8);

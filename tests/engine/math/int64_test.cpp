@@ -66,6 +66,15 @@ TEST(Int64, SignedDivision)
         {-(int64_t(1) << 32), 1, INT32_MIN, 0},
         {int64_t(1) << 32, -1, INT32_MIN, 0},
         {INT64_MIN, -1, INT32_MAX, 0},
+        // Around the 32-bit dividends, where the divide may be narrow.
+        {INT32_MIN, -1, INT32_MAX, 0},
+        {INT32_MIN, 1, INT32_MIN, 0},
+        {INT32_MAX, -1, -INT32_MAX, 0},
+        {int64_t(1) << 31, -1, INT32_MIN, 0},
+        {(int64_t(1) << 31) + 1, -1, INT32_MIN, 0},
+        {-(int64_t(1) << 31) - 1, 1, INT32_MIN, 0},
+        {-(int64_t(1) << 31) - 1, -1, INT32_MAX, 0},
+        {INT32_MIN, 7, -306783378, -2},
         {INT64_MIN, 1, INT32_MIN, 0},
         {INT64_MAX, INT32_MIN, INT32_MIN, INT32_MAX},
         // A zero divisor saturates by the dividend's sign.

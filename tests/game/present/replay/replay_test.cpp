@@ -113,30 +113,50 @@ protected:
 TEST(ReplayCodec, RecordsCarryTheirCodesAndLength)
 {
     const struct {
-        int32_t delta;   // added to word 5
+        int32_t delta;   // added to the word
         int32_t length;  // record bytes
-        int32_t code;    // word 5's code
+        int32_t code;    // the word's code
     } cases[] = {{0, 226, 0}, {1, 227, 1}, {127, 227, 1}, {-128, 227, 1}, {128, 228, 2},
                  {-129, 228, 2}, {0x7FFF, 228, 2}, {-0x8000, 228, 2}};
-    for (const auto &c : cases) {
-        Snap a(REPLAY_SNAPSHOT, 0), b(REPLAY_SNAPSHOT, 0), out(REPLAY_RECORDMAX);
-        REPLAY_wr16(a.data() + 10, 0x1234);
-        REPLAY_wr16(b.data() + 10, (uint32_t)(0x1234 + c.delta));
-        // The last four bytes are outside the record.
-        b[1795] = 0x55;
-        int32_t length = REPLAY_encode(a.data(), b.data(), out.data());
-        EXPECT_EQ(c.length, length) << c.delta;
-        EXPECT_EQ(0, out[0]);
-        EXPECT_EQ(c.length, out[1]);
-        EXPECT_EQ(c.code, out[2 + 1] >> 4 & 3) << c.delta; // word 5: second pair of byte 1
-        EXPECT_EQ(length, REPLAY_recordLength(out.data(), length));
-        Snap fwd = a;
-        REPLAY_applyForward(out.data(), fwd.data());
-        EXPECT_EQ(0, std::memcmp(fwd.data(), b.data(), 1792));
-        Snap back = b;
-        REPLAY_applyBackward(out.data(), back.data());
-        EXPECT_EQ(0, std::memcmp(back.data(), a.data(), 1792));
+    // The first and last word, and words at either end of a group of eight.
+    const int32_t words[] = {0, 5, 7, 8, 895};
+    for (int32_t w : words) {
+        for (const auto &c : cases) {
+            Snap a(REPLAY_SNAPSHOT, 0), b(REPLAY_SNAPSHOT, 0), out(REPLAY_RECORDMAX);
+            REPLAY_wr16(a.data() + 2 * w, 0x1234);
+            REPLAY_wr16(b.data() + 2 * w, (uint32_t)(0x1234 + c.delta));
+            // The last four bytes are outside the record.
+            b[1795] = 0x55;
+            int32_t length = REPLAY_encode(a.data(), b.data(), out.data());
+            EXPECT_EQ(c.length, length) << c.delta << " at word " << w;
+            EXPECT_EQ(0, out[0]);
+            EXPECT_EQ(c.length, out[1]);
+            EXPECT_EQ(c.code, out[2 + w / 4] >> (6 - 2 * (w % 4)) & 3) << c.delta << " at word " << w;
+            EXPECT_EQ(length, REPLAY_recordLength(out.data(), length));
+            Snap fwd = a;
+            REPLAY_applyForward(out.data(), fwd.data());
+            EXPECT_EQ(0, std::memcmp(fwd.data(), b.data(), 1792));
+            Snap back = b;
+            REPLAY_applyBackward(out.data(), back.data());
+            EXPECT_EQ(0, std::memcmp(back.data(), a.data(), 1792));
+        }
     }
+}
+
+// Every word of a group changed, by differences of all three widths in turn:
+// the deltas follow in word order.
+TEST(ReplayCodec, AGroupOfChangedWordsKeepsItsOrder)
+{
+    Snap a(REPLAY_SNAPSHOT, 0), b(REPLAY_SNAPSHOT, 0), out(REPLAY_RECORDMAX);
+    const int32_t deltas[8] = {5, -300, 0, 127, -128, 0x4000, 0, -1};
+    for (int32_t k = 0; k < 8; k++)
+        REPLAY_wr16(b.data() + 2 * (16 + k), (uint32_t)deltas[k]);
+    int32_t length = REPLAY_encode(a.data(), b.data(), out.data());
+    ASSERT_EQ(226 + 1 + 2 + 1 + 1 + 2 + 1, length);
+    EXPECT_EQ(0x61, out[2 + 4]); // words 16-19: codes 1 2 0 1
+    EXPECT_EQ(0x61, out[2 + 5]); // words 20-23: codes 1 2 0 1
+    const uint8_t expected[] = {5, 0xFE, 0xD4, 127, 0x80, 0x40, 0x00, 0xFF};
+    EXPECT_EQ(0, std::memcmp(out.data() + 226, expected, sizeof expected));
 }
 
 TEST(ReplayCodec, ADamagedRecordHasNoLength)
