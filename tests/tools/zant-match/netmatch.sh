@@ -137,6 +137,9 @@ nullmodem() {
     waitline cable "/" 5
     a=$(sed -n 1p "$WORK/cable.out"); b=$(sed -n 2p "$WORK/cable.out")
     start host "$ZM" --serial "$a" $MATCH
+    # The machine whose clock reads higher originates; two ends started in
+    # the same tick read the same count, and then neither does.
+    sleep 1
     start join "$ZM" --serial "$b" $MATCH
     finish host
     finish join
