@@ -43,11 +43,11 @@ SpeechNames names()
     return n;
 }
 
-SpeechFiles build(int32_t jobs, const std::string &cache = "")
+SpeechFiles build(int32_t jobs, const std::string &cache = "", const SpeechLoudness &loudness = {})
 {
     SpeechFiles f;
     std::string error;
-    EXPECT_TRUE(SPEECHD_build(parsed(), names(), SPEECHV_builtin(), 0, jobs, cache, &f, &error)) << error;
+    EXPECT_TRUE(SPEECHD_build(parsed(), names(), SPEECHV_builtin(), 0, jobs, cache, &f, &error, loudness)) << error;
     return f;
 }
 
@@ -189,6 +189,23 @@ TEST(SpeechData, EveryBuildAndTheCacheGiveTheSameBytes)
     }
     EXPECT_GT(cold.spoken, 0);
     EXPECT_EQ(warm.spoken, 0) << "nothing changed, nothing spoken";
+    std::filesystem::remove_all(cache);
+}
+
+// Recordings levelled another way are not taken from the cache: each
+// setting of the levelling makes its own recordings, the same as without a
+// cache.
+TEST(SpeechData, RecordingsLevelledOtherwiseAreNotTakenFromTheCache)
+{
+    std::string cache = (std::filesystem::temp_directory_path() / "zant-speech-level-cache-test").string();
+    std::filesystem::remove_all(cache);
+    SpeechLoudness quieter;
+    quieter.rmsDb -= 6;
+    SpeechFiles before = build(3, cache), after = build(3, cache, quieter), fresh = build(1, "", quieter);
+    EXPECT_GT(after.spoken, 0);
+    EXPECT_EQ(after.phrases, fresh.phrases);
+    EXPECT_EQ(after.players, fresh.players);
+    EXPECT_NE(after.phrases, before.phrases);
     std::filesystem::remove_all(cache);
 }
 
