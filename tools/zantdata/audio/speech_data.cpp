@@ -29,6 +29,10 @@ constexpr int32_t MAXJOBS = 6;
 // Changes whenever the encoding of a recording changes, so that the cache
 // is not trusted across it.
 const char *const ENCODER = "speech stream 1";
+// So does the way a recording is kept under the ceiling as decoded.
+const char *const DECODEDCHECK = "decoded dips 2";
+constexpr int32_t DECODEDROUNDS = 16;
+constexpr double HALFDB = 0.944;
 const char *const VOICES[3] = {"en", "en+m3", "en+m7"};
 
 struct Job {
@@ -87,8 +91,12 @@ bool dips(const std::vector<float> &decoded, double most, std::vector<double> *g
 // A recording levelled and encoded. The codec's synthesis rings past a
 // limited peak, by up to 1.5 dB, so the decoded samples are checked too: a
 // few rounds turn down just the samples that pass the ceiling, and should
-// any still pass, the whole recording is turned down until none does.
-bool record(std::vector<int16_t> pcm, const SpeechLoudness &loudness, std::vector<uint8_t> *out, std::string *error)
+// any still pass, the whole recording is turned down by at most half a dB a
+// round. A decoded peak need not follow the input's level (a frame the
+// codec rings on may ring anyway), so a turn taken from the peak alone
+// could leave a phrase far quieter than the rest.
+bool record(std::vector<int16_t> pcm, const SpeechLoudness &loudness, std::vector<uint8_t> *out, std::string *error,
+            std::vector<float> *played = nullptr)
 {
     SPEECHL_level(&pcm, loudness);
     const double most = 32768.0 * std::pow(10.0, loudness.decodedDb / 20.0);
@@ -97,13 +105,16 @@ bool record(std::vector<int16_t> pcm, const SpeechLoudness &loudness, std::vecto
         if (!encode(pcm, out, error, &decoded))
             return false;
         std::vector<double> gain(pcm.size(), 1.0);
-        if (!dips(decoded[0], most, &gain) || round == 16)
+        if (!dips(decoded[0], most, &gain) || round == DECODEDROUNDS) {
+            if (played)
+                *played = decoded[0];
             return true;
-        if (round >= 8) {
+        }
+        if (round >= DECODEDROUNDS / 2) {
             double peak = 0;
             for (float v : decoded[0])
                 peak = std::max(peak, (double)std::fabs(v));
-            std::fill(gain.begin(), gain.end(), most * 0.98 / peak);
+            std::fill(gain.begin(), gain.end(), std::max(most * 0.98 / peak, HALFDB));
         }
         for (size_t i = 0; i < pcm.size(); i++)
             pcm[i] = (int16_t)std::lround(pcm[i] * gain[i]);
@@ -122,7 +133,7 @@ std::string toolkey(const SpeechSynth &synth, const SpeechLoudness &loudness)
     std::vector<uint8_t> bytes;
     std::string error;
     record(probe, loudness, &bytes, &error);
-    return synth.version + "\n" + SPEECHL_key(loudness) + "\n" + ENCODER + "\n" +
+    return synth.version + "\n" + SPEECHL_key(loudness) + "\n" + DECODEDCHECK + "\n" + ENCODER + "\n" +
            std::to_string(fnv(std::string(bytes.begin(), bytes.end())));
 }
 
@@ -208,6 +219,12 @@ const char *unsaidids(const std::string &rest, std::vector<uint16_t> *ids)
 }
 
 } // namespace
+
+bool SPEECHD_record(const std::vector<int16_t> &pcm, const SpeechLoudness &loudness, std::vector<uint8_t> *region,
+                    std::vector<float> *played, std::string *error)
+{
+    return record(pcm, loudness, region, error, played);
+}
 
 bool SPEECHD_parse(const std::string &text, const std::string &name, std::vector<SpeechText> *out,
                    std::string *error, std::vector<uint16_t> *unsaid)

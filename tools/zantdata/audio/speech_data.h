@@ -52,6 +52,11 @@ bool SPEECHD_build(const std::vector<SpeechText> &texts, const SpeechNames &name
                    uint16_t language, int32_t jobs, const std::string &cache, SpeechFiles *out, std::string *error,
                    const SpeechLoudness &loudness = SpeechLoudness{});
 
+// One recording levelled and encoded as the build does it: its stream
+// region, and in *played the samples its decoder will play.
+bool SPEECHD_record(const std::vector<int16_t> &pcm, const SpeechLoudness &loudness, std::vector<uint8_t> *region,
+                    std::vector<float> *played, std::string *error);
+
 // The style of a phrase's variant, and of a name's intonation (teams 0 plain,
 // 1 rising, 2 emphatic; players 0 plain, 1 emphatic) with its spoken text.
 SpeakStyle SPEECHD_variantstyle(int32_t variant);
