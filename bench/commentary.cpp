@@ -362,17 +362,31 @@ BENCHMARK(BM_CommFullTimeWhistle);
 
 namespace {
 
-std::chrono::steady_clock::time_point g_raised;
+// A handler raising an event of its own is heard before its row goes on, so
+// the raise times stack: the tap pushes one for every row this bench hears,
+// the row's last handler pops it.
+std::vector<std::chrono::steady_clock::time_point> g_raised;
 std::vector<std::pair<double, uint32_t>> g_eventMicros; // time, event id
 
-void eventRaised(uint32_t, const void *)
+int32_t eventHeard(uint32_t id, void *);
+
+void eventRaised(uint32_t id, const void *)
 {
-    g_raised = std::chrono::steady_clock::now();
+    const EventEntry *e = EVENT_getEntry(id);
+    bool heard = false;
+    for (int32_t slot = 0; e && slot < EVENT_HANDLERS; slot++)
+        heard = heard || e->handlers[slot] == eventHeard;
+    if (heard)
+        g_raised.push_back(std::chrono::steady_clock::now());
 }
 
 int32_t eventHeard(uint32_t id, void *)
 {
-    double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - g_raised).count();
+    auto now = std::chrono::steady_clock::now();
+    if (g_raised.empty())
+        return 0;
+    double us = std::chrono::duration<double, std::micro>(now - g_raised.back()).count();
+    g_raised.pop_back();
     g_eventMicros.push_back({us, id});
     return 0;
 }
@@ -400,6 +414,7 @@ static void BM_CommEveryEventOfAMatch(benchmark::State &state)
         return;
     }
     std::vector<std::pair<double, uint32_t>> all;
+    std::vector<std::vector<std::pair<double, uint32_t>>> runs;
     for (auto _ : state) {
         SETTINGS_selectMatchCopy(0);
         SETTINGS_setDefaults(SETTINGS_get(), 0);
@@ -422,6 +437,9 @@ static void BM_CommEveryEventOfAMatch(benchmark::State &state)
                 EVENT_register(id, 0, eventHeard);
         }
         g_eventMicros.clear();
+        g_eventMicros.reserve(4096);
+        g_raised.clear();
+        g_raised.reserve(16);
         EVENT_setTap(eventRaised);
         MATCH_setupPeriod(0);
         MatchStateBlock *b = AI_getState();
@@ -439,6 +457,7 @@ static void BM_CommEveryEventOfAMatch(benchmark::State &state)
         COMM_setSpeechLayer(nullptr);
         MATCH_unload();
         all.insert(all.end(), g_eventMicros.begin(), g_eventMicros.end());
+        runs.push_back(g_eventMicros);
     }
     if (all.empty()) {
         state.SkipWithError("no event was heard");
@@ -450,5 +469,34 @@ static void BM_CommEveryEventOfAMatch(benchmark::State &state)
     state.counters["99% us"] = all[all.size() * 99 / 100].first;
     state.counters["worst us"] = all.back().first;
     state.counters["worst event"] = all.back().second;
+    // The same seed raises the same events in the same order every run, so
+    // each event's quickest run is its own cost without the moments another
+    // process had the core or the first run's cold caches: the slowest of
+    // those is the event that is slow in itself.
+    std::vector<std::pair<double, uint32_t>> steady = runs[0];
+    bool same = true;
+    for (const auto &run : runs)
+        same = same && run.size() == steady.size();
+    for (size_t i = 0; same && i < steady.size(); i++)
+        for (const auto &run : runs) {
+            same = same && run[i].second == steady[i].second;
+            steady[i].first = std::min(steady[i].first, run[i].first);
+        }
+    if (!same)
+        return;
+    std::sort(steady.begin(), steady.end());
+    state.counters["steady 99% us"] = steady[steady.size() * 99 / 100].first;
+    state.counters["steady worst us"] = steady.back().first;
+    state.counters["steady worst event"] = steady.back().second;
+    // The same among the rows the match audio and commentary hear: the
+    // others' time is the choreography's and the linesmen's.
+    for (size_t i = steady.size(); i-- > 0;) {
+        const EventIdInfo *info = EVENT_findIdInfo(steady[i].second);
+        if (info && (info->listeners & EVENT_HEARD_AUDIO)) {
+            state.counters["heard worst us"] = steady[i].first;
+            state.counters["heard worst event"] = steady[i].second;
+            break;
+        }
+    }
 }
 BENCHMARK(BM_CommEveryEventOfAMatch)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -25,6 +25,7 @@ struct Heard {
     std::vector<uint8_t> wav;
     std::string cueLog;
     std::string events;
+    std::string commentary; // the phrase log, when asked for
 };
 
 std::string slurp(const std::string &path)
@@ -44,7 +45,7 @@ std::string list(const int32_t *v, int n)
 // One run of the program, as a person would start it: each run a process of
 // its own.
 Heard play(const TempFolder &folder, bool audio, bool events = false, const int32_t *levels = nullptr,
-           const int32_t *enable = nullptr)
+           const int32_t *enable = nullptr, bool commentary = false)
 {
     std::string out = folder.file("stdout.txt");
     std::string command = std::string(ZANT_MATCH_PATH) + " --seed 5 --halves 2 --hash";
@@ -56,6 +57,8 @@ Heard play(const TempFolder &folder, bool audio, bool events = false, const int3
         command += " --audio-options " + list(levels, AUD_OPTIONCOUNT);
     if (enable)
         command += " --audio-enable " + list(enable, AUD_PARTS);
+    if (commentary)
+        command += " --commentary-log " + folder.file("commentary.txt");
     EXPECT_EQ(std::system((command + " > " + out).c_str()), 0) << command;
     Heard h;
     h.events = slurp(out);
@@ -71,6 +74,8 @@ Heard play(const TempFolder &folder, bool audio, bool events = false, const int3
         h.wav.assign(w.begin(), w.end());
         h.cueLog = slurp(folder.file("cues.txt"));
     }
+    if (commentary)
+        h.commentary = slurp(folder.file("commentary.txt"));
     return h;
 }
 
@@ -336,64 +341,65 @@ double dbfs(double level) { return level > 0 ? 20 * std::log10(level / 32768.0) 
 
 } // namespace
 
-// The first two minutes of play by category (every other option level 0,
-// so the same lines are chosen) and the whole mix, printed; the commentary
-// over the match it ducks: the whole mix less the speech alone is what
-// plays under a phrase, and its level while speech is heard is printed
-// beside the speech's. Neither the whole mix clips nor what plays under the
-// commentary ever falls silent.
+// The first two minutes of play by category (every other option level 0)
+// and the whole mix, printed; the commentary over the match it ducks. The
+// crowd events draw from the generator the phrase choice draws from, so the
+// speech is heard with them at level 1 (40 dB down) to say the same lines
+// as the match heard under it, which has the speech at level 1: the speech
+// still ducks it. The speech stands at least 6 dB over the ducked match in
+// the 100 ms windows it is heard in, the whole mix never clips and what
+// plays under the commentary never falls silent.
 TEST(MatchHeard, TheFirstMinutesByCategoryAndTheSpeechOverTheDuckedMatch)
 {
     TempFolder folder;
     struct Category {
         const char *name;
         int option;
+        int32_t levels[AUD_OPTIONCOUNT];
         WavSound sound;
-    } cats[] = {{"effects and crowd layer", 1, {}}, {"chants", 2, {}}, {"crowd events", 3, {}},
-                {"speech", 5, {}},                   {"whole mix", -1, {}}};
+        std::string commentary;
+    } cats[] = {{"effects and crowd layer", 1, {}, {}, {}},
+                {"chants", 2, {}, {}, {}},
+                {"crowd events", 3, {}, {}, {}},
+                {"speech", 5, {0, 0, 0, 1, 0, 100, 0, 0, 0}, {}, {}},
+                {"the match under speech", -1, {100, 100, 100, 100, 100, 1, 100, 100, 100}, {}, {}},
+                {"whole mix", -1, {100, 100, 100, 100, 100, 100, 100, 100, 100}, {}, {}}};
     for (Category &c : cats) {
-        int32_t levels[AUD_OPTIONCOUNT] = {};
-        for (int i = 0; i < AUD_OPTIONCOUNT; i++)
-            levels[i] = c.option < 0 || i == c.option ? 100 : 0;
+        if (c.option > 0 && c.option != 5)
+            c.levels[c.option] = 100;
         int32_t enable[AUD_PARTS] = {1, 1, 1, 1, 1, 1, 1};
-        Heard h = play(folder, true, false, levels, enable);
+        Heard h = play(folder, true, false, c.levels, enable, true);
+        c.commentary = h.commentary;
         std::string error;
         ASSERT_TRUE(WAV_decode(h.wav, &c.sound, &error)) << error;
     }
-    const WavSound &speech = cats[3].sound, &all = cats[4].sound;
-    const size_t rate = (size_t)all.rate, frames = std::min<size_t>(all.channels[0].size(), 120 * rate);
-    ASSERT_EQ(speech.channels[0].size(), all.channels[0].size()) << "the same match";
+    const Category &speech = cats[3], &under = cats[4], &all = cats[5];
+    ASSERT_EQ(speech.commentary, under.commentary) << "the same lines are said";
+    ASSERT_EQ(speech.sound.channels[0].size(), under.sound.channels[0].size()) << "the same match";
+    const size_t rate = (size_t)all.sound.rate, frames = std::min<size_t>(all.sound.channels[0].size(), 120 * rate);
     for (const Category &c : cats) {
         Level m = levelOf(c.sound, 0, frames);
         std::printf("%-24s peak %6.1f dBFS, rms %6.1f dBFS\n", c.name, dbfs(m.peak), dbfs(m.rms));
     }
-    EXPECT_LT(levelOf(all, 0, frames).peak, 32767) << "the whole mix clips";
-    // 100 ms windows in which the speech alone is heard.
+    EXPECT_LT(levelOf(all.sound, 0, frames).peak, 32767) << "the whole mix clips";
+    // 100 ms windows in which the speech is heard.
     const size_t window = rate / 10;
-    double spoken = 0, under = 0;
+    double spoken = 0, beneath = 0;
     size_t windows = 0;
-    std::vector<double> rest(frames);
     for (size_t from = 0; from + window <= frames; from += window) {
-        bool speaking = levelOf(speech, from, from + window).rms >= 300;
-        windows += speaking ? 1 : 0;
-        for (size_t i = from; i < from + window; i++) {
-            double sum = 0;
-            for (size_t ch = 0; ch < all.channels.size(); ch++) {
-                double s = speech.channels[ch][i], r = (double)all.channels[ch][i] - s;
-                sum += r * r;
-                if (speaking)
-                    spoken += s * s, under += r * r;
-            }
-            rest[i] = sum / (double)all.channels.size();
-        }
+        Level s = levelOf(speech.sound, from, from + window);
+        if (s.rms < 300)
+            continue;
+        windows++;
+        spoken += s.rms * s.rms;
+        double u = levelOf(under.sound, from, from + window).rms;
+        beneath += u * u;
     }
     ASSERT_GT(windows, 20u) << "the commentary speaks in the first two minutes";
-    std::printf("speech over the ducked match: %.1f dB in %zu windows of 100 ms\n",
-                10 * std::log10(spoken / std::max(under, 1.0)), windows);
-    for (size_t from = 2 * rate; from + rate / 2 <= frames; from += rate / 2) {
-        double sum = 0;
-        for (size_t i = from; i < from + rate / 2; i++)
-            sum += rest[i];
-        ASSERT_GT(std::sqrt(sum / (double)(rate / 2)), 30.0) << "silent under the commentary at " << from / rate << " s";
-    }
+    double over = 10 * std::log10(spoken / std::max(beneath, 1.0));
+    std::printf("speech over the ducked match: %.1f dB in %zu windows of 100 ms\n", over, windows);
+    EXPECT_GE(over, 6.0) << "the commentary drowns in the match";
+    for (size_t from = 2 * rate; from + rate / 2 <= frames; from += rate / 2)
+        ASSERT_GT(levelOf(under.sound, from, from + rate / 2).rms, 30.0)
+            << "silent under the commentary at " << from / rate << " s";
 }

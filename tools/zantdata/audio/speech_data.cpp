@@ -4,6 +4,7 @@
 #include "game/audio/comm/commsaid.h"
 
 #include "tools/zantdata/audio/speech_archive.h"
+#include "tools/zantdata/audio/speech_level.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/crc_trailer.h"
@@ -28,6 +29,10 @@ constexpr int32_t MAXJOBS = 6;
 // Changes whenever the encoding of a recording changes, so that the cache
 // is not trusted across it.
 const char *const ENCODER = "speech stream 1";
+// So does the way a recording is kept under the ceiling as decoded.
+const char *const DECODEDCHECK = "decoded dips 2";
+constexpr int32_t DECODEDROUNDS = 16;
+constexpr double HALFDB = 0.944;
 const char *const VOICES[3] = {"en", "en+m3", "en+m7"};
 
 struct Job {
@@ -51,30 +56,89 @@ uint64_t fnv(const std::string &s)
     return h;
 }
 
-bool encode(const std::vector<int16_t> &pcm, std::vector<uint8_t> *out, std::string *error)
+bool encode(const std::vector<int16_t> &pcm, std::vector<uint8_t> *out, std::string *error,
+            std::vector<std::vector<float>> *decoded = nullptr)
 {
     StreamSpec wanted;
     wanted.rate = SPEECHV_RATE;
     wanted.format = StreamSpec::SPEECH;
     wanted.channels = {pcm.empty() ? std::vector<int16_t>(432, 0) : pcm};
-    return STRW_write(wanted, out, error);
+    return STRW_write(wanted, out, error, decoded);
+}
+
+// The gain that takes each decoded sample above the most down to just
+// under it, as a short raised-cosine dip around the sample, so that the rest
+// of the recording keeps its loudness: false when none is above.
+bool dips(const std::vector<float> &decoded, double most, std::vector<double> *gain)
+{
+    constexpr int32_t HALF = SPEECHV_RATE / 200; // 5 ms either side
+    bool over = false;
+    for (size_t i = 0; i < decoded.size() && i < gain->size(); i++) {
+        double a = std::fabs((double)decoded[i]);
+        if (a <= most)
+            continue;
+        over = true;
+        double cut = 1.0 - most * 0.97 / a;
+        for (int32_t k = -HALF; k <= HALF; k++) {
+            std::ptrdiff_t at = (std::ptrdiff_t)i + k;
+            if (at >= 0 && at < (std::ptrdiff_t)gain->size())
+                (*gain)[(size_t)at] = std::min((*gain)[(size_t)at], 1.0 - cut * 0.5 * (1 + std::cos(M_PI * k / HALF)));
+        }
+    }
+    return over;
+}
+
+// A recording levelled and encoded. The codec's synthesis rings past a
+// limited peak, by up to 1.5 dB, so the decoded samples are checked too: a
+// few rounds turn down just the samples that pass the ceiling, and should
+// any still pass, the whole recording is turned down by at most half a dB a
+// round. A decoded peak need not follow the input's level (a frame the
+// codec rings on may ring anyway), so a turn taken from the peak alone
+// could leave a phrase far quieter than the rest.
+bool record(std::vector<int16_t> pcm, const SpeechLoudness &loudness, std::vector<uint8_t> *out, std::string *error,
+            std::vector<float> *played = nullptr)
+{
+    SPEECHL_level(&pcm, loudness);
+    const double most = 32768.0 * std::pow(10.0, loudness.decodedDb / 20.0);
+    for (int32_t round = 0;; round++) {
+        std::vector<std::vector<float>> decoded;
+        if (!encode(pcm, out, error, &decoded))
+            return false;
+        std::vector<double> gain(pcm.size(), 1.0);
+        if (!dips(decoded[0], most, &gain) || round == DECODEDROUNDS) {
+            if (played)
+                *played = decoded[0];
+            return true;
+        }
+        if (round >= DECODEDROUNDS / 2) {
+            double peak = 0;
+            for (float v : decoded[0])
+                peak = std::max(peak, (double)std::fabs(v));
+            std::fill(gain.begin(), gain.end(), std::max(most * 0.98 / peak, HALFDB));
+        }
+        for (size_t i = 0; i < pcm.size(); i++)
+            pcm[i] = (int16_t)std::lround(pcm[i] * gain[i]);
+    }
 }
 
 // What the recordings depend on besides their texts: the synthesiser's
-// version and the encoder, known by what it makes of a fixed probe, so that
-// a changed encoder never takes old recordings from the cache.
-std::string toolkey(const SpeechSynth &synth)
+// version, the levelling and the encoder, the last two known also by what
+// they make of a fixed probe, so that a changed step never takes old
+// recordings from the cache.
+std::string toolkey(const SpeechSynth &synth, const SpeechLoudness &loudness)
 {
     std::vector<int16_t> probe(4410);
     for (size_t i = 0; i < probe.size(); i++)
         probe[i] = (int16_t)(8000.0 * std::sin(0.07 * (double)i) * std::sin(0.0013 * (double)i));
     std::vector<uint8_t> bytes;
     std::string error;
-    encode(probe, &bytes, &error);
-    return synth.version + "\n" + ENCODER + "\n" + std::to_string(fnv(std::string(bytes.begin(), bytes.end())));
+    record(probe, loudness, &bytes, &error);
+    return synth.version + "\n" + SPEECHL_key(loudness) + "\n" + DECODEDCHECK + "\n" + ENCODER + "\n" +
+           std::to_string(fnv(std::string(bytes.begin(), bytes.end())));
 }
 
-void runjob(Job &j, const SpeechSynth &synth, const std::string &cache, const std::string &tools)
+void runjob(Job &j, const SpeechSynth &synth, const SpeechLoudness &loudness, const std::string &cache,
+            const std::string &tools)
 {
     std::string file;
     if (!cache.empty()) {
@@ -85,7 +149,7 @@ void runjob(Job &j, const SpeechSynth &synth, const std::string &cache, const st
             return;
     }
     std::vector<int16_t> pcm;
-    if (!synth.speak(j.text, j.style, &pcm, &j.error) || !encode(pcm, &j.region, &j.error))
+    if (!synth.speak(j.text, j.style, &pcm, &j.error) || !record(pcm, loudness, &j.region, &j.error))
         return;
     j.spoken = true;
     if (!file.empty())
@@ -93,14 +157,14 @@ void runjob(Job &j, const SpeechSynth &synth, const std::string &cache, const st
 }
 
 // Runs every job, at most jobs at once.
-bool runall(std::vector<Job> &all, const SpeechSynth &synth, int32_t jobs, const std::string &cache,
-            std::string *error)
+bool runall(std::vector<Job> &all, const SpeechSynth &synth, const SpeechLoudness &loudness, int32_t jobs,
+            const std::string &cache, std::string *error)
 {
     std::atomic<size_t> next{0};
-    std::string tools = cache.empty() ? "" : toolkey(synth);
+    std::string tools = cache.empty() ? "" : toolkey(synth, loudness);
     auto worker = [&]() {
         for (size_t i = next++; i < all.size(); i = next++)
-            runjob(all[i], synth, cache, tools);
+            runjob(all[i], synth, loudness, cache, tools);
     };
     std::vector<std::thread> threads;
     for (int32_t t = 1; t < std::clamp(jobs, 1, MAXJOBS); t++)
@@ -155,6 +219,12 @@ const char *unsaidids(const std::string &rest, std::vector<uint16_t> *ids)
 }
 
 } // namespace
+
+bool SPEECHD_record(const std::vector<int16_t> &pcm, const SpeechLoudness &loudness, std::vector<uint8_t> *region,
+                    std::vector<float> *played, std::string *error)
+{
+    return record(pcm, loudness, region, error, played);
+}
 
 bool SPEECHD_parse(const std::string &text, const std::string &name, std::vector<SpeechText> *out,
                    std::string *error, std::vector<uint16_t> *unsaid)
@@ -285,7 +355,8 @@ std::vector<uint16_t> SPEECHD_untold(const std::vector<SpeechText> &texts)
 }
 
 bool SPEECHD_build(const std::vector<SpeechText> &texts, const SpeechNames &names, const SpeechSynth &synth,
-                   uint16_t language, int32_t jobs, const std::string &cache, SpeechFiles *out, std::string *error)
+                   uint16_t language, int32_t jobs, const std::string &cache, SpeechFiles *out, std::string *error,
+                   const SpeechLoudness &loudness)
 {
     *out = SpeechFiles{};
     if (!cache.empty() && !ZDCLI_makefolders(cache))
@@ -311,7 +382,7 @@ bool SPEECHD_build(const std::vector<SpeechText> &texts, const SpeechNames &name
         return out;
     };
     std::vector<std::vector<size_t>> teamjobs = namejobs(names.teams, 3), playerjobs = namejobs(names.players, 2);
-    if (!runall(all, synth, jobs, cache, error))
+    if (!runall(all, synth, loudness, jobs, cache, error))
         return false;
     for (const Job &j : all)
         out->spoken += j.spoken ? 1 : 0;
@@ -348,7 +419,7 @@ bool SPEECHD_build(const std::vector<SpeechText> &texts, const SpeechNames &name
     };
     std::vector<uint8_t> teamsoff = table(names.teams, teamjobs, &out->teams, &teamat);
     std::vector<uint8_t> playersoff = table(names.players, playerjobs, &out->players, &playerat);
-    std::string version = synth.version + "\n" + ENCODER + "\n";
+    std::string version = synth.version + "\n" + SPEECHL_key(loudness) + "\n" + ENCODER + "\n";
     std::vector<BigMember> members = {{"phrase.idx", index},
                                       {"teams.off", teamsoff},
                                       {"players.off", playersoff},

@@ -4,6 +4,7 @@
 // regions of the three sample files, and the archive that indexes them.
 #pragma once
 
+#include "tools/zantdata/audio/speech_level.h"
 #include "tools/zantdata/audio/speech_voice.h"
 
 #include <cstdint>
@@ -44,11 +45,17 @@ struct SpeechFiles {
     int32_t spoken = 0; // recordings made (not taken from the cache)
 };
 
-// Speaks and encodes everything, at most jobs at once; with a cache folder,
-// a recording whose text, style and synthesiser are unchanged is taken from
-// it. The same inputs give the same bytes.
+// Speaks, levels and encodes everything, at most jobs at once; with a cache
+// folder, a recording whose text, style, synthesiser and levelling are
+// unchanged is taken from it. The same inputs give the same bytes.
 bool SPEECHD_build(const std::vector<SpeechText> &texts, const SpeechNames &names, const SpeechSynth &synth,
-                   uint16_t language, int32_t jobs, const std::string &cache, SpeechFiles *out, std::string *error);
+                   uint16_t language, int32_t jobs, const std::string &cache, SpeechFiles *out, std::string *error,
+                   const SpeechLoudness &loudness = SpeechLoudness{});
+
+// One recording levelled and encoded as the build does it: its stream
+// region, and in *played the samples its decoder will play.
+bool SPEECHD_record(const std::vector<int16_t> &pcm, const SpeechLoudness &loudness, std::vector<uint8_t> *region,
+                    std::vector<float> *played, std::string *error);
 
 // The style of a phrase's variant, and of a name's intonation (teams 0 plain,
 // 1 rising, 2 emphatic; players 0 plain, 1 emphatic) with its spoken text.

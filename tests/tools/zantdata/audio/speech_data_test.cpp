@@ -43,11 +43,11 @@ SpeechNames names()
     return n;
 }
 
-SpeechFiles build(int32_t jobs, const std::string &cache = "")
+SpeechFiles build(int32_t jobs, const std::string &cache = "", const SpeechLoudness &loudness = {})
 {
     SpeechFiles f;
     std::string error;
-    EXPECT_TRUE(SPEECHD_build(parsed(), names(), SPEECHV_builtin(), 0, jobs, cache, &f, &error)) << error;
+    EXPECT_TRUE(SPEECHD_build(parsed(), names(), SPEECHV_builtin(), 0, jobs, cache, &f, &error, loudness)) << error;
     return f;
 }
 
@@ -192,6 +192,23 @@ TEST(SpeechData, EveryBuildAndTheCacheGiveTheSameBytes)
     std::filesystem::remove_all(cache);
 }
 
+// Recordings levelled another way are not taken from the cache: each
+// setting of the levelling makes its own recordings, the same as without a
+// cache.
+TEST(SpeechData, RecordingsLevelledOtherwiseAreNotTakenFromTheCache)
+{
+    std::string cache = (std::filesystem::temp_directory_path() / "zant-speech-level-cache-test").string();
+    std::filesystem::remove_all(cache);
+    SpeechLoudness quieter;
+    quieter.rmsDb -= 6;
+    SpeechFiles before = build(3, cache), after = build(3, cache, quieter), fresh = build(1, "", quieter);
+    EXPECT_GT(after.spoken, 0);
+    EXPECT_EQ(after.phrases, fresh.phrases);
+    EXPECT_EQ(after.players, fresh.players);
+    EXPECT_NE(after.phrases, before.phrases);
+    std::filesystem::remove_all(cache);
+}
+
 TEST(SpeechData, TheIndexRefusesWhatItsBitsCannotHold)
 {
     std::vector<uint8_t> out;
@@ -272,6 +289,41 @@ TEST(SpeechData, EncodedRecordingsLastAndMoveAsEspeakSpokeThem)
         std::vector<float> original(wav.begin(), wav.end());
         EXPECT_GT(correlation(envelope(original), envelope(decoded[0])), 0.9);
     }
+}
+
+// espeak-ng's phrases as the game plays them: each variant levelled,
+// encoded and decoded comes out near one loudness, none far quieter than
+// the rest, none above the decoded ceiling. "He wins it out near the
+// touchline." in the first voice makes the codec ring on a frame whatever
+// its level, which once turned the whole phrase 20 dB down.
+TEST(SpeechData, EveryRecordingIsPlayedAboutAsLoudAsTheOthers)
+{
+    SpeechSynth espeak;
+    std::string error;
+    if (!SPEECHV_espeak(&espeak, &error))
+        GTEST_SKIP() << error;
+    const char *const said[] = {"He wins it out near the touchline.", "He's lost it straight away.", "Won in midfield.",
+                                "What a save!", "Smith!"};
+    SpeechLoudness loudness;
+    for (const char *text : said)
+        for (int32_t variant = 0; variant < 3; variant++) {
+            SCOPED_TRACE(std::string(text) + " variant " + std::to_string(variant));
+            std::vector<int16_t> pcm;
+            ASSERT_TRUE(espeak.speak(text, SPEECHD_variantstyle(variant), &pcm, &error)) << error;
+            std::vector<uint8_t> region;
+            std::vector<float> played;
+            ASSERT_TRUE(SPEECHD_record(pcm, loudness, &region, &played, &error)) << error;
+            std::vector<int16_t> heard;
+            double peak = 0;
+            for (float v : played) {
+                heard.push_back((int16_t)std::clamp(std::lround(v), -32768L, 32767L));
+                peak = std::max(peak, (double)std::fabs(v));
+            }
+            double level = 20 * std::log10(SPEECHL_spokenrms(heard) / 32768);
+            EXPECT_GT(level, loudness.rmsDb - 9);
+            EXPECT_LT(level, loudness.rmsDb + 0.5);
+            EXPECT_LE(20 * std::log10(peak / 32768), loudness.decodedDb + 0.05);
+        }
 }
 
 } // namespace
