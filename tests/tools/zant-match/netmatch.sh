@@ -53,9 +53,18 @@ alike() { # NAME NAME...: the same match, ended well, never out of step
         [ "$rc" = 0 ] || fail "$name ended with $rc"
         grep -q "^tick 1500 hash " "$WORK/$name.out" || fail "$name did not reach tick 1500"
         grep -q "errors 2$" "$WORK/$name.out" && fail "$name found the machines out of step"
-        played "$first" > "$WORK/a.txt"
-        played "$name" > "$WORK/b.txt"
+        # A frame may step over a multiple of the hash interval on one machine
+        # and not on the other (a loaded machine runs several ticks a frame),
+        # so hashes are compared at the ticks both printed.
+        played "$first" | grep -v '^tick [0-9]* hash ' > "$WORK/a.txt"
+        played "$name" | grep -v '^tick [0-9]* hash ' > "$WORK/b.txt"
         cmp -s "$WORK/a.txt" "$WORK/b.txt" || { diff "$WORK/a.txt" "$WORK/b.txt" | head -20; fail "$first and $name differ"; }
+        grep '^tick [0-9]* hash ' "$WORK/$first.out" > "$WORK/a.txt"
+        grep '^tick [0-9]* hash ' "$WORK/$name.out" > "$WORK/b.txt"
+        awk 'NR == FNR { h[$2] = $4; next }
+             $2 in h { both++; if (h[$2] != $4) { print "tick " $2 ": " h[$2] " against " $4; bad = 1 } }
+             END { if (both < 10) { print both + 0 " ticks hashed on both"; bad = 1 }; exit bad }' \
+            "$WORK/a.txt" "$WORK/b.txt" || fail "$first and $name differ"
     done
 }
 registry() { # FOLDER NAME=VALUE ...
