@@ -4,6 +4,7 @@
 #include "game/present/popup/popuppanel.h"
 
 #include "engine/gfx/display.h"
+#include "engine/math/fix.h"
 #include "game/match/event.h"
 #include "game/match/settings.h"
 #include "game/present/popup.h"
@@ -14,6 +15,14 @@
 namespace {
 
 PopupState g_popup;
+
+// A layout's pixel value as a 16.16 position. Layouts come from files, so a
+// value past the word wraps as a fixed-point walk does instead of being
+// undefined.
+int32_t fixed(int64_t pixels)
+{
+    return (int32_t)(uint32_t)((uint64_t)pixels << 16);
+}
 
 constexpr uint32_t EVENT_PANEL_IN = 115;
 constexpr uint32_t EVENT_PANEL_OUT = 116;
@@ -28,8 +37,8 @@ void resetAnims()
         const PopupTransition &r = p.layout->transitions[k];
         a = PopupAnim{};
         a.transition = &p.layout->transitions[k];
-        a.x = r.boxX * 65536;
-        a.y = r.boxY * 65536;
+        a.x = fixed(r.boxX);
+        a.y = fixed(r.boxY);
         a.t = 1.0f;
     }
 }
@@ -108,22 +117,22 @@ void POPUP_beginTransitionsIn()
         int32_t bx = r.boxX, by = r.boxY, bw = r.boxW;
         switch (r.kind) {
         case 0:
-            a.x = bx * 65536, a.y = 640 * 65536, a.dx = 0;
-            a.dy = (int32_t)(((int64_t)(by - 640) * 65536 + 32768) / d);
+            a.x = fixed(bx), a.y = fixed(640), a.dx = 0;
+            a.dy = (int32_t)((((int64_t)by - 640) * 65536 + 32768) / d);
             a.t = -0.5f, a.dt = 1.5f / (float)d;
             break;
         case 2:
-            a.x = -bw * 65536, a.y = by * 65536, a.dy = 0;
-            a.dx = (int32_t)(((int64_t)(bx + bw) * 65536 + 32768) / d);
+            a.x = fixed(-(int64_t)bw), a.y = fixed(by), a.dy = 0;
+            a.dx = (int32_t)((((int64_t)bx + bw) * 65536 + 32768) / d);
             a.t = -0.5f, a.dt = 1.5f / (float)d;
             break;
         case 3:
-            a.x = W * 65536, a.y = by * 65536, a.dy = 0;
-            a.dx = (int32_t)(((int64_t)(bx - W) * 65536 + 32768) / d);
+            a.x = fixed(W), a.y = fixed(by), a.dy = 0;
+            a.dx = (int32_t)((((int64_t)bx - W) * 65536 + 32768) / d);
             a.t = -0.5f, a.dt = 1.5f / (float)d;
             break;
         case 4:
-            a.x = bx * 65536, a.y = by * 65536, a.dx = a.dy = 0;
+            a.x = fixed(bx), a.y = fixed(by), a.dx = a.dy = 0;
             a.t = 0.0f, a.dt = 1.0f / (float)d;
             break;
         default:
@@ -146,15 +155,15 @@ void POPUP_beginTransitionsOut()
         int32_t bx = r.boxX, by = r.boxY, bw = r.boxW;
         switch (r.kind) {
         case 0:
-            a.dx = 0, a.dy = (int32_t)(((int64_t)(640 - by) * 65536 - 32768) / d);
+            a.dx = 0, a.dy = (int32_t)(((640 - (int64_t)by) * 65536 - 32768) / d);
             a.dt = (-0.5f - a.t) / (float)d;
             break;
         case 2:
-            a.dx = (int32_t)((-(int64_t)(bx + bw) * 65536 - 32768) / d), a.dy = 0;
+            a.dx = (int32_t)((-((int64_t)bx + bw) * 65536 - 32768) / d), a.dy = 0;
             a.dt = (-0.5f - a.t) / (float)d;
             break;
         case 3:
-            a.dx = (int32_t)(((int64_t)(W - bx) * 65536 - 32768) / d), a.dy = 0;
+            a.dx = (int32_t)(((W - (int64_t)bx) * 65536 - 32768) / d), a.dy = 0;
             a.dt = (-0.5f - a.t) / (float)d;
             break;
         case 4:
@@ -222,8 +231,8 @@ void POPUP_update()
         for (int32_t k = 0; k < transitionCount(); k++) {
             PopupAnim &a = p.anim[k];
             if (a.endFrame < p.timer && p.timer <= a.startFrame) {
-                a.x += a.dx;
-                a.y += a.dy;
+                a.x = FIX_wrapadd(a.x, a.dx);
+                a.y = FIX_wrapadd(a.y, a.dy);
                 a.t += a.dt;
             }
         }
