@@ -42,6 +42,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -239,7 +240,12 @@ void audioThread(benchmark::State &state, bool commentary)
     std::vector<LoggedCue> log = readCueLog();
     std::vector<LoggedPhrase> phrases = commentary ? readCommentaryLog() : std::vector<LoggedPhrase>{};
     heapOnce();
-    if (log.empty() || FILESYS_init(0, 0, 0) != 1 || !REGFILE_set("Install Dir", ZANT_INSTALL_DIR)) {
+    // A registry of the benchmark's own, so that the user's is never rewritten
+    // and a missing language there cannot stop the run.
+    std::string home = (std::filesystem::temp_directory_path() / "zant-bench-matchaudio-home").string();
+    setenv("ZANT_USER_DIR", home.c_str(), 1);
+    if (log.empty() || FILESYS_init(0, 0, 0) != 1 || !REGFILE_set("Language", "english") ||
+        !REGFILE_set("Install Dir", ZANT_INSTALL_DIR)) {
         state.SkipWithError("no cue log or install");
         return;
     }

@@ -33,9 +33,13 @@ TEST(MatchStartSdl, TheCrowdAndTheWhistleComeOutOfSdlAudio)
     EnvValue driver("SDL_AUDIODRIVER", "disk");
     EnvValue file("SDL_DISKAUDIOFILE", raw.c_str());
     EnvValue delay("SDL_DISKAUDIODELAY", "1");
+    // The registry is the test's own: the user's file may lack the language
+    // (and must not be rewritten by a test).
+    EnvValue user("ZANT_USER_DIR", folder.file("home").c_str());
     MEM_init(64 << 20);
     ASSERT_EQ(FILESYS_init(0, 0, 0), 1);
     ASSERT_TRUE(REGFILE_set("Install Dir", ZANT_INSTALL_DIR));
+    ASSERT_TRUE(REGFILE_set("Language", "english"));
     INSTALL_locate();
     ASYNCFILE_init(8, 0);
     TIMER_reset();
