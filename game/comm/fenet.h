@@ -79,9 +79,6 @@ int32_t FENET_settingsInRange(const SettingsRecord *record);
 using FenetBoxHook = void (*)(const char16_t *text, int32_t toMatchSelect);
 void FENET_setBoxHook(FenetBoxHook hook);
 
-// The ticks a host or join waits at most (30000 when 0 or less).
-void FENET_setMeetDeadline(int32_t ticks);
-
 // Opens an address in the user's browser: 1 when the browser was started.
 int32_t NETGAME_openBrowser(const char *address);
 // Starts a program with its arguments without a shell: 1 when it ran and

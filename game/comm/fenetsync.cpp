@@ -18,6 +18,8 @@
 #include "game/sim/rng.h"
 
 #include "engine/file/fileload.h"
+#include "engine/input/inputstate.h"
+#include "engine/input/key.h"
 #include "engine/sys/poll.h"
 #include "engine/timer/timer.h"
 
@@ -454,29 +456,33 @@ int32_t FENET_synchronise()
 
 namespace {
 
-// The waits of a host or join end on a network error or at this deadline.
-int32_t g_meetTicks = 30000;
+constexpr int SCAN_ESCAPE = 1;
 
-bool meetGoesOn(int32_t start)
+// The waits of a host or join end on a network error, on Escape, and at the
+// connect deadline. Mode 4 installs the error abort from the start, so the
+// connect abort's own check runs here: a join with no host to find would
+// otherwise wait for ever.
+bool meetGoesOn()
 {
-    if (NETGAME_control(NET_ERRORS, nullptr, 0) != 0)
+    if (NETGAME_connectAborted() != 0)
         return false;
-    return TIMER_since(TIMER_ticks(), start) < g_meetTicks;
+    const auto *keys = static_cast<const KeyStateTable *>(KEY_getstate(INPUT_STATE_DEVICE));
+    return !keys || !(keys->keys[SCAN_ESCAPE] & 0x80);
 }
 
-bool join(const char *address, int32_t start)
+bool join(const char *address)
 {
     char target[64] = {};
     if (address)
         std::snprintf(target, sizeof target, "%s", address);
     NETGAME_control(NET_TARGET, target, 0);
     while (NETGAME_refreshGames() < 1) {
-        if (!meetGoesOn(start))
+        if (!meetGoesOn())
             return false;
         POLL_forticks(10);
     }
     while (!NETGAME_join(0)) {
-        if (!meetGoesOn(start))
+        if (!meetGoesOn())
             return false;
         POLL_forticks(10);
         NETGAME_refreshGames();
@@ -485,11 +491,6 @@ bool join(const char *address, int32_t start)
 }
 
 } // namespace
-
-void FENET_setMeetDeadline(int32_t ticks)
-{
-    g_meetTicks = ticks > 0 ? ticks : 30000;
-}
 
 int32_t FENET_meet(const char *address, int32_t host)
 {
@@ -500,8 +501,7 @@ int32_t FENET_meet(const char *address, int32_t host)
     if (!NETGAME_control(NET_START, nullptr, 0))
         return 0;
     MATCH_setInputRate(NETWORK_RATE);
-    int32_t start = TIMER_ticks();
-    bool made = host ? NETGAME_host() != 0 : join(address, start);
+    bool made = host ? NETGAME_host() != 0 : join(address);
     if (!made)
         return 0;
     uint8_t infos[FENET_SLOTS * FENET_PLAYERBYTES];
@@ -512,7 +512,7 @@ int32_t FENET_meet(const char *address, int32_t host)
             known = count;
         if (known >= 2 && (!host || NETGAME_control(16, nullptr, 0) == 0))
             break;
-        if (!meetGoesOn(start))
+        if (!meetGoesOn())
             return 0;
         POLL_forticks(5);
     }

@@ -329,7 +329,10 @@ void launch()
     FENET_control(4, block, 0);
     char address[33] = {};
     std::memcpy(address, other.address, 32);
-    FENET_control(23, address, hosts ? 1 : 0);
+    // A host whose joiner never came still holds the session it opened:
+    // it would play the launched match alone and report it played.
+    if (!FENET_control(23, address, hosts ? 1 : 0))
+        NETGAME_control(7, nullptr, 0);
     if (!NETGAME_control(13, nullptr, 0)) {
         APP_setmode(APP_MODE_NORMAL);
         return;

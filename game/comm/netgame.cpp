@@ -31,6 +31,8 @@
 namespace {
 
 NetGameState g_net;
+// The connect deadline's span from a start or stop; a test tool shortens it.
+int32_t g_connectTicks = 30000;
 
 // The source of a run outside a session that plays a script.
 NetLoopSource g_source = nullptr;
@@ -69,7 +71,7 @@ void clearSession()
     g_net.indexassigned.store(0);
     g_net.hostindex = 0;
     g_net.errors.store(0);
-    g_net.connectdeadline = TIMER_after(TIMER_ticks(), 30000);
+    g_net.connectdeadline = TIMER_after(TIMER_ticks(), g_connectTicks);
     g_net.peermask = g_net.fullmask = g_net.hostmask = 0;
     g_net.local->barrier = 0;
     g_net.toggle = 0;
@@ -559,6 +561,16 @@ void NETGAME_waitTicks(int32_t ticks)
 int32_t NETGAME_aborted()
 {
     return g_net.abort ? g_net.abort() : 0;
+}
+
+int32_t NETGAME_connectAborted()
+{
+    return connectAbort();
+}
+
+void NETGAME_setConnectTicks(int32_t ticks)
+{
+    g_connectTicks = ticks > 0 ? ticks : 30000;
 }
 
 void NETGAME_enterMain()

@@ -35,6 +35,12 @@ int32_t NETGAME_peekControlSender();
 int32_t NETGAME_lastBlockSender();
 // 1 when the selected network protocol can be used on this machine.
 int32_t NETGAME_protocolAvailable();
+// The connect abort's check, whatever abort check the mode installed: past
+// the connect deadline it sets error bit 0; the error flags.
+int32_t NETGAME_connectAborted();
+// The ticks from a start or stop to the connect deadline (30000 when 0 or
+// less).
+void NETGAME_setConnectTicks(int32_t ticks);
 // The device a serial session (mode 1) opens in place of its COM port's.
 void NETGAME_setSerialDevice(const char *device);
 

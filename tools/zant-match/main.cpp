@@ -89,7 +89,9 @@
 // teams, halves, rules, step, ticks) replace the joiners' and the match plays at
 // the network's pace; --input then plays this machine's port (its index).
 // Every wait ends after --net-timeout seconds (60 unless said) with exit
-// code 2; a session the others left ends the run with 1. --print-net
+// code 2, but for the host or join, which ends at the network's connect
+// deadline, as many seconds after it began, setting error bit 0; a session
+// the others left ends the run with 1. --print-net
 // prints the records sent and received, frames, records in flight, host
 // lead and error flags every second.
 #include "tools/zant-match/runner.h"

@@ -39,11 +39,15 @@ struct NetRun {
     std::atomic<int64_t> progress{0}; // steady-clock milliseconds of the last progress
     std::atomic<uint32_t> lastTick{0};
     std::atomic<bool> watching{false};
+    // While the glue hosts or joins, its connect deadline ends the wait:
+    // the watch then gives it twice the time, so that the deadline decides.
+    std::atomic<bool> meeting{false};
     std::thread watchdog;
     Clock::time_point printed;
     int32_t port = 0; // this machine's index
     bool ended = false;
     bool signalled = false;
+    bool launched = false; // the launch made a session and its match began
     std::string userHome; // the per-user folder the run was started with
 };
 NetRun g_net;
@@ -60,7 +64,8 @@ void progressed()
 
 bool timedOut()
 {
-    return nowMs() - g_net.progress.load() > (int64_t)g_net.net.timeout * 1000;
+    int64_t limit = (int64_t)g_net.net.timeout * 1000 * (g_net.meeting.load() ? 2 : 1);
+    return nowMs() - g_net.progress.load() > limit;
 }
 
 // Every wait of the run ends at the time-out: the process then leaves with 2.
@@ -175,10 +180,15 @@ bool meetTwo(std::string *error)
     if (host)
         std::printf("net hosting as %s, waiting for %d players\n", n.name.c_str(), n.machines);
     std::fflush(stdout);
-    FENET_setMeetDeadline(n.timeout * 100);
+    NETGAME_setConnectTicks(n.timeout * 100);
     std::string target = n.target == "any" ? std::string() : n.target;
-    if (!FENET_control(23, const_cast<char *>(target.c_str()), host ? 1 : 0)) {
-        *error = host ? "nobody joined the hosted game" : "no game was joined at " + n.target;
+    g_net.meeting.store(true);
+    int32_t made = FENET_control(23, const_cast<char *>(target.c_str()), host ? 1 : 0);
+    g_net.meeting.store(false);
+    progressed();
+    if (!made) {
+        *error = (host ? "nobody joined the hosted game" : "no game was joined at " + n.target) + " (error flags " +
+                 std::to_string(NETGAME_control(12, nullptr, 0)) + ")";
         return false;
     }
     std::printf("net players 2\n");
@@ -263,7 +273,7 @@ bool launchSession(std::string *error)
     }
     std::printf("net waiting for the launcher\n");
     std::fflush(stdout);
-    FENET_setMeetDeadline(g_net.net.timeout * 100);
+    NETGAME_setConnectTicks(g_net.net.timeout * 100);
     while (APP_getmode() == APP_MODE_NORMAL) {
         LOBBY_pollshared(0, 0);
         if (APP_getmode() != APP_MODE_NORMAL)
@@ -281,11 +291,15 @@ bool launchSession(std::string *error)
     // The database the launch builds its sides from.
     if (!RUN_buildSides(g_net.options->home, g_net.options->away, error))
         return false;
+    g_net.meeting.store(true);
     LOBBY_poll();
+    g_net.meeting.store(false);
+    progressed();
     if (APP_getmode() != APP_MODE_LAUNCHED) {
         *error = "the launch made no session";
         return false;
     }
+    g_net.launched = true;
     MATCH_setInputRate(30);
     g_net.port = NETGAME_control(10, nullptr, 0);
     std::printf("net machine %d of %d%s (launched)\n", g_net.port, NETGAME_control(15, nullptr, 0) + 1,
@@ -510,8 +524,9 @@ int NETRUN_finish()
     if (g_net.net.printNet)
         printStats();
     if (g_net.net.role == NetRunOptions::LAUNCH) {
-        // The end of the launched match's main-loop turn: result 19.
-        if (!g_net.signalled)
+        // The end of the launched match's main-loop turn: result 19. A
+        // launch that made no session left the mode at 0 and posts nothing.
+        if (g_net.launched && !g_net.signalled)
             APP_setmode(APP_MODE_LAUNCHED);
         APP_endturn();
         // The launcher collects the result before the block goes.

@@ -283,6 +283,30 @@ TEST_F(NetGame, ErrorFlagsByTheirCauses)
     EXPECT_EQ(NETGAME_control(12, nullptr, 0) & 16, 16);
 }
 
+// A mode-4 session runs the error abort from its start; the connect
+// deadline's own check still ends a wait at its span and sets error bit 0,
+// which then stays until the session stops.
+TEST_F(NetGame, TheConnectDeadlineEndsAtItsSpanWhateverTheAbortCheck)
+{
+    struct Case {
+        int32_t span, ticks;
+    } cases[] = {{50, 50}, {1, 1}, {0, 30000}};
+    for (const Case &c : cases) {
+        NETGAME_setConnectTicks(c.span);
+        NETFAKE_start({4, true, 1, 1});
+        NETGAME_control(7, nullptr, 0); // the deadline counts from here
+        EXPECT_EQ(NETGAME_connectAborted(), 0) << c.span;
+        NETFAKE_ticks(c.ticks);
+        EXPECT_EQ(NETGAME_connectAborted(), 0) << c.span << ": at the deadline";
+        NETFAKE_ticks(1);
+        EXPECT_EQ(NETGAME_connectAborted(), 1) << c.span << ": past it";
+        EXPECT_EQ(NETGAME_control(12, nullptr, 0), 1) << c.span;
+        EXPECT_EQ(NETGAME_aborted(), 0) << c.span << ": a stopped session has no abort check";
+        NETFAKE_end();
+    }
+    NETGAME_setConnectTicks(0);
+}
+
 TEST_F(NetGame, RecordsOfAnotherGenerationAreIgnored)
 {
     NETFAKE_start({3, true, 1, 1});

@@ -5,7 +5,7 @@
 #   launchmatch.sh ZANT_MATCH NETLAB CHECK
 #   CHECK: pair (host and join by the file's addresses, both launchers see
 #   19), quit (command 2 gives 35), nohost (no reachable host: no session,
-#   the block stays in state 2)
+#   the block stays in state 2), nojoiner (a host nobody joins: the same)
 # Exit 77 (skipped) when no namespace can be made here, saying why.
 ZM=$1
 NETLAB=$2
@@ -59,12 +59,14 @@ launchfile() {
 XML
 }
 # game N EXTRA...: the launched game and its launcher on machine N, in one
-# shell so that both share its /dev/shm.
+# shell so that both share its /dev/shm. The game's connect deadline is
+# NETTIMEOUT seconds.
+NETTIMEOUT=30
 game() {
     n=$1; shift
     ZANT_USER_DIR=$WORK/m$n ip netns exec zantlm$$n$n sh -c '
         mount -t tmpfs zantshm /dev/shm || exit 3
-        "$1" --launch --ticks 600 --hash-every 100 --net-timeout 30 --net-address 10.9.0.'$n' > "$2/game'$n'.out" 2>&1 &
+        "$1" --launch --ticks 600 --hash-every 100 --net-timeout '$NETTIMEOUT' --net-address 10.9.0.'$n' > "$2/game'$n'.out" 2>&1 &
         game=$!
         "$3" launcher --user-dir "$4" --file "$2/launch'$n'.xml" --timeout 60 $5
         code=$?
@@ -103,19 +105,34 @@ quit() {
     grep -q "asked the game to quit" "$WORK/game1.out" || fail "the game did not quit"
 }
 
+# No session: the game gives up at its connect deadline, leaves the mode at
+# 0 and posts nothing; the launcher, looking on past that deadline, still
+# finds the block in state 2.
+alone() { # N: machine N's launch, whose peer never comes
+    NETTIMEOUT=8
+    start l$1 game $1 --timeout 25
+    finish l$1
+    eval "rc=\$RC_l$1"
+    [ "$rc" = 2 ] || fail "the launcher ended with $rc"
+    grep -q "the launch made no session" "$WORK/game$1.out" || fail "the game made a session"
+    grep -q "state is 2" "$WORK/l$1.out" || fail "the block did not stay in state 2"
+}
+
 nohost() {
     launchfile 2 REMOTE LOCAL 10.9.0.77
-    # The game gives up at its connect deadline; the launcher then still
-    # finds the block in state 2 and times out.
-    start l2 game 2 --timeout 12
-    finish l2
-    grep -q "state is 2" "$WORK/l2.out" || fail "the block did not stay in state 2"
+    alone 2
+}
+
+nojoiner() {
+    launchfile 1 LOCAL REMOTE 10.9.0.1
+    alone 1
 }
 
 case "$CHECK" in
 pair) pair ;;
 quit) quit ;;
 nohost) nohost ;;
+nojoiner) nojoiner ;;
 *) echo "no check $CHECK"; exit 2 ;;
 esac
 echo "ok $CHECK"

@@ -2,7 +2,7 @@
 # zant-match playing one match in lock step between processes, each check
 # in network namespaces of its own, every process ended by its id.
 #   netmatch.sh ZANT_MATCH NETLAB CHECK
-#   CHECK: loopback, veth, onecore, nullmodem, modem, star, relay, leave, sync
+#   CHECK: loopback, veth, onecore, nullmodem, modem, star, relay, leave, sync, alone
 # Exit 77 (skipped) when no namespace can be made here, saying why.
 ZM=$1
 NETLAB=$2
@@ -267,6 +267,24 @@ sync() {
     grep -qxF "net vers0.dat $own" "$WORK/host.out" || fail "the host's vers0.dat changed"
 }
 
+# A join with no host to find and a host nobody joins give up at the
+# connect deadline (--net-timeout) with error bit 0, each by itself.
+alone() {
+    export ZANT_USER_DIR=$WORK
+    A="--net-address 127.0.0.1"
+    start join "$ZM" --join 127.0.0.1:2048 --net-port 2049 $MATCH $A --net-timeout 5
+    start host "$ZM" --host $MATCH $A --net-port 2050 --net-timeout 5
+    for name in join host; do
+        finish $name
+        eval "rc=\$RC_$name"
+        [ "$rc" = 2 ] || fail "$name ended with $rc"
+    done
+    grep -q "no game was joined at 127.0.0.1:2048 (error flags 1)" "$WORK/join.out" || fail "the join did not give up"
+    grep -q "nobody joined the hosted game (error flags 1)" "$WORK/host.out" || fail "the host did not give up"
+    grep -q "without progress" "$WORK/join.out" "$WORK/host.out" && fail "the watch ended a wait the deadline ends"
+    return 0
+}
+
 case "$CHECK" in
 loopback) loopback ;;
 veth) veth ;;
@@ -277,6 +295,7 @@ star) star ;;
 relay) relay ;;
 leave) leave ;;
 sync) sync ;;
+alone) alone ;;
 *) echo "no check $CHECK"; exit 2 ;;
 esac
 echo "ok $CHECK"
