@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <sys/single_threaded.h>
 
 int32_t MEM_defaultflags = 0;
 int32_t MEM_lasterror = 0;
@@ -179,13 +180,14 @@ void insertFree(HeapRecord *heap, HeapBlock *block)
     uint32_t at = offsetOf(heap, node);
     uint32_t head = headOffset(heap);
     markFree(heap, block);
-    uint32_t below;
-    FIDX_insert(indexOf(heap), at, block->size, &below, nullptr);
-    // The list is in address order: the block's successor is its predecessor's.
-    FreeBlock *previous = freeAt(heap, below == FIDX_NONE ? head : below);
-    node->previousFree = offsetOf(heap, previous);
-    node->nextFree = previous->nextFree;
-    previous->nextFree = at;
+    uint32_t below, above;
+    FIDX_insert(indexOf(heap), at, block->size, &below, &above);
+    // The list is in address order, so the index names both neighbours: they
+    // are only written, never read, and a write to a line not in the cache
+    // does not wait for it.
+    node->previousFree = below == FIDX_NONE ? head : below;
+    node->nextFree = above == FIDX_NONE ? head : above;
+    freeAt(heap, node->previousFree)->nextFree = at;
     freeAt(heap, node->nextFree)->previousFree = at;
 }
 
@@ -299,14 +301,14 @@ int32_t largestIn(HeapRecord *heap)
 {
     if (!heap)
         return 0;
-    heapEnter(heap);
+    LockHandle held = heapEnter(heap);
     uint32_t largest = 0;
     uint32_t head = headOffset(heap);
     for (uint32_t at = heap->head.nextFree; at != head; at = freeAt(heap, at)->nextFree) {
         if (freeAt(heap, at)->header.size > largest)
             largest = freeAt(heap, at)->header.size;
     }
-    heapLeave(heap);
+    heapLeave(held);
     return (int32_t)largest;
 }
 
@@ -335,16 +337,18 @@ HeapRecord *heapContaining(const void *address, size_t length)
     return nullptr;
 }
 
-void heapEnter(HeapRecord *heap)
+LockHandle heapEnter(const HeapRecord *heap)
 {
-    if (heap->lock)
-        LOCK_enter(heap->lock);
+    LockHandle lock = __libc_single_threaded ? nullptr : heap->lock;
+    if (lock)
+        LOCK_enter(lock);
+    return lock;
 }
 
-void heapLeave(HeapRecord *heap)
+void heapLeave(LockHandle held)
 {
-    if (heap->lock)
-        LOCK_leave(heap->lock);
+    if (held)
+        LOCK_leave(held);
 }
 
 } // namespace memheap
@@ -520,7 +524,7 @@ void MEM_freeall(int32_t n)
     if (n < 0 || n >= MEM_HEAPS || !g_heap.table[n])
         return;
     HeapRecord *heap = g_heap.table[n];
-    heapEnter(heap);
+    LockHandle held = heapEnter(heap);
     uint32_t at = blockAt(heap, 0)->next;
     while (at != heap->high) {
         HeapBlock *block = blockAt(heap, at);
@@ -528,7 +532,7 @@ void MEM_freeall(int32_t n)
             block = release(heap, block);
         at = block->next;
     }
-    heapLeave(heap);
+    heapLeave(held);
 }
 
 // ---- blocks ------------------------------------------------------------------
@@ -545,15 +549,15 @@ __attribute__((flatten)) void *MEM_alloc(const char *name, int32_t size, int32_t
     if (!name)
         blockFlags &= ~MEM_NAMED;
     uint64_t extent = extentFor(heap, (uint32_t)size, nameBytes(heap, name), flags);
-    heapEnter(heap);
+    LockHandle held = heapEnter(heap);
     FreeBlock *fit = extent < heap->span ? findFit(heap, extent, flags) : nullptr;
     if (!fit) {
-        heapLeave(heap);
+        heapLeave(held);
         return nullptr;
     }
     HeapBlock *block = take(heap, fit, (uint32_t)extent, flags & MEM_HIGH);
     writeBlock(block, name, (uint32_t)size, heap->trailer, blockFlags, block->previous, block->next);
-    heapLeave(heap);
+    heapLeave(held);
     return block + 1;
 }
 
@@ -570,14 +574,14 @@ __attribute__((flatten)) int32_t MEM_free(void *data)
     if (!heap)
         return 0;
     HeapBlock *block = (HeapBlock *)data - 1;
-    heapEnter(heap);
+    LockHandle held = heapEnter(heap);
     if (!isAllocatedBlock(heap, block)) {
-        heapLeave(heap);
+        heapLeave(held);
         reportNotAllocated(data, "MEM_free");
         return 0;
     }
     release(heap, block);
-    heapLeave(heap);
+    heapLeave(held);
     return 1;
 }
 
@@ -589,9 +593,9 @@ void *MEM_resize(void *data, int32_t newsize)
     if (!heap)
         return nullptr;
     HeapBlock *block = (HeapBlock *)data - 1;
-    heapEnter(heap);
+    LockHandle held = heapEnter(heap);
     if (!isAllocatedBlock(heap, block)) {
-        heapLeave(heap);
+        heapLeave(held);
         reportNotAllocated(data, "MEM_resize");
         return nullptr;
     }
@@ -615,7 +619,7 @@ void *MEM_resize(void *data, int32_t newsize)
     if (need > room) {
         // Only "as much as there is" may come back smaller than asked.
         if (newsize != -1) {
-            heapLeave(heap);
+            heapLeave(held);
             return nullptr;
         }
         wanted = room - behind;
@@ -630,7 +634,7 @@ void *MEM_resize(void *data, int32_t newsize)
     block->size = (uint32_t)wanted;
     if (extentOf(heap, block) > need + kSplitSlack)
         insertFree(heap, linkAfter(heap, block, at + kHeader + (uint32_t)need));
-    heapLeave(heap);
+    heapLeave(held);
     return data;
 }
 
@@ -664,12 +668,12 @@ int32_t MEM_totalfree()
     HeapRecord *heap = g_heap.table[MEM_defaultflags & MEM_HEAPMASK];
     if (!heap)
         return 0;
-    heapEnter(heap);
+    LockHandle held = heapEnter(heap);
     uint64_t total = 0;
     uint32_t head = headOffset(heap);
     for (uint32_t at = heap->head.nextFree; at != head; at = freeAt(heap, at)->nextFree)
         total += freeAt(heap, at)->header.size;
-    heapLeave(heap);
+    heapLeave(held);
     return (int32_t)total;
 }
 

@@ -161,9 +161,9 @@ int32_t MEM_checkheap(int32_t n)
     HeapRecord *heap = heapAt(n);
     if (!heap)
         return 0;
-    heapEnter(heap);
+    LockHandle held = heapEnter(heap);
     int32_t result = checkHeapIn(heap);
-    heapLeave(heap);
+    heapLeave(held);
     return result;
 }
 

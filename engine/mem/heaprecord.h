@@ -80,7 +80,13 @@ HeapRecord *heapAt(int32_t n);
 // The heap whose range holds [address, address + length), or null.
 HeapRecord *heapContaining(const void *address, size_t length);
 
-void heapEnter(HeapRecord *heap);
-void heapLeave(HeapRecord *heap);
+// Takes the heap's lock and returns it, for heapLeave; null when none was
+// taken: the heap has no lock, or the process runs one thread only (the C
+// library's own record, false from the first thread started on), so no other
+// thread can be inside the heap. Taking and leaving a lock are two atomic
+// exchanges, each of which waits for every store before it: about a third of
+// an allocation and a free, which one thread need not pay.
+LockHandle heapEnter(const HeapRecord *heap);
+void heapLeave(LockHandle held);
 
 } // namespace memheap

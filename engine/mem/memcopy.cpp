@@ -1,6 +1,9 @@
 // Memory fill and copy entry points: each call picks its routine from the CPU
-// feature flags, in the order SSE, MMX, (for copies) Intel x87, integer.
+// feature flags, in the order SSE, MMX, (for copies) Intel x87, integer; a
+// short copy, the same bytes from any of them, is done before the choice.
 #include "engine/mem/memcopy.h"
+
+#include "engine/mem/memshort.h"
 
 #include "engine/sys/sys.h"
 #include "engine/sys/sysinfo.h"
@@ -38,7 +41,10 @@ void *MEM_clear(void *destination, int32_t count)
     return MEM_fill(destination, 0, count);
 }
 
-void *MEM_copy(void *destination, const void *source, int32_t count)
+namespace {
+
+// Kept out of line, so that a short copy saves no registers for the call.
+[[gnu::noinline]] void *copyChosen(void *destination, const void *source, int32_t count)
 {
     const CpuDescription *cpu = SYS_cpudescription();
     if (cpu->sse)
@@ -51,4 +57,13 @@ void *MEM_copy(void *destination, const void *source, int32_t count)
     if (cpu->pentium && cpu->intel)
         return MEM_copyfild(destination, source, count);
     return MEM_copyint(destination, source, count);
+}
+
+} // namespace
+
+void *MEM_copy(void *destination, const void *source, int32_t count)
+{
+    if (mempiece::isShortCopy(count))
+        return mempiece::copyShort(static_cast<uint8_t *>(destination), static_cast<const uint8_t *>(source), count);
+    return copyChosen(destination, source, count);
 }

@@ -3,6 +3,7 @@
 #include "engine/mem/memcopy.h"
 
 #include "engine/mem/mempiece.h"
+#include "engine/mem/memshort.h"
 
 #include <emmintrin.h>
 
@@ -51,65 +52,6 @@ void copyBlocks(uint8_t *&d, const uint8_t *&s, int32_t &n)
     }
 }
 
-// Runs of up to 256 bytes, the records and rows most copies move: unaligned
-// 16-byte moves where the last group overlaps the one before, so no run pays
-// for aligning the destination or for a byte-wise tail. Every load comes
-// before the first store, so an overlap behaves as a move would.
-template <int kCount>
-struct Group {
-    __m128i v[kCount];
-    void load(const uint8_t *s)
-    {
-        for (int i = 0; i < kCount; i++)
-            v[i] = _mm_loadu_si128(wide(s + 16 * i));
-    }
-    void store(uint8_t *d) const
-    {
-        for (int i = 0; i < kCount; i++)
-            _mm_storeu_si128(wide(d + 16 * i), v[i]);
-    }
-};
-
-// Head and tail groups of kCount 16-byte moves each, for runs of 16 * kCount
-// to 32 * kCount bytes.
-template <int kCount>
-uint8_t *copyEnds(uint8_t *d, const uint8_t *s, int32_t n)
-{
-    Group<kCount> head, tail;
-    head.load(s);
-    tail.load(s + n - 16 * kCount);
-    head.store(d);
-    tail.store(d + n - 16 * kCount);
-    return d + n;
-}
-
-uint8_t *copySmall(uint8_t *d, const uint8_t *s, int32_t n)
-{
-    if (n < 16) {
-        if (n >= 8) {
-            const uint64_t first = load<uint64_t>(s), last = load<uint64_t>(s + n - 8);
-            store<uint64_t>(d, first);
-            store<uint64_t>(d + n - 8, last);
-        } else if (n >= 4) {
-            const uint32_t first = load<uint32_t>(s), last = load<uint32_t>(s + n - 4);
-            store<uint32_t>(d, first);
-            store<uint32_t>(d + n - 4, last);
-        } else {
-            for (int32_t i = 0; i < n; i++)
-                d[i] = s[i];
-        }
-        return d + n;
-    }
-    if (n <= 32)
-        return copyEnds<1>(d, s, n);
-    if (n <= 64)
-        return copyEnds<2>(d, s, n);
-    if (n <= 128)
-        return copyEnds<4>(d, s, n);
-    return copyEnds<8>(d, s, n);
-}
-
-constexpr int32_t kSmallCopyMax = 256;
 
 } // namespace
 
@@ -184,7 +126,7 @@ void *MEM_copysse(void *destination, const void *source, int32_t count)
 {
     uint8_t *d = static_cast<uint8_t *>(destination);
     const uint8_t *s = static_cast<const uint8_t *>(source);
-    if (count <= kSmallCopyMax)
-        return count > 0 ? copySmall(d, s, count) : d;
-    return copyLong(d, s, count);
+    if (isShortCopy(count))
+        return copyShort(d, s, count);
+    return count > 0 ? copyLong(d, s, count) : d;
 }

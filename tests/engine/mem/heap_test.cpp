@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -369,6 +371,155 @@ TEST_F(HeapTest, EveryPickIsTheBlockAWalkOfTheFreeListNames)
         }
     }
     EXPECT_GT(picks, 5000);
+    EXPECT_EQ(capturedaborts().size(), 0u);
+}
+
+// A heap of blocks as plain address-ordered maps, allocating as the free list
+// is meant to be walked: the first (with MEM_LARGEST the largest) free block
+// that fits, from the bottom or, with MEM_HIGH, from the top; split when more
+// than 64 bytes are left; merged with free neighbours when freed. Offsets are
+// headers', extents the data bytes up to the next header (granularity 8, no
+// trailer, no names).
+class FirstFitModel {
+public:
+    FirstFitModel(uint32_t first, uint32_t extent) { free_[first] = extent; }
+
+    // The header offset an allocation of size takes, or none.
+    std::optional<uint32_t> alloc(int32_t size, int32_t flags)
+    {
+        uint32_t extent = ((16 + (uint32_t)std::max(size, 8) + 7) & ~7u) - 16;
+        bool high = flags & MEM_HIGH;
+        auto fit = free_.end();
+        auto consider = [&](auto it) {
+            if (it->second < extent)
+                return false;
+            if (!(flags & MEM_LARGEST)) {
+                fit = it;
+                return true;
+            }
+            if (fit == free_.end() || it->second > fit->second)
+                fit = it;
+            return false;
+        };
+        if (high) {
+            for (auto it = free_.end(); it != free_.begin();) {
+                if (consider(--it))
+                    break;
+            }
+        } else {
+            for (auto it = free_.begin(); it != free_.end(); ++it) {
+                if (consider(it))
+                    break;
+            }
+        }
+        if (fit == free_.end())
+            return std::nullopt;
+        uint32_t at = fit->first, whole = fit->second;
+        uint32_t leftover = (whole - extent) & ~7u;
+        free_.erase(fit);
+        if (whole <= extent + 64 || (high && leftover < 24)) {
+            used_[at] = whole;
+            return at;
+        }
+        if (!high) {
+            used_[at] = extent;
+            free_[at + 16 + extent] = whole - extent - 16;
+            return at;
+        }
+        free_[at] = leftover - 16;
+        used_[at + leftover] = whole - leftover;
+        return at + leftover;
+    }
+
+    void release(uint32_t at)
+    {
+        uint32_t extent = used_.at(at);
+        used_.erase(at);
+        auto above = free_.find(at + 16 + extent);
+        if (above != free_.end()) {
+            extent += 16 + above->second;
+            free_.erase(above);
+        }
+        auto below = free_.lower_bound(at);
+        if (below != free_.begin() && std::prev(below)->first + 16 + std::prev(below)->second == at) {
+            std::prev(below)->second += 16 + extent;
+            return;
+        }
+        free_[at] = extent;
+    }
+
+    uint64_t totalFree() const
+    {
+        uint64_t total = 0;
+        for (const auto &[at, extent] : free_)
+            total += extent;
+        return total;
+    }
+
+private:
+    std::map<uint32_t, uint32_t> free_, used_;
+};
+
+// The allocator's index and its fast paths against the model: every address
+// handed out, every refusal and the free space after each step are the
+// model's, over long random runs that fill the heap, refuse and empty again.
+TEST_F(HeapTest, EveryAddressIsTheOneAPlainFirstFitModelGives)
+{
+    struct Run {
+        uint32_t seed;
+        int32_t maxSize;
+        size_t maxLive;
+        bool largest;
+        bool fills; // the heap runs out of room on the way
+    } runs[] = {
+        {1, 300, 3000, false, false},    // many small blocks: long free lists of near sizes
+        {7, 5000, 600, false, true},     // large blocks: the heap fills and refuses
+        {2001, 3000, 1500, true, true},  // the largest-block picks among them
+    };
+    for (const Run &run : runs) {
+        SCOPED_TRACE(run.seed);
+        MEM_resetheaps();
+        int32_t free = make(3, 8, 8, 0, false, false);
+        ASSERT_GT(free, 0);
+        FirstFitModel model(linked(0)->next, (uint32_t)free);
+        std::vector<uint8_t *> live;
+        uint32_t seed = run.seed;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return seed >> 8;
+        };
+        int refused = 0;
+        for (int step = 0; step < 30000; step++) {
+            // Grow while under half the live limit, shrink above it, in between either.
+            uint32_t r = next() % 8;
+            bool grow = live.size() < run.maxLive / 2 ? r < 6 : live.size() < run.maxLive ? r < 4 : false;
+            if (grow || live.empty()) {
+                int32_t size = (int32_t)(next() % (uint32_t)run.maxSize);
+                int32_t flags = 3 | (next() % 4 == 0 ? MEM_HIGH : 0) | (run.largest && next() % 3 == 0 ? MEM_LARGEST : 0);
+                std::optional<uint32_t> want = model.alloc(size, flags);
+                uint8_t *data = static_cast<uint8_t *>(MEM_alloc(nullptr, size, flags));
+                ASSERT_EQ(data != nullptr, want.has_value()) << step;
+                if (!data) {
+                    refused++;
+                    continue;
+                }
+                ASSERT_EQ(offsetOf(headerOf(data)), *want) << step;
+                live.push_back(data);
+            } else {
+                size_t pick = next() % live.size();
+                model.release(offsetOf(headerOf(live[pick])));
+                ASSERT_EQ(MEM_free(live[pick]), 1);
+                live[pick] = live.back();
+                live.pop_back();
+            }
+            MEM_defaultflags = 3;
+            ASSERT_EQ((uint64_t)MEM_totalfree(), model.totalFree()) << step;
+        }
+        if (run.fills) {
+            EXPECT_GT(refused, 0);
+        }
+        EXPECT_EQ(MEM_checkheap(3), 1);
+    }
     EXPECT_EQ(capturedaborts().size(), 0u);
 }
 
