@@ -417,8 +417,10 @@ int32_t bindData(const MotionDirEntry *entry, const uint8_t *data, uint32_t size
         printRefusal(MOTION_EDAMAGED, name, check);
         return MOTION_EDAMAGED;
     }
-    MOTION_readInfo(data, size, &M().info[installedIndex(entry)]);
-    dropDecoded(installedIndex(entry));
+    int32_t index = installedIndex(entry);
+    MOTION_readInfo(data, size, &M().info[index]);
+    dropDecoded(index);
+    MOTION_sizeDecoded(&M().decoded[(size_t)index], M().info[index]);
     setEntryHandle(mutableEntry(entry), 0);
     setEntryFlags(mutableEntry(entry), entryField(entry, 12) & ~MOTION_ENTRY_MISSING);
     return 1;

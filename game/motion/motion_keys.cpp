@@ -24,9 +24,9 @@ void copyWhole(const MotionInfo &info, uint32_t offset, int32_t stride, int16_t 
 // Decodes the keys up to and including n into the table.
 void decodeThrough(DecodedClip *clip, const MotionInfo &info, int32_t n)
 {
-    if (!clip->stride) {
-        clip->stride = strideOf(info);
-        clip->words.assign((size_t)info.keyCount * (size_t)clip->stride, 0);
+    if (!clip->count) {
+        if (!clip->stride)
+            MOTION_sizeDecoded(clip, info);
         copyWhole(info, (uint32_t)info.firstKey, clip->stride, clip->words.data());
         clip->next = (uint32_t)info.firstKey + MOTION_word(info.data + info.firstKey);
         clip->count = 1;
@@ -43,6 +43,14 @@ void decodeThrough(DecodedClip *clip, const MotionInfo &info, int32_t n)
 }
 
 } // namespace
+
+void MOTION_sizeDecoded(DecodedClip *clip, const MotionInfo &info)
+{
+    clip->stride = strideOf(info);
+    clip->words.assign((size_t)info.keyCount * (size_t)clip->stride, 0);
+    clip->count = 0;
+    clip->next = 0;
+}
 
 void MOTION_dropDecoded(DecodedClip *clip)
 {

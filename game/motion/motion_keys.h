@@ -18,6 +18,9 @@ struct DecodedClip {
 
 // Empties a table (its data was bound again or forgotten).
 void MOTION_dropDecoded(DecodedClip *clip);
+// Sizes an empty table for bound data, so that decoding during play never
+// allocates; the keys are decoded as they are asked for.
+void MOTION_sizeDecoded(DecodedClip *clip, const MotionInfo &info);
 // Decoded key n (clamped to the key range) of a bound entry, as 16-bit words
 // 0 .. key size; null when the entry has no data. Held until the entry's data
 // is bound again.
