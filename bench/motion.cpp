@@ -60,8 +60,6 @@ void sampleAt(benchmark::State &state, const char *name, int32_t step)
     }
     const MotionDirEntry *entry = MOTION_findByName(name);
     int32_t length = MOTION_getLength(entry);
-    KeyCache cache;
-    MOTION_clearCache(&cache);
     PoseBuffer pose = *MOTION_getReferencePose();
     uint32_t seed = 12345;
     int32_t time = 0;
@@ -72,7 +70,7 @@ void sampleAt(benchmark::State &state, const char *name, int32_t step)
             seed = seed * 1664525u + 1013904223u;
             time = (int32_t)((seed >> 8) % (uint32_t)length);
         }
-        MOTION_samplePose(entry, time, 0, 77, &pose, &cache);
+        MOTION_samplePose(entry, time, 0, 77, &pose);
         benchmark::DoNotOptimize(pose);
     }
 }

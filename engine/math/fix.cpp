@@ -59,6 +59,41 @@ Octant octantOf(int32_t y, int32_t x)
     return Octant{ay, ax, false};
 }
 
+// The table angle of a folded vector, 0..128 plain units.
+int32_t octantAngle(const Octant &o)
+{
+    if (o.small == o.large)
+        return 128; // equal magnitudes (0, 0 too): 45 degrees, with no division
+    uint32_t index;
+    if (o.small < 0x800000) {
+        index = (o.large / 2 + o.small * 256) / o.large;
+    } else {
+        uint64_t r = ((uint64_t)o.small << 32) / o.large;
+        index = (uint32_t)((r >> 24) + ((r >> 23) & 1));
+    }
+    return kFixAtan[index];
+}
+
+// The octant's angle t taken back to the quadrant of (x, y).
+int32_t unfold(const Octant &o, int32_t t, int32_t y, int32_t x)
+{
+    int32_t first = o.swapped ? 256 - t : t;
+    if (y < 0)
+        return x < 0 ? first - 512 : -first;
+    return x < 0 ? 512 - first : first;
+}
+
+// The length of (x, y) folded as o with table angle t. Within 45 degrees of an
+// axis that axis's component over the cosine: the divisor stays at or above
+// sin 45, so it is never 0.
+int32_t lengthOf(const Octant &o, int32_t t, int32_t x, int32_t y)
+{
+    int32_t theta = o.swapped ? 256 - t : t;
+    if (theta <= 128)
+        return divsat((int64_t)magnitude(x) * 32768, FIX_cos(theta) / 2);
+    return divsat((int64_t)magnitude(y) * 32768, FIX_sin(theta) / 2);
+}
+
 } // namespace
 
 int32_t FIX_div(int32_t a, int32_t b)
@@ -147,14 +182,19 @@ int32_t FIX_sqrt(int32_t v)
 
 int32_t FIX_hypot(int32_t x, int32_t y)
 {
-    int32_t theta = std::abs(FIX_atan2(y, x));
-    if (theta > 256)
-        theta = 512 - theta;
-    // Within 45 degrees of an axis that axis's component over the cosine: the
-    // divisor stays at or above sin 45, so it is never 0.
-    if (theta <= 128)
-        return divsat((int64_t)magnitude(x) * 32768, FIX_cos(theta) / 2);
-    return divsat((int64_t)magnitude(y) * 32768, FIX_sin(theta) / 2);
+    Octant o = octantOf(y, x);
+    return lengthOf(o, octantAngle(o), x, y);
+}
+
+int32_t FIX_hypotHeading(int32_t x, int32_t y, int32_t *heading)
+{
+    Octant o = octantOf(y, x);
+    int32_t t = octantAngle(o);
+    // FIX_atan2(x, y) folds the same magnitudes with x and y exchanged: the
+    // table angle is shared, only the swap differs (never when they are equal).
+    Octant turned{o.small, o.large, o.small != o.large && !o.swapped};
+    *heading = unfold(turned, t, x, y);
+    return lengthOf(o, t, x, y);
 }
 
 int32_t FIX_sin(int32_t a)
@@ -203,21 +243,7 @@ int32_t FIX_cosfine(int32_t a)
 int32_t FIX_atan2(int32_t y, int32_t x)
 {
     Octant o = octantOf(y, x);
-    int32_t t = 128; // equal magnitudes (0, 0 too): 45 degrees, with no division
-    if (o.small != o.large) {
-        uint32_t index;
-        if (o.small < 0x800000) {
-            index = (o.large / 2 + o.small * 256) / o.large;
-        } else {
-            uint64_t r = ((uint64_t)o.small << 32) / o.large;
-            index = (uint32_t)((r >> 24) + ((r >> 23) & 1));
-        }
-        t = kFixAtan[index];
-    }
-    int32_t first = o.swapped ? 256 - t : t;
-    if (y < 0)
-        return x < 0 ? first - 512 : -first;
-    return x < 0 ? 512 - first : first;
+    return unfold(o, octantAngle(o), y, x);
 }
 
 int32_t FIX_atan2fine(int32_t y, int32_t x)

@@ -55,6 +55,9 @@ int32_t FIX_sqrt(int32_t v);
 
 // Length of (x, y) through its angle; a length that does not fit saturates.
 int32_t FIX_hypot(int32_t x, int32_t y);
+// FIX_hypot(x, y), and through heading FIX_atan2(x, y), from one table look-up:
+// the length and heading of a step (dx, dz) that movement asks for together.
+int32_t FIX_hypotHeading(int32_t x, int32_t y, int32_t *heading);
 
 // Sine and cosine of a plain angle (only its low 10 bits count), 16.16.
 int32_t FIX_sin(int32_t a);

@@ -98,9 +98,10 @@ void ANIM_updateDistance(AnimActor *a)
     const int32_t *p = activeOf(a);
     a->dx = p[0] * kOne - a->position[0];
     a->dz = p[2] * kOne - a->position[2];
-    a->distance = (a->dx || a->dz) ? FIX_hypot(a->dx, a->dz) : 0;
+    int32_t heading = 0;
+    a->distance = (a->dx || a->dz) ? FIX_hypotHeading(a->dx, a->dz, &heading) : 0;
     if (a->distance)
-        a->pointHeading = FX_wrapHeading(FIX_atan2(a->dx, a->dz));
+        a->pointHeading = FX_wrapHeading(heading);
 }
 
 void ANIM_setTarget(AnimActor *a, const int32_t point[3])

@@ -14,6 +14,7 @@
 #include "game/motion/motion_pose.h"
 
 #include <cstring>
+#include <vector>
 
 struct MotionManager {
     uint32_t blendedRoot; // always 0 here
@@ -34,6 +35,9 @@ struct MotionManager {
     // (every key fetch asks for it): the file's 32-bit field cannot hold an
     // address. No data: a null data address and size 0.
     MotionInfo *info;
+    // The entries' decoded keys by directory index, filled as they are asked
+    // for; host memory, outside the game's heaps, as a cache of the data.
+    std::vector<DecodedClip> decoded;
     PoseBuffer reference;
 };
 
@@ -50,6 +54,37 @@ MotionManager *gCurrent = &gDefault;
 MotionManager &M()
 {
     return *gCurrent;
+}
+
+// States whose key pair lies in a dropped table fetch it again at their next
+// use (every = -1: any table).
+void refetchKeys(int32_t index)
+{
+    MotionManager &m = M();
+    for (int32_t i = 0; i < m.stateCount; i++) {
+        MotionState &s = m.pool[i];
+        if (!s.keys[0] || (index >= 0 && s.entry != &m.directory[index]))
+            continue;
+        s.keys[0] = s.keys[1] = nullptr;
+        s.keyIndex = -1;
+        s.cacheFlags &= ~MOTION_CACHE_KEYS;
+    }
+}
+
+// Drops entry i's decoded keys, or every entry's for -1.
+void dropDecoded(int32_t i)
+{
+    MotionManager &m = M();
+    if (i >= 0) {
+        if ((size_t)i < m.decoded.size() && m.decoded[(size_t)i].stride) {
+            MOTION_dropDecoded(&m.decoded[(size_t)i]);
+            refetchKeys(i);
+        }
+        return;
+    }
+    for (DecodedClip &clip : m.decoded)
+        MOTION_dropDecoded(&clip);
+    refetchKeys(-1);
 }
 
 void forgetData(int32_t i)
@@ -130,6 +165,7 @@ int32_t createPool(int32_t count, int32_t heapflags, int32_t names)
         MOTION_freePool();
         return MOTION_ENOMEMORY;
     }
+    m.decoded.assign(m.hash.slots, DecodedClip{});
     m.stateCount = count;
     m.directory = nullptr;
     m.dirCount = 0;
@@ -176,6 +212,8 @@ int32_t MOTION_createSmallPool(int32_t count, int32_t heapflags)
 void MOTION_freePool()
 {
     MotionManager &m = M();
+    m.decoded.clear();
+    m.decoded.shrink_to_fit();
     MEM_free(m.pool);
     MEM_free(m.hashTable);
     MEM_free(m.info);
@@ -196,7 +234,6 @@ void MOTION_resetPool()
     std::memset(static_cast<void *>(m.pool), 0, sizeof(MotionState) * (size_t)m.stateCount);
     for (int32_t i = 0; i < m.stateCount; i++) {
         m.pool[i].older = i + 1 < m.stateCount ? &m.pool[i + 1] : nullptr;
-        MOTION_clearCache(&m.pool[i].cache);
     }
     m.freeList = m.stateCount ? &m.pool[0] : nullptr;
     m.freeCount = m.stateCount;
@@ -253,6 +290,7 @@ int32_t MOTION_setDirectory(void *directory, size_t size)
     }
     m.directory = entries;
     m.dirCount = (int32_t)count;
+    dropDecoded(-1);
     for (int32_t i = 0; i < m.dirCount; i++) {
         MEM_putle(entries[i].bytes + 10, (uint32_t)i, 2);
         setEntryHandle(&entries[i], -1);
@@ -292,6 +330,7 @@ const MotionDirEntry *MOTION_getDirEntry(int32_t index)
 void MOTION_markAllMissing()
 {
     MotionManager &m = M();
+    dropDecoded(-1);
     for (int32_t i = 0; i < m.dirCount; i++) {
         forgetData(i);
         setEntryFlags(&m.directory[i], entryField(&m.directory[i], 12) | MOTION_ENTRY_MISSING);
@@ -347,6 +386,12 @@ uint32_t MOTION_entrySize(const MotionDirEntry *entry)
     return i < 0 ? 0 : M().info[i].size;
 }
 
+DecodedClip *MOTION_decodedClipOf(const MotionDirEntry *entry)
+{
+    int32_t i = installedIndex(entry);
+    return i < 0 || !M().info[i].data ? nullptr : &M().decoded[(size_t)i];
+}
+
 const MotionInfo *MOTION_infoOf(const MotionDirEntry *entry)
 {
     int32_t i = installedIndex(entry);
@@ -372,7 +417,10 @@ int32_t bindData(const MotionDirEntry *entry, const uint8_t *data, uint32_t size
         printRefusal(MOTION_EDAMAGED, name, check);
         return MOTION_EDAMAGED;
     }
-    MOTION_readInfo(data, size, &M().info[installedIndex(entry)]);
+    int32_t index = installedIndex(entry);
+    MOTION_readInfo(data, size, &M().info[index]);
+    dropDecoded(index);
+    MOTION_sizeDecoded(&M().decoded[(size_t)index], M().info[index]);
     setEntryHandle(mutableEntry(entry), 0);
     setEntryFlags(mutableEntry(entry), entryField(entry, 12) & ~MOTION_ENTRY_MISSING);
     return 1;
@@ -521,9 +569,7 @@ int32_t MOTION_bindDefaultPose(PoseBuffer *out)
     std::memset(&m.reference, 0, sizeof m.reference);
     for (auto &bone : m.reference.bone)
         bone[7] = MOTION_ONE;
-    KeyCache cache;
-    MOTION_clearCache(&cache);
-    MOTION_samplePose(entry, 0, 0, 0, &m.reference, &cache);
+    MOTION_samplePose(entry, 0, 0, 0, &m.reference);
     if (out)
         *out = m.reference;
     return 1;

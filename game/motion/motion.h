@@ -98,3 +98,7 @@ void MOTION_insertBefore(MotionState *state, MotionState *head);
 MotionState *MOTION_releaseState(MotionState *state);
 // Gives a state a new motion (or none), keeping the missing count.
 void MOTION_setStateEntry(MotionState *state, const MotionDirEntry *entry);
+// The table of decoded keys of a bound entry (motion_keys.h); null when the
+// entry has no data.
+struct DecodedClip;
+DecodedClip *MOTION_decodedClipOf(const MotionDirEntry *entry);

@@ -128,7 +128,6 @@ void MOTION_initState(MotionState *s, const MotionRequest *r)
     s->cacheFlags = 0;
     s->keyIndex = -1;
     s->keys[0] = s->keys[1] = nullptr;
-    MOTION_clearCache(&s->cache);
     std::memset(s->prevRoot, 0, sizeof s->prevRoot);
     MOTION_sampleRoot(s, 1);
 }
@@ -417,8 +416,8 @@ void MOTION_fetchKeys(MotionState *s)
         s->cacheFlags |= MOTION_CACHE_KEYS;
         return;
     }
-    s->keys[0] = MOTION_getDecodedKey(&s->cache, s->entry, key);
-    s->keys[1] = key + 1 < info.keyCount ? MOTION_getDecodedKey(&s->cache, s->entry, key + 1) : s->keys[0];
+    s->keys[0] = MOTION_getDecodedKey(s->entry, key);
+    s->keys[1] = key + 1 < info.keyCount ? MOTION_getDecodedKey(s->entry, key + 1) : s->keys[0];
     s->keyIndex = key;
     s->cacheFlags = MOTION_CACHE_KEYS;
 }

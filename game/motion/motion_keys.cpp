@@ -1,61 +1,63 @@
-// The key cache: a ring of four decoded keys per cache, filled forward from
-// the newest key held, restarted from key 0 on a backward seek or a new motion.
+// The decoded-key tables: a clip's keys decoded forward from key 0 as far as
+// they were asked for, so that every start of a motion, at any key, finds
+// them ready.
 #include "game/motion/motion_keys.h"
 
 #include "game/motion/motion.h"
 
 namespace {
 
-// A key stored whole into a slot: every word when it fits (a delta key that
+// A key stored whole: every word when it fits a key (a delta key that
 // follows needs them all), else the words a pose reads.
-void copyWhole(const MotionInfo &info, uint32_t offset, int16_t *out)
+int32_t strideOf(const MotionInfo &info)
+{
+    return (info.keySize <= MOTION_MAXKEYSIZE ? info.keySize : info.wordsUsed) + 1;
+}
+
+void copyWhole(const MotionInfo &info, uint32_t offset, int32_t stride, int16_t *out)
 {
     const uint8_t *key = info.data + offset;
-    int32_t last = info.keySize <= MOTION_MAXKEYSIZE ? info.keySize : info.wordsUsed;
-    for (int32_t w = 0; w <= last; w++)
+    for (int32_t w = 0; w < stride; w++)
         out[w] = (int16_t)MOTION_word(key + 2 * w);
 }
 
-// Whole-stored keys are only located while the ring steps on; a slot is
-// copied out when it is asked for.
-const int16_t *slotOf(KeyCache *cache, const MotionInfo &info, int32_t slot)
+// Decodes the keys up to and including n into the table.
+void decodeThrough(DecodedClip *clip, const MotionInfo &info, int32_t n)
 {
-    if (!(cache->filled & (1u << slot))) {
-        copyWhole(info, cache->raw[slot], cache->slot[slot]);
-        cache->filled |= (uint8_t)(1u << slot);
+    if (!clip->count) {
+        if (!clip->stride)
+            MOTION_sizeDecoded(clip, info);
+        copyWhole(info, (uint32_t)info.firstKey, clip->stride, clip->words.data());
+        clip->next = (uint32_t)info.firstKey + MOTION_word(info.data + info.firstKey);
+        clip->count = 1;
     }
-    return cache->slot[slot];
-}
-
-// Decodes key number end into the write slot and steps the ring on.
-void decodeNext(KeyCache *cache, const MotionInfo &info)
-{
-    int32_t newest = (cache->ringStart + cache->end - 1 - cache->first) & 3;
-    uint32_t at = cache->raw[newest] + MOTION_word(info.data + cache->raw[newest]);
-    int32_t slot = cache->writePos;
-    cache->filled &= (uint8_t)~(1u << slot);
-    if (!(info.flags & MOTION_WHOLEKEYS)) {
-        MOTION_decodeDelta(info, at, cache->slot[newest], cache->slot[slot]);
-        cache->filled |= (uint8_t)(1u << slot);
-    }
-    cache->raw[slot] = at;
-    cache->writePos = (slot + 1) & 3;
-    cache->end++;
-    if (cache->end - cache->first > 4) {
-        cache->first++;
-        cache->ringStart = (cache->ringStart + 1) & 3;
+    int32_t stride = clip->stride;
+    for (; clip->count <= n; clip->count++) {
+        int16_t *out = clip->words.data() + (size_t)clip->count * (size_t)stride;
+        if (info.flags & MOTION_WHOLEKEYS)
+            copyWhole(info, clip->next, stride, out);
+        else
+            MOTION_decodeDelta(info, clip->next, out - stride, out);
+        clip->next += MOTION_word(info.data + clip->next);
     }
 }
 
 } // namespace
 
-void MOTION_clearCache(KeyCache *cache)
+void MOTION_sizeDecoded(DecodedClip *clip, const MotionInfo &info)
 {
-    cache->entry = nullptr;
-    cache->index = -1;
-    cache->first = cache->end = 0;
-    cache->ringStart = cache->writePos = 0;
-    cache->filled = 0;
+    clip->stride = strideOf(info);
+    clip->words.assign((size_t)info.keyCount * (size_t)clip->stride, 0);
+    clip->count = 0;
+    clip->next = 0;
+}
+
+void MOTION_dropDecoded(DecodedClip *clip)
+{
+    clip->words.clear();
+    clip->words.shrink_to_fit();
+    clip->stride = clip->count = 0;
+    clip->next = 0;
 }
 
 void MOTION_decodeDelta(const MotionInfo &info, uint32_t offset, const int16_t *previous, int16_t *out)
@@ -86,41 +88,17 @@ void MOTION_decodeDelta(const MotionInfo &info, uint32_t offset, const int16_t *
     }
 }
 
-const int16_t *MOTION_getDecodedKey(KeyCache *cache, const MotionDirEntry *entry, int32_t n)
+const int16_t *MOTION_getDecodedKey(const MotionDirEntry *entry, int32_t n)
 {
-    const MotionInfo *found = MOTION_infoOf(entry);
-    if (!found)
+    const MotionInfo *info = MOTION_infoOf(entry);
+    DecodedClip *clip = MOTION_decodedClipOf(entry);
+    if (!info || !clip)
         return nullptr;
-    const MotionInfo &info = *found;
-    int32_t index = MOTION_entryIndex(entry);
-    if (cache->entry != entry || cache->index != index) {
-        MOTION_clearCache(cache);
-        cache->entry = entry;
-        cache->index = index;
-    }
     if (n < 0)
         n = 0;
-    if (n >= info.keyCount)
-        n = info.keyCount - 1;
-    if (cache->end > 0 && n >= cache->first && n < cache->end)
-        return slotOf(cache, info, (cache->ringStart + n - cache->first) & 3);
-    int32_t count;
-    if (cache->end > 0 && n >= cache->end) {
-        count = n - cache->end + 1;
-    } else {
-        cache->raw[0] = (uint32_t)info.firstKey;
-        cache->filled = 0;
-        if (!(info.flags & MOTION_WHOLEKEYS)) {
-            copyWhole(info, cache->raw[0], cache->slot[0]);
-            cache->filled = 1;
-        }
-        cache->first = 0;
-        cache->end = 1;
-        cache->ringStart = 0;
-        cache->writePos = 1;
-        count = n;
-    }
-    for (int32_t i = 0; i < count + 2 && cache->end < info.keyCount; i++)
-        decodeNext(cache, info);
-    return slotOf(cache, info, (cache->ringStart + n - cache->first) & 3);
+    if (n >= info->keyCount)
+        n = info->keyCount - 1;
+    if (n >= clip->count)
+        decodeThrough(clip, *info, n);
+    return clip->words.data() + (size_t)n * (size_t)clip->stride;
 }

@@ -1,5 +1,4 @@
-// Packing a chain into seven words for replays and rebuilding its pose, each
-// packed motion decoded through the key cache of its own pool state.
+// Packing a chain into seven words for replays and rebuilding its pose.
 #include "game/motion/motion_pack.h"
 
 #include "game/motion/motion.h"
@@ -29,17 +28,6 @@ Packed unpack(const uint32_t *words, int32_t i)
     uint32_t a = words[2 * i], b = words[2 * i + 1];
     return Packed{MOTION_getDirEntry((int32_t)(a & 0xFFF)), (int32_t)((a >> 12) & 0xFFF) * 64,
                   (int32_t)(a >> 24) * 1024, (int32_t)(b & 1), signedField(b, 1, 14)};
-}
-
-KeyCache *cacheFor(int32_t slot, int32_t i)
-{
-    MotionState *state = MOTION_getPoolState(2 * slot + i);
-    if (!state)
-        return nullptr;
-    // The state's own key pair must be fetched again at its next use.
-    state->keyIndex = -1;
-    state->cacheFlags &= ~MOTION_CACHE_KEYS;
-    return &state->cache;
 }
 
 } // namespace
@@ -80,13 +68,13 @@ uint32_t MOTION_poseFromPacked(const uint32_t words[MOTION_PACKWORDS], PoseBuffe
         count = kMaxPacked;
     for (int32_t i = 0; i < count; i++) {
         Packed m = unpack(words, i);
-        KeyCache *cache = cacheFor(slot, i);
-        if (!m.entry || !cache)
+        // A slot has two pool states of its own: one past the pool draws nothing.
+        if (!m.entry || !MOTION_getPoolState(2 * slot + i))
             continue;
         if (i == 0)
-            MOTION_samplePose(m.entry, m.time, m.mirror, m.heading, pose, cache);
+            MOTION_samplePose(m.entry, m.time, m.mirror, m.heading, pose);
         else
-            MOTION_samplePoseBlend(m.entry, m.time, m.mirror, m.heading, pose, m.weight, cache);
+            MOTION_samplePoseBlend(m.entry, m.time, m.mirror, m.heading, pose, m.weight);
     }
     int32_t yaw = signedField(words[6], 4, 14), pitch = signedField(words[6], 18, 14);
     if (yaw)

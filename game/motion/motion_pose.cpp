@@ -119,8 +119,7 @@ void decodeInto(const MotionDirEntry *entry, const int16_t *a, const int16_t *b,
     }
 }
 
-void keyPair(const MotionDirEntry *entry, int32_t time, KeyCache *cache, const int16_t **a, const int16_t **b,
-             int32_t *f)
+void keyPair(const MotionDirEntry *entry, int32_t time, const int16_t **a, const int16_t **b, int32_t *f)
 {
     *a = *b = nullptr;
     *f = 0;
@@ -130,8 +129,8 @@ void keyPair(const MotionDirEntry *entry, int32_t time, KeyCache *cache, const i
     const MotionInfo &info = *found;
     int32_t key;
     MOTION_timeToKey(info, time, &key, f);
-    *a = MOTION_getDecodedKey(cache, entry, key);
-    *b = key + 1 < info.keyCount ? MOTION_getDecodedKey(cache, entry, key + 1) : *a;
+    *a = MOTION_getDecodedKey(entry, key);
+    *b = key + 1 < info.keyCount ? MOTION_getDecodedKey(entry, key + 1) : *a;
 }
 
 // q = p x q for a unit quaternion p with two zero components: p = (sin t on
@@ -171,21 +170,20 @@ void MOTION_blendKeysIntoPose(const MotionDirEntry *entry, const int16_t *a, con
     decodeInto(entry, a, b, f, mirror, heading, PoseWriter{pose, true, w});
 }
 
-void MOTION_samplePose(const MotionDirEntry *entry, int32_t time, int32_t mirror, int32_t heading, PoseBuffer *pose,
-                       KeyCache *cache)
+void MOTION_samplePose(const MotionDirEntry *entry, int32_t time, int32_t mirror, int32_t heading, PoseBuffer *pose)
 {
     const int16_t *a, *b;
     int32_t f;
-    keyPair(entry, time, cache, &a, &b, &f);
+    keyPair(entry, time, &a, &b, &f);
     MOTION_decodePose(entry, a, b, f, mirror, heading, pose);
 }
 
 void MOTION_samplePoseBlend(const MotionDirEntry *entry, int32_t time, int32_t mirror, int32_t heading,
-                            PoseBuffer *pose, int32_t weight, KeyCache *cache)
+                            PoseBuffer *pose, int32_t weight)
 {
     const int16_t *a, *b;
     int32_t f;
-    keyPair(entry, time, cache, &a, &b, &f);
+    keyPair(entry, time, &a, &b, &f);
     MOTION_blendKeysIntoPose(entry, a, b, f, mirror, heading, pose, weight);
 }
 
@@ -328,8 +326,6 @@ void MOTION_samplePoseMatrices(const MotionDirEntry *entry, const int32_t root[3
     Turn t = turnOf(heading);
     int32_t placed[3] = {root[0] + FX_mul(track[0], t.c) - FX_mul(track[2], t.s), root[1],
                          root[2] + FX_mul(track[0], t.s) + FX_mul(track[2], t.c)};
-    KeyCache cache;
-    MOTION_clearCache(&cache);
-    MOTION_samplePose(entry, time, mirror, heading, pose, &cache);
+    MOTION_samplePose(entry, time, mirror, heading, pose);
     MOTION_poseToMatrices(out, pose, placed);
 }

@@ -24,11 +24,10 @@ void MOTION_decodePose(const MotionDirEntry *entry, const int16_t *a, const int1
 // The same, blended into the pose by weight w (16.16).
 void MOTION_blendKeysIntoPose(const MotionDirEntry *entry, const int16_t *a, const int16_t *b, int32_t f,
                               int32_t mirror, int32_t heading, PoseBuffer *pose, int32_t w);
-// The motion at time into the pose (or blended in by weight), through cache.
-void MOTION_samplePose(const MotionDirEntry *entry, int32_t time, int32_t mirror, int32_t heading, PoseBuffer *pose,
-                       KeyCache *cache);
+// The motion at time into the pose (or blended in by weight).
+void MOTION_samplePose(const MotionDirEntry *entry, int32_t time, int32_t mirror, int32_t heading, PoseBuffer *pose);
 void MOTION_samplePoseBlend(const MotionDirEntry *entry, int32_t time, int32_t mirror, int32_t heading,
-                            PoseBuffer *pose, int32_t weight, KeyCache *cache);
+                            PoseBuffer *pose, int32_t weight);
 
 void MOTION_blendPoses(PoseBuffer *out, const PoseBuffer *a, const PoseBuffer *b, int32_t factor);
 void MOTION_normalisePose(PoseBuffer *pose);

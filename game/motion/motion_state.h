@@ -1,5 +1,5 @@
 // The records the motion modules hand between each other and their callers:
-// the directory entry, the pose buffer, the key cache, the playing state of a
+// the directory entry, the pose buffer, the playing state of a
 // motion and the request that starts one.
 #pragma once
 
@@ -32,20 +32,6 @@ constexpr uint16_t MOTION_ENTRY_MISSING = 0x8000;
 // (a unit quaternion in 16.16).
 struct PoseBuffer {
     int32_t bone[MOTION_BONES][8];
-};
-
-// Decoded keys of one motion, kept as a ring of four so that playing forward
-// decodes each key once.
-struct KeyCache {
-    const MotionDirEntry *entry;
-    int32_t index;     // directory index the cache was filled for (-1 empty)
-    int32_t first;     // first key index held
-    int32_t end;       // one past the last key index held (0: empty)
-    int32_t ringStart; // slot of key first
-    int32_t writePos;  // slot the next decoded key goes to
-    uint32_t raw[4];   // byte offset of each slot's stored key in the motion data
-    uint8_t filled;    // slots holding their decoded key (bit per slot)
-    int16_t slot[4][MOTION_KEYWORDS];
 };
 
 struct MotionState;
@@ -112,8 +98,7 @@ struct MotionState {
     uint32_t animId;
     void *owner;
     MotionCallback callback;
-    const int16_t *keys[2];
-    KeyCache cache;
+    const int16_t *keys[2]; // in the entry's table of decoded keys
 };
 
 // What starts a motion on a chain.

@@ -45,13 +45,11 @@ void play(const MotionDirEntry *entry)
     if (!MOTION_isAvailable(entry))
         return;
     int32_t length = MOTION_getLength(entry);
-    KeyCache cache;
-    MOTION_clearCache(&cache);
     PoseBuffer pose{};
     BoneMatrix matrices[MOTION_BONES];
     int32_t track[3], origin[3] = {0, 0, 0};
     for (int32_t time : {0, 256, length / 2, length, length + 4096, 700}) {
-        MOTION_samplePose(entry, time, time & 1, time & 1023, &pose, &cache);
+        MOTION_samplePose(entry, time, time & 1, time & 1023, &pose);
         MOTION_sampleRootTrack(entry, time, 1, track);
         MOTION_sampleBodyTrack(entry, time, 0, track);
         MOTION_getKeyHeading(entry, time, 0);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -190,6 +192,55 @@ TEST(FixRoots, Hypot)
     // A length beyond 32768.0 does not fit: it saturates.
     EXPECT_EQ(FIX_hypot(INT32_MAX, INT32_MAX), INT32_MAX);
     EXPECT_EQ(FIX_hypot(INT32_MIN, 0), INT32_MAX);
+}
+
+// The length as first written: the angle's magnitude folded onto 0..256, then
+// the nearer axis's component over that angle's cosine, in 64 bits.
+int32_t referenceHypot(int32_t x, int32_t y)
+{
+    int32_t theta = std::abs(FIX_atan2(y, x));
+    if (theta > 256)
+        theta = 512 - theta;
+    int64_t q = theta <= 128 ? std::llabs((int64_t)x) * 32768 / (FIX_cos(theta) / 2)
+                             : std::llabs((int64_t)y) * 32768 / (FIX_sin(theta) / 2);
+    return q > INT32_MAX ? INT32_MAX : (int32_t)q;
+}
+
+// Steps over every octant at several scales, the 32-bit edges, equal and
+// nearly equal magnitudes (where a 45-degree angle picks the axis), and a
+// spread of large values.
+TEST(FixRoots, HypotAndHypotHeadingAgreeWithTheSeparateAnswers)
+{
+    std::vector<std::pair<int32_t, int32_t>> steps;
+    for (int32_t scale : {1, 3, 255, kOne, kOne + 1, 1 << 22, (1 << 23) + 5, 1 << 25})
+        for (int32_t x = -130; x <= 130; x++)
+            for (int32_t y = -130; y <= 130; y++)
+                steps.push_back({(int32_t)((int64_t)x * scale >> 2), (int32_t)((int64_t)y * scale >> 2)});
+    const int32_t edges[] = {0, 1, -1, 2, 0x7FFFFF, 0x800000, 0x800001, kOne, -kOne, INT32_MAX, INT32_MIN,
+                             INT32_MAX - 1, INT32_MIN + 1, 0x40000000, -0x40000000};
+    for (int32_t a : edges)
+        for (int32_t b : edges)
+            steps.push_back({a, b});
+    for (int32_t m : {1000, 0x7FFFFF, 0x800000, 100 * kOne, INT32_MAX - 300})
+        for (int32_t d = -300; d <= 300; d++)
+            for (int32_t sx : {1, -1})
+                for (int32_t sy : {1, -1})
+                    steps.push_back({sx * m, sy * (m - d)});
+    Lcg lcg;
+    for (int i = 0; i < 200000; i++)
+        steps.push_back({lcg.next(), lcg.next()});
+    int32_t wrong = 0;
+    for (auto [x, y] : steps) {
+        int32_t heading = 12345;
+        int32_t length = FIX_hypotHeading(x, y, &heading);
+        int32_t expected = referenceHypot(x, y);
+        if (FIX_hypot(x, y) != expected || length != expected || heading != FIX_atan2(x, y)) {
+            ADD_FAILURE() << x << ", " << y << ": " << FIX_hypot(x, y) << " / " << length << " for " << expected
+                          << ", heading " << heading << " for " << FIX_atan2(x, y);
+            if (++wrong == 10)
+                break;
+        }
+    }
 }
 
 struct DivCase {

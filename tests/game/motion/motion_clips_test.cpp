@@ -115,11 +115,9 @@ TEST(ClipCompiler, DecodedRotationsMatchTheGeneratorToOneQuantum)
     for (const auto &clip : script.clips) {
         const MotionDirEntry *e = MOTION_findByName(clip.name.c_str());
         int32_t shift = clip.words.halfRate ? 10 : 9;
-        KeyCache cache;
-        MOTION_clearCache(&cache);
         for (size_t n = 0; n < clip.rotations.size(); n++) {
             PoseBuffer pose{};
-            MOTION_samplePose(e, (int32_t)n << shift, 0, 0, &pose, &cache);
+            MOTION_samplePose(e, (int32_t)n << shift, 0, 0, &pose);
             for (int32_t c = 0; c < MOTION_BONES; c++)
                 for (int32_t i = 0; i < 4; i++)
                     ASSERT_LE(std::fabs(pose.bone[c][4 + i] - clip.rotations[n][(size_t)c][(size_t)i] * 65536), 4.0)

@@ -1,8 +1,10 @@
 // Key decoding: half-rate timing, delta streams across word boundaries (a
-// hand-made fixture), the key cache's forward and backward walks.
+// hand-made fixture), the table of decoded keys asked in any order and
+// dropped when the data is bound again.
 #include "game/motion/motion_keys.h"
 
 #include "engine/mem/byteorder.h"
+#include "game/motion/motion_chain.h"
 #include "game/motion/motion_data.h"
 #include "game/motion/motion_pose.h"
 #include "tests/game/motion/motion_fixture.h"
@@ -32,12 +34,10 @@ TEST_F(MotionTest, HalfRateClipOfElevenKeysSamplesKeyOneHalfwayAt1536)
     MOTION_sampleRootTrack(e, 1536, 0, root);
     EXPECT_EQ(root[0], 3 * 65536 / 2); // keys 1 and 2 hold 1.0 and 2.0
     PoseBuffer pose{};
-    KeyCache cache;
-    MOTION_clearCache(&cache);
-    MOTION_samplePose(e, 1536, 0, 0, &pose, &cache);
+    MOTION_samplePose(e, 1536, 0, 0, &pose);
     EXPECT_EQ(pose.bone[0][0], 3 * 2 * 65536 / 2);
     // Past the end both keys are the last one.
-    MOTION_samplePose(e, 50000, 0, 0, &pose, &cache);
+    MOTION_samplePose(e, 50000, 0, 0, &pose);
     EXPECT_EQ(pose.bone[0][0], 10 * 2 * 65536);
 }
 
@@ -72,9 +72,7 @@ TEST_F(MotionTest, SixteenBitDeltaAcrossAStreamWordBoundary)
     std::vector<uint8_t> bytes = handMadeDeltaMotion();
     ASSERT_EQ(MOTION_checkData(bytes.data(), bytes.size()), MOTION_DATA_OK);
     ASSERT_EQ(install({{"DELTA", bytes}}), 1);
-    KeyCache cache;
-    MOTION_clearCache(&cache);
-    const int16_t *k1 = MOTION_getDecodedKey(&cache, entry("DELTA"), 1);
+    const int16_t *k1 = MOTION_getDecodedKey(entry("DELTA"), 1);
     ASSERT_NE(k1, nullptr);
     EXPECT_EQ(k1[10], 997);
     EXPECT_EQ(k1[11], 0);
@@ -99,20 +97,53 @@ TEST(MotionWriter, WritesTheSameStreamAsTheHandMadeFixture)
     EXPECT_TRUE(std::equal(bytes.begin() + 36, bytes.end(), hand.begin() + 36));
 }
 
-TEST_F(MotionTest, CacheDecodesForwardOnceAndRestartsOnABackwardSeek)
+TEST_F(MotionTest, DecodedKeysAskedInAnyOrderHoldTheirWords)
 {
     MotionClipWords clip = rootClip(12, [](int32_t n, int32_t k) { return k == 10 ? n * n : k == 11 ? -n : 0; });
     ASSERT_EQ(install({{"WALK", encodeClip(clip)}}), 1);
-    KeyCache cache;
-    MOTION_clearCache(&cache);
     const MotionDirEntry *e = entry("WALK");
     for (int32_t n : {0, 1, 2, 5, 6, 11, 3, 0, 10, 4}) {
-        const int16_t *key = MOTION_getDecodedKey(&cache, e, n);
+        const int16_t *key = MOTION_getDecodedKey(e, n);
         ASSERT_NE(key, nullptr);
         EXPECT_EQ(key[10], n * n) << n;
         EXPECT_EQ(key[11], -n) << n;
     }
-    EXPECT_EQ(MOTION_getDecodedKey(&cache, e, 40)[10], 121); // clamped to the last key
+    EXPECT_EQ(MOTION_getDecodedKey(e, 40)[10], 121); // clamped to the last key
+}
+
+// A playing state's key pair points into the table: binding other data must
+// give both the state and a new reader the new keys, never the old table.
+TEST_F(MotionTest, BindingDataAgainDropsTheDecodedKeysOfThatEntryOnly)
+{
+    auto walk = [](int32_t scale) {
+        return encodeClip(rootClip(12, [scale](int32_t n, int32_t k) { return k == 10 ? n * scale : 0; }));
+    };
+    ASSERT_EQ(install({{"WALK", walk(3)}, {"RUN", walk(5)}}), 2);
+    const MotionDirEntry *e = entry("WALK"), *other = entry("RUN");
+    EXPECT_EQ(MOTION_getDecodedKey(e, 11)[10], 33);
+    const int16_t *kept = MOTION_getDecodedKey(other, 7);
+    EXPECT_EQ(kept[10], 35);
+    MotionState *s = MOTION_takeState();
+    ASSERT_NE(s, nullptr);
+    MotionRequest r{};
+    r.entry = e;
+    r.startTime = 4 * 512;
+    MOTION_initState(s, &r);
+    ASSERT_NE(s->keys[0], nullptr);
+    EXPECT_EQ(s->keys[0][10], 12);
+
+    std::vector<uint8_t> again = walk(-7);
+    ASSERT_EQ(MOTION_bindEntry(e, again.data(), again.size()), 1);
+    EXPECT_EQ(MOTION_getDecodedKey(e, 11)[10], -77);
+    EXPECT_EQ(MOTION_getDecodedKey(e, 2)[10], -14);
+    PoseBuffer pose = *MOTION_getReferencePose();
+    MOTION_evalKeys(s, &pose);
+    ASSERT_NE(s->keys[0], nullptr);
+    EXPECT_EQ(s->keys[0][10], -28);
+    // The other entry's table, and a pointer into it, stay as they were.
+    EXPECT_EQ(MOTION_getDecodedKey(other, 7), kept);
+    EXPECT_EQ(kept[10], 35);
+    MOTION_releaseState(s);
 }
 
 TEST_F(MotionTest, WholeKeysDecodeLikeDeltaKeys)
@@ -121,11 +152,8 @@ TEST_F(MotionTest, WholeKeysDecodeLikeDeltaKeys)
     MotionClipWords delta = makeClip(9, 0x3, 0x7, word), whole = delta;
     whole.wholeKeys = true;
     ASSERT_EQ(install({{"D", encodeClip(delta)}, {"W", encodeClip(whole)}}), 2);
-    KeyCache a, b;
-    MOTION_clearCache(&a);
-    MOTION_clearCache(&b);
     for (int32_t n = 0; n < 9; n++) {
-        const int16_t *x = MOTION_getDecodedKey(&a, entry("D"), n), *y = MOTION_getDecodedKey(&b, entry("W"), n);
+        const int16_t *x = MOTION_getDecodedKey(entry("D"), n), *y = MOTION_getDecodedKey(entry("W"), n);
         for (int32_t k = 1; k <= MOTW_keySize(0x3, 0x7); k++)
             ASSERT_EQ(x[k], y[k]) << n << " " << k;
     }
@@ -149,10 +177,8 @@ TEST_F(MotionTest, MirroredSamplingSwapsLimbsAndNegatesTheMirrorAxes)
     });
     ASSERT_EQ(install({{"MIRROR", encodeClip(clip)}}), 1);
     PoseBuffer plain{}, mirrored{};
-    KeyCache cache;
-    MOTION_clearCache(&cache);
-    MOTION_samplePose(entry("MIRROR"), 0, 0, 0, &plain, &cache);
-    MOTION_samplePose(entry("MIRROR"), 0, 1, 0, &mirrored, &cache);
+    MOTION_samplePose(entry("MIRROR"), 0, 0, 0, &plain);
+    MOTION_samplePose(entry("MIRROR"), 0, 1, 0, &mirrored);
     for (int32_t c = 1; c < MOTION_BONES; c++) {
         int32_t bone = MOTION_mirrorBone[c];
         const int32_t *p = plain.bone[c], *m = mirrored.bone[bone];

@@ -189,11 +189,8 @@ TEST_F(MotionTest, AKeySizeAbove256MakesASingleKeyMotion)
     for (int i = 0; i < 3; i++)
         EXPECT_EQ(rootlong[i], rootshort[i]) << "the first key, whatever the time";
     PoseBuffer poselong{}, poseshort{};
-    KeyCache cachelong, cacheshort;
-    MOTION_clearCache(&cachelong);
-    MOTION_clearCache(&cacheshort);
-    MOTION_samplePose(entry("LONG"), 1024, 0, 0, &poselong, &cachelong);
-    MOTION_samplePose(entry("SHORT"), 0, 0, 0, &poseshort, &cacheshort);
+    MOTION_samplePose(entry("LONG"), 1024, 0, 0, &poselong);
+    MOTION_samplePose(entry("SHORT"), 0, 0, 0, &poseshort);
     EXPECT_EQ(std::memcmp(&poselong, &poseshort, sizeof poselong), 0);
 }
 
