@@ -527,6 +527,23 @@ void CUTSCENE_update()
     }
 }
 
+namespace {
+
+// A camera stream is drawn for the positive-z end; the mirror turns it to
+// the end it films: the end the incident player's team attacks, or the
+// ball's side. After a goal the incident record still names the last foul
+// since the kick-off, which says nothing of the goal: the ball, in the net,
+// gives the goal's end (an own goal's too).
+int16_t streamMirror()
+{
+    const MatchPlayer *incident = REF_incidentPlayer(0);
+    if (AI_getState()->phase != PHASE_GOAL && incident && incident->team)
+        return incident->team->side ? -1 : 1;
+    return MATCH_getBall()->pos.z < 0 ? -1 : 1;
+}
+
+} // namespace
+
 void CUTSCENE_stop(int32_t releaseHold)
 {
     uint16_t s = P().state;
@@ -546,12 +563,7 @@ void CUTSCENE_startStream(int32_t stream)
     p.streamCursor = 2;
     p.streamStopped = 0;
     p.scriptStopped = 1;
-    // The mirror follows the end the incident player's team attacks, or the
-    // ball's side.
-    const MatchPlayer *incident = REF_incidentPlayer(0);
-    int16_t m = incident && incident->team ? (incident->team->side ? -1 : 1)
-                                           : (MATCH_getBall()->pos.z < 0 ? -1 : 1);
-    p.mirrorX = p.mirrorZ = m;
+    p.mirrorX = p.mirrorZ = streamMirror();
     SCENE_resetCamera();
     setState(SCENESTATE_PLAYING);
 }

@@ -5,7 +5,8 @@
 // hidden at a low detail level; a shot into the net, as it strikes, and 10
 // and 40 frames later as the net bulges and settles; a corner kick being
 // aimed, its arrow on the grass from the close camera; a replay at half speed;
-// the fade after a goal and its action replay, and the panel after it; the
+// the fade after a goal and its action replay, its camera scene behind the
+// goal, and the panel after it; the
 // goal's build-up played back from the end camera and the shot list; the
 // overlays of open play with every toggle on, and with a shot's power
 // gauge full and an offside trap's marker, and the arrow toward a restart's
@@ -67,6 +68,10 @@ const FrameCase kFrames[] = {
     // the replay at the half speed of its script 100 frames in.
     {"goal_fade", 11422, 0, 0, 0, -1, nullptr, 0, 0x10000, 8, 2, 0},
     {"goal_replay_slow", 11445, 0, 0, 0, -1, nullptr, 0, 0x10000, 8, 2, 100},
+    // Its replay camera scene, from behind the goal (no camera held, so the
+    // director's scene camera runs): the eye inside the ground at the end
+    // the goal was scored, looking at the scorer's shot.
+    {"goal_replay_camera", 11445, 0, -1, 0, -1, nullptr, 0, 0x10000, 8, 2, 120},
     // The score panel the director sends in after that replay, shown.
     {"goal_panel", 11523, 0, 0, 0, -1, nullptr, 0, 0x10000, 8, 2, 0},
     // That goal's build-up, its last 300 frames played back: from the end

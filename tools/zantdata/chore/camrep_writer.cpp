@@ -13,6 +13,9 @@
 namespace {
 
 constexpr uint16_t kSceneKeys = 40;
+// The glide to the second eye lasts the rest of the scene: key frames are 4
+// ticks of 60 a second apart, camera times fifteenths of a second.
+constexpr uint16_t kGlideTime = (kSceneKeys - 1) * 4 * 15 / 60;
 
 struct Mnemonic {
     const char *word;
@@ -42,30 +45,30 @@ bool number(const std::string &word, long low, long high, long *out)
     return true;
 }
 
-// The camera scene: a fixed eye looking at the ball for its key frames.
-struct CameraShot {
-    const char *name;
-    int16_t eye[3];
-    int16_t eyeTo[3]; // glided to over the scene
-    bool shaken;
-};
-
-constexpr CameraShot kShots[] = {
-    {"behindgoal", {0, 260, 6400}, {0, 220, 6000}, false},
-    {"goalline", {2600, 180, 5600}, {2000, 160, 5600}, false},
-    {"shaken", {1400, 120, 5200}, {900, 110, 4800}, true},
-    {"scorerrun", {-1800, 300, 3000}, {-1200, 260, 4400}, false},
-    {"sideline", {-4200, 400, 0}, {-4200, 400, 2400}, false},
+// The eyes stand inside the ground, between the lines and the stands (the
+// end stands' fronts lie some 1500 behind the goal lines, the long stands'
+// some 1100 beyond the touch lines), drawn for the goal at positive z.
+constexpr CamrepShot kShots[] = {
+    {"behindgoal", {0, 320, 3900}, {0, 280, 3600}, false},
+    {"goalline", {2800, 220, 2900}, {2400, 200, 2900}, false},
+    {"shaken", {1200, 160, 3800}, {800, 150, 3500}, true},
+    {"scorerrun", {-2400, 300, 1200}, {-1800, 260, 2400}, false},
+    {"sideline", {-2800, 400, 0}, {-2800, 400, 1600}, false},
 };
 
 } // namespace
 
+const CamrepShot *CAMREPW_shot(const std::string &name)
+{
+    for (const CamrepShot &s : kShots)
+        if (name == s.name)
+            return &s;
+    return nullptr;
+}
+
 bool CAMREPW_scene(const std::string &name, std::vector<uint8_t> *out, std::string *error)
 {
-    const CameraShot *shot = nullptr;
-    for (const CameraShot &s : kShots)
-        if (name == s.name)
-            shot = &s;
+    const CamrepShot *shot = CAMREPW_shot(name);
     if (!shot) {
         *error = "no scene named " + name;
         return false;
@@ -88,8 +91,12 @@ bool CAMREPW_scene(const std::string &name, std::vector<uint8_t> *out, std::stri
     stream.op(409); // look at the ball
     stream.u8(254);
     stream.u8(0);
+    // The glide starts a key frame later: the camera takes one placing
+    // request a frame, so a glide asked for beside the placing would be
+    // dropped and its empty move would pull the eye to the centre spot.
+    stream.key(1);
     stream.op(400);
-    stream.u16((uint16_t)(kSceneKeys * 4 / 60 + 1));
+    stream.u16(kGlideTime);
     for (int16_t v : shot->eyeTo)
         stream.i16(v);
     if (shot->shaken) {

@@ -12,6 +12,17 @@ struct CamrepSource {
     std::vector<std::string> scenes[5];
 };
 
+// A replay camera scene: a fixed eye looking at the ball, gliding to a
+// second eye over the scene (whole units, for the goal at positive z).
+struct CamrepShot {
+    const char *name;
+    int16_t eye[3];
+    int16_t eyeTo[3];
+    bool shaken;
+};
+
+// The scene of that name, or null.
+const CamrepShot *CAMREPW_shot(const std::string &name);
 // Reads the source; false with "FILE:LINE: reason" for a bad line.
 bool CAMREPW_parse(const std::string &text, const std::string &path, CamrepSource *out, std::string *error);
 // The scene records of a named scene (u16 length, u16 spare, the scene); false
