@@ -6,7 +6,6 @@
 #include "game/match/ai.h"
 #include "game/match/aiming.h"
 #include "game/match/ball/ball.h"
-#include "game/match/controllers.h"
 #include "game/match/event.h"
 #include "game/match/pitch.h"
 #include "game/match/referee.h"
@@ -129,24 +128,6 @@ int32_t wallChooser(int32_t current, int32_t proposed, int32_t *out)
 
 } // namespace
 
-namespace {
-
-// A user's team takes the penalty: the user whose player was fouled takes
-// the kick (outside practice); a taker a user already has stays his, any
-// other gets the team's next user in turn.
-void bindPenaltyTaker(MatchPlayer *p)
-{
-    if (!p->team->userControllers)
-        return;
-    const ControllerRecord *victim = REF_getIncident()->victimController;
-    if (p->state == PS_PENALTY && !practice() && victim && victim->player && victim->player->team == p->team)
-        TEAM_swapControl(victim->player, p);
-    else if (!p->controller)
-        CTRL_assignNext(p);
-}
-
-} // namespace
-
 void PLAYER_handlePenalty(MatchPlayer *p)
 {
     MatchStateBlock *b = AI_getState();
@@ -173,7 +154,8 @@ void PLAYER_handlePenalty(MatchPlayer *p)
         r.standX = to.x, r.standZ = to.z;
         r.deadline = 0;
         SETPIECE_noteHolderPosition(p);
-        bindPenaltyTaker(p);
+        // The fouled user takes the kick; a taker a user has stays his.
+        SETPIECE_bindTaker(p, PS_PENALTY, true);
         next(p);
         break;
     }

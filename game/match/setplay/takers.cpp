@@ -232,18 +232,6 @@ void chargedKick(MatchPlayer *p)
     lofted(ball->owner ? ball->owner : p, target, std::max(curl, 1), apex, apex ? 3 : 2, apex ? 1 : 0);
 }
 
-// A user's team binds a taker: the foul victim's controller at a free kick
-// (outside practice), else the team's next controller in turn.
-void bindTaker(MatchPlayer *p)
-{
-    if (!p->team->userControllers)
-        return;
-    const ControllerRecord *victim = REF_getIncident()->victimController;
-    if (p->state == PS_FREE_KICK && !practice() && victim && victim->player && victim->player->team == p->team)
-        TEAM_swapControl(victim->player, p);
-    else
-        CTRL_assignNext(p);
-}
 
 } // namespace
 
@@ -261,6 +249,17 @@ void SETPIECE_reset()
 TakerRecord *SETPIECE_getTaker()
 {
     return &g_taker;
+}
+
+void SETPIECE_bindTaker(MatchPlayer *p, uint32_t fouledState, bool keepOwn)
+{
+    if (!p->team->userControllers)
+        return;
+    const ControllerRecord *victim = REF_getIncident()->victimController;
+    if (p->state == fouledState && !practice() && victim && victim->player && victim->player->team == p->team)
+        TEAM_swapControl(victim->player, p);
+    else if (!keepOwn || !p->controller)
+        CTRL_assignNext(p);
 }
 
 void SETPIECE_receiverNear(MatchPlayer *p, const GamePoint &target)
@@ -330,7 +329,7 @@ void PLAYER_handleTaker(MatchPlayer *p)
     switch (p->stateStep) {
     case 0: {
         b->restartTaker = p;
-        bindTaker(p);
+        SETPIECE_bindTaker(p, PS_FREE_KICK, false);
         BALL_take(p, 0);
         p->flags |= PFLAG_HELD;
         GamePoint stand;

@@ -64,6 +64,10 @@ void SETPIECE_release(MatchPlayer *player);
 // The taker's place as he takes the ball to the restart: the ball holder
 // position of the taker record.
 void SETPIECE_noteHolderPosition(const MatchPlayer *player);
+// A user's team binds its restart taker: in the state of a restart given
+// for a foul (outside practice) the fouled user's controller, else the
+// team's next controller in turn (none when keepOwn and he has one).
+void SETPIECE_bindTaker(MatchPlayer *taker, uint32_t fouledState, bool keepOwn);
 // The team-mate nearest the target within 384 becomes the pass receiver.
 void SETPIECE_receiverNear(MatchPlayer *taker, const GamePoint &target);
 

@@ -43,6 +43,17 @@ protected:
         p->team->userControllers = 1;
         return c;
     }
+    // Records 0 and 1 on two players of one team.
+    void twoUsers(MatchPlayer *first, MatchPlayer *second)
+    {
+        for (int32_t n : {0, 1}) {
+            ControllerRecord *r = CTRL_getRecord(n);
+            MatchPlayer *p = n ? second : first;
+            r->player = p;
+            p->controller = r;
+        }
+        first->team->userControllers = 2;
+    }
     void hold(ControllerRecord *c, int32_t sx, int32_t sz)
     {
         c->stepX = sx;
@@ -493,13 +504,7 @@ TEST_F(AimTest, ARestartTakerGetsTheTeamsControllerInTurn)
         MatchTeam *team = MATCH_getTeam(0);
         MatchPlayer *t = player(0, 7), *a = player(0, 2), *v = player(0, 9);
         restart(c.phase, c.phase == 3 ? -300 : hw, c.phase == 2 ? hl : c.phase == 3 ? -(hl - 96) : 1000);
-        for (int32_t n : {0, 1}) {
-            ControllerRecord *r = CTRL_getRecord(n);
-            MatchPlayer *p = n ? v : a;
-            r->player = p;
-            p->controller = r;
-        }
-        team->userControllers = 2;
+        twoUsers(a, v);
         team->controllerTurn = c.turn;
         REF_getIncident()->victimController = c.victimUser ? CTRL_getRecord(1) : nullptr;
         PLAYER_setState(t, c.state, 0, 1, 0, 0);
@@ -531,13 +536,7 @@ TEST_F(AimTest, APenaltyKeeperOfAUserTeamTakesAController)
         MatchPlayer *k = player(1, 0), *a = player(1, 4), *o = player(1, 5);
         team->goalkeeper = k;
         restart(4, 0, hl - PITCH_get()->penaltySpotDistance);
-        for (int32_t n : {0, 1}) {
-            ControllerRecord *r = CTRL_getRecord(n);
-            MatchPlayer *p = n ? o : a;
-            r->player = p;
-            p->controller = r;
-        }
-        team->userControllers = 2;
+        twoUsers(a, o);
         REF_getIncident()->offenderController = offender ? CTRL_getRecord(1) : nullptr;
         PLAYER_setState(k, PS_KEEPER_PENALTY, 0, 1, 0, 0);
         step();
