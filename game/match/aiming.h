@@ -90,6 +90,10 @@ void AIM_setRestartKickCode(int32_t code);
 int32_t AIM_restartKickCode();
 GamePoint AIM_cursor();
 void AIM_setMeterReference(const uint32_t *ticks);
+// The set-piece charge has run for the aim's minimum charge or longer: an
+// assisted kick waits for that, then goes at once. None before the charge
+// starts (every aim begins without one).
+int32_t AIM_meterCharged();
 void AIM_setPowerRate(int32_t rate);
 int32_t AIM_penaltyAimEnabled();
 // Receiver aiming for the player taking the restart: SETPLAY_beginAim in

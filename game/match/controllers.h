@@ -97,6 +97,9 @@ void CTRL_setPadReader(CtrlPadReader reader);
 void CTRL_setFeedback(CtrlFeedbackFn feedback);
 // The n-th (mod the count) user controller of the player's team moves to him.
 void CTRL_assignNth(int32_t n, MatchPlayer *player);
+// The team's next user controller in turn moves to the player (the team
+// counts its turns); nothing for a team without user controllers.
+void CTRL_assignNext(MatchPlayer *player);
 // Every bound record moves to its team's outfield player nearest the ball.
 void CTRL_autoSwitchAll();
 void CTRL_resetRecord(ControllerRecord *record);

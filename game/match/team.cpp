@@ -164,6 +164,7 @@ void TEAM_init(MatchTeam *team, uint32_t onPitch)
     team->onPitch = onPitch;
     std::memset(team->counters, 0, sizeof team->counters);
     std::memset(team->words, 0, sizeof team->words);
+    team->controllerTurn = 0;
     if (setup->sheet) {
         std::memcpy(team->sheet, setup->sheet, TEAM_SHEET_BYTES);
         // The sheet comes from the database and the user's edits: its rows,

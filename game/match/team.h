@@ -205,6 +205,9 @@ struct MatchTeam {
     uint32_t runCountdown;
     uint32_t tacticCountdown;
     uint32_t orderingController;
+    // Counted up each time a restart binds the team's next user controller
+    // to its taker, so that several users take the restarts in turn.
+    uint32_t controllerTurn;
 };
 
 struct MatchPlayer {

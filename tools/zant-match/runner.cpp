@@ -443,6 +443,7 @@ void printEvent(uint32_t id, const void *payload)
             std::printf(" %d", (int32_t)MEM_getle(static_cast<const uint8_t *>(payload) + 4 * i, 4));
     std::printf("\n");
     REFEV_print(id, payload);
+    UCMD_print(id, payload);
 }
 
 // The install's database in the text language of the settings, and both

@@ -11,8 +11,10 @@
 #include "game/match/controllers.h"
 #include "game/match/pitch.h"
 #include "game/match/player/kicktarget.h"
+#include "game/match/player/keeper.h"
 #include "game/match/player/movement.h"
 #include "game/match/player/playerstate.h"
+#include "game/match/referee.h"
 #include "game/match/team.h"
 #include "game/match/teamai.h"
 
@@ -25,6 +27,7 @@ constexpr UserCommand kCommands[] = {
     {"control", "control T S"},
     {"corner", "corner T S"},
     {"hands", "hands T S"},
+    {"throwin", "throwin T S"},
 };
 
 constexpr uint32_t PHASE_CORNER = 2;
@@ -112,6 +115,21 @@ void hands(MatchPlayer *p)
     std::printf("  in his hands at (%d, %d)%s\n", at.x, at.z, p->controller ? ", under the user's control" : "");
 }
 
+
+// The ball goes out over the touchline beside the player, off the other
+// team: the throw-in is his team's, taken as the match takes every throw-in.
+void throwIn(MatchPlayer *p)
+{
+    MatchBall *ball = MATCH_getBall();
+    if (ball->owner)
+        BALL_release(ball->owner);
+    const GamePoint *at = MATCH_getPlayerIntPosition(p);
+    int32_t w = PITCH_get()->halfWidth;
+    ball->outPoint = {at->x < 0 ? -w : w, 0, at->z};
+    REF_decide(REFDECISION_THROW_IN, p->team->index);
+    std::printf("  out of play at (%d, %d)\n", ball->outPoint.x, ball->outPoint.z);
+}
+
 } // namespace
 
 const UserCommand *UCMD_find(const std::string &name)
@@ -141,6 +159,8 @@ void UCMD_run(const std::string &name, const std::vector<int32_t> &a)
         std::printf("  %s\n", p->controller ? "under the user's control" : "no user controls his team");
     } else if (name == "hands") {
         hands(p);
+    } else if (name == "throwin") {
+        throwIn(p);
     } else {
         corner(p);
     }
@@ -150,4 +170,28 @@ void UCMD_trace(bool on)
 {
     g_listening = false;
     JOYPAD_setTap(on ? printCommand : nullptr);
+}
+
+void UCMD_print(uint32_t id, const void *payload)
+{
+    int32_t number = -1;
+    if (payload)
+        std::memcpy(&number, payload, sizeof number);
+    MatchPlayer *p = number >= 0 ? MATCH_getPlayer((uint32_t)number) : nullptr;
+    if (!p)
+        return;
+    if (id == 79 && p->controller) {
+        // A user's throw-in as it goes: where it is aimed, where his cursor was.
+        const GamePoint &ball = MATCH_getBall()->pos;
+        const GameDeltaHeading &v = p->kickRequest.vector;
+        GamePoint c = AIM_cursor();
+        std::printf("tick %u: throw-in by team %u slot %u toward (%d, %d), %d long, cursor at (%d, %d)\n",
+                    AI_getTickCount(), p->team->index, p->slot, ball.x + v.dx, ball.z + v.dz, v.distance, c.x, c.z);
+    } else if (id == 72 && p->team) {
+        // A penalty kicked at a user's goalkeeper: the zone he chose to dive to.
+        MatchPlayer *k = p->team->opponent->goalkeeper;
+        if (k && k->controller && k->state == PS_KEEPER_PENALTY)
+            std::printf("tick %u: penalty kicked, the user's goalkeeper (team %u) dives to zone %d\n",
+                        AI_getTickCount(), k->team->index, KEEPER_getReadState(k->team->index)->chosenZone);
+    }
 }

@@ -25,3 +25,6 @@ const char *UCMD_check(const std::string &name, const std::vector<int32_t> &args
 void UCMD_run(const std::string &name, const std::vector<int32_t> &args);
 // Prints the joypad commands from now on (false: no more).
 void UCMD_trace(bool on);
+// With --print-events: a user's throw-in as it goes (event 79) and the zone
+// a user's goalkeeper chose as a penalty is kicked at him (event 72).
+void UCMD_print(uint32_t id, const void *payload);

@@ -265,6 +265,14 @@ void CTRL_assignNth(int32_t n, MatchPlayer *player)
     }
 }
 
+void CTRL_assignNext(MatchPlayer *player)
+{
+    MatchTeam *t = player->team;
+    if (t->userControllers < 1)
+        return;
+    CTRL_assignNth((int32_t)t->controllerTurn++, player);
+}
+
 void CTRL_autoSwitchAll()
 {
     for (ControllerRecord &r : g_controllers.records) {

@@ -16,6 +16,7 @@
 #include "game/match/player/playerstate.h"
 #include "game/match/player/search.h"
 #include "game/match/referee.h"
+#include "game/match/settings.h"
 #include "game/match/setplay/takers.h"
 #include "game/match/tackle.h"
 #include "game/match/team.h"
@@ -284,6 +285,26 @@ void PLAYER_handleKeeperFreeKick(MatchPlayer *k)
     stumbleHook(k);
 }
 
+namespace {
+
+// A user's team faces the penalty with its keeper: the user whose player
+// gave it away takes him (outside practice), else the team's next user in
+// turn, counted once as he takes his place.
+void penaltyKeeperControl(MatchPlayer *k)
+{
+    const ControllerRecord *offender = REF_getIncident()->offenderController;
+    bool practice = SETTINGS_getMatchType(SETTINGS_get()) == 1;
+    if (!practice && AI_getState()->phase != 6 && offender && offender->player && offender->player->team == k->team) {
+        TEAM_swapControl(offender->player, k);
+        return;
+    }
+    CTRL_assignNth((int32_t)k->team->controllerTurn, k);
+    if (k->stateStep == 0)
+        k->team->controllerTurn++;
+}
+
+} // namespace
+
 void PLAYER_handleKeeperPenalty(MatchPlayer *k)
 {
     const PitchGeometry *pitch = PITCH_get();
@@ -300,6 +321,8 @@ void PLAYER_handleKeeperPenalty(MatchPlayer *k)
         PLAYER_setDefaultState(k);
         return;
     }
+    if (k->team->userControllers && (k->stateStep == 0 || !k->controller))
+        penaltyKeeperControl(k);
     int32_t lineZ = pitch->halfLength - 32;
     switch (k->stateStep) {
     case 0: {

@@ -7,6 +7,7 @@
 #include "game/match/ai.h"
 #include "game/match/aiming.h"
 #include "game/match/ball/ball.h"
+#include "game/match/controllers.h"
 #include "game/match/event.h"
 #include "game/match/pitch.h"
 #include "game/match/player/kickrequest.h"
@@ -16,6 +17,7 @@
 #include "game/match/referee.h"
 #include "game/match/settings.h"
 #include "game/match/setplay.h"
+#include "game/match/setplay/takers.h"
 #include "game/match/team.h"
 #include "game/motion/anim.h"
 #include "game/motion/animate.h"
@@ -48,6 +50,9 @@ constexpr int32_t kShortest = 240, kLongest = 3360;
 constexpr int32_t kPeakBase = 96;
 constexpr int32_t kKickCodeTaker = 0, kKickCodeTarget = 8;
 constexpr uint32_t kMatchTypePractice = 1;
+constexpr int32_t kCursorShortest = 160, kCursorLongest = 1920;
+constexpr int32_t kThrowRate = 0x8000; // 0.5
+constexpr uint32_t kThrowClass = KICKCLASS_KICKOFF, kThrowStyle = KICKSTYLE_FIXED_161;
 
 enum : uint32_t {
     STEP_PLACE = 0,
@@ -160,6 +165,7 @@ void release(MatchPlayer *p, const GamePoint *target)
     b.tickCountdown = kRestartHoldTicks;
     b.takerOfRecord = ball->owner;
     EVENT_raisePlayer(79, ball->owner);
+    SETPIECE_getTaker()->kicker = p;
     if (target) {
         const GamePoint *at = MATCH_getPlayerIntPosition(p);
         int32_t dx = target->x - at->x, dz = target->z - at->z;
@@ -189,6 +195,48 @@ MatchPlayer *nearestMate(MatchPlayer *p, int32_t *distance)
     return TEAM_nearestWithDistance(MATCH_getPlayerIntPosition(p), p->team, p->id, distance);
 }
 
+void faceCursor(MatchPlayer *p)
+{
+    GamePoint c = AIM_cursor();
+    const int32_t at[3] = {c.x, c.y, c.z};
+    if (p->actor)
+        ANIM_faceToward(p->actor, at);
+}
+
+// A user's throw: lofted from the ball toward a point, the team-mate within
+// reach of where it comes down named to take it.
+void userThrow(MatchPlayer *p, const GameDeltaHeading &v, int32_t peak)
+{
+    MatchPlayer *owner = MATCH_getBall()->owner ? MATCH_getBall()->owner : p;
+    const GamePoint &ball = MATCH_getBall()->pos;
+    PLAYER_requestKick(&owner->kickRequest, &v, nullptr, peak, -1, 0, kThrowClass, kThrowStyle);
+    SETPIECE_receiverNear(p, {ball.x + v.dx, 0, ball.z + v.dz});
+}
+
+// At the cursor, within the throw's reach.
+void throwAtCursor(MatchPlayer *p)
+{
+    const GamePoint &ball = MATCH_getBall()->pos;
+    GamePoint c = AIM_cursor();
+    int32_t heading = FIX_atan2(c.x - ball.x, c.z - ball.z);
+    int32_t length = std::clamp(FIX_hypot(c.x - ball.x, c.z - ball.z), kCursorShortest, kCursorLongest);
+    GamePoint to;
+    FX_offsetPolar(&ball, length, heading, &to);
+    GameDeltaHeading v = {length, to.x - ball.x, to.z - ball.z, heading};
+    userThrow(p, v, kPeakBase + length / 8);
+}
+
+// As aimed at the receiver: the aim's launch at the meter's charge, at the
+// throw-in's rate.
+void throwAsAimed(MatchPlayer *p)
+{
+    AIM_setPowerRate(kThrowRate);
+    GameDeltaHeading v;
+    int32_t apex = 0, curl = 0;
+    SETPLAY_aimKick(p, CTRL_getPowerBar(p->team->index), &v, &apex, &curl, 0);
+    userThrow(p, v, apex + kPeakBase);
+}
+
 void stepTarget(MatchPlayer *p)
 {
     SetPieceTimes &times = SETPIECE_timesOf(p);
@@ -207,14 +255,24 @@ void stepTarget(MatchPlayer *p)
         release(p, &target);
         return;
     }
-    SETPLAY_userAim(p);
+    bool cursor = AIM_mode() == AIM_MODE_CURSOR;
+    if (cursor)
+        faceCursor(p);
+    else
+        SETPLAY_userAim(p);
+    // His own throw command set the throw up and ended the aiming.
+    if (!AIM_isEnabled()) {
+        release(p, nullptr);
+        return;
+    }
     bool practice = (uint32_t)SETTINGS_getMatchType(SETTINGS_get()) == kMatchTypePractice;
     if (!p->team->userControllers || B().tickCount < times.deadline || practice)
         return;
-    // The user's throw goes to the receiver the aiming named.
-    MatchPlayer *receiver = KICK_getSetPieceReceiver();
-    GamePoint target = receiver ? *MATCH_getPlayerIntPosition(receiver) : computerTarget(p);
-    release(p, &target);
+    if (cursor)
+        throwAtCursor(p);
+    else
+        throwAsAimed(p);
+    release(p, nullptr);
 }
 
 } // namespace
@@ -229,12 +287,16 @@ void SETPIECE_throwInTaker(MatchPlayer *p)
         return;
     }
     holdBall(p);
+    // A controller bound or moved: the aim starts again from where he faces.
+    if ((b.aiFlags & AIFLAG_RECOMPUTE_LINES) && p->stateStep > STEP_AIM && p->actor)
+        SETPLAY_beginAim(p, ANIM_getTargetHeading(p->actor), 0);
     SetPieceTimes &times = SETPIECE_timesOf(p);
     switch (p->stateStep) {
     case STEP_PLACE:
         p->playerFlags |= kReserved;
         times = SetPieceTimes{};
         placeOnTheLine(p);
+        SETPIECE_noteHolderPosition(p);
         toStep(p, STEP_AIM);
         break;
     case STEP_AIM:

@@ -208,6 +208,7 @@ void SETPLAY_beginAim(MatchPlayer *t, int32_t heading, int32_t announce)
     a = {nullptr, FX_wrapHeading(heading), 0, goalKick ? 43 : 28, goalKick ? kRateGoalKick : kRateDefault,
          PLAYER_getAimSkill(t), 0};
     a.minCharge = 5 * a.aimSkill;
+    g_aim.meterReference = nullptr;
     if (t->controller) {
         SETPLAY_faceTarget(t);
         if (t->state == PS_KEEPER_HOLD && t->controller->analog)
@@ -329,6 +330,10 @@ void SETPLAY_userAim(MatchPlayer *t)
     SetPieceAim &a = g_aim.aim;
     const ControllerRecord *c = t->controller;
     int32_t ticks = (int32_t)AI_getFrameTicks();
+    // The meter shows while he aims; the tick's reset empties it, and a
+    // charge under way keeps what it has.
+    if (CTRL_getPowerBar(t->team->index) < 1)
+        CTRL_startPowerBar(t->team->index, 1);
     bool goalKick = t->state == PS_SETPIECE + 6;
     if (c) {
         // The pad's up and down lift the aim unless left or right is held
@@ -433,6 +438,12 @@ GamePoint AIM_cursor()
 void AIM_setMeterReference(const uint32_t *ticks)
 {
     g_aim.meterReference = ticks;
+}
+
+int32_t AIM_meterCharged()
+{
+    const uint32_t *ticks = g_aim.meterReference;
+    return ticks && (int32_t)*ticks >= g_aim.aim.minCharge ? 1 : 0;
 }
 
 void AIM_setPowerRate(int32_t rate)

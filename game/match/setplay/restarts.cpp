@@ -153,6 +153,9 @@ void PLAYER_handlePenalty(MatchPlayer *p)
         PLAYER_clearKickRequest(&p->kickRequest);
         r.standX = to.x, r.standZ = to.z;
         r.deadline = 0;
+        SETPIECE_noteHolderPosition(p);
+        // The fouled user takes the kick; a taker a user has stays his.
+        SETPIECE_bindTaker(p, PS_PENALTY, true);
         next(p);
         break;
     }

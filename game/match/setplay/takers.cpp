@@ -7,9 +7,11 @@
 #include "game/match/ai.h"
 #include "game/match/aiming.h"
 #include "game/match/ball/ball.h"
+#include "game/match/controllers.h"
 #include "game/match/curves.h"
 #include "game/match/event.h"
 #include "game/match/pitch.h"
+#include "game/match/referee.h"
 #include "game/match/player/kickrequest.h"
 #include "game/match/player/kicktarget.h"
 #include "game/match/player/movement.h"
@@ -105,14 +107,6 @@ GameDeltaHeading vectorTo(const GamePoint &from, const GamePoint &to)
     return v;
 }
 
-// The team-mate nearest the target within 384 becomes the pass receiver.
-void receiverNear(MatchPlayer *p, const GamePoint &target)
-{
-    int32_t d = 0;
-    MatchPlayer *r = TEAM_nearestWithDistance(&target, p->team, p->id, &d);
-    if (r && d <= 384)
-        p->team->passReceiver = r;
-}
 
 void lofted(MatchPlayer *owner, const GamePoint &target, int32_t spin, int32_t peak, uint32_t kickClass,
             uint32_t style)
@@ -140,7 +134,7 @@ void planKick(MatchPlayer *p, uint32_t code, MatchPlayer *receiver)
             int32_t peak = distance / (int32_t)((RNG_next() & 7) + 6);
             lofted(owner, target, spin, peak, 1, 1);
         }
-        receiverNear(p, target);
+        SETPIECE_receiverNear(p, target);
     } else if (code == KICKCODE_CROSS) {
         int32_t e = 480 + (int32_t)(RNG_next() % 480);
         int32_t x = (int32_t)(RNG_next() % (uint32_t)(pitch->penaltyAreaHalfWidth - 160));
@@ -152,7 +146,7 @@ void planKick(MatchPlayer *p, uint32_t code, MatchPlayer *receiver)
         GameDeltaHeading v = vectorTo(ball->pos, target);
         int32_t peak = v.distance / (int32_t)((RNG_next() & 7) + 6);
         lofted(owner, target, spin, peak, 1, 1);
-        receiverNear(p, target);
+        SETPIECE_receiverNear(p, target);
     } else {
         // A shot, curled between the taker's spread limits either way.
         int32_t low = 0, high = 0;
@@ -196,10 +190,17 @@ bool inAttackingThird(const MatchTeam *t, int32_t z)
     return attack(t) * z > PITCH_get()->length / 6;
 }
 
+bool practice()
+{
+    return SETTINGS_getMatchType(SETTINGS_get()) == 1;
+}
+
 // How a kicked restart's aim step goes this tick. The aim stick turns the aim
 // again; a user's taker, or any taker not aiming at a receiver, aims by hand
-// until his kick command (it clears the enabled flag) or the deadline.
-enum class AimTurn { WAIT, BY_HAND, COMPUTER };
+// until his kick command (it clears the enabled flag) or the deadline. A
+// charge held to the aim's minimum kicks at once, before the deadline too
+// (a practice match has no deadline).
+enum class AimTurn { WAIT, BY_HAND, CHARGED, COMPUTER };
 
 AimTurn aimTurn(MatchPlayer *p, uint32_t deadline)
 {
@@ -211,8 +212,26 @@ AimTurn aimTurn(MatchPlayer *p, uint32_t deadline)
     if (!p->controller && w->mode == AIM_RECEIVER)
         return AimTurn::COMPUTER;
     SETPLAY_userAim(p);
-    return w->enabled && AI_getTickCount() < deadline ? AimTurn::WAIT : AimTurn::BY_HAND;
+    bool early = AI_getTickCount() < deadline || practice();
+    if (p->team->userControllers && w->enabled && AIM_meterCharged())
+        return AimTurn::CHARGED;
+    return w->enabled && early ? AimTurn::WAIT : AimTurn::BY_HAND;
 }
+
+// The kick a charged meter gives: the aimed launch at the meter's charge,
+// curled at least a little, lofted when it has an apex.
+void chargedKick(MatchPlayer *p)
+{
+    MatchBall *ball = MATCH_getBall();
+    GameDeltaHeading landing;
+    int32_t apex = 0, curl = 0;
+    SETPLAY_aimKick(p, CTRL_getPowerBar(p->team->index), &landing, &apex, &curl, 0);
+    GamePoint target;
+    FX_offsetPolar(&ball->pos, landing.distance, landing.heading, &target);
+    target.y = 0;
+    lofted(ball->owner ? ball->owner : p, target, std::max(curl, 1), apex, apex ? 3 : 2, apex ? 1 : 0);
+}
+
 
 } // namespace
 
@@ -230,6 +249,30 @@ void SETPIECE_reset()
 TakerRecord *SETPIECE_getTaker()
 {
     return &g_taker;
+}
+
+void SETPIECE_bindTaker(MatchPlayer *p, uint32_t fouledState, bool keepOwn)
+{
+    if (!p->team->userControllers)
+        return;
+    const ControllerRecord *victim = REF_getIncident()->victimController;
+    if (p->state == fouledState && !practice() && victim && victim->player && victim->player->team == p->team)
+        TEAM_swapControl(victim->player, p);
+    else if (!keepOwn || !p->controller)
+        CTRL_assignNext(p);
+}
+
+void SETPIECE_receiverNear(MatchPlayer *p, const GamePoint &target)
+{
+    int32_t d = 0;
+    MatchPlayer *r = TEAM_nearestWithDistance(&target, p->team, p->id, &d);
+    if (r && d <= 384)
+        p->team->passReceiver = r;
+}
+
+void SETPIECE_noteHolderPosition(const MatchPlayer *p)
+{
+    g_taker.holderPosition = *MATCH_getPlayerIntPosition(const_cast<MatchPlayer *>(p));
 }
 
 MatchPlayer *SETPIECE_nearestToGoal(MatchTeam *team, int32_t z, uint32_t excludedLane)
@@ -286,6 +329,7 @@ void PLAYER_handleTaker(MatchPlayer *p)
     switch (p->stateStep) {
     case 0: {
         b->restartTaker = p;
+        SETPIECE_bindTaker(p, PS_FREE_KICK, false);
         BALL_take(p, 0);
         p->flags |= PFLAG_HELD;
         GamePoint stand;
@@ -312,6 +356,7 @@ void PLAYER_handleTaker(MatchPlayer *p)
         face(p, facing);
         p->stateWork = (uint32_t)FX_wrapHeading(facing);
         BALL_setPosition(&spot, 1, 0);
+        SETPIECE_noteHolderPosition(p);
         next(p);
         break;
     }
@@ -378,7 +423,9 @@ void PLAYER_handleTaker(MatchPlayer *p)
         AimTurn turn = aimTurn(p, r.deadline);
         if (turn == AimTurn::WAIT)
             break;
-        if (turn == AimTurn::BY_HAND) {
+        if (turn == AimTurn::CHARGED) {
+            chargedKick(p);
+        } else if (turn == AimTurn::BY_HAND) {
             // A user's kick command set the kick up; at the deadline he kicks as aimed.
             if (SETPLAY_getAimWords()->enabled) {
                 GameDeltaHeading landing;
@@ -422,6 +469,8 @@ void PLAYER_handleGoalKick(MatchPlayer *p)
     switch (p->stateStep) {
     case 0: {
         p->flags |= PFLAG_HELD;
+        if (p->team->userControllers)
+            CTRL_assignNext(p);
         BALL_take(p, 0);
         BALL_setPosition(&spot, 1, 0);
         // He runs up from behind the ball, on his own goal's side.
@@ -431,6 +480,7 @@ void PLAYER_handleGoalKick(MatchPlayer *p)
         PLAYER_moveTo(p, &approach);
         PLAYER_setRunSpeed(p, 0x28000);
         r.standX = approach.x, r.standY = 0, r.standZ = approach.z;
+        SETPIECE_noteHolderPosition(p);
         next(p);
         break;
     }
@@ -468,7 +518,9 @@ void PLAYER_handleGoalKick(MatchPlayer *p)
         // A user's kick command that ended the aiming has planned his kick;
         // otherwise (the computer's kick, or the user's deadline) the ball
         // goes long up the field on its side.
-        if (turn != AimTurn::BY_HAND || w->enabled) {
+        if (turn == AimTurn::CHARGED) {
+            chargedKick(p);
+        } else if (turn != AimTurn::BY_HAND || w->enabled) {
             const PitchGeometry *pitch = PITCH_get();
             int32_t side = spot.x < 0 ? -1 : 1;
             GamePoint target = {side * pitch->halfWidth / 2, 0,
@@ -476,7 +528,7 @@ void PLAYER_handleGoalKick(MatchPlayer *p)
             GameDeltaHeading v = vectorTo(ball->pos, target);
             w->kickCode = KICKCODE_PASS;
             PLAYER_requestKick(&owner->kickRequest, &v, &target, v.distance / 7, -1, 0, 1, 1);
-            receiverNear(p, target);
+            SETPIECE_receiverNear(p, target);
         }
         raisePlayer(84, owner);
         SETPLAY_endAim();

@@ -4,6 +4,8 @@
 // players after play stops (392, 396, 397) and around a stoppage (395).
 #pragma once
 
+#include "game/sim/geometry.h"
+
 #include <cstdint>
 
 struct MatchPlayer;
@@ -40,8 +42,9 @@ struct TakerRecord {
     uint32_t firstDelay, secondDelay;
     uint32_t penaltyReady;
     uint32_t autoKick;
-    MatchPlayer *kicker;
+    MatchPlayer *kicker;   // who took the last penalty or threw the last throw-in
     uint32_t runUpRequest; // a user's run-up command, not yet taken
+    GamePoint holderPosition; // where the taker stood as he took the ball
 };
 TakerRecord *SETPIECE_getTaker();
 // At AI start-up: the takers' record and the wall members' idles cleared.
@@ -58,6 +61,15 @@ void PLAYER_handleStoppage(MatchPlayer *player); // 395
 // A player's restart reservation off: no longer held, so the restart no
 // longer waits for him.
 void SETPIECE_release(MatchPlayer *player);
+// The taker's place as he takes the ball to the restart: the ball holder
+// position of the taker record.
+void SETPIECE_noteHolderPosition(const MatchPlayer *player);
+// A user's team binds its restart taker: in the state of a restart given
+// for a foul (outside practice) the fouled user's controller, else the
+// team's next controller in turn (none when keepOwn and he has one).
+void SETPIECE_bindTaker(MatchPlayer *taker, uint32_t fouledState, bool keepOwn);
+// The team-mate nearest the target within 384 becomes the pass receiver.
+void SETPIECE_receiverNear(MatchPlayer *taker, const GamePoint &target);
 
 // The team's available player beyond z toward the attacked goal nearest to
 // it by |x| + |goal line z - z|, skipping the lane; none when there is none.

@@ -21,7 +21,9 @@
 # "input": the scripted users of
 # INPUT_DIR (a script and the scenario it plays in): a pass, a charged shot,
 # a switch of player, sprint taps, a sliding tackle, a corner with the
-# set-piece charge, the offside trap and a pause, each run twice with one hash; a
+# set-piece charge, the offside trap and a pause, a penalty kicked at the
+# user's goalkeeper diving to the zone his stick names, a throw-in aimed with
+# the cursor, each run twice with one hash; a
 # formation changed through the pause menu is played after it closes; the
 # practice chooser at the start sets up a team match of 8 against 9 and a
 # corner on the corner arc; a bad
@@ -297,7 +299,9 @@ elseif(CHECK STREQUAL "input")
       "corner|corner|corner at \\(2024, -2804\\), receiver slot|command 47 by team 0 slot 9: [^\n]*meter 28956"
       "keeperthrow|keeperthrow|command 40 by team 0 slot 0: state 513|tick 76[0-9] event 75 0 |event 72 0 0 10 "
       "keeperkick|keeperkick|command 42 by team 0 slot 0: state 513|tick 76[0-9] event 75 0 |event 72 0 0 1 "
-      "keeperdrop|keeperthrow|command 46 by team 0 slot 0: state 513|tick 76[0-9] event 51 0 ")
+      "keeperdrop|keeperthrow|command 46 by team 0 slot 0: state 513|tick 76[0-9] event 51 0 "
+      "penalty|penalty|restart penalty for team 1|command [0-9]+ by team 0 slot 0: state 515, [^\n]*user at slot 0|penalty kicked, the user's goalkeeper \\(team 0\\) dives to zone 4\n"
+      "throwin|throwin|restart throw-in for team 0|event 23\n|throw-in by team 0 slot [0-9]+ toward \\(1801, 1928\\), 416 long, cursor at \\(1800, 1928\\)")
   foreach(case ${cases})
     string(REPLACE "|" ";" parts "${case}")
     list(POP_FRONT parts script scenario)

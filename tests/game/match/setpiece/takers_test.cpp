@@ -2,6 +2,7 @@
 
 #include "engine/math/fix.h"
 #include "game/match/ai.h"
+#include "game/match/aiming.h"
 #include "game/match/ball/ball.h"
 #include "game/match/controllers.h"
 #include "game/match/pitch.h"
@@ -9,6 +10,7 @@
 #include "game/match/player/playerstate.h"
 #include "game/match/referee.h"
 #include "game/match/settings.h"
+#include "game/match/setplay/takers.h"
 #include "game/match/team/formation.h"
 #include "game/sim/rng.h"
 #include "tests/game/match/referee/referee_fixture.h"
@@ -153,6 +155,9 @@ TEST_F(Takers, AThrowInTakerStandsOutsideTheTouchline)
         EXPECT_EQ(at.z, 400) << x;
         EXPECT_EQ(MATCH_getBall()->owner, p);
         EXPECT_EQ(MATCH_getBall()->handHolder, p);
+        // The ball holder position is where he stands to throw.
+        EXPECT_EQ(SETPIECE_getTaker()->holderPosition.x, at.x) << x;
+        EXPECT_EQ(SETPIECE_getTaker()->holderPosition.z, 400) << x;
     }
 }
 
@@ -188,10 +193,82 @@ TEST_F(Takers, AComputerThrowInGoesUpTheLineOrWaitsForAMateAtMost300Ticks)
         int32_t heading = FIX_atan2(0 - at.x, (1200 + pitch.halfLength) / 2 - at.z);
         EXPECT_LE(std::abs(FX_wrapHeading(p->kickRequest.vector.heading - heading)), 8) << c.name;
         EXPECT_TRUE(PLAYER_hasKickRequest(p));
+        // The thrower is the restart's kicker of record.
+        EXPECT_EQ(SETPIECE_getTaker()->kicker, p) << c.name;
         // Facing the throw, he throws: the kick state takes the ball.
         until(p, PS_THROW_IN, 7, 120);
         EXPECT_EQ(p->state, (uint32_t)PS_KICK) << c.name;
     }
+}
+
+// A user's throw-in goes at his cursor once his deadline has passed: no
+// shorter than 160 and no longer than 1920, the higher the longer, and the
+// team-mate within 384 of where it is aimed is named to take it.
+TEST_F(Takers, AUserThrowInGoesAtTheCursorWithinItsReach)
+{
+    const PitchGeometry &pitch = *PITCH_get();
+    struct Case {
+        const char *name;
+        int32_t dx, dz;
+        int32_t length;
+    };
+    const Case cases[] = {
+        {"a cursor at his feet", 60, 40, 160},
+        {"a cursor in reach", 600, 800, 1000},
+        {"a cursor beyond reach", 1200, 1600, 1920},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchPlayer *p = player(0, 3), *mate = player(0, 7);
+        restart(PHASE_THROW_IN, {-pitch.halfWidth, 0, 400});
+        user(p);
+        enter(p, PS_THROW_IN);
+        until(p, PS_THROW_IN, 5, 20);
+        ASSERT_EQ(p->stateStep, 5u);
+        ASSERT_EQ(AIM_mode(), AIM_MODE_CURSOR);
+        const GamePoint ball = MATCH_getBall()->pos;
+        SETPLAY_getAimWords()->cursor = {ball.x + c.dx, 0, ball.z + c.dz};
+        // A mate stands beside where the throw is aimed.
+        int32_t hx = c.dx * c.length / FIX_hypot(c.dx, c.dz), hz = c.dz * c.length / FIX_hypot(c.dx, c.dz);
+        place(mate, ball.x + hx + 100, ball.z + hz);
+        p->team->passReceiver = nullptr;
+        // He waits out his deadline facing the cursor, then throws.
+        int32_t waited = until(p, PS_THROW_IN, 6, 60);
+        EXPECT_GE(waited, 20);
+        ASSERT_EQ(p->stateStep, 6u);
+        const KickRequest &r = p->kickRequest;
+        // The ball moves a little in his hands: lengths are from where it is at the throw.
+        EXPECT_NEAR(r.vector.distance, c.length, 8);
+        EXPECT_LE(std::abs(FX_wrapHeading(r.vector.heading - FIX_atan2(c.dx, c.dz))), 6);
+        EXPECT_NEAR(r.power, 96 + r.vector.distance / 8, 1);
+        EXPECT_EQ(r.kickClass, (uint8_t)KICKCLASS_KICKOFF);
+        EXPECT_EQ(p->team->passReceiver, mate);
+        EXPECT_EQ(SETPIECE_getTaker()->kicker, p);
+        EXPECT_EQ(AIM_mode(), AIM_MODE_OFF);
+    }
+}
+
+// A controller bound while he aims (the match flag's bit 3) starts the aim
+// again: the cursor goes back to where a throw-in's cursor starts.
+TEST_F(Takers, AControllerChangeStartsTheThrowInAimAgain)
+{
+    const PitchGeometry &pitch = *PITCH_get();
+    MatchPlayer *p = player(0, 3);
+    restart(PHASE_THROW_IN, {-pitch.halfWidth, 0, 400});
+    user(p);
+    enter(p, PS_THROW_IN);
+    until(p, PS_THROW_IN, 5, 20);
+    ASSERT_EQ(p->stateStep, 5u);
+    SetPieceAimWords *w = SETPLAY_getAimWords();
+    w->cursor = {0, 0, 1500};
+    tick();
+    EXPECT_EQ(w->cursor.x, 0) << "no change, no new aim";
+    b.aiFlags |= AIFLAG_RECOMPUTE_LINES;
+    tick();
+    b.aiFlags &= ~AIFLAG_RECOMPUTE_LINES;
+    EXPECT_EQ(w->cursor.x, -(pitch.halfWidth - 240));
+    EXPECT_NEAR(w->cursor.z, 400, 8) << "on the ball in his hands";
+    EXPECT_EQ(p->stateStep, 5u);
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "game/match/ball/kick.h"
 #include "game/match/controllers.h"
 #include "game/match/pitch.h"
+#include "game/match/referee.h"
 #include "game/match/setplay.h"
 #include "game/match/setplay/takers.h"
+#include "game/match/team.h"
 #include "tests/game/match/player/player_fixture.h"
 
 #include <cstdlib>
@@ -40,6 +42,17 @@ protected:
         c->player = p;
         p->team->userControllers = 1;
         return c;
+    }
+    // Records 0 and 1 on two players of one team.
+    void twoUsers(MatchPlayer *first, MatchPlayer *second)
+    {
+        for (int32_t n : {0, 1}) {
+            ControllerRecord *r = CTRL_getRecord(n);
+            MatchPlayer *p = n ? second : first;
+            r->player = p;
+            p->controller = r;
+        }
+        first->team->userControllers = 2;
     }
     void hold(ControllerRecord *c, int32_t sx, int32_t sz)
     {
@@ -402,6 +415,135 @@ TEST_F(AimTest, AWallMemberNearTheKickJumpsOnlyFromHisStance)
     }
     EXPECT_EQ(fromStance, (std::set<int32_t>{108, 193}));
     EXPECT_EQ(fromOther, (std::set<int32_t>{193}));
+}
+
+// While a user aims, the meter shows: an empty one starts at 1, a charge
+// under way keeps what it has.
+TEST_F(AimTest, TheUserAimShowsTheMeterAndKeepsACharge)
+{
+    struct Case {
+        int32_t before, after;
+    };
+    MatchPlayer *t = player(0, 4);
+    restart(5, 0, 1000);
+    place(t, 0, 850);
+    t->state = PS_FREE_KICK;
+    userOn(t);
+    for (Case c : {Case{0, 1}, Case{5000, 5000}, Case{0x10000, 0x10000}}) {
+        CTRL_resetPowerBar(0, 0);
+        if (c.before)
+            CTRL_startPowerBar(0, c.before);
+        *SETPLAY_getAim() = {nullptr, 0, 0, 28, 13107, 30, 150};
+        SETPLAY_userAim(t);
+        EXPECT_EQ(CTRL_getPowerBar(0), c.after) << c.before;
+        EXPECT_EQ(CTRL_powerBarActive(0), 1) << c.before;
+        EXPECT_EQ(CTRL_getPowerBar(1), 0) << "the other team's meter stays empty";
+    }
+}
+
+// A user's corner: a set-piece charge held for the aim's minimum charge
+// (5 x his aim skill) kicks at once, long before the deadline, with the
+// meter's charge; one held a tick less waits.
+TEST_F(AimTest, AUserCornerKicksOnceTheChargeHasRunItsMinimum)
+{
+    for (int32_t less : {1, 0}) {
+        SCOPED_TRACE(less ? "a tick short" : "at the minimum");
+        TearDown();
+        SetUp();
+        MatchPlayer *t = player(0, 7);
+        restart(2, hw, hl);
+        userOn(t);
+        PLAYER_setState(t, PS_CORNER, 0, 1, 0, 0);
+        for (int i = 0; i < 400 && t->stateStep < 6; i++)
+            step();
+        ASSERT_EQ(t->stateStep, 6u);
+        ASSERT_EQ(SETPLAY_getAimWords()->enabled, 1u);
+        uint32_t held = (uint32_t)(SETPLAY_getAim()->minCharge - less);
+        AIM_setMeterReference(&held);
+        CTRL_startPowerBar(0, 40000);
+        step(5);
+        if (less) {
+            EXPECT_EQ(t->state, (uint32_t)PS_CORNER) << "waits for the user";
+            continue;
+        }
+        EXPECT_NE(t->state, (uint32_t)PS_CORNER);
+        // The charged kick: lofted at the meter's charge, curled at least a little.
+        const KickRequest &r = t->kickRequest;
+        EXPECT_EQ(r.kickClass, 3);
+        EXPECT_GE(r.spin, 1);
+        GameDeltaHeading landing;
+        int32_t apex = 0, curl = 0;
+        SETPLAY_aimKick(t, 40000, &landing, &apex, &curl, 0);
+        EXPECT_EQ(r.power, apex);
+    }
+}
+
+// The taker of a user's team gets its next controller in turn (the turn
+// counts up); at a free kick the user whose player was fouled takes it; a
+// computer team binds nobody.
+TEST_F(AimTest, ARestartTakerGetsTheTeamsControllerInTurn)
+{
+    struct Case {
+        const char *name;
+        uint32_t state, phase;
+        bool victimUser;
+        uint32_t turn;     // the team's turn before
+        int32_t expected; // the record he gets, -1 none
+    };
+    const Case cases[] = {
+        {"a corner, turn 0", PS_CORNER, 2, false, 0, 0},
+        {"a corner, turn 1", PS_CORNER, 2, false, 1, 1},
+        {"a goal kick, turn 3", PS_GOAL_KICK, 3, false, 3, 1},
+        {"a free kick to the fouled user", PS_FREE_KICK, 5, true, 0, 1},
+        {"a corner with the fouled user", PS_CORNER, 2, true, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        MatchTeam *team = MATCH_getTeam(0);
+        MatchPlayer *t = player(0, 7), *a = player(0, 2), *v = player(0, 9);
+        restart(c.phase, c.phase == 3 ? -300 : hw, c.phase == 2 ? hl : c.phase == 3 ? -(hl - 96) : 1000);
+        twoUsers(a, v);
+        team->controllerTurn = c.turn;
+        REF_getIncident()->victimController = c.victimUser ? CTRL_getRecord(1) : nullptr;
+        PLAYER_setState(t, c.state, 0, 1, 0, 0);
+        step();
+        ASSERT_NE(t->controller, nullptr);
+        EXPECT_EQ((int32_t)t->controller->number, c.expected);
+        EXPECT_EQ(team->controllerTurn, c.victimUser && c.state == PS_FREE_KICK ? c.turn : c.turn + 1);
+        EXPECT_EQ(SETPIECE_getTaker()->holderPosition.x, at(t).x);
+    }
+    // Without users nobody is bound and the turn stands.
+    MatchPlayer *t = player(1, 7);
+    restart(2, -hw, -hl);
+    PLAYER_setState(t, PS_CORNER, 0, 1, 0, 0);
+    step();
+    EXPECT_EQ(t->controller, nullptr);
+    EXPECT_EQ(MATCH_getTeam(1)->controllerTurn, 0u);
+}
+
+// A user's team facing a penalty gives its goalkeeper to the user whose
+// player gave it away, else to its next user in turn; a user team's keeper
+// who loses his controller takes one again.
+TEST_F(AimTest, APenaltyKeeperOfAUserTeamTakesAController)
+{
+    for (bool offender : {true, false}) {
+        SCOPED_TRACE(offender ? "the offender's user" : "the next user");
+        TearDown();
+        SetUp();
+        MatchTeam *team = MATCH_getTeam(1);
+        MatchPlayer *k = player(1, 0), *a = player(1, 4), *o = player(1, 5);
+        team->goalkeeper = k;
+        restart(4, 0, hl - PITCH_get()->penaltySpotDistance);
+        twoUsers(a, o);
+        REF_getIncident()->offenderController = offender ? CTRL_getRecord(1) : nullptr;
+        PLAYER_setState(k, PS_KEEPER_PENALTY, 0, 1, 0, 0);
+        step();
+        ASSERT_NE(k->controller, nullptr);
+        EXPECT_EQ(k->controller->number, offender ? 1u : 0u);
+        EXPECT_EQ(team->controllerTurn, offender ? 0u : 1u);
+    }
 }
 
 } // namespace
