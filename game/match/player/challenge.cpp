@@ -116,8 +116,10 @@ bool dodges(const MatchPlayer *v, uint32_t kind)
     return false;
 }
 
-// The displacement to the contact frame, along the heading from the tackler
-// to the point; the drift makes up the rest.
+// The animation's own displacement to its contact frame runs from the spot
+// it must start at; the drift carries the tackler toward that spot, but only
+// as far as the kind's time scale of the contact frames reaches, so a launch
+// from too far falls short of the point.
 void launch(MatchPlayer *p, MatchPlayer *victim, TackleRun &run, GamePoint cp)
 {
     const TackleRow *r = row(p);
@@ -146,12 +148,11 @@ void launch(MatchPlayer *p, MatchPlayer *victim, TackleRun &run, GamePoint cp)
     int32_t frames = Animate_getRange(run.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h);
     if (frames < 1)
         frames = 1;
-    toward = headingTo(from, cp);
-    GamePoint end;
-    FX_offsetPolar(&from, d, toward, &end);
+    GamePoint start;
+    TACKLE_launchStep(p, run.animation, r->kind, &cp, &start, &toward);
     if (p->actor) {
         ANIM_play(p->actor, run.animation, FX_wrapHeading(toward - h), nullptr, 0, 1);
-        ANIM_setDrift(p->actor, cp.x - end.x, cp.z - end.z, frames);
+        ANIM_setDrift(p->actor, start.x - from.x, start.z - from.z, frames);
     }
     run.contactTick = (int32_t)AI_getTickCount() + frames;
     AI_scheduleTicks(frames);

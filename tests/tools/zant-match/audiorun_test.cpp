@@ -45,10 +45,10 @@ std::string list(const int32_t *v, int n)
 // One run of the program, as a person would start it: each run a process of
 // its own.
 Heard play(const TempFolder &folder, bool audio, bool events = false, const int32_t *levels = nullptr,
-           const int32_t *enable = nullptr, bool commentary = false)
+           const int32_t *enable = nullptr, bool commentary = false, uint32_t seed = 5)
 {
     std::string out = folder.file("stdout.txt");
-    std::string command = std::string(ZANT_MATCH_PATH) + " --seed 5 --halves 2 --hash";
+    std::string command = std::string(ZANT_MATCH_PATH) + " --seed " + std::to_string(seed) + " --halves 2 --hash";
     if (events)
         command += " --print-events";
     if (audio)
@@ -159,10 +159,11 @@ TEST(MatchHeard, TheSameBytesForTheSameSeedTheMatchUnchangedAndTheBedNeverSilent
             << "silent at " << (double)from / sound.rate << " s";
 }
 
+// Seed 1's match has kicks enough to check (32 over its two halves).
 TEST(MatchHeard, WhistlesAndKicksAtTheirEventsTicks)
 {
     TempFolder folder;
-    Heard h = play(folder, true, true);
+    Heard h = play(folder, true, true, nullptr, nullptr, false, 1);
     std::set<std::pair<uint32_t, int32_t>> effects; // slot 0: tick, effect
     std::map<uint32_t, std::vector<int32_t>> placed;  // slot 1, kind 0: tick, effects
     for (const Cue &c : cues(h.cueLog)) {

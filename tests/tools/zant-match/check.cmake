@@ -573,7 +573,7 @@ elseif(CHECK STREQUAL "scenes")
 elseif(CHECK STREQUAL "chore")
   # The director's log of a match with a goal and its action replay, line
   # for line; printing it changes no bit of the match.
-  run_match(text --seed 8 --halves 2 --print-chore)
+  run_match(text --seed 4 --halves 2 --print-chore)
   string(REGEX MATCHALL "tick [0-9]+ chore [^\n]*\n" lines "${text}")
   string(JOIN "" log ${lines})
   file(READ ${CHORE_LOG} want)
@@ -587,8 +587,8 @@ elseif(CHECK STREQUAL "chore")
       message(FATAL_ERROR "no \"${line}\" in the director's log")
     endif()
   endforeach()
-  match_hash(a --seed 8 --halves 2)
-  match_hash(b --seed 8 --halves 2 --print-chore)
+  match_hash(a --seed 4 --halves 2)
+  match_hash(b --seed 4 --halves 2 --print-chore)
   if(NOT a STREQUAL b)
     message(FATAL_ERROR "--print-chore changed the match: ${a} ${b}")
   endif()
@@ -633,7 +633,7 @@ elseif(CHECK STREQUAL "ends")
   endforeach()
   # A friendly level after the second half asks for its decision; the draw
   # it keeps ends the match through the end-of-match menu.
-  execute_process(COMMAND ${ZANT_MATCH} --seed 2 --halves 2 --game-mode 2 --print-events TIMEOUT 120
+  execute_process(COMMAND ${ZANT_MATCH} --seed 3 --halves 2 --game-mode 2 --print-events TIMEOUT 120
                   RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
   if(NOT rc EQUAL 0 OR NOT text MATCHES "event 130\ntick [0-9]+ screen pmendg\n.*screen pmpostg\n"
      OR NOT text MATCHES "score 0-0 after")

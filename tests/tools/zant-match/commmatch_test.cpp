@@ -1,6 +1,6 @@
 // The scripted league match heard by the commentary: zant-match plays
-// scenarios/commentary.txt (a save, a shot off the bar, two fouls with
-// cautions, a substitution, goals either side and a late equaliser, full
+// scenarios/commentary.txt (saves, a shot off the bar, two fouls and a
+// caution, a substitution, goals either side and a late equaliser, full
 // time over a league table) and its phrase log is a golden text
 // (ZANT_UPDATE_GOLDENS=1 rewrites it). And the scenario commands that make
 // it possible refuse what they cannot do, by line.

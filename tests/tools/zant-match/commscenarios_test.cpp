@@ -1,7 +1,7 @@
 // Open play and chances heard by the commentary in real matches: zant-match
 // plays the scenarios open_play.txt (passes, runs, challenges the script
-// starts, a caution and a free kick) and chances.txt (a keeper's three saves
-// in a row, long shots, saves by the other keeper), and each phrase log is a
+// starts, a caution and a free kick) and chances.txt (saves by both
+// keepers, long shots, shots off the post), and each phrase log is a
 // golden text (ZANT_UPDATE_GOLDENS=1 rewrites them).
 #include "tests/support/temp_folder.h"
 
@@ -27,7 +27,7 @@ TEST(CommentaryScenarios, EachScriptedMatchReadsAsItsGolden)
         const char *printed; // a line of the match's own report the script relies on
     } cases[] = {
         {"open_play.txt", "--strictness 10", "open_play_match.txt", "card yellow for player 3"},
-        {"chances.txt", "", "chances_match.txt", "tick 2312: shot by team 1 slot 9"},
+        {"chances.txt", "", "chances_match.txt", "tick 2327: shot by team 1 slot 9"},
     };
     for (const Case &c : cases) {
         TempFolder folder;

@@ -56,29 +56,29 @@ const FrameCase kFrames[] = {
     {"kickoff_day", 1, 0, 0},
     {"kickoff_night_rain", 1, 1, 0, 1},
     {"boards_hidden", 250, 0, 0, 0, 15},
-    // netshot.txt's shot strikes the net at tick 1688.
-    {"net_strike_0", 1688, 0, 7, 0, -1, "netshot.txt"},
-    {"net_strike_10", 1698, 0, 7, 0, -1, "netshot.txt"},
-    {"net_strike_40", 1728, 0, 7, 0, -1, "netshot.txt"},
-    // Seed 9's corner, restarted at tick 11240: its taker aims from tick
-    // 11301 until 11455, the arrow shown over the grass by the corner flag.
-    {"corner_arrow", 11400, 0, 7, 0, -1, nullptr, 0, 0x10000, 9},
+    // netshot.txt's shot strikes the net at tick 1692.
+    {"net_strike_0", 1692, 0, 7, 0, -1, "netshot.txt"},
+    {"net_strike_10", 1702, 0, 7, 0, -1, "netshot.txt"},
+    {"net_strike_40", 1732, 0, 7, 0, -1, "netshot.txt"},
+    // Seed 9's corner, restarted at tick 6009: its taker aims from tick
+    // 6070 until 6161, the arrow shown over the grass by the corner flag.
+    {"corner_arrow", 6130, 0, 7, 0, -1, nullptr, 0, 0x10000, 9},
     {"replay_half_speed", 565, 0, 0, 0, -1, nullptr, 120, 0x8000},
-    // Seed 8's goal at tick 11354: the fade before its action replay, and
+    // Seed 4's goal at tick 7448: the fade before its action replay, and
     // the replay at the half speed of its script 100 frames in.
-    {"goal_fade", 11422, 0, 0, 0, -1, nullptr, 0, 0x10000, 8, 2, 0},
-    {"goal_replay_slow", 11445, 0, 0, 0, -1, nullptr, 0, 0x10000, 8, 2, 100},
+    {"goal_fade", 7516, 0, 0, 0, -1, nullptr, 0, 0x10000, 4, 2, 0},
+    {"goal_replay_slow", 7539, 0, 0, 0, -1, nullptr, 0, 0x10000, 4, 2, 100},
     // Its replay camera scene, from behind the goal (no camera held, so the
     // director's scene camera runs): the eye inside the ground at the end
     // the goal was scored, looking at the scorer's shot.
-    {"goal_replay_camera", 11445, 0, -1, 0, -1, nullptr, 0, 0x10000, 8, 2, 120},
+    {"goal_replay_camera", 7539, 0, -1, 0, -1, nullptr, 0, 0x10000, 4, 2, 120},
     // The score panel the director sends in after that replay, shown.
-    {"goal_panel", 11523, 0, 0, 0, -1, nullptr, 0, 0x10000, 8, 2, 0},
+    {"goal_panel", 7617, 0, 0, 0, -1, nullptr, 0, 0x10000, 4, 2, 0},
     // That goal's build-up, its last 300 frames played back: from the end
     // camera behind the ball as the shot goes in, and from the shot list's
     // kick-off shot, held at its end.
-    {"goal_buildup_end_camera", 11354, 0, 23, 0, -1, nullptr, 300, 0x10000, 8, 2, 290},
-    {"goal_buildup_shot_list", 11354, 0, 22, 0, -1, nullptr, 300, 0x10000, 8, 2, 60},
+    {"goal_buildup_end_camera", 7448, 0, 23, 0, -1, nullptr, 300, 0x10000, 4, 2, 290},
+    {"goal_buildup_shot_list", 7448, 0, 22, 0, -1, nullptr, 300, 0x10000, 4, 2, 60},
     // Open play with the radar, the clock and score, the tactic label, and
     // the user's player's ground marker, name and energy gauge.
     {"hud", 2500, 0, 0, 0, -1, nullptr, 0, 0x10000, 5, -1, 0, 640, 480, true},
@@ -105,7 +105,7 @@ const FrameCase kSoftFrames[] = {
     {"kickoff_main_day", 50, 0, 0},
     {"kickoff_night_rain", 1, 1, 0, 1},
     {"day_close", 300, 0, 7},
-    {"goal_panel", 11523, 0, 0, 0, -1, nullptr, 0, 0x10000, 8, 2, 0},
+    {"goal_panel", 7617, 0, 0, 0, -1, nullptr, 0, 0x10000, 4, 2, 0},
     {"lightning_flash", 1, 1, 0, 1, -1, nullptr, 0, 0x10000, 5, -1, 572},
     {"lightning_after", 1, 1, 0, 1, -1, nullptr, 0, 0x10000, 5, -1, 574},
 };
