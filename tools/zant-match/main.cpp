@@ -59,7 +59,8 @@
 // holding "soft" is the software renderer, whose display has 8 bits (also
 // the default --bits then). --window shows every frame in the game window at the match's
 // pace; without a display it exits with 2. --scenes on plays the scripted
-// scenes around the kick-offs and goals (off unless said). --print-chore
+// scenes around the kick-offs and goals (off unless said); a card's scene
+// plays either way. --print-chore
 // prints the director's log a line at a time, each with its tick.
 // --frames-after N takes the picture N frames after its tick has come (the
 // ticks stand still while an action replay plays). --practice plays

@@ -315,15 +315,86 @@ SceneBlobSource SCENEW_walkout()
     return s;
 }
 
+SceneBlobSource SCENEW_card(uint16_t sceneId, uint16_t variant)
+{
+    SceneBlobSource s;
+    s.sceneId = sceneId;
+    s.variant = variant;
+    s.keyFrames = SCENEW_CARD_KEYS;
+    s.sideRule = 1;
+    s.anims = {"IDLE"};
+    // The scene's origin is the foul: the referee stands over it, turned to
+    // the offender's goal, while the players wait; once he has shown the
+    // card the commentary says what it was for.
+    SceneScript script;
+    script.key(0);
+    script.actor(104, 255, 0);
+    script.i16(0);
+    script.i16(-64);
+    script.actor(100, 255, 0);
+    script.u16(0);
+    script.u16(0);
+    script.u8(0);
+    script.u8(4);
+    script.key(SCENEW_CARD_KEYS - 4);
+    script.op(200);
+    script.u16(21);
+    script.key(SCENEW_CARD_KEYS - 2);
+    script.op(202);
+    s.script = script.bytes();
+    // Speed scale on, the end: the one camera stream plays in every stadium.
+    s.preambleCount = 2;
+    s.preamble = {3, 1, 4};
+    // The camera stands off the foul at head height and watches the referee.
+    SceneScript stream(2);
+    stream.key(0);
+    stream.op(401);
+    stream.i16(-420);
+    stream.i16(150);
+    stream.i16(-300);
+    stream.op(409);
+    stream.u8(255);
+    stream.u8(0);
+    stream.op(412);
+    stream.i16(0);
+    stream.i16(60);
+    stream.i16(0);
+    stream.op(405);
+    stream.u16(20);
+    s.streams = {stream.bytes()};
+    return s;
+}
+
+std::vector<SceneTableSource> SCENEW_cardRecords()
+{
+    // Scene 10 (a card with the star in it) comes in variant 0; a yellow
+    // card's scene 11 and a red card's 12 in the three variants the match
+    // chooses between.
+    std::vector<SceneTableSource> rows;
+    for (uint32_t id : {10u, 11u, 12u})
+        for (uint32_t v = 0; v < (id == 10 ? 1u : 3u); v++)
+            rows.push_back({0, id, 1u << v, 0x1FF, "card" + std::to_string(id) + "v" + std::to_string(v) + ".scn"});
+    return rows;
+}
+
 bool SCENEW_archive(std::vector<uint8_t> *out, std::string *error)
 {
+    std::vector<SceneTableSource> rows = {{0, 0, 1, 0x1FF, "walkout.scn"}};
+    std::vector<SceneTableSource> cards = SCENEW_cardRecords();
+    rows.insert(rows.end(), cards.begin(), cards.end());
     std::vector<BigMember> members;
-    BigMember table{"sctable.sti", SCENEW_table({{0, 0, 1, 0x1FF, "walkout.scn"}})};
+    members.push_back({"sctable.sti", SCENEW_table(rows)});
     BigMember walkout{"walkout.scn", {}};
     if (!SCENEW_blob(SCENEW_walkout(), &walkout.data, error))
         return false;
-    members.push_back(std::move(table));
     members.push_back(std::move(walkout));
+    for (const SceneTableSource &r : cards) {
+        BigMember card{r.name, {}};
+        uint16_t variant = (uint16_t)std::countr_zero(r.variantMask);
+        if (!SCENEW_blob(SCENEW_card((uint16_t)r.sceneId, variant), &card.data, error))
+            return false;
+        members.push_back(std::move(card));
+    }
     return BIGW_write(2, members, out, error);
 }
 

@@ -1,7 +1,7 @@
 // Scene files: the scene list "sctable.sti" and scene blobs (header,
 // animation records, pointer slots, script, preamble, camera streams, camera
 // tracks), and "zantdata scenes", which writes "aiscript.viv" with the
-// authored walk-out at the first kick-off.
+// authored walk-out at the first kick-off and the card scenes.
 #pragma once
 
 #include <cstdint>
@@ -84,6 +84,13 @@ std::vector<uint8_t> SCENEW_table(const std::vector<SceneTableSource> &records);
 // simulation ticks from the key frame that starts it).
 SceneBlobSource SCENEW_walkout();
 std::vector<SceneSplineKey> SCENEW_walkoutTrack();
+// The card scenes: scene 10, 11 or 12 in one variant, SCENEW_CARD_KEYS key
+// frames long; the command that ends the scene hands the card to the
+// commentary. Their list records, one a scene and variant.
+inline constexpr uint16_t SCENEW_CARD_KEYS = 40;
+SceneBlobSource SCENEW_card(uint16_t sceneId, uint16_t variant);
+std::vector<SceneTableSource> SCENEW_cardRecords();
+// "aiscript.viv": the list, the walk-out and the card scenes.
 bool SCENEW_archive(std::vector<uint8_t> *out, std::string *error);
 
 int SCENES_command(int argc, char **argv);

@@ -33,8 +33,8 @@ TEST(CommentaryMatch, TheScriptedLeagueMatchReadsAsItsGolden)
                           " --commentary-log " + log + " > " + out;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::string text = slurp(log), printed = slurp(out);
-    // The match the script plays: both halves to the end, two all.
-    EXPECT_NE(printed.find("score 2-2 after"), std::string::npos) << printed;
+    // The match the script plays: both halves to the end, one all.
+    EXPECT_NE(printed.find("score 1-1 after"), std::string::npos) << printed;
     EXPECT_NE(printed.find("period 1: second half"), std::string::npos);
     std::filesystem::path golden = std::filesystem::path(ZANT_GOLDEN_DIR) / "commentary" / "league_match.txt";
     const char *update = std::getenv("ZANT_UPDATE_GOLDENS");

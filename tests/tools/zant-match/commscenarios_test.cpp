@@ -1,8 +1,13 @@
 // Open play and chances heard by the commentary in real matches: zant-match
 // plays the scenarios open_play.txt (passes, runs, challenges the script
-// starts, a caution and a free kick) and chances.txt (saves by both
-// keepers, long shots, shots off the post), and each phrase log is a
-// golden text (ZANT_UPDATE_GOLDENS=1 rewrites them).
+// starts, a caution and its scene, a second caution), chances.txt (saves by
+// both keepers, long shots, shots off the post),
+// cards.txt (a caution, a penalty with a caution, a second caution late in a
+// close match, each card's scene said once the card has been shown) and
+// passes.txt (a low cross met in front of goal, a ball through into the
+// box); seed 6 as the match plays it has a run into a one on one and a foul
+// played on with advantage. Each phrase log is a golden text
+// (ZANT_UPDATE_GOLDENS=1 rewrites them).
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -23,26 +28,35 @@ std::string slurp(const std::string &path)
 TEST(CommentaryScenarios, EachScriptedMatchReadsAsItsGolden)
 {
     struct Case {
-        const char *script, *options, *golden;
+        const char *script, *options, *golden; // no script: the match alone
         const char *printed; // a line of the match's own report the script relies on
     } cases[] = {
-        {"open_play.txt", "--strictness 10", "open_play_match.txt", "card yellow for player 3"},
-        {"chances.txt", "", "chances_match.txt", "tick 2327: shot by team 1 slot 9"},
+        {"open_play.txt", "--seed 5 --halves 2 --strictness 10", "open_play_match.txt", "card yellow for player 3"},
+        {"chances.txt", "--seed 5 --halves 2", "chances_match.txt", "tick 2327: shot by team 1 slot 9"},
+        {"cards.txt", "--seed 5 --halves 2 --strictness 10", "cards_match.txt",
+         "card second yellow, sent off for player 3"},
+        {"passes.txt", "--seed 5 --halves 2 --offside 0", "passes_match.txt",
+         "tick 2533: pass from team 1 slot 7 for slot 9: completed"},
+        // Four-minute halves of seed 6: a run into a one on one, and a foul
+        // played on with advantage and then given.
+        {"", "--seed 6 --strictness 10", "seed6_match.txt", "decision foul, offender 4, victim 19"},
     };
     for (const Case &c : cases) {
         TempFolder folder;
         std::string log = folder.file("commentary.txt"), out = folder.file("out.txt");
-        std::string script = std::string(ZANT_ASSETS_DIR) + "/../tools/zant-match/scenarios/" + c.script;
-        std::string command = std::string(ZANT_MATCH_PATH) + " --seed 5 --halves 2 " + c.options +
-                              " --print-events --scenario " + script + " --commentary-log " + log + " > " + out;
+        std::string script = *c.script ? std::string(" --scenario ") + ZANT_ASSETS_DIR +
+                                             "/../tools/zant-match/scenarios/" + c.script
+                                       : "";
+        std::string command = std::string(ZANT_MATCH_PATH) + " " + c.options + " --print-events" + script +
+                              " --commentary-log " + log + " > " + out;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         std::string text = slurp(log), printed = slurp(out);
-        EXPECT_NE(printed.find(c.printed), std::string::npos) << c.script;
+        EXPECT_NE(printed.find(c.printed), std::string::npos) << c.golden;
         std::filesystem::path golden = std::filesystem::path(ZANT_GOLDEN_DIR) / "commentary" / c.golden;
         const char *update = std::getenv("ZANT_UPDATE_GOLDENS");
         if (update && std::string(update) == "1")
             std::ofstream(golden, std::ios::binary) << text;
-        EXPECT_EQ(text, slurp(golden.string())) << c.script;
+        EXPECT_EQ(text, slurp(golden.string())) << c.golden;
     }
 }
 

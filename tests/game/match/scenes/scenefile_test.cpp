@@ -41,25 +41,38 @@ class SceneFiles : public ::testing::Test {
 protected:
     void SetUp() override { SCENE_clearRegistry(); }
     void TearDown() override { SCENE_clearRegistry(); }
+    // The authored archive into archive_ and its scene list into records_.
+    void readAuthored()
+    {
+        std::string error;
+        ASSERT_TRUE(SCENEW_archive(&archive_, &error)) << error;
+        ASSERT_TRUE(entry("sctable.sti"));
+        count_ = SCENE_readTable(archive_.data() + offset_, size_, records_, 16);
+    }
+    // Finds the archive's member: its place in offset_ and size_.
+    bool entry(const char *name)
+    {
+        return BIG_findentry(archive_.data(), archive_.size(), archive_.size(), name, 0, &offset_, &size_) != 0;
+    }
+    Bytes archive_;
+    uint32_t offset_ = 0, size_ = 0;
+    SceneTableRecord records_[16];
+    int32_t count_ = 0;
 };
 
 TEST_F(SceneFiles, TheAuthoredArchiveServesTheFirstKickOff)
 {
-    Bytes archive;
-    std::string error;
-    ASSERT_TRUE(SCENEW_archive(&archive, &error)) << error;
-    uint32_t offset = 0, size = 0;
-    ASSERT_TRUE(BIG_findentry(archive.data(), archive.size(), archive.size(), "sctable.sti", 0, &offset, &size));
-    SceneTableRecord records[4];
-    ASSERT_EQ(SCENE_readTable(archive.data() + offset, size, records, 4), 1);
+    readAuthored();
+    ASSERT_EQ(count_, 8);
+    SceneTableRecord *records = records_;
     EXPECT_STREQ(records[0].name, "walkout.scn");
     for (uint32_t situation : {0x81u, 0x42u, 0x110u})
         EXPECT_EQ(SCENE_serves(&records[0], 0, 0, situation), 1) << situation;
     EXPECT_EQ(SCENE_serves(&records[0], 0, 1, 0x81), 0);
     EXPECT_EQ(SCENE_serves(&records[0], 1, 0, 0x81), 0);
     EXPECT_EQ(SCENE_serves(&records[0], 0, 0, 0x01), 0);
-    ASSERT_TRUE(BIG_findentry(archive.data(), archive.size(), archive.size(), "walkout.scn", 0, &offset, &size));
-    ASSERT_EQ(CUTSCENE_register(-1, archive.data() + offset, size), SCENE_REGISTERED);
+    ASSERT_TRUE(entry("walkout.scn"));
+    ASSERT_EQ(CUTSCENE_register(-1, archive_.data() + offset_, size_), SCENE_REGISTERED);
     ASSERT_EQ(SCENE_slotCount(0, 0), 1);
     const SceneBlob *blob = SCENE_slotBlob(0, 0, 0);
     EXPECT_EQ(blob->keyFrames, 30);
@@ -83,6 +96,38 @@ TEST_F(SceneFiles, TheAuthoredArchiveServesTheFirstKickOff)
     SCENE_runPreamble(blob, 99, marks, &p);
     EXPECT_EQ(p.streamCount, 1);
     EXPECT_EQ(p.streams[0], 0);
+}
+
+// Every card the referee shows finds its scene in every kind of match: the
+// card scenes' records, one a scene and variant, each naming a blob that
+// registers in that slot.
+TEST_F(SceneFiles, TheAuthoredArchiveHasACardSceneForEveryCardVariant)
+{
+    readAuthored();
+    const SceneTableRecord *records = records_;
+    int32_t count = count_;
+    struct Case {
+        uint32_t sceneId;
+        int32_t variant;
+    } cases[] = {{10, 0}, {11, 0}, {11, 1}, {11, 2}, {12, 0}, {12, 1}, {12, 2}};
+    for (const Case &c : cases) {
+        for (uint32_t situation : {0x81u, 0x42u, 0x104u, 0x108u, 0x110u}) {
+            int32_t serving = 0, at = -1;
+            for (int32_t i = 0; i < count; i++)
+                if (SCENE_serves(&records[i], c.sceneId, c.variant, situation)) {
+                    serving++;
+                    at = i;
+                }
+            ASSERT_EQ(serving, 1) << c.sceneId << " " << c.variant << " " << situation;
+            ASSERT_TRUE(entry(records[at].name)) << records[at].name;
+            SCENE_clearRegistry();
+            ASSERT_EQ(CUTSCENE_register(-1, archive_.data() + offset_, size_), SCENE_REGISTERED) << records[at].name;
+            EXPECT_EQ(SCENE_slotCount(c.sceneId, c.variant), 1) << records[at].name;
+        }
+    }
+    // No variant the match never asks for: scene 10 has only variant 0.
+    for (int32_t i = 0; i < count; i++)
+        EXPECT_EQ(SCENE_serves(&records[i], 10, 1, 0x81), 0) << records[i].name;
 }
 
 TEST_F(SceneFiles, PreambleStreamRules)

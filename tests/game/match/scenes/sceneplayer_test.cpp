@@ -3,6 +3,7 @@
 #include "game/match/scenes.h"
 #include "game/match/scenes/sceneplayer.h"
 
+#include "game/audio/comm/commstate.h"
 #include "game/match/event.h"
 #include "game/present/replay.h"
 #include "game/present/scenecam.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -68,11 +70,16 @@ protected:
         s.keyFrames = keys;
         s.script = script;
         s.streams = {stream};
+        playSource(s);
+    }
+    void playSource(const SceneBlobSource &s)
+    {
+        uint16_t keys = s.keyFrames;
         std::string error;
         ASSERT_TRUE(SCENEW_blob(s, &blob_, &error)) << error;
         ASSERT_EQ(CUTSCENE_register(-1, blob_.data(), blob_.size()), SCENE_REGISTERED);
         ScenePlayer *p = SCENE_player();
-        p->blob = SCENE_slotBlob(0, 0, 0);
+        p->blob = SCENE_slotBlob(s.sceneId, s.variant, 0);
         p->mode = 2;
         p->keyCount = keys;
         p->stream = 0;
@@ -197,6 +204,38 @@ TEST_F(ScenePlaying, TimeLeftIsZeroOutsidePlayingAndPreparedAndNeverNegative)
     for (uint16_t state : {1, 2, 4, 16}) {
         CUTSCENE_setState(state);
         EXPECT_EQ(CUTSCENE_getTimeLeft(), 0) << state;
+    }
+}
+
+// The card commentary waits for the card scene's end; the authored scenes
+// run it before the scene ends, once in each, whichever scene and variant
+// the match chooses.
+TEST_F(ScenePlaying, EachAuthoredCardSceneRunsTheCardCommentaryOnceBeforeItEnds)
+{
+    std::vector<SceneTableSource> records = SCENEW_cardRecords();
+    ASSERT_EQ(records.size(), 7u);
+    for (const SceneTableSource &r : records) {
+        CUTSCENE_init();
+        g_events.clear();
+        uint16_t variant = (uint16_t)std::countr_zero(r.variantMask);
+        SceneBlobSource card = SCENEW_card((uint16_t)r.sceneId, variant);
+        playSource(card);
+        CommFacts &f = COMM_state()->facts;
+        uint16_t keysWhenRun = 0;
+        int32_t runs = 0;
+        for (uint16_t k = 0; k < card.keyFrames && CUTSCENE_getState() == 8; k++) {
+            f.cardScenePending = 1; // offender and victim unset: it only clears the word
+            CUTSCENE_step(4 << 16);
+            if (!f.cardScenePending) {
+                runs++;
+                keysWhenRun = k;
+            }
+        }
+        EXPECT_EQ(runs, 1) << r.name;
+        EXPECT_LT(keysWhenRun + 2, card.keyFrames) << r.name;
+        EXPECT_EQ(CUTSCENE_getState(), 16) << r.name;
+        EXPECT_EQ(std::count(g_events.begin(), g_events.end(), 44u), 1) << r.name;
+        f.cardScenePending = 0;
     }
 }
 
