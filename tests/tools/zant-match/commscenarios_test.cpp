@@ -1,8 +1,11 @@
 // Open play and chances heard by the commentary in real matches: zant-match
 // plays the scenarios open_play.txt (passes, runs, challenges the script
-// starts, a caution and a free kick) and chances.txt (a keeper's three saves
-// in a row, long shots, saves by the other keeper), and each phrase log is a
-// golden text (ZANT_UPDATE_GOLDENS=1 rewrites them).
+// starts, a caution and a free kick), chances.txt (a keeper's three saves in
+// a row, long shots, saves by the other keeper), misses.txt (shots wide and
+// over, one off the bar and in), setpieces.txt (a free kick into the wall, a
+// penalty over the bar), clearances.txt (balls put into touch and over the
+// goal line) and shootout.txt (a shoot-out kick wide), and each phrase log
+// is a golden text (ZANT_UPDATE_GOLDENS=1 rewrites them).
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +29,22 @@ TEST(CommentaryScenarios, EachScriptedMatchReadsAsItsGolden)
         const char *script, *options, *golden;
         const char *printed; // a line of the match's own report the script relies on
     } cases[] = {
-        {"open_play.txt", "--strictness 10", "open_play_match.txt", "card yellow for player 3"},
-        {"chances.txt", "", "chances_match.txt", "tick 2312: shot by team 1 slot 9"},
+        {"open_play.txt", "--halves 2 --strictness 10", "open_play_match.txt", "card yellow for player 3"},
+        {"chances.txt", "--halves 2", "chances_match.txt", "tick 2312: shot by team 1 slot 9"},
+        {"misses.txt", "--halves 4 --strictness 10 --ticks 3500", "misses_match.txt",
+         "aim: team 0 slot 9's shot turned to (0, 122, -2832)"},
+        {"setpieces.txt", "--halves 4 --strictness 10 --ticks 3300", "setpieces_match.txt",
+         "aim: team 0 slot 3's shot turned to (0, 300, -2832)"},
+        {"clearances.txt", "--halves 4 --ticks 3500", "clearances_match.txt",
+         "decision corner for team 0, out at (533, -2848)"},
+        {"shootout.txt", "--halves 4 --start-period 4 --ticks 900", "shootout_match.txt",
+         "tick 724 decision goal kick for team 1"},
     };
     for (const Case &c : cases) {
         TempFolder folder;
         std::string log = folder.file("commentary.txt"), out = folder.file("out.txt");
         std::string script = std::string(ZANT_ASSETS_DIR) + "/../tools/zant-match/scenarios/" + c.script;
-        std::string command = std::string(ZANT_MATCH_PATH) + " --seed 5 --halves 2 " + c.options +
+        std::string command = std::string(ZANT_MATCH_PATH) + " --seed 5 " + c.options +
                               " --print-events --scenario " + script + " --commentary-log " + log + " > " + out;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         std::string text = slurp(log), printed = slurp(out);
