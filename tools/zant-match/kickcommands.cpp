@@ -2,10 +2,12 @@
 // of every kick made once one of them has run.
 #include "tools/zant-match/kickcommands.h"
 
+#include "engine/math/fix.h"
 #include "game/match/ai.h"
 #include "game/match/ball/ball.h"
 #include "game/match/ball/ballflight.h"
 #include "game/match/event.h"
+#include "game/match/pitch.h"
 #include "game/match/player/decide.h"
 #include "game/match/player/kickrequest.h"
 #include "game/match/player/kicktarget.h"
@@ -24,6 +26,8 @@ const KickCommand kCommands[] = {
     {"kick", 3, 3, "kick T S KIND", -1},
     {"set", 3, 4, "set T WORD T2 S2 | set T WORD N", 1},
     {"decide", 2, 2, "decide T S", -1},
+    {"kickto", 4, 4, "kickto T S X Z", -1},
+    {"aim", 3, 3, "aim T X Y", -1},
 };
 
 // Team words naming a player, then team values.
@@ -35,8 +39,10 @@ constexpr int32_t kValueWordCount = sizeof kValueWords / sizeof kValueWords[0];
 
 struct KickCommandsState {
     bool listening;
+    int32_t aimTeam; // -1: no shot to turn
+    int32_t aimX, aimY;
 };
-KickCommandsState g_kcmd;
+KickCommandsState g_kcmd = {false, -1, 0, 0};
 
 MatchPlayer *playerOf(int32_t team, int32_t slot)
 {
@@ -173,15 +179,13 @@ void printDecision(MatchPlayer *p)
         printRequest(p);
 }
 
-// Turned toward the goal his team attacks, the ball at his feet just ahead
-// of him.
-void giveBall(MatchPlayer *p)
+// Turned to the heading, the ball at his feet just ahead of him.
+void giveBall(MatchPlayer *p, int32_t facing)
 {
     MatchBall *ball = MATCH_getBall();
     if (ball->owner && ball->owner != p)
         BALL_release(ball->owner);
     GamePoint at = *MATCH_getPlayerIntPosition(p);
-    int32_t facing = p->team->side == 1 ? 512 : 0;
     if (p->actor) {
         ANIM_setFacing(p->actor, facing);
         ANIM_setTargetHeading(p->actor, facing);
@@ -191,6 +195,28 @@ void giveBall(MatchPlayer *p)
     ahead.y = 0;
     BALL_setPosition(&ahead, 0, 0);
     BALL_take(p, 1);
+}
+
+constexpr int32_t kClearanceApex = 200;
+
+// Turned toward the goal his team attacks.
+void giveBall(MatchPlayer *p)
+{
+    giveBall(p, p->team->side == 1 ? 512 : 0);
+}
+
+// Turned toward the point with the ball, a lofted kick to it, planned as the
+// match plans one; then the kick state carries it out.
+void kickTo(MatchPlayer *p, const GamePoint &target)
+{
+    const GamePoint &at = *MATCH_getPlayerIntPosition(p);
+    giveBall(p, FIX_atan2(target.x - at.x, target.z - at.z));
+    const GamePoint &from = MATCH_getBall()->pos;
+    int32_t dx = target.x - from.x, dz = target.z - from.z;
+    GameDeltaHeading v = {FX_octDistance(dx, dz), dx, dz, FIX_atan2(dx, dz)};
+    p->team->passReceiver = nullptr;
+    PLAYER_planKick(p, &v, KICKOP_TOWARD, 1, &target, kClearanceApex, 0, 0, KICKCLASS_LOFTED, KICKSTYLE_LOFTED);
+    PLAYER_setState(p, PS_KICK, 0, 1, 0, 0);
 }
 
 } // namespace
@@ -222,6 +248,13 @@ const char *KCMD_check(const std::string &name, const std::vector<int32_t> &a)
     auto slot = [&](size_t i) { return a[i] >= 0 && a[i] < MATCH_TEAM_PLAYERS; };
     if (!team(0))
         return "a team is 0 or 1";
+    if (name == "aim") {
+        if (a[1] < -2000 || a[1] > 2000)
+            return "an aim is from -2000 to 2000 across the goal line";
+        if (a[2] < 0 || a[2] > 1000)
+            return "an aim is from 0 to 1000 high";
+        return nullptr;
+    }
     if (name == "set") {
         bool names = a[1] < kPlayerWordCount;
         if (names && a.size() != 4)
@@ -234,6 +267,8 @@ const char *KCMD_check(const std::string &name, const std::vector<int32_t> &a)
     }
     if (!slot(1))
         return "a slot is from 0 to 10";
+    if (name == "kickto" && (a[2] < -4000 || a[2] > 4000 || a[3] < -4000 || a[3] > 4000))
+        return "a point is from -4000 to 4000 in x and z";
     if (name == "kick" && (a[2] < 1 || a[2] > 26))
         return "a kick kind is from 1 to 26";
     return nullptr;
@@ -244,6 +279,13 @@ void KCMD_run(const std::string &name, const std::vector<int32_t> &a)
     listen();
     MatchTeam *team = MATCH_getTeam((uint32_t)a[0]);
     std::printf("tick %u: %s %d", AI_getTickCount(), name.c_str(), a[0]);
+    if (name == "aim") {
+        std::printf(" %d %d\n", a[1], a[2]);
+        g_kcmd.aimTeam = a[0];
+        g_kcmd.aimX = a[1];
+        g_kcmd.aimY = a[2];
+        return;
+    }
     if (name == "set") {
         int32_t w = a[1];
         std::printf(" %s", w < kPlayerWordCount ? kPlayerWords[w] : kValueWords[w - kPlayerWordCount]);
@@ -268,13 +310,44 @@ void KCMD_run(const std::string &name, const std::vector<int32_t> &a)
         KICK_prepare(p, a[2], MATCH_getBall()->pos.y);
         PLAYER_setState(p, PS_KICK, 0, 1, 0, 0);
         printRequest(p);
+    } else if (name == "kickto") {
+        kickTo(p, GamePoint{a[2], 0, a[3]});
+        printRequest(p);
     } else if (name == "decide") {
         std::printf("  %s\n", DECIDE_onBall(p) ? "leaves the dribble" : "dribbles on");
         printDecision(p);
     }
 }
 
+void KCMD_tick()
+{
+    if (g_kcmd.aimTeam < 0)
+        return;
+    MatchTeam *team = MATCH_getTeam((uint32_t)g_kcmd.aimTeam);
+    for (uint32_t i = 0; i < team->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
+        MatchPlayer *p = team->players[i];
+        KickRequest &r = p->kickRequest;
+        if (!(r.flags & KICKREQ_FILLED) || r.kickClass != KICKCLASS_SHOT || r.player != p)
+            continue;
+        // A target point is what the contact reads; a deferred choice
+        // would aim the shot again there, so none is left.
+        // The goal the shot was planned at: a penalty's is the one at the
+        // spot, whichever end the team attacks.
+        int32_t half = PITCH_get()->halfLength;
+        int32_t z = r.hasTarget ? r.target.z : MATCH_getBall()->pos.z + r.target.z;
+        r.target = {g_kcmd.aimX, g_kcmd.aimY, z < 0 ? -half : half};
+        r.hasTarget = 1;
+        r.kickKind = -1;
+        r.operation = KICKOP_TOWARD;
+        r.power = -1;
+        std::printf("tick %u: aim: team %u slot %u's shot turned to (%d, %d, %d)\n", AI_getTickCount(),
+                    team->index, p->slot, r.target.x, r.target.y, r.target.z);
+        g_kcmd.aimTeam = -1;
+        return;
+    }
+}
+
 void KCMD_reset()
 {
-    g_kcmd.listening = false;
+    g_kcmd = {false, -1, 0, 0};
 }

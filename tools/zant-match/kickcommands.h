@@ -14,6 +14,14 @@
 //                      kind a shot taker shoots with)
 //   decide T S         the on-ball decision run for him: the rule taken, the
 //                      pass and shot options with their scores, the decision
+//   kickto T S X Z     the ball at his feet, he kicks it high toward the
+//                      point (X, Z) on the ground, inside the pitch or beyond
+//                      a line (a clearance into touch or over his goal line)
+//   aim T X Y          the team's next shot, whoever takes it (in play, a
+//                      penalty, a shoot-out kick), goes at the point X across
+//                      and Y high on the goal line it was planned at: once
+//                      one of its players has planned a kick of the shot
+//                      class, its target is moved there before the contact
 // Every kick from the first of these on prints event 72, the request
 // (animation, class, style, turn bucket, target) and where the predicted
 // flight comes nearest its target.
@@ -39,5 +47,7 @@ int32_t KCMD_word(const std::string &name, const std::string &word);
 const char *KCMD_check(const std::string &name, const std::vector<int32_t> &args);
 // Runs the command on the loaded match and prints what it did.
 void KCMD_run(const std::string &name, const std::vector<int32_t> &args);
-// Forgets the listener (a new match).
+// Turns a shot planned since the last tick to the aim asked for.
+void KCMD_tick();
+// Forgets the listener and the aim (a new match).
 void KCMD_reset();

@@ -396,6 +396,8 @@ void frameStart()
     const std::vector<ScenarioLine> &scenario = g_run.options->scenario;
     if (!scenario.empty() || !g_run.options->traces.empty())
         PCMD_traceTick();
+    if (!scenario.empty())
+        KCMD_tick();
     if (!scenario.empty() && SCEN_runDue(scenario, &g_run.nextScenarioLine) && g_run.options->ticks < 0) {
         APP_setmode(APP_MODE_QUIT);
         return;

@@ -211,6 +211,13 @@ void REF_checkBallOut()
         REF_decide(REFDECISION_GOAL, s);
         return;
     }
+    // A shoot-out kick over the goal line has failed: the shoot-out's goal
+    // kick says so at once (event 55, then the missed kick), where waiting
+    // for the rolling ball would end it later with nothing said of how.
+    if (b.phase == PHASE_SHOOTOUT_IN_PLAY && b.periodKind == PERIODKIND_SHOOTOUT) {
+        REF_decide(REFDECISION_GOAL_KICK, (b.shootout.flags & SHOOTOUT_KICKING_TEAM) ^ 1);
+        return;
+    }
     if (b.phase != PHASE_IN_PLAY)
         return;
     countMissedShot(attackerOfGoalAt(ball->pos.z));

@@ -1,13 +1,16 @@
 // Open play and chances heard by the commentary in real matches: zant-match
 // plays the scenarios open_play.txt (passes, runs, challenges the script
 // starts, a caution and its scene, a second caution), chances.txt (saves by
-// both keepers, long shots, shots off the post),
-// cards.txt (a caution, a penalty with a caution, a second caution late in a
-// close match, each card's scene said once the card has been shown) and
-// passes.txt (a low cross met in front of goal, a ball through into the
-// box); seed 6 as the match plays it has a run into a one on one and a foul
-// played on with advantage. Each phrase log is a golden text
-// (ZANT_UPDATE_GOLDENS=1 rewrites them).
+// both keepers, long shots, shots off the post), cards.txt (a caution, a
+// penalty with a caution, a second caution late in a close match, each
+// card's scene said once the card has been shown), passes.txt (a low cross
+// met in front of goal, a ball through into the box), misses.txt (shots wide
+// and over, one off the bar and in), setpieces.txt (a free kick into the
+// wall, a penalty over the bar), clearances.txt (balls put into touch and
+// over the goal line) and shootout.txt (a shoot-out kick wide); seed 6 as the
+// match plays it has a run into a one on one and a foul played on with
+// advantage. Each phrase log is a golden text (ZANT_UPDATE_GOLDENS=1
+// rewrites them).
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +43,14 @@ TEST(CommentaryScenarios, EachScriptedMatchReadsAsItsGolden)
         // Four-minute halves of seed 6: a run into a one on one, and a foul
         // played on with advantage and then given.
         {"", "--seed 6 --strictness 10", "seed6_match.txt", "decision foul, offender 4, victim 19"},
+        {"misses.txt", "--seed 5 --halves 4 --strictness 10 --ticks 3500", "misses_match.txt",
+         "aim: team 0 slot 9's shot turned to (0, 122, -2832)"},
+        {"setpieces.txt", "--seed 5 --halves 4 --strictness 10 --ticks 3300", "setpieces_match.txt",
+         "aim: team 0 slot 3's shot turned to (0, 300, -2832)"},
+        {"clearances.txt", "--seed 5 --halves 4 --ticks 3500", "clearances_match.txt",
+         "decision corner for team 0, out at (533, -2848)"},
+        {"shootout.txt", "--seed 5 --halves 4 --start-period 4 --ticks 900", "shootout_match.txt",
+         "tick 724 decision goal kick for team 1"},
     };
     for (const Case &c : cases) {
         TempFolder folder;

@@ -1,8 +1,12 @@
 // The penalty shoot-out: decided as soon as one side cannot be caught,
 // sudden death after five each with the markers clearing every fifth pair,
-// a short side cycling its order, the wait for a kick's end, and the score
-// a golden-goal match shows for the winner.
+// a short side cycling its order, the wait for a kick's end, a kick over the
+// goal line ended at once, and the score a golden-goal match shows for the
+// winner.
 #include "tests/game/match/referee/referee_fixture.h"
+
+#include "game/match/ball/ball.h"
+#include "game/match/pitch.h"
 
 namespace {
 
@@ -96,6 +100,45 @@ TEST_F(Shootout, AStillBallEndsTheKickAtOnceARollingOneAfter180Ticks)
         if (c.ends) {
             EXPECT_EQ(r.pendingDecision, (uint32_t)REFDECISION_THROW_IN);
         }
+    }
+}
+
+TEST_F(Shootout, AKickOverTheGoalLineIsMissedAtOnceWithEvent55)
+{
+    // Team 0 kicks first; the ball leaves wide of the post, over the bar, or
+    // along the touch line (no line to say: the kick runs to its end).
+    const PitchGeometry &pitch = *PITCH_get();
+    struct Case {
+        const char *name;
+        GamePoint out;
+        bool ended;
+    } cases[] = {
+        {"wide of the post", {pitch.goalHalfWidth + 120, 40, pitch.halfLength + 10}, true},
+        {"over the bar", {0, pitch.crossbarHeight + 60, pitch.halfLength + 10}, true},
+        {"over a touch line", {pitch.halfWidth + 20, 0, pitch.halfLength - 300}, false},
+    };
+    for (const Case &c : cases) {
+        REF_dispatchShootout(REFDECISION_KICKOFF, 0);
+        r.flags &= ~REFFLAG_PENDING;
+        events().clear();
+        b.phase = PHASE_SHOOTOUT_IN_PLAY;
+        MatchBall *ball = MATCH_getBall();
+        BALL_setPosition(&c.out, 0, 0);
+        ball->outPoint = c.out;
+        ball->flags |= BALL_OUT;
+        ball->flags &= ~BALL_GOAL;
+        REF_checkBallOut();
+        ASSERT_EQ((r.flags & REFFLAG_PENDING) != 0, c.ended) << c.name;
+        if (!c.ended)
+            continue;
+        EXPECT_EQ(r.pendingDecision, (uint32_t)REFDECISION_GOAL_KICK) << c.name;
+        EXPECT_EQ(r.pendingTeam, 1u) << c.name;
+        r.flags &= ~REFFLAG_PENDING;
+        REF_dispatchShootout(REFDECISION_GOAL_KICK, r.pendingTeam);
+        EXPECT_TRUE(heard(55)) << c.name;
+        EXPECT_TRUE(heard(40)) << c.name;
+        EXPECT_EQ(s.markers[0][0], 1u) << c.name << ": team 0's first kick missed";
+        EXPECT_EQ(s.goals[0], 0u) << c.name;
     }
 }
 
