@@ -83,15 +83,43 @@ int32_t unfold(const Octant &o, int32_t t, int32_t y, int32_t x)
     return x < 0 ? 512 - first : first;
 }
 
+// The length's divisors are half the sines from 45 to 90 degrees, 23170 ..
+// 32768, and its dividends are below 2^47. For those, n / d is floor(n x m /
+// 2^63) with m = floor(2^63 / d) + 1: the product errs by less than
+// n / 2^63 < 2^-16, and a quotient's fraction stays 1 / d > 2^-16 short of
+// the next integer, so the multiply gives the divide's quotient exactly.
+struct LengthReciprocals {
+    uint64_t m[129]; // for the divisor kFixSine[128 + i] / 2
+};
+
+constexpr LengthReciprocals makeLengthReciprocals()
+{
+    LengthReciprocals r{};
+    for (int i = 0; i <= 128; i++)
+        r.m[i] = ((uint64_t)1 << 63) / (uint64_t)(kFixSine[128 + i] / 2) + 1;
+    return r;
+}
+
+constexpr LengthReciprocals kLengthReciprocals = makeLengthReciprocals();
+
+// The component's magnitude over half the sine at table index k (128..256),
+// saturated.
+int32_t overHalfSine(uint32_t component, int32_t k)
+{
+    uint64_t n = (uint64_t)component * 32768;
+    uint64_t q = (uint64_t)(((unsigned __int128)n * kLengthReciprocals.m[k - 128]) >> 63);
+    return q > (uint64_t)INT32_MAX ? INT32_MAX : (int32_t)q;
+}
+
 // The length of (x, y) folded as o with table angle t. Within 45 degrees of an
-// axis that axis's component over the cosine: the divisor stays at or above
-// sin 45, so it is never 0.
+// axis that axis's component over the cosine (the sine at 256 - theta): the
+// divisor stays at or above sin 45, so it is never 0.
 int32_t lengthOf(const Octant &o, int32_t t, int32_t x, int32_t y)
 {
     int32_t theta = o.swapped ? 256 - t : t;
     if (theta <= 128)
-        return divsat((int64_t)magnitude(x) * 32768, FIX_cos(theta) / 2);
-    return divsat((int64_t)magnitude(y) * 32768, FIX_sin(theta) / 2);
+        return overHalfSine(magnitude(x), 256 - theta);
+    return overHalfSine(magnitude(y), theta);
 }
 
 } // namespace

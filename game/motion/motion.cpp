@@ -386,10 +386,13 @@ uint32_t MOTION_entrySize(const MotionDirEntry *entry)
     return i < 0 ? 0 : M().info[i].size;
 }
 
-DecodedClip *MOTION_decodedClipOf(const MotionDirEntry *entry)
+DecodedClip *MOTION_decodedClipOf(const MotionDirEntry *entry, const MotionInfo **info)
 {
     int32_t i = installedIndex(entry);
-    return i < 0 || !M().info[i].data ? nullptr : &M().decoded[(size_t)i];
+    if (i < 0 || !M().info[i].data)
+        return nullptr;
+    *info = &M().info[i];
+    return &M().decoded[(size_t)i];
 }
 
 const MotionInfo *MOTION_infoOf(const MotionDirEntry *entry)

@@ -98,7 +98,8 @@ void MOTION_insertBefore(MotionState *state, MotionState *head);
 MotionState *MOTION_releaseState(MotionState *state);
 // Gives a state a new motion (or none), keeping the missing count.
 void MOTION_setStateEntry(MotionState *state, const MotionDirEntry *entry);
-// The table of decoded keys of a bound entry (motion_keys.h); null when the
-// entry has no data.
+// The table of decoded keys of a bound entry (motion_keys.h) and, through
+// info, its header; null when the entry has no data.
 struct DecodedClip;
-DecodedClip *MOTION_decodedClipOf(const MotionDirEntry *entry);
+struct MotionInfo;
+DecodedClip *MOTION_decodedClipOf(const MotionDirEntry *entry, const MotionInfo **info);

@@ -90,9 +90,9 @@ void MOTION_decodeDelta(const MotionInfo &info, uint32_t offset, const int16_t *
 
 const int16_t *MOTION_getDecodedKey(const MotionDirEntry *entry, int32_t n)
 {
-    const MotionInfo *info = MOTION_infoOf(entry);
-    DecodedClip *clip = MOTION_decodedClipOf(entry);
-    if (!info || !clip)
+    const MotionInfo *info = nullptr;
+    DecodedClip *clip = MOTION_decodedClipOf(entry, &info);
+    if (!clip)
         return nullptr;
     if (n < 0)
         n = 0;
