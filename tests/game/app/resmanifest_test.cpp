@@ -236,8 +236,9 @@ TEST(ResBuiltin, TheBuiltInManifest)
     // at run time (the boards' shadow and the trophy).
     for (int32_t n = 0; n < RES_BUILTINRECORDS; n++) {
         std::string name = RES_record(n)->name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".rav") == 0)
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".rav") == 0) {
             EXPECT_NE(0u, RES_record(n)->flags & RES_RELOCATE) << n << " " << name;
+        }
     }
     for (int32_t n : {25, 114})
         EXPECT_NE(0u, RES_record(n)->flags & RES_RELOCATE) << n;
