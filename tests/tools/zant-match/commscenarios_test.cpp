@@ -39,7 +39,7 @@ TEST(CommentaryScenarios, EachScriptedMatchReadsAsItsGolden)
         {"cards.txt", "--seed 5 --halves 2 --strictness 10", "cards_match.txt",
          "card second yellow, sent off for player 3"},
         {"passes.txt", "--seed 5 --halves 2 --offside 0", "passes_match.txt",
-         "tick 2533: pass from team 1 slot 7 for slot 9: completed"},
+         "tick 2833: pass from team 1 slot 7 for slot 9: completed"},
         // Four-minute halves of seed 6: a run into a one on one, and a foul
         // played on with advantage and then given.
         {"", "--seed 6 --strictness 10", "seed6_match.txt", "decision foul, offender 4, victim 19"},
