@@ -7,9 +7,9 @@
 // met in front of goal, a ball through into the box), misses.txt (shots wide
 // and over, one off the bar and in), setpieces.txt (a free kick into the
 // wall, a penalty over the bar), clearances.txt (balls put into touch and
-// over the goal line) and shootout.txt (a shoot-out kick wide); seed 6 as the
-// match plays it has a run into a one on one and a foul played on with
-// advantage. Each phrase log is a golden text (ZANT_UPDATE_GOLDENS=1
+// over the goal line) and shootout.txt (a shoot-out kick wide); seeds 29 and
+// 2 as the match plays them have a run into a one on one and a foul played
+// on with advantage. Each phrase log is a golden text (ZANT_UPDATE_GOLDENS=1
 // rewrites them).
 #include "tests/support/temp_folder.h"
 
@@ -39,10 +39,11 @@ TEST(CommentaryScenarios, EachScriptedMatchReadsAsItsGolden)
         {"cards.txt", "--seed 5 --halves 2 --strictness 10", "cards_match.txt",
          "card second yellow, sent off for player 3"},
         {"passes.txt", "--seed 5 --halves 2 --offside 0", "passes_match.txt",
-         "tick 2533: pass from team 1 slot 7 for slot 9: completed"},
-        // Four-minute halves of seed 6: a run into a one on one, and a foul
-        // played on with advantage and then given.
-        {"", "--seed 6 --strictness 10", "seed6_match.txt", "decision foul, offender 4, victim 19"},
+         "tick 2833: pass from team 1 slot 7 for slot 9: completed"},
+        // Four-minute halves as the match plays them: seed 29 has a run into a
+        // one on one, seed 2 a foul played on with advantage and then given.
+        {"", "--seed 29 --strictness 10", "seed29_match.txt", "tick 13089: shot by team 1 slot 9"},
+        {"", "--seed 2 --strictness 10", "seed2_match.txt", "decision foul, offender 15, victim 10"},
         {"misses.txt", "--seed 5 --halves 4 --strictness 10 --ticks 3500", "misses_match.txt",
          "aim: team 0 slot 9's shot turned to (0, 122, -2832)"},
         {"setpieces.txt", "--seed 5 --halves 4 --strictness 10 --ticks 3300", "setpieces_match.txt",
