@@ -114,10 +114,7 @@ void refreshTeam(MatchTeam *team, int32_t full)
 
 } // namespace
 
-MatchStateBlock *AI_getState()
-{
-    return &g_ai.block;
-}
+MatchStateBlock *const AI_stateRecord = &g_ai.block;
 
 const AiSetup *AI_getSetup()
 {
@@ -414,21 +411,6 @@ void AI_forceCard(uint32_t team, uint32_t slot)
     REF_decide(REFDECISION_CARD, team & 1);
     STATS_addCard(team & 1, STATS_slotOf(player), 1, (uint16_t)MATCH_getDisplayClock(nullptr));
     STATS_markCard(team & 1, STATS_slotOf(player), 2);
-}
-
-uint32_t AI_getTickFraction()
-{
-    return g_ai.block.tickFraction;
-}
-
-uint32_t AI_getFrameTicks()
-{
-    return g_ai.block.frameTicks;
-}
-
-uint32_t AI_getTickCount()
-{
-    return g_ai.block.tickCount;
 }
 
 void AI_refreshTeamLines(int32_t full)

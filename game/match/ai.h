@@ -204,7 +204,13 @@ struct AiSetup {
     size_t formationSize;
 };
 
-MatchStateBlock *AI_getState();
+// The match state block, owned by the AI module; the getters are inline
+// because every player decision reads it.
+extern MatchStateBlock *const AI_stateRecord;
+inline MatchStateBlock *AI_getState()
+{
+    return AI_stateRecord;
+}
 const AiSetup *AI_getSetup();
 
 // 0 when the motion archive or the sequence table is missing, or the
@@ -238,9 +244,18 @@ uint32_t MATCH_getDisplayClock(uint32_t *over);
 void AI_setBallNote(uint32_t value);
 uint32_t AI_getBallNote();
 void AI_forceCard(uint32_t team, uint32_t slot);
-uint32_t AI_getTickFraction();
-uint32_t AI_getFrameTicks();
-uint32_t AI_getTickCount();
+inline uint32_t AI_getTickFraction()
+{
+    return AI_stateRecord->tickFraction;
+}
+inline uint32_t AI_getFrameTicks()
+{
+    return AI_stateRecord->frameTicks;
+}
+inline uint32_t AI_getTickCount()
+{
+    return AI_stateRecord->tickCount;
+}
 void AI_refreshTeamLines(int32_t full);
 void AI_stopScenes();
 const void *AI_getFormationData();

@@ -82,10 +82,7 @@ int32_t signedBy(int32_t value, int32_t reference)
 
 } // namespace
 
-PitchGeometry *PITCH_get()
-{
-    return &pitch;
-}
+PitchGeometry *const PITCH_record = &pitch;
 
 void PITCH_init(uint32_t sizeCode)
 {

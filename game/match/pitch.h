@@ -33,7 +33,13 @@ struct PitchGeometry {
     uint16_t zoneCounts[3];
 };
 
-PitchGeometry *PITCH_get();
+// The pitch record, owned by the pitch module; inline because the player
+// decisions read its lines many times a tick.
+extern PitchGeometry *const PITCH_record;
+inline PitchGeometry *PITCH_get()
+{
+    return PITCH_record;
+}
 
 // Sizes by code: 0 85 x 118 yards, 1 80 x 112, 3 75 x 100, 2 and any other
 // code 76 x 106; 4 keeps the present size when there is one (else code 2).

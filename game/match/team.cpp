@@ -84,11 +84,13 @@ uint32_t goalsOf(uint32_t team)
 
 } // namespace
 
-MatchTeam *MATCH_getTeam(uint32_t index)
+MatchPlayer *const MATCH_playerRecords = g_records.players;
+
+MatchTeam *const MATCH_teamRecords = g_records.teams;
+
+void MATCH_linkRecords()
 {
-    if (!g_records.teams[0].opponent)
-        link();
-    return &g_records.teams[index & 1];
+    link();
 }
 
 MatchPlayer *MATCH_getPlayer(uint32_t number)
@@ -96,13 +98,6 @@ MatchPlayer *MATCH_getPlayer(uint32_t number)
     if (!g_records.teams[0].opponent)
         link();
     return number < (uint32_t)MATCH_PLAYERS ? &g_records.players[number] : nullptr;
-}
-
-int32_t MATCH_playerIndex(const MatchPlayer *player)
-{
-    if (!player || player < g_records.players || player >= g_records.players + MATCH_PLAYERS)
-        return -1;
-    return (int32_t)(player - g_records.players);
 }
 
 void MATCH_clearRecords()
@@ -114,17 +109,6 @@ void MATCH_clearRecords()
     for (int32_t i = 0; i < MATCH_PLAYERS; i++)
         g_records.players[i].actor = actors[i];
     link();
-}
-
-const GamePoint *MATCH_getPlayerIntPosition(MatchPlayer *player)
-{
-    if (player->actor) {
-        AnimIntPoint p = ANIM_roundPosition(player->actor);
-        player->intPosition = {p.x, p.y, p.z};
-    } else {
-        player->intPosition = {0, 0, 0};
-    }
-    return &player->intPosition;
 }
 
 GamePoint MATCH_getPlayerActivePoint(MatchPlayer *player)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/match/player/kickrequest.h"
+#include "game/motion/animactor.h"
 #include "game/sim/geometry.h"
 
 #include <cstdint>
@@ -310,19 +311,48 @@ struct MatchPlayer {
     int32_t sprintTapK;
 };
 
-MatchTeam *MATCH_getTeam(uint32_t index);
+// The two team records, owned by the team module. Their links (opponent,
+// players) are made at first use and after MATCH_clearRecords; the inline
+// getter asks for them only while they are missing.
+extern MatchTeam *const MATCH_teamRecords;
+void MATCH_linkRecords();
+inline MatchTeam *MATCH_getTeam(uint32_t index)
+{
+    if (!MATCH_teamRecords[0].opponent)
+        MATCH_linkRecords();
+    return &MATCH_teamRecords[index & 1];
+}
 // Team 0's eleven (0..10), then team 1's (11..21); null outside.
 MatchPlayer *MATCH_getPlayer(uint32_t number);
+// The 22 player records, team 0's eleven first; the inline look-ups below
+// read it, the records themselves belong to the team module.
+extern MatchPlayer *const MATCH_playerRecords;
 // The player's number 0..21, -1 for none: how a payload or the state hash
 // names a player.
-int32_t MATCH_playerIndex(const MatchPlayer *player);
+inline int32_t MATCH_playerIndex(const MatchPlayer *player)
+{
+    const MatchPlayer *first = MATCH_playerRecords;
+    if (!player || player < first || player >= first + MATCH_PLAYERS)
+        return -1;
+    return (int32_t)(player - first);
+}
 // Zeroes both teams and the 22 players and links them (team index,
 // opponent, slots, the zero skill row); the actors are not touched.
 void MATCH_clearRecords();
 
 // The player's rounded position (his actor's 16.16 position rounded to
-// whole units); the origin for a player without an actor.
-const GamePoint *MATCH_getPlayerIntPosition(MatchPlayer *player);
+// whole units); the origin for a player without an actor. Inline: the player
+// loops ask for it hundreds of times a tick.
+inline const GamePoint *MATCH_getPlayerIntPosition(MatchPlayer *player)
+{
+    if (player->actor) {
+        AnimIntPoint p = ANIM_roundPosition(player->actor);
+        player->intPosition = {p.x, p.y, p.z};
+    } else {
+        player->intPosition = {0, 0, 0};
+    }
+    return &player->intPosition;
+}
 // The point his actor is heading for.
 GamePoint MATCH_getPlayerActivePoint(MatchPlayer *player);
 

@@ -662,14 +662,6 @@ void ANIM_update(AnimActor *a, int32_t ticks)
     applyHeadingAndLook(a, true);
 }
 
-const int32_t *ANIM_getIntPosition(AnimActor *a)
-{
-    ANIM_roundPosition(a);
-    return a->intPosition;
-}
-
-const int32_t *ANIM_getPosition(const AnimActor *a) { return a->position; }
-MotionState *ANIM_getMotion(const AnimActor *a) { return a->chain; }
 int32_t ANIM_getAnimId(const AnimActor *a) { return currentId(a); }
 int32_t ANIM_getFrame(const AnimActor *a) { return a->chain ? a->chain->time >> 8 : 0; }
 

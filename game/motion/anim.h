@@ -64,9 +64,19 @@ int32_t ANIM_chooseLocomotion(AnimActor *actor);
 void ANIM_update(AnimActor *actor, int32_t ticks);
 
 // Queries.
-const int32_t *ANIM_getIntPosition(AnimActor *actor);
-const int32_t *ANIM_getPosition(const AnimActor *actor);
-MotionState *ANIM_getMotion(const AnimActor *actor);
+inline const int32_t *ANIM_getIntPosition(AnimActor *a)
+{
+    ANIM_roundPosition(a);
+    return a->intPosition;
+}
+inline const int32_t *ANIM_getPosition(const AnimActor *a)
+{
+    return a->position;
+}
+inline MotionState *ANIM_getMotion(const AnimActor *a)
+{
+    return a->chain;
+}
 int32_t ANIM_getAnimId(const AnimActor *actor);
 int32_t ANIM_getFrame(const AnimActor *actor);
 int32_t ANIM_isActing(const AnimActor *actor);

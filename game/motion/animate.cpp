@@ -44,6 +44,18 @@ struct {
     int32_t cursor;
 } g_anim;
 
+// Animate_getSpeed's answers by table index. The locomotion choice asks for
+// the speed of the same few clips every tick; an answer depends on the
+// entry's clip, its mirroring and that clip's data alone, so it holds while
+// all three are what they were (the binding count covers the data).
+struct SpeedMemo {
+    const MotionDirEntry *motion;
+    uint32_t bindings;
+    int32_t mirror;
+    int32_t speed;
+};
+SpeedMemo g_speeds[ANIM_TABLE_IDS];
+
 // Whether an index can be played as it is.
 bool playable(const AnimTableEntry &e)
 {
@@ -331,12 +343,11 @@ int32_t Animate_flushLoads()
     return 1;
 }
 
-int32_t Animate_getRange(int32_t id, int32_t from, int32_t to, int32_t fromTrack, int32_t toTrack,
-                         int32_t *distance, int32_t *heading)
+namespace {
+
+int32_t rangeOf(const AnimTableEntry *e, int32_t from, int32_t to, int32_t fromTrack, int32_t toTrack,
+                int32_t *distance, int32_t *heading)
 {
-    const AnimTableEntry *e = queryEntry(id);
-    if (!e)
-        return -1;
     int32_t t1 = Animate_codeTime(e->motion, from), t2 = Animate_codeTime(e->motion, to);
     if (t1 < 0 || t2 < 0 || t2 < t1)
         return -1;
@@ -351,6 +362,15 @@ int32_t Animate_getRange(int32_t id, int32_t from, int32_t to, int32_t fromTrack
     if (heading)
         *heading = d == 0 ? 0 : FX_wrapHeadingUp(FIX_atan2(dx, dz) + e->headingOffset);
     return (t2 - t1) >> 8;
+}
+
+} // namespace
+
+int32_t Animate_getRange(int32_t id, int32_t from, int32_t to, int32_t fromTrack, int32_t toTrack,
+                         int32_t *distance, int32_t *heading)
+{
+    const AnimTableEntry *e = queryEntry(id);
+    return e ? rangeOf(e, from, to, fromTrack, toTrack, distance, heading) : -1;
 }
 
 int32_t Animate_getHeadingAt(int32_t id, int32_t code)
@@ -401,9 +421,18 @@ int32_t Animate_getContactFrame(int32_t index)
 
 int32_t Animate_getSpeed(int32_t id)
 {
+    const AnimTableEntry *e = queryEntry(id);
+    if (!e)
+        return 0;
+    SpeedMemo &memo = g_speeds[e - g_anim.entries];
+    uint32_t bindings = MOTION_getBindingCount();
+    if (memo.bindings == bindings && memo.motion == e->motion && memo.mirror == mirrorOf(*e))
+        return memo.speed;
     int32_t distance = 0;
-    int32_t frames = Animate_getRange(id, 0, ANIM_FRAME_END, 0, 0, &distance, nullptr);
-    return frames > 0 ? FIX_div(distance, frames) : 0;
+    int32_t frames = rangeOf(e, 0, ANIM_FRAME_END, 0, 0, &distance, nullptr);
+    int32_t speed = frames > 0 ? FIX_div(distance, frames) : 0;
+    memo = {e->motion, bindings, mirrorOf(*e), speed};
+    return speed;
 }
 
 int32_t Animate_samplePoseMatrices(int32_t id, int32_t code, BoneMatrix *matrices)

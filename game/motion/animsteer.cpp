@@ -209,14 +209,6 @@ void ANIM_setFlags(AnimActor *a, uint32_t flags) { a->gaitFlags |= flags; }
 void ANIM_clearFlags(AnimActor *a, uint32_t flags) { a->gaitFlags &= ~flags; }
 void ANIM_toggleFlags(AnimActor *a, uint32_t flags) { a->gaitFlags ^= flags; }
 void ANIM_putFlags(AnimActor *a, uint32_t flags) { a->gaitFlags = flags; }
-uint32_t ANIM_getFlags(const AnimActor *a) { return a->gaitFlags; }
-
-int32_t ANIM_getFacing(const AnimActor *a) { return a->facing; }
-
-int32_t ANIM_getMoveHeading(const AnimActor *a)
-{
-    return moving(a) ? a->moveHeading : a->facing;
-}
 
 int32_t ANIM_getTravelHeading(const AnimActor *a)
 {
@@ -225,22 +217,7 @@ int32_t ANIM_getTravelHeading(const AnimActor *a)
     return ANIM_getMoveHeading(a);
 }
 
-int32_t ANIM_getTargetHeading(const AnimActor *a) { return a->targetHeading; }
-int32_t ANIM_isFacingTarget(const AnimActor *a) { return a->facing == a->targetHeading; }
 int32_t ANIM_isHeadingDone(const AnimActor *a) { return ANIM_getMoveHeading(a) == a->targetHeading; }
-int32_t ANIM_getTargetDistance(const AnimActor *a) { return a->distance >> 16; }
-int32_t ANIM_getTargetDx(const AnimActor *a) { return a->dx >> 16; }
-int32_t ANIM_getTargetDz(const AnimActor *a) { return a->dz >> 16; }
-const int32_t *ANIM_getActivePoint(const AnimActor *a) { return activeOf(a); }
-const int32_t *ANIM_getTargetPoint(const AnimActor *a) { return a->targetPoint; }
-int32_t ANIM_isGoingTo(const AnimActor *a) { return a->goToActive != 0; }
-int32_t ANIM_isSpeedLocked(const AnimActor *a) { return a->plan.on != 0; }
-int32_t ANIM_getMoveSpeed(const AnimActor *a) { return a->moveSpeed; }
-int32_t ANIM_getVelocityX(const AnimActor *a) { return a->velocityX; }
-int32_t ANIM_getVelocityZ(const AnimActor *a) { return a->velocityZ; }
-int32_t ANIM_getSpeed(const AnimActor *a) { return a->wantedSpeed; }
-int32_t ANIM_getRunSpeed(const AnimActor *a) { return a->runSpeed; }
-int32_t ANIM_getSprintSpeed(const AnimActor *a) { return a->sprintSpeed; }
 
 int32_t ANIM_isHoldingStill(const AnimActor *a)
 {

@@ -4,9 +4,9 @@
 // gameplay units, speeds 16.16 units per tick, headings 10-bit.
 #pragma once
 
-#include <cstdint>
+#include "game/motion/animactor.h"
 
-struct AnimActor;
+#include <cstdint>
 
 constexpr int32_t ANIM_EYE_HEIGHT = 96;
 constexpr int32_t ANIM_HEAD_YAW_LIMIT = 85;
@@ -38,28 +38,83 @@ void ANIM_setFlags(AnimActor *actor, uint32_t flags);
 void ANIM_clearFlags(AnimActor *actor, uint32_t flags);
 void ANIM_toggleFlags(AnimActor *actor, uint32_t flags);
 void ANIM_putFlags(AnimActor *actor, uint32_t flags);
-uint32_t ANIM_getFlags(const AnimActor *actor);
+inline uint32_t ANIM_getFlags(const AnimActor *a)
+{
+    return a->gaitFlags;
+}
 
-// Queries.
-int32_t ANIM_getFacing(const AnimActor *actor);
-int32_t ANIM_getMoveHeading(const AnimActor *actor);
+// Queries. The plain reads are inline: the player loops ask them of every
+// actor many times a tick.
+inline int32_t ANIM_getFacing(const AnimActor *a)
+{
+    return a->facing;
+}
+inline int32_t ANIM_getMoveHeading(const AnimActor *a)
+{
+    return a->moveSpeed != 0 ? a->moveHeading : a->facing;
+}
 int32_t ANIM_getTravelHeading(const AnimActor *actor);
-int32_t ANIM_getTargetHeading(const AnimActor *actor);
-int32_t ANIM_isFacingTarget(const AnimActor *actor);
+inline int32_t ANIM_getTargetHeading(const AnimActor *a)
+{
+    return a->targetHeading;
+}
+inline int32_t ANIM_isFacingTarget(const AnimActor *a)
+{
+    return a->facing == a->targetHeading;
+}
 int32_t ANIM_isHeadingDone(const AnimActor *actor);
-int32_t ANIM_getTargetDistance(const AnimActor *actor);
-int32_t ANIM_getTargetDx(const AnimActor *actor);
-int32_t ANIM_getTargetDz(const AnimActor *actor);
-const int32_t *ANIM_getActivePoint(const AnimActor *actor);
-const int32_t *ANIM_getTargetPoint(const AnimActor *actor);
-int32_t ANIM_isGoingTo(const AnimActor *actor);
-int32_t ANIM_isSpeedLocked(const AnimActor *actor);
-int32_t ANIM_getMoveSpeed(const AnimActor *actor);
-int32_t ANIM_getVelocityX(const AnimActor *actor);
-int32_t ANIM_getVelocityZ(const AnimActor *actor);
-int32_t ANIM_getSpeed(const AnimActor *actor);
-int32_t ANIM_getRunSpeed(const AnimActor *actor);
-int32_t ANIM_getSprintSpeed(const AnimActor *actor);
+inline int32_t ANIM_getTargetDistance(const AnimActor *a)
+{
+    return a->distance >> 16;
+}
+inline int32_t ANIM_getTargetDx(const AnimActor *a)
+{
+    return a->dx >> 16;
+}
+inline int32_t ANIM_getTargetDz(const AnimActor *a)
+{
+    return a->dz >> 16;
+}
+inline const int32_t *ANIM_getActivePoint(const AnimActor *a)
+{
+    return a->activePoint ? a->activePoint : a->targetPoint;
+}
+inline const int32_t *ANIM_getTargetPoint(const AnimActor *a)
+{
+    return a->targetPoint;
+}
+inline int32_t ANIM_isGoingTo(const AnimActor *a)
+{
+    return a->goToActive != 0;
+}
+inline int32_t ANIM_isSpeedLocked(const AnimActor *a)
+{
+    return a->plan.on != 0;
+}
+inline int32_t ANIM_getMoveSpeed(const AnimActor *a)
+{
+    return a->moveSpeed;
+}
+inline int32_t ANIM_getVelocityX(const AnimActor *a)
+{
+    return a->velocityX;
+}
+inline int32_t ANIM_getVelocityZ(const AnimActor *a)
+{
+    return a->velocityZ;
+}
+inline int32_t ANIM_getSpeed(const AnimActor *a)
+{
+    return a->wantedSpeed;
+}
+inline int32_t ANIM_getRunSpeed(const AnimActor *a)
+{
+    return a->runSpeed;
+}
+inline int32_t ANIM_getSprintSpeed(const AnimActor *a)
+{
+    return a->sprintSpeed;
+}
 // Gait flag 0x200, distance below 1.0, facing the target heading, not moving.
 int32_t ANIM_isHoldingStill(const AnimActor *actor);
 

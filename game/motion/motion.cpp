@@ -50,6 +50,9 @@ constexpr size_t kNameField = 10;
 
 MotionManager gDefault;
 MotionManager *gCurrent = &gDefault;
+// Counts every change of what entries are bound to (in any manager), so a
+// cache of values derived from a clip's data can tell it is out of date.
+uint32_t gBindings = 1;
 
 MotionManager &M()
 {
@@ -74,6 +77,7 @@ void refetchKeys(int32_t index)
 // Drops entry i's decoded keys, or every entry's for -1.
 void dropDecoded(int32_t i)
 {
+    gBindings++;
     MotionManager &m = M();
     if (i >= 0) {
         if ((size_t)i < m.decoded.size() && m.decoded[(size_t)i].stride) {
@@ -89,12 +93,15 @@ void dropDecoded(int32_t i)
 
 void forgetData(int32_t i)
 {
+    gBindings++;
     std::memset(&M().info[i], 0, sizeof(MotionInfo));
 }
 
+// Read in place rather than through MEM_getle: every motion request asks
+// for an entry's flags and handle, so the call showed in the match's profile.
 uint16_t entryField(const MotionDirEntry *entry, int32_t at)
 {
-    return (uint16_t)MEM_getle(entry->bytes + at, 2);
+    return (uint16_t)(entry->bytes[at] | entry->bytes[at + 1] << 8);
 }
 
 void setEntryFlags(MotionDirEntry *entry, uint16_t flags)
@@ -152,6 +159,7 @@ int32_t createPool(int32_t count, int32_t heapflags, int32_t names)
     MotionManager &m = M();
     if (m.pool)
         return 0;
+    gBindings++;
     m.hash = MOTION_hashShape(names);
     m.pool = static_cast<MotionState *>(MEM_alloc("MOSTATES", count * (int32_t)sizeof(MotionState), heapflags));
     m.hashTable = static_cast<uint16_t *>(MEM_alloc("MOHASH", (int32_t)(m.hash.slots * 2), heapflags));
@@ -211,6 +219,7 @@ int32_t MOTION_createSmallPool(int32_t count, int32_t heapflags)
 
 void MOTION_freePool()
 {
+    gBindings++;
     MotionManager &m = M();
     m.decoded.clear();
     m.decoded.shrink_to_fit();
@@ -358,7 +367,8 @@ uint32_t MOTION_entryFlags(const MotionDirEntry *entry)
 
 int32_t MOTION_entryHandle(const MotionDirEntry *entry)
 {
-    return (int32_t)MEM_getle(entry->bytes + 16, 4);
+    const uint8_t *b = entry->bytes + 16;
+    return (int32_t)((uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24);
 }
 
 namespace {
@@ -471,6 +481,7 @@ int32_t MOTION_bindEntry(const MotionDirEntry *entry, const void *data, size_t s
 
 void MOTION_unbindArchive(const void *start, const void *end)
 {
+    gBindings++;
     MotionManager &m = M();
     const uint8_t *from = static_cast<const uint8_t *>(start), *to = static_cast<const uint8_t *>(end);
     for (int32_t i = 0; i < m.dirCount; i++) {
@@ -592,7 +603,13 @@ MotionManager *MOTION_setCurrent(MotionManager *manager)
 {
     MotionManager *previous = gCurrent;
     gCurrent = manager ? manager : &gDefault;
+    gBindings++;
     return previous;
+}
+
+uint32_t MOTION_getBindingCount()
+{
+    return gBindings;
 }
 
 MotionState *MOTION_takeState()

@@ -68,6 +68,10 @@ void MOTION_readInfo(const uint8_t *data, uint32_t size, MotionInfo *info);
 bool MOTION_entryInfo(const MotionDirEntry *entry, MotionInfo *info);
 // The same in place, for the per-tick readers; null when the entry has no data.
 const MotionInfo *MOTION_infoOf(const MotionDirEntry *entry);
+// A count that changes whenever any entry's data binding may have changed
+// (binding, unbinding, a new directory or pool, another manager): a cache of
+// answers derived from clip data is valid while it holds.
+uint32_t MOTION_getBindingCount();
 
 // Byte offset of key n (clamped to the key range) from the start of the data.
 uint32_t MOTION_keyOffset(const MotionInfo &info, int32_t n);

@@ -82,10 +82,7 @@ void keeperReleased(MatchPlayer *old)
 
 } // namespace
 
-MatchBall *MATCH_getBall()
-{
-    return &g_ball.ball;
-}
+MatchBall *const MATCH_ballRecord = &g_ball.ball;
 
 MatchPlayer *BALL_lastToucher()
 {

@@ -73,7 +73,13 @@ struct MatchBall {
     uint32_t passInFlight; // the kick marked the flight as a pass
 };
 
-MatchBall *MATCH_getBall();
+// The ball record, owned by the ball module; inline because nearly every
+// decision of every player reads it.
+extern MatchBall *const MATCH_ballRecord;
+inline MatchBall *MATCH_getBall()
+{
+    return MATCH_ballRecord;
+}
 // Who touched the ball last: the owner, else the previous owner, else the
 // last kicker; null when nobody has.
 MatchPlayer *BALL_lastToucher();

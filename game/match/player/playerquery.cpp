@@ -37,14 +37,20 @@ constexpr int32_t kStepSpeed = 12 * kOne;
 constexpr int32_t kStepDone = 0xFAE0; // 0.98
 constexpr int32_t kPayload48 = 24;
 
-// The distance to the ball is asked many times a tick for each player and
-// is a function of the difference of the two positions alone: each player's
-// last answer is kept with the difference it was measured for.
+// The distance and the heading to the ball are asked many times a tick for
+// each player and are functions of the difference of the two positions
+// alone: each player's last answers are kept with the difference they were
+// measured for.
 struct BallDistance {
     int32_t dx, dz, distance;
     bool known;
 };
 BallDistance g_toBall[MATCH_PLAYERS];
+struct BallHeading {
+    int32_t dx, dz, heading;
+    bool known;
+};
+BallHeading g_headingToBall[MATCH_PLAYERS];
 
 int32_t fold(int32_t a)
 {
@@ -236,7 +242,16 @@ int32_t PLAYER_headingToBall(MatchPlayer *p)
 {
     const GamePoint &pos = at(p);
     const GamePoint &ball = MATCH_getBall()->pos;
-    return same(pos, ball) ? 0 : headingTo(pos, ball);
+    if (same(pos, ball))
+        return 0;
+    int32_t dx = ball.x - pos.x, dz = ball.z - pos.z;
+    int32_t i = MATCH_playerIndex(p);
+    if (i < 0)
+        return FIX_atan2(dx, dz);
+    BallHeading &last = g_headingToBall[i];
+    if (!last.known || last.dx != dx || last.dz != dz)
+        last = {dx, dz, FIX_atan2(dx, dz), true};
+    return last.heading;
 }
 
 int32_t PLAYER_isBallMovingAway(MatchPlayer *p)

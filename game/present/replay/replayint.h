@@ -4,7 +4,9 @@
 
 #include "game/present/replay.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 constexpr int32_t REPLAY_SLOTS = 4 * REPLAY_SNAPSHOT;
 constexpr int32_t REPLAY_WORDS = 896; // the delta covers the first 1792 bytes
@@ -72,13 +74,20 @@ inline int32_t REPLAY_rd32(const uint8_t *p)
     return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
 }
 
+// On a little-endian host the word is copied whole: written byte by byte,
+// g++ assembled the capture's words in registers a byte at a time, and the
+// capture runs for 25 actors every tick.
 inline void REPLAY_wr32(uint8_t *p, int32_t v)
 {
     uint32_t u = (uint32_t)v;
-    p[0] = (uint8_t)u;
-    p[1] = (uint8_t)(u >> 8);
-    p[2] = (uint8_t)(u >> 16);
-    p[3] = (uint8_t)(u >> 24);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &u, 4);
+    } else {
+        p[0] = (uint8_t)u;
+        p[1] = (uint8_t)(u >> 8);
+        p[2] = (uint8_t)(u >> 16);
+        p[3] = (uint8_t)(u >> 24);
+    }
 }
 
 inline uint32_t REPLAY_rd16(const uint8_t *p)

@@ -104,6 +104,34 @@ TEST_F(AnimateTable, HeadingOffsetsTurnTheDisplacementOntoTheRequest)
     EXPECT_EQ(Animate_getHeadingAt(20, ANIM_FRAME_EVENT_B), 1024);
 }
 
+// The speed of an entry is kept between asks; each change of what it is
+// computed from must be seen at the next ask.
+TEST_F(AnimateTable, ASpeedFollowsEveryChangeOfItsClipsData)
+{
+    ASSERT_EQ(setUp({{20, row("FORWARD", 8, 4)}}), ANIMATE_OK);
+    ASSERT_EQ(Animate_getSpeed(20), 65536 / 2) << "10 units over 20 frames";
+    ASSERT_EQ(Animate_getSpeed(20), 65536 / 2) << "asked again";
+    const MotionDirEntry *entry = Animate_getEntry(20)->motion;
+    ASSERT_NE(entry, nullptr);
+
+    Bytes faster = motion(Clip{"FORWARD", 11, -1, -1, 64});
+    ASSERT_EQ(MOTION_bindEntry(entry, faster.data(), faster.size()), 1);
+    EXPECT_EQ(Animate_getSpeed(20), 65536) << "other data bound to the same entry: 20 units over 20 frames";
+
+    MOTION_unbindArchive(faster.data(), faster.data() + faster.size());
+    EXPECT_EQ(Animate_getSpeed(20), 0) << "its data unbound";
+
+    Bytes shorter = motion(Clip{"FORWARD", 6, -1, -1, 128});
+    ASSERT_EQ(MOTION_bindEntry(entry, shorter.data(), shorter.size()), 1);
+    EXPECT_EQ(Animate_getSpeed(20), 2 * 65536) << "20 units over 10 frames";
+
+    // A new set-up whose table gives the id another clip.
+    ASSERT_EQ(setUp({{20, row("TWENTY", 8, 4)}}), ANIMATE_OK);
+    EXPECT_EQ(Animate_getSpeed(20), 0) << "a clip standing still";
+    ASSERT_EQ(setUp({{20, row("FORWARD", 8, 4)}}), ANIMATE_OK);
+    EXPECT_EQ(Animate_getSpeed(20), 65536 / 2) << "the archive's own data again";
+}
+
 TEST_F(AnimateTable, AFallbackIsUsedAsItStands)
 {
     // GONE is listed in the directory but no archive holds it; 30 falls back

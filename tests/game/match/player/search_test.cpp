@@ -1,5 +1,6 @@
 #include "game/match/player/search.h"
 
+#include "engine/math/fix.h"
 #include "game/match/controllers.h"
 #include "tests/game/match/player/player_fixture.h"
 
@@ -92,6 +93,38 @@ TEST_F(MateSearch, PointsAheadAndToTheNegativeSide)
     for (const Case &c : cases) {
         EXPECT_EQ(PLAYER_isPointAhead(p, &c.point), c.ahead) << c.point.x << "," << c.point.z;
         EXPECT_EQ(PLAYER_isPointNegativeTurn(p, &c.point), c.negative) << c.point.x << "," << c.point.z;
+    }
+}
+
+// Each player's distance and heading to the ball are kept with the
+// difference they were measured for: any move of the player or of the ball
+// is seen at the next ask, and a move of both by the same step may answer
+// from what was kept, which is the same answer.
+TEST_F(MateSearch, TheBallsDistanceAndHeadingFollowEveryMove)
+{
+    MatchPlayer *p = player(0, 3), *q = player(1, 8);
+    struct Case {
+        const char *what;
+        int32_t px, pz, bx, bz;
+    };
+    const Case cases[] = {
+        {"first ask", 0, 0, 300, 400},
+        {"asked again", 0, 0, 300, 400},
+        {"the ball moves", 0, 0, -300, 400},
+        {"the player moves", 100, -50, -300, 400},
+        {"both move by one step", 140, -10, -260, 440},
+        {"the ball moves one unit", 140, -10, -260, 441},
+        {"the player stands on the ball", -260, 441, -260, 441},
+        {"back where he was", 140, -10, -260, 441},
+    };
+    for (const Case &c : cases) {
+        place(p, c.px, c.pz);
+        place(q, c.bx + 7, c.bz - 9); // the other player stays a step off the ball
+        MATCH_getBall()->pos = {c.bx, 0, c.bz};
+        int32_t dx = c.bx - c.px, dz = c.bz - c.pz;
+        EXPECT_EQ(PLAYER_distanceToBall(p), FIX_hypot(dx, dz)) << c.what;
+        EXPECT_EQ(PLAYER_headingToBall(p), dx || dz ? FIX_atan2(dx, dz) : 0) << c.what;
+        EXPECT_EQ(PLAYER_headingToBall(q), FIX_atan2(-7, 9)) << c.what << ": the other player's own answer";
     }
 }
 

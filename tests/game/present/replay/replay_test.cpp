@@ -110,6 +110,26 @@ protected:
     }
 };
 
+// Snapshots are kept and saved in highlight files, so a word's bytes are the
+// file's order, low byte first, on any host, at any alignment.
+TEST(ReplayCodec, WordsAreWrittenLowByteFirstAtAnyAlignment)
+{
+    const int32_t words[] = {0, 1, -1, 0x01020304, INT32_MIN, INT32_MAX, 0x80, -0x8000, REPLAY_AWAY};
+    for (int32_t v : words) {
+        for (int32_t offset = 0; offset < 4; offset++) {
+            uint8_t bytes[8];
+            std::memset(bytes, 0xAA, sizeof bytes);
+            REPLAY_wr32(bytes + offset, v);
+            uint32_t u = (uint32_t)v;
+            for (int32_t k = 0; k < 4; k++)
+                EXPECT_EQ(bytes[offset + k], (uint8_t)(u >> (8 * k))) << v << " at " << offset << " byte " << k;
+            EXPECT_EQ(offset > 0 ? bytes[offset - 1] : 0xAA, 0xAA) << "nothing written before the word";
+            EXPECT_EQ(bytes[offset + 4], 0xAA) << "nothing written after the word";
+            EXPECT_EQ(REPLAY_rd32(bytes + offset), v);
+        }
+    }
+}
+
 TEST(ReplayCodec, RecordsCarryTheirCodesAndLength)
 {
     const struct {
