@@ -23,6 +23,11 @@ enum : uint32_t {
     PERIOD_OVER = 0x20,
 };
 
+// The match flag word (the AI flag word of the state block). The
+// competitions clear it as they prepare a match, before the match's own
+// set-up clears it again.
+using MatchFlagWord = uint32_t;
+
 // AI flag word bits.
 enum : uint32_t {
     AIFLAG_RESTART_PENDING = 0x2, // from a restart's set-up until play resumes
@@ -136,7 +141,7 @@ struct MatchStateBlock {
     uint32_t possessionTeam;
     uint32_t possessionTicks;
     uint32_t slowPossessionTicks;
-    uint32_t aiFlags;
+    MatchFlagWord aiFlags;
     uint32_t fastForwardSteps;
     MatchPlayer *lastOwner;
     uint32_t ballNote;
@@ -190,6 +195,13 @@ struct MatchStateBlock {
     // The penalty shoot-out, cleared when it starts, and who kicks next.
     ShootoutRecord shootout;
     MatchPlayer *currentKicker;
+    // Which of a user team's controllers (counted in number order, as
+    // CTRL_assignNth counts) takes the penalty taker and the goalkeeper
+    // facing him: in a shoot-out, and in a practice match. Nothing moves
+    // them from the zero of the block's set-up, so the team's first user
+    // takes both; a match outside these goes by the team's turn instead.
+    uint32_t shootoutController;
+    uint32_t practiceController;
 };
 
 // The data AI_init was given.

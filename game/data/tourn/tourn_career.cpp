@@ -8,7 +8,7 @@
 #include "game/data/tourn/tourn_random.h"
 #include "game/data/tourn/tourn_results.h"
 #include "game/data/tourn/tourn_stage.h"
-#include "game/match/interim/interim_matchwords.h"
+#include "game/match/honours.h"
 
 #include "game/data/db/kvdb_league.h"
 

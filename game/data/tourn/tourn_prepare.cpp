@@ -16,7 +16,8 @@
 #include "game/data/tourn/tourn_saveblock.h"
 #include "game/data/tourn/tourn_simulate.h"
 #include "game/data/tourn/tourn_stage.h"
-#include "game/match/interim/interim_matchwords.h"
+#include "game/match/ai.h"
+#include "game/match/honours.h"
 #include "game/match/settings_fixture.h"
 
 #include <algorithm>
@@ -438,7 +439,7 @@ void TOURN_prepareMatch(TournamentRecord *cup)
     const FixtureRecord &f = c->fixtures[c->currentFixture];
 
     // Step 1: defaults.
-    *MATCH_getFlagWord() = 0;
+    AI_getState()->aiFlags = 0;
     SETTINGS_setRoundKind(settings, 0);
     SETTINGS_setFirstRoundKind(settings, 8);
     SETTINGS_setExtraResultFlag(settings, 0);

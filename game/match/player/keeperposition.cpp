@@ -16,7 +16,6 @@
 #include "game/match/player/playerstate.h"
 #include "game/match/player/search.h"
 #include "game/match/referee.h"
-#include "game/match/settings.h"
 #include "game/match/setplay/takers.h"
 #include "game/match/tackle.h"
 #include "game/match/team.h"
@@ -288,13 +287,14 @@ void PLAYER_handleKeeperFreeKick(MatchPlayer *k)
 namespace {
 
 // A user's team faces the penalty with its keeper: the user whose player
-// gave it away takes him (outside practice), else the team's next user in
-// turn, counted once as he takes his place.
+// gave it away takes him, else the team's next user in turn, counted once
+// as he takes his place. A shoot-out and practice name their own.
 void penaltyKeeperControl(MatchPlayer *k)
 {
+    if (SETPIECE_bindPenaltyController(k))
+        return;
     const ControllerRecord *offender = REF_getIncident()->offenderController;
-    bool practice = SETTINGS_getMatchType(SETTINGS_get()) == 1;
-    if (!practice && AI_getState()->phase != 6 && offender && offender->player && offender->player->team == k->team) {
+    if (offender && offender->player && offender->player->team == k->team) {
         TEAM_swapControl(offender->player, k);
         return;
     }

@@ -12,6 +12,7 @@
 #include "game/match/event.h"
 #include "game/match/pitch.h"
 #include "game/match/player/movement.h"
+#include "game/match/player/keeperhold.h"
 #include "game/match/player/kicktarget.h"
 #include "game/match/player/playerstate.h"
 #include "game/match/setplay/takers.h"
@@ -334,6 +335,10 @@ void SETPLAY_userAim(MatchPlayer *t)
     // charge under way keeps what it has.
     if (CTRL_getPowerBar(t->team->index) < 1)
         CTRL_startPowerBar(t->team->index, 1);
+    // A keeper still walking out with the ball in his hands is not ready to
+    // aim: his walk, not the pad, holds his heading.
+    if (t->state == PS_KEEPER_HOLD && KEEPER_isWalking(t))
+        return;
     bool goalKick = t->state == PS_SETPIECE + 6;
     if (c) {
         // The pad's up and down lift the aim unless left or right is held

@@ -155,7 +155,8 @@ void PLAYER_handlePenalty(MatchPlayer *p)
         r.deadline = 0;
         SETPIECE_noteHolderPosition(p);
         // The fouled user takes the kick; a taker a user has stays his.
-        SETPIECE_bindTaker(p, PS_PENALTY, true);
+        if (p->team->userControllers && !SETPIECE_bindPenaltyController(p))
+            SETPIECE_bindTaker(p, PS_PENALTY, true);
         next(p);
         break;
     }

@@ -262,6 +262,18 @@ void SETPIECE_bindTaker(MatchPlayer *p, uint32_t fouledState, bool keepOwn)
         CTRL_assignNext(p);
 }
 
+bool SETPIECE_bindPenaltyController(MatchPlayer *p)
+{
+    const MatchStateBlock *b = AI_getState();
+    if (b->phase == 6)
+        CTRL_assignNth((int32_t)b->shootoutController, p);
+    else if (practice())
+        CTRL_assignNth((int32_t)b->practiceController, p);
+    else
+        return false;
+    return true;
+}
+
 void SETPIECE_receiverNear(MatchPlayer *p, const GamePoint &target)
 {
     int32_t d = 0;

@@ -68,6 +68,11 @@ void SETPIECE_noteHolderPosition(const MatchPlayer *player);
 // for a foul (outside practice) the fouled user's controller, else the
 // team's next controller in turn (none when keepOwn and he has one).
 void SETPIECE_bindTaker(MatchPlayer *taker, uint32_t fouledState, bool keepOwn);
+// A user's team binds a penalty's taker or goalkeeper: in a shoot-out kick
+// the controller the state block names for the shoot-out, in a practice
+// match the one it names for practice. False in a match's own penalty,
+// which binds by the foul and the turn (the caller's rules).
+bool SETPIECE_bindPenaltyController(MatchPlayer *player);
 // The team-mate nearest the target within 384 becomes the pass receiver.
 void SETPIECE_receiverNear(MatchPlayer *taker, const GamePoint &target);
 

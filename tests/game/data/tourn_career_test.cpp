@@ -4,7 +4,7 @@
 #include "game/data/tourn/tourn_career.h"
 
 #include "game/data/tourn/tourn_season.h"
-#include "game/match/interim/interim_matchwords.h"
+#include "game/match/honours.h"
 #include "tests/game/data/kvdb_fixture.h"
 #include "tests/game/data/kvdb_sample.h"
 #include "tests/game/data/tourn_fixture.h"
@@ -140,7 +140,11 @@ TEST_F(TournCareer, HonoursOfTheChampionAndCupWinner)
 {
     finalTable(0);
     cupWonBy(1);
+    MATCH_getHonours()->trackedTeams = 5;
+    MATCH_getHonours()->topScorerGoals = 31;
     TOURN_seasonEnd(cup.get());
+    EXPECT_EQ(MATCH_getHonours()->trackedTeams, 0u) << "a season's end clears the match's honours block";
+    EXPECT_EQ(MATCH_getHonours()->topScorerGoals, 0u);
     const uint16_t champion = 1 << 4, runnerUp = 1 << 5, cupBit = 1 << 6, doubleBit = 1 << 1;
     EXPECT_EQ(TOURN_getTeamFlags(1), champion | cupBit | doubleBit);
     EXPECT_EQ(TOURN_getTeamFlags(2), runnerUp);

@@ -6,7 +6,8 @@
 #include "game/data/db/msetup.h"
 #include "game/data/tourn/tourn_saveblock.h"
 #include "game/data/tourn/tourn_simulate.h"
-#include "game/match/interim/interim_matchwords.h"
+#include "game/match/ai.h"
+#include "game/match/honours.h"
 #include "game/match/settings_fixture.h"
 #include "tests/game/data/kvdb_fixture.h"
 #include "tests/game/data/kvdb_sample.h"
@@ -91,10 +92,12 @@ TEST_F(TournPrepare, LeagueFixtureCodesAndSides)
     auto cup = leagueCup(5, 1, 3);
     TOURN_getSeason(cup.get())->relegationCount = 3;
     SettingsRecord *s = SETTINGS_get();
-    *MATCH_getFlagWord() = 0xFFFF;
+    AI_getState()->aiFlags = 0xFFFF;
+    MATCH_getHonours()->trackedTeams = 77;
 
     TOURN_prepareMatch(cup.get());
-    EXPECT_EQ(*MATCH_getFlagWord(), 0u);
+    EXPECT_EQ(AI_getState()->aiFlags, 0u) << "the match flag word starts clear";
+    EXPECT_EQ(MATCH_getHonours()->trackedTeams, (uint32_t)TOURN_getTrackedTeams()->count);
     EXPECT_EQ(SETTINGS_getRoundKind(s), 1);
     EXPECT_EQ(SETTINGS_getFixtureB(s), 1) << "the first match's round kind is the round kind";
     EXPECT_EQ(SETTINGS_getFixtureNumber(s), 99);

@@ -4,6 +4,7 @@
 #include "game/match/ball/kick.h"
 #include "game/match/controllers.h"
 #include "game/match/pitch.h"
+#include "game/match/player/keeperhold.h"
 #include "game/match/referee.h"
 #include "game/match/setplay.h"
 #include "game/match/setplay/takers.h"
@@ -441,6 +442,28 @@ TEST_F(AimTest, TheUserAimShowsTheMeterAndKeepsACharge)
     }
 }
 
+// A user's goalkeeper with the ball in his hands aims nothing while he
+// still walks out with it (the meter shows all the same); once he stands,
+// the pad turns his aim.
+TEST_F(AimTest, AWalkingKeeperWithTheBallInHisHandsAimsNothing)
+{
+    MatchPlayer *k = player(0, 0);
+    place(k, 200, -(hl - 300));
+    k->state = PS_KEEPER_HOLD;
+    ControllerRecord *c = userOn(k);
+    hold(c, 1, 0);
+    for (uint32_t walking : {1u, 0u}) {
+        SCOPED_TRACE(walking ? "walking" : "standing");
+        KEEPER_getHold(0)->walking = walking;
+        CTRL_resetPowerBar(0, 0);
+        *SETPLAY_getAim() = {nullptr, 100, 0, 28, 13107, 30, 150};
+        SETPLAY_userAim(k);
+        EXPECT_EQ(CTRL_powerBarActive(0), 1);
+        EXPECT_EQ(SETPLAY_getAim()->heading, walking ? 100 : 99) << "the pad turns him by a tick, signed by his side";
+        EXPECT_EQ(SETPLAY_getAim()->aiming, walking ? nullptr : k);
+    }
+}
+
 // A user's corner: a set-piece charge held for the aim's minimum charge
 // (5 x his aim skill) kicks at once, long before the deadline, with the
 // meter's charge; one held a tick less waits.
@@ -523,27 +546,74 @@ TEST_F(AimTest, ARestartTakerGetsTheTeamsControllerInTurn)
     EXPECT_EQ(MATCH_getTeam(1)->controllerTurn, 0u);
 }
 
-// A user's team facing a penalty gives its goalkeeper to the user whose
-// player gave it away, else to its next user in turn; a user team's keeper
-// who loses his controller takes one again.
-TEST_F(AimTest, APenaltyKeeperOfAUserTeamTakesAController)
+// Who of a user team's two controllers (records 0 and 1) takes a penalty's
+// taker and the goalkeeper facing him. A shoot-out kick and a practice
+// penalty go by the state block's own words, counted as CTRL_assignNth
+// counts; a match's penalty goes to the user fouled (the taker) or the user
+// who gave it away (the keeper), else a taker keeps his own controller and
+// an uncontrolled player takes the team's next in turn.
+TEST_F(AimTest, APenaltysTakerAndKeeperTakeTheControllerTheirKickNames)
 {
-    for (bool offender : {true, false}) {
-        SCOPED_TRACE(offender ? "the offender's user" : "the next user");
+    enum Own { NONE, FIRST, SECOND };
+    struct Case {
+        const char *name;
+        bool keeper;
+        uint32_t phase, gameMode; // game mode 4 is a practice match
+        uint32_t shootoutWord, practiceWord;
+        int32_t foulUser;  // the record of the fouled (taker) or offending (keeper) user, -1 none
+        Own own;           // the controller he has before
+        uint32_t turn;     // the team's turn before
+        uint32_t expected; // the record he ends with
+        uint32_t turnAfter;
+    };
+    const Case cases[] = {
+        {"shoot-out taker, word 0", false, 6, 2, 0, 1, -1, NONE, 1, 0, 1},
+        {"shoot-out taker, word 1", false, 6, 2, 1, 0, -1, NONE, 0, 1, 0},
+        {"shoot-out taker, word 3 wraps to 1", false, 6, 2, 3, 0, -1, NONE, 0, 1, 0},
+        {"shoot-out taker gives up his own", false, 6, 2, 0, 0, -1, SECOND, 0, 0, 0},
+        {"practice taker, the fouled user aside", false, 4, 4, 0, 1, 0, NONE, 0, 1, 0},
+        {"match taker, the fouled user", false, 4, 2, 0, 0, 1, NONE, 0, 1, 0},
+        {"match taker keeps his own", false, 4, 2, 0, 0, -1, SECOND, 0, 1, 0},
+        {"match taker, next in turn", false, 4, 2, 0, 0, -1, NONE, 1, 1, 2},
+        {"shoot-out keeper, the offender aside", true, 6, 2, 0, 0, 1, NONE, 1, 0, 1},
+        {"shoot-out keeper, word 1", true, 6, 2, 1, 0, -1, NONE, 0, 1, 0},
+        {"practice keeper, the offender aside", true, 4, 4, 0, 1, 0, NONE, 0, 1, 0},
+        {"match keeper, the offender's user", true, 4, 2, 0, 0, 1, NONE, 0, 1, 0},
+        {"match keeper, next in turn", true, 4, 2, 0, 0, -1, NONE, 0, 0, 1},
+    };
+    // The settings outlive the fixture: the game mode goes back at the end.
+    const int32_t gameMode = SETTINGS_getGameMode(SETTINGS_get());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        MatchTeam *team = MATCH_getTeam(1);
-        MatchPlayer *k = player(1, 0), *a = player(1, 4), *o = player(1, 5);
-        team->goalkeeper = k;
-        restart(4, 0, hl - PITCH_get()->penaltySpotDistance);
-        twoUsers(a, o);
-        REF_getIncident()->offenderController = offender ? CTRL_getRecord(1) : nullptr;
-        PLAYER_setState(k, PS_KEEPER_PENALTY, 0, 1, 0, 0);
+        SETTINGS_setGameMode(SETTINGS_get(), (int32_t)c.gameMode);
+        ASSERT_EQ(SETTINGS_getMatchType(SETTINGS_get()) == 1, c.gameMode == 4);
+        // The taker's team attacks the spot at positive z; the keeper is team 1's.
+        uint32_t side = c.keeper ? 1 : 0;
+        MatchTeam *team = MATCH_getTeam(side);
+        MatchPlayer *who = c.keeper ? player(1, 0) : player(0, 9), *a = player(side, 4), *b = player(side, 5);
+        MATCH_getTeam(1)->goalkeeper = player(1, 0);
+        restart(c.phase, 0, hl - PITCH_get()->penaltySpotDistance);
+        if (c.own == NONE)
+            twoUsers(a, b);
+        else
+            twoUsers(c.own == FIRST ? who : a, c.own == SECOND ? who : b);
+        team->controllerTurn = c.turn;
+        MatchStateBlock *state = AI_getState();
+        state->shootoutController = c.shootoutWord;
+        state->practiceController = c.practiceWord;
+        ControllerRecord *foul = c.foulUser < 0 ? nullptr : CTRL_getRecord(c.foulUser);
+        (c.keeper ? REF_getIncident()->offenderController : REF_getIncident()->victimController) = foul;
+        uint32_t state0 = c.keeper ? (uint32_t)PS_KEEPER_PENALTY : c.phase == 6 ? PS_SHOOTOUT_PENALTY : PS_PENALTY;
+        PLAYER_setState(who, state0, 0, 1, 0, 0);
         step();
-        ASSERT_NE(k->controller, nullptr);
-        EXPECT_EQ(k->controller->number, offender ? 1u : 0u);
-        EXPECT_EQ(team->controllerTurn, offender ? 0u : 1u);
+        ASSERT_NE(who->controller, nullptr);
+        EXPECT_EQ(who->controller->number, c.expected);
+        EXPECT_EQ(who->controller->player, who);
+        EXPECT_EQ(team->controllerTurn, c.turnAfter);
     }
+    SETTINGS_setGameMode(SETTINGS_get(), gameMode);
 }
 
 } // namespace

@@ -1,0 +1,10 @@
+#include "game/match/honours.h"
+
+namespace {
+MatchHonours g_honours;
+} // namespace
+
+MatchHonours *MATCH_getHonours()
+{
+    return &g_honours;
+}
