@@ -3,14 +3,17 @@
 // starts, a caution and its scene, a second caution), chances.txt (saves by
 // both keepers, long shots, shots off the post), cards.txt (a caution, a
 // penalty with a caution, a second caution late in a close match, each
-// card's scene said once the card has been shown), passes.txt (a low cross
-// met in front of goal, a ball through into the box), misses.txt (shots wide
-// and over, one off the bar and in), setpieces.txt (a free kick into the
-// wall, a penalty over the bar), clearances.txt (balls put into touch and
-// over the goal line) and shootout.txt (a shoot-out kick wide); seeds 29 and
-// 2 as the match plays them have a run into a one on one and a foul played
-// on with advantage. Each phrase log is a golden text (ZANT_UPDATE_GOLDENS=1
-// rewrites them).
+// card's scene said once the card has been shown), discipline.txt (a direct
+// red for the side in front, its first caution later, a second caution that
+// may decide the match, each with what the card means), passes.txt (a low
+// cross met in front of goal, a ball through into the box), goal_area.txt (a
+// low cross met inside the goal area, judged as a pass into the box),
+// misses.txt (shots wide and over, one off the bar and in), setpieces.txt (a
+// free kick into the wall, a penalty over the bar), clearances.txt (balls put
+// into touch and over the goal line) and shootout.txt (a shoot-out kick
+// wide); seeds 29 and 2 as the match plays them have a run into a one on one
+// and a foul played on with advantage. Each phrase log is a golden text
+// (ZANT_UPDATE_GOLDENS=1 rewrites them).
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +41,12 @@ TEST(CommentaryScenarios, EachScriptedMatchReadsAsItsGolden)
         {"chances.txt", "--seed 5 --halves 2", "chances_match.txt", "tick 2327: shot by team 1 slot 9"},
         {"cards.txt", "--seed 5 --halves 2 --strictness 10", "cards_match.txt",
          "card second yellow, sent off for player 3"},
+        {"discipline.txt", "--seed 5 --halves 2 --strictness 10", "discipline_match.txt",
+         "tick 8834 card red for player 15"},
         {"passes.txt", "--seed 5 --halves 2 --offside 0", "passes_match.txt",
          "tick 2833: pass from team 1 slot 7 for slot 9: completed"},
+        {"goal_area.txt", "--seed 5 --halves 2 --offside 0 --ticks 2400", "goal_area_match.txt",
+         "tick 1900: pass from team 1 slot 10 for slot 9: completed"},
         // Four-minute halves as the match plays them: seed 29 has a run into a
         // one on one, seed 2 a foul played on with advantage and then given.
         {"", "--seed 29 --strictness 10", "seed29_match.txt", "tick 13089: shot by team 1 slot 9"},
