@@ -76,7 +76,16 @@ Tables &tables()
     return t;
 }
 
-Driver g_driver;
+// The state is made at load and freed at unload, never by the static
+// destructors: the host gives the display back from an exit handler of its
+// own, which runs after the destructors of a driver it loaded later, and
+// that give-back still needs the pages and the presenter.
+Driver &g_driver = *new Driver;
+
+__attribute__((destructor)) void freedriver()
+{
+    delete &g_driver;
+}
 
 void resetstates()
 {

@@ -33,6 +33,7 @@
 #include "game/match/shell.h"
 #include "game/present/cam.h"
 #include "game/present/chore.h"
+#include "game/present/matchview.h"
 #include "game/present/popup.h"
 #include "game/present/scene/scenesource.h"
 #include "game/present/world.h"
@@ -140,6 +141,9 @@ void MATCH_load()
     }
     bar(33);
     MATCH_initReplay();
+    // The cameras start from the view: the last match's ball and players
+    // would set them moving before this match has been seen once.
+    MATCHVIEW_clear();
     MATCH_initCamera();
     bar(37);
     MATCH_loadScenes();

@@ -48,6 +48,11 @@ MatchView *MATCHVIEW_get()
     return &g_view;
 }
 
+void MATCHVIEW_clear()
+{
+    g_view = {};
+}
+
 void MATCHVIEW_capture()
 {
     MatchView &v = g_view;

@@ -86,3 +86,6 @@ struct MatchView {
 MatchView *MATCHVIEW_get();
 // Fills it from the live match.
 void MATCHVIEW_capture();
+// Empties it, as it is when the process starts: a match's cameras then start
+// from nothing of the match before.
+void MATCHVIEW_clear();

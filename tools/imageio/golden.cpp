@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <unistd.h>
+
 #ifndef ZANT_GOLDEN_DIR
 #define ZANT_GOLDEN_DIR "tests/golden"
 #endif
@@ -15,11 +17,14 @@ std::string IMAGEIO_goldenpath(const std::string &name)
     return std::string(ZANT_GOLDEN_DIR) + "/" + name + ".png";
 }
 
-// Beside the test run: the current folder when it is writable, else /tmp.
+// A folder of the process's own below the temporary folder: two test runs
+// at once (another worktree's, another ctest's) never write or read each
+// other's frames.
 std::string IMAGEIO_outputpath(const std::string &name)
 {
     std::error_code ignored;
-    std::string path = std::filesystem::temp_directory_path(ignored).string() + "/zant-golden/" + name;
+    std::string path = std::filesystem::temp_directory_path(ignored).string() + "/zant-golden/" +
+                       std::to_string(::getpid()) + "/" + name;
     // A golden named with a folder ("font/plain") leaves its pictures in one too.
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     return path;

@@ -56,6 +56,8 @@ Picture IMAGEIO_diffpicture(const Picture &a, const Picture &b, int32_t toleranc
 // rewritten instead (and the check passes).
 bool IMAGEIO_golden(const std::string &name, const Picture &actual, int32_t tolerance, int64_t maxbad,
                     std::string *report);
-// Where the goldens and the mismatch pictures go.
+// Where the goldens and the mismatch pictures go: the pictures (and the
+// sounds of the sound goldens) under $TMPDIR/zant-golden/PID/, the folder
+// made.
 std::string IMAGEIO_goldenpath(const std::string &name);
 std::string IMAGEIO_outputpath(const std::string &name);

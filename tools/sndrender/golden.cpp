@@ -4,6 +4,7 @@
 // the test run.
 #include "tools/sndrender/golden.h"
 
+#include "tools/imageio/imageio.h"
 #include "tools/zantdata/cli.h"
 
 #include <cstdlib>
@@ -13,18 +14,6 @@
 #ifndef ZANT_GOLDEN_DIR
 #define ZANT_GOLDEN_DIR "tests/golden"
 #endif
-
-namespace {
-
-std::string outputpath(const std::string &file)
-{
-    std::error_code ignored;
-    std::string folder = std::filesystem::temp_directory_path(ignored).string() + "/zant-golden";
-    std::filesystem::create_directories(folder, ignored);
-    return folder + "/" + file;
-}
-
-} // namespace
 
 std::string SNDR_goldenpath(const std::string &name)
 {
@@ -63,7 +52,7 @@ bool SNDR_golden(const std::string &name, const WavSound &actual, int32_t tolera
     }
     if (same && bad == 0)
         return true;
-    std::string actualpath = outputpath(name + ".actual.wav");
+    std::string actualpath = IMAGEIO_outputpath(name + ".actual.wav");
     ZDCLI_writefile(actualpath, WAV_encode(actual, 16));
     *report = name + ": ";
     if (!read) {
@@ -71,7 +60,7 @@ bool SNDR_golden(const std::string &name, const WavSound &actual, int32_t tolera
     } else if (!same) {
         *report += "rate, channels or length differ from the golden's";
     } else {
-        std::string diffpath = outputpath(name + ".diff.wav");
+        std::string diffpath = IMAGEIO_outputpath(name + ".diff.wav");
         ZDCLI_writefile(diffpath, WAV_encode(difference, 16));
         *report += std::to_string(bad) + " samples off by more than " + std::to_string(tolerance) + " (worst " +
                    std::to_string(worst) + "); difference " + diffpath;

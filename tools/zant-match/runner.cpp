@@ -626,6 +626,9 @@ bool openDriver(const std::string &name, std::string *error)
     }
     DISPLAY_setsoftware(name.find("soft") != std::string::npos);
     if (std::strcmp(BLINTH_lastname(), path.c_str()) != 0 || !BLINTH_isloaded()) {
+        // The last run's display is the old driver's to give back before it
+        // is unloaded: its presenter holds the window's renderer.
+        DISPLAY_close();
         if (!BLINTH_setdriver(("!" + path).c_str())) {
             *error = "cannot load " + path;
             return false;

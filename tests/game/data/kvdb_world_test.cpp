@@ -6,6 +6,7 @@
 #include "game/data/db/kvdb_league.h"
 #include "game/data/db/kvdb_team.h"
 #include "tests/game/data/kvdb_install_fixture.h"
+#include "tests/support/source_tree.h"
 #include "tools/zantdata/db_command.h"
 #include "tools/zantdata/kvdb_world.h"
 
@@ -21,9 +22,7 @@ namespace {
 
 std::string sourcesFolder()
 {
-    // This file is tests/game/data/kvdb_world_test.cpp.
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "assets" / "db")
-        .string();
+    return sourcetree("assets/db").string();
 }
 
 // The built files, made once for the suite.

@@ -7,6 +7,7 @@
 #include "game/motion/motion_keys.h"
 #include "game/motion/motion_pose.h"
 #include "tests/game/motion/motion_fixture.h"
+#include "tests/support/source_tree.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/motion_script.h"
 #include "tools/zantdata/motions_command.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-const std::string kScripts = (std::filesystem::path(__FILE__).parent_path() / "../../../assets/motions").string();
+const std::string kScripts = sourcetree("assets/motions").string();
 
 class ClipTest : public MotionTest {
 protected:

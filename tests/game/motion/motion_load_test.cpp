@@ -7,6 +7,7 @@
 #include "platform/fs/filehandle.h"
 #include "tests/engine/file/file_fixture.h"
 #include "tests/game/motion/motion_fixture.h"
+#include "tests/support/source_tree.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/motions_command.h"
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-const std::string kScripts = (std::filesystem::path(__FILE__).parent_path() / "../../../assets/motions").string();
+const std::string kScripts = sourcetree("assets/motions").string();
 
 class MotionLoadTest : public FileSysTest {
 protected:

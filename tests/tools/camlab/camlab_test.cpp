@@ -3,6 +3,7 @@
 // viewer would notice checked on the run itself.
 #include "tools/camlab/camlab.h"
 
+#include "tests/support/source_tree.h"
 #include "tools/zantdata/camera_writer.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ namespace {
 
 std::filesystem::path root()
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+    return sourcetree("");
 }
 
 std::string readText(const std::filesystem::path &path)

@@ -13,14 +13,36 @@ fi
 set -u
 WORK=$(mktemp -d /tmp/zant-lobby-XXXXXX)
 PIDS=""
+NAMESPACES=""
+# Every process the check started ends with it, passed or failed: each by
+# its id, and whatever still runs in a machine's namespace, which outlives
+# the namespace's name. One left running fails the check.
 cleanup() {
+    status=$?
     for pid in $PIDS; do kill -KILL "$pid" 2>/dev/null; done
     for pid in $PIDS; do wait "$pid" 2>/dev/null; done
-    for ns in $NAMESPACES; do ip netns del "$ns" 2>/dev/null; done
+    for ns in $NAMESPACES; do
+        for pid in $(ip netns pids "$ns" 2>/dev/null); do kill -KILL "$pid" 2>/dev/null; done
+    done
+    left=""
+    for pid in $PIDS; do kill -0 "$pid" 2>/dev/null && left="$left $pid"; done
+    for ns in $NAMESPACES; do
+        i=0
+        while [ -n "$(ip netns pids "$ns" 2>/dev/null)" ] && [ $i -lt 40 ]; do i=$((i + 1)); sleep 0.05; done
+        left="$left $(ip netns pids "$ns" 2>/dev/null | tr '\n' ' ')"
+        ip netns del "$ns" 2>/dev/null
+    done
     rm -rf "$WORK"
+    if [ -n "$(echo $left)" ]; then
+        echo "FAIL: processes left running:$left"
+        status=1
+    fi
+    exit $status
 }
-NAMESPACES=""
 trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 fail() { echo "FAIL: $*"; for f in "$WORK"/*.out; do [ -f "$f" ] && { echo "== $f"; cat "$f"; }; done; exit 1; }
 
 ip link set lo up || fail "no loopback"
@@ -142,7 +164,9 @@ network() {
     done
     # Each machine its own user folder; the address is given, so that no
     # reverse lookup waits on a name server the namespaces cannot reach.
-    on() { n=$1; shift; mkdir -p "$WORK/m$n"; printf '[Software\\TRIVANE\\ZANT 2001 Demo]\nNet Address=10.9.0.%s\n' $n > "$WORK/m$n/registry.ini"; ZANT_USER_DIR=$WORK/m$n ip netns exec zant$$m$n "$@"; }
+    # Started in the background only: the job becomes the machine's process,
+    # so its id is the one that is ended.
+    on() { n=$1; shift; mkdir -p "$WORK/m$n"; printf '[Software\\TRIVANE\\ZANT 2001 Demo]\nNet Address=10.9.0.%s\n' $n > "$WORK/m$n/registry.ini"; ZANT_USER_DIR=$WORK/m$n exec ip netns exec zant$$m$n "$@"; }
     start host on 1 "$NETLAB" lobby host --name NET --port 2048
     waitline host "hosting NET port 2048" 5
     start browse on 2 "$NETLAB" lobby browse --port 2048

@@ -1,6 +1,7 @@
 #include "tools/sndrender/render.h"
 
 #include "tests/support/heap_zero.h"
+#include "tests/support/source_tree.h"
 #include "tests/support/temp_folder.h"
 #include "tools/sndrender/golden.h"
 #include "tools/sndrender/measure.h"
@@ -19,8 +20,7 @@ namespace {
 
 std::filesystem::path assets()
 {
-    // This file is tests/tools/sndrender/render_test.cpp.
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "assets";
+    return sourcetree("assets");
 }
 
 class Render : public HeapZeroTest {

@@ -12,7 +12,9 @@
 // gauge full and an offside trap's marker, and the arrow toward a restart's
 // taker out of view. Some
 // of them also through the software driver at 8 bits, through the palette
-// the scene builds.
+// the scene builds; and two matches through the two drivers in one
+// process.
+#include "tests/support/source_tree.h"
 #include "tools/imageio/imageio.h"
 #include "tools/zant-match/inputscript.h"
 #include "tools/zant-match/runner.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -112,8 +115,7 @@ const FrameCase kSoftFrames[] = {
 
 std::string fixture(const char *name, std::string *path)
 {
-    std::string here = __FILE__;
-    *path = here.substr(0, here.rfind('/')) + "/" + name;
+    *path = sourcetree("tests/tools/zant-match").string() + "/" + name;
     std::ifstream in(*path);
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
@@ -138,14 +140,15 @@ std::vector<InputLine> input(const char *name)
     return lines;
 }
 
-class MatchFrames : public ::testing::TestWithParam<std::tuple<FrameCase, int32_t>> {};
-
-TEST_P(MatchFrames, MatchTheirGoldens)
+std::string goldenName(const FrameCase &frame, int32_t bits)
 {
-    const auto &[frame, bits] = GetParam();
-    std::string name = std::string("match_") + frame.name + "_" + (bits == 8 ? "softdraw" : bits == 16 ? "565" : "8888");
-    std::string path = IMAGEIO_outputpath(name + ".frame.png");
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return std::string("match_") + frame.name + "_" + (bits == 8 ? "softdraw" : bits == 16 ? "565" : "8888");
+}
+
+// The case's match played to its frame, the frame drawn and read back.
+void renderFrame(const FrameCase &frame, int32_t bits, Picture *picture)
+{
+    std::string path = IMAGEIO_outputpath(goldenName(frame, bits) + ".frame.png");
     RunOptions options;
     options.seed = frame.seed;
     options.halves = frame.halves;
@@ -177,11 +180,52 @@ TEST_P(MatchFrames, MatchTheirGoldens)
     RunResult result;
     std::string error;
     ASSERT_TRUE(RUN_match(options, &result, &error)) << error;
-    Picture picture;
-    ASSERT_TRUE(IMAGEIO_read(path, &picture, &error)) << error;
+    ASSERT_TRUE(IMAGEIO_read(path, picture, &error)) << error;
+    // A mismatch leaves the picture again as the actual one; the folder
+    // goes when nothing else is in it.
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    std::filesystem::remove(std::filesystem::path(path).parent_path(), ignored);
+}
+
+void expectGolden(const FrameCase &frame, int32_t bits, const Picture &picture)
+{
     std::string report;
     // One channel step off, on at most 0.1 % of the pixels.
-    EXPECT_TRUE(IMAGEIO_golden(name, picture, 1, frame.width * frame.height / 1000, &report)) << report;
+    EXPECT_TRUE(IMAGEIO_golden(goldenName(frame, bits), picture, 1, frame.width * frame.height / 1000, &report))
+        << report;
+}
+
+class MatchFrames : public ::testing::TestWithParam<std::tuple<FrameCase, int32_t>> {};
+
+TEST_P(MatchFrames, MatchTheirGoldens)
+{
+    const auto &[frame, bits] = GetParam();
+    Picture picture;
+    renderFrame(frame, bits, &picture);
+    if (!HasFatalFailure())
+        expectGolden(frame, bits, picture);
+}
+
+// Two matches in one process, the second through the other driver: both
+// play and draw, the first its golden, and the process then ends cleanly
+// (ctest runs the case alone, so an end by a signal fails it). The second
+// driver is loaded after the display first started, so the host's exit
+// handler gives its display back after the driver's static destructors
+// have run: its state must outlast them (freed first, it was freed twice).
+TEST(MatchFramesInOneProcess, AMatchThroughTheOtherDriverAfterAnotherPlaysAndTheProcessEndsCleanly)
+{
+    auto named = [](const auto &table, const char *name) {
+        return std::find_if(std::begin(table), std::end(table),
+                            [name](const FrameCase &c) { return std::strcmp(c.name, name) == 0; });
+    };
+    const FrameCase &frame = *named(kSoftFrames, "day_close");
+    Picture first, second;
+    renderFrame(frame, 8, &first);
+    ASSERT_FALSE(HasFatalFailure());
+    expectGolden(frame, 8, first);
+    renderFrame(*named(kFrames, "day_close"), 16, &second);
+    EXPECT_EQ(second.width, frame.width);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, MatchFrames, ::testing::Combine(::testing::ValuesIn(kFrames), ::testing::Values(16, 32)),

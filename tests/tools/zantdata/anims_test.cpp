@@ -21,8 +21,7 @@ using Bytes = std::vector<uint8_t>;
 
 std::string sourceFolder()
 {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind("/tests/"));
+    return ZANT_SOURCE_DIR;
 }
 
 std::string sourceTable()

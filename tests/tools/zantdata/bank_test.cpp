@@ -2,6 +2,7 @@
 
 #include "game/audio/snd/sndbank.h"
 #include "tests/support/heap_zero.h"
+#include "tests/support/source_tree.h"
 #include "tests/support/temp_folder.h"
 #include "tools/sndrender/measure.h"
 #include "tools/zantdata/bank_command.h"
@@ -17,10 +18,7 @@ namespace {
 
 std::string demopath()
 {
-    // This file is tests/tools/zantdata/bank_test.cpp.
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
-            "assets/audio/banks/demo.txt")
-        .string();
+    return sourcetree("assets/audio/banks/demo.txt").string();
 }
 
 TEST(BankManifest, MistakesNameTheirFileAndLine)

@@ -6,6 +6,7 @@
 #include "game/present/camera/camerarec.h"
 
 #include "engine/mem/byteorder.h"
+#include "tests/support/source_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,7 @@ namespace {
 
 std::string sourceText()
 {
-    std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-    std::ifstream in(root / "assets" / "camera" / "camera.txt");
+    std::ifstream in(sourcetree("assets/camera/camera.txt"));
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 

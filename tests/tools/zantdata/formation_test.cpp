@@ -1,4 +1,5 @@
 #include "tools/zantdata/formation_command.h"
+#include "tests/support/source_tree.h"
 #include "tools/zantdata/formation_source.h"
 
 #include "game/match/team/formation.h"
@@ -25,8 +26,7 @@ const FormSource &defaultSource()
 // This file is tests/tools/zantdata/formation_test.cpp.
 std::string sourcePath()
 {
-    std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-    return (root / "assets" / "formation" / "units.txt").string();
+    return sourcetree("assets/formation/units.txt").string();
 }
 
 int point(const std::vector<uint8_t> &blocks, size_t at)

@@ -26,6 +26,7 @@
 #include "game/comm/fenet.h"
 #include "game/match/settings.h"
 #include "game/fe/res/feres.h"
+#include "tests/support/source_tree.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/movieplay/movieframes.h"
 #include "game/app/config.h"
@@ -120,8 +121,7 @@ using Bytes = std::vector<uint8_t>;
 
 std::filesystem::path corpusFolder()
 {
-    // This file is tests/tools/zantdata/fuzz_seeds_parse_test.cpp.
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus";
+    return sourcetree("tests/fuzz/corpus");
 }
 
 Bytes readFile(const std::filesystem::path &path)

@@ -6,6 +6,7 @@
 #include "tests/game/data/kvdb_edits.h"
 #include "tests/game/data/kvdb_fixture.h"
 #include "tests/game/data/kvdb_sample.h"
+#include "tests/support/source_tree.h"
 #include "tools/zantdata/big_writer.h"
 #include "tools/zantdata/face_writer.h"
 #include "tools/zantdata/kittype_writer.h"
@@ -50,8 +51,7 @@ using Bytes = std::vector<uint8_t>;
 
 std::filesystem::path corpusFolder()
 {
-    // This file is tests/tools/zantdata/fuzz_seeds_test.cpp.
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus";
+    return sourcetree("tests/fuzz/corpus");
 }
 
 Bytes bytesOf(const std::string &s)

@@ -4,6 +4,7 @@
 
 #include "engine/file/big.h"
 #include "tests/support/heap_zero.h"
+#include "tests/support/source_tree.h"
 #include "tests/support/temp_folder.h"
 #include "tools/zantdata/commands.h"
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-const std::string kScripts = (std::filesystem::path(__FILE__).parent_path() / "../../../assets/motions").string();
+const std::string kScripts = sourcetree("assets/motions").string();
 
 std::string skeleton()
 {

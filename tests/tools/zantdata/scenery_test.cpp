@@ -36,8 +36,7 @@ const std::string kSponsors = "sponsor QUORVEX background=1838a0 text=ffffff mar
 
 std::string sourceFolder()
 {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind("/tests/"));
+    return ZANT_SOURCE_DIR;
 }
 
 std::vector<uint8_t> bytes(const std::string &path)

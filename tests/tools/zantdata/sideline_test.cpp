@@ -2,6 +2,7 @@
 // time with the lamps at night only, the lists read back by the game's
 // reader, and a bad source refused with its file and line, writing nothing.
 #include "tools/zantdata/props/sideline.h"
+#include "tests/support/source_tree.h"
 #include "tools/zantdata/players/meshmaker.h"
 #include "tools/zantdata/props/sideline_list.h"
 
@@ -144,8 +145,7 @@ bool hit(const RavFile &file, Vec p, Vec q)
 
 std::string readSource(const std::string &relative)
 {
-    std::string here = __FILE__;
-    std::ifstream in(here.substr(0, here.rfind("/tests/")) + "/" + relative);
+    std::ifstream in(sourcetree(relative));
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 

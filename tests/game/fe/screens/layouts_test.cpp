@@ -5,6 +5,7 @@
 #include "game/fe/core/fe.h"
 #include "game/fe/core/screen.h"
 #include "tests/game/fe/kinds/kinds_fixture.h"
+#include "tests/support/source_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,7 @@ using fetest::FrontEnd;
 
 std::filesystem::path layoutSources()
 {
-    // This file is tests/game/fe/screens/layouts_test.cpp.
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path().parent_path() /
-           "assets" / "fe" / "layouts";
+    return sourcetree("assets/fe/layouts");
 }
 
 // "FOLDER/NAME" of every layout the sources give.

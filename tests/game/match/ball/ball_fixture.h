@@ -67,12 +67,16 @@ inline int32_t BALLTEST_hear(uint32_t id, void *payload)
     return 0;
 }
 
-// The match context of every ball test: standard pitch, clear weather,
-// walls and wild spin off, the ball in play on the centre spot.
+// The match context of every ball test: a normal match (not practice),
+// standard pitch, clear weather, walls and wild spin off, the ball in play
+// on the centre spot.
 inline void BALLTEST_setUp()
 {
     EVENT_reset();
     SETTINGS_setDefaults(SETTINGS_get(), 0);
+    // The defaults keep the game mode: a case before may have left practice,
+    // which changes who takes a restart and when a user's kick is forced.
+    SETTINGS_setGameMode(SETTINGS_get(), 0);
     SETTINGS_setMatchWeather(SETTINGS_get(), 0);
     SETTINGS_setBoundaryWalls(SETTINGS_get(), 0);
     SETTINGS_setWildSpin(SETTINGS_get(), 0);

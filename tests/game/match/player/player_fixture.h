@@ -23,6 +23,7 @@
 #include "tests/game/match/ball/ball_fixture.h"
 #include "tests/game/match/match_fixture.h"
 #include "tests/support/heap_zero.h"
+#include "tests/support/source_tree.h"
 #include "tools/zantdata/anims_command.h"
 #include "tools/zantdata/cli.h"
 #include "tools/zantdata/motions_command.h"
@@ -44,7 +45,7 @@ inline const PlayerAnimData &PLAYERTEST_animData()
 {
     static PlayerAnimData data = [] {
         PlayerAnimData d;
-        std::filesystem::path assets = std::filesystem::path(__FILE__).parent_path() / "../../../../assets";
+        std::filesystem::path assets = sourcetree("assets");
         std::vector<uint8_t> text;
         if (!MOTIONS_compile((assets / "motions").string(), &d.archive, &d.error))
             return d;

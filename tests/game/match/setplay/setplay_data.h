@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/match/setplay/playfile.h"
+#include "tests/support/source_tree.h"
 #include "tools/zantdata/setplay_source.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ inline std::vector<SetPlaySource> SPTEST_shipped()
 {
     std::vector<SetPlaySource> plays;
     std::string error;
-    std::filesystem::path folder = std::filesystem::path(__FILE__).parent_path() / "../../../../assets/setplays";
+    std::filesystem::path folder = sourcetree("assets/setplays");
     EXPECT_TRUE(SPSRC_readFolder(folder.string(), &plays, &error)) << error;
     return plays;
 }

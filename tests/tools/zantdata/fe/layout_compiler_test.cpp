@@ -1,6 +1,7 @@
 // The layout compiler: sources refused with their file and line, and a
 // compiled fixture that the game's instantiation reads back as written.
 #include "tools/zantdata/fe/layout_command.h"
+#include "tests/support/source_tree.h"
 #include "tools/zantdata/fe/layout_source.h"
 #include "tools/zantdata/fe/layout_writer.h"
 
@@ -30,10 +31,7 @@ namespace {
 
 std::string fixture(const char *name)
 {
-    // This file is tests/tools/zantdata/fe/layout_compiler_test.cpp.
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "data" / "fe" /
-            name)
-        .string();
+    return (sourcetree("tests/data/fe") / name).string();
 }
 
 uint32_t id(const char *text)
