@@ -19,13 +19,17 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sched.h>
 #include <set>
 #include <sstream>
 #include <thread>
 
 namespace {
 
-constexpr int32_t MAXJOBS = 6;
+// Encoding the recordings, not speaking them, is most of a first data build:
+// each job keeps a core busy, so the build runs one on every core it may
+// use. The cap only bounds a --jobs given by hand.
+constexpr int32_t MAXJOBS = 64;
 // Changes whenever the encoding of a recording changes, so that the cache
 // is not trusted across it.
 const char *const ENCODER = "speech stream 1";
@@ -154,6 +158,15 @@ void runjob(Job &j, const SpeechSynth &synth, const SpeechLoudness &loudness, co
     j.spoken = true;
     if (!file.empty())
         ZDCLI_writefile(file, j.region);
+}
+
+// The cores this process may run on (taskset and cgroup limits count).
+int32_t cores()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return (int32_t)std::max(1u, std::thread::hardware_concurrency());
 }
 
 // Runs every job, at most jobs at once.
@@ -490,7 +503,7 @@ bool SPEECHD_writeinstall(const std::string &root, std::string *error)
     std::string cache = std::filesystem::path(root).lexically_normal().parent_path().string() + "/speech-cache";
     return readtexts(assets + "/audio/speech/english/phrases.txt", &texts, error) &&
            SPEECHD_names(assets + "/db", &names, error) && SPEECHV_espeak(&synth, error) &&
-           SPEECHD_build(texts, names, synth, 0, MAXJOBS, cache, &files, error) &&
+           SPEECHD_build(texts, names, synth, 0, cores(), cache, &files, error) &&
            writeall(root + "/data/audio/spc", files, error);
 }
 
@@ -502,7 +515,7 @@ int SPEECHD_command(int argc, char **argv)
         return ZDCLI_USAGE;
     }
     std::string db, cache;
-    int32_t jobs = MAXJOBS;
+    int32_t jobs = cores();
     bool builtin = false;
     for (int i = 2; i < argc; i++) {
         std::string a = argv[i];
