@@ -73,14 +73,23 @@ void MATCHVIEW_capture()
     v.ballRotation = ((uint32_t)ball->rollAngle & 0x3FFFF) << 12 | ((uint32_t)ball->travelHeading & 0x3FF);
     v.owner = ball->owner ? MATCH_playerIndex(ball->owner) : -1;
     v.inPlay = b->phase == 9;
-    // The set-piece aim, while somebody aims: its heading, curl and lift
-    // (1024 to a turn) and the power meter's rate (16.16).
+    // The set-piece aim, while somebody aims a kick: its heading, curl and
+    // lift (1024 to a turn) and the power meter's rate (16.16). A throw-in
+    // aimed with the cursor goes where the cursor is, whatever the heading,
+    // so it shows the cursor and no arrow.
     const SetPieceAim *aim = SETPLAY_getAim();
-    v.aimActive = SETPLAY_getAimWords()->mode != AIM_OFF || AIM_aimingPlayer() != nullptr;
+    const SetPieceAimWords *words = SETPLAY_getAimWords();
+    v.aimActive = words->mode == AIM_RECEIVER || AIM_aimingPlayer() != nullptr;
     v.aimDirection = v.aimCentre = aim->heading;
     v.aimSpread = aim->curl;
     v.aimLift = aim->lift;
     v.aimPower = aim->powerRate;
+    // The throw-in cursor a user steers: shown on the grass in cursor
+    // aiming (mode 2), at its point in whole pitch units.
+    v.cursorState = (int32_t)words->mode;
+    v.cursor[0] = words->cursor.x;
+    v.cursor[1] = words->cursor.y;
+    v.cursor[2] = words->cursor.z;
     const SettingsRecord *settings = SETTINGS_get();
     v.gameMode = SETTINGS_getGameMode(settings);
     v.matchType = SETTINGS_getMatchType(settings);

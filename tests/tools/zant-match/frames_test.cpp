@@ -10,7 +10,7 @@
 // goal's build-up played back from the end camera and the shot list; the
 // overlays of open play with every toggle on, and with a shot's power
 // gauge full and an offside trap's marker, and the arrow toward a restart's
-// taker out of view. Some
+// taker out of view; a user's throw-in cursor on the grass. Some
 // of them also through the software driver at 8 bits, through the palette
 // the scene builds; and two matches through the two drivers in one
 // process.
@@ -91,6 +91,11 @@ const FrameCase kFrames[] = {
     // The away team's free-kick taker out of view while the user's player
     // has the ball: the arrow at the screen's edge toward him.
     {"hud_edge_arrow", 636, 0, 7, 0, -1, "edgearrow.txt", 0, 0x10000, 3, -1, 0, 640, 480, true},
+    // A user's throw-in (the input check's script): the target on the
+    // grass where his cursor has come to, 320 along the line from where it
+    // started, 240 inside the touchline, as the thrower faces it.
+    {"throwin_cursor", 812, 0, 7, 0, -1, "../../data/input/throwin.scn", 0, 0x10000, 3, -1, 0, 640, 480, true,
+     "../../data/input/throwin.txt"},
     // The televised frame: the teams lined up from the main camera by day;
     // at night from the high camera under the floodlights' flares (one lamp
     // behind the far stand draws none); rain by day; the kick-off at 1024 x 768.

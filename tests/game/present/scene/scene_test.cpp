@@ -354,6 +354,35 @@ TEST_F(SceneTest, TheMirrorNegatesXAndReflectsHeadings)
     EXPECT_FLOAT_EQ(d().arrowAim, 6.2831855f - 2.0f);
 }
 
+// The throw-in cursor is drawn only while a user steers it (cursor aiming)
+// and no replay is shown, at its point in whole pitch units.
+TEST_F(SceneTest, TheSetPieceCursorShowsOnlyInCursorAiming)
+{
+    struct Case {
+        const char *name;
+        int32_t cursorState, replay, shown;
+    };
+    const Case cases[] = {
+        {"cursor aiming", 2, 0, 1},
+        {"cursor aiming behind a replay", 2, 1, 0},
+        {"receiver aiming", 1, 0, 0},
+        {"no aim", 0, 0, 0},
+    };
+    WORLD_buildScene();
+    view().cursor[0] = 1800;
+    view().cursor[1] = 0;
+    view().cursor[2] = -1288;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view().cursorState = c.cursorState;
+        view().replayRunning = c.replay;
+        WORLD_updateScene();
+        EXPECT_EQ(d().setPieceCursorShown, c.shown);
+        EXPECT_FLOAT_EQ(d().setPieceCursor[0], 1800.0f);
+        EXPECT_FLOAT_EQ(d().setPieceCursor[2], -1288.0f);
+    }
+}
+
 TEST_F(SceneTest, ShadowMatricesByDayAndNight)
 {
     WORLD_buildScene();
