@@ -17,11 +17,12 @@
 #include <string>
 
 // display opens the display mode (after the engine has started, before the
-// match loads): false when it cannot.
-inline bool BENCH_kickoff(const char *program, bool (*display)())
+// match loads): false when it cannot. BENCH_loadkickoff loads the match again
+// on the engine already started (after MATCH_unload), on the display it opens.
+inline bool BENCH_loadkickoff(const char *program, bool (*display)())
 {
     std::string error;
-    if (!RUN_start(&error) || !RUN_buildSides(11, 1, &error)) {
+    if (!RUN_buildSides(11, 1, &error)) {
         std::fprintf(stderr, "%s: %s\n", program, error.c_str());
         return false;
     }
@@ -42,6 +43,16 @@ inline bool BENCH_kickoff(const char *program, bool (*display)())
     }
     b->periodDuration = 1u << 30;
     return b->phase == PHASE_IN_PLAY;
+}
+
+inline bool BENCH_kickoff(const char *program, bool (*display)())
+{
+    std::string error;
+    if (!RUN_start(&error)) {
+        std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+        return false;
+    }
+    return BENCH_loadkickoff(program, display);
 }
 
 inline void BENCH_updatescene()

@@ -1,5 +1,7 @@
 // The match drawn: one frame of a loaded match at the kick-off through refz at
-// 640 x 480 in 16 bits (goal: at most 5 ms on one core), reported whole and
+// 640 x 480 in 16 bits (goal: at most 5 ms on one core) and at 1024 x 768
+// (the size of the page it was drawn on is reported beside the time, and
+// ZANT_BENCH_FRAME_PNG=PREFIX writes the frame as PREFIX_WxH.png), whole and
 // in its parts: the scene description's update, the player models' frame
 // for 25 people (goal: at most 0.5 ms), the scene's render (the render
 // core with refz's rasteriser under it), and of the surroundings one layer
@@ -14,6 +16,7 @@
 #include "bench/benchkickoff.h"
 #include "tools/zant-match/runner.h"
 
+#include "engine/blinth/blinth.h"
 #include "engine/gfx/display.h"
 #include "game/match/ai.h"
 #include "game/match/match.h"
@@ -30,6 +33,7 @@
 #include "game/present/r3d/r3d.h"
 #include "game/present/r3d/instance.h"
 #include "game/present/r3d/r3dmodel.h"
+#include "tools/imageio/imageio.h"
 #include "tools/zantdata/scenery/nets.h"
 #include "game/sim/rng.h"
 
@@ -39,19 +43,70 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A match loaded with its scene and played on to the kick-off.
-bool atKickOff()
+// The display size the next set-up opens.
+int32_t g_width = 640, g_height = 480;
+
+bool sizeddisplay()
 {
-    static bool ok = BENCH_kickoff("bench_match3d", [] {
-        DISPLAY_setmode(0);
-        return true;
-    });
+    for (int32_t slot = 0; slot < DISPLAY_SLOTS; slot++) {
+        DISPLAY_slot(slot)->width = g_width;
+        DISPLAY_slot(slot)->height = g_height;
+    }
+    DISPLAY_setmode(0);
+    return DISPLAY_width() == g_width && DISPLAY_height() == g_height;
+}
+
+// A match loaded with its scene on a display of that size and played on to
+// the kick-off; another size than the loaded one loads the match again.
+bool atKickOff(int32_t width = 640, int32_t height = 480)
+{
+    static bool started = false, ok = false;
+    static int32_t loadedWidth = 0, loadedHeight = 0;
+    if (started && width == loadedWidth && height == loadedHeight)
+        return ok;
+    if (started && MATCH_isLoaded())
+        MATCH_unload();
+    g_width = width, g_height = height;
+    ok = started ? BENCH_loadkickoff("bench_match3d", sizeddisplay) : BENCH_kickoff("bench_match3d", sizeddisplay);
+    started = true;
+    loadedWidth = width, loadedHeight = height;
     return ok;
+}
+
+// The size the driver's back page has: the frame is drawn at it.
+void reportPage(benchmark::State &state)
+{
+    BLINTH_window(2);
+    if (BlinthLockInfo *lock = BLINTH_lockwindow()) {
+        state.counters["page_width"] = lock->width;
+        state.counters["page_height"] = lock->height;
+        BLINTH_unlockwindow(lock);
+    }
+}
+
+// ZANT_BENCH_FRAME_PNG names a file for the last frame drawn, to look at.
+void writeFrame(benchmark::State &state)
+{
+    const char *path = std::getenv("ZANT_BENCH_FRAME_PNG");
+    if (!path || !*path)
+        return;
+    BLINTH_window(2);
+    BlinthLockInfo *lock = BLINTH_lockwindow();
+    if (!lock)
+        return;
+    ImageFormat format = lock->format == 6 ? IMAGEIO_ARGB8888 : IMAGEIO_RGB565;
+    Picture picture = IMAGEIO_picture({lock->pixels, lock->width, lock->height, lock->pitch, format, nullptr});
+    BLINTH_unlockwindow(lock);
+    std::string error;
+    std::string name = std::string(path) + "_" + std::to_string(g_width) + "x" + std::to_string(g_height) + ".png";
+    if (!IMAGEIO_writepicture(name, picture, &error))
+        state.SkipWithError(error.c_str());
 }
 
 void update()
@@ -59,18 +114,21 @@ void update()
     BENCH_updatescene();
 }
 
+// Arguments: the display's width and height.
 void BM_KickOffFrame(benchmark::State &state)
 {
-    if (!atKickOff()) {
-        state.SkipWithError("no match could be set up");
+    if (!atKickOff((int32_t)state.range(0), (int32_t)state.range(1))) {
+        state.SkipWithError("no match could be set up at that size");
         return;
     }
     for (auto _ : state) {
         update();
         WORLD_render();
     }
+    reportPage(state);
+    writeFrame(state);
 }
-BENCHMARK(BM_KickOffFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KickOffFrame)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond);
 
 void BM_SceneUpdate(benchmark::State &state)
 {

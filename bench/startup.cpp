@@ -21,10 +21,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -172,14 +174,20 @@ void BM_StartToFirstFrontEndFrame(benchmark::State &state)
         return;
     double totalms = 0, peakmb = 0;
     int runs = 0;
+    std::vector<double> each;
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         Started s = start(programpath(), ondisplay);
         auto first = std::chrono::steady_clock::now();
         if (s.shown) {
+            const double ms = std::chrono::duration<double, std::milli>(first - begin).count();
+            // The time is the start-up's alone: the second of idle front end
+            // the peak memory waits for is not part of it.
+            state.SetIterationTime(ms / 1000.0);
             std::this_thread::sleep_for(std::chrono::seconds(1));
             peakmb += peakresidentkb(s.pid) / 1024.0;
-            totalms += std::chrono::duration<double, std::milli>(first - begin).count();
+            totalms += ms;
+            each.push_back(ms);
             runs++;
         }
         const bool shown = s.shown;
@@ -191,11 +199,13 @@ void BM_StartToFirstFrontEndFrame(benchmark::State &state)
     }
     if (runs) {
         state.counters["first_frame_ms"] = totalms / runs;
+        std::sort(each.begin(), each.end());
+        state.counters["first_frame_median_ms"] = each[each.size() / 2];
         state.counters["idle_peak_rss_mb"] = peakmb / runs;
     }
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_StartToFirstFrontEndFrame)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstFrontEndFrame)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The front end at rest: the first screen shown and nothing pressed. Its
 // share of one core over the window (range 1, seconds), after the start-up's

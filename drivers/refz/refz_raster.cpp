@@ -246,12 +246,19 @@ Corners corners(const double px[3], const double py[3])
     return c;
 }
 
+// A value the three corners share has slopes of zero without the divisions
+// (most triangles are one colour): the quotients would be zeros too, whose
+// sign no rounded result can show.
 inline Plane plane(const Corners &c, const double value[3])
 {
     Plane p;
     p.base = value[0];
     p.x0 = c.x0;
     p.y0 = c.y0;
+    if (value[1] == value[0] && value[2] == value[0]) {
+        p.dx = p.dy = 0;
+        return p;
+    }
     p.dx = ((value[1] - value[0]) * c.y20 - (value[2] - value[0]) * c.y10) / c.area;
     p.dy = ((value[2] - value[0]) * c.x10 - (value[1] - value[0]) * c.x20) / c.area;
     return p;
@@ -330,6 +337,20 @@ struct Gouraud {
         return (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(x, x));
     }
     void advance() { c = _mm_add_epi32(c, dc); }
+    // Four texels as they are, stored in one piece for the wide load after.
+    static void unmodulated4(uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3, uint32_t out[4])
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
+                         _mm_setr_epi32((int32_t)t0, (int32_t)t1, (int32_t)t2, (int32_t)t3));
+    }
+    // Every channel held at 255 along the whole span: a texel times it is the
+    // texel itself (255 t / 255 rounds to t), so modulating can be left out.
+    bool white() const
+    {
+        __m128i full = _mm_cmpeq_epi8(bytes(), _mm_set1_epi8(-1));
+        __m128i still = _mm_cmpeq_epi32(dc, _mm_setzero_si128());
+        return (_mm_movemask_epi8(full) & 15) == 15 && _mm_movemask_epi8(still) == 0xFFFF;
+    }
     // modulated for the next four pixels at once, stepping past them: the
     // same lane arithmetic, two pixels to a register.
     // The texels come in as scalars and go into one register directly: four
@@ -382,6 +403,17 @@ struct Gouraud {
     {
         for (int k = 0; k < 4; k++)
             c[k] = (int32_t)((uint32_t)c[k] + (uint32_t)dc[k]);
+    }
+    static void unmodulated4(uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3, uint32_t out[4])
+    {
+        out[0] = t0, out[1] = t1, out[2] = t2, out[3] = t3;
+    }
+    bool white() const
+    {
+        for (int k = 0; k < 4; k++)
+            if (clampchannel(c[k]) != 255 || dc[k] != 0)
+                return false;
+        return true;
     }
     void modulated4(uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3, uint32_t out[4])
     {
@@ -496,6 +528,7 @@ void fillspan(const Rules &r, const Interp &in, int32_t y, int32_t x0, int32_t x
             one(0);
     } else {
         const Sampler t = samplerof(*r.texture);
+        const bool white = colour.white();
         int32_t x = x0;
         int64_t s, tt;
         texelat(in, x, y, &s, &tt);
@@ -517,7 +550,10 @@ void fillspan(const Rules &r, const Interp &in, int32_t y, int32_t x0, int32_t x
                     s += ds;
                     tt += dt;
                 }
-                colour.modulated4(tex[0], tex[1], tex[2], tex[3], argb);
+                if (white)
+                    Gouraud::unmodulated4(tex[0], tex[1], tex[2], tex[3], argb);
+                else
+                    colour.modulated4(tex[0], tex[1], tex[2], tex[3], argb);
                 if constexpr (BYTES == 2 && BLEND != ALPHATEST) {
                     uint32_t zs[4] = {};
                     if constexpr (DEPTH) {

@@ -5,6 +5,7 @@
 #include "engine/sys/measurepass.h"
 #include "platform/clock/clock.h"
 #include "platform/cpu/cpuid.h"
+#include "platform/timer/systime.h"
 
 #include <sys/sysinfo.h>
 
@@ -93,25 +94,44 @@ int64_t measuredHz(const CpuDescription &cpu)
     return cpu.tsc ? SYS_clockhz() : SYS_loopspeed();
 }
 
-constexpr int64_t kClockPassNs = 25000000;
-constexpr int kClockPasses = 2;
+constexpr int64_t kClockPassNs = 20000000;
+// Longest gap allowed between the two counter reads around a time-stamp read.
+constexpr int64_t kPairSlackNs = 20000;
+constexpr int kPairTries = 100;
 
-// The last pass counts: the first one wakes the clocks and the caches.
+struct ClockPair {
+    int64_t ns;
+    uint64_t cycles;
+};
+
+// The performance counter and the time-stamp counter read together: taken
+// again while the thread was held up between the reads, which on a busy
+// core would add the hold to one side of the ratio only.
+ClockPair readpair()
+{
+    for (int tries = 1;; tries++) {
+        int64_t before = CLOCK_counter();
+        uint64_t cycles = CLOCK_rdtsc();
+        int64_t after = CLOCK_counter();
+        if (after - before < kPairSlackNs || tries == kPairTries)
+            return {before + (after - before) / 2, cycles};
+    }
+}
+
+// One pass that sleeps instead of spinning: the time-stamp counter runs at
+// its constant rate through the sleep, and on a single core a spin would
+// take its time from the start-up running beside it.
 int64_t measureclock()
 {
     if (!CLOCK_hascounter())
         return 0;
-    int64_t hz = 0;
-    for (int pass = 0; pass < kClockPasses; pass++) {
-        int64_t start = CLOCK_counter();
-        uint64_t cycles = CLOCK_rdtsc();
-        int64_t now = start;
-        while (now - start < kClockPassNs)
-            now = CLOCK_counter();
-        uint64_t elapsed = CLOCK_rdtsc() - cycles;
-        hz = (int64_t)((double)elapsed * 1e9 / (double)(now - start));
-    }
-    return hz;
+    const ClockPair start = readpair();
+    while (CLOCK_counter() - start.ns < kClockPassNs)
+        SYS_sleepuntil(start.ns + kClockPassNs);
+    const ClockPair end = readpair();
+    if (end.ns <= start.ns)
+        return 0;
+    return (int64_t)((double)(end.cycles - start.cycles) * 1e9 / (double)(end.ns - start.ns));
 }
 
 struct ClockState {

@@ -35,9 +35,8 @@ const CpuDescription *SYS_cpudescription();
 int64_t SYS_givenhz();
 
 // The processor's clock in Hz as this run measured it: the time-stamp
-// counter against the performance counter over two passes of 25 ms (the
-// second kept), on the first call (a caller meanwhile waits for it), then
-// kept. ZANT_CPU_MHZ stands in for it; 0 without a counter. SYS_cpuinfo and
+// counter against the performance counter over 20 ms of sleep, on the first
+// call (a caller meanwhile waits for it), then kept. ZANT_CPU_MHZ stands in for it; 0 without a counter. SYS_cpuinfo and
 // the display module's machine check both take their clock from here.
 int64_t SYS_clockhz();
 
