@@ -36,7 +36,7 @@ constexpr uint32_t kHandsActorFlags = 0x408;
 constexpr int32_t kStandOut = 48;
 constexpr int32_t kFacePositive = 256, kFaceNegative = -256, kAimNegative = -255;
 constexpr int32_t kHandsMotion = 3;
-constexpr uint32_t kDeadlineTicks = 30;
+constexpr uint32_t kDeadlineTicks = 30 * 60; // the match clock's 30 seconds: a user's time to aim
 constexpr uint32_t kComputerWait = 90;
 constexpr int32_t kNearGoal = 1200;
 constexpr uint32_t kPlayChanceNear = 10, kPlayChanceFar = 15;

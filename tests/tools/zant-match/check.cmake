@@ -301,7 +301,7 @@ elseif(CHECK STREQUAL "input")
       "keeperkick|keeperkick|command 42 by team 0 slot 0: state 513|tick 76[0-9] event 75 0 |event 72 0 0 1 "
       "keeperdrop|keeperthrow|command 46 by team 0 slot 0: state 513|tick 76[0-9] event 51 0 "
       "penalty|penalty|restart penalty for team 1|command [0-9]+ by team 0 slot 0: state 515, [^\n]*user at slot 0|penalty kicked, the user's goalkeeper \\(team 0\\) dives to zone 4\n"
-      "throwin|throwin|restart throw-in for team 0|event 23\n|throw-in by team 0 slot [0-9]+ toward \\(1801, 1928\\), 416 long, cursor at \\(1800, 1928\\)")
+      "throwin|throwin|restart throw-in for team 0|event 23\n|command 47 by team 0 slot [0-9]+: state 386|tick 8[0-9][0-9]: throw-in by team 0 slot [0-9]+ toward \\(1800, 1928\\), 416 long, cursor at \\(1800, 1928\\)")
   foreach(case ${cases})
     string(REPLACE "|" ";" parts "${case}")
     list(POP_FRONT parts script scenario)

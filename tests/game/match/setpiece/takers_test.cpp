@@ -228,14 +228,20 @@ TEST_F(Takers, AUserThrowInGoesAtTheCursorWithinItsReach)
         ASSERT_EQ(AIM_mode(), AIM_MODE_CURSOR);
         const GamePoint ball = MATCH_getBall()->pos;
         SETPLAY_getAimWords()->cursor = {ball.x + c.dx, 0, ball.z + c.dz};
+        // He has the match clock's 30 seconds from the aim's start to steer
+        // the cursor (facing it); he throws as the deadline comes, not before.
+        const uint32_t deadline = SETPIECE_timesOf(p).deadline;
+        EXPECT_GE(deadline, AI_getTickCount() + 1790);
+        while (AI_getTickCount() + 1 < deadline && p->stateStep == 5)
+            tick();
+        ASSERT_EQ(p->stateStep, 5u) << "thrown before the deadline";
         // A mate stands beside where the throw is aimed.
         int32_t hx = c.dx * c.length / FIX_hypot(c.dx, c.dz), hz = c.dz * c.length / FIX_hypot(c.dx, c.dz);
         place(mate, ball.x + hx + 100, ball.z + hz);
         p->team->passReceiver = nullptr;
-        // He waits out his deadline facing the cursor, then throws.
-        int32_t waited = until(p, PS_THROW_IN, 6, 60);
-        EXPECT_GE(waited, 20);
+        until(p, PS_THROW_IN, 6, 5);
         ASSERT_EQ(p->stateStep, 6u);
+        EXPECT_EQ(AI_getTickCount(), deadline);
         const KickRequest &r = p->kickRequest;
         // The ball moves a little in his hands: lengths are from where it is at the throw.
         EXPECT_NEAR(r.vector.distance, c.length, 8);
