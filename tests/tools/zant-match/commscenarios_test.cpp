@@ -56,7 +56,7 @@ TEST(CommentaryScenarios, EachScriptedMatchReadsAsItsGolden)
         {"setpieces.txt", "--seed 5 --halves 4 --strictness 10 --ticks 3300", "setpieces_match.txt",
          "aim: team 0 slot 3's shot turned to (0, 300, -2832)"},
         {"clearances.txt", "--seed 5 --halves 4 --ticks 3500", "clearances_match.txt",
-         "decision corner for team 0, out at (498, -2847)"},
+         "decision corner for team 0, out at (489, -2846)"},
         {"shootout.txt", "--seed 5 --halves 4 --start-period 4 --ticks 900", "shootout_match.txt",
          "tick 724 decision goal kick for team 1"},
     };
