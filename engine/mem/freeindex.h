@@ -39,11 +39,10 @@ struct FreeIndex {
     uint32_t used = 0;     // chunks in use
     uint32_t capacity = 0; // chunks mapped
     uint32_t entries = 0;  // free blocks held
-    // Where the last search found its entry: the change or removal of that
-    // block that usually follows looks there first (a stale place is only a
-    // miss, checked by its offset).
-    mutable uint32_t hintchunk = 0;
-    mutable uint32_t hintentry = 0;
+    // Where the last search found its entry, for the change or removal of
+    // that block that follows it (FIDX_removefound, FIDX_changefound).
+    mutable uint32_t foundchunk = 0;
+    mutable uint32_t foundentry = 0;
     // Per 4 KiB of offsets, the chunk the last search by offset there ended
     // in: where to start the next one. Chunks opened and closed since only
     // make it a few places off, which the search walks; a stale guess is
@@ -78,5 +77,11 @@ inline uint32_t FIDX_firstfit(const FreeIndex *index, uint64_t size, bool fromto
 // The offset of the largest entry of at least size bytes: among equals the
 // lowest (the highest with fromtop); FIDX_NONE when none.
 uint32_t FIDX_largest(const FreeIndex *index, uint64_t size, bool fromtop);
+
+// The entry the last search found leaves, or takes a new offset (between the
+// same neighbours) and size, without being searched for again. Only right
+// after a search that found it, with no other change between.
+inline void FIDX_removefound(FreeIndex *index);
+inline void FIDX_changefound(FreeIndex *index, uint32_t newoffset, uint32_t size);
 
 #include "engine/mem/freeindexops.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -71,6 +72,28 @@ TEST(FreeIndex, AgreesWithAnOrderedMap)
         ASSERT_EQ(FIDX_firstfit(&index, want, true), last) << step;
         ASSERT_EQ(FIDX_largest(&index, want, false), largest) << step;
         ASSERT_EQ(FIDX_largest(&index, want, true), largestTop) << step;
+        // An allocation takes what its search found: the entry leaves, or
+        // keeps its place with what is left of it, without a second search.
+        bool byLargest = r % 11 == 4;
+        uint32_t found = byLargest ? FIDX_largest(&index, want, (r & 32) != 0) : FIDX_firstfit(&index, want, (r & 32) != 0);
+        if (found == FIDX_NONE || r % 7 > 2)
+            continue;
+        if (r % 7 == 0) {
+            FIDX_removefound(&index);
+            model.erase(found);
+        } else if (r % 7 == 1 && found + 48 < words.size() - 4 && !model.count(found + 48)) {
+            uint32_t left = 8 + next() % 2000;
+            put(found + 48, left);
+            FIDX_changefound(&index, found + 48, left);
+            model.erase(found);
+            model[found + 48] = left;
+        } else {
+            uint32_t left = 8 + next() % 2000;
+            put(found, left);
+            FIDX_changefound(&index, found, left);
+            model[found] = left;
+        }
+        ASSERT_EQ(index.entries, model.size());
     }
     // Emptied, it finds nothing and takes entries again.
     for (const auto &entry : model)
@@ -84,6 +107,46 @@ TEST(FreeIndex, AgreesWithAnOrderedMap)
     EXPECT_EQ(below, FIDX_NONE);
     EXPECT_EQ(above, FIDX_NONE);
     EXPECT_EQ(FIDX_largest(&index, 50, false), 100u);
+    FIDX_release(&index);
+}
+
+// A chunk's place for an offset is the count of its entries below it, for
+// every count a chunk can hold and offsets at, beside and between its
+// entries, up to the highest a heap has.
+TEST(FreeIndex, AnOffsetsPlaceIsTheCountOfEntriesBelowIt)
+{
+    std::vector<uint8_t> words(4);
+    FreeIndex index;
+    ASSERT_TRUE(FIDX_reset(&index, words.data(), 64));
+    uint32_t seed = 7;
+    for (uint32_t count = 1; count <= FIDX_CHUNK; count++) {
+        for (int trial = 0; trial < 20; trial++) {
+            ASSERT_TRUE(FIDX_reset(&index, words.data(), 64));
+            std::vector<uint32_t> offsets;
+            uint32_t at = trial == 0 ? 0 : (seed = seed * 1103515245u + 12345u) % 1000 * 4;
+            for (uint32_t n = 0; n < count; n++) {
+                offsets.push_back(at);
+                seed = seed * 1103515245u + 12345u;
+                uint32_t gap = trial == 1 ? 0x7FFFFFF8u / FIDX_CHUNK : 48 + seed % 4096 * 4;
+                at += gap;
+            }
+            // The entries' sizes are never read here: the index is asked only for places.
+            std::vector<uint32_t> probes = {0, 1, 0x7FFFFFF8u, 0x7FFFFFFFu};
+            for (uint32_t offset : offsets) {
+                uint32_t below, above;
+                FIDX_insert(&index, offset, 64, &below, &above);
+                for (uint32_t near : {offset - 1, offset, offset + 1, offset + 24})
+                    probes.push_back(near);
+            }
+            ASSERT_EQ(index.used, 1u);
+            for (uint32_t probe : probes) {
+                if (probe > 0x7FFFFFFFu)
+                    continue;
+                uint32_t want = (uint32_t)(std::lower_bound(offsets.begin(), offsets.end(), probe) - offsets.begin());
+                ASSERT_EQ(fidx::entryFor(&index, 0, probe), want) << count << " entries, offset " << probe;
+            }
+        }
+    }
     FIDX_release(&index);
 }
 
