@@ -174,7 +174,6 @@ uint32_t FIDX_largest(const FreeIndex *index, uint64_t size, bool fromtop)
     });
     if (bestsize < size)
         return FIDX_NONE;
-    index->foundchunk = bestchunk;
-    index->foundentry = bestentry;
+    index->found = {bestchunk, bestentry};
     return best;
 }

@@ -205,8 +205,7 @@ inline uint32_t scanChunk(const FreeIndex *index, uint32_t k, uint64_t size, Siz
         // exact first: it is the same for the whole search, so its branch is
         // predicted, where the class comparison is a coin toss.
         if (exact || chunk->classes[i] > cls || sizeAt(index, chunk->offsets[i]) >= size) {
-            index->foundchunk = k;
-            index->foundentry = i;
+            index->found = {k, i};
             return i;
         }
         mask &= ~(1ull << i);
@@ -252,22 +251,57 @@ void merge(FreeIndex *index, uint32_t k);
 
 } // namespace fidx
 
-inline void FIDX_insert(FreeIndex *index, uint32_t offset, uint32_t size, uint32_t *below, uint32_t *above)
+inline FreePlace FIDX_place(const FreeIndex *index, uint32_t offset)
+{
+    if (!index->used)
+        return {};
+    uint32_t k = fidx::chunkFor(index, offset);
+    return {k, fidx::entryFor(index, k, offset)};
+}
+
+inline uint32_t FIDX_before(const FreeIndex *index, FreePlace place, FreePlace *its)
+{
+    uint32_t k = place.chunk, i = place.entry;
+    if (i > 0) {
+        *its = {k, i - 1};
+        return index->chunks[k].offsets[i - 1];
+    }
+    if (k == 0)
+        return FIDX_NONE;
+    *its = {k - 1, index->counts[k - 1] - 1};
+    return index->chunks[k - 1].offsets[its->entry];
+}
+
+inline uint32_t FIDX_from(const FreeIndex *index, FreePlace place, FreePlace *its)
+{
+    uint32_t k = place.chunk, i = place.entry;
+    if (k >= index->used)
+        return FIDX_NONE;
+    if (i < index->counts[k]) {
+        *its = place;
+        return index->chunks[k].offsets[i];
+    }
+    if (k + 1 == index->used)
+        return FIDX_NONE;
+    *its = {k + 1, 0};
+    return index->firsts[k + 1];
+}
+
+inline void FIDX_insertat(FreeIndex *index, FreePlace place, uint32_t offset, uint32_t size)
 {
     if (!index->used)
         fidx::openChunk(index, 0);
-    uint32_t k = fidx::chunkFor(index, offset);
+    uint32_t k = place.chunk, i = place.entry;
     if (index->counts[k] == FIDX_CHUNK) {
+        // The lower half stays: a place past it is in the new chunk.
         fidx::split(index, k);
-        if (offset >= index->firsts[k + 1])
+        uint32_t kept = index->counts[k];
+        if (i > kept) {
             k++;
+            i -= kept;
+        }
     }
     FreeChunk *chunk = &index->chunks[k];
-    uint32_t i = fidx::entryFor(index, k, offset);
-    uint32_t count = index->counts[k];
-    *below = i > 0 ? chunk->offsets[i - 1] : k > 0 ? index->chunks[k - 1].offsets[index->counts[k - 1] - 1] : FIDX_NONE;
-    if (above)
-        *above = i < count ? chunk->offsets[i] : k + 1 < index->used ? index->firsts[k + 1] : FIDX_NONE;
     fidx::openPlace(chunk, i);
     SizeClass cls = fidx::classOf(size);
     chunk->offsets[i] = offset;
@@ -278,6 +312,15 @@ inline void FIDX_insert(FreeIndex *index, uint32_t offset, uint32_t size, uint32
     index->firsts[k] = chunk->offsets[0];
     index->tops[k] = index->tops[k] > cls ? index->tops[k] : cls;
     index->entries++;
+}
+
+inline void FIDX_insert(FreeIndex *index, uint32_t offset, uint32_t size, uint32_t *below, uint32_t *above)
+{
+    FreePlace place = FIDX_place(index, offset), its;
+    *below = FIDX_before(index, place, &its);
+    if (above)
+        *above = FIDX_from(index, place, &its);
+    FIDX_insertat(index, place, offset, size);
 }
 
 namespace fidx {
@@ -337,14 +380,14 @@ inline void FIDX_change(FreeIndex *index, uint32_t offset, uint32_t newoffset, u
         fidx::changeAt(index, k, i, newoffset, size);
 }
 
-inline void FIDX_removefound(FreeIndex *index)
+inline void FIDX_removeat(FreeIndex *index, FreePlace place)
 {
-    fidx::removeAt(index, index->foundchunk, index->foundentry);
+    fidx::removeAt(index, place.chunk, place.entry);
 }
 
-inline void FIDX_changefound(FreeIndex *index, uint32_t newoffset, uint32_t size)
+inline void FIDX_changeat(FreeIndex *index, FreePlace place, uint32_t newoffset, uint32_t size)
 {
-    fidx::changeAt(index, index->foundchunk, index->foundentry, newoffset, size);
+    fidx::changeAt(index, place.chunk, place.entry, newoffset, size);
 }
 
 inline uint32_t FIDX_firstfit(const FreeIndex *index, uint64_t size, bool fromtop)

@@ -140,24 +140,25 @@ void markFree(HeapRecord *heap, HeapBlock *block)
     block->size = extentOf(heap, block);
 }
 
-// How a list change reaches the block's index entry: searched for by its
-// offset, or the one the fit search has just found.
-enum class Entry { byOffset, found };
+// The list changes below reach the block's index entry at its place where
+// the caller knows it (from a search, or from the index's neighbours of a
+// freed block), and by its offset where place is null.
 
-void listRemove(HeapRecord *heap, FreeIndex *index, FreeBlock *node, Entry entry = Entry::byOffset)
+void listRemove(HeapRecord *heap, FreeIndex *index, FreeBlock *node, const FreePlace *place = nullptr)
 {
     freeAt(heap, node->previousFree)->nextFree = node->nextFree;
     freeAt(heap, node->nextFree)->previousFree = node->previousFree;
     node->header.kind = MEM_KIND_TRANSITION;
     node->header.flags &= (uint16_t)~MEM_ONFREELIST;
-    if (entry == Entry::found)
-        FIDX_removefound(index);
+    if (place)
+        FIDX_removeat(index, *place);
     else
         FIDX_remove(index, offsetOf(heap, node));
 }
 
 // A block takes the list place of a free block next to it in address order.
-void listReplace(HeapRecord *heap, FreeIndex *index, FreeBlock *old, HeapBlock *block, Entry entry = Entry::byOffset)
+void listReplace(HeapRecord *heap, FreeIndex *index, FreeBlock *old, HeapBlock *block,
+                 const FreePlace *place = nullptr)
 {
     FreeBlock *node = (FreeBlock *)block;
     uint32_t oldAt = offsetOf(heap, old), at = offsetOf(heap, node);
@@ -169,39 +170,44 @@ void listReplace(HeapRecord *heap, FreeIndex *index, FreeBlock *old, HeapBlock *
     freeAt(heap, before)->nextFree = at;
     freeAt(heap, after)->previousFree = at;
     markFree(heap, block);
-    if (entry == Entry::found)
-        FIDX_changefound(index, at, block->size);
+    if (place)
+        FIDX_changeat(index, *place, at, block->size);
     else
         FIDX_change(index, oldAt, at, block->size);
 }
 
 // A free block's extent changed while it kept its list place.
-void listResize(HeapRecord *heap, FreeIndex *index, HeapBlock *block, Entry entry = Entry::byOffset)
+void listResize(HeapRecord *heap, FreeIndex *index, HeapBlock *block, const FreePlace *place = nullptr)
 {
     uint32_t at = offsetOf(heap, block);
     block->size = extentOf(heap, block);
-    if (entry == Entry::found)
-        FIDX_changefound(index, at, block->size);
+    if (place)
+        FIDX_changeat(index, *place, at, block->size);
     else
         FIDX_change(index, at, at, block->size);
+}
+
+// Links a block into the list between its nearest free blocks, which the
+// index named (FIDX_NONE: the head). The list is in address order, so they
+// are only written, never read, and a write to a line not in the cache does
+// not wait for it.
+void linkFree(HeapRecord *heap, FreeBlock *node, uint32_t below, uint32_t above)
+{
+    uint32_t at = offsetOf(heap, node);
+    uint32_t head = headOffset(heap);
+    node->previousFree = below == FIDX_NONE ? head : below;
+    node->nextFree = above == FIDX_NONE ? head : above;
+    freeAt(heap, node->previousFree)->nextFree = at;
+    freeAt(heap, node->nextFree)->previousFree = at;
 }
 
 // Puts a block on the list between the nearest free blocks.
 void insertFree(HeapRecord *heap, FreeIndex *index, HeapBlock *block)
 {
-    FreeBlock *node = (FreeBlock *)block;
-    uint32_t at = offsetOf(heap, node);
-    uint32_t head = headOffset(heap);
     markFree(heap, block);
     uint32_t below, above;
-    FIDX_insert(index, at, block->size, &below, &above);
-    // The list is in address order, so the index names both neighbours: they
-    // are only written, never read, and a write to a line not in the cache
-    // does not wait for it.
-    node->previousFree = below == FIDX_NONE ? head : below;
-    node->nextFree = above == FIDX_NONE ? head : above;
-    freeAt(heap, node->previousFree)->nextFree = at;
-    freeAt(heap, node->nextFree)->previousFree = at;
+    FIDX_insert(index, offsetOf(heap, block), block->size, &below, &above);
+    linkFree(heap, (FreeBlock *)block, below, above);
 }
 
 // Finds a free block of at least extent bytes, as a walk of the list would:
@@ -237,59 +243,72 @@ HeapBlock *take(HeapRecord *heap, FreeIndex *index, FreeBlock *node, uint32_t ex
     uint32_t whole = extentOf(heap, block);
     uint32_t leftover = (whole - extent) & ~(heap->granularity - 1);
     if (whole <= extent + kSplitSlack || (high && leftover < sizeof(FreeBlock))) {
-        listRemove(heap, index, node, Entry::found);
+        listRemove(heap, index, node, &index->found);
         return block;
     }
     if (!high) {
-        listReplace(heap, index, node, linkAfter(heap, block, at + kHeader + extent), Entry::found);
+        listReplace(heap, index, node, linkAfter(heap, block, at + kHeader + extent), &index->found);
         return block;
     }
     HeapBlock *used = linkAfter(heap, block, at + leftover);
-    listResize(heap, index, block, Entry::found);
+    listResize(heap, index, block, &index->found);
     return used;
 }
 
 // An allocated block with a free neighbour merges with it: about one free in
 // six. Out of line, so that the common insertion does not keep registers
-// for it. Returns the free block that holds the block now.
+// for it. below and above are the neighbours that are free, at their index
+// places. Returns the free block that holds the block now.
 __attribute__((noinline)) HeapBlock *mergeFree(HeapRecord *heap, FreeIndex *index, HeapBlock *block,
-                                               HeapBlock *previous, HeapBlock *next, bool previousFree,
-                                               bool nextFree)
+                                               const FreePlace *below, const FreePlace *above)
 {
     uint32_t at = offsetOf(heap, block);
-    if (previousFree) {
+    HeapBlock *next = blockAt(heap, block->next);
+    if (below) {
         // The free block below keeps its list place and grows over this one,
-        // and over the free block above, which leaves the list.
-        uint32_t end = block->next;
-        if (nextFree) {
-            end = next->next;
-            listRemove(heap, index, (FreeBlock *)next);
-        }
+        // and over the free block above, which leaves the list. Its entry
+        // changes before the one above leaves, which may move entries.
+        HeapBlock *previous = blockAt(heap, block->previous);
+        uint32_t end = above ? next->next : block->next;
         previous->next = end;
         blockAt(heap, end)->previous = block->previous;
         block->kind = MEM_KIND_TRANSITION;
-        listResize(heap, index, previous);
+        listResize(heap, index, previous, below);
+        if (above) {
+            FreeBlock *node = (FreeBlock *)next;
+            freeAt(heap, node->previousFree)->nextFree = node->nextFree;
+            freeAt(heap, node->nextFree)->previousFree = node->previousFree;
+            node->header.kind = MEM_KIND_TRANSITION;
+            node->header.flags &= (uint16_t)~MEM_ONFREELIST;
+            FIDX_removeat(index, *above);
+        }
         return previous;
     }
     // The block absorbs the free block above and takes its list place.
     block->next = next->next;
     blockAt(heap, block->next)->previous = at;
-    listReplace(heap, index, (FreeBlock *)next, block);
+    listReplace(heap, index, (FreeBlock *)next, block, above);
     return block;
 }
 
 // Returns an allocated block to the free list, merged with free neighbours,
 // and returns the free block that holds it now. A merged-away header is marked
-// in transition, so a second free of it is refused.
+// in transition, so a second free of it is refused. The free blocks are the
+// index's entries, so the nearest entries on either side say which neighbour
+// is free without waiting for the neighbours' headers.
 HeapBlock *release(HeapRecord *heap, FreeIndex *index, HeapBlock *block)
 {
-    HeapBlock *previous = blockAt(heap, block->previous);
-    HeapBlock *next = blockAt(heap, block->next);
-    bool previousFree = previous->kind == MEM_KIND_FREE;
-    bool nextFree = next->kind == MEM_KIND_FREE;
+    uint32_t at = offsetOf(heap, block);
+    FreePlace place = FIDX_place(index, at), belowAt, aboveAt;
+    uint32_t below = FIDX_before(index, place, &belowAt);
+    uint32_t above = FIDX_from(index, place, &aboveAt);
+    bool previousFree = below == block->previous;
+    bool nextFree = above == block->next;
     if (previousFree || nextFree)
-        return mergeFree(heap, index, block, previous, next, previousFree, nextFree);
-    insertFree(heap, index, block);
+        return mergeFree(heap, index, block, previousFree ? &belowAt : nullptr, nextFree ? &aboveAt : nullptr);
+    markFree(heap, block);
+    FIDX_insertat(index, place, at, block->size);
+    linkFree(heap, (FreeBlock *)block, below, above);
     return block;
 }
 

@@ -19,6 +19,11 @@ TEST(FreeIndex, AgreesWithAnOrderedMap)
     FreeIndex index;
     ASSERT_TRUE(FIDX_reset(&index, words.data(), 5000));
     std::map<uint32_t, uint32_t> model;
+    // An entry may move up 48 bytes only where it passes no other.
+    auto roomAbove = [&model](uint32_t offset) {
+        auto above = model.upper_bound(offset);
+        return above == model.end() || above->first > offset + 48;
+    };
     uint32_t seed = 99;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
@@ -29,18 +34,47 @@ TEST(FreeIndex, AgreesWithAnOrderedMap)
         uint32_t offset = 32 + (next() % 4000) * 48;
         uint32_t size = 8 + next() % 2000;
         bool present = model.count(offset) != 0;
+        auto after = model.lower_bound(offset);
+        uint32_t wantBelow = after == model.begin() ? FIDX_NONE : std::prev(after)->first;
+        uint32_t wantFrom = after == model.end() ? FIDX_NONE : after->first;
+        // The neighbours of a place, as a free asks them, each changed or
+        // removed at the place the index gave with it.
+        FreePlace place = FIDX_place(&index, offset), belowAt, fromAt;
+        uint32_t below = FIDX_before(&index, place, &belowAt);
+        uint32_t from = FIDX_from(&index, place, &fromAt);
+        ASSERT_EQ(below, wantBelow) << step;
+        ASSERT_EQ(from, wantFrom) << step;
         if (!present && (model.size() < 300 || r % 3 == 0)) {
-            uint32_t below, above;
+            uint32_t above;
             put(offset, size);
-            FIDX_insert(&index, offset, size, &below, &above);
-            auto after = model.lower_bound(offset);
-            EXPECT_EQ(above, after == model.end() ? FIDX_NONE : after->first);
-            EXPECT_EQ(below, after == model.begin() ? FIDX_NONE : std::prev(after)->first);
+            if (r & 64) {
+                FIDX_insert(&index, offset, size, &below, &above);
+                EXPECT_EQ(above, wantFrom);
+                EXPECT_EQ(below, wantBelow);
+            } else {
+                FIDX_insertat(&index, place, offset, size);
+            }
             model[offset] = size;
+        } else if (r % 13 == 5 && below != FIDX_NONE) {
+            // The entry below grows, then the one from the place on leaves.
+            put(below, size);
+            FIDX_changeat(&index, belowAt, below, size);
+            model[below] = size;
+            if (from != FIDX_NONE) {
+                FIDX_removeat(&index, fromAt);
+                model.erase(from);
+            }
+        } else if (present && r % 13 == 6 && (below == FIDX_NONE || below < offset - 24)) {
+            // Moved down into room below it, between the same neighbours.
+            uint32_t lower = offset - 24;
+            put(lower, size);
+            FIDX_changeat(&index, fromAt, lower, size);
+            model.erase(offset);
+            model[lower] = size;
         } else if (present && r % 2 == 0) {
             FIDX_remove(&index, offset);
             model.erase(offset);
-        } else if (present && r % 5 == 1 && offset + 48 < words.size() - 4 && !model.count(offset + 48)) {
+        } else if (present && r % 5 == 1 && offset + 48 < words.size() - 4 && roomAbove(offset)) {
             // Moved up to where no entry is, between the same neighbours.
             put(offset + 48, size);
             FIDX_change(&index, offset, offset + 48, size);
@@ -79,18 +113,18 @@ TEST(FreeIndex, AgreesWithAnOrderedMap)
         if (found == FIDX_NONE || r % 7 > 2)
             continue;
         if (r % 7 == 0) {
-            FIDX_removefound(&index);
+            FIDX_removeat(&index, index.found);
             model.erase(found);
-        } else if (r % 7 == 1 && found + 48 < words.size() - 4 && !model.count(found + 48)) {
+        } else if (r % 7 == 1 && found + 48 < words.size() - 4 && roomAbove(found)) {
             uint32_t left = 8 + next() % 2000;
             put(found + 48, left);
-            FIDX_changefound(&index, found + 48, left);
+            FIDX_changeat(&index, index.found, found + 48, left);
             model.erase(found);
             model[found + 48] = left;
         } else {
             uint32_t left = 8 + next() % 2000;
             put(found, left);
-            FIDX_changefound(&index, found, left);
+            FIDX_changeat(&index, index.found, found, left);
             model[found] = left;
         }
         ASSERT_EQ(index.entries, model.size());
