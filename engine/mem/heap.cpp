@@ -583,9 +583,10 @@ void MEM_freeall(int32_t n)
 
 // ---- blocks ------------------------------------------------------------------
 
-// The allocation and the free fold every helper of this file into themselves
-// (flatten): they run on every block of the engine, and the calls between
-// the small steps cost about a tenth of their instructions.
+// The allocation and the free fold the helpers of this file into themselves
+// (flatten; all but the free's merge, kept out of line): they run on every
+// block of the engine, and the calls between the small steps cost about a
+// tenth of their instructions.
 __attribute__((flatten)) void *MEM_alloc(const char *name, int32_t size, int32_t flags)
 {
     HeapRecord *heap = g_heap.table[flags & MEM_HEAPMASK];
