@@ -156,7 +156,7 @@ uint32_t FIDX_largest(const FreeIndex *index, uint64_t size, bool fromtop)
         return FIDX_NONE;
     // The largest entry is of the highest class: the first met of the
     // largest size among those.
-    uint32_t best = FIDX_NONE, bestsize = 0;
+    uint32_t best = FIDX_NONE, bestsize = 0, bestchunk = 0, bestentry = 0;
     fidx::eachChunk(index, top, fromtop, [&](uint32_t k) {
         const FreeChunk *chunk = &index->chunks[k];
         for (uint64_t mask = fidx::reachingChunk(chunk->classes, fidx::keyFor(top)); mask;) {
@@ -165,10 +165,15 @@ uint32_t FIDX_largest(const FreeIndex *index, uint64_t size, bool fromtop)
             if (best == FIDX_NONE || bytes > bestsize) {
                 best = chunk->offsets[i];
                 bestsize = bytes;
+                bestchunk = k;
+                bestentry = i;
             }
             mask &= ~(1ull << i);
         }
         return false;
     });
-    return bestsize < size ? FIDX_NONE : best;
+    if (bestsize < size)
+        return FIDX_NONE;
+    index->found = {bestchunk, bestentry};
+    return best;
 }

@@ -27,6 +27,13 @@ struct alignas(16) FreeChunk {
     SizeClass classes[2 * FIDX_CHUNK];
 };
 
+// A place in the index: entry `entry` of chunk `chunk`, where an entry is
+// or would go (entry may be the chunk's count).
+struct FreePlace {
+    uint32_t chunk = 0;
+    uint32_t entry = 0;
+};
+
 // Chunk k's summary is firsts[k], tops[k] (its highest class; 0 past the
 // chunks in use) and counts[k]; the chunks and their summaries are in
 // address order, in one mapping.
@@ -39,11 +46,9 @@ struct FreeIndex {
     uint32_t used = 0;     // chunks in use
     uint32_t capacity = 0; // chunks mapped
     uint32_t entries = 0;  // free blocks held
-    // Where the last search found its entry: the change or removal of that
-    // block that usually follows looks there first (a stale place is only a
-    // miss, checked by its offset).
-    mutable uint32_t hintchunk = 0;
-    mutable uint32_t hintentry = 0;
+    // Where the last search found its entry, for the change or removal of
+    // that block that follows it.
+    mutable FreePlace found;
     // Per 4 KiB of offsets, the chunk the last search by offset there ended
     // in: where to start the next one. Chunks opened and closed since only
     // make it a few places off, which the search walks; a stale guess is
@@ -78,5 +83,20 @@ inline uint32_t FIDX_firstfit(const FreeIndex *index, uint64_t size, bool fromto
 // The offset of the largest entry of at least size bytes: among equals the
 // lowest (the highest with fromtop); FIDX_NONE when none.
 uint32_t FIDX_largest(const FreeIndex *index, uint64_t size, bool fromtop);
+
+// Where an entry of the offset is or would go, and the entries on either
+// side of a place with their own places (FIDX_NONE where there is none):
+// the offset's nearest entries below and from it on.
+inline FreePlace FIDX_place(const FreeIndex *index, uint32_t offset);
+inline uint32_t FIDX_before(const FreeIndex *index, FreePlace place, FreePlace *its);
+inline uint32_t FIDX_from(const FreeIndex *index, FreePlace place, FreePlace *its);
+
+// The changes at a place that FIDX_place, FIDX_before, FIDX_from or a search
+// (index->found) gave, with no other change between, so that the entry is not
+// searched for again: an entry added, removed, or given a new offset (between
+// the same neighbours) and size.
+inline void FIDX_insertat(FreeIndex *index, FreePlace place, uint32_t offset, uint32_t size);
+inline void FIDX_removeat(FreeIndex *index, FreePlace place);
+inline void FIDX_changeat(FreeIndex *index, FreePlace place, uint32_t newoffset, uint32_t size);
 
 #include "engine/mem/freeindexops.h"

@@ -125,16 +125,26 @@ inline uint32_t chunkFor(const FreeIndex *index, uint32_t offset)
     return k;
 }
 
-// The first entry of chunk k at or above the offset: the entries below it,
-// counted in halvings of its places (the empty ones read FIDX_NONE).
+// The first entry of chunk k at or above the offset. Offsets lie below 2^31,
+// so a signed compare orders them; the empty places (FIDX_NONE, -1 signed)
+// read as below any offset, so the first place not below it is the answer
+// only within the chunk's count. The compares are independent, where
+// halvings would wait on each other's loads.
 inline uint32_t entryFor(const FreeIndex *index, uint32_t k, uint32_t offset)
 {
-    const uint32_t *offsets = index->chunks[k].offsets;
-    uint32_t at = 0;
-#pragma GCC unroll 8
-    for (uint32_t step = FIDX_CHUNK / 2; step > 0; step /= 2)
-        at += step & -(uint32_t)(offsets[at + step - 1] < offset);
-    return at + (uint32_t)(offsets[at] < offset);
+    const __m128i *offsets = reinterpret_cast<const __m128i *>(index->chunks[k].offsets);
+    __m128i key = _mm_set1_epi32((int32_t)offset);
+    uint64_t below = 0;
+#pragma GCC unroll 4
+    for (uint32_t part = 0; part < FIDX_CHUNK / 16; part++) {
+        const __m128i *v = offsets + part * 4;
+        __m128i low = _mm_packs_epi32(_mm_cmpgt_epi32(key, _mm_load_si128(v)), _mm_cmpgt_epi32(key, _mm_load_si128(v + 1)));
+        __m128i high = _mm_packs_epi32(_mm_cmpgt_epi32(key, _mm_load_si128(v + 2)), _mm_cmpgt_epi32(key, _mm_load_si128(v + 3)));
+        below |= (uint64_t)(uint32_t)_mm_movemask_epi8(_mm_packs_epi16(low, high)) << (part * 16);
+    }
+    uint32_t first = (uint32_t)__builtin_ctzll(~below);
+    uint32_t count = index->counts[k];
+    return first < count ? first : count;
 }
 
 // Moves a chunk's entries from place i on up by one place (opening i) or
@@ -173,13 +183,6 @@ inline bool locate(const FreeIndex *index, uint32_t offset, uint32_t *k, uint32_
 {
     if (!index->used)
         return false;
-    // A hint past its chunk's count reads FIDX_NONE, which no entry is.
-    uint32_t hk = index->hintchunk, hi = index->hintentry;
-    if (hk < index->used && index->chunks[hk].offsets[hi] == offset) {
-        *k = hk;
-        *i = hi;
-        return true;
-    }
     *k = chunkFor(index, offset);
     *i = entryFor(index, *k, offset);
     return *i < index->counts[*k] && index->chunks[*k].offsets[*i] == offset;
@@ -190,8 +193,8 @@ inline uint32_t pick(uint64_t mask, bool last)
     return last ? 63 - (uint32_t)__builtin_clzll(mask) : (uint32_t)__builtin_ctzll(mask);
 }
 
-// The entry of chunk k that a first-fit walk takes, noted as the hint; its
-// index or FIDX_NONE. An entry of the request's own class fits only when its
+// The entry of chunk k that a first-fit walk takes, noted as the one found;
+// its index or FIDX_NONE. An entry of the request's own class fits only when its
 // size does, which exact (a class holding only sizes from the request's on)
 // settles without reading it.
 inline uint32_t scanChunk(const FreeIndex *index, uint32_t k, uint64_t size, SizeClass cls, bool exact, bool fromtop)
@@ -202,8 +205,7 @@ inline uint32_t scanChunk(const FreeIndex *index, uint32_t k, uint64_t size, Siz
         // exact first: it is the same for the whole search, so its branch is
         // predicted, where the class comparison is a coin toss.
         if (exact || chunk->classes[i] > cls || sizeAt(index, chunk->offsets[i]) >= size) {
-            index->hintchunk = k;
-            index->hintentry = i;
+            index->found = {k, i};
             return i;
         }
         mask &= ~(1ull << i);
@@ -249,22 +251,57 @@ void merge(FreeIndex *index, uint32_t k);
 
 } // namespace fidx
 
-inline void FIDX_insert(FreeIndex *index, uint32_t offset, uint32_t size, uint32_t *below, uint32_t *above)
+inline FreePlace FIDX_place(const FreeIndex *index, uint32_t offset)
+{
+    if (!index->used)
+        return {};
+    uint32_t k = fidx::chunkFor(index, offset);
+    return {k, fidx::entryFor(index, k, offset)};
+}
+
+inline uint32_t FIDX_before(const FreeIndex *index, FreePlace place, FreePlace *its)
+{
+    uint32_t k = place.chunk, i = place.entry;
+    if (i > 0) {
+        *its = {k, i - 1};
+        return index->chunks[k].offsets[i - 1];
+    }
+    if (k == 0)
+        return FIDX_NONE;
+    *its = {k - 1, index->counts[k - 1] - 1};
+    return index->chunks[k - 1].offsets[its->entry];
+}
+
+inline uint32_t FIDX_from(const FreeIndex *index, FreePlace place, FreePlace *its)
+{
+    uint32_t k = place.chunk, i = place.entry;
+    if (k >= index->used)
+        return FIDX_NONE;
+    if (i < index->counts[k]) {
+        *its = place;
+        return index->chunks[k].offsets[i];
+    }
+    if (k + 1 == index->used)
+        return FIDX_NONE;
+    *its = {k + 1, 0};
+    return index->firsts[k + 1];
+}
+
+inline void FIDX_insertat(FreeIndex *index, FreePlace place, uint32_t offset, uint32_t size)
 {
     if (!index->used)
         fidx::openChunk(index, 0);
-    uint32_t k = fidx::chunkFor(index, offset);
+    uint32_t k = place.chunk, i = place.entry;
     if (index->counts[k] == FIDX_CHUNK) {
+        // The lower half stays: a place past it is in the new chunk.
         fidx::split(index, k);
-        if (offset >= index->firsts[k + 1])
+        uint32_t kept = index->counts[k];
+        if (i > kept) {
             k++;
+            i -= kept;
+        }
     }
     FreeChunk *chunk = &index->chunks[k];
-    uint32_t i = fidx::entryFor(index, k, offset);
-    uint32_t count = index->counts[k];
-    *below = i > 0 ? chunk->offsets[i - 1] : k > 0 ? index->chunks[k - 1].offsets[index->counts[k - 1] - 1] : FIDX_NONE;
-    if (above)
-        *above = i < count ? chunk->offsets[i] : k + 1 < index->used ? index->firsts[k + 1] : FIDX_NONE;
     fidx::openPlace(chunk, i);
     SizeClass cls = fidx::classOf(size);
     chunk->offsets[i] = offset;
@@ -277,41 +314,46 @@ inline void FIDX_insert(FreeIndex *index, uint32_t offset, uint32_t size, uint32
     index->entries++;
 }
 
-inline void FIDX_remove(FreeIndex *index, uint32_t offset)
+inline void FIDX_insert(FreeIndex *index, uint32_t offset, uint32_t size, uint32_t *below, uint32_t *above)
 {
-    uint32_t k, i;
-    if (!fidx::locate(index, offset, &k, &i))
-        return;
+    FreePlace place = FIDX_place(index, offset), its;
+    *below = FIDX_before(index, place, &its);
+    if (above)
+        *above = FIDX_from(index, place, &its);
+    FIDX_insertat(index, place, offset, size);
+}
+
+namespace fidx {
+
+inline void removeAt(FreeIndex *index, uint32_t k, uint32_t i)
+{
     FreeChunk *chunk = &index->chunks[k];
     SizeClass cls = chunk->classes[i];
-    fidx::closePlace(chunk, i);
+    closePlace(chunk, i);
     index->counts[k]--;
     index->entries--;
     if (!index->counts[k]) {
-        fidx::closeChunk(index, k);
+        closeChunk(index, k);
         return;
     }
     index->firsts[k] = chunk->offsets[0];
     if (cls == index->tops[k])
-        fidx::recount(index, k);
+        recount(index, k);
     // Any chunk holds one entry at least: only a chunk below half full merges.
-    if (index->counts[k] >= fidx::kHalf)
+    if (index->counts[k] >= kHalf)
         return;
-    if (k > 0 && index->counts[k - 1] + index->counts[k] <= fidx::kHalf) {
-        fidx::merge(index, k - 1);
+    if (k > 0 && index->counts[k - 1] + index->counts[k] <= kHalf) {
+        merge(index, k - 1);
         k--;
     }
-    if (k + 1 < index->used && index->counts[k] + index->counts[k + 1] <= fidx::kHalf)
-        fidx::merge(index, k);
+    if (k + 1 < index->used && index->counts[k] + index->counts[k + 1] <= kHalf)
+        merge(index, k);
 }
 
-inline void FIDX_change(FreeIndex *index, uint32_t offset, uint32_t newoffset, uint32_t size)
+inline void changeAt(FreeIndex *index, uint32_t k, uint32_t i, uint32_t newoffset, uint32_t size)
 {
-    uint32_t k, i;
-    if (!fidx::locate(index, offset, &k, &i))
-        return;
     FreeChunk *chunk = &index->chunks[k];
-    SizeClass old = chunk->classes[i], cls = fidx::classOf(size);
+    SizeClass old = chunk->classes[i], cls = classOf(size);
     chunk->offsets[i] = newoffset;
     chunk->classes[i] = cls;
     if (i == 0)
@@ -319,7 +361,33 @@ inline void FIDX_change(FreeIndex *index, uint32_t offset, uint32_t newoffset, u
     if (cls > index->tops[k])
         index->tops[k] = cls;
     else if (old == index->tops[k] && cls < old)
-        fidx::recount(index, k);
+        recount(index, k);
+}
+
+} // namespace fidx
+
+inline void FIDX_remove(FreeIndex *index, uint32_t offset)
+{
+    uint32_t k, i;
+    if (fidx::locate(index, offset, &k, &i))
+        fidx::removeAt(index, k, i);
+}
+
+inline void FIDX_change(FreeIndex *index, uint32_t offset, uint32_t newoffset, uint32_t size)
+{
+    uint32_t k, i;
+    if (fidx::locate(index, offset, &k, &i))
+        fidx::changeAt(index, k, i, newoffset, size);
+}
+
+inline void FIDX_removeat(FreeIndex *index, FreePlace place)
+{
+    fidx::removeAt(index, place.chunk, place.entry);
+}
+
+inline void FIDX_changeat(FreeIndex *index, FreePlace place, uint32_t newoffset, uint32_t size)
+{
+    fidx::changeAt(index, place.chunk, place.entry, newoffset, size);
 }
 
 inline uint32_t FIDX_firstfit(const FreeIndex *index, uint64_t size, bool fromtop)

@@ -140,17 +140,25 @@ void markFree(HeapRecord *heap, HeapBlock *block)
     block->size = extentOf(heap, block);
 }
 
-void listRemove(HeapRecord *heap, FreeBlock *node)
+// The list changes below reach the block's index entry at its place where
+// the caller knows it (from a search, or from the index's neighbours of a
+// freed block), and by its offset where place is null.
+
+void listRemove(HeapRecord *heap, FreeIndex *index, FreeBlock *node, const FreePlace *place = nullptr)
 {
     freeAt(heap, node->previousFree)->nextFree = node->nextFree;
     freeAt(heap, node->nextFree)->previousFree = node->previousFree;
     node->header.kind = MEM_KIND_TRANSITION;
     node->header.flags &= (uint16_t)~MEM_ONFREELIST;
-    FIDX_remove(indexOf(heap), offsetOf(heap, node));
+    if (place)
+        FIDX_removeat(index, *place);
+    else
+        FIDX_remove(index, offsetOf(heap, node));
 }
 
 // A block takes the list place of a free block next to it in address order.
-void listReplace(HeapRecord *heap, FreeBlock *old, HeapBlock *block)
+void listReplace(HeapRecord *heap, FreeIndex *index, FreeBlock *old, HeapBlock *block,
+                 const FreePlace *place = nullptr)
 {
     FreeBlock *node = (FreeBlock *)block;
     uint32_t oldAt = offsetOf(heap, old), at = offsetOf(heap, node);
@@ -162,43 +170,54 @@ void listReplace(HeapRecord *heap, FreeBlock *old, HeapBlock *block)
     freeAt(heap, before)->nextFree = at;
     freeAt(heap, after)->previousFree = at;
     markFree(heap, block);
-    FIDX_change(indexOf(heap), oldAt, at, block->size);
+    if (place)
+        FIDX_changeat(index, *place, at, block->size);
+    else
+        FIDX_change(index, oldAt, at, block->size);
 }
 
 // A free block's extent changed while it kept its list place.
-void listResize(HeapRecord *heap, HeapBlock *block)
+void listResize(HeapRecord *heap, FreeIndex *index, HeapBlock *block, const FreePlace *place = nullptr)
 {
     uint32_t at = offsetOf(heap, block);
     block->size = extentOf(heap, block);
-    FIDX_change(indexOf(heap), at, at, block->size);
+    if (place)
+        FIDX_changeat(index, *place, at, block->size);
+    else
+        FIDX_change(index, at, at, block->size);
 }
 
-// Puts a block on the list between the nearest free blocks.
-void insertFree(HeapRecord *heap, HeapBlock *block)
+// Links a block into the list between its nearest free blocks, which the
+// index named (FIDX_NONE: the head). The list is in address order, so they
+// are only written, never read, and a write to a line not in the cache does
+// not wait for it.
+void linkFree(HeapRecord *heap, FreeBlock *node, uint32_t below, uint32_t above)
 {
-    FreeBlock *node = (FreeBlock *)block;
     uint32_t at = offsetOf(heap, node);
     uint32_t head = headOffset(heap);
-    markFree(heap, block);
-    uint32_t below, above;
-    FIDX_insert(indexOf(heap), at, block->size, &below, &above);
-    // The list is in address order, so the index names both neighbours: they
-    // are only written, never read, and a write to a line not in the cache
-    // does not wait for it.
     node->previousFree = below == FIDX_NONE ? head : below;
     node->nextFree = above == FIDX_NONE ? head : above;
     freeAt(heap, node->previousFree)->nextFree = at;
     freeAt(heap, node->nextFree)->previousFree = at;
 }
 
+// Puts a block on the list between the nearest free blocks.
+void insertFree(HeapRecord *heap, FreeIndex *index, HeapBlock *block)
+{
+    markFree(heap, block);
+    uint32_t below, above;
+    FIDX_insert(index, offsetOf(heap, block), block->size, &below, &above);
+    linkFree(heap, (FreeBlock *)block, below, above);
+}
+
 // Finds a free block of at least extent bytes, as a walk of the list would:
 // the first met, or with MEM_LARGEST the largest (the first met among equals);
 // walking from the top with MEM_HIGH.
-FreeBlock *findFit(HeapRecord *heap, uint64_t extent, int32_t flags)
+FreeBlock *findFit(HeapRecord *heap, FreeIndex *index, uint64_t extent, int32_t flags)
 {
     bool fromTop = flags & MEM_HIGH;
-    uint32_t at = flags & MEM_LARGEST ? FIDX_largest(indexOf(heap), extent, fromTop)
-                                      : FIDX_firstfit(indexOf(heap), extent, fromTop);
+    uint32_t at = flags & MEM_LARGEST ? FIDX_largest(index, extent, fromTop)
+                                      : FIDX_firstfit(index, extent, fromTop);
     return at == FIDX_NONE ? nullptr : freeAt(heap, at);
 }
 
@@ -213,74 +232,99 @@ HeapBlock *linkAfter(HeapRecord *heap, HeapBlock *block, uint32_t added)
     return header;
 }
 
-// Takes a free block for an allocation of extent bytes. What it does not need
-// stays on the list in its place: the top part normally, the bottom part for
-// MEM_HIGH. Returns the header the caller's data goes behind.
-HeapBlock *take(HeapRecord *heap, FreeBlock *node, uint32_t extent, bool high)
+// Takes the free block the fit search has just found for an allocation of
+// extent bytes. What it does not need stays on the list in its place: the
+// top part normally, the bottom part for MEM_HIGH. Returns the header the
+// caller's data goes behind.
+HeapBlock *take(HeapRecord *heap, FreeIndex *index, FreeBlock *node, uint32_t extent, bool high)
 {
     HeapBlock *block = &node->header;
     uint32_t at = offsetOf(heap, block);
     uint32_t whole = extentOf(heap, block);
     uint32_t leftover = (whole - extent) & ~(heap->granularity - 1);
     if (whole <= extent + kSplitSlack || (high && leftover < sizeof(FreeBlock))) {
-        listRemove(heap, node);
+        listRemove(heap, index, node, &index->found);
         return block;
     }
     if (!high) {
-        listReplace(heap, node, linkAfter(heap, block, at + kHeader + extent));
+        listReplace(heap, index, node, linkAfter(heap, block, at + kHeader + extent), &index->found);
         return block;
     }
     HeapBlock *used = linkAfter(heap, block, at + leftover);
-    listResize(heap, block);
+    listResize(heap, index, block, &index->found);
     return used;
+}
+
+// An allocated block with a free neighbour merges with it: about one free in
+// six. Out of line, so that the common insertion does not keep registers
+// for it. below and above are the neighbours that are free, at their index
+// places. Returns the free block that holds the block now.
+__attribute__((noinline)) HeapBlock *mergeFree(HeapRecord *heap, FreeIndex *index, HeapBlock *block,
+                                               const FreePlace *below, const FreePlace *above)
+{
+    uint32_t at = offsetOf(heap, block);
+    HeapBlock *next = blockAt(heap, block->next);
+    if (below) {
+        // The free block below keeps its list place and grows over this one,
+        // and over the free block above, which leaves the list. Its entry
+        // changes before the one above leaves, which may move entries.
+        HeapBlock *previous = blockAt(heap, block->previous);
+        uint32_t end = above ? next->next : block->next;
+        previous->next = end;
+        blockAt(heap, end)->previous = block->previous;
+        block->kind = MEM_KIND_TRANSITION;
+        listResize(heap, index, previous, below);
+        if (above) {
+            FreeBlock *node = (FreeBlock *)next;
+            freeAt(heap, node->previousFree)->nextFree = node->nextFree;
+            freeAt(heap, node->nextFree)->previousFree = node->previousFree;
+            node->header.kind = MEM_KIND_TRANSITION;
+            node->header.flags &= (uint16_t)~MEM_ONFREELIST;
+            FIDX_removeat(index, *above);
+        }
+        return previous;
+    }
+    // The block absorbs the free block above and takes its list place.
+    block->next = next->next;
+    blockAt(heap, block->next)->previous = at;
+    listReplace(heap, index, (FreeBlock *)next, block, above);
+    return block;
 }
 
 // Returns an allocated block to the free list, merged with free neighbours,
 // and returns the free block that holds it now. A merged-away header is marked
-// in transition, so a second free of it is refused.
-HeapBlock *release(HeapRecord *heap, HeapBlock *block)
+// in transition, so a second free of it is refused. The free blocks are the
+// index's entries, so the nearest entries on either side say which neighbour
+// is free without waiting for the neighbours' headers.
+HeapBlock *release(HeapRecord *heap, FreeIndex *index, HeapBlock *block)
 {
     uint32_t at = offsetOf(heap, block);
-    HeapBlock *previous = blockAt(heap, block->previous);
-    HeapBlock *next = blockAt(heap, block->next);
-    bool previousFree = previous->kind == MEM_KIND_FREE;
-    bool nextFree = next->kind == MEM_KIND_FREE;
-    if (previousFree) {
-        // The free block below keeps its list place and grows over this one,
-        // and over the free block above, which leaves the list.
-        uint32_t end = block->next;
-        if (nextFree) {
-            end = next->next;
-            listRemove(heap, (FreeBlock *)next);
-        }
-        previous->next = end;
-        blockAt(heap, end)->previous = block->previous;
-        block->kind = MEM_KIND_TRANSITION;
-        listResize(heap, previous);
-        return previous;
-    }
-    if (nextFree) {
-        // The block absorbs the free block above and takes its list place.
-        block->next = next->next;
-        blockAt(heap, block->next)->previous = at;
-        listReplace(heap, (FreeBlock *)next, block);
-        return block;
-    }
-    insertFree(heap, block);
+    FreePlace place = FIDX_place(index, at), belowAt, aboveAt;
+    uint32_t below = FIDX_before(index, place, &belowAt);
+    uint32_t above = FIDX_from(index, place, &aboveAt);
+    bool previousFree = below == block->previous;
+    bool nextFree = above == block->next;
+    if (previousFree || nextFree)
+        return mergeFree(heap, index, block, previousFree ? &belowAt : nullptr, nextFree ? &aboveAt : nullptr);
+    markFree(heap, block);
+    FIDX_insertat(index, place, at, block->size);
+    linkFree(heap, (FreeBlock *)block, below, above);
     return block;
 }
 
-// True when a header inside heap is an allocated block whose neighbours point back at it.
+// True when a header inside heap (at + kHeader <= span, as callerHeap found)
+// is an allocated block whose neighbours point back at it. A previous header
+// below it lies in the heap too, so only the next one's range is checked; the
+// neighbours are read only once the links are known to be in range.
 bool isAllocatedBlock(const HeapRecord *heap, const HeapBlock *block)
 {
     uint32_t at = offsetOf(heap, block);
-    if (at % 4 != 0 || block->kind != MEM_KIND_ALLOCATED || g_heap.table[block->flags & MEM_HEAPMASK] != heap)
+    uint32_t next = block->next, previous = block->previous;
+    if (((at | next | previous) & 3) != 0 || block->kind != MEM_KIND_ALLOCATED || next <= at ||
+        previous >= at || next > heap->span - kHeader || g_heap.table[block->flags & MEM_HEAPMASK] != heap)
         return false;
-    if (block->next <= at || block->previous >= at || !inHeap(heap, block->next, kHeader) ||
-        !inHeap(heap, block->previous, kHeader))
-        return false;
-    return blockAt(heap, block->next)->previous == at && blockAt(heap, block->previous)->next == at &&
-           (uint64_t)block->size + heap->trailer <= extentOf(heap, block);
+    return (blockAt(heap, next)->previous == at) & (blockAt(heap, previous)->next == at) &
+           ((uint64_t)block->size + heap->trailer <= next - at - kHeader);
 }
 
 // The heap of a caller's data address, reported as misuse when there is none.
@@ -330,8 +374,9 @@ HeapRecord *heapContaining(const void *address, size_t length)
     uintptr_t at = (uintptr_t)address;
     for (int32_t i = 0; i < g_heap.heaps; i++) {
         HeapRecord *heap = g_heap.bysize[i];
-        uintptr_t base = (uintptr_t)baseOf(heap);
-        if (at >= base && at - base <= heap->span && length <= heap->span - (at - base))
+        // Below the base the difference wraps past any span.
+        uintptr_t from = at - (uintptr_t)baseOf(heap);
+        if (length <= heap->span && from <= heap->span - length)
             return heap;
     }
     return nullptr;
@@ -474,7 +519,7 @@ int32_t MEM_createheap(int32_t n, const char *name, void *base, int32_t size, in
     HeapBlock *first = blockAt(heap, firstOffset);
     first->previous = 0;
     first->next = heap->high;
-    insertFree(heap, first);
+    insertFree(heap, indexOf(heap), first);
     heap->lock = lock ? LOCK_create() : nullptr;
     return (int32_t)first->size;
 }
@@ -524,12 +569,13 @@ void MEM_freeall(int32_t n)
     if (n < 0 || n >= MEM_HEAPS || !g_heap.table[n])
         return;
     HeapRecord *heap = g_heap.table[n];
+    FreeIndex *index = indexOf(heap);
     LockHandle held = heapEnter(heap);
     uint32_t at = blockAt(heap, 0)->next;
     while (at != heap->high) {
         HeapBlock *block = blockAt(heap, at);
         if (block->kind == MEM_KIND_ALLOCATED)
-            block = release(heap, block);
+            block = release(heap, index, block);
         at = block->next;
     }
     heapLeave(held);
@@ -537,9 +583,10 @@ void MEM_freeall(int32_t n)
 
 // ---- blocks ------------------------------------------------------------------
 
-// The allocation and the free fold every helper of this file into themselves
-// (flatten): they run on every block of the engine, and the calls between
-// the small steps cost about a tenth of their instructions.
+// The allocation and the free fold the helpers of this file into themselves
+// (flatten; all but the free's merge, kept out of line): they run on every
+// block of the engine, and the calls between the small steps cost about a
+// tenth of their instructions.
 __attribute__((flatten)) void *MEM_alloc(const char *name, int32_t size, int32_t flags)
 {
     HeapRecord *heap = g_heap.table[flags & MEM_HEAPMASK];
@@ -550,12 +597,13 @@ __attribute__((flatten)) void *MEM_alloc(const char *name, int32_t size, int32_t
         blockFlags &= ~MEM_NAMED;
     uint64_t extent = extentFor(heap, (uint32_t)size, nameBytes(heap, name), flags);
     LockHandle held = heapEnter(heap);
-    FreeBlock *fit = extent < heap->span ? findFit(heap, extent, flags) : nullptr;
+    FreeIndex *index = indexOf(heap);
+    FreeBlock *fit = extent < heap->span ? findFit(heap, index, extent, flags) : nullptr;
     if (!fit) {
         heapLeave(held);
         return nullptr;
     }
-    HeapBlock *block = take(heap, fit, (uint32_t)extent, flags & MEM_HIGH);
+    HeapBlock *block = take(heap, index, fit, (uint32_t)extent, flags & MEM_HIGH);
     writeBlock(block, name, (uint32_t)size, heap->trailer, blockFlags, block->previous, block->next);
     heapLeave(held);
     return block + 1;
@@ -580,7 +628,7 @@ __attribute__((flatten)) int32_t MEM_free(void *data)
         reportNotAllocated(data, "MEM_free");
         return 0;
     }
-    release(heap, block);
+    release(heap, indexOf(heap), block);
     heapLeave(held);
     return 1;
 }
@@ -599,6 +647,7 @@ void *MEM_resize(void *data, int32_t newsize)
         reportNotAllocated(data, "MEM_resize");
         return nullptr;
     }
+    FreeIndex *index = indexOf(heap);
     uint32_t at = offsetOf(heap, block);
     uint8_t *bytes = (uint8_t *)data;
     uint32_t own = extentOf(heap, block);
@@ -627,13 +676,13 @@ void *MEM_resize(void *data, int32_t newsize)
     }
     if (nextFree) {
         block->next = next->next;
-        listRemove(heap, (FreeBlock *)next);
+        listRemove(heap, index, (FreeBlock *)next);
         blockAt(heap, block->next)->previous = at;
     }
     MEM_move(bytes + wanted, bytes + block->size, (int32_t)behind);
     block->size = (uint32_t)wanted;
     if (extentOf(heap, block) > need + kSplitSlack)
-        insertFree(heap, linkAfter(heap, block, at + kHeader + (uint32_t)need));
+        insertFree(heap, index, linkAfter(heap, block, at + kHeader + (uint32_t)need));
     heapLeave(held);
     return data;
 }
