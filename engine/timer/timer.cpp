@@ -41,6 +41,9 @@ struct TimerState {
     std::atomic<int32_t> rate{0};
     std::atomic<int32_t> ticks{0};
     std::atomic<int32_t> freeticks{0};
+    // Threads inside a wait on freeticks: a tick with none asleep makes no
+    // wake call, which is a system call each tick of a headless match.
+    std::atomic<int32_t> freewaiters{0};
     std::atomic<int32_t> hold{0};
     std::atomic<TimerFn> tickslots[TICKSLOTS] = {};
     // Runs of each slot's callback in progress, and what a removal that waits
@@ -65,8 +68,12 @@ thread_local bool t_inticks = false;
 void runticks()
 {
     g_timer.ticks.fetch_add(1);
+    // The count goes up before the waiters are looked at, and a waiter is
+    // counted before the kernel compares the count with the one it saw, so
+    // either it is seen here or it finds the count changed and does not sleep.
     g_timer.freeticks.fetch_add(1);
-    SYS_wordwake(g_timer.freeticks);
+    if (g_timer.freewaiters.load() > 0)
+        SYS_wordwake(g_timer.freeticks);
     bool outer = !t_inticks;
     t_inticks = true;
     for (int i = 0; i < TICKSLOTS; i++) {
@@ -163,6 +170,13 @@ int firsttickwaitms(int rate)
     return std::max(500, (5000 + rate - 1) / rate);
 }
 
+void waitfree(int32_t seen, int ms)
+{
+    g_timer.freewaiters.fetch_add(1);
+    SYS_wordwait(g_timer.freeticks, seen, ms);
+    g_timer.freewaiters.fetch_sub(1);
+}
+
 bool waitfirsttick(int rate)
 {
     int64_t deadline = CLOCK_counter() + (int64_t)firsttickwaitms(rate) * NS_PER_MS;
@@ -173,7 +187,7 @@ bool waitfirsttick(int rate)
         int64_t left = deadline - CLOCK_counter();
         if (left <= 0)
             return false;
-        SYS_wordwait(g_timer.freeticks, seen, (int)std::min<int64_t>(left / NS_PER_MS + 1, WAIT_SLICE_MS));
+        waitfree(seen, (int)std::min<int64_t>(left / NS_PER_MS + 1, WAIT_SLICE_MS));
     }
 }
 
@@ -319,7 +333,7 @@ int32_t TIMER_wait(int32_t n)
 
 void TIMER_nexttick(int32_t seen)
 {
-    SYS_wordwait(g_timer.freeticks, seen, WAIT_SLICE_MS);
+    waitfree(seen, WAIT_SLICE_MS);
 }
 
 void TIMER_hold()

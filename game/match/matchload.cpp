@@ -59,8 +59,12 @@ struct LoadState {
 };
 LoadState g_load;
 
+// Each step of the bar is drawn on the display page and shown at once; a
+// load that makes no pictures has nobody to show it to.
 void bar(int32_t width)
 {
+    if (MATCH_getHooks()->noRender)
+        return;
     WINDOW_display();
     WINDOW_setclip(kBarX, kBarY, kBarX + width, kBarY + kBarHeight);
     FEDRAW_gradientRect(kBarX, kBarY, width, kBarHeight, kBarCorners);

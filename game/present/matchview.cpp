@@ -17,28 +17,40 @@
 #include "game/motion/anim.h"
 #include "game/motion/animsteer.h"
 
+#include <cstring>
+
 namespace {
 
 MatchView g_view;
 
-void capturePlayer(const MatchPlayer *p, MatchViewPlayer *out)
+// Every field is written, present or not: the view runs twice a step for
+// 22 players, and clearing the record first would write it twice.
+void capturePlayer(const MatchPlayer &p, int32_t playerId, MatchViewPlayer *out)
 {
-    *out = {};
-    if (!p || !p->actor)
+    MatchViewPlayer &o = *out;
+    o.playerId = playerId;
+    const AnimActor *a = p.actor;
+    if (!a) {
+        o.present = 0;
+        o.position[0] = o.position[1] = o.position[2] = 0;
+        o.facing = o.role = o.userControlled = o.velocityX = o.activeSlots = 0;
+        std::memset(o.slots, 0, sizeof o.slots);
         return;
-    out->present = 1;
-    const int32_t *pos = ANIM_getPosition(p->actor);
-    for (int i = 0; i < 3; i++)
-        out->position[i] = pos[i];
-    out->facing = ANIM_getFacing(p->actor);
-    out->role = (int32_t)p->position;
-    out->userControlled = p->controller != nullptr;
-    out->velocityX = ANIM_getVelocityX(p->actor);
+    }
+    o.present = 1;
+    const int32_t *pos = ANIM_getPosition(a);
+    o.position[0] = pos[0];
+    o.position[1] = pos[1];
+    o.position[2] = pos[2];
+    o.facing = ANIM_getFacing(a);
+    o.role = (int32_t)p.position;
+    o.userControlled = p.controller != nullptr;
+    o.velocityX = ANIM_getVelocityX(a);
     // The player's indicator words are his control slots: bit 0 shown, the
     // value in bits 1-15, the icon (a controller's port) in the high half.
-    out->activeSlots = (int32_t)p->indicatorCount;
-    for (int32_t k = 0; k < MATCHVIEW_SLOTS; k++)
-        out->slots[k] = p->indicators[k];
+    o.activeSlots = (int32_t)p.indicatorCount;
+    static_assert(MATCHVIEW_SLOTS <= PLAYER_INDICATORS, "the view shows the first of the player's slots");
+    std::memcpy(o.slots, p.indicators, sizeof o.slots);
 }
 
 } // namespace
@@ -128,9 +140,14 @@ void MATCHVIEW_capture()
         }
     }
     const SceneSource *source = SCENE_source();
-    for (int32_t n = 0; n < MATCHVIEW_PLAYERS; n++) {
-        capturePlayer(MATCH_getPlayer((uint32_t)n), &v.players[n]);
-        // The player's database number, as the scene's build took it.
-        v.players[n].playerId = source->teams[n / 11].players[n % 11].playerId;
+    // The records are linked by the team look-ups above; the player's
+    // database number is the one the scene's build took.
+    static_assert(MATCHVIEW_PLAYERS == MATCH_PLAYERS, "one view entry per player record");
+    const MatchPlayer *records = MATCH_playerRecords;
+    for (int32_t t = 0; t < 2; t++) {
+        for (int32_t i = 0; i < MATCH_TEAM_PLAYERS; i++) {
+            int32_t n = MATCH_TEAM_PLAYERS * t + i;
+            capturePlayer(records[n], source->teams[t].players[i].playerId, &v.players[n]);
+        }
     }
 }

@@ -4,7 +4,9 @@
 // big-endian length that counts the whole record.
 #include "game/present/replay/replayint.h"
 
+#include <cstring>
 #include <emmintrin.h>
+#include <tmmintrin.h>
 
 namespace {
 
@@ -33,9 +35,39 @@ void walk(const uint8_t *record, Visit visit)
     }
 }
 
+// The byte shuffle's tables, by a half group's keep mask (bit 2k the high
+// byte of word k kept, bit 2k + 1 its low byte): the kept bytes' places in
+// the difference (high byte first within a word, where the difference holds
+// it low byte first), how many there are and the four words' codes (word 0
+// in the top two bits; a word with both bytes kept has code 2).
+struct ShuffleTables {
+    uint8_t from[256][8];
+    uint8_t count[256];
+    uint8_t codes[256];
+};
+
+constexpr ShuffleTables makeShuffleTables()
+{
+    ShuffleTables t{};
+    for (uint32_t keep = 0; keep < 256; keep++) {
+        uint8_t n = 0, codes = 0;
+        for (uint32_t place = 0; place < 8; place++) {
+            if (keep & (1u << place))
+                t.from[keep][n++] = (uint8_t)(place ^ 1);
+        }
+        for (uint32_t k = 0; k < 4; k++)
+            codes |= (uint8_t)((((keep >> (2 * k)) & 1) + ((keep >> (2 * k + 1)) & 1)) << (6 - 2 * k));
+        t.count[keep] = n;
+        t.codes[keep] = codes;
+    }
+    return t;
+}
+
+constexpr ShuffleTables kShuffle = makeShuffleTables();
+
 } // namespace
 
-int32_t REPLAY_encode(const uint8_t *older, const uint8_t *newer, uint8_t *out)
+int32_t REPLAY_encodeSse2(const uint8_t *older, const uint8_t *newer, uint8_t *out)
 {
     static_assert(REPLAY_WORDS % 8 == 0, "the words go in groups of eight");
     uint8_t *codes = out + kCodesAt;
@@ -75,6 +107,61 @@ int32_t REPLAY_encode(const uint8_t *older, const uint8_t *newer, uint8_t *out)
     out[0] = (uint8_t)(length >> 8);
     out[1] = (uint8_t)length;
     return length;
+}
+
+__attribute__((target("ssse3"))) int32_t REPLAY_encodeSsse3(const uint8_t *older, const uint8_t *newer, uint8_t *out)
+{
+    uint8_t *codes = out + kCodesAt;
+    // Each half group stores eight bytes whatever it keeps, so the deltas are
+    // gathered here and only the record's own bytes reach the caller's.
+    alignas(16) uint8_t deltas[2 * REPLAY_WORDS + 16];
+    uint8_t *d = deltas;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i highHalf = _mm_set_epi32(0x08080808, 0x08080808, 0, 0);
+    for (int32_t g = 0; g < REPLAY_WORDS / 8; g++) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(older + 16 * g));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(newer + 16 * g));
+        __m128i diff = _mm_sub_epi16(b, a);
+        uint32_t same = (uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi16(diff, zero));
+        if (same == 0xFFFF) {
+            codes[2 * g] = 0;
+            codes[2 * g + 1] = 0;
+            continue;
+        }
+        __m128i narrow = _mm_srai_epi16(_mm_slli_epi16(diff, 8), 8);
+        uint32_t small = (uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi16(diff, narrow));
+        // A changed word keeps its low byte, one that does not fit a signed
+        // byte its high byte too.
+        uint32_t keep = (~same & 0xAAAAu) | (~small & 0x5555u);
+        uint32_t low = keep & 0xFF, high = keep >> 8;
+        __m128i from = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(kShuffle.from[low])),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i *>(kShuffle.from[high])));
+        __m128i kept = _mm_shuffle_epi8(diff, _mm_add_epi8(from, highHalf));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(d), kept);
+        d += kShuffle.count[low];
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(d), _mm_unpackhi_epi64(kept, kept));
+        d += kShuffle.count[high];
+        codes[2 * g] = kShuffle.codes[low];
+        codes[2 * g + 1] = kShuffle.codes[high];
+    }
+    int32_t n = (int32_t)(d - deltas);
+    std::memcpy(out + kDeltasAt, deltas, (size_t)n);
+    int32_t length = kDeltasAt + n;
+    out[0] = (uint8_t)(length >> 8);
+    out[1] = (uint8_t)length;
+    return length;
+}
+
+int32_t REPLAY_canShuffle()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") ? 1 : 0;
+}
+
+int32_t REPLAY_encode(const uint8_t *older, const uint8_t *newer, uint8_t *out)
+{
+    static const auto encode = REPLAY_canShuffle() ? REPLAY_encodeSsse3 : REPLAY_encodeSse2;
+    return encode(older, newer, out);
 }
 
 int32_t REPLAY_recordLength(const uint8_t *record, int32_t available)

@@ -179,6 +179,90 @@ TEST(ReplayCodec, AGroupOfChangedWordsKeepsItsOrder)
     EXPECT_EQ(0, std::memcmp(out.data() + 226, expected, sizeof expected));
 }
 
+// The record by its definition, a word at a time.
+int32_t encodeByWord(const uint8_t *older, const uint8_t *newer, uint8_t *out)
+{
+    int32_t at = 226;
+    for (int32_t w = 0; w < 896; w++) {
+        int32_t diff = (int16_t)(uint16_t)(REPLAY_rd16(newer + 2 * w) - REPLAY_rd16(older + 2 * w));
+        int32_t code = diff == 0 ? 0 : diff >= -128 && diff <= 127 ? 1 : 2;
+        if (w % 4 == 0)
+            out[2 + w / 4] = 0;
+        out[2 + w / 4] |= (uint8_t)(code << (6 - 2 * (w % 4)));
+        if (code == 2)
+            out[at++] = (uint8_t)(diff >> 8);
+        if (code != 0)
+            out[at++] = (uint8_t)diff;
+    }
+    out[0] = (uint8_t)(at >> 8);
+    out[1] = (uint8_t)at;
+    return at;
+}
+
+// Frames whose words change by differences of every width, in runs, alone
+// and in every mixture within a group, from none changed to all: each
+// encoder the processor can run writes the record of the definition, and
+// nothing of the output past the record.
+TEST(ReplayCodec, EveryEncoderWritesTheRecordOfTheDefinition)
+{
+    using Encoder = int32_t (*)(const uint8_t *, const uint8_t *, uint8_t *);
+    std::vector<std::pair<const char *, Encoder>> encoders = {{"encode", REPLAY_encode},
+                                                              {"sse2", REPLAY_encodeSse2}};
+    if (REPLAY_canShuffle())
+        encoders.push_back({"ssse3", REPLAY_encodeSsse3});
+    const int32_t edges[] = {0, 1, -1, 127, -128, 128, -129, 255, 256, 0x7FFF, -0x8000, 0x7F00, -0x7F01};
+    constexpr int32_t kEdges = sizeof edges / sizeof edges[0];
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    auto check = [&](const Snap &a, const Snap &b, const char *what, int32_t trial) {
+        Snap want(REPLAY_RECORDMAX, 0);
+        int32_t length = encodeByWord(a.data(), b.data(), want.data());
+        for (const auto &[name, encode] : encoders) {
+            Snap out(REPLAY_RECORDMAX + 16, 0xAA);
+            ASSERT_EQ(length, encode(a.data(), b.data(), out.data())) << name << ' ' << what << ' ' << trial;
+            ASSERT_EQ(0, std::memcmp(out.data(), want.data(), (size_t)length)) << name << ' ' << what << ' ' << trial;
+            for (size_t k = (size_t)length; k < out.size(); k++)
+                ASSERT_EQ(0xAA, out[k]) << name << " wrote past the record, " << what << ' ' << trial;
+        }
+    };
+    // Every 16-bit difference in each place of a group.
+    for (int32_t v = 0; v < 0x10000; v += 7) {
+        Snap a(REPLAY_SNAPSHOT, 0), b(REPLAY_SNAPSHOT, 0);
+        for (int32_t w = 0; w < 896; w++) {
+            REPLAY_wr16(a.data() + 2 * w, (uint32_t)(w * 40503));
+            REPLAY_wr16(b.data() + 2 * w, (uint32_t)(w * 40503 + (w % 9 == 8 ? 0 : v + (w % 9) * 8191)));
+        }
+        check(a, b, "difference", v);
+        if (HasFatalFailure())
+            return;
+    }
+    // Random mixtures, from frames that barely change to frames that all do.
+    for (int32_t trial = 0; trial < 3000; trial++) {
+        Snap a(REPLAY_SNAPSHOT), b(REPLAY_SNAPSHOT);
+        uint32_t still = trial % 11; // of 10 words, how many keep their value
+        for (int32_t w = 0; w < 896; w++) {
+            uint32_t old = next() & 0xFFFF;
+            int32_t diff = next() % 10 < still ? 0 : edges[next() % kEdges] + (int32_t)(next() % 3) - 1;
+            REPLAY_wr16(a.data() + 2 * w, old);
+            REPLAY_wr16(b.data() + 2 * w, old + (uint32_t)diff);
+        }
+        for (int32_t k = 1792; k < REPLAY_SNAPSHOT; k++)
+            a[(size_t)k] = (uint8_t)next(), b[(size_t)k] = (uint8_t)next();
+        check(a, b, "mixture", trial);
+        if (HasFatalFailure())
+            return;
+    }
+    // The shortest and the longest record.
+    Snap a(REPLAY_SNAPSHOT, 0x11), b(REPLAY_SNAPSHOT, 0x11);
+    check(a, b, "unchanged", 0);
+    for (int32_t w = 0; w < 896; w++)
+        REPLAY_wr16(b.data() + 2 * w, 0x1111 + 0x4000);
+    check(a, b, "all wide", 0);
+}
+
 TEST(ReplayCodec, ADamagedRecordHasNoLength)
 {
     Snap a(REPLAY_SNAPSHOT, 0), b(REPLAY_SNAPSHOT, 0), out(REPLAY_RECORDMAX);
