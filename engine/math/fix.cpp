@@ -23,27 +23,38 @@ int64_t round16(int64_t p)
     return (p >> 16) + ((p >> 15) & 1);
 }
 
-// Sine and cosine of a plain angle from one quarter look-up.
+// Sine and cosine of a plain angle from one quarter look-up. Quadrant by
+// quadrant they are (up, down), (down, -up), (-up, -down), (-down, up): an odd
+// quadrant exchanges the two, the lower half negates the sine and the left
+// half the cosine. Masks choose, not branches: a heading's quadrant is as
+// good as random to the branch predictor.
 void sincosq(uint32_t a, int32_t *sine, int32_t *cosine)
 {
-    uint32_t i = a & 255;
+    uint32_t i = a & 255, q = (a >> 8) & 3;
     int32_t up = kFixSine[i];
     int32_t down = kFixSine[256 - i];
-    switch ((a >> 8) & 3) {
-    case 0: *sine = up; *cosine = down; break;
-    case 1: *sine = down; *cosine = -up; break;
-    case 2: *sine = -up; *cosine = -down; break;
-    default: *sine = -down; *cosine = up; break;
-    }
+    bool odd = q & 1;
+    int32_t s = odd ? down : up, c = odd ? up : down;
+    int32_t sm = -(int32_t)(q >> 1), cm = -(int32_t)((q ^ (q >> 1)) & 1);
+    *sine = (s ^ sm) - sm;
+    *cosine = (c ^ cm) - cm;
+}
+
+// -1 for a negative value, else 0.
+int32_t signMask(int32_t v)
+{
+    return v >> 31;
 }
 
 uint32_t magnitude(int32_t v)
 {
-    return v < 0 ? 0u - (uint32_t)v : (uint32_t)v;
+    uint32_t m = (uint32_t)signMask(v);
+    return ((uint32_t)v ^ m) - m;
 }
 
 // A vector folded into the first octant: the smaller and larger magnitude, and
-// whether |y| > |x| swapped them.
+// whether |y| > |x| swapped them. Signs and the larger axis are taken by masks
+// and moves: the quadrants of the match's vectors are as good as random.
 struct Octant {
     uint32_t small;
     uint32_t large;
@@ -54,16 +65,17 @@ Octant octantOf(int32_t y, int32_t x)
 {
     uint32_t ax = magnitude(x);
     uint32_t ay = magnitude(y);
-    if (ay > ax)
-        return Octant{ax, ay, true};
-    return Octant{ay, ax, false};
+    return Octant{ay > ax ? ax : ay, ay > ax ? ay : ax, ay > ax};
 }
+
+// Equal magnitudes index the last entry, 45 degrees, without a special case.
+static_assert(kFixAtan[256] == 128);
 
 // The table angle of a folded vector, 0..128 plain units.
 int32_t octantAngle(const Octant &o)
 {
-    if (o.small == o.large)
-        return 128; // equal magnitudes (0, 0 too): 45 degrees, with no division
+    if (o.large == 0)
+        return 128; // (0, 0): 45 degrees, with no division
     uint32_t index;
     if (o.small < 0x800000) {
         index = (o.large / 2 + o.small * 256) / o.large;
@@ -74,13 +86,14 @@ int32_t octantAngle(const Octant &o)
     return kFixAtan[index];
 }
 
-// The octant's angle t taken back to the quadrant of (x, y).
-int32_t unfold(const Octant &o, int32_t t, int32_t y, int32_t x)
+// The octant's angle t taken back to the quadrant of (x, y): 256 - t when
+// swapped, 512 less that when x < 0, the negative of that when y < 0.
+int32_t unfold(bool swapped, int32_t t, int32_t y, int32_t x)
 {
-    int32_t first = o.swapped ? 256 - t : t;
-    if (y < 0)
-        return x < 0 ? first - 512 : -first;
-    return x < 0 ? 512 - first : first;
+    int32_t first = t + (-(int32_t)swapped & (256 - 2 * t));
+    int32_t r = first + (signMask(x) & (512 - 2 * first));
+    int32_t ym = signMask(y);
+    return (r ^ ym) - ym;
 }
 
 // The length's divisors are half the sines from 45 to 90 degrees, 23170 ..
@@ -111,27 +124,28 @@ int32_t overHalfSine(uint32_t component, int32_t k)
     return q > (uint64_t)INT32_MAX ? INT32_MAX : (int32_t)q;
 }
 
-// The length of (x, y) folded as o with table angle t. Within 45 degrees of an
-// axis that axis's component over the cosine (the sine at 256 - theta): the
-// divisor stays at or above sin 45, so it is never 0.
-int32_t lengthOf(const Octant &o, int32_t t, int32_t x, int32_t y)
+// The length of (x, y) folded as o with table angle t: the larger component
+// over the cosine of the angle from its axis (the sine at 256 - t, never
+// below sin 45, so never 0). At exactly 45 degrees with |y| the larger the
+// angle from the x axis is the one measured, so |x| is taken there.
+int32_t lengthOf(const Octant &o, int32_t t)
 {
-    int32_t theta = o.swapped ? 256 - t : t;
-    if (theta <= 128)
-        return overHalfSine(magnitude(x), 256 - theta);
-    return overHalfSine(magnitude(y), theta);
+    uint32_t component = o.swapped && t == 128 ? o.small : o.large;
+    return overHalfSine(component, 256 - t);
 }
 
 } // namespace
 
 int32_t FIX_div(int32_t a, int32_t b)
 {
+    int64_t n = (int64_t)a * 65536;
     if (b == 0 || (b == -1 && a == INT32_MIN))
-        return divsat((int64_t)a * 65536, b);
-    int32_t q = a / b;
-    int32_t r = a % b;
-    // |r| < |b|, so the fraction always fits.
-    return FIX_wrapadd((int32_t)((uint32_t)q << 16), divsat((int64_t)r * 65536, b));
+        return divsat(n, b);
+    // With a = q b + r, q and r have the signs of the quotient and of a, so
+    // a x 65536 / b truncates to q x 65536 + (r x 65536) / b: the integer
+    // part and the fraction come from one wide division, and the integer
+    // part beyond 16 bits wraps as the shifted q would.
+    return (int32_t)(uint32_t)(uint64_t)(n / b);
 }
 
 int32_t FIX_divwide(int32_t a, int32_t b)
@@ -211,7 +225,7 @@ int32_t FIX_sqrt(int32_t v)
 int32_t FIX_hypot(int32_t x, int32_t y)
 {
     Octant o = octantOf(y, x);
-    return lengthOf(o, octantAngle(o), x, y);
+    return lengthOf(o, octantAngle(o));
 }
 
 int32_t FIX_hypotHeading(int32_t x, int32_t y, int32_t *heading)
@@ -220,9 +234,8 @@ int32_t FIX_hypotHeading(int32_t x, int32_t y, int32_t *heading)
     int32_t t = octantAngle(o);
     // FIX_atan2(x, y) folds the same magnitudes with x and y exchanged: the
     // table angle is shared, only the swap differs (never when they are equal).
-    Octant turned{o.small, o.large, o.small != o.large && !o.swapped};
-    *heading = unfold(turned, t, x, y);
-    return lengthOf(o, t, x, y);
+    *heading = unfold(o.small != o.large && !o.swapped, t, x, y);
+    return lengthOf(o, t);
 }
 
 int32_t FIX_sin(int32_t a)
@@ -271,7 +284,7 @@ int32_t FIX_cosfine(int32_t a)
 int32_t FIX_atan2(int32_t y, int32_t x)
 {
     Octant o = octantOf(y, x);
-    return unfold(o, octantAngle(o), y, x);
+    return unfold(o.swapped, octantAngle(o), y, x);
 }
 
 int32_t FIX_atan2fine(int32_t y, int32_t x)

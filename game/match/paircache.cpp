@@ -30,6 +30,24 @@ int32_t reversed(int32_t heading)
     return FX_wrapHeadingUp(heading - 512);
 }
 
+// The entry of each ordered pair of player numbers (the diagonal unused):
+// the decisions ask hundreds of times a tick, and a look-up is cheaper than
+// the triangle's arithmetic.
+struct PairTable {
+    uint8_t index[MATCH_PLAYERS][MATCH_PLAYERS];
+};
+
+constexpr PairTable makePairTable()
+{
+    PairTable t{};
+    for (int32_t i = 0; i < MATCH_PLAYERS; i++)
+        for (int32_t j = i + 1; j < MATCH_PLAYERS; j++)
+            t.index[i][j] = t.index[j][i] = (uint8_t)(i * MATCH_PLAYERS - (i + 2) * (i + 1) / 2 + j);
+    return t;
+}
+
+constexpr PairTable kPairs = makePairTable();
+
 struct Pair {
     PlayerPairEntry *entry;
     bool aFirst; // a is the lower-numbered player
@@ -41,17 +59,14 @@ struct Pair {
     }
 };
 
-Pair pairOf(MatchPlayer *a, MatchPlayer *b)
+// Inline: returned through registers, not a record in memory that the
+// caller reads back at once.
+[[gnu::always_inline]] inline Pair pairOf(MatchPlayer *a, MatchPlayer *b)
 {
     int32_t i = numberOf(a), j = numberOf(b);
     const GamePoint pa = *MATCH_getPlayerIntPosition(a);
     const GamePoint pb = *MATCH_getPlayerIntPosition(b);
-    Pair pair;
-    pair.aFirst = i < j;
-    pair.entry = &cache[pair.aFirst ? PLAYER_pairIndex(i, j) : PLAYER_pairIndex(j, i)];
-    pair.dx = pb.x - pa.x;
-    pair.dz = pb.z - pa.z;
-    return pair;
+    return Pair{&cache[kPairs.index[i][j]], i < j, pb.x - pa.x, pb.z - pa.z};
 }
 
 } // namespace

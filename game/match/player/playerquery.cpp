@@ -40,17 +40,30 @@ constexpr int32_t kPayload48 = 24;
 // The distance and the heading to the ball are asked many times a tick for
 // each player and are functions of the difference of the two positions
 // alone: each player's last answers are kept with the difference they were
-// measured for.
-struct BallDistance {
-    int32_t dx, dz, distance;
+// measured for. Both come from one table look-up, so a new difference
+// measures both at once.
+struct BallMeasure {
+    int32_t dx, dz, distance, heading;
     bool known;
 };
-BallDistance g_toBall[MATCH_PLAYERS];
-struct BallHeading {
-    int32_t dx, dz, heading;
-    bool known;
-};
-BallHeading g_headingToBall[MATCH_PLAYERS];
+BallMeasure g_toBall[MATCH_PLAYERS];
+
+// The player's answers for the offset (dx, dz) to the ball, measured afresh
+// when the offset moved; 0 for a player outside the records.
+const BallMeasure *measureToBall(MatchPlayer *p, int32_t dx, int32_t dz)
+{
+    int32_t i = MATCH_playerIndex(p);
+    if (i < 0)
+        return nullptr;
+    BallMeasure &last = g_toBall[i];
+    if (!last.known || last.dx != dx || last.dz != dz) {
+        last.dx = dx;
+        last.dz = dz;
+        last.distance = FIX_hypotHeading(dx, dz, &last.heading);
+        last.known = true;
+    }
+    return &last;
+}
 
 int32_t fold(int32_t a)
 {
@@ -229,13 +242,8 @@ int32_t PLAYER_distanceToBall(MatchPlayer *p)
     const GamePoint pos = at(p);
     const GamePoint &ball = MATCH_getBall()->pos;
     int32_t dx = ball.x - pos.x, dz = ball.z - pos.z;
-    int32_t i = MATCH_playerIndex(p);
-    if (i < 0)
-        return FIX_hypot(dx, dz);
-    BallDistance &last = g_toBall[i];
-    if (!last.known || last.dx != dx || last.dz != dz)
-        last = {dx, dz, FIX_hypot(dx, dz), true};
-    return last.distance;
+    const BallMeasure *m = measureToBall(p, dx, dz);
+    return m ? m->distance : FIX_hypot(dx, dz);
 }
 
 int32_t PLAYER_headingToBall(MatchPlayer *p)
@@ -245,13 +253,8 @@ int32_t PLAYER_headingToBall(MatchPlayer *p)
     if (same(pos, ball))
         return 0;
     int32_t dx = ball.x - pos.x, dz = ball.z - pos.z;
-    int32_t i = MATCH_playerIndex(p);
-    if (i < 0)
-        return FIX_atan2(dx, dz);
-    BallHeading &last = g_headingToBall[i];
-    if (!last.known || last.dx != dx || last.dz != dz)
-        last = {dx, dz, FIX_atan2(dx, dz), true};
-    return last.heading;
+    const BallMeasure *m = measureToBall(p, dx, dz);
+    return m ? m->heading : FIX_atan2(dx, dz);
 }
 
 int32_t PLAYER_isBallMovingAway(MatchPlayer *p)

@@ -74,30 +74,44 @@ GamePoint ballPoint()
 }
 
 // The nearest to the point by octagonal distance who is neither fallen nor
-// the selected receiver; with none, the nearest of any kind.
-MatchPlayer *nearestStanding(MatchTeam *team, const GamePoint &point, bool noKeeper)
+// the selected receiver, and the nearest such outfield player; with none,
+// the nearest of any kind. One pass measures for both.
+struct Standing {
+    MatchPlayer *any;
+    MatchPlayer *outfield;
+};
+
+Standing nearestStanding(MatchTeam *team, const GamePoint &point)
 {
-    MatchPlayer *best = nullptr;
-    int32_t bestDistance = TEAM_FAR;
+    Standing best = {nullptr, nullptr};
+    int32_t anyDistance = TEAM_FAR, outfieldDistance = TEAM_FAR;
     for (uint32_t i = 0; i < TEAMAI_count(team); i++) {
         MatchPlayer *p = team->players[i];
-        if (!TEAMAI_available(p) || fallen(p) || p == team->passReceiver || (noKeeper && p->position == 0))
+        if (!TEAMAI_available(p) || fallen(p) || p == team->passReceiver)
             continue;
         int32_t d = TEAMAI_octTo(p, point);
-        if (d < bestDistance)
-            best = p, bestDistance = d;
+        if (d < anyDistance)
+            best.any = p, anyDistance = d;
+        if (p->position != 0 && d < outfieldDistance)
+            best.outfield = p, outfieldDistance = d;
     }
-    if (best)
-        return best;
-    int32_t unused;
-    return TEAM_nearestAnyWithDistance(&point, team, TEAM_NO_ID, &unused);
+    if (!best.any || !best.outfield) {
+        int32_t unused;
+        MatchPlayer *nearest = TEAM_nearestAnyWithDistance(&point, team, TEAM_NO_ID, &unused);
+        if (!best.any)
+            best.any = nearest;
+        if (!best.outfield)
+            best.outfield = nearest;
+    }
+    return best;
 }
 
 void updateChaser(MatchTeam *team, const GamePoint &point)
 {
     team->nearestToLanding = TEAM_nearestAvailable(&point, team, TEAM_NO_ID, 0);
-    team->nearestToBall = nearestStanding(team, point, false);
-    MatchPlayer *candidate = nearestStanding(team, point, true);
+    Standing standing = nearestStanding(team, point);
+    team->nearestToBall = standing.any;
+    MatchPlayer *candidate = standing.outfield;
     MatchPlayer *chaser = team->chaser;
     if (!candidate || candidate == chaser)
         return;

@@ -1,5 +1,7 @@
 #include "engine/math/fix.h"
 
+#include "engine/math/fixtab.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,6 +32,43 @@ struct Lcg {
     }
 };
 
+// The angle as first written: folded with branches, equal magnitudes a case
+// of their own.
+int32_t referenceAtan2(int32_t y, int32_t x)
+{
+    uint32_t ax = x < 0 ? 0u - (uint32_t)x : (uint32_t)x, ay = y < 0 ? 0u - (uint32_t)y : (uint32_t)y;
+    bool swapped = ay > ax;
+    uint32_t small = swapped ? ax : ay, large = swapped ? ay : ax;
+    int32_t t = 128;
+    if (small != large) {
+        uint32_t index;
+        if (small < 0x800000) {
+            index = (large / 2 + small * 256) / large;
+        } else {
+            uint64_t r = ((uint64_t)small << 32) / large;
+            index = (uint32_t)((r >> 24) + ((r >> 23) & 1));
+        }
+        t = kFixAtan[index];
+    }
+    int32_t first = swapped ? 256 - t : t;
+    if (y < 0)
+        return x < 0 ? first - 512 : -first;
+    return x < 0 ? 512 - first : first;
+}
+
+// The sine and cosine as first written: a switch over the quadrant.
+void referenceSinCos(int32_t a, int32_t *sine, int32_t *cosine)
+{
+    uint32_t i = (uint32_t)a & 255;
+    int32_t up = kFixSine[i], down = kFixSine[256 - i];
+    switch (((uint32_t)a >> 8) & 3) {
+    case 0: *sine = up; *cosine = down; break;
+    case 1: *sine = down; *cosine = -up; break;
+    case 2: *sine = -up; *cosine = -down; break;
+    default: *sine = -down; *cosine = up; break;
+    }
+}
+
 } // namespace
 
 struct AngleCase {
@@ -58,6 +97,34 @@ TEST(FixTrig, SinCosAgreesWithSinAndCos)
         ASSERT_EQ(s, FIX_sin(a)) << a;
         ASSERT_EQ(c, FIX_sin(a + 256)) << a;
         ASSERT_EQ(c, FIX_cos(a)) << a;
+    }
+}
+
+// Every plain angle, and the high bits that only wrap, against the switch
+// over quadrants; the fine angles through the same quarter look-up.
+TEST(FixTrig, SinCosAgreesWithTheQuadrantSwitch)
+{
+    std::vector<int32_t> angles = {INT32_MIN, INT32_MAX, INT32_MIN + 255, INT32_MAX - 256};
+    for (int32_t a = -2048; a <= 2048; a++)
+        angles.push_back(a);
+    for (int32_t a = 0; a < 1024; a++)
+        angles.push_back(a + 0x12345400);
+    for (int32_t a : angles) {
+        int32_t s, c, rs, rc;
+        FIX_sincos(a, &s, &c);
+        referenceSinCos(a, &rs, &rc);
+        ASSERT_EQ(s, rs) << a;
+        ASSERT_EQ(c, rc) << a;
+        ASSERT_EQ(FIX_sin(a), rs) << a;
+        ASSERT_EQ(FIX_cos(a), rc) << a;
+    }
+    for (int32_t a = -70000; a <= 70000; a++) {
+        int32_t s, c, rs, rc;
+        FIX_sincosfine(a, &s, &c);
+        referenceSinCos(a >> 6, &rs, &rc);
+        int32_t d = ((a & 63) * 411774) >> 9;
+        ASSERT_EQ(s, rs + (((rc >> 2) * d) >> 21)) << a;
+        ASSERT_EQ(c, rc - (((rs >> 2) * d) >> 21)) << a;
     }
 }
 
@@ -198,18 +265,18 @@ TEST(FixRoots, Hypot)
 // the nearer axis's component over that angle's cosine, in 64 bits.
 int32_t referenceHypot(int32_t x, int32_t y)
 {
-    int32_t theta = std::abs(FIX_atan2(y, x));
+    int32_t theta = std::abs(referenceAtan2(y, x));
     if (theta > 256)
         theta = 512 - theta;
-    int64_t q = theta <= 128 ? std::llabs((int64_t)x) * 32768 / (FIX_cos(theta) / 2)
-                             : std::llabs((int64_t)y) * 32768 / (FIX_sin(theta) / 2);
+    int64_t q = theta <= 128 ? std::llabs((int64_t)x) * 32768 / (kFixSine[256 - theta] / 2)
+                             : std::llabs((int64_t)y) * 32768 / (kFixSine[theta] / 2);
     return q > INT32_MAX ? INT32_MAX : (int32_t)q;
 }
 
 // Steps over every octant at several scales, the 32-bit edges, equal and
 // nearly equal magnitudes (where a 45-degree angle picks the axis), and a
 // spread of large values.
-TEST(FixRoots, HypotAndHypotHeadingAgreeWithTheSeparateAnswers)
+TEST(FixRoots, AngleLengthAndBothTogetherAgreeWithTheFirstForms)
 {
     std::vector<std::pair<int32_t, int32_t>> steps;
     for (int32_t scale : {1, 3, 255, kOne, kOne + 1, 1 << 22, (1 << 23) + 5, 1 << 25})
@@ -234,9 +301,11 @@ TEST(FixRoots, HypotAndHypotHeadingAgreeWithTheSeparateAnswers)
         int32_t heading = 12345;
         int32_t length = FIX_hypotHeading(x, y, &heading);
         int32_t expected = referenceHypot(x, y);
-        if (FIX_hypot(x, y) != expected || length != expected || heading != FIX_atan2(x, y)) {
+        if (FIX_hypot(x, y) != expected || length != expected || heading != referenceAtan2(x, y) ||
+            FIX_atan2(y, x) != referenceAtan2(y, x)) {
             ADD_FAILURE() << x << ", " << y << ": " << FIX_hypot(x, y) << " / " << length << " for " << expected
-                          << ", heading " << heading << " for " << FIX_atan2(x, y);
+                          << ", heading " << heading << " for " << referenceAtan2(x, y) << ", angle "
+                          << FIX_atan2(y, x) << " for " << referenceAtan2(y, x);
             if (++wrong == 10)
                 break;
         }
@@ -273,6 +342,44 @@ TEST(FixDivision, Div)
         int64_t q = (int64_t)a * 65536 / b;
         if (q >= INT32_MIN && q <= INT32_MAX) {
             ASSERT_EQ(FIX_div(a, b), q) << a << " / " << b;
+        }
+    }
+}
+
+// The division as first written: the quotient and remainder of a / b, the
+// remainder's fraction added to the shifted quotient with the wrap of 32 bits.
+int32_t referenceDiv(int32_t a, int32_t b)
+{
+    if (b == 0)
+        return a > 0 ? INT32_MAX : a < 0 ? INT32_MIN : 0;
+    if (b == -1 && a == INT32_MIN)
+        return INT32_MAX;
+    int32_t q = a / b, r = a % b;
+    return (int32_t)(((uint32_t)q << 16) + (uint32_t)(int32_t)((int64_t)r * 65536 / b));
+}
+
+// Every sign, the 32-bit edges, quotients that wrap (huge ratios), fractions
+// only (tiny ones) and a dense grid around the 16-bit boundaries.
+TEST(FixDivision, DivAgreesWithQuotientAndRemainderEverywhere)
+{
+    std::vector<int32_t> values = {0,      1,          -1,         2,         -2,         3,         7,
+                                   32767,  32768,      -32768,     65535,     65536,      -65536,    65537,
+                                   0x7FFF, 0x7FFFFFFF, INT32_MIN,  INT32_MIN + 1, INT32_MAX - 1, 0x40000000,
+                                   -0x40000000, 0x7FFF0000, -0x7FFF0000, 0x00010001, 23170, 11585};
+    for (int32_t v = -300; v <= 300; v++)
+        for (int32_t scale : {1, 97, 32768, 65536, 1 << 20})
+            values.push_back((int32_t)((int64_t)v * scale));
+    Lcg lcg;
+    for (int i = 0; i < 400; i++)
+        values.push_back(lcg.next());
+    int32_t wrong = 0;
+    for (int32_t a : values) {
+        for (int32_t b : values) {
+            if (FIX_div(a, b) != referenceDiv(a, b)) {
+                ADD_FAILURE() << a << " / " << b << ": " << FIX_div(a, b) << " for " << referenceDiv(a, b);
+                if (++wrong == 10)
+                    return;
+            }
         }
     }
 }

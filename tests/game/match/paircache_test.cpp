@@ -115,3 +115,24 @@ TEST_F(PairCacheTest, AClearedEntryIsNeverTakenForAFreshZero)
     EXPECT_EQ(PLAYER_headingTo(b, a), FIX_atan2(-2000, -2000));
     EXPECT_EQ(PLAYER_distanceTo(a, a), 0);
 }
+
+// Every pair, asked from either end, lands in the one entry of its two
+// numbers and answers for its own offset.
+TEST_F(PairCacheTest, EachPairAnswersFromItsOwnEntry)
+{
+    for (int32_t n = 0; n < MATCH_PLAYERS; n++)
+        place(MATCH_getPlayer((uint32_t)n), 300 * n - 3000, 700 * (n % 5) - 1400 + n);
+    for (int32_t i = 0; i < MATCH_PLAYERS; i++) {
+        for (int32_t j = i + 1; j < MATCH_PLAYERS; j++) {
+            MatchPlayer *p = MATCH_getPlayer((uint32_t)i), *q = MATCH_getPlayer((uint32_t)j);
+            int32_t dx = 300 * (j - i), dz = 700 * (j % 5 - i % 5) + j - i;
+            bool fromLower = (i + j) & 1;
+            int32_t d = fromLower ? PLAYER_distanceTo(p, q) : PLAYER_distanceTo(q, p);
+            EXPECT_EQ(d, FX_octDistance(dx, dz)) << i << ", " << j;
+            const PlayerPairEntry *entry = PLAYER_getPairEntry(PLAYER_pairIndex(i, j));
+            EXPECT_EQ(entry->distance, d) << i << ", " << j;
+            EXPECT_EQ(PLAYER_headingTo(q, p), FIX_atan2(-dx, -dz)) << i << ", " << j;
+            EXPECT_EQ(entry->heading, FIX_atan2(dx, dz)) << i << ", " << j;
+        }
+    }
+}

@@ -116,15 +116,26 @@ TEST_F(MateSearch, TheBallsDistanceAndHeadingFollowEveryMove)
         {"the ball moves one unit", 140, -10, -260, 441},
         {"the player stands on the ball", -260, 441, -260, 441},
         {"back where he was", 140, -10, -260, 441},
+        {"the ball far off", 140, -10, 30000, -29000},
+        {"the player across the pitch", -30000, 29000, 30000, -29000},
     };
-    for (const Case &c : cases) {
-        place(p, c.px, c.pz);
-        place(q, c.bx + 7, c.bz - 9); // the other player stays a step off the ball
-        MATCH_getBall()->pos = {c.bx, 0, c.bz};
-        int32_t dx = c.bx - c.px, dz = c.bz - c.pz;
-        EXPECT_EQ(PLAYER_distanceToBall(p), FIX_hypot(dx, dz)) << c.what;
-        EXPECT_EQ(PLAYER_headingToBall(p), dx || dz ? FIX_atan2(dx, dz) : 0) << c.what;
-        EXPECT_EQ(PLAYER_headingToBall(q), FIX_atan2(-7, 9)) << c.what << ": the other player's own answer";
+    // Both answers are measured together: each order of asking, and a move
+    // seen first by the heading and then by the distance, answer alike.
+    for (bool headingFirst : {false, true}) {
+        for (const Case &c : cases) {
+            place(p, c.px, c.pz);
+            place(q, c.bx + 7, c.bz - 9); // the other player stays a step off the ball
+            MATCH_getBall()->pos = {c.bx, 0, c.bz};
+            int32_t dx = c.bx - c.px, dz = c.bz - c.pz;
+            int32_t heading = dx || dz ? FIX_atan2(dx, dz) : 0;
+            if (headingFirst) {
+                EXPECT_EQ(PLAYER_headingToBall(p), heading) << c.what << ", heading first";
+            }
+            EXPECT_EQ(PLAYER_distanceToBall(p), FIX_hypot(dx, dz)) << c.what;
+            EXPECT_EQ(PLAYER_headingToBall(p), heading) << c.what;
+            EXPECT_EQ(PLAYER_headingToBall(q), FIX_atan2(-7, 9)) << c.what << ": the other player's own answer";
+            EXPECT_EQ(PLAYER_distanceToBall(q), FIX_hypot(-7, 9)) << c.what << ": the other player's own answer";
+        }
     }
 }
 
