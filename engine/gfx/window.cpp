@@ -201,6 +201,12 @@ void WINDOW_free(Window *window)
     MEM_free(window);
 }
 
+void WINDOW_freefallback()
+{
+    WINDOW_free(g_win.fallback);
+    g_win.fallback = nullptr;
+}
+
 void WINDOW_setclip(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     Window &w = g_win.current;

@@ -43,6 +43,10 @@ int32_t WINDOW_hidden();
 int32_t WINDOW_setnone();
 // Unlocks the driver page WINDOW_set locked, if any, and selects no page.
 void WINDOW_release();
+// Gives back the fallback window, made in the default heap at the first
+// page that could not be locked and kept after; the next such page makes
+// it again. For an owner about to drop that heap whole.
+void WINDOW_freefallback();
 
 // A memory window of width 0..16384 and height 0..8192 at a depth (0: the
 // display's), its pixels uncleared; null when refused or out of memory.

@@ -6,6 +6,7 @@
 
 #include "game/app/appfile.h"
 #include "game/app/install.h"
+#include "engine/gfx/window.h"
 #include "game/fe/res/feres.h"
 #include "platform/registry/registry.h"
 #include "tests/engine/file/file_fixture.h"
@@ -54,6 +55,9 @@ protected:
     }
     void TearDown() override
     {
+        // Without a driver the match drew its loading bar into the fallback
+        // window, made in this case's heap.
+        WINDOW_freefallback();
         INSTALL_shutdown();
         std::filesystem::current_path(cwd_);
         FileSysTest::TearDown();

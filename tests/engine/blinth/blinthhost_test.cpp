@@ -237,12 +237,19 @@ protected:
         Host::SetUp();
         sdldummy();
         TIMER_init(100);
+        display_ = *WINDOW_displayrecord();
         DISPLAY_setsize(640, 480, 16);
     }
     void TearDown() override
     {
         DISPLAY_restore(1);
         DISPLAY_setcurrentmode(0); // the driver's callback may have set one
+        // The driver's page format stays in the display record, and "no
+        // window" takes its format from there: later suites start bare.
+        WINDOW_setnone();
+        *WINDOW_displayrecord() = display_;
+        WINDOW_setnone();
+        DISPLAY_setsize(0, 0, 0);
         TIMER_shutdown();
         Host::TearDown();
     }
@@ -261,6 +268,7 @@ protected:
             POLL_system(0);
         }
     }
+    Window display_ = {};
 };
 
 TEST_F(Start, StartsOnAWindowOfItsOwnAndRestores)

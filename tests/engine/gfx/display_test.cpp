@@ -85,6 +85,11 @@ protected:
         DISPLAY_close();
         DISPLAY_sethooks(nullptr);
         BLINTH_setdriver(nullptr);
+        // A closed display keeps its last size and depth; the suites after
+        // this one start as if no mode had ever been set.
+        DISPLAY_setsize(0, 0, 0);
+        DISPLAY_setpages(0);
+        DISPLAY_setzbuffer(0);
         DBG_setabort(old_);
     }
     DbgAbortHandler old_ = nullptr;
@@ -342,10 +347,16 @@ protected:
     }
     void TearDown() override
     {
+        // Out of the eight-bit mode first: a reset in it allocates the
+        // quantizer, which would outlive the heap shut down below.
         Display::TearDown();
+        DISPLAY_setsoftware(0);
         PAL_reset();
         PAL_freeinversetable();
-        DISPLAY_setsoftware(0);
+        // The palette's build filled the darkening table; it maps each
+        // index to itself until a palette is built.
+        for (int32_t i = 0; i < 256; i++)
+            WINDOW_darkentable()[i] = (uint8_t)i;
         MEM_shutdown();
     }
 };

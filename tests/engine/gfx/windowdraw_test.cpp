@@ -67,7 +67,8 @@ TEST_F(WindowTest, RefusedSizesAndPitchesOfEachDepth)
     const struct {
         int32_t width, depth, pitch, type, bits, storage, shift;
     } cases[] = {
-        {3, 4, 2, 122, 4, 4, 255}, // log2(4) - 3 in a byte   {3, 24, 9, 127, 24, 24, 1}, {3, 15, 6, 126, 15, 16, 1},
+        {3, 4, 2, 122, 4, 4, 255}, // log2(4) - 3 in a byte
+        {3, 24, 9, 127, 24, 24, 1}, {3, 15, 6, 126, 15, 16, 1},
         {5, 8, 5, 123, 8, 8, 0},   {3, 32, 12, 125, 32, 32, 2}, {2, 4444, 4, 109, 16, 16, 1},
         {3, 0, 6, 120, 16, 16, 1}, // no display depth yet: 16
     };

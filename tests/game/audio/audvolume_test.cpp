@@ -1,6 +1,10 @@
 #include "game/audio/audio.h"
 
+#include "game/audio/chant.h"
+#include "game/audio/crowd.h"
 #include "game/audio/maud.h"
+#include "game/audio/music.h"
+#include "game/audio/speech.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +42,13 @@ protected:
     }
     void TearDown() override
     {
+        // The layer's own routines back: the suites after this one change
+        // volumes and expect their sounds to follow.
+        const AudioApply layer[AUD_OPTIONCOUNT] = {nullptr,           nullptr,       CHANT_applyvolume,
+                                                   CROWD_applyvolume, CROWD_refresh, SPEECH_applyvolume,
+                                                   MUSIC_applyvolume, nullptr,       nullptr};
         for (int n = 0; n < AUD_OPTIONCOUNT; n++)
-            AUD_setapply(n, nullptr);
+            AUD_setapply(n, layer[n]);
         AUD_resetduck();
     }
     void duck(int level, int target)

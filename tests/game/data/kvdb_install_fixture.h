@@ -27,6 +27,7 @@ protected:
     {
         kvdbReleaseAll();
         NETPEER_stop();
+        FERES_shutdown(); // its folder strings live in this case's heap
         InstallTest::TearDown();
     }
 

@@ -6,6 +6,7 @@
 #include "game/data/db/kvdb_squad.h"
 #include "game/data/db/kvdb_stats.h"
 #include "game/fe/core/fe.h"
+#include "game/fe/res/feres.h"
 #include "game/match/settings.h"
 #include "game/match/stats.h"
 #include "game/match/team/lineup.h"
@@ -37,6 +38,9 @@ protected:
     void TearDown() override
     {
         FE_shutdown();
+        // The pause package an in-match start loaded lives in the heap the
+        // database fixture drops.
+        FERES_shutdown();
         MSETUP_clearSides();
         KvdbTest::TearDown();
     }

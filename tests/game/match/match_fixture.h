@@ -21,6 +21,9 @@
 inline void bareMatch()
 {
     SETTINGS_selectMatchCopy(1);
+    // The defaults leave some bits alone (golden goal, short extra time):
+    // cleared first, no case inherits them from the one before.
+    *SETTINGS_get() = SettingsRecord{};
     SETTINGS_setDefaults(SETTINGS_get(), 0);
     SETTINGS_setGameMode(SETTINGS_get(), 0);
     std::memset(PITCH_get(), 0, sizeof(PitchGeometry));

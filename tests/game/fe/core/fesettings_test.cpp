@@ -46,6 +46,11 @@ TEST(FeSettings, AudioLevelsGoToTheHookInItsOrder)
 
 TEST(FeSettings, ColourLinesFillTheSlotsInOrder)
 {
+    // The drawing layer's own colours go back after the case: the suites
+    // after it read the built-in ones.
+    uint32_t kept[16];
+    for (int32_t slot = 0; slot < 16; slot++)
+        kept[slot] = slotColour(slot);
     for (int32_t slot = 0; slot < 16; slot++)
         FEDRAW_setColourSlot(slot, (uint32_t)slot, (uint32_t)slot, (uint32_t)slot, (uint32_t)slot);
     std::string text = "; text colours\n"
@@ -62,6 +67,8 @@ TEST(FeSettings, ColourLinesFillTheSlotsInOrder)
     EXPECT_EQ(slotColour(3), 0x10203040u);
     EXPECT_EQ(slotColour(15), 0x09090909u);
     EXPECT_EQ(slotColour(16), 0u);
+    for (int32_t slot = 0; slot < 16; slot++)
+        FEDRAW_setColourSlot(slot, kept[slot] >> 24, kept[slot] >> 16 & 255, kept[slot] >> 8 & 255, kept[slot] & 255);
 }
 
 } // namespace

@@ -59,6 +59,7 @@ protected:
         RES_record(13)->data = nullptr;
         RES_unloadall();
         MATCH_setTimeSource(nullptr, 0);
+        MATCH_resetTiming(); // the frames' delta, which the rain's fall reads
         BLINTH_setdriver(nullptr);
         MEM_shutdown();
     }

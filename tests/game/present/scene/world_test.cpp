@@ -118,6 +118,9 @@ protected:
     void loadAndOpen()
     {
         WORLD_setDetailLevel(100);
+        // As the match loads it: the names first, which also forget the
+        // objects of a scene loaded before.
+        WORLD_initNames();
         WORLD_load();
         WORLD_create();
         WORLD_openView();
