@@ -60,6 +60,13 @@ int32_t KEEPER_isShotMissing(MatchPlayer *keeper);
 int32_t KEEPER_hasTime(int32_t margin);
 int32_t KEEPER_noEventBefore(int32_t ticks);
 int32_t KEEPER_inCatchArea(MatchPlayer *keeper, const GamePoint *point, int32_t toLine);
+// Whether the ball's walk of its predicted path against a height or a plane
+// (point and normal, all 16.16) may find a crossing: 0 only when the ball
+// and every slot still to play lie strictly on one side. The box behind it
+// is kept per flight and dropped with the reading at set-up.
+int32_t KEEPER_pathMayCrossHeight(int32_t height);
+int32_t KEEPER_pathMayCrossPlane(const GamePoint *point, const GamePoint *normal);
+void KEEPER_dropPathBox();
 
 // The save entries the standing keeper asks, in his order.
 int32_t KEEPER_findHighBall(MatchPlayer *keeper, int32_t row, GamePoint *meeting);

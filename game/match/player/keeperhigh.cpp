@@ -193,7 +193,7 @@ int32_t find(MatchPlayer *k, int32_t row, GamePoint *stand, int32_t *ticks, Game
                   ball->handHolder == k;
     if (!cached) {
         bool decided = false;
-        if (BALL_heightCrossBegin(r.contactHeight << 16)) {
+        if (KEEPER_pathMayCrossHeight(r.contactHeight << 16) && BALL_heightCrossBegin(r.contactHeight << 16)) {
             GamePoint pt = {0, 0, 0};
             int32_t t = 0;
             uint32_t flags = 0;

@@ -172,7 +172,8 @@ int32_t KEEPER_findCrossing(MatchPlayer *k, GamePoint *c, int32_t *t)
     GamePoint cross;
     int32_t ticks = 0, positive = 0;
     uint32_t flags = 0;
-    bool found = BALL_planeCrossBegin(&q16, &normal) && BALL_planeCrossNext(&cross, &ticks, &flags, &positive);
+    bool found = KEEPER_pathMayCrossPlane(&q16, &normal) && BALL_planeCrossBegin(&q16, &normal) &&
+                 BALL_planeCrossNext(&cross, &ticks, &flags, &positive);
     if (found && (ticks < 1 || KEEPER_noEventBefore(ticks))) {
         r->crossLaunch = ball->launchCount;
         r->crossTick = now + (uint32_t)ticks;

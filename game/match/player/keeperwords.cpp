@@ -53,6 +53,7 @@ void KEEPER_initSaves()
         r.chosenZone = -1;
         r.crossingDirty = 1;
     }
+    KEEPER_dropPathBox();
     KEEPER_measureSaves();
 }
 

@@ -56,16 +56,53 @@ bool feetRowAllowed(const MatchPlayer *p)
     return inWindow(path.tickRest) || still;
 }
 
-// What every row asks of one time, read once: the ball's coming apex and
-// the two face headings a stand point can take.
+// The searching player and his rival, where they stand for the whole search,
+// and what holds for the whole search once asked: nothing moves while it runs.
+struct Searchers {
+    MatchPlayer *player, *rival;
+    GamePoint at, rivalAt;
+    bool keeper;
+    bool rivalReaches; // a rival other than himself, with an actor to measure
+    int8_t mayHandle = -1, feetAllowed = -1;
+
+    bool mayHandleHere()
+    {
+        if (mayHandle < 0)
+            mayHandle = KEEPER_mayHandle(player) ? 1 : 0;
+        return mayHandle != 0;
+    }
+    bool feetRowAllowedNow()
+    {
+        if (feetAllowed < 0)
+            feetAllowed = feetRowAllowed(player) ? 1 : 0;
+        return feetAllowed != 0;
+    }
+};
+
+// What every row asks of one time, read once: the rival's reach toward the
+// ball, the ball's coming apex, where he may handle it and the two face
+// headings a stand point can take.
 struct AtTime {
     int32_t t;
     GamePoint ball, velocity;
-    bool apexRead, apexKnown;
+    bool rivalRead, apexRead, apexKnown, areaRead, inArea, handleRead, handles;
+    int64_t rivalSquared;
+    int32_t rivalReach;
     int32_t apex;
     bool travelRead, towardRead;
     int32_t travel, toward;
 
+    void rival(const Searchers &s, int64_t *d2, int32_t *reach)
+    {
+        if (!rivalRead) {
+            rivalRead = true;
+            const GamePoint &rp = s.rivalAt;
+            rivalSquared = square(ball.x - rp.x) + square(ball.z - rp.z);
+            rivalReach = ANIM_reachAtSprint(s.rival->actor, FIX_atan2(ball.x - rp.x, ball.z - rp.z), t, 1, 1);
+        }
+        *d2 = rivalSquared;
+        *reach = rivalReach;
+    }
     bool apexHeight(int32_t *out)
     {
         if (!apexRead) {
@@ -74,6 +111,19 @@ struct AtTime {
         }
         *out = apex;
         return apexKnown;
+    }
+    bool inOwnArea(const MatchPlayer *p)
+    {
+        if (!areaRead)
+            inArea = PITCH_inOwnPenaltyArea(p->team->side, &ball) != 0, areaRead = true;
+        return inArea;
+    }
+    // A goalkeeper allowed to handle the ball where it is then.
+    bool keeperHandles(const Searchers &s)
+    {
+        if (!handleRead)
+            handles = s.keeper && KEEPER_mayHandleAt(s.player, &ball), handleRead = true;
+        return handles;
     }
     // Facing against the ball's travel, or standing on the line to the ball.
     int32_t face(MatchPlayer *p, const GamePoint &pos, bool alongTravel)
@@ -89,24 +139,20 @@ struct AtTime {
     }
 };
 
-// The searching player and his rival, where they stand for the whole search.
-struct Searchers {
-    MatchPlayer *player, *rival;
-    GamePoint at, rivalAt;
-    bool keeper;
-};
-
-// Whether the row can be played at this time.
-bool usableAt(SaveCandidate &r, const Searchers &s, AtTime &now)
+// Whether the row can be played at this time. The rival and apex tests come
+// first, in that order, because they drop a row for good; the rest only
+// refuse this time, so the cheap ones are asked before the stand point and
+// the sprint reach.
+bool usableAt(SaveCandidate &r, Searchers &s, AtTime &now)
 {
     int32_t t = now.t;
     const GamePoint &b = now.ball;
     if (t < r.contactFrames)
         return false;
-    if (s.rival != s.player && s.rival->actor) {
-        const GamePoint &rp = s.rivalAt;
-        int64_t d2 = square(b.x - rp.x) + square(b.z - rp.z);
-        int32_t reach = ANIM_reachAtSprint(s.rival->actor, FIX_atan2(b.x - rp.x, b.z - rp.z), t, 1, 1);
+    if (s.rivalReaches) {
+        int64_t d2 = 0;
+        int32_t reach = 0;
+        now.rival(s, &d2, &reach);
         if (d2 < square((int64_t)r.innerMargin + reach)) {
             r.dropped = 1;
             return false;
@@ -125,24 +171,23 @@ bool usableAt(SaveCandidate &r, const Searchers &s, AtTime &now)
     }
     if (std::abs(b.y - r.contactHeight) > kHeightSlack)
         return false;
-    MatchPlayer *p = s.player;
-    if (!PITCH_inOwnPenaltyArea(p->team->side, &b) && r.feet && s.keeper && KEEPER_mayHandle(p) &&
-        !feetRowAllowed(p))
+    if (r.hands) {
+        if (!now.keeperHandles(s))
+            return false;
+    } else if (r.feet && now.keeperHandles(s)) {
         return false;
+    }
+    if (r.feet && s.keeper && !now.inOwnArea(s.player) && s.mayHandleHere() && !s.feetRowAllowedNow())
+        return false;
+    MatchPlayer *p = s.player;
     bool along = r.alongTravel == 1;
     PLAYER_contactStandFrom(now.face(p, s.at, along), along ? 0 : 1, r.contactDistance, r.contactHeading,
                             r.startHeading, &b, &r.stand);
-    int32_t dx = r.stand.x - s.at.x, dz = r.stand.z - s.at.z;
-    int32_t reach = p->actor ? ANIM_reachAtSprint(p->actor, FIX_atan2(dx, dz), t - r.contactFrames, 1, 1) : 0;
-    if ((uint64_t)square(reach) < (uint64_t)(square(dx) + square(dz)))
-        return false;
     if (r.onPitch && !PITCH_onPitch(&r.stand))
         return false;
-    if (r.hands)
-        return s.keeper && KEEPER_mayHandleAt(p, &b);
-    if (r.feet && s.keeper && KEEPER_mayHandleAt(p, &b))
-        return false;
-    return true;
+    int32_t dx = r.stand.x - s.at.x, dz = r.stand.z - s.at.z;
+    int32_t reach = p->actor ? ANIM_reachAtSprint(p->actor, FIX_atan2(dx, dz), t - r.contactFrames, 1, 1) : 0;
+    return (uint64_t)square(reach) >= (uint64_t)(square(dx) + square(dz));
 }
 
 } // namespace
@@ -161,7 +206,8 @@ int32_t PLAYER_findSaveAnimation(MatchPlayer *p, MatchPlayer *rival, SaveCandida
         if (r.contactFrames == -1)
             return -1;
     }
-    Searchers who = {p, rival, *MATCH_getPlayerIntPosition(p), *MATCH_getPlayerIntPosition(rival), p->position == 0};
+    Searchers who = {p, rival, *MATCH_getPlayerIntPosition(p), *MATCH_getPlayerIntPosition(rival), p->position == 0,
+                     rival != p && rival->actor};
     for (int32_t t = kStep; t <= kLast; t += kStep) {
         *time = t;
         AtTime now = {};
@@ -173,23 +219,22 @@ int32_t PLAYER_findSaveAnimation(MatchPlayer *p, MatchPlayer *rival, SaveCandida
             continue;
         if (!BALL_velocityAhead(t, 0, &now.velocity))
             return -1;
+        // The first usable row in the caller's order wins at the earliest
+        // time, so the rows after it need not be asked.
         bool left = false;
         for (int32_t i = 0; i < count; i++) {
             SaveCandidate &r = rows[i];
             if (r.dropped)
                 continue;
             r.usable = usableAt(r, who, now) ? 1 : 0;
+            if (r.usable) {
+                *startDelay = t - r.contactFrames;
+                *stand = r.stand;
+                *animation = r.animation;
+                *ballPoint = now.ball;
+                return i;
+            }
             left = left || !r.dropped;
-        }
-        for (int32_t i = 0; i < count; i++) {
-            const SaveCandidate &r = rows[i];
-            if (r.dropped || !r.usable)
-                continue;
-            *startDelay = t - r.contactFrames;
-            *stand = r.stand;
-            *animation = r.animation;
-            *ballPoint = now.ball;
-            return i;
         }
         if (!left)
             return -1;
