@@ -650,9 +650,10 @@ void ANIM_update(AnimActor *a, int32_t ticks)
     if (a->plan.on)
         ANIM_updatePlan(a, ticks);
     int32_t turn = ANIM_turn(a, ticks);
-    ANIM_move(a, ticks, turn);
-    ANIM_updateColumn(a);
-    ANIM_updateDistance(a);
+    bool measured = ANIM_move(a, ticks, turn);
+    ANIM_updateColumn(a); // moves nothing
+    if (!measured)
+        ANIM_updateDistance(a);
     if (!a->goToActive && a->distance && std::abs(FX_wrapHeading(a->pointHeading - h0)) > 256)
         ANIM_teleport(a, a->targetPoint);
     if (a->goToActive && a->distance < 8 * kOne)

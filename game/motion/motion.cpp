@@ -278,6 +278,7 @@ int32_t MOTION_setDirectory(void *directory, size_t size)
         return MOTION_ENOPOOL;
     m.directory = nullptr;
     m.dirCount = 0;
+    gBindings++; // a refused directory leaves no entry bound
     clearHash();
     MotionDirEntry *entries = static_cast<MotionDirEntry *>(directory);
     size_t capacity = entries ? size / MOTION_DIRENTRYSIZE : 0;
@@ -607,10 +608,7 @@ MotionManager *MOTION_setCurrent(MotionManager *manager)
     return previous;
 }
 
-uint32_t MOTION_getBindingCount()
-{
-    return gBindings;
-}
+const uint32_t *const MOTION_bindingCounter = &gBindings;
 
 MotionState *MOTION_takeState()
 {

@@ -37,6 +37,29 @@ void settleRoot(MotionState *s)
         MOTION_sampleRoot(s, 0);
 }
 
+// A new look-up of the state's clip header also retires the fetched time, so
+// the key pair is worked out afresh against the new header.
+__attribute__((noinline)) const MotionInfo *lookUpClip(MotionState *s, uint32_t stamp)
+{
+    const MotionInfo *info = nullptr;
+    s->clipKeys = MOTION_decodedClipOf(s->entry, &info);
+    s->clipInfo = s->clipKeys ? info : nullptr;
+    s->clipEntry = s->entry;
+    s->clipStamp = stamp;
+    s->keyTime = ~s->time;
+    return s->clipInfo;
+}
+
+// The state's clip header, looked up again only when its entry or the
+// binding count has moved.
+inline const MotionInfo *clipOf(MotionState *s)
+{
+    uint32_t stamp = MOTION_getBindingCount();
+    if (s->clipStamp != stamp || s->clipEntry != s->entry)
+        return lookUpClip(s, stamp);
+    return s->clipInfo;
+}
+
 void ensureKeys(MotionState *s)
 {
     if (!(s->cacheFlags & MOTION_CACHE_KEYS))
@@ -49,8 +72,13 @@ void sampleTrack(MotionState *s, int32_t word, int32_t out[3])
 {
     ensureKeys(s);
     const int16_t *a = s->keys[0], *b = s->keys[1];
-    for (int32_t i = 0; i < 3; i++, word++)
-        out[i] = a && b ? MOTION_lerpWord(a[word], b[word], 2048, s->fraction) : 0;
+    if (a && b) {
+        int32_t f = s->fraction;
+        for (int32_t i = 0; i < 3; i++, word++)
+            out[i] = MOTION_lerpWord(a[word], b[word], 2048, f);
+    } else {
+        out[0] = out[1] = out[2] = 0;
+    }
     if (s->flags & MOTION_MIRRORED)
         out[0] = -out[0];
 }
@@ -88,14 +116,17 @@ void reweightChain(MotionState *head, int32_t headWeight, const int32_t *kept, i
     }
 }
 
-int32_t eventA(const MotionState *s)
+// MOTION_getEventA and B of the state's entry.
+int32_t eventA(MotionState *s)
 {
-    return MOTION_getEventA(s->entry);
+    const MotionInfo *info = clipOf(s);
+    return info && info->eventA >= 0 ? info->eventA * 256 : -1;
 }
 
-int32_t eventB(const MotionState *s)
+int32_t eventB(MotionState *s)
 {
-    return MOTION_getEventB(s->entry);
+    const MotionInfo *info = clipOf(s);
+    return info && info->eventB >= 0 ? info->eventB * 256 : -1;
 }
 
 } // namespace
@@ -402,22 +433,29 @@ void MOTION_fireStartEvents(MotionState **chain)
 
 void MOTION_fetchKeys(MotionState *s)
 {
-    const MotionInfo *found = MOTION_infoOf(s->entry);
+    const MotionInfo *found = clipOf(s);
     if (!found) {
         s->keys[0] = s->keys[1] = nullptr;
         s->cacheFlags = MOTION_CACHE_KEYS;
+        return;
+    }
+    // Fetched for this very time against this header: the same pair and
+    // fraction would come out.
+    if (s->keys[0] && s->keyTime == s->time) {
+        s->cacheFlags |= MOTION_CACHE_KEYS;
         return;
     }
     const MotionInfo &info = *found;
     int32_t key, fraction;
     MOTION_timeToKey(info, s->time, &key, &fraction);
     s->fraction = fraction;
+    s->keyTime = s->time;
     if (key == s->keyIndex && s->keys[0]) {
         s->cacheFlags |= MOTION_CACHE_KEYS;
         return;
     }
-    s->keys[0] = MOTION_getDecodedKey(s->entry, key);
-    s->keys[1] = key + 1 < info.keyCount ? MOTION_getDecodedKey(s->entry, key + 1) : s->keys[0];
+    s->keys[0] = MOTION_decodedKey(s->clipKeys, info, key);
+    s->keys[1] = key + 1 < info.keyCount ? MOTION_decodedKey(s->clipKeys, info, key + 1) : s->keys[0];
     s->keyIndex = key;
     s->cacheFlags = MOTION_CACHE_KEYS;
 }
@@ -456,14 +494,21 @@ void MOTION_computeBodyPosition(MotionState *s, int32_t scale)
 
 void MOTION_setHeading(MotionState *s, int32_t heading)
 {
-    s->heading = heading;
-    FIX_sincos(-heading, &s->sinH, &s->cosH);
+    // The sine and cosine always belong to the heading held; most steps
+    // keep the heading.
+    if (heading != s->heading) {
+        s->heading = heading;
+        FIX_sincos(-heading, &s->sinH, &s->cosH);
+    }
     s->cacheFlags &= MOTION_CACHE_KEYS;
 }
 
 void MOTION_setRootOffset(MotionState *s, const int32_t position[3])
 {
-    settleRoot(s);
+    // The root is settled as MOTION_sampleRoot would, but the motion it
+    // would add to x and z is overwritten at once, so none is worked out.
+    if (!(s->cacheFlags & MOTION_CACHE_ROOT))
+        MOTION_sampleRoot(s, 1);
     s->rootOffset[0] = position[0];
     s->rootOffset[2] = position[2];
     s->cacheFlags &= MOTION_CACHE_KEYS;
