@@ -519,10 +519,6 @@ int32_t MOTION_getMissingCount()
     return M().missing;
 }
 
-int32_t MOTION_isAvailable(const MotionDirEntry *entry)
-{
-    return entry && !isMissing(entry) && MOTION_entryHandle(entry) != -1 ? 1 : 0;
-}
 
 // Without a motion source the data stay where they were bound.
 void MOTION_acquire(const MotionDirEntry *) {}

@@ -60,10 +60,44 @@ inline const MotionInfo *clipOf(MotionState *s)
     return s->clipInfo;
 }
 
+__attribute__((noinline)) void fetchKeysAfresh(MotionState *s, const MotionInfo *found)
+{
+    if (!found) {
+        s->keys[0] = s->keys[1] = nullptr;
+        s->cacheFlags = MOTION_CACHE_KEYS;
+        return;
+    }
+    const MotionInfo &info = *found;
+    int32_t key, fraction;
+    MOTION_timeToKey(info, s->time, &key, &fraction);
+    s->fraction = fraction;
+    s->keyTime = s->time;
+    if (key == s->keyIndex && s->keys[0]) {
+        s->cacheFlags |= MOTION_CACHE_KEYS;
+        return;
+    }
+    s->keys[0] = MOTION_decodedKey(s->clipKeys, info, key);
+    s->keys[1] = key + 1 < info.keyCount ? MOTION_decodedKey(s->clipKeys, info, key + 1) : s->keys[0];
+    s->keyIndex = key;
+    s->cacheFlags = MOTION_CACHE_KEYS;
+}
+
+// MOTION_fetchKeys. A pair fetched for this very time against this header
+// stays: the same pair and fraction would come out.
+inline void fetchKeys(MotionState *s)
+{
+    const MotionInfo *found = clipOf(s);
+    if (found && s->keys[0] && s->keyTime == s->time) {
+        s->cacheFlags |= MOTION_CACHE_KEYS;
+        return;
+    }
+    fetchKeysAfresh(s, found);
+}
+
 void ensureKeys(MotionState *s)
 {
     if (!(s->cacheFlags & MOTION_CACHE_KEYS))
-        MOTION_fetchKeys(s);
+        fetchKeys(s);
 }
 
 // A track (root at word 4, body at 7) at the fetched key pair, x negated
@@ -91,7 +125,7 @@ MotionState *runCallback(MotionState **chain, MotionState *s, int32_t t)
         s->time = t;
         s->eventTime = t;
     }
-    MOTION_fetchKeys(s);
+    fetchKeys(s);
     MotionState *next = s->callback ? s->callback(s) : s;
     if (!next)
         next = s;
@@ -232,7 +266,7 @@ void MOTION_advanceState(MotionState **chain)
             if (older->flags & MOTION_LOOP) {
                 while (older->time >= older->length)
                     older->time -= older->length;
-                MOTION_fetchKeys(older);
+                fetchKeys(older);
                 MOTION_sampleRoot(older, 1);
             } else if (!(older->flags & MOTION_PLAYOUT)) {
                 MOTION_finishBlend(head);
@@ -240,7 +274,7 @@ void MOTION_advanceState(MotionState **chain)
             }
         }
         if (older) {
-            MOTION_fetchKeys(older);
+            fetchKeys(older);
             older->lastUpdate = clock;
         }
     }
@@ -275,7 +309,7 @@ void MOTION_advanceState(MotionState **chain)
             // Root motion up to the end of the cycle, then a new baseline.
             int32_t wrapped = head->time;
             head->time = head->length;
-            MOTION_fetchKeys(head);
+            fetchKeys(head);
             MOTION_sampleRoot(head, 0);
             head->time = wrapped;
             MotionState *s = head;
@@ -283,7 +317,7 @@ void MOTION_advanceState(MotionState **chain)
             head = runCallback(chain, head, s->length);
             if (head == s) {
                 head->time = wrapped;
-                MOTION_fetchKeys(head);
+                fetchKeys(head);
                 MOTION_sampleRoot(head, 1);
                 if (snap)
                     head->eventTime = -1;
@@ -433,31 +467,7 @@ void MOTION_fireStartEvents(MotionState **chain)
 
 void MOTION_fetchKeys(MotionState *s)
 {
-    const MotionInfo *found = clipOf(s);
-    if (!found) {
-        s->keys[0] = s->keys[1] = nullptr;
-        s->cacheFlags = MOTION_CACHE_KEYS;
-        return;
-    }
-    // Fetched for this very time against this header: the same pair and
-    // fraction would come out.
-    if (s->keys[0] && s->keyTime == s->time) {
-        s->cacheFlags |= MOTION_CACHE_KEYS;
-        return;
-    }
-    const MotionInfo &info = *found;
-    int32_t key, fraction;
-    MOTION_timeToKey(info, s->time, &key, &fraction);
-    s->fraction = fraction;
-    s->keyTime = s->time;
-    if (key == s->keyIndex && s->keys[0]) {
-        s->cacheFlags |= MOTION_CACHE_KEYS;
-        return;
-    }
-    s->keys[0] = MOTION_decodedKey(s->clipKeys, info, key);
-    s->keys[1] = key + 1 < info.keyCount ? MOTION_decodedKey(s->clipKeys, info, key + 1) : s->keys[0];
-    s->keyIndex = key;
-    s->cacheFlags = MOTION_CACHE_KEYS;
+    fetchKeys(s);
 }
 
 void MOTION_sampleRoot(MotionState *s, int32_t reset)
