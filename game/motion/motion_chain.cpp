@@ -17,7 +17,6 @@ namespace {
 
 constexpr int32_t kMaxStep = 3072;     // time advanced at most per call
 constexpr int32_t kMaxFadeStep = 7680; // fade time counted at most per call
-constexpr int32_t kMinRate = 3276;
 constexpr int32_t kPeriod = 256;
 
 bool behind(int32_t last, int32_t clock)
@@ -524,20 +523,6 @@ void MOTION_setRootOffset(MotionState *s, const int32_t position[3])
     s->cacheFlags &= MOTION_CACHE_KEYS;
 }
 
-void MOTION_setRate(MotionState *s, int32_t rate)
-{
-    s->rate = rate < kMinRate ? kMinRate : rate;
-}
-
-void MOTION_setHeadYaw(MotionState *s, int32_t angle)
-{
-    s->headYaw = angle;
-}
-
-void MOTION_setHeadPitch(MotionState *s, int32_t angle)
-{
-    s->headPitch = angle;
-}
 
 void MOTION_getRootPosition(MotionState *s, int32_t out[3])
 {
