@@ -150,10 +150,11 @@ void reweightChain(MotionState *head, int32_t headWeight, const int32_t *kept, i
 }
 
 // MOTION_getEventA and B of the state's entry.
-int32_t eventA(MotionState *s)
+inline void eventsOf(MotionState *s, int32_t *a, int32_t *b)
 {
     const MotionInfo *info = clipOf(s);
-    return info && info->eventA >= 0 ? info->eventA * 256 : -1;
+    *a = info && info->eventA >= 0 ? info->eventA * 256 : -1;
+    *b = info && info->eventB >= 0 ? info->eventB * 256 : -1;
 }
 
 int32_t eventB(MotionState *s)
@@ -178,7 +179,8 @@ void MOTION_initState(MotionState *s, const MotionRequest *r)
     s->savedTime = s->time = r->startTime;
     s->spare = 256;
     s->flags = r->flags | kept;
-    int32_t length = MOTION_getLength(r->entry);
+    const MotionInfo *info = clipOf(s); // MOTION_getLength of the new entry
+    int32_t length = info ? (info->keyCount - 1) << info->shift : 0;
     s->length = length ? length : 512;
     s->userWord = r->userWord;
     s->animId = r->animId;
@@ -287,7 +289,8 @@ void MOTION_advanceState(MotionState **chain)
             head->time += advance;
             head->cacheFlags = 0;
         }
-        int32_t a = eventA(head), b = eventB(head);
+        int32_t a, b;
+        eventsOf(head, &a, &b);
         if (head->time < head->length) {
             if (a >= 0 && head->time >= a && !(head->flags & (MOTION_INWINDOW | MOTION_BHANDLED))) {
                 head->flags |= MOTION_EVENTA | MOTION_INWINDOW;
@@ -444,7 +447,8 @@ void MOTION_finishBlend(MotionState *head)
 
 void MOTION_setEventFlags(MotionState *s)
 {
-    int32_t a = eventA(s), b = eventB(s);
+    int32_t a, b;
+    eventsOf(s, &a, &b);
     if (a >= 0 && s->time >= a && !(s->flags & (MOTION_INWINDOW | MOTION_BHANDLED)))
         s->flags |= MOTION_EVENTA | MOTION_INWINDOW;
     if (b >= 0 && s->time >= b) {
@@ -593,7 +597,8 @@ void MOTION_matchStartTime(MotionRequest *request, MotionState *playing)
     MOTION_getPhasePair(playing, &a, &b);
     int32_t match = MOTION_findPhaseMatch(request->entry, request->flags & MOTION_MIRRORED,
                                           (request->flags & MOTION_LOOP) != 0, a, b, 6);
-    int32_t frame = MOTION_isHalfRate(playing->entry) ? 1024 : 512;
+    const MotionInfo *info = clipOf(playing);
+    int32_t frame = info && (info->flags & MOTION_HALFRATE) ? 1024 : 512;
     request->startTime = match + (int32_t)(((int64_t)frame * playing->fraction + 0x8000) >> 16);
 }
 
