@@ -18,6 +18,7 @@
 #include "game/motion/motion_chain.h"
 #include "game/motion/motion_data.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -470,12 +471,8 @@ int32_t ANIM_chooseLocomotion(AnimActor *a)
     if (freeLocomotion(a))
         s = (s + a->previousSpeed) / 2;
     a->previousSpeed = a->moveSpeed;
-    int32_t mode = 0;
-    for (int32_t bit = 1; bit <= 7; bit++)
-        if (a->gaitFlags & (1u << bit)) {
-            mode = bit;
-            break;
-        }
+    uint32_t modes = a->gaitFlags & ANIM_GAIT_MODES;
+    int32_t mode = modes ? std::countr_zero(modes) : 0; // the lowest mode bit wins
     int32_t id = ANIM_locomotionId(mode, ANIM_speedBucket(s), a->column);
     if ((a->gaitFlags & ANIM_GAIT_ALT_IDLE) && id == kStandingId)
         id = kAltStandingId;
@@ -650,9 +647,10 @@ void ANIM_update(AnimActor *a, int32_t ticks)
     if (a->plan.on)
         ANIM_updatePlan(a, ticks);
     int32_t turn = ANIM_turn(a, ticks);
-    ANIM_move(a, ticks, turn);
-    ANIM_updateColumn(a);
-    ANIM_updateDistance(a);
+    bool measured = ANIM_move(a, ticks, turn);
+    ANIM_updateColumn(a); // moves nothing
+    if (!measured)
+        ANIM_updateDistance(a);
     if (!a->goToActive && a->distance && std::abs(FX_wrapHeading(a->pointHeading - h0)) > 256)
         ANIM_teleport(a, a->targetPoint);
     if (a->goToActive && a->distance < 8 * kOne)

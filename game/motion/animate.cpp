@@ -56,6 +56,22 @@ struct SpeedMemo {
 };
 SpeedMemo g_speeds[ANIM_TABLE_IDS];
 
+// Animate_getRange's last answer by table index: a locomotion choice asks
+// for the first step of the clip it starts each time it changes. The answer
+// depends on the query, the entry's clip, its mirroring and that clip's data
+// alone; the heading is kept before the entry's heading offset is added,
+// because the set-up works the offsets out from these very answers.
+struct RangeMemo {
+    const MotionDirEntry *motion;
+    uint32_t bindings;
+    int32_t mirror;
+    int32_t from, to, fromTrack, toTrack;
+    int32_t frames; // negative: no range
+    int32_t distance;
+    int32_t atan; // FIX_atan2 of the step, when the distance is not 0
+};
+RangeMemo g_ranges[ANIM_TABLE_IDS];
+
 // Whether an index can be played as it is.
 bool playable(const AnimTableEntry &e)
 {
@@ -345,23 +361,39 @@ int32_t Animate_flushLoads()
 
 namespace {
 
+void measureRange(const AnimTableEntry *e, RangeMemo *m)
+{
+    int32_t t1 = Animate_codeTime(e->motion, m->from), t2 = Animate_codeTime(e->motion, m->to);
+    m->frames = -1;
+    if (t1 < 0 || t2 < 0 || t2 < t1)
+        return;
+    int32_t a[3], b[3];
+    sampleTrack(*e, m->fromTrack, t1, a);
+    sampleTrack(*e, m->toTrack, t2, b);
+    int32_t dx = b[0] - a[0], dz = b[2] - a[2];
+    int32_t ax = (dx < 0 ? -dx : dx) >> 16, az = (dz < 0 ? -dz : dz) >> 16;
+    m->distance = (ax || az) ? FIX_hypot(ax, az) : 0;
+    m->atan = m->distance ? FIX_atan2(dx, dz) : 0;
+    m->frames = (t2 - t1) >> 8;
+}
+
 int32_t rangeOf(const AnimTableEntry *e, int32_t from, int32_t to, int32_t fromTrack, int32_t toTrack,
                 int32_t *distance, int32_t *heading)
 {
-    int32_t t1 = Animate_codeTime(e->motion, from), t2 = Animate_codeTime(e->motion, to);
-    if (t1 < 0 || t2 < 0 || t2 < t1)
+    RangeMemo &m = g_ranges[e - g_anim.entries];
+    uint32_t bindings = MOTION_getBindingCount();
+    if (m.bindings != bindings || m.motion != e->motion || m.mirror != mirrorOf(*e) || m.from != from ||
+        m.to != to || m.fromTrack != fromTrack || m.toTrack != toTrack) {
+        m = {e->motion, bindings, mirrorOf(*e), from, to, fromTrack, toTrack, -1, 0, 0};
+        measureRange(e, &m);
+    }
+    if (m.frames < 0)
         return -1;
-    int32_t a[3], b[3];
-    sampleTrack(*e, fromTrack, t1, a);
-    sampleTrack(*e, toTrack, t2, b);
-    int32_t dx = b[0] - a[0], dz = b[2] - a[2];
-    int32_t ax = (dx < 0 ? -dx : dx) >> 16, az = (dz < 0 ? -dz : dz) >> 16;
-    int32_t d = (ax || az) ? FIX_hypot(ax, az) : 0;
     if (distance)
-        *distance = d;
+        *distance = m.distance;
     if (heading)
-        *heading = d == 0 ? 0 : FX_wrapHeadingUp(FIX_atan2(dx, dz) + e->headingOffset);
-    return (t2 - t1) >> 8;
+        *heading = m.distance == 0 ? 0 : FX_wrapHeadingUp(m.atan + e->headingOffset);
+    return m.frames;
 }
 
 } // namespace

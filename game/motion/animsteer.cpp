@@ -35,15 +35,21 @@ bool moving(const AnimActor *a)
     return a->moveSpeed != 0;
 }
 
+// FIX_clamp(speed, 0, 8.0), inline: both turn rates ask for it every step.
+int32_t rateSpeed(int32_t speed)
+{
+    return speed < 0 ? 0 : speed > 8 * kOne ? 8 * kOne : speed;
+}
+
 // The per-tick turn rates, falling linearly with speed up to 8.0.
 int32_t moveRate(int32_t speed)
 {
-    return 43 * kOne - 5 * FIX_clamp(speed, 0, 8 * kOne);
+    return 43 * kOne - 5 * rateSpeed(speed);
 }
 
 int32_t faceRate(int32_t speed)
 {
-    return 71 * kOne - FX_mul(FIX_clamp(speed, 0, 8 * kOne), 229376); // 3.5 a unit of speed
+    return 71 * kOne - FX_mul(rateSpeed(speed), 229376); // 3.5 a unit of speed
 }
 
 void alongHeading(int32_t length, int32_t heading, int32_t *x, int32_t *z)
@@ -237,8 +243,9 @@ int32_t ANIM_turn(AnimActor *a, int32_t ticks)
     return std::abs(move);
 }
 
-void ANIM_move(AnimActor *a, int32_t ticks, int32_t turn)
+int32_t ANIM_move(AnimActor *a, int32_t ticks, int32_t turn)
 {
+    int32_t measured = 0;
     int32_t want = a->wantedSpeed;
     int32_t limit;
     if (a->goToActive || a->distance > kFarDistance)
@@ -265,21 +272,27 @@ void ANIM_move(AnimActor *a, int32_t ticks, int32_t turn)
         int32_t covered = coverDistance(cur, want, a->acceleration, ticks * kOne, &final);
         int32_t heading = cur ? a->moveHeading : a->pointHeading;
         a->moveSpeed = final;
-        alongHeading(final, heading, &a->velocityX, &a->velocityZ);
-        int32_t dx, dz;
-        alongHeading(covered, heading, &dx, &dz);
-        a->position[0] += dx;
-        a->position[2] += dz;
+        // The velocity and the step lie along one heading: one sine and
+        // cosine serve both (alongHeading each).
+        int32_t s, c;
+        FIX_sincos(heading, &s, &c);
+        a->velocityX = FX_mul(final, s);
+        a->velocityZ = FX_mul(final, c);
+        a->position[0] += FX_mul(covered, s);
+        a->position[2] += FX_mul(covered, c);
         ANIM_updateDistance(a);
+        measured = 1;
     }
     if (want == 0 && a->moveSpeed <= 0 && a->distance > 0 && a->distance <= kArriveDistance) {
         a->moveSpeed = a->velocityX = a->velocityZ = 0;
         a->position[0] = activeOf(a)[0] * kOne;
         a->position[2] = activeOf(a)[2] * kOne;
         ANIM_updateDistance(a);
+        measured = 1;
         ANIM_followRoot(a);
     }
     a->position[1] = 0;
+    return measured;
 }
 
 void ANIM_updateColumn(AnimActor *a)

@@ -133,8 +133,9 @@ void ANIM_updateDistance(AnimActor *actor);
 // to make toward the point.
 int32_t ANIM_turn(AnimActor *actor, int32_t ticks);
 // Accelerates and moves for ticks given the turn; stops exactly on a point
-// within half a unit.
-void ANIM_move(AnimActor *actor, int32_t ticks, int32_t turn);
+// within half a unit. 1 when it measured the distance to the point after its
+// last move (ANIM_updateDistance would give the same again), else 0.
+int32_t ANIM_move(AnimActor *actor, int32_t ticks, int32_t turn);
 void ANIM_updateColumn(AnimActor *actor);
 // The head look toward the look yaw and pitch about the motion heading h; the
 // head yaw relative to h goes to *relativeYaw.

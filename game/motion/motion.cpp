@@ -278,6 +278,7 @@ int32_t MOTION_setDirectory(void *directory, size_t size)
         return MOTION_ENOPOOL;
     m.directory = nullptr;
     m.dirCount = 0;
+    gBindings++; // a refused directory leaves no entry bound
     clearHash();
     MotionDirEntry *entries = static_cast<MotionDirEntry *>(directory);
     size_t capacity = entries ? size / MOTION_DIRENTRYSIZE : 0;
@@ -518,10 +519,6 @@ int32_t MOTION_getMissingCount()
     return M().missing;
 }
 
-int32_t MOTION_isAvailable(const MotionDirEntry *entry)
-{
-    return entry && !isMissing(entry) && MOTION_entryHandle(entry) != -1 ? 1 : 0;
-}
 
 // Without a motion source the data stay where they were bound.
 void MOTION_acquire(const MotionDirEntry *) {}
@@ -607,10 +604,7 @@ MotionManager *MOTION_setCurrent(MotionManager *manager)
     return previous;
 }
 
-uint32_t MOTION_getBindingCount()
-{
-    return gBindings;
-}
+const uint32_t *const MOTION_bindingCounter = &gBindings;
 
 MotionState *MOTION_takeState()
 {

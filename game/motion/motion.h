@@ -68,7 +68,17 @@ void MOTION_unbindArchive(const void *start, const void *end);
 const char *MOTION_errorText(int32_t code);
 
 int32_t MOTION_getMissingCount();
-int32_t MOTION_isAvailable(const MotionDirEntry *entry);
+// Whether an entry's motion is bound and present; read in place and inline
+// because every request and table query asks.
+inline int32_t MOTION_isAvailable(const MotionDirEntry *entry)
+{
+    if (!entry)
+        return 0;
+    const uint8_t *b = entry->bytes;
+    uint32_t flags = (uint32_t)b[12] | (uint32_t)b[13] << 8;
+    uint32_t handle = (uint32_t)b[16] | (uint32_t)b[17] << 8 | (uint32_t)b[18] << 16 | (uint32_t)b[19] << 24;
+    return !(flags & MOTION_ENTRY_MISSING) && handle != 0xFFFFFFFFu ? 1 : 0;
+}
 void MOTION_acquire(const MotionDirEntry *entry);
 void MOTION_release(const MotionDirEntry *entry);
 

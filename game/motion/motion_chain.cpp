@@ -17,7 +17,6 @@ namespace {
 
 constexpr int32_t kMaxStep = 3072;     // time advanced at most per call
 constexpr int32_t kMaxFadeStep = 7680; // fade time counted at most per call
-constexpr int32_t kMinRate = 3276;
 constexpr int32_t kPeriod = 256;
 
 bool behind(int32_t last, int32_t clock)
@@ -37,10 +36,67 @@ void settleRoot(MotionState *s)
         MOTION_sampleRoot(s, 0);
 }
 
+// A new look-up of the state's clip header also retires the fetched time, so
+// the key pair is worked out afresh against the new header.
+__attribute__((noinline)) const MotionInfo *lookUpClip(MotionState *s, uint32_t stamp)
+{
+    const MotionInfo *info = nullptr;
+    s->clipKeys = MOTION_decodedClipOf(s->entry, &info);
+    s->clipInfo = s->clipKeys ? info : nullptr;
+    s->clipEntry = s->entry;
+    s->clipStamp = stamp;
+    s->keyTime = ~s->time;
+    return s->clipInfo;
+}
+
+// The state's clip header, looked up again only when its entry or the
+// binding count has moved.
+inline const MotionInfo *clipOf(MotionState *s)
+{
+    uint32_t stamp = MOTION_getBindingCount();
+    if (s->clipStamp != stamp || s->clipEntry != s->entry)
+        return lookUpClip(s, stamp);
+    return s->clipInfo;
+}
+
+__attribute__((noinline)) void fetchKeysAfresh(MotionState *s, const MotionInfo *found)
+{
+    if (!found) {
+        s->keys[0] = s->keys[1] = nullptr;
+        s->cacheFlags = MOTION_CACHE_KEYS;
+        return;
+    }
+    const MotionInfo &info = *found;
+    int32_t key, fraction;
+    MOTION_timeToKey(info, s->time, &key, &fraction);
+    s->fraction = fraction;
+    s->keyTime = s->time;
+    if (key == s->keyIndex && s->keys[0]) {
+        s->cacheFlags |= MOTION_CACHE_KEYS;
+        return;
+    }
+    s->keys[0] = MOTION_decodedKey(s->clipKeys, info, key);
+    s->keys[1] = key + 1 < info.keyCount ? MOTION_decodedKey(s->clipKeys, info, key + 1) : s->keys[0];
+    s->keyIndex = key;
+    s->cacheFlags = MOTION_CACHE_KEYS;
+}
+
+// MOTION_fetchKeys. A pair fetched for this very time against this header
+// stays: the same pair and fraction would come out.
+inline void fetchKeys(MotionState *s)
+{
+    const MotionInfo *found = clipOf(s);
+    if (found && s->keys[0] && s->keyTime == s->time) {
+        s->cacheFlags |= MOTION_CACHE_KEYS;
+        return;
+    }
+    fetchKeysAfresh(s, found);
+}
+
 void ensureKeys(MotionState *s)
 {
     if (!(s->cacheFlags & MOTION_CACHE_KEYS))
-        MOTION_fetchKeys(s);
+        fetchKeys(s);
 }
 
 // A track (root at word 4, body at 7) at the fetched key pair, x negated
@@ -49,8 +105,13 @@ void sampleTrack(MotionState *s, int32_t word, int32_t out[3])
 {
     ensureKeys(s);
     const int16_t *a = s->keys[0], *b = s->keys[1];
-    for (int32_t i = 0; i < 3; i++, word++)
-        out[i] = a && b ? MOTION_lerpWord(a[word], b[word], 2048, s->fraction) : 0;
+    if (a && b) {
+        int32_t f = s->fraction;
+        for (int32_t i = 0; i < 3; i++, word++)
+            out[i] = MOTION_lerpWord(a[word], b[word], 2048, f);
+    } else {
+        out[0] = out[1] = out[2] = 0;
+    }
     if (s->flags & MOTION_MIRRORED)
         out[0] = -out[0];
 }
@@ -63,7 +124,7 @@ MotionState *runCallback(MotionState **chain, MotionState *s, int32_t t)
         s->time = t;
         s->eventTime = t;
     }
-    MOTION_fetchKeys(s);
+    fetchKeys(s);
     MotionState *next = s->callback ? s->callback(s) : s;
     if (!next)
         next = s;
@@ -88,14 +149,18 @@ void reweightChain(MotionState *head, int32_t headWeight, const int32_t *kept, i
     }
 }
 
-int32_t eventA(const MotionState *s)
+// MOTION_getEventA and B of the state's entry.
+inline void eventsOf(MotionState *s, int32_t *a, int32_t *b)
 {
-    return MOTION_getEventA(s->entry);
+    const MotionInfo *info = clipOf(s);
+    *a = info && info->eventA >= 0 ? info->eventA * 256 : -1;
+    *b = info && info->eventB >= 0 ? info->eventB * 256 : -1;
 }
 
-int32_t eventB(const MotionState *s)
+int32_t eventB(MotionState *s)
 {
-    return MOTION_getEventB(s->entry);
+    const MotionInfo *info = clipOf(s);
+    return info && info->eventB >= 0 ? info->eventB * 256 : -1;
 }
 
 } // namespace
@@ -114,7 +179,8 @@ void MOTION_initState(MotionState *s, const MotionRequest *r)
     s->savedTime = s->time = r->startTime;
     s->spare = 256;
     s->flags = r->flags | kept;
-    int32_t length = MOTION_getLength(r->entry);
+    const MotionInfo *info = clipOf(s); // MOTION_getLength of the new entry
+    int32_t length = info ? (info->keyCount - 1) << info->shift : 0;
     s->length = length ? length : 512;
     s->userWord = r->userWord;
     s->animId = r->animId;
@@ -201,7 +267,7 @@ void MOTION_advanceState(MotionState **chain)
             if (older->flags & MOTION_LOOP) {
                 while (older->time >= older->length)
                     older->time -= older->length;
-                MOTION_fetchKeys(older);
+                fetchKeys(older);
                 MOTION_sampleRoot(older, 1);
             } else if (!(older->flags & MOTION_PLAYOUT)) {
                 MOTION_finishBlend(head);
@@ -209,7 +275,7 @@ void MOTION_advanceState(MotionState **chain)
             }
         }
         if (older) {
-            MOTION_fetchKeys(older);
+            fetchKeys(older);
             older->lastUpdate = clock;
         }
     }
@@ -223,7 +289,8 @@ void MOTION_advanceState(MotionState **chain)
             head->time += advance;
             head->cacheFlags = 0;
         }
-        int32_t a = eventA(head), b = eventB(head);
+        int32_t a, b;
+        eventsOf(head, &a, &b);
         if (head->time < head->length) {
             if (a >= 0 && head->time >= a && !(head->flags & (MOTION_INWINDOW | MOTION_BHANDLED))) {
                 head->flags |= MOTION_EVENTA | MOTION_INWINDOW;
@@ -244,7 +311,7 @@ void MOTION_advanceState(MotionState **chain)
             // Root motion up to the end of the cycle, then a new baseline.
             int32_t wrapped = head->time;
             head->time = head->length;
-            MOTION_fetchKeys(head);
+            fetchKeys(head);
             MOTION_sampleRoot(head, 0);
             head->time = wrapped;
             MotionState *s = head;
@@ -252,7 +319,7 @@ void MOTION_advanceState(MotionState **chain)
             head = runCallback(chain, head, s->length);
             if (head == s) {
                 head->time = wrapped;
-                MOTION_fetchKeys(head);
+                fetchKeys(head);
                 MOTION_sampleRoot(head, 1);
                 if (snap)
                     head->eventTime = -1;
@@ -380,7 +447,8 @@ void MOTION_finishBlend(MotionState *head)
 
 void MOTION_setEventFlags(MotionState *s)
 {
-    int32_t a = eventA(s), b = eventB(s);
+    int32_t a, b;
+    eventsOf(s, &a, &b);
     if (a >= 0 && s->time >= a && !(s->flags & (MOTION_INWINDOW | MOTION_BHANDLED)))
         s->flags |= MOTION_EVENTA | MOTION_INWINDOW;
     if (b >= 0 && s->time >= b) {
@@ -402,24 +470,7 @@ void MOTION_fireStartEvents(MotionState **chain)
 
 void MOTION_fetchKeys(MotionState *s)
 {
-    const MotionInfo *found = MOTION_infoOf(s->entry);
-    if (!found) {
-        s->keys[0] = s->keys[1] = nullptr;
-        s->cacheFlags = MOTION_CACHE_KEYS;
-        return;
-    }
-    const MotionInfo &info = *found;
-    int32_t key, fraction;
-    MOTION_timeToKey(info, s->time, &key, &fraction);
-    s->fraction = fraction;
-    if (key == s->keyIndex && s->keys[0]) {
-        s->cacheFlags |= MOTION_CACHE_KEYS;
-        return;
-    }
-    s->keys[0] = MOTION_getDecodedKey(s->entry, key);
-    s->keys[1] = key + 1 < info.keyCount ? MOTION_getDecodedKey(s->entry, key + 1) : s->keys[0];
-    s->keyIndex = key;
-    s->cacheFlags = MOTION_CACHE_KEYS;
+    fetchKeys(s);
 }
 
 void MOTION_sampleRoot(MotionState *s, int32_t reset)
@@ -456,33 +507,26 @@ void MOTION_computeBodyPosition(MotionState *s, int32_t scale)
 
 void MOTION_setHeading(MotionState *s, int32_t heading)
 {
-    s->heading = heading;
-    FIX_sincos(-heading, &s->sinH, &s->cosH);
+    // The sine and cosine always belong to the heading held; most steps
+    // keep the heading.
+    if (heading != s->heading) {
+        s->heading = heading;
+        FIX_sincos(-heading, &s->sinH, &s->cosH);
+    }
     s->cacheFlags &= MOTION_CACHE_KEYS;
 }
 
 void MOTION_setRootOffset(MotionState *s, const int32_t position[3])
 {
-    settleRoot(s);
+    // The root is settled as MOTION_sampleRoot would, but the motion it
+    // would add to x and z is overwritten at once, so none is worked out.
+    if (!(s->cacheFlags & MOTION_CACHE_ROOT))
+        MOTION_sampleRoot(s, 1);
     s->rootOffset[0] = position[0];
     s->rootOffset[2] = position[2];
     s->cacheFlags &= MOTION_CACHE_KEYS;
 }
 
-void MOTION_setRate(MotionState *s, int32_t rate)
-{
-    s->rate = rate < kMinRate ? kMinRate : rate;
-}
-
-void MOTION_setHeadYaw(MotionState *s, int32_t angle)
-{
-    s->headYaw = angle;
-}
-
-void MOTION_setHeadPitch(MotionState *s, int32_t angle)
-{
-    s->headPitch = angle;
-}
 
 void MOTION_getRootPosition(MotionState *s, int32_t out[3])
 {
@@ -553,7 +597,8 @@ void MOTION_matchStartTime(MotionRequest *request, MotionState *playing)
     MOTION_getPhasePair(playing, &a, &b);
     int32_t match = MOTION_findPhaseMatch(request->entry, request->flags & MOTION_MIRRORED,
                                           (request->flags & MOTION_LOOP) != 0, a, b, 6);
-    int32_t frame = MOTION_isHalfRate(playing->entry) ? 1024 : 512;
+    const MotionInfo *info = clipOf(playing);
+    int32_t frame = info && (info->flags & MOTION_HALFRATE) ? 1024 : 512;
     request->startTime = match + (int32_t)(((int64_t)frame * playing->fraction + 0x8000) >> 16);
 }
 

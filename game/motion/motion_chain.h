@@ -28,9 +28,20 @@ void MOTION_computeBodyPosition(MotionState *state, int32_t scale);
 
 void MOTION_setHeading(MotionState *state, int32_t heading);
 void MOTION_setRootOffset(MotionState *state, const int32_t position[3]);
-void MOTION_setRate(MotionState *state, int32_t rate);
-void MOTION_setHeadYaw(MotionState *state, int32_t angle);
-void MOTION_setHeadPitch(MotionState *state, int32_t angle);
+// Inline: every actor sets them every step.
+inline void MOTION_setRate(MotionState *state, int32_t rate)
+{
+    constexpr int32_t kMinRate = 3276;
+    state->rate = rate < kMinRate ? kMinRate : rate;
+}
+inline void MOTION_setHeadYaw(MotionState *state, int32_t angle)
+{
+    state->headYaw = angle;
+}
+inline void MOTION_setHeadPitch(MotionState *state, int32_t angle)
+{
+    state->headPitch = angle;
+}
 
 void MOTION_getRootPosition(MotionState *state, int32_t out[3]);
 int32_t MOTION_getRootHeight(MotionState *state);

@@ -168,18 +168,6 @@ int32_t MOTION_keyWord(const MotionInfo &info, uint32_t offset, int32_t w)
     return i16(info.data + offset + 2 * w);
 }
 
-void MOTION_timeToKey(const MotionInfo &info, int32_t time, int32_t *key, int32_t *fraction)
-{
-    if (time < 0)
-        time = 0;
-    *key = time >> info.shift;
-    *fraction = ((time >> (info.shift - 8)) * 256) & 0xFFFF;
-    if (*key >= info.keyCount - 1) {
-        *key = info.keyCount - 1;
-        *fraction = 0;
-    }
-}
-
 const uint8_t *MOTION_getKey(const MotionDirEntry *entry, int32_t n)
 {
     const MotionInfo *found = MOTION_infoOf(entry);

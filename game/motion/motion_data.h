@@ -70,8 +70,13 @@ bool MOTION_entryInfo(const MotionDirEntry *entry, MotionInfo *info);
 const MotionInfo *MOTION_infoOf(const MotionDirEntry *entry);
 // A count that changes whenever any entry's data binding may have changed
 // (binding, unbinding, a new directory or pool, another manager): a cache of
-// answers derived from clip data is valid while it holds.
-uint32_t MOTION_getBindingCount();
+// answers derived from clip data is valid while it holds. Owned by the motion
+// module; inline because every state asks for it several times a tick.
+extern const uint32_t *const MOTION_bindingCounter;
+inline uint32_t MOTION_getBindingCount()
+{
+    return *MOTION_bindingCounter;
+}
 
 // Byte offset of key n (clamped to the key range) from the start of the data.
 uint32_t MOTION_keyOffset(const MotionInfo &info, int32_t n);
@@ -85,7 +90,17 @@ inline int32_t MOTION_lerpWord(int32_t a, int32_t b, int32_t scale, int32_t f)
     return a * scale + (int32_t)(((int64_t)(b - a) * scale * f) >> 16);
 }
 // Key index and 16-bit fraction of a time.
-void MOTION_timeToKey(const MotionInfo &info, int32_t time, int32_t *key, int32_t *fraction);
+inline void MOTION_timeToKey(const MotionInfo &info, int32_t time, int32_t *key, int32_t *fraction)
+{
+    if (time < 0)
+        time = 0;
+    *key = time >> info.shift;
+    *fraction = ((time >> (info.shift - 8)) * 256) & 0xFFFF;
+    if (*key >= info.keyCount - 1) {
+        *key = info.keyCount - 1;
+        *fraction = 0;
+    }
+}
 
 const uint8_t *MOTION_getKey(const MotionDirEntry *entry, int32_t n);
 int32_t MOTION_getLength(const MotionDirEntry *entry);

@@ -92,13 +92,10 @@ const int16_t *MOTION_getDecodedKey(const MotionDirEntry *entry, int32_t n)
 {
     const MotionInfo *info = nullptr;
     DecodedClip *clip = MOTION_decodedClipOf(entry, &info);
-    if (!clip)
-        return nullptr;
-    if (n < 0)
-        n = 0;
-    if (n >= info->keyCount)
-        n = info->keyCount - 1;
-    if (n >= clip->count)
-        decodeThrough(clip, *info, n);
-    return clip->words.data() + (size_t)n * (size_t)clip->stride;
+    return clip ? MOTION_decodedKey(clip, *info, n) : nullptr;
+}
+
+void MOTION_decodeThrough(DecodedClip *clip, const MotionInfo &info, int32_t n)
+{
+    decodeThrough(clip, info, n);
 }

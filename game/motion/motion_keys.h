@@ -25,6 +25,19 @@ void MOTION_sizeDecoded(DecodedClip *clip, const MotionInfo &info);
 // 0 .. key size; null when the entry has no data. Held until the entry's data
 // is bound again.
 const int16_t *MOTION_getDecodedKey(const MotionDirEntry *entry, int32_t n);
+// The same from the entry's table and header (MOTION_decodedClipOf); inline
+// for the per-tick key fetch, which mostly finds its keys decoded.
+void MOTION_decodeThrough(DecodedClip *clip, const MotionInfo &info, int32_t n);
+inline const int16_t *MOTION_decodedKey(DecodedClip *clip, const MotionInfo &info, int32_t n)
+{
+    if (n < 0)
+        n = 0;
+    if (n >= info.keyCount)
+        n = info.keyCount - 1;
+    if (n >= clip->count)
+        MOTION_decodeThrough(clip, info, n);
+    return clip->words.data() + (size_t)n * (size_t)clip->stride;
+}
 // Rebuilds the words 10 .. key size of a delta-coded key from the previous
 // decoded key; words 0-9 are copied from the stored key.
 void MOTION_decodeDelta(const MotionInfo &info, uint32_t offset, const int16_t *previous, int16_t *out);

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+struct DecodedClip;
+struct MotionInfo;
+
 // Motion time: 512 units per frame of a motion (1024 for a half-rate motion),
 // 256 per simulation tick. Weights and rates are 16.16.
 constexpr int32_t MOTION_ONE = 65536;
@@ -99,6 +102,14 @@ struct MotionState {
     void *owner;
     MotionCallback callback;
     const int16_t *keys[2]; // in the entry's table of decoded keys
+    // The entry's header and decoded keys as looked up at binding count
+    // clipStamp (0: never), and the time the key pair and fraction were
+    // fetched for: every tick asks for them several times over.
+    const MotionDirEntry *clipEntry;
+    const MotionInfo *clipInfo;
+    DecodedClip *clipKeys;
+    uint32_t clipStamp;
+    int32_t keyTime;
 };
 
 // What starts a motion on a chain.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace animfixture;
@@ -130,6 +132,46 @@ TEST_F(AnimateTable, ASpeedFollowsEveryChangeOfItsClipsData)
     EXPECT_EQ(Animate_getSpeed(20), 0) << "a clip standing still";
     ASSERT_EQ(setUp({{20, row("FORWARD", 8, 4)}}), ANIMATE_OK);
     EXPECT_EQ(Animate_getSpeed(20), 65536 / 2) << "the archive's own data again";
+}
+
+// A range is kept between asks too: each change of the query, of the clip's
+// data or of the table must be seen at the next ask.
+TEST_F(AnimateTable, ARangeFollowsItsQueryAndEveryChangeOfItsClipsData)
+{
+    ASSERT_EQ(setUp({{21, row("SIDEWAYS", 8, 4)}}), ANIMATE_OK);
+    const MotionDirEntry *entry = Animate_getEntry(21)->motion;
+    ASSERT_NE(entry, nullptr);
+    Bytes faster = motion(Clip{"SIDEWAYS", 11, -1, -1, 0, 64});
+    struct Ask {
+        const char *what;
+        std::function<void()> change;
+        int32_t from, to, track;
+        int32_t frames, distance, heading; // frames -1: none, the outputs left as they were
+    };
+    const Ask asks[] = {
+        {"the whole clip", [] {}, 0, ANIM_FRAME_END, 0, 20, 10, 0},
+        {"asked again", [] {}, 0, ANIM_FRAME_END, 0, 20, 10, 0},
+        {"the first step", [] {}, 0, 1, 0, 1, 0, 0},
+        {"half the clip", [] {}, 0, 10, 0, 10, 5, 0},
+        {"to the body track", [] {}, 0, 10, 1, 10, 5, 0},
+        {"backwards", [] {}, 5, 4, 0, -1, 7, 7},
+        {"other data bound to the entry", [&] { ASSERT_EQ(MOTION_bindEntry(entry, faster.data(), faster.size()), 1); },
+         0, ANIM_FRAME_END, 0, 20, 20, 0},
+        {"its data unbound: the fallback, standing still",
+         [&] { MOTION_unbindArchive(faster.data(), faster.data() + faster.size()); }, 0, ANIM_FRAME_END, 0, 20, 0, 0},
+        {"a table that plays the clip forward", [&] { ASSERT_EQ(setUp({{21, row("FORWARD", 8, 4)}}), ANIMATE_OK); },
+         0, 10, 0, 10, 5, 0},
+        {"a table that mirrors it sideways",
+         [&] { ASSERT_EQ(setUp({{21, row("SIDEWAYS", 8, 4, 1, ANIM_ENTRY_MIRRORED)}}), ANIMATE_OK); }, 0, 10, 0, 10,
+         5, 0},
+    };
+    for (const Ask &ask : asks) {
+        ask.change();
+        int32_t distance = 7, heading = 7;
+        EXPECT_EQ(Animate_getRange(21, ask.from, ask.to, 0, ask.track, &distance, &heading), ask.frames) << ask.what;
+        EXPECT_EQ(distance, ask.distance) << ask.what;
+        EXPECT_EQ(heading, ask.heading) << ask.what;
+    }
 }
 
 TEST_F(AnimateTable, AFallbackIsUsedAsItStands)

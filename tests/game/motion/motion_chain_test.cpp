@@ -3,6 +3,7 @@
 // the packed replay form.
 #include "game/motion/motion_chain.h"
 
+#include "engine/math/fix.h"
 #include "game/motion/motion_data.h"
 #include "game/motion/motion_pack.h"
 #include "tests/support/abortcapture.h"
@@ -171,6 +172,25 @@ TEST_F(ChainTest, AnAdvanceBelowOneUnitWaitsAndThenCatchesUp)
     MOTION_advanceClock(5000);
     MOTION_advanceChain(&chain);
     EXPECT_EQ(chain->time, 5 + 3072);
+}
+
+// The turn of root motion onto the pitch is kept with the heading; a heading
+// set again, or set back, must leave the pair of that heading.
+TEST_F(ChainTest, TheRootTurnFollowsEveryHeading)
+{
+    MotionRequest r = request("LOOP", MOTION_LOOP);
+    r.heading = 100;
+    MOTION_startNow(&chain, &r);
+    ASSERT_NE(chain, nullptr);
+    for (int32_t heading : {100, 100, 0, 0, -512, 511, 100, -1}) {
+        MOTION_setHeading(chain, heading);
+        int32_t sine = 0, cosine = 0;
+        FIX_sincos(-heading, &sine, &cosine);
+        EXPECT_EQ(chain->heading, heading);
+        EXPECT_EQ(chain->sinH, sine) << heading;
+        EXPECT_EQ(chain->cosH, cosine) << heading;
+        EXPECT_EQ(chain->cacheFlags & ~MOTION_CACHE_KEYS, 0u) << "positions are worked out again";
+    }
 }
 
 TEST_F(ChainTest, EmptyChainPacksToZerosAndRebuildsOnlyByRenormalising)

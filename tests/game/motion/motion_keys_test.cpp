@@ -146,6 +146,62 @@ TEST_F(MotionTest, BindingDataAgainDropsTheDecodedKeysOfThatEntryOnly)
     MOTION_releaseState(s);
 }
 
+// A state keeps the key pair it fetched, and the header it fetched it with,
+// until its time, its entry or any binding moves: each change must reach the
+// next fetch (word 10 of key n is n x the clip's scale).
+TEST_F(MotionTest, AStatesKeyPairFollowsItsTimeItsEntryAndEveryBinding)
+{
+    auto clip = [](int32_t keys, int32_t scale) {
+        return encodeClip(rootClip(keys, [scale](int32_t n, int32_t k) { return k == 10 ? n * scale : 0; }));
+    };
+    ASSERT_EQ(install({{"WALK", clip(12, 3)}, {"RUN", clip(6, 5)}}), 2);
+    const MotionDirEntry *walk = entry("WALK"), *run = entry("RUN");
+    MotionState *s = MOTION_takeState();
+    ASSERT_NE(s, nullptr);
+    MotionRequest r{};
+    r.entry = walk;
+    r.startTime = 4 * 512;
+    MOTION_initState(s, &r);
+
+    std::vector<uint8_t> longRun = clip(12, 7), badDirectory(48, 'X');
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        int32_t first, second, fraction; // words 10 of the pair; -1: no keys
+    };
+    const Step steps[] = {
+        {"as started", [] {}, 12, 15, 0},
+        {"fetched again", [] {}, 12, 15, 0},
+        {"half a key on", [&] { s->time += 256; }, 12, 15, 0x8000},
+        {"the next key", [&] { s->time += 256; }, 15, 18, 0},
+        {"past the last key", [&] { s->time = 20 * 512 + 256; }, 33, 33, 0},
+        {"back before the start", [&] { s->time = -300; }, 0, 3, 0},
+        {"another entry, whose last key is 5", [&] {
+             MOTION_setStateEntry(s, run);
+             s->time = 10 * 512 + 256;
+         }, 25, 25, 0},
+        {"that entry bound to twelve keys", [&] { ASSERT_EQ(MOTION_bindEntry(run, longRun.data(), longRun.size()), 1); },
+         70, 77, 0x8000},
+        {"a refused directory", [&] {
+             ASSERT_EQ(MOTION_setDirectory(badDirectory.data(), badDirectory.size()), MOTION_EDIRECTORY);
+         }, -1, -1, 0},
+    };
+    for (const Step &step : steps) {
+        step.change();
+        MOTION_fetchKeys(s);
+        EXPECT_TRUE(s->cacheFlags & MOTION_CACHE_KEYS) << step.what;
+        if (step.first < 0) {
+            EXPECT_EQ(s->keys[0], nullptr) << step.what;
+            continue;
+        }
+        ASSERT_NE(s->keys[0], nullptr) << step.what;
+        EXPECT_EQ(s->keys[0][10], step.first) << step.what;
+        EXPECT_EQ(s->keys[1][10], step.second) << step.what;
+        EXPECT_EQ(s->fraction, step.fraction) << step.what;
+    }
+    MOTION_releaseState(s);
+}
+
 TEST_F(MotionTest, WholeKeysDecodeLikeDeltaKeys)
 {
     auto word = [](int32_t n, int32_t k) { return (n * 977 + k * 31) % 5000 - 2500; };
