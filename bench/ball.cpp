@@ -86,6 +86,20 @@ void BM_launch180IntoTheNet(benchmark::State &state)
 }
 BENCHMARK(BM_launch180IntoTheNet);
 
+// A dribble touch: a short ground pass that rolls for the whole prediction.
+void BM_launch180Rolling(benchmark::State &state)
+{
+    setUp();
+    MatchBall *ball = MATCH_getBall();
+    GamePoint start = {-300 << 16, 0, -800 << 16};
+    for (auto _ : state) {
+        ball->pos16 = start;
+        BALL_launch(&ball->path, 3 * kOne, 0, kOne, 0, -1);
+        benchmark::DoNotOptimize(ball->path.tickRest);
+    }
+}
+BENCHMARK(BM_launch180Rolling);
+
 void BM_stepOneTick(benchmark::State &state)
 {
     setUp();

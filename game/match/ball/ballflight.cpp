@@ -244,7 +244,85 @@ void predictTick(MatchBall *ball, BallPath *p, bool wild)
     finishSlot(p, slot);
 }
 
+// The lines a rolling step must keep inside for the shortcut: the goal's
+// clearance, the field of play and the two areas' edges.
+struct RollBounds {
+    GoalClearance goal;
+    int32_t outZ, outX;
+    int32_t penaltyZ, penaltyX, goalAreaZ, goalAreaX;
+};
+
+bool g_rollShortcut = true;
+
+RollBounds rollBounds(const MatchBall *ball)
+{
+    const PitchGeometry *pitch = PITCH_get();
+    RollBounds r;
+    r.goal = GOAL_clearance();
+    r.outZ = (pitch->halfLength + ball->radius) << 16;
+    r.outX = (pitch->halfWidth + ball->radius) << 16;
+    r.penaltyZ = pitch->penaltyLine << 16;
+    r.penaltyX = pitch->penaltyAreaHalfWidth << 16;
+    r.goalAreaZ = pitch->goalAreaLine << 16;
+    r.goalAreaX = pitch->goalAreaHalfWidth << 16;
+    return r;
+}
+
+// Most predicted ticks are a ball rolling in open play, where every height,
+// bounce, frame, wall and boundary test of predictTick comes out empty: such a
+// tick is taken here with the same bits, and false leaves any other tick (the
+// first one at rest, in the air, by the frame, out) to predictTick.
+bool rollTick(const MatchBall *ball, BallPath *p, const RollBounds &r)
+{
+    const GamePoint v = p->vel;
+    if (p->netMode != BALL_NET_FREE || p->cur.y != 0 || v.y != 0 || (v.x == 0 && v.z == 0))
+        return false;
+    int32_t x = p->cur.x + v.x, z = p->cur.z + v.z;
+    int32_t ax = std::abs(x), az = std::abs(z), apx = std::abs(p->cur.x), apz = std::abs(p->cur.z);
+    if (az >= r.goal.z || apz >= r.goal.z || ax > r.goal.x || az > r.outZ || ax > r.outX)
+        return false;
+    int32_t tick = p->tickCount;
+    uint32_t flags = BALL_SLOT_ROLLING | BALL_SLOT_NOT_RISING;
+    if (az > r.penaltyZ && ax <= r.penaltyX) {
+        if (p->tickPenaltyArea < 0)
+            p->tickPenaltyArea = (int16_t)tick;
+        flags |= BALL_SLOT_PENALTY_AREA;
+    }
+    if (az > r.goalAreaZ && ax <= r.goalAreaX) {
+        if (p->tickGoalArea < 0)
+            p->tickGoalArea = (int16_t)tick;
+        flags |= BALL_SLOT_GOAL_AREA;
+    }
+    if (p->tickRolling < 0)
+        p->tickRolling = (int16_t)tick;
+    int32_t vx = BALL_mul(v.x, ball->rolling), vz = BALL_mul(v.z, ball->rolling);
+    if (std::abs(vx) < kStopSpeed && std::abs(vz) < kStopSpeed && vx * vx + vz * vz < kStopSquare)
+        vx = vz = 0;
+    if (turned(v.x, vx))
+        p->tickVxTurn = (int16_t)tick;
+    if (turned(v.z, vz))
+        p->tickVzTurn = (int16_t)tick;
+    p->vel.x = vx;
+    p->vel.z = vz;
+    p->prev = p->cur;
+    p->cur.x = x;
+    p->cur.z = z;
+    p->absX = ax;
+    p->absZ = az;
+    p->absPrevX = apx;
+    p->absPrevZ = apz;
+    p->last = p->last + 1 >= BALL_PATH_SLOTS ? 0 : p->last + 1;
+    p->slots[p->last] = {x, 0, z, flags};
+    p->tickCount = tick + 1;
+    return true;
+}
+
 } // namespace
+
+void BALL_setRollShortcut(int32_t on)
+{
+    g_rollShortcut = on != 0;
+}
 
 void BALL_launch(BallPath *path, int32_t vx, int32_t vy, int32_t vz, int32_t spin, int32_t ticks)
 {
@@ -283,8 +361,15 @@ void BALL_predict(MatchBall *ball, BallPath *path, int32_t n)
 {
     int32_t m = n < path->free ? n : path->free;
     bool wild = SETTINGS_getWildSpin(SETTINGS_get()) != 0;
-    for (int32_t i = 0; i < m; i++)
-        predictTick(ball, path, wild);
+    if (m > 0 && g_rollShortcut) {
+        const RollBounds bounds = rollBounds(ball);
+        for (int32_t i = 0; i < m; i++)
+            if (!rollTick(ball, path, bounds))
+                predictTick(ball, path, wild);
+    } else {
+        for (int32_t i = 0; i < m; i++)
+            predictTick(ball, path, wild);
+    }
     if (m > 0) {
         path->free -= m;
         path->ahead += m;

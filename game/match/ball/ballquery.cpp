@@ -118,9 +118,8 @@ int32_t sign(int32_t v)
     return v > 0 ? 1 : v < 0 ? -1 : 0;
 }
 
-int32_t planeSide(const GamePoint &at)
+int32_t planeSide(const Walk &w, const GamePoint &at)
 {
-    const Walk &w = g_queries.plane;
     return sign(FX_mul(at.x - w.point.x, w.normal.x) + FX_mul(at.y - w.point.y, w.normal.y) +
                 FX_mul(at.z - w.point.z, w.normal.z));
 }
@@ -154,6 +153,52 @@ uint32_t beforeFlags(const Walk &w)
 int32_t beforeTicks(const Walk &w)
 {
     return w.beforeSlot < 0 ? 0 : BALL_slotTicksAhead(&path(), w.beforeSlot);
+}
+
+int32_t planeCrossNext(Walk &w, GamePoint *point, int32_t *ticksAhead, uint32_t *flags, int32_t *positiveSide)
+{
+    while (w.active && w.remaining > 0) {
+        int32_t side = planeSide(w, pointOf(path().slots[w.slot]));
+        bool crossed = w.beforeSide != 0 && side != w.beforeSide;
+        if (crossed) {
+            *point = w.before;
+            *ticksAhead = beforeTicks(w);
+            *flags = beforeFlags(w);
+            *positiveSide = w.beforeSide > 0;
+        }
+        stepWalk(w, side);
+        if (crossed)
+            return 1;
+    }
+    w.active = 0;
+    return 0;
+}
+
+int32_t heightCrossNext(Walk &w, GamePoint *point, int32_t *ticksAhead, uint32_t *flags)
+{
+    while (w.active && w.remaining > 0 && w.walked < kHeightWalkLimit) {
+        const PathSlot &s = path().slots[w.slot];
+        int32_t offset = s.y - w.height;
+        int32_t was = w.beforeSide;
+        bool crossed = (was > 0 && offset <= 0) || (was < 0 && offset >= 0);
+        if (crossed) {
+            int32_t ticks = BALL_slotTicksAhead(&path(), w.slot);
+            if (std::abs(was) < std::abs(offset)) {
+                *point = w.before;
+                *ticksAhead = ticks - 1;
+                *flags = beforeFlags(w);
+            } else {
+                *point = pointOf(s);
+                *ticksAhead = ticks;
+                *flags = s.flags;
+            }
+        }
+        stepWalk(w, offset);
+        if (crossed)
+            return *ticksAhead >= 0;
+    }
+    w.active = 0;
+    return 0;
 }
 
 } // namespace
@@ -311,28 +356,19 @@ int32_t BALL_planeCrossBegin(const GamePoint *point, const GamePoint *normal)
     w.normal = *normal;
     while (std::abs(w.normal.x) > kOne || std::abs(w.normal.y) > kOne || std::abs(w.normal.z) > kOne)
         w.normal = {w.normal.x / 2, w.normal.y / 2, w.normal.z / 2};
-    w.beforeSide = planeSide(w.before);
+    w.beforeSide = planeSide(w, w.before);
     return 1;
 }
 
+// The walks run on a copy of their state, stored back once: written in
+// place, every step's stores would make the compiler read the path and the
+// plane again.
 int32_t BALL_planeCrossNext(GamePoint *point, int32_t *ticksAhead, uint32_t *flags, int32_t *positiveSide)
 {
-    Walk &w = g_queries.plane;
-    while (w.active && w.remaining > 0) {
-        int32_t side = planeSide(pointOf(path().slots[w.slot]));
-        bool crossed = w.beforeSide != 0 && side != w.beforeSide;
-        if (crossed) {
-            *point = w.before;
-            *ticksAhead = beforeTicks(w);
-            *flags = beforeFlags(w);
-            *positiveSide = w.beforeSide > 0;
-        }
-        stepWalk(w, side);
-        if (crossed)
-            return 1;
-    }
-    w.active = 0;
-    return 0;
+    Walk w = g_queries.plane;
+    int32_t found = planeCrossNext(w, point, ticksAhead, flags, positiveSide);
+    g_queries.plane = w;
+    return found;
 }
 
 int32_t BALL_heightCrossBegin(int32_t height)
@@ -346,28 +382,8 @@ int32_t BALL_heightCrossBegin(int32_t height)
 
 int32_t BALL_heightCrossNext(GamePoint *point, int32_t *ticksAhead, uint32_t *flags)
 {
-    Walk &w = g_queries.height;
-    while (w.active && w.remaining > 0 && w.walked < kHeightWalkLimit) {
-        const PathSlot &s = path().slots[w.slot];
-        int32_t offset = s.y - w.height;
-        int32_t was = w.beforeSide;
-        bool crossed = (was > 0 && offset <= 0) || (was < 0 && offset >= 0);
-        if (crossed) {
-            int32_t ticks = BALL_slotTicksAhead(&path(), w.slot);
-            if (std::abs(was) < std::abs(offset)) {
-                *point = w.before;
-                *ticksAhead = ticks - 1;
-                *flags = beforeFlags(w);
-            } else {
-                *point = pointOf(s);
-                *ticksAhead = ticks;
-                *flags = s.flags;
-            }
-        }
-        stepWalk(w, offset);
-        if (crossed)
-            return *ticksAhead >= 0;
-    }
-    w.active = 0;
-    return 0;
+    Walk w = g_queries.height;
+    int32_t found = heightCrossNext(w, point, ticksAhead, flags);
+    g_queries.height = w;
+    return found;
 }
