@@ -164,6 +164,19 @@ uint32_t flagsBefore(int32_t beforeSlot)
     return beforeSlot < 0 ? ball().slotFlags : path().slots[beforeSlot].flags;
 }
 
+// A walk that found no more crossings keeps where it ended.
+void endWalk(Walk &w, int32_t slot, int32_t beforeSide, int32_t beforeSlot, bool stepped, int32_t remaining,
+             int32_t walked)
+{
+    w.before = pointBefore(w, beforeSlot, stepped);
+    w.beforeSide = beforeSide;
+    w.beforeSlot = beforeSlot;
+    w.slot = slot;
+    w.remaining = remaining;
+    w.walked = walked;
+    w.active = 0;
+}
+
 // The walks step in locals and store their state once, at the crossing or
 // at the end: the stores of each step into the walk's record made the
 // compiler read the path and the plane again.
@@ -192,13 +205,7 @@ int32_t planeCrossNext(Walk &w, GamePoint *point, int32_t *ticksAhead, uint32_t 
         slot = nextSlot(slot);
         stepped = true;
     }
-    w.before = pointBefore(w, beforeSlot, stepped);
-    w.beforeSide = beforeSide;
-    w.beforeSlot = beforeSlot;
-    w.slot = slot;
-    w.remaining = remaining;
-    w.walked = walked;
-    w.active = 0;
+    endWalk(w, slot, beforeSide, beforeSlot, stepped, remaining, walked);
     return 0;
 }
 
@@ -233,13 +240,7 @@ int32_t heightCrossNext(Walk &w, GamePoint *point, int32_t *ticksAhead, uint32_t
         slot = nextSlot(slot);
         stepped = true;
     }
-    w.before = pointBefore(w, beforeSlot, stepped);
-    w.beforeSide = was;
-    w.beforeSlot = beforeSlot;
-    w.slot = slot;
-    w.remaining = remaining;
-    w.walked = walked;
-    w.active = 0;
+    endWalk(w, slot, was, beforeSlot, stepped, remaining, walked);
     return 0;
 }
 
