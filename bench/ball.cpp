@@ -86,6 +86,23 @@ void BM_launch180IntoTheNet(benchmark::State &state)
 }
 BENCHMARK(BM_launch180IntoTheNet);
 
+// A dribble touch: a short ground pass that rolls for the whole prediction;
+// the argument turns the rolling shortcut off (0) or on (1).
+void BM_launch180Rolling(benchmark::State &state)
+{
+    setUp();
+    BALL_setRollShortcut((int32_t)state.range(0));
+    MatchBall *ball = MATCH_getBall();
+    GamePoint start = {-300 << 16, 0, -800 << 16};
+    for (auto _ : state) {
+        ball->pos16 = start;
+        BALL_launch(&ball->path, 3 * kOne, 0, kOne, 0, -1);
+        benchmark::DoNotOptimize(ball->path.tickRest);
+    }
+    BALL_setRollShortcut(1);
+}
+BENCHMARK(BM_launch180Rolling)->Arg(0)->Arg(1);
+
 void BM_stepOneTick(benchmark::State &state)
 {
     setUp();

@@ -14,6 +14,7 @@
 
 #include "engine/math/fix.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -244,7 +245,104 @@ void predictTick(MatchBall *ball, BallPath *p, bool wild)
     finishSlot(p, slot);
 }
 
+// The lines a rolling step must keep inside for the shortcut: the goal's
+// clearance, the field of play and the two areas' edges.
+struct RollBounds {
+    GoalClearance goal;
+    int32_t outZ, outX;
+    int32_t penaltyZ, penaltyX, goalAreaZ, goalAreaX;
+};
+
+bool g_rollShortcut = true;
+
+RollBounds rollBounds(const MatchBall *ball)
+{
+    const PitchGeometry *pitch = PITCH_get();
+    RollBounds r;
+    r.goal = GOAL_clearance();
+    r.outZ = (pitch->halfLength + ball->radius) << 16;
+    r.outX = (pitch->halfWidth + ball->radius) << 16;
+    r.penaltyZ = pitch->penaltyLine << 16;
+    r.penaltyX = pitch->penaltyAreaHalfWidth << 16;
+    r.goalAreaZ = pitch->goalAreaLine << 16;
+    r.goalAreaX = pitch->goalAreaHalfWidth << 16;
+    return r;
+}
+
+// Most predicted ticks are a ball rolling in open play, where every height,
+// bounce, frame, wall and boundary test of predictTick comes out empty: up to
+// n such ticks in a row are taken here, with the same bits, the integrator
+// kept in locals until the run ends. The count taken is returned; 0 leaves
+// the next tick (at rest, in the air, by the frame, out) to predictTick.
+int32_t rollTicks(const MatchBall *ball, BallPath *p, const RollBounds &r, int32_t n)
+{
+    if (p->netMode != BALL_NET_FREE || p->cur.y != 0 || p->vel.y != 0)
+        return 0;
+    int32_t x = p->cur.x, z = p->cur.z, vx = p->vel.x, vz = p->vel.z;
+    int32_t ax = std::abs(x), az = std::abs(z), bx = 0, bz = 0;
+    // A step starts where the last one ended: only the first start is tested
+    // against the goal's clearance, each end against the nearer of it and
+    // the field's lines. The slots' stores could alias the bounds in memory:
+    // locals stay in registers.
+    if (az >= r.goal.z)
+        return 0;
+    const int64_t zBelow = std::min<int64_t>(r.goal.z, (int64_t)r.outZ + 1);
+    const int32_t xUpTo = std::min(r.goal.x, r.outX), rolling = ball->rolling;
+    const int32_t penaltyZ = r.penaltyZ, penaltyX = r.penaltyX, goalAreaZ = r.goalAreaZ, goalAreaX = r.goalAreaX;
+    int32_t tick = p->tickCount, last = p->last, k = 0;
+    for (; k < n && (vx != 0 || vz != 0); k++) {
+        int32_t nx = x + vx, nz = z + vz;
+        int32_t anx = std::abs(nx), anz = std::abs(nz);
+        if (anz >= zBelow || anx > xUpTo)
+            break;
+        uint32_t flags = BALL_SLOT_ROLLING | BALL_SLOT_NOT_RISING;
+        if (anz > penaltyZ && anx <= penaltyX) {
+            if (p->tickPenaltyArea < 0)
+                p->tickPenaltyArea = (int16_t)tick;
+            flags |= BALL_SLOT_PENALTY_AREA;
+        }
+        if (anz > goalAreaZ && anx <= goalAreaX) {
+            if (p->tickGoalArea < 0)
+                p->tickGoalArea = (int16_t)tick;
+            flags |= BALL_SLOT_GOAL_AREA;
+        }
+        if (p->tickRolling < 0)
+            p->tickRolling = (int16_t)tick;
+        int32_t wx = BALL_mul(vx, rolling), wz = BALL_mul(vz, rolling);
+        if (std::abs(wx) < kStopSpeed && std::abs(wz) < kStopSpeed && wx * wx + wz * wz < kStopSquare)
+            wx = wz = 0;
+        if (turned(vx, wx))
+            p->tickVxTurn = (int16_t)tick;
+        if (turned(vz, wz))
+            p->tickVzTurn = (int16_t)tick;
+        last = last + 1 >= BALL_PATH_SLOTS ? 0 : last + 1;
+        p->slots[last] = {nx, 0, nz, flags};
+        bx = x, bz = z;
+        x = nx, z = nz, vx = wx, vz = wz;
+        ax = anx, az = anz;
+        tick++;
+    }
+    if (k == 0)
+        return 0;
+    p->prev = {bx, 0, bz};
+    p->cur = {x, 0, z};
+    p->vel.x = vx;
+    p->vel.z = vz;
+    p->absX = ax;
+    p->absZ = az;
+    p->absPrevX = std::abs(bx);
+    p->absPrevZ = std::abs(bz);
+    p->last = last;
+    p->tickCount = tick;
+    return k;
+}
+
 } // namespace
+
+void BALL_setRollShortcut(int32_t on)
+{
+    g_rollShortcut = on != 0;
+}
 
 void BALL_launch(BallPath *path, int32_t vx, int32_t vy, int32_t vz, int32_t spin, int32_t ticks)
 {
@@ -283,8 +381,20 @@ void BALL_predict(MatchBall *ball, BallPath *path, int32_t n)
 {
     int32_t m = n < path->free ? n : path->free;
     bool wild = SETTINGS_getWildSpin(SETTINGS_get()) != 0;
-    for (int32_t i = 0; i < m; i++)
-        predictTick(ball, path, wild);
+    if (m > 0 && g_rollShortcut) {
+        const RollBounds bounds = rollBounds(ball);
+        for (int32_t i = 0; i < m;) {
+            int32_t rolled = rollTicks(ball, path, bounds, m - i);
+            if (rolled == 0) {
+                predictTick(ball, path, wild);
+                rolled = 1;
+            }
+            i += rolled;
+        }
+    } else {
+        for (int32_t i = 0; i < m; i++)
+            predictTick(ball, path, wild);
+    }
     if (m > 0) {
         path->free -= m;
         path->ahead += m;

@@ -118,9 +118,8 @@ int32_t sign(int32_t v)
     return v > 0 ? 1 : v < 0 ? -1 : 0;
 }
 
-int32_t planeSide(const GamePoint &at)
+int32_t planeSide(const Walk &w, const GamePoint &at)
 {
-    const Walk &w = g_queries.plane;
     return sign(FX_mul(at.x - w.point.x, w.normal.x) + FX_mul(at.y - w.point.y, w.normal.y) +
                 FX_mul(at.z - w.point.z, w.normal.z));
 }
@@ -136,24 +135,113 @@ void beginWalk(Walk &w)
     w.active = p.ahead > 0;
 }
 
-void stepWalk(Walk &w, int32_t side)
+int32_t nextSlot(int32_t slot)
 {
-    w.before = pointOf(path().slots[w.slot]);
+    return slot + 1 >= BALL_PATH_SLOTS ? 0 : slot + 1;
+}
+
+// The walk's state after one more step onto slot, whose side (or height
+// offset) is side.
+void stepTo(Walk &w, int32_t slot, int32_t side, int32_t remaining, int32_t walked)
+{
+    w.before = pointOf(path().slots[slot]);
     w.beforeSide = side;
-    w.beforeSlot = w.slot;
-    w.slot = w.slot + 1 >= BALL_PATH_SLOTS ? 0 : w.slot + 1;
-    w.remaining--;
-    w.walked++;
+    w.beforeSlot = slot;
+    w.slot = nextSlot(slot);
+    w.remaining = remaining - 1;
+    w.walked = walked + 1;
 }
 
-uint32_t beforeFlags(const Walk &w)
+// The point before the crossing: the walk's own copy when this call has not
+// stepped yet, else the slot stepped onto last (unchanged within the call).
+GamePoint pointBefore(const Walk &w, int32_t beforeSlot, bool stepped)
 {
-    return w.beforeSlot < 0 ? ball().slotFlags : path().slots[w.beforeSlot].flags;
+    return stepped ? pointOf(path().slots[beforeSlot]) : w.before;
 }
 
-int32_t beforeTicks(const Walk &w)
+uint32_t flagsBefore(int32_t beforeSlot)
 {
-    return w.beforeSlot < 0 ? 0 : BALL_slotTicksAhead(&path(), w.beforeSlot);
+    return beforeSlot < 0 ? ball().slotFlags : path().slots[beforeSlot].flags;
+}
+
+// A walk that found no more crossings keeps where it ended.
+void endWalk(Walk &w, int32_t slot, int32_t beforeSide, int32_t beforeSlot, bool stepped, int32_t remaining,
+             int32_t walked)
+{
+    w.before = pointBefore(w, beforeSlot, stepped);
+    w.beforeSide = beforeSide;
+    w.beforeSlot = beforeSlot;
+    w.slot = slot;
+    w.remaining = remaining;
+    w.walked = walked;
+    w.active = 0;
+}
+
+// The walks step in locals and store their state once, at the crossing or
+// at the end: the stores of each step into the walk's record made the
+// compiler read the path and the plane again.
+int32_t planeCrossNext(Walk &w, GamePoint *point, int32_t *ticksAhead, uint32_t *flags, int32_t *positiveSide)
+{
+    if (!w.active)
+        return 0;
+    const BallPath &p = path();
+    const GamePoint q = w.point, n = w.normal;
+    int32_t slot = w.slot, remaining = w.remaining, walked = w.walked;
+    int32_t beforeSide = w.beforeSide, beforeSlot = w.beforeSlot;
+    bool stepped = false;
+    for (; remaining > 0; remaining--, walked++) {
+        const PathSlot &s = p.slots[slot];
+        int32_t side = sign(FX_mul(s.x - q.x, n.x) + FX_mul(s.y - q.y, n.y) + FX_mul(s.z - q.z, n.z));
+        if (beforeSide != 0 && side != beforeSide) {
+            *point = pointBefore(w, beforeSlot, stepped);
+            *ticksAhead = beforeSlot < 0 ? 0 : BALL_slotTicksAhead(&p, beforeSlot);
+            *flags = flagsBefore(beforeSlot);
+            *positiveSide = beforeSide > 0;
+            stepTo(w, slot, side, remaining, walked);
+            return 1;
+        }
+        beforeSide = side;
+        beforeSlot = slot;
+        slot = nextSlot(slot);
+        stepped = true;
+    }
+    endWalk(w, slot, beforeSide, beforeSlot, stepped, remaining, walked);
+    return 0;
+}
+
+int32_t heightCrossNext(Walk &w, GamePoint *point, int32_t *ticksAhead, uint32_t *flags)
+{
+    if (!w.active)
+        return 0;
+    const BallPath &p = path();
+    const int32_t height = w.height;
+    int32_t slot = w.slot, remaining = w.remaining, walked = w.walked;
+    int32_t was = w.beforeSide, beforeSlot = w.beforeSlot;
+    bool stepped = false;
+    for (; remaining > 0 && walked < kHeightWalkLimit; remaining--, walked++) {
+        const PathSlot &s = p.slots[slot];
+        int32_t offset = s.y - height;
+        if ((was > 0 && offset <= 0) || (was < 0 && offset >= 0)) {
+            int32_t ticks = BALL_slotTicksAhead(&p, slot);
+            if (std::abs(was) < std::abs(offset)) {
+                *point = pointBefore(w, beforeSlot, stepped);
+                *ticksAhead = ticks - 1;
+                *flags = flagsBefore(beforeSlot);
+            } else {
+                *point = pointOf(s);
+                *ticksAhead = ticks;
+                *flags = s.flags;
+            }
+            stepTo(w, slot, offset, remaining, walked);
+            return *ticksAhead >= 0;
+        }
+        was = offset;
+        beforeSlot = slot;
+        slot = nextSlot(slot);
+        stepped = true;
+    }
+    endWalk(w, slot, was, beforeSlot, stepped, remaining, walked);
+    return 0;
 }
 
 } // namespace
@@ -311,28 +399,13 @@ int32_t BALL_planeCrossBegin(const GamePoint *point, const GamePoint *normal)
     w.normal = *normal;
     while (std::abs(w.normal.x) > kOne || std::abs(w.normal.y) > kOne || std::abs(w.normal.z) > kOne)
         w.normal = {w.normal.x / 2, w.normal.y / 2, w.normal.z / 2};
-    w.beforeSide = planeSide(w.before);
+    w.beforeSide = planeSide(w, w.before);
     return 1;
 }
 
 int32_t BALL_planeCrossNext(GamePoint *point, int32_t *ticksAhead, uint32_t *flags, int32_t *positiveSide)
 {
-    Walk &w = g_queries.plane;
-    while (w.active && w.remaining > 0) {
-        int32_t side = planeSide(pointOf(path().slots[w.slot]));
-        bool crossed = w.beforeSide != 0 && side != w.beforeSide;
-        if (crossed) {
-            *point = w.before;
-            *ticksAhead = beforeTicks(w);
-            *flags = beforeFlags(w);
-            *positiveSide = w.beforeSide > 0;
-        }
-        stepWalk(w, side);
-        if (crossed)
-            return 1;
-    }
-    w.active = 0;
-    return 0;
+    return planeCrossNext(g_queries.plane, point, ticksAhead, flags, positiveSide);
 }
 
 int32_t BALL_heightCrossBegin(int32_t height)
@@ -346,28 +419,5 @@ int32_t BALL_heightCrossBegin(int32_t height)
 
 int32_t BALL_heightCrossNext(GamePoint *point, int32_t *ticksAhead, uint32_t *flags)
 {
-    Walk &w = g_queries.height;
-    while (w.active && w.remaining > 0 && w.walked < kHeightWalkLimit) {
-        const PathSlot &s = path().slots[w.slot];
-        int32_t offset = s.y - w.height;
-        int32_t was = w.beforeSide;
-        bool crossed = (was > 0 && offset <= 0) || (was < 0 && offset >= 0);
-        if (crossed) {
-            int32_t ticks = BALL_slotTicksAhead(&path(), w.slot);
-            if (std::abs(was) < std::abs(offset)) {
-                *point = w.before;
-                *ticksAhead = ticks - 1;
-                *flags = beforeFlags(w);
-            } else {
-                *point = pointOf(s);
-                *ticksAhead = ticks;
-                *flags = s.flags;
-            }
-        }
-        stepWalk(w, offset);
-        if (crossed)
-            return *ticksAhead >= 0;
-    }
-    w.active = 0;
-    return 0;
+    return heightCrossNext(g_queries.height, point, ticksAhead, flags);
 }

@@ -58,6 +58,13 @@ const GoalFrame *GOAL_getFrame();
 // The walls, goal frame and net tests of one predicted step (after the ground
 // bounce): the earliest contact is answered at its point.
 void GOAL_testStep(MatchBall *ball, BallPath *path, PathSlot *slot);
+// The band of a step that GOAL_testStep leaves alone: with both ends' abs(z)
+// below z and the end's abs(x) at most x (16.16), no wall, post, bar or net
+// can be met. x is the largest value when the walls are off.
+struct GoalClearance {
+    int32_t z, x;
+};
+GoalClearance GOAL_clearance();
 void GOAL_resolveHit(MatchBall *ball, BallPath *path, PathSlot *slot, int32_t kind, const GamePoint *contact);
 // Each predicted tick while the ball is held in the net.
 void GOAL_netMotion(BallPath *path);

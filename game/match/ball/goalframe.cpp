@@ -11,6 +11,7 @@
 
 #include "engine/math/fix.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -437,6 +438,19 @@ bool rollOnBar(const MatchBall *ball, BallPath *path, const GamePoint &c, int32_
 }
 
 } // namespace
+
+GoalClearance GOAL_clearance()
+{
+    // The frame is tested from the reach line on, the goal wall beyond its
+    // own line; the touch wall only when the walls are up.
+    int32_t reach = fx(g_frame.L - g_frame.p - BALL_RADIUS - kMargin);
+    int32_t goalWall = fx(g_frame.L - BALL_RADIUS - 1);
+    bool walls = SETTINGS_getBoundaryWalls(SETTINGS_get()) != 0;
+    GoalClearance c;
+    c.z = walls && goalWall < reach ? goalWall + 1 : reach;
+    c.x = walls ? fx(g_frame.W - BALL_RADIUS - 1) : INT32_MAX;
+    return c;
+}
 
 void GOAL_testStep(MatchBall *ball, BallPath *path, PathSlot *slot)
 {

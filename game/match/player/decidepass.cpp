@@ -197,10 +197,35 @@ int32_t classOf(const MatchPlayer *passer, const GamePoint &point, int32_t d, in
     return 0;
 }
 
-} // namespace
+// The lane test's view of each opponent from one passer: the cone his lane
+// covers and his heading from the passer. Both are the same for every
+// receiver of one evaluation, so they are worked out once, when first needed.
+struct Lanes {
+    uint32_t known = 0; // a bit per opponent
+    int32_t cone[MATCH_TEAM_PLAYERS], heading[MATCH_TEAM_PLAYERS];
+};
 
-int32_t DECIDE_passSafety(MatchPlayer *passer, MatchPlayer *receiver, const GamePoint *point,
-                          const GameDeltaHeading *delta, int32_t *loftOut)
+void laneOf(Lanes *lanes, uint32_t i, const MatchPlayer *o, const GamePoint &from, const GamePoint &op, int32_t dO,
+            int32_t *cone, int32_t *heading)
+{
+    bool kept = lanes && i < (uint32_t)MATCH_TEAM_PLAYERS;
+    if (kept && (lanes->known >> i & 1)) {
+        *cone = lanes->cone[i];
+        *heading = lanes->heading[i];
+        return;
+    }
+    *cone = (o->flags & kFlagLowCone) ? FIX_asinratio(64, dO)
+                                      : std::clamp(FIX_asinratio(std::clamp(dO / 8, 64, 160), dO), 43, 128);
+    *heading = headingTo(from, op);
+    if (kept) {
+        lanes->cone[i] = *cone;
+        lanes->heading[i] = *heading;
+        lanes->known |= 1u << i;
+    }
+}
+
+int32_t passSafety(MatchPlayer *passer, MatchPlayer *receiver, const GamePoint *point, const GameDeltaHeading *delta,
+                   int32_t *loftOut, Lanes *lanes)
 {
     *loftOut = 0;
     const MatchTeam *t = passer->team;
@@ -226,10 +251,9 @@ int32_t DECIDE_passSafety(MatchPlayer *passer, MatchPlayer *receiver, const Game
         int32_t m = d - dO;
         if (m < kLaneMargin)
             continue;
-        int32_t cone = (o->flags & kFlagLowCone)
-                           ? FIX_asinratio(64, dO)
-                           : std::clamp(FIX_asinratio(std::clamp(dO / 8, 64, 160), dO), 43, 128);
-        if (fold(headingTo(from, op) - h) < cone &&
+        int32_t cone, heading;
+        laneOf(lanes, i, o, from, op, dO, &cone, &heading);
+        if (fold(heading - h) < cone &&
             (fold(headingTo(op, to) - headingTo(to, *point)) >= 85 || m >= 0)) {
             blocker = o;
             margin = m;
@@ -259,8 +283,9 @@ int32_t DECIDE_passSafety(MatchPlayer *passer, MatchPlayer *receiver, const Game
     return safety;
 }
 
-int32_t DECIDE_classifyPass(MatchPlayer *passer, MatchPlayer *receiver, const GamePoint *point, int32_t reduced1,
-                            int32_t reduced2, int32_t forwardHeading, PassOption *option, GameDeltaHeading *delta)
+int32_t classifyPass(MatchPlayer *passer, MatchPlayer *receiver, const GamePoint *point, int32_t reduced1,
+                     int32_t reduced2, int32_t forwardHeading, PassOption *option, GameDeltaHeading *delta,
+                     Lanes *lanes)
 {
     FX_deltaOctHeading(&at(passer), point, delta);
     const int32_t d = delta->distance, h = delta->heading;
@@ -272,7 +297,7 @@ int32_t DECIDE_classifyPass(MatchPlayer *passer, MatchPlayer *receiver, const Ga
         return 0;
     }
     int32_t loft = 0;
-    int32_t safety = DECIDE_passSafety(passer, receiver, point, delta, &loft);
+    int32_t safety = passSafety(passer, receiver, point, delta, &loft, lanes);
     option->loft = loft;
     if (safety >= 1 && safety <= 49 && inOpponentBox(passer->team, at(receiver)))
         safety = 50;
@@ -282,6 +307,20 @@ int32_t DECIDE_classifyPass(MatchPlayer *passer, MatchPlayer *receiver, const Ga
     int32_t product = (option->facing * safety * 655 + 32768) >> 16;
     option->total = (product + 2) & ~3;
     return option->total;
+}
+
+} // namespace
+
+int32_t DECIDE_passSafety(MatchPlayer *passer, MatchPlayer *receiver, const GamePoint *point,
+                          const GameDeltaHeading *delta, int32_t *loftOut)
+{
+    return passSafety(passer, receiver, point, delta, loftOut, nullptr);
+}
+
+int32_t DECIDE_classifyPass(MatchPlayer *passer, MatchPlayer *receiver, const GamePoint *point, int32_t reduced1,
+                            int32_t reduced2, int32_t forwardHeading, PassOption *option, GameDeltaHeading *delta)
+{
+    return classifyPass(passer, receiver, point, reduced1, reduced2, forwardHeading, option, delta, nullptr);
 }
 
 void DECIDE_evaluatePasses(MatchPlayer *player, PassOption options[MATCH_TEAM_PLAYERS], PassBest *best,
@@ -302,6 +341,7 @@ void DECIDE_evaluatePasses(MatchPlayer *player, PassOption options[MATCH_TEAM_PL
         return;
     }
     const MatchStateBlock *b = AI_getState();
+    Lanes lanes;
     for (uint32_t i = 0; i < t->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
         MatchPlayer *r = t->players[i];
         if (!r || r == player || r->position == 0)
@@ -319,7 +359,7 @@ void DECIDE_evaluatePasses(MatchPlayer *player, PassOption options[MATCH_TEAM_PL
         point.y = 0;
         PassOption &o = options[i];
         GameDeltaHeading delta;
-        DECIDE_classifyPass(player, r, &point, 70, 35, forward, &o, &delta);
+        classifyPass(player, r, &point, 70, 35, forward, &o, &delta, &lanes);
         if (o.total != 0) {
             o.zone = distanceBonus(player, r, o, delta.distance) + zoneValue(r);
             o.classBonus = classBonus(player, r, o.passClass);

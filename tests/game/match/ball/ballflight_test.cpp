@@ -3,6 +3,7 @@
 #include "tests/game/match/ball/ball_fixture.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -199,4 +200,75 @@ TEST_F(BallFlightTest, PathWalksFindTheCrossings)
     place(0, 0, 0);
     EXPECT_EQ(BALL_planeCrossBegin(&point, &normal), 0);
     EXPECT_EQ(BALL_planeCrossNext(&at, &ticks, &flags, &positive), 0);
+}
+
+// Walked to the end, each walk answers every crossing of the predicted path
+// in order: the points as a plain scan of the slots finds them (the present
+// position first), with their ticks ahead and flags.
+TEST_F(BallFlightTest, PathWalksAnswerEveryCrossingAPlainScanFinds)
+{
+    struct Flight {
+        GamePoint from, v;
+        GamePoint point, normal;
+        int32_t height;
+    } flights[] = {
+        {{0, 0, 0}, {0, 6 * ONE, 4 * ONE}, {0, 0, 200 << 16}, {0, 0, ONE}, 30},          // bounces through 30
+        {{-300, 0, 0}, {5 * ONE, 9 * ONE, ONE}, {0, 0, 0}, {ONE, 0, 0}, 60},              // the plane x = 0
+        {{0, 0, 0}, {ONE, 0, 0}, {0, 0, 0}, {ONE, 0, 0}, 0},                             // on the plane and the height: none
+        {{100, 40, 100}, {-3 * ONE, 2 * ONE, -2 * ONE}, {0, 0, 0}, {ONE / 2, 0, ONE / 2}, 40}, // starts at the height
+    };
+    int32_t found = 0;
+    for (const Flight &f : flights) {
+        place(f.from.x, f.from.y, f.from.z);
+        launch(f.v.x, f.v.y, f.v.z);
+        step();
+        // The present position, then each predicted slot: (point, ticks ahead, flags).
+        std::vector<GamePoint> points = {ball().pos16};
+        std::vector<uint32_t> flagsOf = {ball().slotFlags};
+        for (int32_t t = 1; t <= path().ahead; t++) {
+            const PathSlot &s = path().slots[BALL_predictIndex(&path(), t - 1)];
+            points.push_back({s.x, s.y, s.z});
+            flagsOf.push_back(s.flags);
+        }
+        auto sideOf = [&](const GamePoint &a) {
+            int32_t d = FX_mul(a.x - f.point.x, f.normal.x) + FX_mul(a.y - f.point.y, f.normal.y) +
+                        FX_mul(a.z - f.point.z, f.normal.z);
+            return d > 0 ? 1 : d < 0 ? -1 : 0;
+        };
+        GamePoint at;
+        int32_t ticks, positive;
+        uint32_t flags;
+        ASSERT_EQ(BALL_planeCrossBegin(&f.point, &f.normal), 1);
+        int32_t planeFound = 0;
+        for (size_t i = 1; i < points.size(); i++) {
+            int32_t was = sideOf(points[i - 1]), side = sideOf(points[i]);
+            if (was == 0 || side == was)
+                continue;
+            ASSERT_EQ(BALL_planeCrossNext(&at, &ticks, &flags, &positive), 1) << "crossing " << planeFound;
+            EXPECT_TRUE(at.x == points[i - 1].x && at.y == points[i - 1].y && at.z == points[i - 1].z);
+            EXPECT_EQ(ticks, (int32_t)i - 1);
+            EXPECT_EQ(flags, flagsOf[i - 1]);
+            EXPECT_EQ(positive, was > 0);
+            planeFound++;
+        }
+        EXPECT_EQ(BALL_planeCrossNext(&at, &ticks, &flags, &positive), 0);
+        EXPECT_EQ(BALL_planeCrossNext(&at, &ticks, &flags, &positive), 0) << "the walk stays ended";
+        const int32_t h = f.height << 16;
+        ASSERT_EQ(BALL_heightCrossBegin(h), 1);
+        int32_t heightFound = 0;
+        for (size_t i = 1; i < points.size(); i++) {
+            int32_t was = points[i - 1].y - h, offset = points[i].y - h;
+            if (!((was > 0 && offset <= 0) || (was < 0 && offset >= 0)))
+                continue;
+            size_t k = std::abs(was) < std::abs(offset) ? i - 1 : i;
+            ASSERT_EQ(BALL_heightCrossNext(&at, &ticks, &flags), 1) << "crossing " << heightFound;
+            EXPECT_TRUE(at.x == points[k].x && at.y == points[k].y && at.z == points[k].z);
+            EXPECT_EQ(ticks, (int32_t)k);
+            EXPECT_EQ(flags, flagsOf[k]);
+            heightFound++;
+        }
+        EXPECT_EQ(BALL_heightCrossNext(&at, &ticks, &flags), 0);
+        found += planeFound + heightFound;
+    }
+    EXPECT_GE(found, 6);
 }

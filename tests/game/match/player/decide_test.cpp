@@ -2,6 +2,7 @@
 #include "game/match/player/search.h"
 
 #include "game/match/curves.h"
+#include "game/match/player/decideterms.h"
 #include "game/match/player/kickrequest.h"
 #include "game/sim/rng.h"
 #include "tests/game/match/player/player_fixture.h"
@@ -427,3 +428,46 @@ TEST_F(Decide, TheLaneCountClosesForOpponentsInTheNearAndFarBands)
 }
 
 } // namespace
+
+// Each option the evaluation scores keeps the class, safety, loft and facing
+// a single pass's scoring gives it, over scattered line-ups with some
+// opponents on the narrow lane cone.
+TEST_F(Decide, EveryScoredOptionMatchesItsPassScoredAlone)
+{
+    const PitchGeometry *g = PITCH_get();
+    uint32_t draw = 12345;
+    auto next = [&draw](int32_t span) {
+        draw = draw * 1103515245u + 12345u;
+        return (int32_t)((draw >> 8) % (uint32_t)span);
+    };
+    int32_t compared = 0, blocked = 0;
+    for (int32_t layout = 0; layout < 60; layout++) {
+        for (uint32_t t = 0; t < 2; t++)
+            for (uint32_t s = 1; s < (uint32_t)MATCH_TEAM_PLAYERS; s++) {
+                MatchPlayer *q = player(t, s);
+                place(q, next(2 * g->halfWidth - 64) - g->halfWidth + 32,
+                      next(2 * g->halfLength - 64) - g->halfLength + 32);
+                q->flags = t == 1 && next(4) == 0 ? q->flags | 0x4 : q->flags & ~0x4u;
+            }
+        MatchPlayer *p = carrier(next(1600) - 800, next(3000) - 1500, next(1024) - 512);
+        PassOption options[MATCH_TEAM_PLAYERS];
+        PassBest best;
+        DECIDE_evaluatePasses(p, options, &best, 3);
+        for (uint32_t i = 1; i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
+            MatchPlayer *r = player(0, i);
+            if (r == p)
+                continue;
+            PassOption alone{};
+            GameDeltaHeading delta;
+            DECIDE_classifyPass(p, r, &options[i].target, 70, 35, decide::forwardHeading(p->team), &alone, &delta);
+            EXPECT_EQ(options[i].passClass, alone.passClass) << "layout " << layout << " receiver " << i;
+            EXPECT_EQ(options[i].safety, alone.safety) << "layout " << layout << " receiver " << i;
+            EXPECT_EQ(options[i].loft, alone.loft) << "layout " << layout << " receiver " << i;
+            EXPECT_EQ(options[i].facing, alone.facing) << "layout " << layout << " receiver " << i;
+            compared++;
+            blocked += alone.safety == 0 && alone.passClass != 2;
+        }
+    }
+    EXPECT_GT(compared, 400);
+    EXPECT_GT(blocked, 10) << "the line-ups put opponents in the lanes";
+}
