@@ -101,7 +101,7 @@ void writeFrame(benchmark::State &state)
     if (!lock)
         return;
     ImageFormat format = lock->format == 6 ? IMAGEIO_ARGB8888 : IMAGEIO_RGB565;
-    Picture picture = IMAGEIO_picture({lock->pixels, lock->width, lock->height, lock->pitch, format, nullptr});
+    ImagePicture picture = IMAGEIO_picture({lock->pixels, lock->width, lock->height, lock->pitch, format, nullptr});
     BLINTH_unlockwindow(lock);
     std::string error;
     std::string name = std::string(path) + "_" + std::to_string(g_width) + "x" + std::to_string(g_height) + ".png";

@@ -7,6 +7,7 @@
 #include "game/app/appfile.h"
 #include "game/app/install.h"
 #include "engine/gfx/window.h"
+#include "game/fe/zone/zone.h"
 #include "game/fe/res/feres.h"
 #include "platform/registry/registry.h"
 #include "tests/engine/file/file_fixture.h"
@@ -58,6 +59,10 @@ protected:
         // Without a driver the match drew its loading bar into the fallback
         // window, made in this case's heap.
         WINDOW_freefallback();
+        // The match's end gives the front end its dirty-rectangle pool
+        // back, also made in this case's heap.
+        ZONE_free();
+        FERES_shutdown();
         INSTALL_shutdown();
         std::filesystem::current_path(cwd_);
         FileSysTest::TearDown();

@@ -223,11 +223,11 @@ bool LAB_draw(const std::string &scene)
     return false;
 }
 
-Picture LAB_capture(int32_t window)
+ImagePicture LAB_capture(int32_t window)
 {
     BLINTH_window(window);
     BlinthLockInfo *lock = BLINTH_lockwindow();
-    Picture out;
+    ImagePicture out;
     if (lock) {
         // An 8-bit page shows its indexes through the palette of state 44
         // (a grey ramp until one is sent).

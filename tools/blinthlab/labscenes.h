@@ -23,4 +23,4 @@ bool LAB_draw(const std::string &scene);
 void LAB_clear(uint32_t colour);
 // The driver window (2 hidden, 1 shown) as a picture; an 8-bit one through
 // the palette of state 44.
-Picture LAB_capture(int32_t window = 2);
+ImagePicture LAB_capture(int32_t window = 2);

@@ -58,7 +58,7 @@ int main(int argc, char **argv)
         LAB_close();
         return 2;
     }
-    Picture frame = LAB_capture();
+    ImagePicture frame = LAB_capture();
     LAB_close();
     if (!IMAGEIO_writepicture(argv[2], frame, &error)) {
         std::fprintf(stderr, "blinthlab: %s\n", error.c_str());

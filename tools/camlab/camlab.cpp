@@ -126,7 +126,7 @@ bool runLine(Runner &r, const std::vector<std::string> &w, std::string *why)
 constexpr int32_t kWidth = 640, kHeight = 480, kScale = 16;
 
 struct Canvas {
-    Picture *p;
+    ImagePicture *p;
     void dot(int32_t x, int32_t y, uint32_t c)
     {
         if (x >= 0 && y >= 0 && x < p->width && y < p->height)
@@ -255,9 +255,9 @@ bool CAMLAB_run(const std::vector<uint8_t> &data, const std::string &script, int
     return ok;
 }
 
-Picture CAMLAB_draw(const CamlabRun &run)
+ImagePicture CAMLAB_draw(const CamlabRun &run)
 {
-    Picture p;
+    ImagePicture p;
     p.width = kWidth;
     p.height = kHeight;
     p.argb.assign((size_t)kWidth * kHeight, 0xFF1E5A28);

@@ -26,5 +26,5 @@ struct CamlabRun {
 // "line N: ..." (or the data's refusal) in *error.
 bool CAMLAB_run(const std::vector<uint8_t> &data, const std::string &script, int32_t camera, CamlabRun *out,
                 std::string *error);
-Picture CAMLAB_draw(const CamlabRun &run);
+ImagePicture CAMLAB_draw(const CamlabRun &run);
 std::string CAMLAB_csv(const CamlabRun &run);

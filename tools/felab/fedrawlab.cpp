@@ -391,7 +391,7 @@ bool makePages(Run &run, const std::string &script)
     return true;
 }
 
-bool drawDriver(Run &run, const std::string &script, Picture *out)
+bool drawDriver(Run &run, const std::string &script, ImagePicture *out)
 {
     if (!LAB_open(run.options.bits, run.error))
         return false;
@@ -416,7 +416,7 @@ bool drawDriver(Run &run, const std::string &script, Picture *out)
 
 } // namespace
 
-bool FELAB_draw(const std::string &script, const FeDrawLabOptions &o, Picture *out, std::string *log,
+bool FELAB_draw(const std::string &script, const FeDrawLabOptions &o, ImagePicture *out, std::string *log,
                 std::string *error)
 {
     if (o.bits != 16 && o.bits != 32) {

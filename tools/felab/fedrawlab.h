@@ -23,5 +23,5 @@ void FELAB_loadFonts(const std::string &data, int32_t language);
 
 // Runs the script. false and the reason (with the line) for a bad line, a
 // missing file or a depth it cannot draw; the engine's heaps must be up.
-bool FELAB_draw(const std::string &script, const FeDrawLabOptions &options, Picture *out, std::string *log,
+bool FELAB_draw(const std::string &script, const FeDrawLabOptions &options, ImagePicture *out, std::string *log,
                 std::string *error);

@@ -164,7 +164,7 @@ bool FELABWIN_writeWindow(const Window *window, const std::string &path, std::st
         return false;
     }
     ImageFormat format = window->storagebits == 16 ? IMAGEIO_RGB565 : IMAGEIO_ARGB8888;
-    Picture picture =
+    ImagePicture picture =
         IMAGEIO_picture({window->pixels, window->width, window->height, window->pitch, format, nullptr});
     for (uint32_t &p : picture.argb)
         p |= 0xFF000000u;

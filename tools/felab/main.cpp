@@ -518,7 +518,7 @@ int draw(int argc, char **argv)
         std::fputs("felab: no memory\n", stderr);
         return 1;
     }
-    Picture picture;
+    ImagePicture picture;
     std::string log, error;
     if (!FELAB_draw(script.str(), o, &picture, &log, &error) || !IMAGEIO_writepicture(argv[3], picture, &error)) {
         std::fprintf(stderr, "felab: %s\n", error.c_str());

@@ -120,7 +120,7 @@ void drawtext(const FontLabOptions &o, Prepared &p)
     FONT_freeindices();
 }
 
-bool drawsoft(const FontLabOptions &o, Picture *out, std::string *error)
+bool drawsoft(const FontLabOptions &o, ImagePicture *out, std::string *error)
 {
     if (o.bits != 8 && o.bits != 16 && o.bits != 32) {
         *error = "the software driver draws at 8, 16 or 32 bits";
@@ -159,7 +159,7 @@ bool drawsoft(const FontLabOptions &o, Picture *out, std::string *error)
 // At 8 bits the textured driver draws through softdrawz: the page holds
 // indexes of the colour cube, which the driver shows through state 44, and
 // the glyphs blend through the font's blend rows.
-bool drawtextured(const FontLabOptions &o, Picture *out, std::string *error)
+bool drawtextured(const FontLabOptions &o, ImagePicture *out, std::string *error)
 {
     if (o.bits != 8 && o.bits != 16 && o.bits != 32) {
         *error = "the textured driver draws at 8, 16 or 32 bits";
@@ -209,7 +209,7 @@ bool drawtextured(const FontLabOptions &o, Picture *out, std::string *error)
         FONT_tupdate(p.font);
         DTEX_loadvram();
         drawtext(o, p);
-        Picture page = LAB_capture();
+        ImagePicture page = LAB_capture();
         out->width = FONTLAB_WIDTH;
         out->height = FONTLAB_HEIGHT;
         out->argb.assign((size_t)FONTLAB_WIDTH * FONTLAB_HEIGHT, 0);
@@ -248,7 +248,7 @@ std::vector<uint16_t> FONTLAB_codes(const std::string &text)
     return out;
 }
 
-bool FONTLAB_draw(const FontLabOptions &options, Picture *out, std::string *error)
+bool FONTLAB_draw(const FontLabOptions &options, ImagePicture *out, std::string *error)
 {
     return options.textured ? drawtextured(options, out, error) : drawsoft(options, out, error);
 }

@@ -42,7 +42,7 @@ constexpr float FONTLAB_X = 8, FONTLAB_Y = 8;
 std::vector<uint16_t> FONTLAB_codes(const std::string &text);
 // Draws into *out; false and the reason when the font is refused or the
 // surface or driver cannot be had. The engine's heaps must be up.
-bool FONTLAB_draw(const FontLabOptions &options, Picture *out, std::string *error);
+bool FONTLAB_draw(const FontLabOptions &options, ImagePicture *out, std::string *error);
 // FONT_measure's four values of the text at the options' settings.
 bool FONTLAB_measure(const FontLabOptions &options, float result[4], std::string *error);
 // Kerning pairs from text lines "LEFT RIGHT ADJUST" (a single character or a

@@ -145,7 +145,7 @@ int main(int argc, char **argv)
         std::printf("%g %g %g %g\n", r[0], r[1], r[2], r[3]);
         return 0;
     }
-    Picture picture;
+    ImagePicture picture;
     if (!FONTLAB_draw(o, &picture, &error))
         return fail(error);
     if (!IMAGEIO_writepicture(outpath, picture, &error))

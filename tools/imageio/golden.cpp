@@ -30,7 +30,7 @@ std::string IMAGEIO_outputpath(const std::string &name)
     return path;
 }
 
-bool IMAGEIO_golden(const std::string &name, const Picture &actual, int32_t tolerance, int64_t maxbad,
+bool IMAGEIO_golden(const std::string &name, const ImagePicture &actual, int32_t tolerance, int64_t maxbad,
                     std::string *report)
 {
     std::string ignored, error;
@@ -44,7 +44,7 @@ bool IMAGEIO_golden(const std::string &name, const Picture &actual, int32_t tole
         }
         return true;
     }
-    Picture golden;
+    ImagePicture golden;
     bool read = IMAGEIO_read(IMAGEIO_goldenpath(name), &golden, &error);
     PictureDiff diff = IMAGEIO_compare(actual, golden, tolerance);
     if (read && diff.samesize && diff.bad <= maxbad)

@@ -61,7 +61,7 @@ bool encode(png_structp png, png_infop info, std::FILE *file, int32_t width, int
 
 // Reads the header, then every row as 8-bit RGBA into rows. Whatever is
 // allocated belongs to the caller, so a jump out of libpng leaks nothing.
-bool decode(png_structp png, png_infop info, std::FILE *file, Picture *picture,
+bool decode(png_structp png, png_infop info, std::FILE *file, ImagePicture *picture,
             std::vector<std::vector<uint8_t>> *rows, std::vector<png_bytep> *pointers)
 {
     if (setjmp(png_jmpbuf(png)))
@@ -140,9 +140,9 @@ bool valid(const ImagePixels &in)
 
 } // namespace
 
-Picture IMAGEIO_picture(const ImagePixels &in)
+ImagePicture IMAGEIO_picture(const ImagePixels &in)
 {
-    Picture out;
+    ImagePicture out;
     if (!valid(in))
         return out;
     out.width = in.width;
@@ -190,7 +190,7 @@ bool IMAGEIO_write(const std::string &path, const ImagePixels &in, std::string *
         }
         return writerows(path, in.width, in.height, PNG_COLOR_TYPE_PALETTE, rows, palette, alphas, error);
     }
-    Picture picture = IMAGEIO_picture(in);
+    ImagePicture picture = IMAGEIO_picture(in);
     if (in.format == IMAGEIO_ARGB8888)
         return IMAGEIO_writepicture(path, picture, error);
     for (int32_t y = 0; y < in.height; y++) {
@@ -205,7 +205,7 @@ bool IMAGEIO_write(const std::string &path, const ImagePixels &in, std::string *
     return writerows(path, in.width, in.height, PNG_COLOR_TYPE_RGB, rows, {}, {}, error);
 }
 
-bool IMAGEIO_writepicture(const std::string &path, const Picture &picture, std::string *error)
+bool IMAGEIO_writepicture(const std::string &path, const ImagePicture &picture, std::string *error)
 {
     std::string ignored;
     if (!error)
@@ -230,12 +230,12 @@ bool IMAGEIO_writepicture(const std::string &path, const Picture &picture, std::
     return writerows(path, picture.width, picture.height, PNG_COLOR_TYPE_RGB_ALPHA, rows, {}, {}, error);
 }
 
-bool IMAGEIO_read(const std::string &path, Picture *out, std::string *error)
+bool IMAGEIO_read(const std::string &path, ImagePicture *out, std::string *error)
 {
     std::string ignored;
     if (!error)
         error = &ignored;
-    *out = Picture();
+    *out = ImagePicture();
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         *error = "cannot open " + path;
@@ -253,7 +253,7 @@ bool IMAGEIO_read(const std::string &path, Picture *out, std::string *error)
         *error = "out of memory";
         return false;
     }
-    Picture picture;
+    ImagePicture picture;
     std::vector<std::vector<uint8_t>> rows;
     std::vector<png_bytep> pointers;
     bool ok = decode(png, info, file.get(), &picture, &rows, &pointers);
@@ -274,7 +274,7 @@ bool IMAGEIO_read(const std::string &path, Picture *out, std::string *error)
     return true;
 }
 
-PictureDiff IMAGEIO_compare(const Picture &a, const Picture &b, int32_t tolerance)
+PictureDiff IMAGEIO_compare(const ImagePicture &a, const ImagePicture &b, int32_t tolerance)
 {
     PictureDiff d;
     d.samesize = a.width == b.width && a.height == b.height && a.argb.size() == b.argb.size();
@@ -290,13 +290,13 @@ PictureDiff IMAGEIO_compare(const Picture &a, const Picture &b, int32_t toleranc
     return d;
 }
 
-Picture IMAGEIO_diffpicture(const Picture &a, const Picture &b, int32_t tolerance)
+ImagePicture IMAGEIO_diffpicture(const ImagePicture &a, const ImagePicture &b, int32_t tolerance)
 {
-    Picture out = a;
+    ImagePicture out = a;
     if (!IMAGEIO_compare(a, b, tolerance).samesize)
         return out;
     for (size_t i = 0; i < a.argb.size(); i++) {
-        Picture one, two;
+        ImagePicture one, two;
         one.width = two.width = one.height = two.height = 1;
         one.argb = {a.argb[i]};
         two.argb = {b.argb[i]};

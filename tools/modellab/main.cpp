@@ -71,7 +71,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "modellab: %s\n", error.c_str());
         return 1;
     }
-    Picture picture;
+    ImagePicture picture;
     if (!MLAB_draw(file, view, &picture, &error) || !IMAGEIO_writepicture(argv[2], picture, &error)) {
         std::fprintf(stderr, "modellab: %s\n", error.c_str());
         return 1;

@@ -124,7 +124,7 @@ void pose(RenderInstance *instance, const ModelFile *file, const ModelLabView &v
 
 } // namespace
 
-bool MLAB_draw(const std::vector<uint8_t> &file, const ModelLabView &view, Picture *out, std::string *error)
+bool MLAB_draw(const std::vector<uint8_t> &file, const ModelLabView &view, ImagePicture *out, std::string *error)
 {
     std::vector<uint8_t> bytes = file;
     void *data = bytes.size() >= 8 ? RES_relocate(bytes.data(), (uint32_t)bytes.size()) : nullptr;

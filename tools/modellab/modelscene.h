@@ -24,7 +24,7 @@ struct ModelLabView {
 
 // The bytes of a model file, drawn at 640 x 480. false and the reason when
 // the file is damaged, holds no model or the driver does not start.
-bool MLAB_draw(const std::vector<uint8_t> &file, const ModelLabView &view, Picture *out, std::string *error);
+bool MLAB_draw(const std::vector<uint8_t> &file, const ModelLabView &view, ImagePicture *out, std::string *error);
 
 // The sample models (the golden pictures' subjects), by name.
 struct ModelLabSample {

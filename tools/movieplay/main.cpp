@@ -80,7 +80,7 @@ int main(int argc, char **argv)
             std::printf("%8u %s %u\n", c.offset, tagText(c.tag).c_str(), c.size);
     }
     if (!frames.empty()) {
-        std::vector<Picture> pictures;
+        std::vector<ImagePicture> pictures;
         if (!MOVIEF_frames(movie, zoom, bits, &pictures, &error))
             return fail(file + ": " + error);
         for (size_t i = 0; i < pictures.size(); i++) {

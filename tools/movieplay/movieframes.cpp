@@ -30,9 +30,9 @@ void soundHeader(const uint8_t *body, uint32_t size, MovieFile *out)
     }
 }
 
-Picture picture(const std::vector<uint8_t> &pixels, int32_t w, int32_t h, int32_t bits)
+ImagePicture picture(const std::vector<uint8_t> &pixels, int32_t w, int32_t h, int32_t bits)
 {
-    Picture p;
+    ImagePicture p;
     p.width = w, p.height = h;
     p.argb.resize((size_t)w * h);
     for (size_t i = 0; i < p.argb.size(); i++) {
@@ -91,7 +91,7 @@ bool MOVIEF_read(const std::vector<uint8_t> &bytes, MovieFile *out, std::string 
     return true;
 }
 
-bool MOVIEF_frames(const MovieFile &movie, int32_t zoom, int32_t bits, std::vector<Picture> *out, std::string *error)
+bool MOVIEF_frames(const MovieFile &movie, int32_t zoom, int32_t bits, std::vector<ImagePicture> *out, std::string *error)
 {
     int32_t scale = zoom == 0 ? 1 : 2, w = movie.width * scale, h = movie.height * scale;
     int32_t bytes = bits == 32 ? 4 : 2;

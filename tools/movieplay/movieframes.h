@@ -30,4 +30,4 @@ bool MOVIEF_read(const std::vector<uint8_t> &bytes, MovieFile *out, std::string 
 // Every frame (unreferenced ones too) drawn at the zoom into a window of
 // the depth (15, 16 or 32 bits) sized for it: false with why when a frame
 // is damaged or the blit refuses the zoom and depth.
-bool MOVIEF_frames(const MovieFile &movie, int32_t zoom, int32_t bits, std::vector<Picture> *out, std::string *error);
+bool MOVIEF_frames(const MovieFile &movie, int32_t zoom, int32_t bits, std::vector<ImagePicture> *out, std::string *error);

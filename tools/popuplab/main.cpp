@@ -410,7 +410,7 @@ int main(int argc, char **argv)
     }
     if (p.layout)
         POPUP_draw(p.layout, POPUP_fieldText);
-    Picture picture = LAB_capture(2);
+    ImagePicture picture = LAB_capture(2);
     TPAGE_shutdown();
     for (uint32_t &px : picture.argb)
         px |= 0xFF000000u;

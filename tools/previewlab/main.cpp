@@ -89,7 +89,7 @@ int main(int argc, char **argv)
     }
     int result = 0;
     for (int32_t n = 0; n < frames && result == 0; n++) {
-        Picture picture = PLAB_frame(n, changes);
+        ImagePicture picture = PLAB_frame(n, changes);
         char name[4096];
         std::snprintf(name, sizeof name, pattern.c_str(), n);
         if (!IMAGEIO_writepicture(name, picture, &error)) {

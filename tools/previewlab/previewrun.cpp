@@ -120,7 +120,7 @@ void PLAB_close()
     g_lab.open = false;
 }
 
-Picture PLAB_frame(int32_t n, const std::vector<PreviewLabChange> &changes)
+ImagePicture PLAB_frame(int32_t n, const std::vector<PreviewLabChange> &changes)
 {
     bool changed = false;
     for (const PreviewLabChange &c : changes) {

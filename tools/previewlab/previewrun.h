@@ -41,4 +41,4 @@ bool PLAB_open(const PreviewLabPlayer &player, int32_t mode, std::string *error)
 void PLAB_close();
 // Frame n of the preview: the changes due applied, an update (from frame 1
 // on), the drawing over the background, the picture read back.
-Picture PLAB_frame(int32_t n, const std::vector<PreviewLabChange> &changes);
+ImagePicture PLAB_frame(int32_t n, const std::vector<PreviewLabChange> &changes);

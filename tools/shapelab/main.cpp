@@ -47,7 +47,7 @@ int main(int argc, char **argv)
     } else {
         file = CARD_builtin();
     }
-    Picture card;
+    ImagePicture card;
     std::string error;
     if (!CARD_draw(file, bits, &card, &error)) {
         std::fprintf(stderr, "shapelab: %s: %s\n", names.size() == 2 ? names[0].c_str() : "card", error.c_str());

@@ -200,7 +200,7 @@ std::vector<uint8_t> CARD_builtin()
     return file;
 }
 
-bool CARD_draw(const std::vector<uint8_t> &bytes, int32_t bits, Picture *out, std::string *error)
+bool CARD_draw(const std::vector<uint8_t> &bytes, int32_t bits, ImagePicture *out, std::string *error)
 {
     if (bytes.size() < 4 || (std::memcmp(bytes.data(), "SHPI", 4) && std::memcmp(bytes.data(), "SHPS", 4))) {
         *error = "not a shape file (no SHPI or SHPS signature)";

@@ -16,4 +16,4 @@ std::vector<uint8_t> CARD_builtin();
 // card's colours), 16 (5:6:5) or 32 bits; false and the
 // reason for bytes that are no sound shape file or a window that cannot be
 // had. Needs the engine's heap.
-bool CARD_draw(const std::vector<uint8_t> &file, int32_t bits, Picture *out, std::string *error);
+bool CARD_draw(const std::vector<uint8_t> &file, int32_t bits, ImagePicture *out, std::string *error);

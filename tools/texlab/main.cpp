@@ -60,7 +60,7 @@ int main(int argc, char **argv)
         LAB_close();
         return 2;
     }
-    Picture frame = TEX_capture();
+    ImagePicture frame = TEX_capture();
     LAB_close();
     if (!IMAGEIO_writepicture(argv[2], frame, &error)) {
         std::fprintf(stderr, "texlab: %s\n", error.c_str());

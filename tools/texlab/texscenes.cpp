@@ -456,9 +456,9 @@ bool TEX_draw(const std::string &scene, bool trace)
     return false;
 }
 
-Picture TEX_capture()
+ImagePicture TEX_capture()
 {
-    Picture page = LAB_capture();
+    ImagePicture page = LAB_capture();
     for (uint32_t &p : page.argb)
         p |= 0xFF000000u;
     return page;

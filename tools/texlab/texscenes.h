@@ -19,4 +19,4 @@ std::vector<std::string> TEX_scenes();
 bool TEX_draw(const std::string &scene, bool trace = false);
 // The hidden page as it is shown: software drawing may leave any alpha in
 // a true-colour page, and the display shows none.
-Picture TEX_capture();
+ImagePicture TEX_capture();

@@ -58,7 +58,7 @@ uint32_t texel(const ShapeHeader *shape, int32_t x, int32_t y)
     return 0xFF000000u | r << 16 | g << 8 | b;
 }
 
-void outline(Picture *p, int32_t x0, int32_t y0, int32_t w, int32_t h, uint32_t colour)
+void outline(ImagePicture *p, int32_t x0, int32_t y0, int32_t w, int32_t h, uint32_t colour)
 {
     auto put = [&](int32_t x, int32_t y) {
         if (x >= 0 && y >= 0 && x < p->width && y < p->height)
@@ -109,9 +109,9 @@ int32_t filledslots()
     return n;
 }
 
-Picture compose(const std::vector<int32_t> &shown)
+ImagePicture compose(const std::vector<int32_t> &shown)
 {
-    Picture p;
+    ImagePicture p;
     std::vector<int32_t> left;
     for (int32_t i = 0; i < TPAGE_pageCount(); i++) {
         left.push_back(p.width + GAP);

@@ -22,7 +22,7 @@ struct TpageLabView {
 
 // What the animation's targets show at the end: one line "target slot" each.
 struct TpageLabResult {
-    Picture picture;
+    ImagePicture picture;
     std::vector<std::string> targets;
     int32_t pages = 0, slots = 0, filled = 0;
     int32_t unplaced = 0; // shape file entries no free slot was named for

@@ -68,7 +68,7 @@ int main(int argc, char **argv)
         if (!in)
             error = std::string("cannot read ") + argv[1];
     }
-    Picture picture;
+    ImagePicture picture;
     if (file.empty() || !Y3DLAB_draw(file, view, &picture, &error) ||
         !IMAGEIO_writepicture(argv[2], picture, &error)) {
         std::fprintf(stderr, "y3dlab: %s\n", error.c_str());

@@ -96,7 +96,7 @@ std::vector<uint8_t> Y3DLAB_bar(std::string *error)
     return Y3DW_write(source);
 }
 
-bool Y3DLAB_draw(const std::vector<uint8_t> &file, const Y3dLabView &view, Picture *out, std::string *error)
+bool Y3DLAB_draw(const std::vector<uint8_t> &file, const Y3dLabView &view, ImagePicture *out, std::string *error)
 {
     if (MEM_initdefault() <= 0) {
         *error = "no memory";

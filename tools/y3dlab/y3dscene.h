@@ -21,7 +21,7 @@ struct Y3dLabView {
 
 // The bytes of a Y3D object file, drawn at 640 x 480. false and the reason
 // when the driver does not start or the file is refused.
-bool Y3DLAB_draw(const std::vector<uint8_t> &file, const Y3dLabView &view, Picture *out, std::string *error);
+bool Y3DLAB_draw(const std::vector<uint8_t> &file, const Y3dLabView &view, ImagePicture *out, std::string *error);
 // The bar of assets/y3d/bar.txt as file bytes.
 std::vector<uint8_t> Y3DLAB_bar(std::string *error);
 

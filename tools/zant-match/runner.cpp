@@ -267,7 +267,7 @@ void captureFrame()
         return;
     }
     ImagePixels px = {lock->pixels, lock->width, lock->height, lock->pitch, format, palette};
-    Picture picture = IMAGEIO_picture(px);
+    ImagePicture picture = IMAGEIO_picture(px);
     BLINTH_unlockwindow(lock);
     std::string error;
     if (!IMAGEIO_writepicture(o.renderPath, picture, &error))

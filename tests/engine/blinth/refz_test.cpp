@@ -53,7 +53,7 @@ TEST_P(Refz, ScenesMatchTheirGoldens)
 TEST_P(Refz, TrianglesSharingEdgesBlendEachPixelOnce)
 {
     ASSERT_TRUE(LAB_draw("seam"));
-    Picture frame = LAB_capture();
+    ImagePicture frame = LAB_capture();
     std::set<uint32_t> colours(frame.argb.begin(), frame.argb.end());
     ASSERT_EQ(colours.size(), 2u);
     EXPECT_TRUE(colours.count(0xFF000000u));
@@ -75,7 +75,7 @@ TEST_P(Refz, PixelCentresOnIntegerCoordinatesAndTheTopLeftRule)
     BlinthVertex v[4] = {vertex(10, 10, 0, 0xFFFFFFFFu), vertex(10, 20, 0, 0xFFFFFFFFu),
                          vertex(20, 20, 0, 0xFFFFFFFFu), vertex(20, 10, 0, 0xFFFFFFFFu)};
     BLINTH_drawquad(&v[0], &v[1], &v[2], &v[3]);
-    Picture frame = LAB_capture();
+    ImagePicture frame = LAB_capture();
     for (int y = 8; y < 22; y++) {
         for (int x = 8; x < 22; x++) {
             bool inside = x >= 10 && x < 20 && y >= 10 && y < 20;
@@ -131,7 +131,7 @@ TEST_P(Refz, AlphaTestDropsAlphaBelowTheReference)
                      c = vertex(x, 40, 0, alpha << 24 | 0xFFFFFFu);
         BLINTH_drawtri(&a, &b, &c);
     }
-    Picture frame = LAB_capture();
+    ImagePicture frame = LAB_capture();
     EXPECT_EQ(frame.argb[5 * 640 + 5], 0xFF000000u) << "alpha 15 dropped";
     EXPECT_EQ(frame.argb[5 * 640 + 55], 0xFFFFFFFFu) << "alpha 16 drawn opaque";
 }
@@ -187,7 +187,7 @@ TEST_P(Refz, MeshIndexesAreTwoOrFourBytesAsStateSeventySays)
                          vertex(100, 100, 0, 0xFFFF0000u), vertex(10, 100, 0, 0xFFFFFFFFu)};
     const uint32_t wide[6] = {0, 1, 2, 0, 2, 3};
     const uint16_t narrow[6] = {0, 1, 2, 0, 2, 3};
-    Picture pictures[2];
+    ImagePicture pictures[2];
     for (int pass = 0; pass < 2; pass++) {
         BLINTH_window(2);
         BLINTH_clearwindow();
@@ -211,7 +211,7 @@ TEST_P(Refz, IndexedMeshRecordDrawsLikeTheMeshEntry)
     BLINTH_setstate(BLINTH_STATE_INDEXWIDTH, 2);
     BLINTH_drawtrimesh(2, v, triples);
     BLINTH_setstate(BLINTH_STATE_INDEXWIDTH, 4);
-    Picture bymesh = LAB_capture();
+    ImagePicture bymesh = LAB_capture();
     BLINTH_clearwindow();
     BlinthIndexedMesh mesh = {4, 452, v, 4, triples, 6};
     EXPECT_EQ(BLINTH_setstate(BLINTH_STATE_MESH, (intptr_t)&mesh), 1);

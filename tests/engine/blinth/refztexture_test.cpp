@@ -105,7 +105,7 @@ TEST_P(RefzTexture, OneToOneQuadsSampleTexelKAtPixelK)
         BLINTH_settexture(handle);
         quad(13, 7, (float)w, (float)h, 1, 1);
         quad(300, 200, 2.0f * w, (float)h, 2, 1);
-        Picture frame = LAB_capture();
+        ImagePicture frame = LAB_capture();
         int64_t wrong = 0;
         for (int32_t y = 0; y < h; y++) {
             for (int32_t x = 0; x < w; x++) {
@@ -144,7 +144,7 @@ TEST_P(RefzTexture, EachFormatDecodes)
         BLINTH_tupdate(handle, c.pixels.data(), c.type == 2 ? clut : nullptr);
         BLINTH_settexture(handle);
         quad(0, 0, 2, 1, 1, 1);
-        Picture frame = LAB_capture();
+        ImagePicture frame = LAB_capture();
         // Drawn over black with their alpha: the page shows colour x alpha.
         auto over = [&](uint32_t argb) {
             uint32_t a = argb >> 24, out = 0xFF000000u;
@@ -166,7 +166,7 @@ TEST_P(RefzTexture, TheVertexColourModulatesAndTheAlphaTestDrops)
     quad(0, 0, 4, 1, 1, 1, 0xFFFF8040u);
     BLINTH_setstate(BLINTH_STATE_BLEND, 1);
     quad(0, 1, 4, 1, 1, 1);
-    Picture frame = LAB_capture();
+    ImagePicture frame = LAB_capture();
     EXPECT_EQ(frame.argb[0], onpage(0xFFFF8040u));
     EXPECT_EQ(frame.argb[1], onpage(0xFF804020u)) << "128 x 255 / 255, 128 x 128 / 255, 128 x 64 / 255";
     EXPECT_EQ(frame.argb[640 + 2], onpage(0xFFFFFFFFu)) << "alpha 16 passes the reference of 16";
@@ -208,7 +208,7 @@ TEST_P(RefzTexture, TheFloorsConvergingLinesStayStraight)
         v[i] = corner(320 + 300 * xs[i] / zs[i], 100 + 300 / zs[i], (xs[i] + 4) / 8, (zs[i] - 1.5f) / 10.5f,
                       0xFFFFFFFFu, 1 / zs[i]);
     BLINTH_drawquad(&v[0], &v[1], &v[2], &v[3]);
-    Picture frame = LAB_capture();
+    ImagePicture frame = LAB_capture();
     // u = 1/4 is x = -2 on the floor: screen x = 320 - 600 / z and
     // y = 100 + 300 / z, so x = 320 - 2 (y - 100) while it is on the page.
     double worst = 0, affineworst = 0;

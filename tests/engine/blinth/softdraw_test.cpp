@@ -140,7 +140,7 @@ TEST_F(Softdraw, ThePageIsSeenThroughThePaletteOfStateFortyFour)
     palette[1] = 0xFF20C040u;
     palette[7] = 0xFF102030u;
     BLINTH_setstate(BLINTH_STATE_PALETTE, (intptr_t)palette.data());
-    Picture frame = LAB_capture();
+    ImagePicture frame = LAB_capture();
     EXPECT_EQ(frame.argb[20 * 640 + 20], 0xFF20C040u);
     EXPECT_EQ(frame.argb[0], 0xFF102030u);
 }

@@ -38,7 +38,7 @@ TEST_P(ClipScenes, MatchTheirGoldens)
 TEST_P(ClipScenes, TheDroppedBowTieDrawsNothing)
 {
     ASSERT_TRUE(LAB_draw("clip"));
-    Picture frame = LAB_capture();
+    ImagePicture frame = LAB_capture();
     std::set<uint32_t> colours;
     for (int y = 340; y < 460; y++) {
         for (int x = 340; x < 620; x++)

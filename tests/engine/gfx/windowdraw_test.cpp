@@ -443,7 +443,7 @@ TEST_P(RefzPageTest, FillOfALockedPage)
     WINDOW_fillrect(10, 20, 30, 5, WINDOW_rgbtopixel(0xFFFF0000u));
     WINDOW_pageflip();
     EXPECT_EQ(WINDOW_current()->pixels, nullptr) << "the flip lets the page go";
-    Picture shown = LAB_capture(1);
+    ImagePicture shown = LAB_capture(1);
     EXPECT_EQ(shown.argb[20 * 640 + 10], 0xFFFF0000u);
     EXPECT_EQ(shown.argb[24 * 640 + 39], 0xFFFF0000u);
     EXPECT_EQ(shown.argb[25 * 640 + 39], 0xFF000000u);
@@ -500,7 +500,7 @@ TEST_P(RefzPageTest, DarkenedPolygonOfAnUnlockedPage)
     ASSERT_EQ(WINDOW_drawpoly(0xFFFF0000u, 4, quad, 0, 1), 1);
     ASSERT_EQ(WINDOW_drawpoly(0xFF00FF00u, 4, quad, 0, 0), 1);
     WINDOW_setnone();
-    Picture page = LAB_capture();
+    ImagePicture page = LAB_capture();
     EXPECT_EQ(page.argb[20 * 640 + 20], 0xFF00FF00u) << "mode 0: the colour, opaque";
     const int32_t half[8] = {100, 10, 150, 10, 150, 30, 100, 30};
     unlockedhidden();
@@ -529,7 +529,7 @@ TEST(UnlockedRefzPage, TiledShapesEqualMemoryBlits)
     unlockedhidden();
     WINDOW_blitshape(shape.get(), 13, 17);
     WINDOW_setnone();
-    Picture page = LAB_capture();
+    ImagePicture page = LAB_capture();
     Window *memory = WINDOW_createin(640, 480, 16, 0);
     WINDOW_set(memory);
     fillwindow(memory, 0);

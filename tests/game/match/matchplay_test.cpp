@@ -237,6 +237,7 @@ TEST_F(MatchWithoutMotions, TheLoadReportsAndEnds)
     EXPECT_EQ(MATCH_play(), 0);
     MATCH_unload();
     SETTINGS_selectMatchCopy(0);
+    FERES_shutdown();
     INSTALL_shutdown();
     std::filesystem::current_path(cwd);
 }

@@ -102,6 +102,9 @@ TEST_F(MatchTiming, InputTickSendsThePortRecord)
     CTRL_command(0, nullptr, 0);
     NETGAME_control(0, nullptr, 0);
     uint8_t buffer[250];
+    // Records the earlier cases' ticks queued are not this tick's.
+    while (NETGAME_control(27, buffer, 0) != 0) {
+    }
     EXPECT_EQ(NETGAME_control(27, buffer, 0), 0);
     MATCH_timerTick();
     EXPECT_NE(NETGAME_control(27, buffer, 0), 0);

@@ -110,7 +110,7 @@ TEST_F(FeDrawLab, ScriptsMatchTheirGoldens)
 {
     for (int32_t bits : {16, 32}) {
         options_.bits = bits;
-        Picture picture;
+        ImagePicture picture;
         std::string log, error;
         ASSERT_TRUE(FELAB_draw(SCRIPT, options_, &picture, &log, &error)) << error;
         std::string report;
@@ -125,7 +125,7 @@ TEST_F(FeDrawLab, InThreeDModeThroughRefz)
     // mappers serve the off-screen surface only); the sprite's frame is
     // blitted into the hidden page.
     options_.driver = true;
-    Picture picture;
+    ImagePicture picture;
     std::string log, error;
     ASSERT_TRUE(FELAB_draw(SCRIPT, options_, &picture, &log, &error)) << error;
     std::string report;
@@ -147,7 +147,7 @@ TEST_F(FeDrawLab, ThePressedLeftArrowOverAReplayIsDrawnFromLEFD)
     } cases[] = {{false, 0xFFFF0000u}, {true, 0xFF0000FFu}};
     for (const auto &c : cases) {
         options_.driver = c.driver;
-        Picture picture;
+        ImagePicture picture;
         std::string log, error;
         // Both shapes' hot spot is their corner.
         ASSERT_TRUE(FELAB_draw("shape ltarrow.fsh BTNP 40 40\nend\n", options_, &picture, &log, &error)) << error;
@@ -158,7 +158,7 @@ TEST_F(FeDrawLab, ThePressedLeftArrowOverAReplayIsDrawnFromLEFD)
 TEST_F(FeDrawLab, AFrameEndCopiesWhatChangedInItOrTheFrameBefore)
 {
     options_.zones = true;
-    Picture picture;
+    ImagePicture picture;
     std::string log, error;
     const char *script = "fill 0 0 320 240 0xFF000000\nend\nfill 10 20 30 40 0xFFFF0000\nend\nend\nend\n";
     ASSERT_TRUE(FELAB_draw(script, options_, &picture, &log, &error)) << error;
@@ -183,13 +183,13 @@ TEST_F(FeDrawLab, ABadLineIsNamed)
         {"shape pict.fsh NONE 1 1\n", "line 1: no shape NONE in pict.fsh"},
     };
     for (const auto &c : cases) {
-        Picture picture;
+        ImagePicture picture;
         std::string log, error;
         EXPECT_FALSE(FELAB_draw(c.script, options_, &picture, &log, &error));
         EXPECT_EQ(error, c.error);
     }
     options_.bits = 8;
-    Picture picture;
+    ImagePicture picture;
     std::string log, error;
     EXPECT_FALSE(FELAB_draw("end\n", options_, &picture, &log, &error));
 }

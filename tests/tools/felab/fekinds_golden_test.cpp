@@ -151,11 +151,11 @@ protected:
         WINDOW_free(display);
         HeapZeroTest::TearDown();
     }
-    Picture take()
+    ImagePicture take()
     {
         FEDRAW_markDirty(0, 0, 640, 480);
         FEDRAW_endFrame();
-        Picture p = IMAGEIO_picture({display->pixels, display->width, display->height, display->pitch,
+        ImagePicture p = IMAGEIO_picture({display->pixels, display->width, display->height, display->pitch,
                                      IMAGEIO_RGB565, nullptr});
         for (uint32_t &px : p.argb)
             px |= 0xFF000000u;
@@ -188,7 +188,7 @@ protected:
         FEOBJ_markDirty(o);
         FEOBJ_send(o, OMSG_DRAW, 0, 0);
     }
-    static void check(const std::string &name, const Picture &picture)
+    static void check(const std::string &name, const ImagePicture &picture)
     {
         std::string report;
         EXPECT_TRUE(IMAGEIO_golden("fe/" + name, picture, 1, 0, &report)) << report;

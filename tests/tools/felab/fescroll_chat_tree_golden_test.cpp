@@ -220,7 +220,7 @@ protected:
         frame();
         SCREEN_redrawAll();
         frame();
-        Picture picture =
+        ImagePicture picture =
             IMAGEIO_picture({display_->pixels, display_->width, display_->height, display_->pitch, IMAGEIO_RGB565, nullptr});
         for (uint32_t &p : picture.argb)
             p |= 0xFF000000u;

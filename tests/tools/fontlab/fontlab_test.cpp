@@ -97,7 +97,7 @@ TEST_P(FontLabGolden, MatchTheirGoldens)
         FontLabOptions o = d.options;
         o.textured = t.textured;
         o.bits = t.bits;
-        Picture picture;
+        ImagePicture picture;
         std::string error, report;
         ASSERT_TRUE(FONTLAB_draw(o, &picture, &error)) << d.name << ": " << error;
         const std::string name = std::string("font/") + d.name + "_" + t.name;
@@ -131,7 +131,7 @@ TEST_F(FontLab, MeasuresWhatItWouldDraw)
 TEST_F(FontLab, RefusesShortOrBadData)
 {
     std::string error;
-    Picture p;
+    ImagePicture p;
     FontLabOptions o;
     o.text = "x";
     o.data = fourcolourfont();

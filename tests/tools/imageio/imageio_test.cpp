@@ -29,9 +29,9 @@ TEST(ImageIo, EachFormatRoundTripsAsArgb)
     for (const ImagePixels &in : cases) {
         std::string path = folder.file("picture.png"), error;
         ASSERT_TRUE(IMAGEIO_write(path, in, &error)) << error;
-        Picture back;
+        ImagePicture back;
         ASSERT_TRUE(IMAGEIO_read(path, &back, &error)) << error;
-        Picture expected = IMAGEIO_picture(in);
+        ImagePicture expected = IMAGEIO_picture(in);
         PictureDiff diff = IMAGEIO_compare(back, expected, 0);
         EXPECT_TRUE(diff.samesize) << in.format;
         EXPECT_EQ(diff.bad, 0) << in.format;
@@ -54,7 +54,7 @@ TEST(ImageIo, DamagedFilesAreRefusedWithAReason)
     flipped[bytes.size() - 20] ^= 0xFF; // inside the image data: its checksum fails
     folder.write("flipped.png", flipped);
     for (const char *name : {"cut.png", "text.png", "flipped.png", "missing.png"}) {
-        Picture picture;
+        ImagePicture picture;
         picture.width = 9;
         error.clear();
         EXPECT_FALSE(IMAGEIO_read(folder.file(name), &picture, &error)) << name;
@@ -68,7 +68,7 @@ TEST(ImageIo, DamagedFilesAreRefusedWithAReason)
 
 TEST(ImageIo, ComparisonCountsPixelsBeyondTheTolerance)
 {
-    Picture a, b;
+    ImagePicture a, b;
     a.width = b.width = 3;
     a.height = b.height = 1;
     a.argb = {0xFF101010u, 0xFF202020u, 0xFF303030u};

@@ -18,7 +18,7 @@ TEST_P(ModelLab, SamplesMatchTheirGoldens)
 {
     for (ModelLabSample &s : MLAB_samples()) {
         s.view.bits = GetParam();
-        Picture picture;
+        ImagePicture picture;
         std::string error, report;
         ASSERT_TRUE(MLAB_draw(s.file, s.view, &picture, &error)) << s.name << ": " << error;
         std::string name = "modellab_" + s.name + (GetParam() == 16 ? "_565" : "_8888");
@@ -34,7 +34,7 @@ TEST_P(ModelLab, TheCubesFarSideIsAtAmbient)
 {
     ModelLabSample cube = MLAB_samples()[0];
     cube.view.bits = GetParam();
-    Picture picture;
+    ImagePicture picture;
     std::string error;
     ASSERT_TRUE(MLAB_draw(cube.file, cube.view, &picture, &error)) << error;
     int tolerance = GetParam() == 16 ? 4 : 0;
@@ -54,7 +54,7 @@ TEST(ModelLabFiles, ADamagedFileIsRefusedWithAReason)
 {
     std::vector<uint8_t> file = MLAB_samples()[0].file;
     file.resize(file.size() / 2);
-    Picture picture;
+    ImagePicture picture;
     std::string error;
     EXPECT_FALSE(MLAB_draw(file, {}, &picture, &error));
     EXPECT_NE(error.find("not a model file"), std::string::npos) << error;

@@ -23,7 +23,7 @@ TEST(MovieplayGolden, IntroductionFrames)
     MovieFile movie;
     ASSERT_TRUE(MOVIEF_read(bytes, &movie, &error)) << error;
     for (int zoom : {0, 3}) {
-        std::vector<Picture> frames;
+        std::vector<ImagePicture> frames;
         ASSERT_TRUE(MOVIEF_frames(movie, zoom, 16, &frames, &error)) << error;
         ASSERT_EQ((int)frames.size(), MOVIESCRIPT_frames(parsed));
         for (size_t n : {(size_t)0, (size_t)12, frames.size() - 1}) {

@@ -50,7 +50,7 @@ TEST(PreviewLab, FramesZeroAndThirtyInBothViews)
         std::string error;
         ASSERT_TRUE(PLAB_open(fixture(), mode, &error)) << error;
         for (int32_t n = 0; n <= 30; n++) {
-            Picture picture = PLAB_frame(n, {});
+            ImagePicture picture = PLAB_frame(n, {});
             if (n != 0 && n != 30)
                 continue;
             char name[64];
@@ -64,13 +64,13 @@ TEST(PreviewLab, FramesZeroAndThirtyInBothViews)
 
 TEST(PreviewLab, CreatedAndDestroyedTwiceFreesAndReloads)
 {
-    Picture first;
+    ImagePicture first;
     int32_t freeAfter[2] = {0, 0};
     for (int round = 0; round < 2; round++) {
         std::string error;
         ASSERT_TRUE(PLAB_open(fixture(), 0, &error)) << error;
         EXPECT_TRUE(FEDRAW_modelDrawing()) << "attached";
-        Picture picture = PLAB_frame(0, {});
+        ImagePicture picture = PLAB_frame(0, {});
         if (round == 0)
             first = picture;
         else

@@ -18,7 +18,7 @@ TEST_F(ShapeCard, BuiltInCardMatchesItsGoldens)
 {
     std::vector<uint8_t> file = CARD_builtin();
     for (int32_t bits : {8, 16, 32}) {
-        Picture card;
+        ImagePicture card;
         std::string error;
         ASSERT_TRUE(CARD_draw(file, bits, &card, &error)) << error;
         std::string report;
@@ -31,7 +31,7 @@ TEST_F(ShapeCard, BuiltInCardMatchesItsGoldens)
 TEST_F(ShapeCard, BytesThatAreNoShapeFileAreRefused)
 {
     std::vector<uint8_t> file = CARD_builtin();
-    Picture card;
+    ImagePicture card;
     std::string error;
     std::vector<uint8_t> wrong = file;
     wrong[0] = 'X';

@@ -84,7 +84,7 @@ TEST(ToolFile, OutputsNeverReplaceWhatIsNoRegularFile)
 // the write is a failure, not a renamed file.
 TEST(ToolFile, APictureForADeviceIsWrittenInPlace)
 {
-    Picture picture;
+    ImagePicture picture;
     picture.width = 2;
     picture.height = 2;
     picture.argb.assign(4, 0xFF808080u);

@@ -138,7 +138,7 @@ TEST_P(WorldFrame, CubesShowTheirOwnSlotsUnderAHalfFade)
     WORLD_render(); // the fade at 0, then 15 steps on
     LAB_clear(0xFF000000u);
     WORLD_render();
-    Picture picture = LAB_capture(1);
+    ImagePicture picture = LAB_capture(1);
     ASSERT_EQ(picture.width, 640);
 
     // Runs of columns between empty ones, one cube each: one colour apiece.

@@ -50,7 +50,7 @@ TEST_P(Y3dLab, TheBarMatchesItsGoldens)
         view.bendDegrees = c.bend;
         view.software = c.software;
         std::copy(c.light, c.light + 3, view.light);
-        Picture picture;
+        ImagePicture picture;
         ASSERT_TRUE(Y3DLAB_draw(bar, view, &picture, &error)) << c.name << ": " << error;
         std::string report;
         EXPECT_TRUE(IMAGEIO_golden(std::string("y3dlab_") + c.name + suffix(), picture, 1, MAXBAD, &report)) << report;
@@ -63,7 +63,7 @@ TEST_P(Y3dLab, The2dPrimitivesMatchTheirGolden)
     ASSERT_TRUE(LAB_open(GetParam(), &error)) << error;
     LAB_clear(0xFF202020u);
     Y3DLAB_draw2d(GetParam());
-    Picture picture = LAB_capture();
+    ImagePicture picture = LAB_capture();
     LAB_close();
     std::string report;
     EXPECT_TRUE(IMAGEIO_golden("blinthlab_y3d2d" + suffix(), picture, 1, MAXBAD, &report)) << report;
@@ -100,7 +100,7 @@ TEST(Y3dLabSoftware, RectanglesAtEightBits)
     EXPECT_EQ(overground, (uint32_t)PAL_defaultremap()[background]);
     EXPECT_EQ(overred, (uint32_t)PAL_defaultremap()[red]);
     EXPECT_NE(overred, red);
-    Picture picture = LAB_capture();
+    ImagePicture picture = LAB_capture();
     PAL_freeinverse();
     PAL_reset();
     DISPLAY_setsoftware(0);
@@ -115,7 +115,7 @@ TEST(Y3dLabFiles, ARefusedFileIsAnAnswerNotAnEnd)
     std::string error;
     std::vector<uint8_t> bar = Y3DLAB_bar(&error);
     bar.resize(bar.size() / 2);
-    Picture picture;
+    ImagePicture picture;
     EXPECT_FALSE(Y3DLAB_draw(bar, {}, &picture, &error));
     EXPECT_NE(error.find("not a Y3D object"), std::string::npos) << error;
 }

@@ -151,7 +151,7 @@ std::string goldenName(const FrameCase &frame, int32_t bits)
 }
 
 // The case's match played to its frame, the frame drawn and read back.
-void renderFrame(const FrameCase &frame, int32_t bits, Picture *picture)
+void renderFrame(const FrameCase &frame, int32_t bits, ImagePicture *picture)
 {
     std::string path = IMAGEIO_outputpath(goldenName(frame, bits) + ".frame.png");
     RunOptions options;
@@ -193,7 +193,7 @@ void renderFrame(const FrameCase &frame, int32_t bits, Picture *picture)
     std::filesystem::remove(std::filesystem::path(path).parent_path(), ignored);
 }
 
-void expectGolden(const FrameCase &frame, int32_t bits, const Picture &picture)
+void expectGolden(const FrameCase &frame, int32_t bits, const ImagePicture &picture)
 {
     std::string report;
     // One channel step off, on at most 0.1 % of the pixels.
@@ -206,7 +206,7 @@ class MatchFrames : public ::testing::TestWithParam<std::tuple<FrameCase, int32_
 TEST_P(MatchFrames, MatchTheirGoldens)
 {
     const auto &[frame, bits] = GetParam();
-    Picture picture;
+    ImagePicture picture;
     renderFrame(frame, bits, &picture);
     if (!HasFatalFailure())
         expectGolden(frame, bits, picture);
@@ -225,7 +225,7 @@ TEST(MatchFramesInOneProcess, AMatchThroughTheOtherDriverAfterAnotherPlaysAndThe
                             [name](const FrameCase &c) { return std::strcmp(c.name, name) == 0; });
     };
     const FrameCase &frame = *named(kSoftFrames, "day_close");
-    Picture first, second;
+    ImagePicture first, second;
     renderFrame(frame, 8, &first);
     ASSERT_FALSE(HasFatalFailure());
     expectGolden(frame, 8, first);

@@ -897,7 +897,7 @@ bool loadsY3d(const Bytes &seed)
 bool playsMovie(const Bytes &seed)
 {
     MovieFile movie;
-    std::vector<Picture> frames;
+    std::vector<ImagePicture> frames;
     std::string error;
     return MOVIEF_read(seed, &movie, &error) && MOVIEF_frames(movie, 0, 16, &frames, &error) && !frames.empty();
 }

@@ -161,7 +161,7 @@ bool FEFONT_writeinstall(const std::string &root, const std::string &assets, con
         }
         if (preview.empty())
             continue;
-        Picture picture;
+        ImagePicture picture;
         if (!FONTW_sheetargb(font, &picture.width, &picture.height, &picture.argb) ||
             !IMAGEIO_writepicture(preview + "/" + recipe.file + ".png", picture, error))
             return false;

@@ -134,7 +134,7 @@ protected:
     }
     // A frame as the shell runs one: the update (its ticks mark the pointer
     // for redraw), then the whole page drawn.
-    static Picture frame(bool whole = true)
+    static ImagePicture frame(bool whole = true)
     {
         FE_update();
         if (whole)
@@ -144,7 +144,7 @@ protected:
         FE_sendTopScreen(2);
         FEDRAW_endFrame();
         Window *s = FEDRAW_surface();
-        Picture p = IMAGEIO_picture({s->pixels, s->width, s->height, s->pitch, IMAGEIO_RGB565, nullptr});
+        ImagePicture p = IMAGEIO_picture({s->pixels, s->width, s->height, s->pitch, IMAGEIO_RGB565, nullptr});
         for (uint32_t &c : p.argb)
             c |= 0xFF000000u;
         return p;
@@ -293,7 +293,7 @@ struct Ink {
     int32_t left = -1, right = -1;
     std::vector<int32_t> rows;
 };
-Ink inkIn(const Picture &p, int32_t top, int32_t bottom, uint32_t backdrop)
+Ink inkIn(const ImagePicture &p, int32_t top, int32_t bottom, uint32_t backdrop)
 {
     Ink ink;
     for (int32_t y = top; y < bottom; y++) {
@@ -327,7 +327,7 @@ TEST_F(KindsGolden, ThePointersBoxLeavesNoBlackBehind)
         FEOBJ_send(SCREEN_mousePointer(), OMSG_SETPOS, (intptr_t)&word, 0);
     };
     // Black anywhere in the box round (x, y), the pointer's own pixels apart.
-    auto blackNear = [](const Picture &p, int32_t x, int32_t y, bool pointerThere) {
+    auto blackNear = [](const ImagePicture &p, int32_t x, int32_t y, bool pointerThere) {
         int32_t found = 0;
         for (int32_t dy = -2; dy < 14; dy++)
             for (int32_t dx = -2; dx < 10; dx++) {
@@ -340,12 +340,12 @@ TEST_F(KindsGolden, ThePointersBoxLeavesNoBlackBehind)
     };
     at(300, 300);
     frame();
-    Picture resting = frame(false);
+    ImagePicture resting = frame(false);
     EXPECT_EQ(blackNear(resting, 300, 300, true), 0);
     uint32_t pointer = resting.argb[(size_t)(305 * resting.width + 303)] & 0xFFFFFFu;
     EXPECT_GT(pointer >> 16, 0xE0u) << "the pointer itself is drawn";
     at(100, 300);
-    Picture moved = frame(false);
+    ImagePicture moved = frame(false);
     EXPECT_EQ(blackNear(moved, 300, 300, false), 0);
     EXPECT_EQ(blackNear(moved, 100, 300, true), 0);
 }
@@ -383,7 +383,7 @@ TEST_F(KindsGolden, StaticTextsAlignInTheirWidthAndWrapIntoLines)
     const char16_t *words = u"one two three four five six seven";
     FEOBJ_send(find("WRAP"), 601, (intptr_t)words, 0);
     frame();
-    const Picture page = frame();
+    const ImagePicture page = frame();
 
     FM_setPath(FM_PATHSOFT);
     FEDRAW_setFont(0);
@@ -422,7 +422,7 @@ TEST_F(KindsGolden, StaticTextsAlignInTheirWidthAndWrapIntoLines)
     FEOBJ_send(centre, OMSG_OVERLAP, (intptr_t)&corner, 0);
     FEDRAW_endFrame();
     Window *s = FEDRAW_surface();
-    Picture redrawn = IMAGEIO_picture({s->pixels, s->width, s->height, s->pitch, IMAGEIO_RGB565, nullptr});
+    ImagePicture redrawn = IMAGEIO_picture({s->pixels, s->width, s->height, s->pitch, IMAGEIO_RGB565, nullptr});
     Ink part = inkIn(redrawn, 100, 140, backdrop);
     ASSERT_GE(part.left, 0) << "the corner is drawn";
     EXPECT_LT(part.right, (int32_t)corner.x1) << "nothing past the rectangle";

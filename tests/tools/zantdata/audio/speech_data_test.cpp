@@ -253,7 +253,12 @@ double correlation(const std::vector<double> &a, const std::vector<double> &b)
     return ab / std::sqrt(aa * bb);
 }
 
-TEST(SpeechData, EncodedRecordingsLastAndMoveAsEspeakSpokeThem)
+// Every phrase is spoken, which takes minutes on one core: the phrases are
+// dealt round eight cases, which ctest runs side by side.
+constexpr size_t SPEECH_SHARDS = 8;
+class SpeechRecordings : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(SpeechRecordings, EncodedRecordingsLastAndMoveAsEspeakSpokeThem)
 {
     SpeechSynth espeak;
     std::string error;
@@ -276,7 +281,8 @@ TEST(SpeechData, EncodedRecordingsLastAndMoveAsEspeakSpokeThem)
             std::string said = SPEECHD_nametext(names.players[i].second, k, 2, &style);
             spoken.push_back({said, style});
         }
-    for (const auto &[said, style] : spoken) {
+    for (size_t i = GetParam(); i < spoken.size(); i += SPEECH_SHARDS) {
+        const auto &[said, style] = spoken[i];
         SCOPED_TRACE(said);
         std::vector<int16_t> wav;
         ASSERT_TRUE(espeak.speak(said, style, &wav, &error)) << error;
@@ -290,6 +296,8 @@ TEST(SpeechData, EncodedRecordingsLastAndMoveAsEspeakSpokeThem)
         EXPECT_GT(correlation(envelope(original), envelope(decoded[0])), 0.9);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, SpeechRecordings, ::testing::Range<size_t>(0, SPEECH_SHARDS));
 
 // espeak-ng's phrases as the game plays them: each variant levelled,
 // encoded and decoded comes out near one loudness, none far quieter than
