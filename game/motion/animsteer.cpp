@@ -187,7 +187,10 @@ void ANIM_lookAt(AnimActor *a, const int32_t point[3])
     int32_t d = FX_octDistance(dx, dz);
     a->lookYaw = (int16_t)((dx || dz) ? FX_wrapHeading(FIX_atan2(dx, dz)) : a->facing);
     a->gaitFlags |= ANIM_GAIT_LOOK_TARGET;
-    a->lookPitch = (int16_t)-FIX_atan2(point[1] - ANIM_EYE_HEIGHT, d);
+    // The players' looks are mostly raised to eye height: a level look at
+    // any distance ahead is pitch 0, the table's first angle, no division.
+    int32_t rise = point[1] - ANIM_EYE_HEIGHT;
+    a->lookPitch = (int16_t)(rise == 0 && d > 0 ? 0 : -FIX_atan2(rise, d));
 }
 
 void ANIM_setSpeed(AnimActor *a, int32_t speed, int32_t force)

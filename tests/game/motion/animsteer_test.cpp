@@ -3,10 +3,13 @@
 #include "game/motion/animactor.h"
 #include "game/motion/animloco.h"
 #include "game/motion/animplan.h"
+#include "engine/math/fix.h"
+#include "game/sim/geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -113,6 +116,55 @@ TEST(AnimSteer, TheHeadTurnsAtMostNineATickAndEightyFiveFromTheBody)
     for (int tick = 0; tick < 40; tick++)
         ANIM_stepHead(&a, 0, &rel);
     EXPECT_EQ(a.headPitch, -199);
+}
+
+TEST(AnimSteer, ALookTakesBothAnglesOfTheWholeFormulaEverywhere)
+{
+    // The yaw and pitch of a look as the whole formula gives them: both
+    // angles from FIX_atan2, the pitch over the cheap distance in whole units.
+    auto expected = [](const AnimActor &a, const int32_t point[3], int32_t *yaw, int32_t *pitch) {
+        int32_t dx = point[0] - ((a.position[0] + 0x8000) >> 16);
+        int32_t dz = point[2] - ((a.position[2] + 0x8000) >> 16);
+        *yaw = (int16_t)((dx || dz) ? FX_wrapHeading(FIX_atan2(dx, dz)) : a.facing);
+        *pitch = (int16_t)-FIX_atan2(point[1] - ANIM_EYE_HEIGHT, FX_octDistance(dx, dz));
+    };
+    std::vector<int32_t> offsets = {0, 1, -1, 2, -2, 3, 255, 256, 257, 511, 512, 513, 4095, -4096, 30000, -30000,
+                                    65535, -65536, 1 << 24, -(1 << 24)};
+    for (int32_t v = -700; v <= 700; v += 37)
+        offsets.push_back(v);
+    const int32_t rises[] = {0, 1, -1, 2, -96, 96, 300, -300, 40000, -40000};
+    const int32_t positions[][2] = {{0, 0}, {-12 * kOne - 0x8000, 7 * kOne + 0x7FFF}, {513 * kOne + 1, -402 * kOne}};
+    int32_t checked = 0;
+    for (const auto &at : positions)
+        for (int32_t ox : offsets)
+            for (int32_t oz : offsets)
+                for (int32_t rise : rises) {
+                    AnimActor a{};
+                    a.position[0] = at[0];
+                    a.position[2] = at[1];
+                    a.facing = 301;
+                    int32_t point[3] = {((at[0] + 0x8000) >> 16) + ox, ANIM_EYE_HEIGHT + rise,
+                                        ((at[1] + 0x8000) >> 16) + oz};
+                    int32_t yaw = 0, pitch = 0;
+                    expected(a, point, &yaw, &pitch);
+                    ANIM_lookAt(&a, point);
+                    ASSERT_EQ(a.lookYaw, yaw) << ox << "," << oz << " rise " << rise;
+                    ASSERT_EQ(a.lookPitch, pitch) << ox << "," << oz << " rise " << rise;
+                    ASSERT_TRUE(a.gaitFlags & ANIM_GAIT_LOOK_TARGET);
+                    checked++;
+                }
+    // Beyond 2^31 the cheap distance wraps negative: a level look there is
+    // the wrapped distance's angle, not a level one.
+    AnimActor far{};
+    far.position[0] = far.position[2] = -30000 * kOne;
+    const int32_t wide[3] = {INT32_MAX - 40000, ANIM_EYE_HEIGHT, INT32_MAX - 40000};
+    int32_t yaw = 0, pitch = 0;
+    expected(far, wide, &yaw, &pitch);
+    ASSERT_LT(FX_octDistance(wide[0] + 30000, wide[2] + 30000), 0);
+    ANIM_lookAt(&far, wide);
+    EXPECT_EQ(far.lookPitch, pitch);
+    EXPECT_NE(pitch, 0);
+    EXPECT_GT(checked, 30000);
 }
 
 TEST(AnimSteer, ColumnsFollowTheAngleBetweenMovementAndFacing)
