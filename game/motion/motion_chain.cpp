@@ -77,8 +77,15 @@ __attribute__((noinline)) void fetchKeysAfresh(MotionState *s, const MotionInfo 
         s->cacheFlags |= MOTION_CACHE_KEYS;
         return;
     }
-    s->keys[0] = MOTION_decodedKey(s->clipKeys, info, key);
-    s->keys[1] = key + 1 < info.keyCount ? MOTION_decodedKey(s->clipKeys, info, key + 1) : s->keys[0];
+    // The key lies inside the clip, so the pair needs no clamping, and
+    // decoding through the second key decodes the first.
+    int32_t second = key + 1 < info.keyCount ? key + 1 : key;
+    DecodedClip *clip = s->clipKeys;
+    if (second >= clip->count)
+        MOTION_decodeThrough(clip, info, second);
+    const int16_t *words = clip->words.data();
+    s->keys[0] = words + (size_t)key * (size_t)clip->stride;
+    s->keys[1] = words + (size_t)second * (size_t)clip->stride;
     s->keyIndex = key;
     s->cacheFlags = MOTION_CACHE_KEYS;
 }
