@@ -541,7 +541,8 @@ MotionState *ANIM_onLocomotion(MotionState *s)
     int32_t id = ANIM_chooseLocomotion(a);
     bool still = false;
     if (!(a->gaitFlags & ANIM_GAIT_HOLD_STILL)) {
-        ANIM_releaseStanding(a);
+        if (hasCallback(a, ANIM_onStanding)) // mostly not: no call every tick
+            ANIM_releaseStanding(a);
     } else if (ANIM_isHoldingStill(a)) {
         still = true;
         id = id == kStandingId ? kHoldStillId : currentId(a);

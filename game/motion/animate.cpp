@@ -56,6 +56,20 @@ struct SpeedMemo {
 };
 SpeedMemo g_speeds[ANIM_TABLE_IDS];
 
+// Counts every change of the table's entries and of whether a table is
+// installed; kept outside g_anim, which a shutdown clears.
+uint32_t g_tableStamp = 1;
+
+// Animate_getSpeed's answers by id, ahead of the index and entry look-up the
+// memo above needs: the id's index and entry change only with the table or
+// with what is bound (whether each motion is available).
+struct SpeedById {
+    uint32_t table; // 0: empty
+    uint32_t bindings;
+    int32_t speed;
+};
+SpeedById g_speedsById[ANIM_TABLE_IDS];
+
 // Animate_getRange's last answer by table index: a locomotion choice asks
 // for the first step of the clip it starts each time it changes. The answer
 // depends on the query, the entry's clip, its mirroring and that clip's data
@@ -222,6 +236,7 @@ int32_t Animate_initTables(uint8_t *file, size_t size)
     }
     char why[160];
     uint32_t directory = 0;
+    g_tableStamp++; // a refused table may have written entries too
     if (!ANIMTBL_read(file, size, g_anim.entries, &directory, why, sizeof why)) {
         PRINT_printf(PRINT_ALERT, "Animate_initTables - animate table refused: %s\n", why);
         g_anim.tableInstalled = 0;
@@ -245,6 +260,7 @@ void Animate_shutdown()
 {
     MOTION_freePool();
     std::memset(&g_anim, 0, sizeof g_anim);
+    g_tableStamp++;
 }
 
 int32_t Animate_setupMatch(const void *archive1, size_t size1, const void *archive2, size_t size2,
@@ -269,6 +285,7 @@ int32_t Animate_setupMatch(const void *archive1, size_t size1, const void *archi
     g_anim.slots[1] = {archive2, archive2 ? size2 : 0};
     g_anim.installed = 1;
     refresh();
+    g_tableStamp++;
     return ANIMATE_OK;
 }
 
@@ -351,11 +368,13 @@ int32_t Animate_flushLoads()
         MOTION_unbindArchive(start, start + second.size);
         second = {nullptr, 0};
         g_anim.installed = 0;
+        g_tableStamp++;
     }
     if (MOTION_getMissingCount() != 0)
         return 0;
     g_anim.installed = 1;
     refresh();
+    g_tableStamp++;
     return 1;
 }
 
@@ -451,7 +470,9 @@ int32_t Animate_getContactFrame(int32_t index)
     return frameOf(index, MOTION_getContact);
 }
 
-int32_t Animate_getSpeed(int32_t id)
+namespace {
+
+int32_t speedOf(int32_t id)
 {
     const AnimTableEntry *e = queryEntry(id);
     if (!e)
@@ -465,6 +486,19 @@ int32_t Animate_getSpeed(int32_t id)
     int32_t speed = frames > 0 ? FIX_div(distance, frames) : 0;
     memo = {e->motion, bindings, mirrorOf(*e), speed};
     return speed;
+}
+
+} // namespace
+
+int32_t Animate_getSpeed(int32_t id)
+{
+    if (id < 0 || id >= ANIM_TABLE_IDS)
+        return speedOf(id); // reported as misuse
+    SpeedById &known = g_speedsById[id];
+    uint32_t bindings = MOTION_getBindingCount();
+    if (known.table != g_tableStamp || known.bindings != bindings)
+        known = {g_tableStamp, bindings, speedOf(id)};
+    return known.speed;
 }
 
 int32_t Animate_samplePoseMatrices(int32_t id, int32_t code, BoneMatrix *matrices)

@@ -54,18 +54,51 @@ constexpr ModeRow kModes[ANIM_LOCO_MODES] = {
       {{56, 4}, {38, 6}, {40, 7}, {42, 16}}}},
 };
 
+constexpr int32_t walkCells(const ModeRow &row, int32_t column, int32_t bucket)
+{
+    for (const Cell &cell : row.columns[column - 1])
+        if (bucket <= cell.lastBucket)
+            return cell.id;
+    return row.standing;
+}
+
+// The cells' walk done once for every mode, column and bucket: the
+// locomotion choice asks for an id every tick for every actor.
+struct IdTable {
+    int16_t id[ANIM_LOCO_MODES][4][ANIM_LOCO_BUCKETS];
+};
+
+constexpr IdTable makeIdTable()
+{
+    IdTable t{};
+    for (int32_t mode = 0; mode < ANIM_LOCO_MODES; mode++)
+        for (int32_t column = 1; column <= 4; column++)
+            for (int32_t bucket = 1; bucket <= ANIM_LOCO_BUCKETS; bucket++)
+                t.id[mode][column - 1][bucket - 1] = (int16_t)walkCells(kModes[mode], column, bucket);
+    return t;
+}
+
+constexpr IdTable kIds = makeIdTable();
+
 } // namespace
 
 int32_t ANIM_locomotionId(int32_t mode, int32_t bucket, int32_t column)
+{
+    if (mode < 0 || mode >= ANIM_LOCO_MODES)
+        mode = 0;
+    if (column < 1 || column > 4)
+        return kModes[mode].standing;
+    bucket = bucket < 1 ? 1 : bucket > ANIM_LOCO_BUCKETS ? ANIM_LOCO_BUCKETS : bucket;
+    return kIds.id[mode][column - 1][bucket - 1];
+}
+
+int32_t ANIM_locomotionIdByWalk(int32_t mode, int32_t bucket, int32_t column)
 {
     const ModeRow &row = kModes[mode >= 0 && mode < ANIM_LOCO_MODES ? mode : 0];
     if (column < 1 || column > 4)
         return row.standing;
     bucket = bucket < 1 ? 1 : bucket > ANIM_LOCO_BUCKETS ? ANIM_LOCO_BUCKETS : bucket;
-    for (const Cell &cell : row.columns[column - 1])
-        if (bucket <= cell.lastBucket)
-            return cell.id;
-    return row.standing;
+    return walkCells(row, column, bucket);
 }
 
 int32_t ANIM_speedBucket(int32_t speed)

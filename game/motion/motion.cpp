@@ -8,6 +8,7 @@
 #include "engine/mem/byteorder.h"
 #include "engine/mem/heap.h"
 #include "game/motion/face.h"
+#include "game/motion/motion_chain.h"
 #include "game/motion/motion_data.h"
 #include "game/motion/motion_hash.h"
 #include "game/motion/motion_keys.h"
@@ -74,6 +75,14 @@ void refetchKeys(int32_t index)
     }
 }
 
+// Root samples owed from a table are taken before it goes.
+void takeOwedRoots()
+{
+    MotionManager &m = M();
+    for (int32_t i = 0; i < m.stateCount; i++)
+        MOTION_sampleDueRoot(&m.pool[i]);
+}
+
 // Drops entry i's decoded keys, or every entry's for -1.
 void dropDecoded(int32_t i)
 {
@@ -81,11 +90,13 @@ void dropDecoded(int32_t i)
     MotionManager &m = M();
     if (i >= 0) {
         if ((size_t)i < m.decoded.size() && m.decoded[(size_t)i].stride) {
+            takeOwedRoots();
             MOTION_dropDecoded(&m.decoded[(size_t)i]);
             refetchKeys(i);
         }
         return;
     }
+    takeOwedRoots();
     for (DecodedClip &clip : m.decoded)
         MOTION_dropDecoded(&clip);
     refetchKeys(-1);

@@ -19,6 +19,8 @@ constexpr int32_t kMaxStep = 3072;     // time advanced at most per call
 constexpr int32_t kMaxFadeStep = 7680; // fade time counted at most per call
 constexpr int32_t kPeriod = 256;
 
+bool g_lazyRoot = true;
+
 bool behind(int32_t last, int32_t clock)
 {
     return clock - last > 0;
@@ -75,8 +77,15 @@ __attribute__((noinline)) void fetchKeysAfresh(MotionState *s, const MotionInfo 
         s->cacheFlags |= MOTION_CACHE_KEYS;
         return;
     }
-    s->keys[0] = MOTION_decodedKey(s->clipKeys, info, key);
-    s->keys[1] = key + 1 < info.keyCount ? MOTION_decodedKey(s->clipKeys, info, key + 1) : s->keys[0];
+    // The key lies inside the clip, so the pair needs no clamping, and
+    // decoding through the second key decodes the first.
+    int32_t second = key + 1 < info.keyCount ? key + 1 : key;
+    DecodedClip *clip = s->clipKeys;
+    if (second >= clip->count)
+        MOTION_decodeThrough(clip, info, second);
+    const int16_t *words = clip->words.data();
+    s->keys[0] = words + (size_t)key * (size_t)clip->stride;
+    s->keys[1] = words + (size_t)second * (size_t)clip->stride;
     s->keyIndex = key;
     s->cacheFlags = MOTION_CACHE_KEYS;
 }
@@ -99,21 +108,25 @@ void ensureKeys(MotionState *s)
         fetchKeys(s);
 }
 
-// A track (root at word 4, body at 7) at the fetched key pair, x negated
-// when mirrored.
-void sampleTrack(MotionState *s, int32_t word, int32_t out[3])
+// A track (root at word 4, body at 7) between decoded keys a and b, x
+// negated when mirrored.
+inline void trackAt(const int16_t *a, const int16_t *b, int32_t f, int32_t word, bool mirrored, int32_t out[3])
 {
-    ensureKeys(s);
-    const int16_t *a = s->keys[0], *b = s->keys[1];
     if (a && b) {
-        int32_t f = s->fraction;
         for (int32_t i = 0; i < 3; i++, word++)
             out[i] = MOTION_lerpWord(a[word], b[word], 2048, f);
     } else {
         out[0] = out[1] = out[2] = 0;
     }
-    if (s->flags & MOTION_MIRRORED)
+    if (mirrored)
         out[0] = -out[0];
+}
+
+// The same at the state's fetched key pair.
+void sampleTrack(MotionState *s, int32_t word, int32_t out[3])
+{
+    ensureKeys(s);
+    trackAt(s->keys[0], s->keys[1], s->fraction, word, (s->flags & MOTION_MIRRORED) != 0, out);
 }
 
 // Runs the callback for an event at time t; returns the state that goes on.
@@ -377,6 +390,12 @@ void MOTION_advanceChain(MotionState **chain)
 
 int32_t MOTION_chainWeights(const MotionState *head, int32_t weights[MOTION_MAXCHAIN])
 {
+    // A chain of one, as most are between cross-fades: FX_mul(MOTION_ONE, w)
+    // is w for every w.
+    if (head && !head->older) {
+        weights[0] = head->weight;
+        return 1;
+    }
     int32_t r = MOTION_ONE, n = 0;
     bool full = false;
     for (const MotionState *s = head; s; s = s->older, n++) {
@@ -473,8 +492,31 @@ void MOTION_fetchKeys(MotionState *s)
     fetchKeys(s);
 }
 
+void MOTION_sampleDueRoot(MotionState *s)
+{
+    if (!s->rootDue)
+        return;
+    int32_t root[3];
+    trackAt(s->dueKeys[0], s->dueKeys[1], s->dueFraction, 4, (s->rootDue & 2) != 0, root);
+    std::memcpy(s->curRoot, root, sizeof root);
+    std::memcpy(s->prevRoot, root, sizeof root);
+    s->rootOffset[1] = root[1];
+    s->rootDue = 0;
+}
+
+void MOTION_setLazyRoot(int32_t on)
+{
+    g_lazyRoot = on != 0;
+}
+
 void MOTION_sampleRoot(MotionState *s, int32_t reset)
 {
+    // A reset overwrites all an owed sample would have given, unread; any
+    // other sample moves the root on from the owed one.
+    if (reset)
+        s->rootDue = 0;
+    else
+        MOTION_sampleDueRoot(s);
     int32_t current[3];
     sampleTrack(s, 4, current);
     std::memcpy(s->curRoot, current, sizeof current);
@@ -518,10 +560,21 @@ void MOTION_setHeading(MotionState *s, int32_t heading)
 
 void MOTION_setRootOffset(MotionState *s, const int32_t position[3])
 {
-    // The root is settled as MOTION_sampleRoot would, but the motion it
-    // would add to x and z is overwritten at once, so none is worked out.
-    if (!(s->cacheFlags & MOTION_CACHE_ROOT))
-        MOTION_sampleRoot(s, 1);
+    // The root is settled as MOTION_sampleRoot(s, 1) would, but the motion
+    // it would add to x and z is overwritten at once, so none is worked out,
+    // and the sample itself is owed: the next step mostly samples again
+    // before anything reads this one.
+    if (!(s->cacheFlags & MOTION_CACHE_ROOT)) {
+        if (g_lazyRoot) {
+            ensureKeys(s);
+            s->dueKeys[0] = s->keys[0];
+            s->dueKeys[1] = s->keys[1];
+            s->dueFraction = s->fraction;
+            s->rootDue = 1 | ((s->flags & MOTION_MIRRORED) ? 2u : 0u);
+        } else {
+            MOTION_sampleRoot(s, 1);
+        }
+    }
     s->rootOffset[0] = position[0];
     s->rootOffset[2] = position[2];
     s->cacheFlags &= MOTION_CACHE_KEYS;

@@ -24,6 +24,13 @@ void MOTION_fireStartEvents(MotionState **chain);
 void MOTION_setEventFlags(MotionState *state);
 void MOTION_fetchKeys(MotionState *state);
 void MOTION_sampleRoot(MotionState *state, int32_t reset);
+// Takes the root sample MOTION_setRootOffset left owed, if any; before the
+// key table it is owed from is dropped. Every reader of the root samples
+// through MOTION_sampleRoot, which takes it first.
+void MOTION_sampleDueRoot(MotionState *state);
+// Off, MOTION_setRootOffset samples the root at once (the same bits: for
+// tests that compare the two).
+void MOTION_setLazyRoot(int32_t on);
 void MOTION_computeBodyPosition(MotionState *state, int32_t scale);
 
 void MOTION_setHeading(MotionState *state, int32_t heading);

@@ -110,6 +110,13 @@ struct MotionState {
     DecodedClip *clipKeys;
     uint32_t clipStamp;
     int32_t keyTime;
+    // A root sample owed since MOTION_setRootOffset: the key pair, fraction
+    // and mirroring it is taken at when curRoot, prevRoot or rootOffset[1]
+    // are next read (rootDue 0: none owed). The root is settled every step
+    // and mostly overwritten unread by the next step's.
+    const int16_t *dueKeys[2];
+    int32_t dueFraction;
+    uint32_t rootDue;
 };
 
 // What starts a motion on a chain.

@@ -134,6 +134,49 @@ TEST_F(AnimateTable, ASpeedFollowsEveryChangeOfItsClipsData)
     EXPECT_EQ(Animate_getSpeed(20), 65536 / 2) << "the archive's own data again";
 }
 
+// The speed is kept by id as well, ahead of the id's index: whichever entry
+// an id plays (its own or its fallback) and whether a table is installed at
+// all must be seen at the next ask.
+TEST_F(AnimateTable, ASpeedByIdFollowsTheEntryItPlaysAndTheTable)
+{
+    Bytes second = archive({Clip{"GONE", 11, -1, -1, 128}});
+    table_ = table({{20, row("FORWARD", 8, 4)}, {30, row("GONE", 8, 4, 20)}}, kMotions);
+    Bytes faster = motion(Clip{"GONE", 11, -1, -1, 64});
+    struct Ask {
+        const char *what;
+        std::function<void()> change;
+        int32_t speed20, speed30;
+    };
+    const Ask asks[] = {
+        {"GONE from the second archive",
+         [&] {
+             ASSERT_EQ(Animate_setupMatch(archive_.data(), archive_.size(), second.data(), second.size(),
+                                          table_.data(), table_.size(), 0),
+                       ANIMATE_OK);
+         },
+         65536 / 2, 2 * 65536},
+        {"asked again", [] {}, 65536 / 2, 2 * 65536},
+        {"the second archive flushed: 30 plays its fallback", [] { ASSERT_EQ(Animate_flushLoads(), 1); }, 65536 / 2,
+         65536 / 2},
+        {"GONE bound again", [&] {
+             ASSERT_EQ(MOTION_bindEntry(MOTION_findByName("GONE"), faster.data(), faster.size()), 1);
+         }, 65536 / 2, 65536},
+        {"no table", [] { Animate_shutdown(); }, 0, 0},
+        {"a table that plays FORWARD for 30",
+         [&] { ASSERT_EQ(setUp({{20, row("TWENTY", 8, 4)}, {30, row("FORWARD", 8, 4)}}), ANIMATE_OK); }, 0,
+         65536 / 2},
+        {"a refused table", [&] {
+             Bytes bad(8, 0xFF);
+             EXPECT_EQ(Animate_initTables(bad.data(), bad.size()), 0);
+         }, 0, 0},
+    };
+    for (const Ask &ask : asks) {
+        ask.change();
+        EXPECT_EQ(Animate_getSpeed(20), ask.speed20) << ask.what;
+        EXPECT_EQ(Animate_getSpeed(30), ask.speed30) << ask.what;
+    }
+}
+
 // A range is kept between asks too: each change of the query, of the clip's
 // data or of the table must be seen at the next ask.
 TEST_F(AnimateTable, ARangeFollowsItsQueryAndEveryChangeOfItsClipsData)

@@ -214,6 +214,19 @@ TEST(AnimLocomotion, TheTableCoversIdsOneToFiftySix)
     EXPECT_EQ(ANIM_speedBucket(100 * kOne), 16);
 }
 
+// The ids come from a table built from the cells; every mode, bucket and
+// column, in range and out, answers as the walk over the cells.
+TEST(AnimLocomotion, TheTableAnswersAsTheWalkOverTheCells)
+{
+    for (int32_t mode = -3; mode <= ANIM_LOCO_MODES + 2; mode++)
+        for (int32_t bucket = -3; bucket <= ANIM_LOCO_BUCKETS + 3; bucket++)
+            for (int32_t column = -2; column <= 6; column++)
+                ASSERT_EQ(ANIM_locomotionId(mode, bucket, column), ANIM_locomotionIdByWalk(mode, bucket, column))
+                    << mode << "/" << bucket << "/" << column;
+    for (int32_t extreme : {INT32_MIN, INT32_MAX})
+        EXPECT_EQ(ANIM_locomotionId(extreme, extreme, 1), ANIM_locomotionIdByWalk(extreme, extreme, 1));
+}
+
 class AnimPlan : public ::testing::Test {
 protected:
     void SetUp() override { ANIM_initTables(); }

@@ -270,4 +270,123 @@ TEST_F(ChainTest, ScalingTheSkeletonScalesTheRootHeightAndTheBoneLengths)
     EXPECT_EQ(pose.bone[5][0], 2 * MOTION_getReferencePose()->bone[5][0]);
 }
 
+
+// A clip whose root wanders on all three axes and whose heading turns, so
+// that a root sampled at the wrong key, fraction or mirroring shows.
+MotionClipWords wanderClip(int32_t keys, int32_t seed)
+{
+    return makeClip(keys, 1, 1, [seed](int32_t n, int32_t k) {
+        switch (k) {
+        case 2:
+            return n * 13 * seed;
+        case 4:
+            return (n * n * 37 * seed) % 400 - 200;
+        case 5:
+            return 1500 + n * 9 * seed;
+        case 6:
+            return n * 40 + seed;
+        case 7:
+            return n * 5 - 30;
+        case 8:
+            return 1800 - n * seed;
+        case 9:
+            return n * 33;
+        case 16:
+            return 16384;
+        default:
+            return 0;
+        }
+    });
+}
+
+// A root sample left owed by MOTION_setRootOffset reads, from every reader
+// and after every kind of step, as the one taken at once: the same random
+// sequences of steps, loops, cross-fades, reads and data bound again run
+// with the sample owed and taken at once must give the same values
+// throughout and the same root fields at the end.
+class OwedRootTest : public MotionTest {
+protected:
+    std::vector<int32_t> run(bool owed, uint32_t seed)
+    {
+        MOTION_setLazyRoot(owed ? 1 : 0);
+        MOTION_resetPool();
+        MOTION_setClock(0);
+        const std::vector<uint8_t> runA = encodeClip(wanderClip(9, 3)), runB = encodeClip(wanderClip(9, 7));
+        EXPECT_EQ(install({{"RUN", runA}, {"TURN", encodeClip(wanderClip(7, 5))},
+                           {"WALK", encodeClip(wanderClip(13, 2))}}),
+                  3);
+        const char *names[] = {"RUN", "TURN", "WALK"};
+        std::vector<int32_t> trace;
+        uint32_t x = seed;
+        auto next = [&x](uint32_t n) {
+            x = x * 1664525u + 1013904223u;
+            return (x >> 8) % n;
+        };
+        MotionState *chain = nullptr;
+        MotionRequest r{};
+        r.entry = entry("RUN");
+        r.flags = MOTION_LOOP;
+        MOTION_startNow(&chain, &r);
+        bool boundB = false;
+        for (int32_t step = 0; step < 400; step++) {
+            if (!chain) // a clip played once has ended
+                MOTION_startNow(&chain, &r);
+            uint32_t op = next(12);
+            if (op < 4) {
+                MOTION_setRate(chain, op == 0 ? (int32_t)(MOTION_ONE / 2 + next(MOTION_ONE * 2)) : MOTION_ONE);
+                MOTION_advanceClock(256 * (int32_t)(1 + next(2)));
+                MOTION_advanceChain(&chain);
+            } else if (op < 6) {
+                const int32_t at[3] = {(int32_t)next(1 << 24) - (1 << 23), 0, (int32_t)next(1 << 24) - (1 << 23)};
+                MOTION_setRootOffset(chain, at);
+            } else if (op == 6) {
+                MOTION_setHeading(chain, (int32_t)next(1024) - 512);
+            } else if (op == 7) {
+                int32_t root[3];
+                MOTION_getRootPosition(chain, root);
+                trace.insert(trace.end(), {root[0], root[2], MOTION_getRootHeight(chain)});
+            } else if (op == 8) {
+                int32_t point[3];
+                MOTION_getChainRoot(chain, point, MOTION_ONE / 2 + (int32_t)next(MOTION_ONE));
+                trace.insert(trace.end(), {point[0], point[1], point[2]});
+            } else if (op == 9 || op == 10) {
+                MotionRequest q{};
+                q.entry = entry(names[next(3)]);
+                q.flags = (next(2) ? MOTION_MIRRORED : 0) | (next(4) ? MOTION_LOOP : 0);
+                q.heading = (int32_t)next(1024) - 512;
+                q.rootOffset[0] = (int32_t)next(1 << 20);
+                q.startTime = (int32_t)next(2048);
+                MOTION_startBlend(&chain, &q, 512 + (int32_t)next(2048));
+            } else {
+                // The table the owed sample would be taken from goes.
+                boundB = !boundB;
+                const std::vector<uint8_t> &data = boundB ? runB : runA;
+                EXPECT_EQ(MOTION_bindEntry(entry("RUN"), data.data(), data.size()), 1);
+            }
+            if (chain)
+                trace.insert(trace.end(), {chain->time, MOTION_getHeading(chain), (int32_t)chain->flags});
+        }
+        for (MotionState *s = chain; s; s = s->older) {
+            MOTION_sampleDueRoot(s);
+            trace.insert(trace.end(), {s->curRoot[0], s->curRoot[1], s->curRoot[2], s->prevRoot[0], s->prevRoot[1],
+                                       s->prevRoot[2], s->rootOffset[0], s->rootOffset[1], s->rootOffset[2]});
+        }
+        MOTION_setLazyRoot(1);
+        return trace;
+    }
+};
+
+TEST_F(OwedRootTest, AnOwedRootReadsAsOneTakenAtOnce)
+{
+    for (uint32_t seed = 1; seed <= 40; seed++) {
+        std::vector<int32_t> owed = run(true, seed), atOnce = run(false, seed);
+        ASSERT_GT(atOnce.size(), 1000u) << seed;
+        ASSERT_EQ(owed.size(), atOnce.size()) << "seed " << seed;
+        for (size_t i = 0; i < owed.size(); i++)
+            ASSERT_EQ(owed[i], atOnce[i]) << "seed " << seed << ", value " << i;
+    }
+}
+
+
+
 } // namespace

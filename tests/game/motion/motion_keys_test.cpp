@@ -9,6 +9,8 @@
 #include "game/motion/motion_pose.h"
 #include "tests/game/motion/motion_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 // A root-position-only clip: word 10..12 = root x, y, z.
@@ -198,6 +200,52 @@ TEST_F(MotionTest, AStatesKeyPairFollowsItsTimeItsEntryAndEveryBinding)
         EXPECT_EQ(s->keys[0][10], step.first) << step.what;
         EXPECT_EQ(s->keys[1][10], step.second) << step.what;
         EXPECT_EQ(s->fraction, step.fraction) << step.what;
+    }
+    MOTION_releaseState(s);
+}
+
+// A state's pair at every time, in any order, from clips of one key up and
+// at half rate, is the pair the entry's own key look-up gives, each table
+// decoded only as far as the times asked so far reach.
+TEST_F(MotionTest, AStatesKeyPairAtAnyTimeIsTheEntrysKeysThere)
+{
+    auto clip = [](int32_t keys, bool halfRate) {
+        MotionClipWords c = rootClip(keys, [](int32_t n, int32_t k) { return k == 10 ? n * 7 + 1 : k == 12 ? -n : 0; });
+        c.halfRate = halfRate;
+        return encodeClip(c);
+    };
+    ASSERT_EQ(install({{"ONE", clip(1, false)}, {"TWO", clip(2, false)}, {"TWELVE", clip(12, false)},
+                       {"SLOW", clip(9, true)}}),
+              4);
+    MotionState *s = MOTION_takeState();
+    ASSERT_NE(s, nullptr);
+    uint32_t x = 3;
+    for (const char *name : {"ONE", "TWO", "TWELVE", "SLOW"}) {
+        const MotionDirEntry *e = entry(name);
+        MotionInfo info;
+        ASSERT_TRUE(MOTION_entryInfo(e, &info));
+        MotionRequest r{};
+        r.entry = e;
+        MOTION_initState(s, &r);
+        // Times first rising a little at a time, so that every fetch decodes
+        // keys of its own, then in any order.
+        for (int32_t i = 0; i < 600; i++) {
+            x = x * 1664525u + 1013904223u;
+            s->time = i < 200 ? i * 61 - 1000 : (int32_t)((x >> 8) % 14000) - 1000;
+            s->cacheFlags = 0;
+            MOTION_fetchKeys(s);
+            int32_t key = 0, fraction = 0;
+            MOTION_timeToKey(info, s->time, &key, &fraction);
+            int32_t second = std::min(key + 1, info.keyCount - 1);
+            ASSERT_EQ(s->keys[0][10], key * 7 + 1) << name << " at " << s->time << ": decoded before it is read";
+            ASSERT_EQ(s->keys[1][10], second * 7 + 1) << name << " at " << s->time;
+            if (i < 200)
+                continue;
+            ASSERT_EQ(s->keys[0], MOTION_getDecodedKey(e, key)) << name << " at " << s->time;
+            ASSERT_EQ(s->keys[1], MOTION_getDecodedKey(e, key + 1)) << name << " at " << s->time;
+            ASSERT_EQ(s->fraction, fraction) << name << " at " << s->time;
+            ASSERT_EQ(s->keyIndex, key) << name << " at " << s->time;
+        }
     }
     MOTION_releaseState(s);
 }
