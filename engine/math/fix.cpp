@@ -71,19 +71,21 @@ Octant octantOf(int32_t y, int32_t x)
 // Equal magnitudes index the last entry, 45 degrees, without a special case.
 static_assert(kFixAtan[256] == 128);
 
+// The table index of a folded vector, 0..256: the rounded 256 x small / large.
+uint32_t octantIndex(const Octant &o)
+{
+    if (o.large == 0)
+        return 256; // (0, 0): 45 degrees, with no division
+    if (o.small < 0x800000)
+        return (o.large / 2 + o.small * 256) / o.large;
+    uint64_t r = ((uint64_t)o.small << 32) / o.large;
+    return (uint32_t)((r >> 24) + ((r >> 23) & 1));
+}
+
 // The table angle of a folded vector, 0..128 plain units.
 int32_t octantAngle(const Octant &o)
 {
-    if (o.large == 0)
-        return 128; // (0, 0): 45 degrees, with no division
-    uint32_t index;
-    if (o.small < 0x800000) {
-        index = (o.large / 2 + o.small * 256) / o.large;
-    } else {
-        uint64_t r = ((uint64_t)o.small << 32) / o.large;
-        index = (uint32_t)((r >> 24) + ((r >> 23) & 1));
-    }
-    return kFixAtan[index];
+    return kFixAtan[octantIndex(o)];
 }
 
 // The octant's angle t taken back to the quadrant of (x, y): 256 - t when
@@ -101,37 +103,33 @@ int32_t unfold(bool swapped, int32_t t, int32_t y, int32_t x)
 // 2^63) with m = floor(2^63 / d) + 1: the product errs by less than
 // n / 2^63 < 2^-16, and a quotient's fraction stays 1 / d > 2^-16 short of
 // the next integer, so the multiply gives the divide's quotient exactly.
+// The multiplier is kept by the arc tangent's table index, not by the angle
+// read there: the two loads then run side by side instead of one after the
+// other.
 struct LengthReciprocals {
-    uint64_t m[129]; // for the divisor kFixSine[128 + i] / 2
+    uint64_t m[257]; // for the divisor kFixSine[256 - kFixAtan[i]] / 2
 };
 
 constexpr LengthReciprocals makeLengthReciprocals()
 {
     LengthReciprocals r{};
-    for (int i = 0; i <= 128; i++)
-        r.m[i] = ((uint64_t)1 << 63) / (uint64_t)(kFixSine[128 + i] / 2) + 1;
+    for (int i = 0; i <= 256; i++)
+        r.m[i] = ((uint64_t)1 << 63) / (uint64_t)(kFixSine[256 - kFixAtan[i]] / 2) + 1;
     return r;
 }
 
 constexpr LengthReciprocals kLengthReciprocals = makeLengthReciprocals();
 
-// The component's magnitude over half the sine at table index k (128..256),
-// saturated.
-int32_t overHalfSine(uint32_t component, int32_t k)
-{
-    uint64_t n = (uint64_t)component * 32768;
-    uint64_t q = (uint64_t)(((unsigned __int128)n * kLengthReciprocals.m[k - 128]) >> 63);
-    return q > (uint64_t)INT32_MAX ? INT32_MAX : (int32_t)q;
-}
-
-// The length of (x, y) folded as o with table angle t: the larger component
-// over the cosine of the angle from its axis (the sine at 256 - t, never
-// below sin 45, so never 0). At exactly 45 degrees with |y| the larger the
-// angle from the x axis is the one measured, so |x| is taken there.
-int32_t lengthOf(const Octant &o, int32_t t)
+// The length of (x, y) folded as o at table index i: the larger component
+// over the cosine of the angle t from its axis (the sine at 256 - t, never
+// below sin 45, so never 0), saturated. At exactly 45 degrees with |y| the
+// larger the angle from the x axis is the one measured, so |x| is taken there.
+int32_t lengthOf(const Octant &o, uint32_t i, int32_t t)
 {
     uint32_t component = o.swapped && t == 128 ? o.small : o.large;
-    return overHalfSine(component, 256 - t);
+    uint64_t n = (uint64_t)component * 32768;
+    uint64_t q = (uint64_t)(((unsigned __int128)n * kLengthReciprocals.m[i]) >> 63);
+    return q > (uint64_t)INT32_MAX ? INT32_MAX : (int32_t)q;
 }
 
 } // namespace
@@ -225,17 +223,19 @@ int32_t FIX_sqrt(int32_t v)
 int32_t FIX_hypot(int32_t x, int32_t y)
 {
     Octant o = octantOf(y, x);
-    return lengthOf(o, octantAngle(o));
+    uint32_t i = octantIndex(o);
+    return lengthOf(o, i, kFixAtan[i]);
 }
 
 int32_t FIX_hypotHeading(int32_t x, int32_t y, int32_t *heading)
 {
     Octant o = octantOf(y, x);
-    int32_t t = octantAngle(o);
+    uint32_t i = octantIndex(o);
+    int32_t t = kFixAtan[i];
     // FIX_atan2(x, y) folds the same magnitudes with x and y exchanged: the
     // table angle is shared, only the swap differs (never when they are equal).
     *heading = unfold(o.small != o.large && !o.swapped, t, x, y);
-    return lengthOf(o, t);
+    return lengthOf(o, i, t);
 }
 
 int32_t FIX_sin(int32_t a)

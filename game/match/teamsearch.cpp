@@ -59,22 +59,19 @@ bool skipped(const Search &s, const MatchTeam *team, const MatchPlayer *p)
     return (s.skips & SKIP_RESERVED) && p == team->reserved;
 }
 
-int32_t measure(const Search &s, MatchPlayer *p)
+template <Measure M>
+int32_t measureBy(const Search &s, MatchPlayer *p)
 {
-    switch (s.measure) {
-    case Measure::Ball:
+    if constexpr (M == Measure::Ball) {
         return PLAYER_distanceToBall(p);
-    case Measure::Length:
+    } else if constexpr (M == Measure::Length) {
         return std::abs(MATCH_getPlayerIntPosition(p)->z - s.z);
-    case Measure::Target: {
+    } else if constexpr (M == Measure::Target) {
         GamePoint t = MATCH_getPlayerActivePoint(p);
         return FX_octDistanceNearest(t.x - s.point->x, t.z - s.point->z);
-    }
-    case Measure::Rounded:
-    default: {
+    } else {
         const GamePoint *q = MATCH_getPlayerIntPosition(p);
         return FX_octDistanceNearest(q->x - s.point->x, q->z - s.point->z);
-    }
     }
 }
 
@@ -85,17 +82,23 @@ int32_t fold(int32_t a, int32_t b)
     return d > 512 ? 1024 - d : d;
 }
 
-MatchPlayer *scan(const Search &s, MatchTeam *team, int32_t *distance)
+// One loop per measure, the search taken by value: the rounding each
+// measure stores into the player records cannot then overwrite the search's
+// words, so they stay in registers. The point itself is read each time, as
+// it may be one of those records.
+template <Measure M>
+MatchPlayer *scanBy(const Search s, MatchTeam *team, int32_t *distance)
 {
     MatchPlayer *best = nullptr;
     int32_t nearest = TEAM_FAR;
-    for (uint32_t i = 0; i < team->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
+    uint32_t count = team->onPitch < (uint32_t)MATCH_TEAM_PLAYERS ? team->onPitch : (uint32_t)MATCH_TEAM_PLAYERS;
+    for (uint32_t i = 0; i < count; i++) {
         MatchPlayer *p = team->players[i];
         if (skipped(s, team, p))
             continue;
         if (s.standing && (p == team->challenger || p->state / 128 == 1))
             continue;
-        int32_t d = measure(s, p);
+        int32_t d = measureBy<M>(s, p);
         if (s.facing && d > kFacingReach && fold(PLAYER_headingToBall(p), s.goalHeading) > kFacingSpread)
             continue;
         if (d < nearest) {
@@ -106,6 +109,21 @@ MatchPlayer *scan(const Search &s, MatchTeam *team, int32_t *distance)
     if (distance)
         *distance = nearest;
     return best;
+}
+
+MatchPlayer *scan(const Search &s, MatchTeam *team, int32_t *distance)
+{
+    switch (s.measure) {
+    case Measure::Ball:
+        return scanBy<Measure::Ball>(s, team, distance);
+    case Measure::Length:
+        return scanBy<Measure::Length>(s, team, distance);
+    case Measure::Target:
+        return scanBy<Measure::Target>(s, team, distance);
+    case Measure::Rounded:
+    default:
+        return scanBy<Measure::Rounded>(s, team, distance);
+    }
 }
 
 Search at(const GamePoint *point, uint32_t id, uint32_t skips, Measure how = Measure::Rounded)
@@ -214,7 +232,7 @@ MatchPlayer *TEAM_bestReceiver(MatchTeam *team, uint32_t id)
         MatchPlayer *p = team->players[i];
         if (skipped(s, team, p))
             continue;
-        int32_t d = measure(s, p);
+        int32_t d = measureBy<Measure::Ball>(s, p);
         int32_t a = fold(PLAYER_headingToBall(p), g);
         int32_t nearPart = (int32_t)(((int64_t)(d < kReceiverNear ? d : kReceiverNear) * kReceiverNearScale + 0x8000) >> 16);
         int32_t farPart = d > kReceiverNear ? d - kReceiverNear : 0;

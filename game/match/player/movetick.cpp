@@ -123,6 +123,9 @@ int32_t wantedSpeed(MatchPlayer *p, AnimActor *a)
 }
 
 // A point the detour replaced, and how it is put back after the update.
+// Filled in place and read field by field: a record of flags and words
+// returned by value was built in bytes and read back in one wide load,
+// which the processor cannot forward from the narrow stores.
 struct Detour {
     bool on;
     bool asTarget; // applied as the target point; else as a go-to
@@ -130,15 +133,14 @@ struct Detour {
     GamePoint point;
 };
 
-Detour detourForOthers(MatchPlayer *p, AnimActor *a)
+void detourForOthers(MatchPlayer *p, AnimActor *a, Detour &d)
 {
-    Detour d = {};
     const int32_t *q = ANIM_getActivePoint(a);
     d.point = {q[0], q[1], q[2]};
     d.hadGoTo = ANIM_isGoingTo(a) != 0;
     GamePoint around = d.point;
     if (!PLAYER_avoidPlayers(p, &around))
-        return d;
+        return;
     d.on = true;
     GameDelta gap;
     if (FX_deltaOct(&d.point, &around, &gap) <= kDetourReach && !d.hadGoTo) {
@@ -148,7 +150,6 @@ Detour detourForOthers(MatchPlayer *p, AnimActor *a)
         p->flags &= ~PFLAG_MOVE_REQUEST;
         ANIM_goTo(a, &around.x);
     }
-    return d;
 }
 
 void undoDetour(AnimActor *a, const Detour &d)
@@ -221,9 +222,10 @@ void PLAYER_updateMovement(MatchPlayer *p, AnimActor *a, uint32_t changed, uint3
         p->sprintTapGauge = PLAYER_SPRINT_BOOST;
     if ((p->flags & PFLAG_MOVE_HELD) || !a)
         return;
-    Detour detour = {};
+    Detour detour;
+    detour.on = detour.asTarget = false;
     if (avoid)
-        detour = detourForOthers(p, a);
+        detourForOthers(p, a, detour);
     bool sprinting = PLAYER_updateSprint(p) != 0;
     if (!sprinting && MATCH_getBall()->owner == p && ANIM_getMoveSpeed(a) > ANIM_getRunSpeed(a) &&
         PLAYER_distanceToBall(p) > kOwnerSprintGap)

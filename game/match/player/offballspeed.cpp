@@ -73,13 +73,13 @@ int32_t wanted(MatchPlayer *p)
     return p->actor ? ANIM_getSpeed(p->actor) : 0;
 }
 
-} // namespace
-
-int32_t PLAYER_supportSpeed(MatchPlayer *p, int32_t base)
+// The support speed toward the target t the caller has read. posZ, the
+// player's rounded z when the caller has it, is read only with the ball in
+// play; without it his position is rounded there, as before.
+int32_t supportSpeedFor(MatchPlayer *p, int32_t base, const GamePoint &t, const int32_t *posZ)
 {
     const MatchStateBlock *b = AI_getState();
     const MatchBall *ball = MATCH_getBall();
-    GamePoint t = targetOf(p);
     const GamePoint &bz = ball->owner ? ball->pos : ball->bouncePoint;
     uint32_t end = p->team->side & 1;
     int32_t f;
@@ -90,12 +90,20 @@ int32_t PLAYER_supportSpeed(MatchPlayer *p, int32_t base)
             f = FX_mul((std::abs(ball->pos.z) - std::abs(t.z)) / 2 + oct(t, ball->pos) / 2, kSupportNear);
     } else if (b->phase == PHASE_IN_PLAY) {
         int32_t d = ownHalf(end, t.z) ? oct(t, bz) : std::abs(bz.z) - std::abs(t.z);
-        bool ahead = std::abs(ball->pos.z) < std::abs(t.z) && !(std::abs(at(p).z) <= std::abs(ball->pos.z));
+        int32_t z = posZ ? *posZ : at(p).z;
+        bool ahead = std::abs(ball->pos.z) < std::abs(t.z) && !(std::abs(z) <= std::abs(ball->pos.z));
         f = FX_mul(d, ahead ? kSupportAhead : kSupportNear);
     } else {
         return base;
     }
     return FX_mul(clampFactor(kOne - f), base);
+}
+
+} // namespace
+
+int32_t PLAYER_supportSpeed(MatchPlayer *p, int32_t base)
+{
+    return supportSpeedFor(p, base, targetOf(p), nullptr);
 }
 
 int32_t PLAYER_offBallSpeed(MatchPlayer *p, int32_t base)
@@ -112,7 +120,7 @@ int32_t PLAYER_offBallSpeed(MatchPlayer *p, int32_t base)
     const GamePoint &pos = at(p);
     int32_t far = oct(pos, target);
     if (!(t->flags & kTeamAttacking)) {
-        base = PLAYER_supportSpeed(p, base);
+        base = supportSpeedFor(p, base, target, &pos.z);
     } else {
         int32_t x = (end == 1 ? kAheadOfBall : -kAheadOfBall) - pos.z + ball->bouncePoint.z;
         bool ahead = (uint32_t)(x >= 0) == end;
@@ -122,7 +130,7 @@ int32_t PLAYER_offBallSpeed(MatchPlayer *p, int32_t base)
         if (!(t->flags & kTeamRegroup)) {
             if (far > kFarTarget && ahead)
                 return sprint(p);
-            base = PLAYER_supportSpeed(p, base);
+            base = supportSpeedFor(p, base, target, &pos.z);
         } else if (!(p->lineRole2 == 3 && t->lastDefender != p)) {
             return sprint(p);
         }

@@ -18,6 +18,7 @@
 
 #include "engine/math/fix.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,28 +41,53 @@ constexpr int32_t kPayload48 = 24;
 // The distance and the heading to the ball are asked many times a tick for
 // each player and are functions of the difference of the two positions
 // alone: each player's last answers are kept with the difference they were
-// measured for. Both come from one table look-up, so a new difference
-// measures both at once.
+// measured for, both from one table look-up. An ask whose difference is the
+// kept one costs one compare of the packed offset; every record starts as
+// the answer for the offset (0, 0), so no record is ever empty.
 struct BallMeasure {
-    int32_t dx, dz, distance, heading;
-    bool known;
+    uint64_t offset; // dx in the low word, dz in the high
+    int32_t distance, heading;
 };
-BallMeasure g_toBall[MATCH_PLAYERS];
+
+uint64_t packOffset(int32_t dx, int32_t dz)
+{
+    return (uint64_t)(uint32_t)dx | (uint64_t)(uint32_t)dz << 32;
+}
+
+struct BallMeasures {
+    BallMeasure player[MATCH_PLAYERS];
+};
+
+BallMeasures measuredAtZero()
+{
+    BallMeasures m{};
+    for (BallMeasure &r : m.player) {
+        r.offset = packOffset(0, 0);
+        r.distance = FIX_hypotHeading(0, 0, &r.heading);
+    }
+    return m;
+}
+
+BallMeasures g_toBall = measuredAtZero();
+
+// Out of line: the asks inline only the compare.
+[[gnu::noinline]] void remeasure(BallMeasure &m, int32_t dx, int32_t dz)
+{
+    m.offset = packOffset(dx, dz);
+    m.distance = FIX_hypotHeading(dx, dz, &m.heading);
+}
 
 // The player's answers for the offset (dx, dz) to the ball, measured afresh
-// when the offset moved; 0 for a player outside the records.
-const BallMeasure *measureToBall(MatchPlayer *p, int32_t dx, int32_t dz)
+// when the offset moved; 0 for a player outside the records. One unsigned
+// compare of the byte offset also turns away null and lower addresses.
+const BallMeasure *measureToBall(const MatchPlayer *p, int32_t dx, int32_t dz)
 {
-    int32_t i = MATCH_playerIndex(p);
-    if (i < 0)
+    uintptr_t byte = (uintptr_t)p - (uintptr_t)MATCH_playerRecords;
+    if (byte >= sizeof(MatchPlayer) * MATCH_PLAYERS)
         return nullptr;
-    BallMeasure &last = g_toBall[i];
-    if (!last.known || last.dx != dx || last.dz != dz) {
-        last.dx = dx;
-        last.dz = dz;
-        last.distance = FIX_hypotHeading(dx, dz, &last.heading);
-        last.known = true;
-    }
+    BallMeasure &last = g_toBall.player[byte / sizeof(MatchPlayer)];
+    if (last.offset != packOffset(dx, dz))
+        remeasure(last, dx, dz);
     return &last;
 }
 

@@ -107,6 +107,51 @@ TEST_F(TeamTest, WhoEachSearchLeavesOut)
     home->players[4]->controller = nullptr;
 }
 
+// Four players, each nearest by one measure only: every search must find the
+// one its own measure picks.
+TEST_F(TeamTest, EachSearchMeasuresByItsOwnMeasure)
+{
+    GamePoint origin = {0, 0, 0};
+    MATCH_getBall()->pos = {3000, 0, 3000};
+    struct Placed {
+        int32_t slot, x, z, targetX, targetZ;
+    };
+    const Placed placed[] = {
+        {2, 40, 40, 4000, 4000},       // nearest the origin where he stands
+        {3, 4000, -4000, 20, 20},      // nearest the origin by where he is heading
+        {4, 3010, 2990, 6000, 6000},   // nearest the ball
+        {6, -4800, 1, 4500, 4500},     // nearest the line z = 0, farthest from the rest
+    };
+    for (const Placed &p : placed) {
+        MatchPlayer *m = home->players[p.slot];
+        players.place(m, p.x, p.z);
+        AnimActor *a = m->actor;
+        a->targetPoint[0] = p.targetX;
+        a->targetPoint[2] = p.targetZ;
+        a->activePoint = a->targetPoint;
+    }
+    for (uint32_t s = 0; s < (uint32_t)MATCH_TEAM_PLAYERS; s++) {
+        AnimActor *a = home->players[s]->actor;
+        if (!a->activePoint) {
+            a->targetPoint[0] = a->targetPoint[2] = 5000;
+            a->activePoint = a->targetPoint;
+        }
+    }
+    int32_t d = 0;
+    EXPECT_EQ(TEAM_nearestWithDistance(&origin, home, TEAM_NO_ID, &d), home->players[2]);
+    EXPECT_EQ(d, 60);
+    EXPECT_EQ(TEAM_nearestAnyWithDistance(&origin, home, TEAM_NO_ID, &d), home->players[2]);
+    EXPECT_EQ(TEAM_nearestOutfieldTo(&origin, home, TEAM_NO_ID), home->players[2]);
+    EXPECT_EQ(TEAM_nearestStanding(&origin, home, TEAM_NO_ID), home->players[2]);
+    EXPECT_EQ(TEAM_nearestByTargetWithDistance(&origin, home, TEAM_NO_ID, &d), home->players[3]);
+    EXPECT_EQ(d, 30);
+    EXPECT_EQ(TEAM_nearestByTarget(&origin, home, TEAM_NO_ID), home->players[3]);
+    EXPECT_EQ(TEAM_nearestToBall(home, TEAM_NO_ID), home->players[4]);
+    EXPECT_EQ(TEAM_nearestAlongLength(0, home, TEAM_NO_ID), home->players[6]);
+    for (uint32_t s = 0; s < (uint32_t)MATCH_TEAM_PLAYERS; s++)
+        home->players[s]->actor->activePoint = nullptr;
+}
+
 TEST_F(TeamTest, TheBestReceiverWeighsTheAngleFromTheGoalThroughTheBall)
 {
     // Team 0 (side 0): the goal at negative z; the ball on the centre spot.

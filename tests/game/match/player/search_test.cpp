@@ -108,12 +108,15 @@ TEST_F(MateSearch, TheBallsDistanceAndHeadingFollowEveryMove)
         int32_t px, pz, bx, bz;
     };
     const Case cases[] = {
+        {"on the ball at the first ask", 300, 400, 300, 400},
         {"first ask", 0, 0, 300, 400},
         {"asked again", 0, 0, 300, 400},
         {"the ball moves", 0, 0, -300, 400},
         {"the player moves", 100, -50, -300, 400},
         {"both move by one step", 140, -10, -260, 440},
         {"the ball moves one unit", 140, -10, -260, 441},
+        {"the offset's two axes change places", 0, 0, 441, -400},
+        {"and back", 0, 0, -400, 441},
         {"the player stands on the ball", -260, 441, -260, 441},
         {"back where he was", 140, -10, -260, 441},
         {"the ball far off", 140, -10, 30000, -29000},
