@@ -23,6 +23,16 @@ HeapBlock *headerOf(void *data)
 
 constexpr int32_t kHeapBytes = 1 << 20;
 
+// The random runs' numbers: a linear congruential generator's high bits.
+struct Lcg {
+    uint32_t seed;
+    uint32_t operator()()
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    }
+};
+
 class HeapTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -331,11 +341,7 @@ TEST_F(HeapTest, EveryPickIsTheBlockAWalkOfTheFreeListNames)
     ASSERT_GT(make(3, 8, 8, 0, false, false), 0);
     const int32_t kinds[] = {0, MEM_HIGH, MEM_LARGEST, MEM_HIGH | MEM_LARGEST};
     std::vector<uint8_t *> live;
-    uint32_t seed = 2001;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
+    Lcg next{2001};
     int picks = 0;
     for (int step = 0; step < 20000; step++) {
         uint32_t r = next();
@@ -483,11 +489,7 @@ TEST_F(HeapTest, EveryAddressIsTheOneAPlainFirstFitModelGives)
         ASSERT_GT(free, 0);
         FirstFitModel model(linked(0)->next, (uint32_t)free);
         std::vector<uint8_t *> live;
-        uint32_t seed = run.seed;
-        auto next = [&seed] {
-            seed = seed * 1664525u + 1013904223u;
-            return seed >> 8;
-        };
+        Lcg next{run.seed};
         int refused = 0;
         for (int step = 0; step < 30000; step++) {
             // Grow while under half the live limit, shrink above it, in between either.
@@ -519,6 +521,61 @@ TEST_F(HeapTest, EveryAddressIsTheOneAPlainFirstFitModelGives)
             EXPECT_GT(refused, 0);
         }
         EXPECT_EQ(MEM_checkheap(3), 1);
+    }
+    EXPECT_EQ(capturedaborts().size(), 0u);
+}
+
+// Heaps of the shapes the creator accepts, with granularities from 4 to 64
+// and trailers that put the HIGH sentinel off the granularity's step, where
+// not every free extent is a multiple of the granularity or of 8: each keeps
+// its chain whole through random allocations from either end, frees and
+// resizes, the HIGH sentinel's neighbour among them, and comes back to its
+// one free block.
+TEST_F(HeapTest, EveryShapeOfHeapKeepsItsChainWhole)
+{
+    struct Shape {
+        int32_t granularity, alignment, trailer;
+        bool guard;
+        int32_t size; // trailers of 4 or 12 put the HIGH sentinel off the 8-byte step
+    } shapes[] = {
+        {8, 8, 0, false, 64 << 10},   {8, 64, 0, false, (64 << 10) - 24}, {8, 8, 4, true, 64 << 10},
+        {8, 16, 12, true, 64 << 10},  {4, 4, 0, false, (64 << 10) - 4},   {4, 8, 4, true, 64 << 10},
+        {16, 16, 16, false, 64 << 10}, {64, 64, 0, false, 64 << 10},      {16, 32, 8, true, (64 << 10) - 40},
+    };
+    for (const Shape &shape : shapes) {
+        SCOPED_TRACE(testing::Message() << shape.granularity << "/" << shape.alignment << "/" << shape.trailer << "/"
+                                        << shape.size);
+        MEM_resetheaps();
+        int32_t whole = make(3, shape.granularity, shape.alignment, shape.trailer, shape.guard, true, shape.size);
+        ASSERT_GT(whole, 0);
+        std::vector<uint8_t *> live;
+        Lcg next{77};
+        for (int step = 0; step < 6000; step++) {
+            uint32_t r = next();
+            if (live.size() < 120 && r % 3 != 0) {
+                int32_t flags = 3 | (r & 16 ? MEM_HIGH : 0) | (r % 11 == 0 ? MEM_LARGEST : 0);
+                int32_t size = (int32_t)(r % 7 == 0 ? next() % 4000 : next() % 600);
+                uint8_t *data = static_cast<uint8_t *>(MEM_alloc(r & 32 ? "n" : nullptr, size, flags));
+                if (data)
+                    live.push_back(data);
+            } else if (!live.empty()) {
+                size_t pick = next() % live.size();
+                if (r % 4 == 0) {
+                    MEM_resize(live[pick], r % 8 == 0 ? -1 : (int32_t)(next() % 900));
+                } else {
+                    ASSERT_EQ(MEM_free(live[pick]), 1) << step;
+                    live[pick] = live.back();
+                    live.pop_back();
+                }
+            }
+            if (step % 25 == 0) {
+                ASSERT_EQ(MEM_checkheap(3), 1) << step << " error " << MEM_lasterror;
+            }
+        }
+        for (uint8_t *data : live)
+            ASSERT_EQ(MEM_free(data), 1);
+        EXPECT_EQ(MEM_checkheap(3), 1);
+        EXPECT_EQ(MEM_largestfreein(3), whole);
     }
     EXPECT_EQ(capturedaborts().size(), 0u);
 }
@@ -646,6 +703,61 @@ TEST_F(HeapTest, FreeRefusesWhatIsNotAnAllocatedBlock)
     EXPECT_EQ(MEM_free(nullptr), 1);
     EXPECT_EQ(MEM_free(c), 1);
     EXPECT_EQ(MEM_checkheap(3), 1);
+}
+
+// Headers that read as allocated blocks but are not the chain's, or links
+// that pass over a block: each refused with the heap left whole.
+TEST_F(HeapTest, FreeRefusesAStaleHeaderAndLinksThatPassOverABlock)
+{
+    ASSERT_GT(make(3, 8, 8, 0, false, false, 8192), 0);
+    uint8_t *a = static_cast<uint8_t *>(MEM_alloc("a", 64, 3));
+    uint8_t *b = static_cast<uint8_t *>(MEM_alloc("b", 64, 3));
+    uint8_t *c = static_cast<uint8_t *>(MEM_alloc("c", 64, 3));
+    uint8_t *d = static_cast<uint8_t *>(MEM_alloc("d", 64, 3));
+    ASSERT_TRUE(a && b && c && d);
+    HeapBlock bOld = *headerOf(b), cOld = *headerOf(c);
+
+    // b and c go back and merge with a's block; a larger block over the three
+    // holds b's and c's old headers in its data, as the user's bytes may.
+    ASSERT_EQ(MEM_free(b), 1);
+    ASSERT_EQ(MEM_free(c), 1);
+    ASSERT_EQ(MEM_free(a), 1);
+    uint8_t *big = static_cast<uint8_t *>(MEM_alloc("big", 200, 3));
+    ASSERT_EQ(big, a);
+    *headerOf(b) = bOld;
+    *headerOf(c) = cOld;
+    // Broken links of a live block: past its neighbour, or short of it.
+    HeapBlock bigOld = *headerOf(big);
+    struct Case {
+        const char *what;
+        uint8_t *data;
+        uint32_t next, previous; // 0: as the header has them
+    };
+    const Case cases[] = {
+        {"stale b", b, 0, 0},
+        {"stale c", c, 0, 0},
+        {"next past d", big, headerOf(d)->next, 0},
+        {"next short of d", big, offsetOf(headerOf(c)), 0},
+        {"previous inside the LOW sentinel", d, 0, 8},
+    };
+    for (const Case &test : cases) {
+        HeapBlock kept = *headerOf(test.data);
+        if (test.next)
+            headerOf(test.data)->next = test.next;
+        if (test.previous)
+            headerOf(test.data)->previous = test.previous;
+        capturedaborts().clear();
+        EXPECT_EQ(MEM_free(test.data), 0) << test.what;
+        EXPECT_EQ(capturedaborts().size(), 1u) << test.what;
+        EXPECT_EQ(MEM_resize(test.data, 10), nullptr) << test.what;
+        *headerOf(test.data) = kept;
+        EXPECT_EQ(MEM_checkheap(3), 1) << test.what;
+    }
+    EXPECT_EQ(std::memcmp(headerOf(big), &bigOld, sizeof bigOld), 0);
+    EXPECT_EQ(MEM_free(big), 1);
+    EXPECT_EQ(MEM_free(d), 1);
+    EXPECT_EQ(MEM_checkheap(3), 1);
+    EXPECT_NE(MEM_alloc("again", 300, 3), nullptr);
 }
 
 TEST_F(HeapTest, ResizeMinusOneGrowsOverTheNextFreeBlockAndMovesTrailerAndName)
