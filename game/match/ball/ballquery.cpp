@@ -342,7 +342,10 @@ int32_t BALL_apexHeightIn(int32_t t, int32_t mayExtend, int32_t *height)
     if (!BALL_velocityIn(t, mayExtend, &step))
         return 0;
     int32_t y = t == 0 ? ball().pos16.y : path().slots[slotAhead(t)].y;
-    *height = KICK_apexHeight(y, KICK_ticksToApex(step.y));
+    // A ball that does not rise peaks where it is: no ticks to the apex and
+    // no height gained, whatever the flight's constants. Most asks are of a
+    // rolling ball, and the logarithm is the dear part of the answer.
+    *height = step.y == 0 ? y : KICK_apexHeight(y, KICK_ticksToApex(step.y));
     return 2;
 }
 

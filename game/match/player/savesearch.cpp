@@ -13,6 +13,7 @@
 
 #include "engine/math/fix.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -64,6 +65,7 @@ struct Searchers {
     bool keeper;
     bool rivalReaches; // a rival other than himself, with an actor to measure
     int8_t mayHandle = -1, feetAllowed = -1;
+    int32_t reachSpeed = -1, rivalSpeed = -1; // the sprint reaches' bounding speeds, -1 for none
 
     bool mayHandleHere()
     {
@@ -86,22 +88,60 @@ struct AtTime {
     int32_t t;
     GamePoint ball, velocity;
     bool rivalRead, apexRead, apexKnown, areaRead, inArea, handleRead, handles;
-    int64_t rivalSquared;
-    int32_t rivalReach;
     int32_t apex;
     bool travelRead, towardRead;
     int32_t travel, toward;
+    bool nearRead;
+    int64_t nearSquared; // from him to the ball point
 
-    void rival(const Searchers &s, int64_t *d2, int32_t *reach)
+    int64_t toBallSquared(const Searchers &s)
+    {
+        if (!nearRead)
+            nearSquared = square(ball.x - s.at.x) + square(ball.z - s.at.z), nearRead = true;
+        return nearSquared;
+    }
+
+    bool rivalSquaredRead;
+    int64_t rivalSquared;
+    int32_t rivalReach;
+
+    int64_t rivalToBallSquared(const Searchers &s)
+    {
+        if (!rivalSquaredRead) {
+            const GamePoint &rp = s.rivalAt;
+            rivalSquared = square(ball.x - rp.x) + square(ball.z - rp.z), rivalSquaredRead = true;
+        }
+        return rivalSquared;
+    }
+    int32_t rivalReachNow(const Searchers &s)
     {
         if (!rivalRead) {
-            rivalRead = true;
             const GamePoint &rp = s.rivalAt;
-            rivalSquared = square(ball.x - rp.x) + square(ball.z - rp.z);
             rivalReach = ANIM_reachAtSprint(s.rival->actor, FIX_atan2(ball.x - rp.x, ball.z - rp.z), t, 1, 1);
+            rivalRead = true;
         }
-        *d2 = rivalSquared;
-        *reach = rivalReach;
+        return rivalReach;
+    }
+    // Whether the rival's distance to the ball point is under (or over) his
+    // reach and the margin. A reach with a bound lies between 0 and it, so a
+    // distance outside that span answers without measuring the reach.
+    bool rivalWithin(const Searchers &s, int32_t margin)
+    {
+        int64_t d2 = rivalToBallSquared(s);
+        if (margin >= 0 && s.rivalSpeed >= 0 && d2 >= square((int64_t)margin + PLAYER_sprintReachBound(s.rivalSpeed, t)))
+            return false;
+        return d2 < square((int64_t)margin + rivalReachNow(s));
+    }
+    bool rivalBeyond(const Searchers &s, int32_t margin)
+    {
+        int64_t d2 = rivalToBallSquared(s);
+        if (margin >= 0 && s.rivalSpeed >= 0) {
+            if (d2 <= square(margin))
+                return false;
+            if (d2 > square((int64_t)margin + PLAYER_sprintReachBound(s.rivalSpeed, t)))
+                return true;
+        }
+        return d2 > square((int64_t)margin + rivalReachNow(s));
     }
     bool apexHeight(int32_t *out)
     {
@@ -139,26 +179,29 @@ struct AtTime {
     }
 };
 
-// Whether the row can be played at this time. The rival and apex tests come
-// first, in that order, because they drop a row for good; the rest only
-// refuse this time, so the cheap ones are asked before the stand point and
-// the sprint reach.
+// Whether the row can be played at this time. The rival test comes first
+// because it drops a row for good; the rest only refuse this time, so the
+// cheap ones are asked before the apex, the stand point and the sprint reach.
+// The apex could drop a row too, but only for a time past the prediction,
+// and the search leaves at such a time before it asks any row: the apex is
+// read at the time the ball's velocity was just read at.
 bool usableAt(SaveCandidate &r, Searchers &s, AtTime &now)
 {
     int32_t t = now.t;
     const GamePoint &b = now.ball;
     if (t < r.contactFrames)
         return false;
-    if (s.rivalReaches) {
-        int64_t d2 = 0;
-        int32_t reach = 0;
-        now.rival(s, &d2, &reach);
-        if (d2 < square((int64_t)r.innerMargin + reach)) {
-            r.dropped = 1;
+    if (s.rivalReaches && now.rivalWithin(s, r.innerMargin)) {
+        r.dropped = 1;
+        return false;
+    }
+    if (std::abs(b.y - r.contactHeight) > kHeightSlack)
+        return false;
+    if (r.hands) {
+        if (!now.keeperHandles(s))
             return false;
-        }
-        if (d2 > square((int64_t)r.outerMargin + reach))
-            return false;
+    } else if (r.feet && now.keeperHandles(s)) {
+        return false;
     }
     if (r.apexTest) {
         int32_t apex = 0;
@@ -169,15 +212,20 @@ bool usableAt(SaveCandidate &r, Searchers &s, AtTime &now)
         if ((apex >> 16) >= r.apexLimit)
             return false;
     }
-    if (std::abs(b.y - r.contactHeight) > kHeightSlack)
-        return false;
-    if (r.hands) {
-        if (!now.keeperHandles(s))
-            return false;
-    } else if (r.feet && now.keeperHandles(s)) {
-        return false;
-    }
     if (r.feet && s.keeper && !now.inOwnArea(s.player) && s.mayHandleHere() && !s.feetRowAllowedNow())
+        return false;
+    // A stand point lies within the clip's contact distance of the ball
+    // point (and a unit's rounding), so a ball point farther than that beyond
+    // his greatest reach leaves every stand point out of reach: most times of
+    // a search that finds nothing end here, before the stand point and the
+    // reach are worked out.
+    if (s.reachSpeed >= 0) {
+        int64_t most = PLAYER_sprintReachBound(s.reachSpeed, t - r.contactFrames) + std::abs(r.contactDistance) + 2;
+        if (now.toBallSquared(s) > square(most))
+            return false;
+    }
+    // A rival too far from the ball point only refuses this time.
+    if (s.rivalReaches && now.rivalBeyond(s, r.outerMargin))
         return false;
     MatchPlayer *p = s.player;
     bool along = r.alongTravel == 1;
@@ -191,6 +239,29 @@ bool usableAt(SaveCandidate &r, Searchers &s, AtTime &now)
 }
 
 } // namespace
+
+int32_t PLAYER_sprintReachSpeed(const AnimActor *a)
+{
+    // The speeds and the acceleration stay where no product in the reach can
+    // wrap and its time to full speed fits its 16.16 division; a state
+    // outside that gets no bound and is measured in full.
+    constexpr int32_t kMostSpeed = 16 << 16, kLeastAcceleration = 32;
+    if (!a || a->moveSpeed < 0 || a->sprintSpeed < 0 || a->moveSpeed > kMostSpeed || a->sprintSpeed > kMostSpeed)
+        return -1;
+    if (a->acceleration != 0 && (a->acceleration < kLeastAcceleration || a->acceleration > kMostSpeed))
+        return -1;
+    return std::max(a->moveSpeed, a->sprintSpeed);
+}
+
+int32_t PLAYER_sprintReachBound(int32_t speed, int32_t ticks)
+{
+    // The reach covers at most the greater of the present and the sprint
+    // speed for every tick (a turn only takes time off), and each rounding
+    // of its products adds under half a unit of 16.16.
+    if (speed < 0)
+        return -1;
+    return ticks <= 0 ? 1 : (int32_t)(((int64_t)speed * ticks) >> 16) + 1;
+}
 
 int32_t PLAYER_findSaveAnimation(MatchPlayer *p, MatchPlayer *rival, SaveCandidate *rows, int32_t count,
                                  int32_t *time, GamePoint *ballPoint, int32_t *startDelay, GamePoint *stand,
@@ -208,6 +279,9 @@ int32_t PLAYER_findSaveAnimation(MatchPlayer *p, MatchPlayer *rival, SaveCandida
     }
     Searchers who = {p, rival, *MATCH_getPlayerIntPosition(p), *MATCH_getPlayerIntPosition(rival), p->position == 0,
                      rival != p && rival->actor};
+    who.reachSpeed = PLAYER_sprintReachSpeed(p->actor);
+    if (who.rivalReaches)
+        who.rivalSpeed = PLAYER_sprintReachSpeed(rival->actor);
     for (int32_t t = kStep; t <= kLast; t += kStep) {
         *time = t;
         AtTime now = {};
