@@ -1,9 +1,12 @@
-// The path's apex ask: the apex of every slot of a flight, on the ground and
-// in the air, is what the closed forms give for the slot's height and rise.
+// The path's queries: the apex of every slot of a flight, on the ground and
+// in the air, is what the closed forms give for the slot's height and rise;
+// the height walk finds what a walk of every slot in turn finds.
 #include "game/match/ball/kick.h"
 #include "tests/game/match/ball/ball_fixture.h"
 
+#include <cstdlib>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -74,6 +77,100 @@ TEST_F(BallQueryTest, EverySlotsApexIsTheClosedFormsOfItsHeightAndRise)
             expectEverySlotsApex(l.name);
         }
     }
+}
+
+// A walk of the path against a height one slot at a time, each step judged
+// from the one before: what the walk answers, crossing by crossing.
+struct HeightCrossing {
+    int32_t result, ticks;
+    GamePoint point;
+    uint32_t flags;
+};
+
+std::vector<HeightCrossing> walkEverySlot(const MatchBall &b, int32_t height)
+{
+    const BallPath &p = b.path;
+    std::vector<HeightCrossing> out;
+    int32_t slot = p.now, remaining = p.ahead, walked = 0, beforeSlot = -1;
+    GamePoint before = b.pos16;
+    uint32_t beforeFlags = b.slotFlags;
+    int32_t was = before.y - height;
+    for (; remaining > 0 && walked < 301; remaining--, walked++) {
+        const PathSlot &s = p.slots[slot];
+        int32_t offset = s.y - height;
+        if ((was > 0 && offset <= 0) || (was < 0 && offset >= 0)) {
+            int32_t ticks = BALL_slotTicksAhead(&p, slot);
+            HeightCrossing c;
+            if (std::abs(was) < std::abs(offset))
+                c = {0, ticks - 1, before, beforeFlags};
+            else
+                c = {0, ticks, {s.x, s.y, s.z}, s.flags};
+            c.result = c.ticks >= 0;
+            out.push_back(c);
+        }
+        was = offset;
+        before = {s.x, s.y, s.z};
+        beforeFlags = s.flags;
+        beforeSlot = slot;
+        slot = slot + 1 >= BALL_PATH_SLOTS ? 0 : slot + 1;
+    }
+    (void)beforeSlot;
+    return out;
+}
+
+TEST_F(BallQueryTest, TheHeightWalkFindsWhatAWalkOfEverySlotFinds)
+{
+    struct Flight {
+        int32_t y, vx, vy, vz;
+    };
+    const Flight flights[] = {
+        {0, 3 * ONE, 0, 5 * ONE},   {0, ONE, 6 * ONE, 2 * ONE},     {0, 0, 14 * ONE, -4 * ONE},
+        {200, 2 * ONE, 0, 0},       {80, 0, -3 * ONE, 6 * ONE},     {0, -ONE, 9 * ONE, ONE},
+        {40, ONE / 3, ONE, -ONE},   {120, 0, 3 * ONE, 0},           {0, 5 * ONE, 3 * ONE, 5 * ONE},
+    };
+    int32_t crossings = 0, walks = 0;
+    for (int32_t before : {0, 157, 290}) {
+        for (const Flight &f : flights) {
+            BALLTEST_setUp();
+            steps(before); // the ring's slots start elsewhere and wrap
+            place(0, f.y, 0);
+            BALL_launch(&path(), f.vx, f.vy, f.vz, 0, -1);
+            steps(3);
+            // Every height the flight passes through, the heights of its own
+            // slots exactly (a step onto the height) and a few beyond it.
+            std::vector<int32_t> heights = {0, -ONE, 1 << 30};
+            for (int32_t h = -3 * ONE; h <= 320 * ONE; h += 3 * ONE + 4099)
+                heights.push_back(h);
+            for (int32_t t = 0; t < path().ahead; t += 7)
+                heights.push_back(path().slots[(path().now + t) % BALL_PATH_SLOTS].y);
+            for (int32_t h : heights) {
+                std::vector<HeightCrossing> want = walkEverySlot(ball(), h);
+                int32_t begun = BALL_heightCrossBegin(h);
+                ASSERT_EQ(begun, path().ahead > 0 ? 1 : 0);
+                walks++;
+                for (size_t i = 0; i <= want.size(); i++) {
+                    GamePoint at{};
+                    int32_t ticks = 0;
+                    uint32_t flags = 0;
+                    int32_t got = BALL_heightCrossNext(&at, &ticks, &flags);
+                    if (i == want.size()) {
+                        ASSERT_EQ(got, 0) << "after the last crossing, height " << h;
+                        ASSERT_EQ(BALL_heightCrossNext(&at, &ticks, &flags), 0) << "the walk stays ended";
+                        break;
+                    }
+                    const HeightCrossing &c = want[i];
+                    ASSERT_EQ(got, c.result) << "height " << h << " crossing " << i;
+                    ASSERT_EQ(ticks, c.ticks) << "height " << h << " crossing " << i;
+                    ASSERT_EQ(flags, c.flags) << "height " << h << " crossing " << i;
+                    ASSERT_TRUE(at.x == c.point.x && at.y == c.point.y && at.z == c.point.z)
+                        << "height " << h << " crossing " << i;
+                    crossings++;
+                }
+            }
+        }
+    }
+    EXPECT_GT(walks, 1000);
+    EXPECT_GT(crossings, 500);
 }
 
 } // namespace
