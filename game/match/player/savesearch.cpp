@@ -14,6 +14,7 @@
 #include "engine/math/fix.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -26,6 +27,25 @@ constexpr int32_t kHeightSlack = 24;
 int64_t square(int64_t v)
 {
     return v * v;
+}
+
+// A clip's contact height and start heading are measured the first time a
+// row asks for them: most rows of a search that finds nothing are refused
+// before they need either.
+constexpr int32_t kUnmeasured = INT32_MIN;
+
+int32_t contactHeightOf(SaveCandidate &r)
+{
+    if (r.contactHeight == kUnmeasured)
+        r.contactHeight = Animate_getHeightAt(r.animation, ANIM_FRAME_CONTACT, 1);
+    return r.contactHeight;
+}
+
+int32_t startHeadingOf(SaveCandidate &r)
+{
+    if (r.startHeading == kUnmeasured)
+        r.startHeading = Animate_getHeadingAt(r.animation, 0);
+    return r.startHeading;
 }
 
 bool ownHalf(const MatchPlayer *p, int32_t z)
@@ -195,7 +215,7 @@ bool usableAt(SaveCandidate &r, Searchers &s, AtTime &now)
         r.dropped = 1;
         return false;
     }
-    if (std::abs(b.y - r.contactHeight) > kHeightSlack)
+    if (std::abs(b.y - contactHeightOf(r)) > kHeightSlack)
         return false;
     if (r.hands) {
         if (!now.keeperHandles(s))
@@ -230,7 +250,7 @@ bool usableAt(SaveCandidate &r, Searchers &s, AtTime &now)
     MatchPlayer *p = s.player;
     bool along = r.alongTravel == 1;
     PLAYER_contactStandFrom(now.face(p, s.at, along), along ? 0 : 1, r.contactDistance, r.contactHeading,
-                            r.startHeading, &b, &r.stand);
+                            startHeadingOf(r), &b, &r.stand);
     if (r.onPitch && !PITCH_onPitch(&r.stand))
         return false;
     int32_t dx = r.stand.x - s.at.x, dz = r.stand.z - s.at.z;
@@ -270,8 +290,7 @@ int32_t PLAYER_findSaveAnimation(MatchPlayer *p, MatchPlayer *rival, SaveCandida
     for (int32_t i = 0; i < count; i++) {
         SaveCandidate &r = rows[i];
         r.dropped = 0;
-        r.contactHeight = Animate_getHeightAt(r.animation, ANIM_FRAME_CONTACT, 1);
-        r.startHeading = Animate_getHeadingAt(r.animation, 0);
+        r.contactHeight = r.startHeading = kUnmeasured;
         r.contactFrames = Animate_getRange(r.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &r.contactDistance,
                                            &r.contactHeading);
         if (r.contactFrames == -1)
