@@ -359,16 +359,21 @@ int32_t BALL_positionIn(int32_t t, int32_t mayExtend, GamePoint *out, uint32_t *
     return 2;
 }
 
+int32_t BALL_apexOfStep(int32_t height, int32_t rise)
+{
+    // A ball that does not rise peaks where it is: no ticks to the apex and
+    // no height gained, whatever the flight's constants. Most asks are of a
+    // rolling ball, and the logarithm is the dear part of the answer.
+    return rise == 0 ? height : KICK_apexHeight(height, KICK_ticksToApex(rise));
+}
+
 int32_t BALL_apexHeightIn(int32_t t, int32_t mayExtend, int32_t *height)
 {
     GamePoint step;
     if (!BALL_velocityIn(t, mayExtend, &step))
         return 0;
     int32_t y = t == 0 ? ball().pos16.y : path().slots[slotAhead(t)].y;
-    // A ball that does not rise peaks where it is: no ticks to the apex and
-    // no height gained, whatever the flight's constants. Most asks are of a
-    // rolling ball, and the logarithm is the dear part of the answer.
-    *height = step.y == 0 ? y : KICK_apexHeight(y, KICK_ticksToApex(step.y));
+    *height = BALL_apexOfStep(y, step.y);
     return 2;
 }
 
@@ -385,6 +390,23 @@ int32_t BALL_velocityAhead(int32_t t, int32_t mayExtend, GamePoint *out)
 int32_t BALL_apexHeightAhead(int32_t t, int32_t mayExtend, int32_t *height)
 {
     return BALL_apexHeightIn(cappedAhead(t), mayExtend, height);
+}
+
+int32_t BALL_stateAhead(int32_t t, BallAhead *out)
+{
+    const MatchBall &b = ball();
+    t = cappedAhead(t);
+    if (t == 0) {
+        *out = {b.pos, b.slotFlags, b.velocity, b.pos16.y};
+        return 2;
+    }
+    if (t < 0 || !reach(t, 0))
+        return 0;
+    const PathSlot &s = path().slots[slotAhead(t)];
+    GamePoint at = pointOf(s);
+    GamePoint before = t == 1 ? b.pos16 : pointOf(path().slots[slotAhead(t - 1)]);
+    *out = {wholeOf(at), s.flags, {at.x - before.x, at.y - before.y, at.z - before.z}, at.y};
+    return 2;
 }
 
 int32_t BALL_nextEventTick(int32_t list, int32_t tick)

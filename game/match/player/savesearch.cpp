@@ -107,7 +107,8 @@ struct Searchers {
 struct AtTime {
     int32_t t;
     GamePoint ball, velocity;
-    bool rivalRead, apexRead, apexKnown, areaRead, inArea, handleRead, handles;
+    int32_t height; // the ball's, 16.16
+    bool rivalRead, apexRead, areaRead, inArea, handleRead, handles;
     int32_t apex;
     bool travelRead, towardRead;
     int32_t travel, toward;
@@ -163,14 +164,11 @@ struct AtTime {
         }
         return d2 > square((int64_t)margin + rivalReachNow(s));
     }
-    bool apexHeight(int32_t *out)
+    int32_t apexHeight()
     {
-        if (!apexRead) {
-            apexRead = true;
-            apexKnown = BALL_apexHeightAhead(t, 0, &apex) != 0;
-        }
-        *out = apex;
-        return apexKnown;
+        if (!apexRead)
+            apex = BALL_apexOfStep(height, velocity.y), apexRead = true;
+        return apex;
     }
     bool inOwnArea(const MatchPlayer *p)
     {
@@ -202,9 +200,8 @@ struct AtTime {
 // Whether the row can be played at this time. The rival test comes first
 // because it drops a row for good; the rest only refuse this time, so the
 // cheap ones are asked before the apex, the stand point and the sprint reach.
-// The apex could drop a row too, but only for a time past the prediction,
-// and the search leaves at such a time before it asks any row: the apex is
-// read at the time the ball's velocity was just read at.
+// (The apex is known at every time the search asks a row: it comes from the
+// step read with the ball's point.)
 bool usableAt(SaveCandidate &r, Searchers &s, AtTime &now)
 {
     int32_t t = now.t;
@@ -223,15 +220,8 @@ bool usableAt(SaveCandidate &r, Searchers &s, AtTime &now)
     } else if (r.feet && now.keeperHandles(s)) {
         return false;
     }
-    if (r.apexTest) {
-        int32_t apex = 0;
-        if (!now.apexHeight(&apex)) {
-            r.dropped = 1;
-            return false;
-        }
-        if ((apex >> 16) >= r.apexLimit)
-            return false;
-    }
+    if (r.apexTest && (now.apexHeight() >> 16) >= r.apexLimit)
+        return false;
     if (r.feet && s.keeper && !now.inOwnArea(s.player) && s.mayHandleHere() && !s.feetRowAllowedNow())
         return false;
     // A stand point lies within the clip's contact distance of the ball
@@ -303,15 +293,16 @@ int32_t PLAYER_findSaveAnimation(MatchPlayer *p, MatchPlayer *rival, SaveCandida
         who.rivalSpeed = PLAYER_sprintReachSpeed(rival->actor);
     for (int32_t t = kStep; t <= kLast; t += kStep) {
         *time = t;
+        BallAhead ahead;
+        if (!BALL_stateAhead(t, &ahead))
+            return -1;
+        if (ahead.point.y >= kReachHeight)
+            continue;
         AtTime now = {};
         now.t = t;
-        uint32_t flags;
-        if (!BALL_positionAhead(t, 0, &now.ball, &flags))
-            return -1;
-        if (now.ball.y >= kReachHeight)
-            continue;
-        if (!BALL_velocityAhead(t, 0, &now.velocity))
-            return -1;
+        now.ball = ahead.point;
+        now.velocity = ahead.step;
+        now.height = ahead.height;
         // The first usable row in the caller's order wins at the earliest
         // time, so the rows after it need not be asked.
         bool left = false;

@@ -173,4 +173,51 @@ TEST_F(BallQueryTest, TheHeightWalkFindsWhatAWalkOfEverySlotFinds)
     EXPECT_GT(crossings, 500);
 }
 
+TEST_F(BallQueryTest, OneAskAheadAnswersWhatThePointStepAndApexAsksAnswer)
+{
+    struct Case {
+        const char *name;
+        int32_t y, vx, vy, vz, played;
+    };
+    // In flight, rolling, coming to rest inside the prediction (the asks cap
+    // there), and still on the spot.
+    const Case cases[] = {
+        {"a chip", 0, ONE, 6 * ONE, 2 * ONE, 4},
+        {"a high ball", 0, 0, 14 * ONE, -4 * ONE, 0},
+        {"a roll", 0, 3 * ONE, 0, 5 * ONE, 9},
+        {"a roll that stops", 0, ONE / 2, 0, ONE / 3, 20},
+        {"a drop", 200, 0, 0, 0, 2},
+        {"a still ball", 0, 0, 0, 0, 1},
+    };
+    int32_t answered = 0;
+    for (const Case &c : cases) {
+        BALLTEST_setUp();
+        place(0, c.y, 0);
+        BALL_launch(&path(), c.vx, c.vy, c.vz, 0, -1);
+        steps(c.played);
+        // The present point is the ball's own word, not its 16.16 point's.
+        ball().pos.y += 3;
+        for (int32_t t = -2; t <= BALL_PATH_SLOTS + 2; t++) {
+            BallAhead got{};
+            GamePoint point{}, step{};
+            uint32_t flags = 0;
+            int32_t apex = 0;
+            int32_t want = BALL_positionAhead(t, 0, &point, &flags);
+            ASSERT_EQ(BALL_stateAhead(t, &got), want) << c.name << " t " << t;
+            ASSERT_EQ(BALL_velocityAhead(t, 0, &step), want) << c.name << " t " << t;
+            ASSERT_EQ(BALL_apexHeightAhead(t, 0, &apex), want) << c.name << " t " << t;
+            if (!want)
+                continue;
+            answered++;
+            EXPECT_TRUE(got.point.x == point.x && got.point.y == point.y && got.point.z == point.z)
+                << c.name << " t " << t;
+            EXPECT_EQ(got.flags, flags) << c.name << " t " << t;
+            EXPECT_TRUE(got.step.x == step.x && got.step.y == step.y && got.step.z == step.z)
+                << c.name << " t " << t;
+            EXPECT_EQ(BALL_apexOfStep(got.height, got.step.y), apex) << c.name << " t " << t;
+        }
+    }
+    EXPECT_GT(answered, 600);
+}
+
 } // namespace
