@@ -149,7 +149,8 @@ struct AtTime {
     bool rivalWithin(const Searchers &s, int32_t margin)
     {
         int64_t d2 = rivalToBallSquared(s);
-        if (margin >= 0 && s.rivalSpeed >= 0 && d2 >= square((int64_t)margin + PLAYER_sprintReachBound(s.rivalSpeed, t)))
+        if (margin >= 0 && s.rivalSpeed >= 0 &&
+            d2 >= square((int64_t)margin + PLAYER_sprintReachBound(s.rivalSpeed, t)))
             return false;
         return d2 < square((int64_t)margin + rivalReachNow(s));
     }
