@@ -61,6 +61,17 @@ int32_t BALL_apexHeightIn(int32_t t, int32_t mayExtend, int32_t *height);
 int32_t BALL_positionAhead(int32_t t, int32_t mayExtend, GamePoint *out, uint32_t *flags);
 int32_t BALL_velocityAhead(int32_t t, int32_t mayExtend, GamePoint *out);
 int32_t BALL_apexHeightAhead(int32_t t, int32_t mayExtend, int32_t *height);
+// What those three read of one tick ahead, without extending the prediction:
+// the point (whole units) and flags, the step into it and its height (16.16),
+// from which BALL_apexOfStep gives the apex. 0 where they answer 0.
+struct BallAhead {
+    GamePoint point;
+    uint32_t flags;
+    GamePoint step;
+    int32_t height;
+};
+int32_t BALL_stateAhead(int32_t t, BallAhead *out);
+int32_t BALL_apexOfStep(int32_t height, int32_t rise);
 
 // Lists of BALL_nextEventTick.
 enum : int32_t { BALL_LIST_120 = 0, BALL_LIST_76 = 1, BALL_LIST_BOUNCE = 2, BALL_LIST_APEX = 3 };

@@ -8,6 +8,7 @@
 
 #include "engine/math/fix.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -140,6 +141,11 @@ int32_t nextSlot(int32_t slot)
     return slot + 1 >= BALL_PATH_SLOTS ? 0 : slot + 1;
 }
 
+int32_t previousSlot(int32_t slot)
+{
+    return slot == 0 ? BALL_PATH_SLOTS - 1 : slot - 1;
+}
+
 // The walk's state after one more step onto slot, whose side (or height
 // offset) is side.
 void stepTo(Walk &w, int32_t slot, int32_t side, int32_t remaining, int32_t walked)
@@ -209,22 +215,40 @@ int32_t planeCrossNext(Walk &w, GamePoint *point, int32_t *ticksAhead, uint32_t 
     return 0;
 }
 
+// A step on one side of the height crosses nothing until a slot reaches or
+// passes it, so a run of slots on that side is passed on its sign alone;
+// the offset the walk keeps is that of the run's last slot, read once.
 int32_t heightCrossNext(Walk &w, GamePoint *point, int32_t *ticksAhead, uint32_t *flags)
 {
     if (!w.active)
         return 0;
     const BallPath &p = path();
+    const PathSlot *slots = p.slots;
     const int32_t height = w.height;
-    int32_t slot = w.slot, remaining = w.remaining, walked = w.walked;
-    int32_t was = w.beforeSide, beforeSlot = w.beforeSlot;
-    bool stepped = false;
-    for (; remaining > 0 && walked < kHeightWalkLimit; remaining--, walked++) {
-        const PathSlot &s = p.slots[slot];
+    const int32_t steps = w.walked < kHeightWalkLimit ? std::min(w.remaining, kHeightWalkLimit - w.walked) : 0;
+    int32_t slot = w.slot, was = w.beforeSide, taken = 0;
+    while (taken < steps) {
+        if (was != 0) {
+            int32_t from = taken;
+            if (was > 0) {
+                while (taken < steps && slots[slot].y - height > 0)
+                    slot = nextSlot(slot), taken++;
+            } else {
+                while (taken < steps && slots[slot].y - height < 0)
+                    slot = nextSlot(slot), taken++;
+            }
+            if (taken > from)
+                was = slots[previousSlot(slot)].y - height;
+            if (taken == steps)
+                break;
+        }
+        const PathSlot &s = slots[slot];
         int32_t offset = s.y - height;
         if ((was > 0 && offset <= 0) || (was < 0 && offset >= 0)) {
+            int32_t beforeSlot = taken > 0 ? previousSlot(slot) : w.beforeSlot;
             int32_t ticks = BALL_slotTicksAhead(&p, slot);
             if (std::abs(was) < std::abs(offset)) {
-                *point = pointBefore(w, beforeSlot, stepped);
+                *point = pointBefore(w, beforeSlot, taken > 0);
                 *ticksAhead = ticks - 1;
                 *flags = flagsBefore(beforeSlot);
             } else {
@@ -232,15 +256,14 @@ int32_t heightCrossNext(Walk &w, GamePoint *point, int32_t *ticksAhead, uint32_t
                 *ticksAhead = ticks;
                 *flags = s.flags;
             }
-            stepTo(w, slot, offset, remaining, walked);
+            stepTo(w, slot, offset, w.remaining - taken, w.walked + taken);
             return *ticksAhead >= 0;
         }
         was = offset;
-        beforeSlot = slot;
-        slot = nextSlot(slot);
-        stepped = true;
+        slot = nextSlot(slot), taken++;
     }
-    endWalk(w, slot, was, beforeSlot, stepped, remaining, walked);
+    endWalk(w, slot, was, taken > 0 ? previousSlot(slot) : w.beforeSlot, taken > 0, w.remaining - taken,
+            w.walked + taken);
     return 0;
 }
 
@@ -336,13 +359,21 @@ int32_t BALL_positionIn(int32_t t, int32_t mayExtend, GamePoint *out, uint32_t *
     return 2;
 }
 
+int32_t BALL_apexOfStep(int32_t height, int32_t rise)
+{
+    // A ball that does not rise peaks where it is: no ticks to the apex and
+    // no height gained, whatever the flight's constants. Most asks are of a
+    // rolling ball, and the logarithm is the dear part of the answer.
+    return rise == 0 ? height : KICK_apexHeight(height, KICK_ticksToApex(rise));
+}
+
 int32_t BALL_apexHeightIn(int32_t t, int32_t mayExtend, int32_t *height)
 {
     GamePoint step;
     if (!BALL_velocityIn(t, mayExtend, &step))
         return 0;
     int32_t y = t == 0 ? ball().pos16.y : path().slots[slotAhead(t)].y;
-    *height = KICK_apexHeight(y, KICK_ticksToApex(step.y));
+    *height = BALL_apexOfStep(y, step.y);
     return 2;
 }
 
@@ -359,6 +390,23 @@ int32_t BALL_velocityAhead(int32_t t, int32_t mayExtend, GamePoint *out)
 int32_t BALL_apexHeightAhead(int32_t t, int32_t mayExtend, int32_t *height)
 {
     return BALL_apexHeightIn(cappedAhead(t), mayExtend, height);
+}
+
+int32_t BALL_stateAhead(int32_t t, BallAhead *out)
+{
+    const MatchBall &b = ball();
+    t = cappedAhead(t);
+    if (t == 0) {
+        *out = {b.pos, b.slotFlags, b.velocity, b.pos16.y};
+        return 2;
+    }
+    if (t < 0 || !reach(t, 0))
+        return 0;
+    const PathSlot &s = path().slots[slotAhead(t)];
+    GamePoint at = pointOf(s);
+    GamePoint before = t == 1 ? b.pos16 : pointOf(path().slots[slotAhead(t - 1)]);
+    *out = {wholeOf(at), s.flags, {at.x - before.x, at.y - before.y, at.z - before.z}, at.y};
+    return 2;
 }
 
 int32_t BALL_nextEventTick(int32_t list, int32_t tick)

@@ -76,6 +76,11 @@ int32_t PLAYER_animEndPoint(int32_t animation, const GamePoint *start, const Gam
 int32_t PLAYER_findSaveAnimation(MatchPlayer *player, MatchPlayer *rival, SaveCandidate *rows, int32_t count,
                                  int32_t *time, GamePoint *ballPoint, int32_t *startDelay, GamePoint *stand,
                                  int32_t *animation);
+// The speed that bounds an actor's sprint reach from any heading (-1 when
+// his state gives no bound), and the most that reach can be in ticks at it:
+// ANIM_reachAtSprint(a, heading, ticks, 1, 1) is never more.
+int32_t PLAYER_sprintReachSpeed(const AnimActor *actor);
+int32_t PLAYER_sprintReachBound(int32_t speed, int32_t ticks);
 // out: {request heading, drift x, drift z, frames, spare}.
 void PLAYER_animContactPlacement(MatchPlayer *player, int32_t animation, uint32_t presentBall, GamePoint *stand,
                                  int32_t out[5]);

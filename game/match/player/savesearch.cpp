@@ -13,6 +13,8 @@
 
 #include "engine/math/fix.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -25,6 +27,25 @@ constexpr int32_t kHeightSlack = 24;
 int64_t square(int64_t v)
 {
     return v * v;
+}
+
+// A clip's contact height and start heading are measured the first time a
+// row asks for them: most rows of a search that finds nothing are refused
+// before they need either.
+constexpr int32_t kUnmeasured = INT32_MIN;
+
+int32_t contactHeightOf(SaveCandidate &r)
+{
+    if (r.contactHeight == kUnmeasured)
+        r.contactHeight = Animate_getHeightAt(r.animation, ANIM_FRAME_CONTACT, 1);
+    return r.contactHeight;
+}
+
+int32_t startHeadingOf(SaveCandidate &r)
+{
+    if (r.startHeading == kUnmeasured)
+        r.startHeading = Animate_getHeadingAt(r.animation, 0);
+    return r.startHeading;
 }
 
 bool ownHalf(const MatchPlayer *p, int32_t z)
@@ -64,6 +85,7 @@ struct Searchers {
     bool keeper;
     bool rivalReaches; // a rival other than himself, with an actor to measure
     int8_t mayHandle = -1, feetAllowed = -1;
+    int32_t reachSpeed = -1, rivalSpeed = -1; // the sprint reaches' bounding speeds, -1 for none
 
     bool mayHandleHere()
     {
@@ -85,32 +107,69 @@ struct Searchers {
 struct AtTime {
     int32_t t;
     GamePoint ball, velocity;
-    bool rivalRead, apexRead, apexKnown, areaRead, inArea, handleRead, handles;
-    int64_t rivalSquared;
-    int32_t rivalReach;
+    int32_t height; // the ball's, 16.16
+    bool rivalRead, apexRead, areaRead, inArea, handleRead, handles;
     int32_t apex;
     bool travelRead, towardRead;
     int32_t travel, toward;
+    bool nearRead;
+    int64_t nearSquared; // from him to the ball point
 
-    void rival(const Searchers &s, int64_t *d2, int32_t *reach)
+    int64_t toBallSquared(const Searchers &s)
+    {
+        if (!nearRead)
+            nearSquared = square(ball.x - s.at.x) + square(ball.z - s.at.z), nearRead = true;
+        return nearSquared;
+    }
+
+    bool rivalSquaredRead;
+    int64_t rivalSquared;
+    int32_t rivalReach;
+
+    int64_t rivalToBallSquared(const Searchers &s)
+    {
+        if (!rivalSquaredRead) {
+            const GamePoint &rp = s.rivalAt;
+            rivalSquared = square(ball.x - rp.x) + square(ball.z - rp.z), rivalSquaredRead = true;
+        }
+        return rivalSquared;
+    }
+    int32_t rivalReachNow(const Searchers &s)
     {
         if (!rivalRead) {
-            rivalRead = true;
             const GamePoint &rp = s.rivalAt;
-            rivalSquared = square(ball.x - rp.x) + square(ball.z - rp.z);
             rivalReach = ANIM_reachAtSprint(s.rival->actor, FIX_atan2(ball.x - rp.x, ball.z - rp.z), t, 1, 1);
+            rivalRead = true;
         }
-        *d2 = rivalSquared;
-        *reach = rivalReach;
+        return rivalReach;
     }
-    bool apexHeight(int32_t *out)
+    // Whether the rival's distance to the ball point is under (or over) his
+    // reach and the margin. A reach with a bound lies between 0 and it, so a
+    // distance outside that span answers without measuring the reach.
+    bool rivalWithin(const Searchers &s, int32_t margin)
     {
-        if (!apexRead) {
-            apexRead = true;
-            apexKnown = BALL_apexHeightAhead(t, 0, &apex) != 0;
+        int64_t d2 = rivalToBallSquared(s);
+        if (margin >= 0 && s.rivalSpeed >= 0 &&
+            d2 >= square((int64_t)margin + PLAYER_sprintReachBound(s.rivalSpeed, t)))
+            return false;
+        return d2 < square((int64_t)margin + rivalReachNow(s));
+    }
+    bool rivalBeyond(const Searchers &s, int32_t margin)
+    {
+        int64_t d2 = rivalToBallSquared(s);
+        if (margin >= 0 && s.rivalSpeed >= 0) {
+            if (d2 <= square(margin))
+                return false;
+            if (d2 > square((int64_t)margin + PLAYER_sprintReachBound(s.rivalSpeed, t)))
+                return true;
         }
-        *out = apex;
-        return apexKnown;
+        return d2 > square((int64_t)margin + rivalReachNow(s));
+    }
+    int32_t apexHeight()
+    {
+        if (!apexRead)
+            apex = BALL_apexOfStep(height, velocity.y), apexRead = true;
+        return apex;
     }
     bool inOwnArea(const MatchPlayer *p)
     {
@@ -139,37 +198,22 @@ struct AtTime {
     }
 };
 
-// Whether the row can be played at this time. The rival and apex tests come
-// first, in that order, because they drop a row for good; the rest only
-// refuse this time, so the cheap ones are asked before the stand point and
-// the sprint reach.
+// Whether the row can be played at this time. The rival test comes first
+// because it drops a row for good; the rest only refuse this time, so the
+// cheap ones are asked before the apex, the stand point and the sprint reach.
+// (The apex is known at every time the search asks a row: it comes from the
+// step read with the ball's point.)
 bool usableAt(SaveCandidate &r, Searchers &s, AtTime &now)
 {
     int32_t t = now.t;
     const GamePoint &b = now.ball;
     if (t < r.contactFrames)
         return false;
-    if (s.rivalReaches) {
-        int64_t d2 = 0;
-        int32_t reach = 0;
-        now.rival(s, &d2, &reach);
-        if (d2 < square((int64_t)r.innerMargin + reach)) {
-            r.dropped = 1;
-            return false;
-        }
-        if (d2 > square((int64_t)r.outerMargin + reach))
-            return false;
+    if (s.rivalReaches && now.rivalWithin(s, r.innerMargin)) {
+        r.dropped = 1;
+        return false;
     }
-    if (r.apexTest) {
-        int32_t apex = 0;
-        if (!now.apexHeight(&apex)) {
-            r.dropped = 1;
-            return false;
-        }
-        if ((apex >> 16) >= r.apexLimit)
-            return false;
-    }
-    if (std::abs(b.y - r.contactHeight) > kHeightSlack)
+    if (std::abs(b.y - contactHeightOf(r)) > kHeightSlack)
         return false;
     if (r.hands) {
         if (!now.keeperHandles(s))
@@ -177,12 +221,27 @@ bool usableAt(SaveCandidate &r, Searchers &s, AtTime &now)
     } else if (r.feet && now.keeperHandles(s)) {
         return false;
     }
+    if (r.apexTest && (now.apexHeight() >> 16) >= r.apexLimit)
+        return false;
     if (r.feet && s.keeper && !now.inOwnArea(s.player) && s.mayHandleHere() && !s.feetRowAllowedNow())
+        return false;
+    // A stand point lies within the clip's contact distance of the ball
+    // point (and a unit's rounding), so a ball point farther than that beyond
+    // his greatest reach leaves every stand point out of reach: most times of
+    // a search that finds nothing end here, before the stand point and the
+    // reach are worked out.
+    if (s.reachSpeed >= 0) {
+        int64_t most = PLAYER_sprintReachBound(s.reachSpeed, t - r.contactFrames) + std::abs(r.contactDistance) + 2;
+        if (now.toBallSquared(s) > square(most))
+            return false;
+    }
+    // A rival too far from the ball point only refuses this time.
+    if (s.rivalReaches && now.rivalBeyond(s, r.outerMargin))
         return false;
     MatchPlayer *p = s.player;
     bool along = r.alongTravel == 1;
     PLAYER_contactStandFrom(now.face(p, s.at, along), along ? 0 : 1, r.contactDistance, r.contactHeading,
-                            r.startHeading, &b, &r.stand);
+                            startHeadingOf(r), &b, &r.stand);
     if (r.onPitch && !PITCH_onPitch(&r.stand))
         return false;
     int32_t dx = r.stand.x - s.at.x, dz = r.stand.z - s.at.z;
@@ -192,6 +251,29 @@ bool usableAt(SaveCandidate &r, Searchers &s, AtTime &now)
 
 } // namespace
 
+int32_t PLAYER_sprintReachSpeed(const AnimActor *a)
+{
+    // The speeds and the acceleration stay where no product in the reach can
+    // wrap and its time to full speed fits its 16.16 division; a state
+    // outside that gets no bound and is measured in full.
+    constexpr int32_t kMostSpeed = 16 << 16, kLeastAcceleration = 32;
+    if (!a || a->moveSpeed < 0 || a->sprintSpeed < 0 || a->moveSpeed > kMostSpeed || a->sprintSpeed > kMostSpeed)
+        return -1;
+    if (a->acceleration != 0 && (a->acceleration < kLeastAcceleration || a->acceleration > kMostSpeed))
+        return -1;
+    return std::max(a->moveSpeed, a->sprintSpeed);
+}
+
+int32_t PLAYER_sprintReachBound(int32_t speed, int32_t ticks)
+{
+    // The reach covers at most the greater of the present and the sprint
+    // speed for every tick (a turn only takes time off), and each rounding
+    // of its products adds under half a unit of 16.16.
+    if (speed < 0)
+        return -1;
+    return ticks <= 0 ? 1 : (int32_t)(((int64_t)speed * ticks) >> 16) + 1;
+}
+
 int32_t PLAYER_findSaveAnimation(MatchPlayer *p, MatchPlayer *rival, SaveCandidate *rows, int32_t count,
                                  int32_t *time, GamePoint *ballPoint, int32_t *startDelay, GamePoint *stand,
                                  int32_t *animation)
@@ -199,8 +281,7 @@ int32_t PLAYER_findSaveAnimation(MatchPlayer *p, MatchPlayer *rival, SaveCandida
     for (int32_t i = 0; i < count; i++) {
         SaveCandidate &r = rows[i];
         r.dropped = 0;
-        r.contactHeight = Animate_getHeightAt(r.animation, ANIM_FRAME_CONTACT, 1);
-        r.startHeading = Animate_getHeadingAt(r.animation, 0);
+        r.contactHeight = r.startHeading = kUnmeasured;
         r.contactFrames = Animate_getRange(r.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &r.contactDistance,
                                            &r.contactHeading);
         if (r.contactFrames == -1)
@@ -208,17 +289,21 @@ int32_t PLAYER_findSaveAnimation(MatchPlayer *p, MatchPlayer *rival, SaveCandida
     }
     Searchers who = {p, rival, *MATCH_getPlayerIntPosition(p), *MATCH_getPlayerIntPosition(rival), p->position == 0,
                      rival != p && rival->actor};
+    who.reachSpeed = PLAYER_sprintReachSpeed(p->actor);
+    if (who.rivalReaches)
+        who.rivalSpeed = PLAYER_sprintReachSpeed(rival->actor);
     for (int32_t t = kStep; t <= kLast; t += kStep) {
         *time = t;
+        BallAhead ahead;
+        if (!BALL_stateAhead(t, &ahead))
+            return -1;
+        if (ahead.point.y >= kReachHeight)
+            continue;
         AtTime now = {};
         now.t = t;
-        uint32_t flags;
-        if (!BALL_positionAhead(t, 0, &now.ball, &flags))
-            return -1;
-        if (now.ball.y >= kReachHeight)
-            continue;
-        if (!BALL_velocityAhead(t, 0, &now.velocity))
-            return -1;
+        now.ball = ahead.point;
+        now.velocity = ahead.step;
+        now.height = ahead.height;
         // The first usable row in the caller's order wins at the earliest
         // time, so the rows after it need not be asked.
         bool left = false;

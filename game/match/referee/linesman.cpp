@@ -137,13 +137,15 @@ GamePoint restartTarget(uint32_t i)
     return {touchLineX(i), 0, z};
 }
 
-void faceTravel(AssistantReferee &a, const GamePoint &ball)
+void faceTravel(AssistantReferee &a)
 {
     ANIM_setSpeed(a.actor, kSprintSpeed, 0);
     ANIM_setTargetHeading(a.actor, ANIM_getTravelHeading(a.actor));
-    ANIM_lookAt(a.actor, &ball.x);
 }
 
+// He looks at the ball throughout. The look is set once, after his target:
+// the speeds and headings set after it move neither him nor the ball, so a
+// second look would only write the same words again.
 void follow(uint32_t i, AssistantReferee &a)
 {
     const GamePoint &ball = MATCH_getBall()->pos;
@@ -154,19 +156,17 @@ void follow(uint32_t i, AssistantReferee &a)
     if (std::abs(p) > kFollowSlack) {
         ANIM_setSpeed(a.actor, kRunSpeed, 0);
         if (p > kFollowFar)
-            faceTravel(a, ball);
+            faceTravel(a);
     }
     const int32_t *at = positionOf(a);
     int32_t speed = ANIM_getMoveSpeed(a.actor);
-    if (speed > kSlowSpeed && speed < kRunSpeed && std::abs(ball.z - at[2]) > kAlongFar) {
+    if (speed > kSlowSpeed && speed < kRunSpeed && std::abs(ball.z - at[2]) > kAlongFar)
         ANIM_setTargetHeading(a.actor, ball.z >= at[2] ? 0 : 512);
-        ANIM_lookAt(a.actor, &ball.x);
-    }
     MatchTeam *k = teamAttackingHalf(i);
     uint32_t kIndex = k ? k->index : 2;
     MatchTeam *t = possessingTeam();
     if (t && (t->side & 1) != kIndex && std::abs(p) > kCatchUp)
-        faceTravel(a, ball);
+        faceTravel(a);
 }
 
 void stand(uint32_t i, AssistantReferee &a)

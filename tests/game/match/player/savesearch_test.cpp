@@ -4,8 +4,14 @@
 #include "game/match/ball/ballflight.h"
 #include "game/match/player/intercept.h"
 #include "game/match/player/keeper.h"
+#include "game/match/settings.h"
+#include "game/motion/animactor.h"
+#include "game/motion/animsteer.h"
 #include "tests/game/match/player/player_fixture.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -98,6 +104,93 @@ TEST_F(SaveSearchTest, TheFirstRowInOrderAtTheEarliestTimeWins)
             EXPECT_EQ(all.ball.z, best.ball.z) << s.name;
         }
     EXPECT_GT(found, 0) << "some shot is met";
+}
+
+// The search passes over a row at a time whose ball point lies farther from
+// him than his greatest sprint reach and the clip's contact distance: that
+// is sound only while no reach exceeds the bound and no stand point lies
+// farther from the ball point than the distance and a unit's rounding.
+TEST(SaveSearchReach, NoSprintReachExceedsItsBoundFromAnyHeading)
+{
+    const int32_t speeds[] = {0, 1, 0x4000, 3 << 16, 0x40000, 0x58000, 0x5FFFF, 8 << 16, 12 << 16, 13 << 16, 16 << 16};
+    const int32_t sprints[] = {0, 0x4000, 0x40000, 0x58000, 0x60000, 12 << 16, 14 << 16, 16 << 16};
+    const int32_t accelerations[] = {0, 32, 33, 1000, 0x4000, 0x18000, 0x20000, 4 << 16, 16 << 16};
+    const int32_t headings[] = {0, 1, 256, 512, -512, -1000, 1023};
+    int32_t closest = INT32_MAX;
+    for (int32_t speed : speeds)
+        for (int32_t sprint : sprints)
+            for (int32_t acceleration : accelerations)
+                for (int32_t moving : {0, 300, -700, 1023})
+                    for (int32_t column : {0, 1, 3}) {
+                        AnimActor a{};
+                        a.moveSpeed = speed;
+                        a.sprintSpeed = sprint;
+                        a.runSpeed = sprint / 2;
+                        a.acceleration = acceleration;
+                        a.moveHeading = moving;
+                        a.column = column;
+                        int32_t bound = PLAYER_sprintReachSpeed(&a);
+                        ASSERT_EQ(bound, std::max(speed, sprint));
+                        for (int32_t ticks = 0; ticks <= 960; ticks += ticks < 8 ? 1 : 7)
+                            for (int32_t heading : headings) {
+                                int32_t reach = ANIM_reachAtSprint(&a, heading, ticks, 1, 1);
+                                int32_t most = PLAYER_sprintReachBound(bound, ticks);
+                                ASSERT_GE(reach, 0);
+                                ASSERT_LE(reach, most) << speed << " " << sprint << " " << acceleration << " "
+                                                       << moving << " " << heading << " " << ticks;
+                                if (speed == sprint && heading == moving && ticks > 0)
+                                    closest = std::min(closest, most - reach);
+                            }
+                    }
+    // Running straight on at full speed he covers all but the rounding.
+    EXPECT_LE(closest, 1);
+}
+
+TEST(SaveSearchReach, AStateOutsideTheBoundsRangeGetsNone)
+{
+    struct Case {
+        const char *name;
+        int32_t speed, sprint, acceleration;
+    };
+    const Case cases[] = {
+        {"running backwards", -1, 0x58000, 0x18000},
+        {"a negative sprint", 0, -1, 0x18000},
+        {"faster than sixteen", (16 << 16) + 1, 0x58000, 0x18000},
+        {"a sprint over sixteen", 0, (16 << 16) + 1, 0x18000},
+        {"a creeping acceleration", 0, 0x58000, 31},
+        {"the least creeping one", 0, 0x58000, 1},
+        {"a negative acceleration", 0, 0x58000, -0x18000},
+        {"an acceleration over sixteen", 0, 0x58000, (16 << 16) + 1},
+    };
+    for (const Case &c : cases) {
+        AnimActor a{};
+        a.moveSpeed = c.speed;
+        a.sprintSpeed = c.sprint;
+        a.acceleration = c.acceleration;
+        EXPECT_EQ(PLAYER_sprintReachSpeed(&a), -1) << c.name;
+    }
+    EXPECT_EQ(PLAYER_sprintReachSpeed(nullptr), -1);
+    EXPECT_EQ(PLAYER_sprintReachBound(-1, 40), -1);
+}
+
+TEST_F(SaveSearchTest, AStandPointLiesWithinItsContactDistanceOfTheBall)
+{
+    const GamePoint targets[] = {{0, 0, 0}, {-700, 30, 2100}, {3000, 0, -4000}};
+    int32_t was = SETTINGS_getContactTurn(SETTINGS_get());
+    for (int32_t turn : {0, 1}) {
+        SETTINGS_setContactTurn(SETTINGS_get(), turn);
+        for (const GamePoint &b : targets)
+            for (int32_t distance : {0, 1, 17, 50, 121, 300, -40})
+                for (int32_t face = -1024; face <= 1024; face += 13)
+                    for (uint32_t facePoint : {0u, 1u})
+                        for (int32_t start : {0, 300, -511}) {
+                            GamePoint stand{};
+                            PLAYER_contactStandFrom(face, facePoint, distance, 200, start, &b, &stand);
+                            int64_t dx = stand.x - b.x, dz = stand.z - b.z, most = std::abs(distance) + 2;
+                            ASSERT_LE(dx * dx + dz * dz, most * most) << distance << " " << face;
+                        }
+    }
+    SETTINGS_setContactTurn(SETTINGS_get(), was);
 }
 
 } // namespace
