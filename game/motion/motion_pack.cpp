@@ -5,6 +5,7 @@
 #include "game/motion/motion_chain.h"
 #include "game/motion/motion_data.h"
 #include "game/motion/motion_pose.h"
+#include "game/sim/geometry.h"
 
 #include <cstring>
 
@@ -34,20 +35,29 @@ Packed unpack(const uint32_t *words, int32_t i)
 
 void MOTION_packState(uint32_t out[MOTION_PACKWORDS], const MotionState *head)
 {
-    std::memset(out, 0, sizeof(uint32_t) * MOTION_PACKWORDS);
-    if (!head)
+    uint32_t words[MOTION_PACKWORDS] = {};
+    if (!head) {
+        std::memcpy(out, words, sizeof words);
         return;
-    int32_t weights[MOTION_MAXCHAIN];
-    int32_t n = MOTION_chainWeights(head, weights);
+    }
+    // The weights are MOTION_chainWeights' for the states packed: a replay
+    // packs 25 chains a tick, and the walk of the whole chain for weights it
+    // does not store cost a third of the packing.
+    int32_t rest = MOTION_ONE;
+    bool full = false;
     int64_t yaw = 0, pitch = 0;
     int32_t i = 0;
-    for (const MotionState *s = head; s && i < kMaxPacked && i < n; s = s->older, i++) {
+    for (const MotionState *s = head; s && i < kMaxPacked; s = s->older, i++) {
+        int32_t weight = full ? 0 : FX_mul(rest, s->weight);
+        rest = FX_mul(rest, MOTION_ONE - s->weight);
+        if (s->weight >= MOTION_ONE)
+            full = true;
         uint32_t index = s->entry ? (uint32_t)MOTION_entryIndex(s->entry) : 0;
-        out[2 * i] = (index & 0xFFF) | (((uint32_t)s->time >> 6 & 0xFFF) << 12) |
-                     (((uint32_t)weights[i] >> 10 & 0xFF) << 24);
-        out[2 * i + 1] = ((s->flags & MOTION_MIRRORED) ? 1u : 0u) | (((uint32_t)s->heading & 0x3FFF) << 1);
-        yaw += (int64_t)s->headYaw * weights[i];
-        pitch += (int64_t)s->headPitch * weights[i];
+        words[2 * i] = (index & 0xFFF) | (((uint32_t)s->time >> 6 & 0xFFF) << 12) |
+                       (((uint32_t)weight >> 10 & 0xFF) << 24);
+        words[2 * i + 1] = ((s->flags & MOTION_MIRRORED) ? 1u : 0u) | (((uint32_t)s->heading & 0x3FFF) << 1);
+        yaw += (int64_t)s->headYaw * weight;
+        pitch += (int64_t)s->headPitch * weight;
     }
     uint32_t keyFlags = 0;
     if (head->keys[0]) {
@@ -55,9 +65,10 @@ void MOTION_packState(uint32_t out[MOTION_PACKWORDS], const MotionState *head)
         if (head->flags & MOTION_MIRRORED)
             keyFlags = MOTION_mirrorKeyFlags(keyFlags);
     }
-    out[1] |= (keyFlags & 0xFFFF) << 15;
+    words[1] |= (keyFlags & 0xFFFF) << 15;
     int32_t y = (int32_t)((yaw + 0x8000) >> 16), p = (int32_t)((pitch + 0x8000) >> 16);
-    out[6] = (uint32_t)i | (((uint32_t)y & 0x3FFF) << 4) | (((uint32_t)p & 0x3FFF) << 18);
+    words[6] = (uint32_t)i | (((uint32_t)y & 0x3FFF) << 4) | (((uint32_t)p & 0x3FFF) << 18);
+    std::memcpy(out, words, sizeof words);
 }
 
 uint32_t MOTION_poseFromPacked(const uint32_t words[MOTION_PACKWORDS], PoseBuffer *pose, int32_t slot)

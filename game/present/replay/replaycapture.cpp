@@ -81,11 +81,7 @@ void REPLAY_captureMatch(uint8_t *snapshot)
         REPLAY_wr16(snapshot + REPLAY_OWNER, w);
     }
     writeActor(snapshot, 22, REF_getState()->actor);
-    for (uint32_t k = 0; k < 2; k++) {
-        if (!LINESMAN_get(k) || !LINESMAN_get(k)->actor)
-            continue;
-        writePlace(snapshot, 23 + (int32_t)k, LINESMAN_getX(k), LINESMAN_getY(k), LINESMAN_getZ(k), LINESMAN_getFacing(k));
-        writePacked(snapshot, 23 + (int32_t)k, LINESMAN_getMotion(k));
-    }
+    for (uint32_t k = 0; k < 2; k++)
+        writeActor(snapshot, 23 + (int32_t)k, LINESMAN_get(k)->actor);
     REPLAY_wr32(snapshot + REPLAY_TICK, (int32_t)AI_getTickCount());
 }
