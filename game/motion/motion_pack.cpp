@@ -35,9 +35,8 @@ Packed unpack(const uint32_t *words, int32_t i)
 
 void MOTION_packState(uint32_t out[MOTION_PACKWORDS], const MotionState *head)
 {
-    uint32_t words[MOTION_PACKWORDS] = {};
     if (!head) {
-        std::memcpy(out, words, sizeof words);
+        std::memset(out, 0, sizeof(uint32_t) * MOTION_PACKWORDS);
         return;
     }
     // The weights are MOTION_chainWeights' for the states packed: a replay
@@ -53,22 +52,23 @@ void MOTION_packState(uint32_t out[MOTION_PACKWORDS], const MotionState *head)
         if (s->weight >= MOTION_ONE)
             full = true;
         uint32_t index = s->entry ? (uint32_t)MOTION_entryIndex(s->entry) : 0;
-        words[2 * i] = (index & 0xFFF) | (((uint32_t)s->time >> 6 & 0xFFF) << 12) |
-                       (((uint32_t)weight >> 10 & 0xFF) << 24);
-        words[2 * i + 1] = ((s->flags & MOTION_MIRRORED) ? 1u : 0u) | (((uint32_t)s->heading & 0x3FFF) << 1);
+        out[2 * i] = (index & 0xFFF) | (((uint32_t)s->time >> 6 & 0xFFF) << 12) |
+                     (((uint32_t)weight >> 10 & 0xFF) << 24);
+        out[2 * i + 1] = ((s->flags & MOTION_MIRRORED) ? 1u : 0u) | (((uint32_t)s->heading & 0x3FFF) << 1);
         yaw += (int64_t)s->headYaw * weight;
         pitch += (int64_t)s->headPitch * weight;
     }
+    for (int32_t k = 2 * i; k < 2 * kMaxPacked; k++)
+        out[k] = 0;
     uint32_t keyFlags = 0;
     if (head->keys[0]) {
         keyFlags = (uint16_t)head->keys[0][1];
         if (head->flags & MOTION_MIRRORED)
             keyFlags = MOTION_mirrorKeyFlags(keyFlags);
     }
-    words[1] |= (keyFlags & 0xFFFF) << 15;
+    out[1] |= (keyFlags & 0xFFFF) << 15;
     int32_t y = (int32_t)((yaw + 0x8000) >> 16), p = (int32_t)((pitch + 0x8000) >> 16);
-    words[6] = (uint32_t)i | (((uint32_t)y & 0x3FFF) << 4) | (((uint32_t)p & 0x3FFF) << 18);
-    std::memcpy(out, words, sizeof words);
+    out[6] = (uint32_t)i | (((uint32_t)y & 0x3FFF) << 4) | (((uint32_t)p & 0x3FFF) << 18);
 }
 
 uint32_t MOTION_poseFromPacked(const uint32_t words[MOTION_PACKWORDS], PoseBuffer *pose, int32_t slot)
