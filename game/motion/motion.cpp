@@ -367,11 +367,6 @@ const char *MOTION_entryName(const MotionDirEntry *entry, char out[MOTION_NAMECH
     return out;
 }
 
-int32_t MOTION_entryIndex(const MotionDirEntry *entry)
-{
-    return entryField(entry, 10);
-}
-
 uint32_t MOTION_entryFlags(const MotionDirEntry *entry)
 {
     return entryField(entry, 12);

@@ -44,7 +44,11 @@ void MOTION_markAllMissing();
 
 // Entry fields.
 const char *MOTION_entryName(const MotionDirEntry *entry, char out[MOTION_NAMECHARS + 1]);
-int32_t MOTION_entryIndex(const MotionDirEntry *entry);
+// Inline: the replay packs the entries of 25 chains a tick.
+inline int32_t MOTION_entryIndex(const MotionDirEntry *entry)
+{
+    return (int32_t)(entry->bytes[10] | entry->bytes[11] << 8);
+}
 uint32_t MOTION_entryFlags(const MotionDirEntry *entry);
 int32_t MOTION_entryHandle(const MotionDirEntry *entry);
 // The bound motion data and its size (null, 0 when none).

@@ -5,6 +5,7 @@
 #include "game/motion/motion_chain.h"
 #include "game/motion/motion_data.h"
 #include "game/motion/motion_pose.h"
+#include "game/sim/geometry.h"
 
 #include <cstring>
 
@@ -34,21 +35,31 @@ Packed unpack(const uint32_t *words, int32_t i)
 
 void MOTION_packState(uint32_t out[MOTION_PACKWORDS], const MotionState *head)
 {
-    std::memset(out, 0, sizeof(uint32_t) * MOTION_PACKWORDS);
-    if (!head)
+    if (!head) {
+        std::memset(out, 0, sizeof(uint32_t) * MOTION_PACKWORDS);
         return;
-    int32_t weights[MOTION_MAXCHAIN];
-    int32_t n = MOTION_chainWeights(head, weights);
+    }
+    // The weights are MOTION_chainWeights' for the states packed: a replay
+    // packs 25 chains a tick, and the walk of the whole chain for weights it
+    // does not store cost a third of the packing.
+    int32_t rest = MOTION_ONE;
+    bool full = false;
     int64_t yaw = 0, pitch = 0;
     int32_t i = 0;
-    for (const MotionState *s = head; s && i < kMaxPacked && i < n; s = s->older, i++) {
+    for (const MotionState *s = head; s && i < kMaxPacked; s = s->older, i++) {
+        int32_t weight = full ? 0 : FX_mul(rest, s->weight);
+        rest = FX_mul(rest, MOTION_ONE - s->weight);
+        if (s->weight >= MOTION_ONE)
+            full = true;
         uint32_t index = s->entry ? (uint32_t)MOTION_entryIndex(s->entry) : 0;
         out[2 * i] = (index & 0xFFF) | (((uint32_t)s->time >> 6 & 0xFFF) << 12) |
-                     (((uint32_t)weights[i] >> 10 & 0xFF) << 24);
+                     (((uint32_t)weight >> 10 & 0xFF) << 24);
         out[2 * i + 1] = ((s->flags & MOTION_MIRRORED) ? 1u : 0u) | (((uint32_t)s->heading & 0x3FFF) << 1);
-        yaw += (int64_t)s->headYaw * weights[i];
-        pitch += (int64_t)s->headPitch * weights[i];
+        yaw += (int64_t)s->headYaw * weight;
+        pitch += (int64_t)s->headPitch * weight;
     }
+    for (int32_t k = 2 * i; k < 2 * kMaxPacked; k++)
+        out[k] = 0;
     uint32_t keyFlags = 0;
     if (head->keys[0]) {
         keyFlags = (uint16_t)head->keys[0][1];

@@ -132,8 +132,10 @@ void measureOutside()
     if (++g_log.periodFrames <= kWalkOnFrames)
         return;
     const PitchGeometry *pitch = PITCH_get();
+    // The records straight, once linked: this runs every frame of a match.
+    MATCH_getTeam(0);
     for (uint32_t n = 0; n < (uint32_t)MATCH_PLAYERS; n++) {
-        const GamePoint *at = MATCH_getPlayerIntPosition(MATCH_getPlayer(n));
+        const GamePoint *at = MATCH_getPlayerIntPosition(&MATCH_playerRecords[n]);
         int32_t x = std::abs(at->x) - pitch->halfWidth, z = std::abs(at->z) - pitch->halfLength;
         int32_t outside = x > z ? x : z;
         if (outside > g_log.farthestOutside)

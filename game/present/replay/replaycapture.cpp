@@ -11,16 +11,29 @@
 #include "game/motion/animsteer.h"
 #include "game/motion/motion_pack.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace {
 
 void writePacked(uint8_t *snapshot, int32_t actor, const MotionState *motion)
 {
     if (!motion)
         return;
+    uint8_t *at = snapshot + REPLAY_PACKED + 28 * actor;
+    // Where the snapshot's byte order is the host's, the words are packed in
+    // place: copied out of a local record, the copy's wide loads waited for
+    // the packing's word stores to land.
+    if constexpr (std::endian::native == std::endian::little) {
+        if (((uintptr_t)at & 3) == 0) {
+            MOTION_packState(reinterpret_cast<uint32_t *>(at), motion);
+            return;
+        }
+    }
     uint32_t words[MOTION_PACKWORDS];
     MOTION_packState(words, motion);
     for (int32_t k = 0; k < MOTION_PACKWORDS; k++)
-        REPLAY_wr32(snapshot + REPLAY_PACKED + 28 * actor + 4 * k, (int32_t)words[k]);
+        REPLAY_wr32(at + 4 * k, (int32_t)words[k]);
 }
 
 // An actor away from the pitch is stored at one far point, so a record does
@@ -81,11 +94,7 @@ void REPLAY_captureMatch(uint8_t *snapshot)
         REPLAY_wr16(snapshot + REPLAY_OWNER, w);
     }
     writeActor(snapshot, 22, REF_getState()->actor);
-    for (uint32_t k = 0; k < 2; k++) {
-        if (!LINESMAN_get(k) || !LINESMAN_get(k)->actor)
-            continue;
-        writePlace(snapshot, 23 + (int32_t)k, LINESMAN_getX(k), LINESMAN_getY(k), LINESMAN_getZ(k), LINESMAN_getFacing(k));
-        writePacked(snapshot, 23 + (int32_t)k, LINESMAN_getMotion(k));
-    }
+    for (uint32_t k = 0; k < 2; k++)
+        writeActor(snapshot, 23 + (int32_t)k, LINESMAN_get(k)->actor);
     REPLAY_wr32(snapshot + REPLAY_TICK, (int32_t)AI_getTickCount());
 }

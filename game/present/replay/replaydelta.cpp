@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <tmmintrin.h>
 
 namespace {
@@ -109,6 +110,37 @@ int32_t REPLAY_encodeSse2(const uint8_t *older, const uint8_t *newer, uint8_t *o
     return length;
 }
 
+namespace {
+
+// A shuffled lane holds two half groups' kept bytes, each at the front of
+// its eight: the second is stored where the first one's bytes end.
+__attribute__((target("ssse3"))) inline uint8_t *storeKept(__m128i kept, uint32_t low, uint32_t high, uint8_t *d)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(d), kept);
+    d += kShuffle.count[low];
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(d), _mm_unpackhi_epi64(kept, kept));
+    return d + kShuffle.count[high];
+}
+
+__attribute__((target("ssse3"))) inline __m128i fromOf(uint32_t low, uint32_t high)
+{
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(kShuffle.from[low])),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i *>(kShuffle.from[high])));
+}
+
+// The record's length, with its deltas gathered at deltas up to end.
+int32_t finish(uint8_t *out, const uint8_t *deltas, const uint8_t *end)
+{
+    int32_t n = (int32_t)(end - deltas);
+    std::memcpy(out + kDeltasAt, deltas, (size_t)n);
+    int32_t length = kDeltasAt + n;
+    out[0] = (uint8_t)(length >> 8);
+    out[1] = (uint8_t)length;
+    return length;
+}
+
+} // namespace
+
 __attribute__((target("ssse3"))) int32_t REPLAY_encodeSsse3(const uint8_t *older, const uint8_t *newer, uint8_t *out)
 {
     uint8_t *codes = out + kCodesAt;
@@ -134,22 +166,48 @@ __attribute__((target("ssse3"))) int32_t REPLAY_encodeSsse3(const uint8_t *older
         // byte its high byte too.
         uint32_t keep = (~same & 0xAAAAu) | (~small & 0x5555u);
         uint32_t low = keep & 0xFF, high = keep >> 8;
-        __m128i from = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(kShuffle.from[low])),
-                                          _mm_loadl_epi64(reinterpret_cast<const __m128i *>(kShuffle.from[high])));
-        __m128i kept = _mm_shuffle_epi8(diff, _mm_add_epi8(from, highHalf));
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(d), kept);
-        d += kShuffle.count[low];
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(d), _mm_unpackhi_epi64(kept, kept));
-        d += kShuffle.count[high];
+        __m128i kept = _mm_shuffle_epi8(diff, _mm_add_epi8(fromOf(low, high), highHalf));
+        d = storeKept(kept, low, high, d);
         codes[2 * g] = kShuffle.codes[low];
         codes[2 * g + 1] = kShuffle.codes[high];
     }
-    int32_t n = (int32_t)(d - deltas);
-    std::memcpy(out + kDeltasAt, deltas, (size_t)n);
-    int32_t length = kDeltasAt + n;
-    out[0] = (uint8_t)(length >> 8);
-    out[1] = (uint8_t)length;
-    return length;
+    return finish(out, deltas, d);
+}
+
+// Sixteen words a step: most groups of a match frame change, and the wide
+// difference, masks and shuffle serve two groups at once (the shuffle works
+// within each 16-byte lane, one group each).
+__attribute__((target("avx2"))) int32_t REPLAY_encodeAvx2(const uint8_t *older, const uint8_t *newer, uint8_t *out)
+{
+    static_assert(REPLAY_WORDS % 16 == 0, "the words go in pairs of groups");
+    uint8_t *codes = out + kCodesAt;
+    alignas(32) uint8_t deltas[2 * REPLAY_WORDS + 16];
+    uint8_t *d = deltas;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i highHalf = _mm256_set_epi32(0x08080808, 0x08080808, 0, 0, 0x08080808, 0x08080808, 0, 0);
+    for (int32_t g = 0; g < REPLAY_WORDS / 16; g++) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(older + 32 * g));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(newer + 32 * g));
+        __m256i diff = _mm256_sub_epi16(b, a);
+        uint32_t same = (uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi16(diff, zero));
+        if (same == 0xFFFFFFFFu) {
+            std::memset(codes + 4 * g, 0, 4);
+            continue;
+        }
+        __m256i narrow = _mm256_srai_epi16(_mm256_slli_epi16(diff, 8), 8);
+        uint32_t small = (uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi16(diff, narrow));
+        uint32_t keep = (~same & 0xAAAAAAAAu) | (~small & 0x55555555u);
+        uint32_t k0 = keep & 0xFF, k1 = keep >> 8 & 0xFF, k2 = keep >> 16 & 0xFF, k3 = keep >> 24;
+        __m256i from = _mm256_inserti128_si256(_mm256_castsi128_si256(fromOf(k0, k1)), fromOf(k2, k3), 1);
+        __m256i kept = _mm256_shuffle_epi8(diff, _mm256_add_epi8(from, highHalf));
+        d = storeKept(_mm256_castsi256_si128(kept), k0, k1, d);
+        d = storeKept(_mm256_extracti128_si256(kept, 1), k2, k3, d);
+        codes[4 * g] = kShuffle.codes[k0];
+        codes[4 * g + 1] = kShuffle.codes[k1];
+        codes[4 * g + 2] = kShuffle.codes[k2];
+        codes[4 * g + 3] = kShuffle.codes[k3];
+    }
+    return finish(out, deltas, d);
 }
 
 int32_t REPLAY_canShuffle()
@@ -158,9 +216,17 @@ int32_t REPLAY_canShuffle()
     return __builtin_cpu_supports("ssse3") ? 1 : 0;
 }
 
+int32_t REPLAY_canShuffleWide()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? 1 : 0;
+}
+
 int32_t REPLAY_encode(const uint8_t *older, const uint8_t *newer, uint8_t *out)
 {
-    static const auto encode = REPLAY_canShuffle() ? REPLAY_encodeSsse3 : REPLAY_encodeSse2;
+    static const auto encode = REPLAY_canShuffleWide() ? REPLAY_encodeAvx2
+                               : REPLAY_canShuffle()   ? REPLAY_encodeSsse3
+                                                       : REPLAY_encodeSse2;
     return encode(older, newer, out);
 }
 

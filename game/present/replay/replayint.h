@@ -59,11 +59,14 @@ void REPLAY_setCaptureSource(ReplayCaptureSource source);
 // The delta codec over the first 1792 bytes: the record's length. Only the
 // record's bytes of out are written.
 int32_t REPLAY_encode(const uint8_t *older, const uint8_t *newer, uint8_t *out);
-// The encoder's two builds, the same bytes: the baseline's, and one with the
-// byte shuffle that REPLAY_encode takes where the processor has it.
+// The encoder's three builds, the same bytes: the baseline's, one with the
+// byte shuffle and one with the shuffle on two groups at once; REPLAY_encode
+// takes the widest the processor has.
 int32_t REPLAY_encodeSse2(const uint8_t *older, const uint8_t *newer, uint8_t *out);
 int32_t REPLAY_encodeSsse3(const uint8_t *older, const uint8_t *newer, uint8_t *out);
+int32_t REPLAY_encodeAvx2(const uint8_t *older, const uint8_t *newer, uint8_t *out);
 int32_t REPLAY_canShuffle();
+int32_t REPLAY_canShuffleWide();
 // A record's length, read big-endian; 0 when it is not 226..2018 or its codes
 // do not account for exactly its bytes.
 int32_t REPLAY_recordLength(const uint8_t *record, int32_t available);

@@ -210,6 +210,8 @@ TEST(ReplayCodec, EveryEncoderWritesTheRecordOfTheDefinition)
                                                               {"sse2", REPLAY_encodeSse2}};
     if (REPLAY_canShuffle())
         encoders.push_back({"ssse3", REPLAY_encodeSsse3});
+    if (REPLAY_canShuffleWide())
+        encoders.push_back({"avx2", REPLAY_encodeAvx2});
     const int32_t edges[] = {0, 1, -1, 127, -128, 128, -129, 255, 256, 0x7FFF, -0x8000, 0x7F00, -0x7F01};
     constexpr int32_t kEdges = sizeof edges / sizeof edges[0];
     uint32_t seed = 12345;
