@@ -279,57 +279,68 @@ int32_t rollTicks(const MatchBall *ball, BallPath *p, const RollBounds &r, int32
     if (p->netMode != BALL_NET_FREE || p->cur.y != 0 || p->vel.y != 0)
         return 0;
     int32_t x = p->cur.x, z = p->cur.z, vx = p->vel.x, vz = p->vel.z;
-    int32_t ax = std::abs(x), az = std::abs(z), bx = 0, bz = 0;
     // A step starts where the last one ended: only the first start is tested
     // against the goal's clearance, each end against the nearer of it and
-    // the field's lines. The slots' stores could alias the bounds in memory:
-    // locals stay in registers.
-    if (az >= r.goal.z)
+    // the field's lines. The slots' stores could alias the bounds and the
+    // first-event ticks in memory: all of them stay in locals until the run
+    // ends, the ticks as the 16-bit values they are stored as.
+    if (std::abs(z) >= r.goal.z)
         return 0;
     const int64_t zBelow = std::min<int64_t>(r.goal.z, (int64_t)r.outZ + 1);
     const int32_t xUpTo = std::min(r.goal.x, r.outX), rolling = ball->rolling;
     const int32_t penaltyZ = r.penaltyZ, penaltyX = r.penaltyX, goalAreaZ = r.goalAreaZ, goalAreaX = r.goalAreaX;
-    int32_t tick = p->tickCount, last = p->last, k = 0;
-    for (; k < n && (vx != 0 || vz != 0); k++) {
+    // Short of both areas' lines neither area is tested.
+    const int32_t areaZ = std::min(penaltyZ, goalAreaZ);
+    int16_t inPenaltyArea = p->tickPenaltyArea, inGoalArea = p->tickGoalArea;
+    int16_t vxTurn = p->tickVxTurn, vzTurn = p->tickVzTurn;
+    PathSlot *slots = p->slots;
+    const int32_t first = p->tickCount;
+    int32_t tick = first, last = p->last, bx = 0, bz = 0;
+    for (const int32_t end = first + n; tick < end && (vx != 0 || vz != 0); tick++) {
         int32_t nx = x + vx, nz = z + vz;
         int32_t anx = std::abs(nx), anz = std::abs(nz);
         if (anz >= zBelow || anx > xUpTo)
             break;
         uint32_t flags = BALL_SLOT_ROLLING | BALL_SLOT_NOT_RISING;
-        if (anz > penaltyZ && anx <= penaltyX) {
-            if (p->tickPenaltyArea < 0)
-                p->tickPenaltyArea = (int16_t)tick;
-            flags |= BALL_SLOT_PENALTY_AREA;
+        if (anz > areaZ) {
+            if (anz > penaltyZ && anx <= penaltyX) {
+                if (inPenaltyArea < 0)
+                    inPenaltyArea = (int16_t)tick;
+                flags |= BALL_SLOT_PENALTY_AREA;
+            }
+            if (anz > goalAreaZ && anx <= goalAreaX) {
+                if (inGoalArea < 0)
+                    inGoalArea = (int16_t)tick;
+                flags |= BALL_SLOT_GOAL_AREA;
+            }
         }
-        if (anz > goalAreaZ && anx <= goalAreaX) {
-            if (p->tickGoalArea < 0)
-                p->tickGoalArea = (int16_t)tick;
-            flags |= BALL_SLOT_GOAL_AREA;
-        }
-        if (p->tickRolling < 0)
-            p->tickRolling = (int16_t)tick;
         int32_t wx = BALL_mul(vx, rolling), wz = BALL_mul(vz, rolling);
         if (std::abs(wx) < kStopSpeed && std::abs(wz) < kStopSpeed && wx * wx + wz * wz < kStopSquare)
             wx = wz = 0;
         if (turned(vx, wx))
-            p->tickVxTurn = (int16_t)tick;
+            vxTurn = (int16_t)tick;
         if (turned(vz, wz))
-            p->tickVzTurn = (int16_t)tick;
+            vzTurn = (int16_t)tick;
         last = last + 1 >= BALL_PATH_SLOTS ? 0 : last + 1;
-        p->slots[last] = {nx, 0, nz, flags};
+        slots[last] = {nx, 0, nz, flags};
         bx = x, bz = z;
         x = nx, z = nz, vx = wx, vz = wz;
-        ax = anx, az = anz;
-        tick++;
     }
+    const int32_t k = tick - first;
     if (k == 0)
         return 0;
+    if (p->tickRolling < 0)
+        p->tickRolling = (int16_t)first;
+    p->tickPenaltyArea = inPenaltyArea;
+    p->tickGoalArea = inGoalArea;
+    p->tickVxTurn = vxTurn;
+    p->tickVzTurn = vzTurn;
     p->prev = {bx, 0, bz};
     p->cur = {x, 0, z};
     p->vel.x = vx;
     p->vel.z = vz;
-    p->absX = ax;
-    p->absZ = az;
+    p->absX = std::abs(x);
+    p->absZ = std::abs(z);
     p->absPrevX = std::abs(bx);
     p->absPrevZ = std::abs(bz);
     p->last = last;
