@@ -286,7 +286,8 @@ int32_t rollTicks(const MatchBall *ball, BallPath *p, const RollBounds &r, int32
     // ends, the ticks as the 16-bit values they are stored as.
     if (std::abs(z) >= r.goal.z)
         return 0;
-    const int64_t zBelow = std::min<int64_t>(r.goal.z, (int64_t)r.outZ + 1);
+    // The goal's clearance is now above 0, so one below it is a word.
+    const int32_t zUpTo = std::min(r.goal.z - 1, r.outZ);
     const int32_t xUpTo = std::min(r.goal.x, r.outX), rolling = ball->rolling;
     const int32_t penaltyZ = r.penaltyZ, penaltyX = r.penaltyX, goalAreaZ = r.goalAreaZ, goalAreaX = r.goalAreaX;
     // Short of both areas' lines neither area is tested.
@@ -299,7 +300,7 @@ int32_t rollTicks(const MatchBall *ball, BallPath *p, const RollBounds &r, int32
     for (const int32_t end = first + n; tick < end && (vx != 0 || vz != 0); tick++) {
         int32_t nx = x + vx, nz = z + vz;
         int32_t anx = std::abs(nx), anz = std::abs(nz);
-        if (anz >= zBelow || anx > xUpTo)
+        if (anz > zUpTo || anx > xUpTo)
             break;
         uint32_t flags = BALL_SLOT_ROLLING | BALL_SLOT_NOT_RISING;
         if (anz > areaZ) {

@@ -213,83 +213,73 @@ int32_t classOf(const MatchPlayer *passer, const GamePoint &point, int32_t d, in
 // out once, where the first receiver's scoring asks for it; his position is
 // taken (and his rounded copy refreshed) for the same opponents as when every
 // receiver asked afresh.
-struct Lanes {
-    uint32_t placed = 0, headed = 0, coned = 0, paced = 0; // a bit per opponent each
-    GamePoint at[MATCH_TEAM_PLAYERS];
-    int32_t distance[MATCH_TEAM_PLAYERS], heading[MATCH_TEAM_PLAYERS], cone[MATCH_TEAM_PLAYERS];
-    int32_t pace[MATCH_TEAM_PLAYERS];
+struct Seen {
+    GamePoint at;
+    int32_t distance, heading, cone, pace;
 };
 
-bool kept(const Lanes *lanes, uint32_t i)
+struct Lanes {
+    uint32_t placed = 0, headed = 0, coned = 0, paced = 0; // a bit per opponent each
+    Seen seen[MATCH_TEAM_PLAYERS];
+};
+
+__attribute__((noinline)) void place(Lanes &l, uint32_t i, const MatchPlayer *o, const GamePoint &from)
 {
-    return lanes && i < (uint32_t)MATCH_TEAM_PLAYERS;
+    Seen &s = l.seen[i];
+    s.at = at(o);
+    s.distance = octTo(from, s.at);
+    l.placed |= 1u << i;
 }
 
-// Opponent i's position, and his distance from the passer.
-GamePoint placeOf(Lanes *lanes, uint32_t i, const MatchPlayer *o, const GamePoint &from, int32_t *dO)
+// Opponent i's position and distance from the passer.
+inline const Seen &placed(Lanes &l, uint32_t i, const MatchPlayer *o, const GamePoint &from)
 {
-    if (!kept(lanes, i)) {
-        GamePoint op = at(o);
-        *dO = octTo(from, op);
-        return op;
-    }
-    if (!(lanes->placed >> i & 1)) {
-        lanes->at[i] = at(o);
-        lanes->distance[i] = octTo(from, lanes->at[i]);
-        lanes->placed |= 1u << i;
-    }
-    *dO = lanes->distance[i];
-    return lanes->at[i];
+    if (!(l.placed >> i & 1))
+        place(l, i, o, from);
+    return l.seen[i];
 }
 
-int32_t headingOf(Lanes *lanes, uint32_t i, const GamePoint &from, const GamePoint &op)
+inline int32_t headingOf(Lanes &l, uint32_t i, const GamePoint &from)
 {
-    if (!kept(lanes, i))
-        return headingTo(from, op);
-    if (!(lanes->headed >> i & 1)) {
-        lanes->heading[i] = headingTo(from, op);
-        lanes->headed |= 1u << i;
+    if (!(l.headed >> i & 1)) {
+        l.seen[i].heading = headingTo(from, l.seen[i].at);
+        l.headed |= 1u << i;
     }
-    return lanes->heading[i];
+    return l.seen[i].heading;
 }
 
-// The cone of the passer's lane an opponent at distance dO covers.
-int32_t coneOf(Lanes *lanes, uint32_t i, const MatchPlayer *o, int32_t dO)
+// The cone of the passer's lane a placed opponent covers.
+inline int32_t coneOf(Lanes &l, uint32_t i, const MatchPlayer *o)
 {
-    if (kept(lanes, i) && (lanes->coned >> i & 1))
-        return lanes->cone[i];
-    int32_t cone = (o->flags & kFlagLowCone) ? FIX_asinratio(64, dO)
-                                             : std::clamp(FIX_asinratio(std::clamp(dO / 8, 64, 160), dO), 43, 128);
-    if (kept(lanes, i)) {
-        lanes->cone[i] = cone;
-        lanes->coned |= 1u << i;
+    if (!(l.coned >> i & 1)) {
+        int32_t dO = l.seen[i].distance;
+        l.seen[i].cone = (o->flags & kFlagLowCone) ? FIX_asinratio(64, dO)
+                                                   : std::clamp(FIX_asinratio(std::clamp(dO / 8, 64, 160), dO), 43, 128);
+        l.coned |= 1u << i;
     }
-    return cone;
+    return l.seen[i].cone;
 }
 
-int32_t paceOf(Lanes *lanes, uint32_t i, const MatchPlayer *o)
+inline int32_t paceOf(Lanes &l, uint32_t i, const MatchPlayer *o)
 {
-    if (!kept(lanes, i))
-        return paceOf(o);
-    if (!(lanes->paced >> i & 1)) {
-        lanes->pace[i] = paceOf(o);
-        lanes->paced |= 1u << i;
+    if (!(l.paced >> i & 1)) {
+        l.seen[i].pace = paceOf(o);
+        l.paced |= 1u << i;
     }
-    return lanes->pace[i];
+    return l.seen[i].pace;
 }
 
 // The opponent nearest the point as TEAM_nearestAnyWithDistance finds him
 // (any player on the pitch, in slot order, strictly nearer from TEAM_FAR, by
 // its own measure), over the evaluation's kept positions; -1 for nobody.
-int32_t nearestOpponent(Lanes *lanes, const MatchTeam *opp, const GamePoint &point, const GamePoint &from)
+int32_t nearestOpponent(Lanes &l, const MatchTeam *opp, const GamePoint &point, const GamePoint &from)
 {
     int32_t best = -1, nearest = TEAM_FAR;
     for (uint32_t i = 0; i < opp->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
         const MatchPlayer *o = opp->players[i];
         if ((o->playerFlags & PLAYERFLAG_OFF_PITCH) || o->id == TEAM_NO_ID)
             continue;
-        int32_t dO = 0;
-        GamePoint q = placeOf(lanes, i, o, from, &dO);
+        const GamePoint &q = placed(l, i, o, from).at;
         int32_t d = FX_octDistanceNearest(q.x - point.x, q.z - point.z);
         if (d < nearest) {
             nearest = d;
@@ -299,8 +289,10 @@ int32_t nearestOpponent(Lanes *lanes, const MatchTeam *opp, const GamePoint &poi
     return best;
 }
 
+// With no evaluation's record (a single pass scored alone) every question is
+// asked afresh and the nearest opponent comes from the teams' own search.
 int32_t passSafety(MatchPlayer *passer, MatchPlayer *receiver, const GamePoint *point, const GameDeltaHeading *delta,
-                   int32_t *loftOut, Lanes *lanes)
+                   int32_t *loftOut, Lanes *kept)
 {
     *loftOut = 0;
     const MatchTeam *t = passer->team;
@@ -315,6 +307,8 @@ int32_t passSafety(MatchPlayer *passer, MatchPlayer *receiver, const GamePoint *
         (AI_getState()->phase == 0 && d > kKickoffRange))
         return 0;
 
+    Lanes alone;
+    Lanes &l = kept ? *kept : alone;
     MatchTeam *opp = t->opponent;
     const GamePoint from = at(passer), to = at(receiver);
     // The receiver's heading to the point, asked at most once.
@@ -327,31 +321,27 @@ int32_t passSafety(MatchPlayer *passer, MatchPlayer *receiver, const GamePoint *
         }
         return toPoint;
     };
-    const MatchPlayer *blocker = nullptr;
-    GamePoint blockerAt{};
-    int32_t margin = 0, blockerDistance = 0;
-    for (uint32_t i = 0; i < opp->onPitch; i++) {
+    int32_t blocker = -1, margin = 0;
+    for (uint32_t i = 0; i < opp->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
         const MatchPlayer *o = opp->players[i];
-        int32_t dO = 0;
-        const GamePoint op = placeOf(lanes, i, o, from, &dO);
-        int32_t m = d - dO;
+        const Seen &s = placed(l, i, o, from);
+        int32_t m = d - s.distance;
         if (m < kLaneMargin)
             continue;
-        int32_t cone = coneOf(lanes, i, o, dO);
-        if (fold(headingOf(lanes, i, from, op) - h) < cone &&
-            (fold(headingTo(op, to) - receiverToPoint()) >= 85 || m >= 0)) {
-            blocker = o;
-            blockerAt = op;
+        int32_t cone = coneOf(l, i, o);
+        if (fold(headingOf(l, i, from) - h) < cone &&
+            (fold(headingTo(s.at, to) - receiverToPoint()) >= 85 || m >= 0)) {
+            blocker = (int32_t)i;
             margin = m;
-            blockerDistance = dO;
             break;
         }
     }
-    if (blocker && !(blocker->flags & kFlagLowCone)) {
-        if ((margin < 240 && !inOpponentBox(t, *point)) || margin < 0 || octTo(blockerAt, *point) <= 240 ||
-            d < 1200 || blockerDistance < 240)
+    if (blocker >= 0 && !(opp->players[blocker]->flags & kFlagLowCone)) {
+        const Seen &b = l.seen[blocker];
+        if ((margin < 240 && !inOpponentBox(t, *point)) || margin < 0 || octTo(b.at, *point) <= 240 ||
+            d < 1200 || b.distance < 240)
             return 0;
-        if (isShort && reachesLine(blocker, footOnLine(from, *point, blockerAt)))
+        if (isShort && reachesLine(opp->players[blocker], footOnLine(from, *point, b.at)))
             return 0;
         isShort = false;
         *loftOut = lead;
@@ -361,19 +351,17 @@ int32_t passSafety(MatchPlayer *passer, MatchPlayer *receiver, const GamePoint *
     int32_t tO = 4 * tR;
     int32_t awayHeading = 0;
     bool anyone = false;
-    if (!kept(lanes, 0)) {
+    if (!kept) {
         int32_t nearDistance = 0;
         if (const MatchPlayer *nearest = TEAM_nearestAnyWithDistance(point, opp, TEAM_NO_ID, &nearDistance)) {
             tO = ticksTo(nearest, *point);
             awayHeading = headingTo(from, at(nearest));
             anyone = true;
         }
-    } else if (int32_t n = nearestOpponent(lanes, opp, *point, from); n >= 0) {
-        int32_t dO = 0;
+    } else if (int32_t n = nearestOpponent(l, opp, *point, from); n >= 0) {
         const MatchPlayer *nearest = opp->players[n];
-        GamePoint np = placeOf(lanes, (uint32_t)n, nearest, from, &dO);
-        tO = ticksAt(paceOf(lanes, (uint32_t)n, nearest), octTo(np, *point));
-        awayHeading = headingOf(lanes, (uint32_t)n, from, np);
+        tO = ticksAt(paceOf(l, (uint32_t)n, nearest), octTo(l.seen[n].at, *point));
+        awayHeading = headingOf(l, (uint32_t)n, from);
         anyone = true;
     }
     int32_t floor = isShort ? d / 32 : d / 16;

@@ -5,6 +5,8 @@
 #include "engine/math/fix.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -57,6 +59,33 @@ TEST_F(KickMathTest, ExponentialAndLogarithm)
     }
     EXPECT_EQ(KICK_fixExp(0), 65536);
     EXPECT_EQ(KICK_fixExp(-0xA65B0), 0);
+}
+
+// The kept logarithms answer what the digit walk gives: over a dense run
+// about 1.0 (where the flights' arguments lie), every edge of the argument,
+// and a scatter whose arguments share rows, each asked in turn so that a row
+// changes hands many times, and asked again after its row was taken.
+TEST_F(KickMathTest, KeptLogarithmsAnswerWhatTheDigitsGive)
+{
+    std::vector<int32_t> xs = {INT32_MIN, -1, 0, 1, 2, 0x7FFF, 0x8000, 0xFFFF, 0x10000, 0x10001, 0x20000,
+                               INT32_MAX - 1, INT32_MAX};
+    for (int32_t x = 0x10000 - 3000; x <= 0x10000 + 3000; x++)
+        xs.push_back(x);
+    uint32_t draw = 99;
+    for (int32_t i = 0; i < 20000; i++) {
+        draw = draw * 1664525u + 1013904223u;
+        xs.push_back((int32_t)(draw >> (draw & 7)));
+    }
+    KICK_setLnMemo(0);
+    std::vector<int32_t> digits;
+    for (int32_t x : xs)
+        digits.push_back(KICK_fixLn(x));
+    KICK_setLnMemo(1);
+    for (int32_t pass = 0; pass < 2; pass++)
+        for (size_t i = 0; i < xs.size(); i++) {
+            size_t j = pass == 0 ? i : xs.size() - 1 - i;
+            ASSERT_EQ(KICK_fixLn(xs[j]), digits[j]) << "x " << xs[j] << " pass " << pass;
+        }
 }
 
 // Beyond ln 32768 the result does not fit a 16.16 word and the digit walk
