@@ -282,21 +282,23 @@ int32_t rollTicks(const MatchBall *ball, BallPath *p, const RollBounds &r, int32
     // A step starts where the last one ended: only the first start is tested
     // against the goal's clearance, each end against the nearer of it and
     // the field's lines. The slots' stores could alias the bounds and the
-    // first-event ticks in memory: all of them stay in locals until the run
-    // ends, the ticks as the 16-bit values they are stored as.
+    // first-event ticks in memory: the bounds every step tests and the ticks
+    // stay in locals until the run ends, the ticks as the 16-bit values they
+    // are stored as; the position before the last step is read back from the
+    // slots.
     if (std::abs(z) >= r.goal.z)
         return 0;
     // The goal's clearance is now above 0, so one below it is a word.
     const int32_t zUpTo = std::min(r.goal.z - 1, r.outZ);
     const int32_t xUpTo = std::min(r.goal.x, r.outX), rolling = ball->rolling;
-    const int32_t penaltyZ = r.penaltyZ, penaltyX = r.penaltyX, goalAreaZ = r.goalAreaZ, goalAreaX = r.goalAreaX;
     // Short of both areas' lines neither area is tested.
-    const int32_t areaZ = std::min(penaltyZ, goalAreaZ);
+    const int32_t areaZ = std::min(r.penaltyZ, r.goalAreaZ);
     int16_t inPenaltyArea = p->tickPenaltyArea, inGoalArea = p->tickGoalArea;
     int16_t vxTurn = p->tickVxTurn, vzTurn = p->tickVzTurn;
-    PathSlot *slots = p->slots;
-    const int32_t first = p->tickCount;
-    int32_t tick = first, last = p->last, bx = 0, bz = 0;
+    PathSlot *const slots = p->slots, *const slotsEnd = slots + BALL_PATH_SLOTS;
+    PathSlot *next = slots + (p->last + 1 >= BALL_PATH_SLOTS ? 0 : p->last + 1);
+    const int32_t x0 = x, z0 = z, first = p->tickCount;
+    int32_t tick = first;
     for (const int32_t end = first + n; tick < end && (vx != 0 || vz != 0); tick++) {
         int32_t nx = x + vx, nz = z + vz;
         int32_t anx = std::abs(nx), anz = std::abs(nz);
@@ -304,12 +306,12 @@ int32_t rollTicks(const MatchBall *ball, BallPath *p, const RollBounds &r, int32
             break;
         uint32_t flags = BALL_SLOT_ROLLING | BALL_SLOT_NOT_RISING;
         if (anz > areaZ) {
-            if (anz > penaltyZ && anx <= penaltyX) {
+            if (anz > r.penaltyZ && anx <= r.penaltyX) {
                 if (inPenaltyArea < 0)
                     inPenaltyArea = (int16_t)tick;
                 flags |= BALL_SLOT_PENALTY_AREA;
             }
-            if (anz > goalAreaZ && anx <= goalAreaX) {
+            if (anz > r.goalAreaZ && anx <= r.goalAreaX) {
                 if (inGoalArea < 0)
                     inGoalArea = (int16_t)tick;
                 flags |= BALL_SLOT_GOAL_AREA;
@@ -318,18 +320,21 @@ int32_t rollTicks(const MatchBall *ball, BallPath *p, const RollBounds &r, int32
         int32_t wx = BALL_mul(vx, rolling), wz = BALL_mul(vz, rolling);
         if (std::abs(wx) < kStopSpeed && std::abs(wz) < kStopSpeed && wx * wx + wz * wz < kStopSquare)
             wx = wz = 0;
-        if (turned(vx, wx))
-            vxTurn = (int16_t)tick;
-        if (turned(vz, wz))
-            vzTurn = (int16_t)tick;
-        last = last + 1 >= BALL_PATH_SLOTS ? 0 : last + 1;
-        slots[last] = {nx, 0, nz, flags};
-        bx = x, bz = z;
+        // A turn is a velocity that was not 0 and now is 0 or of the other
+        // sign: a product of at most 0.
+        vxTurn = vx != 0 && (int64_t)vx * wx <= 0 ? (int16_t)tick : vxTurn;
+        vzTurn = vz != 0 && (int64_t)vz * wz <= 0 ? (int16_t)tick : vzTurn;
+        *next = {nx, 0, nz, flags};
+        next = next + 1 == slotsEnd ? slots : next + 1;
         x = nx, z = nz, vx = wx, vz = wz;
     }
     const int32_t k = tick - first;
     if (k == 0)
         return 0;
+    // The step before the last began where the slot before the last ends.
+    const int32_t last = (int32_t)(next - slots) == 0 ? BALL_PATH_SLOTS - 1 : (int32_t)(next - slots) - 1;
+    const PathSlot &before = slots[last == 0 ? BALL_PATH_SLOTS - 1 : last - 1];
+    const int32_t bx = k == 1 ? x0 : before.x, bz = k == 1 ? z0 : before.z;
     if (p->tickRolling < 0)
         p->tickRolling = (int16_t)first;
     p->tickPenaltyArea = inPenaltyArea;
