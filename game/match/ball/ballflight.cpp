@@ -320,10 +320,10 @@ int32_t rollTicks(const MatchBall *ball, BallPath *p, const RollBounds &r, int32
         int32_t wx = BALL_mul(vx, rolling), wz = BALL_mul(vz, rolling);
         if (std::abs(wx) < kStopSpeed && std::abs(wz) < kStopSpeed && wx * wx + wz * wz < kStopSquare)
             wx = wz = 0;
-        // A turn is a velocity that was not 0 and now is 0 or of the other
-        // sign: a product of at most 0.
-        vxTurn = vx != 0 && (int64_t)vx * wx <= 0 ? (int16_t)tick : vxTurn;
-        vzTurn = vz != 0 && (int64_t)vz * wz <= 0 ? (int16_t)tick : vzTurn;
+        if (turned(vx, wx))
+            vxTurn = (int16_t)tick;
+        if (turned(vz, wz))
+            vzTurn = (int16_t)tick;
         *next = {nx, 0, nz, flags};
         next = next + 1 == slotsEnd ? slots : next + 1;
         x = nx, z = nz, vx = wx, vz = wz;
