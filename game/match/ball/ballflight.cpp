@@ -279,57 +279,74 @@ int32_t rollTicks(const MatchBall *ball, BallPath *p, const RollBounds &r, int32
     if (p->netMode != BALL_NET_FREE || p->cur.y != 0 || p->vel.y != 0)
         return 0;
     int32_t x = p->cur.x, z = p->cur.z, vx = p->vel.x, vz = p->vel.z;
-    int32_t ax = std::abs(x), az = std::abs(z), bx = 0, bz = 0;
     // A step starts where the last one ended: only the first start is tested
     // against the goal's clearance, each end against the nearer of it and
-    // the field's lines. The slots' stores could alias the bounds in memory:
-    // locals stay in registers.
-    if (az >= r.goal.z)
+    // the field's lines. The slots' stores could alias the bounds and the
+    // first-event ticks in memory: the bounds every step tests and the ticks
+    // stay in locals until the run ends, the ticks as the 16-bit values they
+    // are stored as; the position before the last step is read back from the
+    // slots.
+    if (std::abs(z) >= r.goal.z)
         return 0;
-    const int64_t zBelow = std::min<int64_t>(r.goal.z, (int64_t)r.outZ + 1);
+    // The goal's clearance is now above 0, so one below it is a word.
+    const int32_t zUpTo = std::min(r.goal.z - 1, r.outZ);
     const int32_t xUpTo = std::min(r.goal.x, r.outX), rolling = ball->rolling;
-    const int32_t penaltyZ = r.penaltyZ, penaltyX = r.penaltyX, goalAreaZ = r.goalAreaZ, goalAreaX = r.goalAreaX;
-    int32_t tick = p->tickCount, last = p->last, k = 0;
-    for (; k < n && (vx != 0 || vz != 0); k++) {
+    // Short of both areas' lines neither area is tested.
+    const int32_t areaZ = std::min(r.penaltyZ, r.goalAreaZ);
+    int16_t inPenaltyArea = p->tickPenaltyArea, inGoalArea = p->tickGoalArea;
+    int16_t vxTurn = p->tickVxTurn, vzTurn = p->tickVzTurn;
+    PathSlot *const slots = p->slots, *const slotsEnd = slots + BALL_PATH_SLOTS;
+    PathSlot *next = slots + (p->last + 1 >= BALL_PATH_SLOTS ? 0 : p->last + 1);
+    const int32_t x0 = x, z0 = z, first = p->tickCount;
+    int32_t tick = first;
+    for (const int32_t end = first + n; tick < end && (vx != 0 || vz != 0); tick++) {
         int32_t nx = x + vx, nz = z + vz;
         int32_t anx = std::abs(nx), anz = std::abs(nz);
-        if (anz >= zBelow || anx > xUpTo)
+        if (anz > zUpTo || anx > xUpTo)
             break;
         uint32_t flags = BALL_SLOT_ROLLING | BALL_SLOT_NOT_RISING;
-        if (anz > penaltyZ && anx <= penaltyX) {
-            if (p->tickPenaltyArea < 0)
-                p->tickPenaltyArea = (int16_t)tick;
-            flags |= BALL_SLOT_PENALTY_AREA;
+        if (anz > areaZ) {
+            if (anz > r.penaltyZ && anx <= r.penaltyX) {
+                if (inPenaltyArea < 0)
+                    inPenaltyArea = (int16_t)tick;
+                flags |= BALL_SLOT_PENALTY_AREA;
+            }
+            if (anz > r.goalAreaZ && anx <= r.goalAreaX) {
+                if (inGoalArea < 0)
+                    inGoalArea = (int16_t)tick;
+                flags |= BALL_SLOT_GOAL_AREA;
+            }
         }
-        if (anz > goalAreaZ && anx <= goalAreaX) {
-            if (p->tickGoalArea < 0)
-                p->tickGoalArea = (int16_t)tick;
-            flags |= BALL_SLOT_GOAL_AREA;
-        }
-        if (p->tickRolling < 0)
-            p->tickRolling = (int16_t)tick;
         int32_t wx = BALL_mul(vx, rolling), wz = BALL_mul(vz, rolling);
         if (std::abs(wx) < kStopSpeed && std::abs(wz) < kStopSpeed && wx * wx + wz * wz < kStopSquare)
             wx = wz = 0;
         if (turned(vx, wx))
-            p->tickVxTurn = (int16_t)tick;
+            vxTurn = (int16_t)tick;
         if (turned(vz, wz))
-            p->tickVzTurn = (int16_t)tick;
-        last = last + 1 >= BALL_PATH_SLOTS ? 0 : last + 1;
-        p->slots[last] = {nx, 0, nz, flags};
-        bx = x, bz = z;
+            vzTurn = (int16_t)tick;
+        *next = {nx, 0, nz, flags};
+        next = next + 1 == slotsEnd ? slots : next + 1;
         x = nx, z = nz, vx = wx, vz = wz;
-        ax = anx, az = anz;
-        tick++;
     }
+    const int32_t k = tick - first;
     if (k == 0)
         return 0;
+    // The step before the last began where the slot before the last ends.
+    const int32_t last = (int32_t)(next - slots) == 0 ? BALL_PATH_SLOTS - 1 : (int32_t)(next - slots) - 1;
+    const PathSlot &before = slots[last == 0 ? BALL_PATH_SLOTS - 1 : last - 1];
+    const int32_t bx = k == 1 ? x0 : before.x, bz = k == 1 ? z0 : before.z;
+    if (p->tickRolling < 0)
+        p->tickRolling = (int16_t)first;
+    p->tickPenaltyArea = inPenaltyArea;
+    p->tickGoalArea = inGoalArea;
+    p->tickVxTurn = vxTurn;
+    p->tickVzTurn = vzTurn;
     p->prev = {bx, 0, bz};
     p->cur = {x, 0, z};
     p->vel.x = vx;
     p->vel.z = vz;
-    p->absX = ax;
-    p->absZ = az;
+    p->absX = std::abs(x);
+    p->absZ = std::abs(z);
     p->absPrevX = std::abs(bx);
     p->absPrevZ = std::abs(bz);
     p->last = last;

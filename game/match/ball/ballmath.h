@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
+// Adding half of the last place before the shift rounds as adding bit 15
+// after it does; every caller multiplies words, or a word by a kick table's
+// entry whose product stays below 2^47, so the sum never nears the end of
+// the 64-bit range.
 inline int32_t BALL_mul(int64_t a, int64_t b)
 {
-    int64_t p = a * b;
-    return (int32_t)((p >> 16) + ((p >> 15) & 1));
+    return (int32_t)((a * b + 0x8000) >> 16);
 }

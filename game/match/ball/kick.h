@@ -73,6 +73,8 @@ uint16_t KICK_lambertLower(int32_t k);
 // exp(u), saturating where the 16.16 word ends (0 below -10.3985).
 int32_t KICK_fixExp(int32_t u);
 int32_t KICK_fixLn(int32_t x);
+// The logarithm keeps its last answers unless turned off (tests compare).
+void KICK_setLnMemo(int32_t on);
 // W-1(z), 0 outside the tables.
 int32_t KICK_lambertLowerOf(int32_t z);
 // W0(z) and W-1(z) with a clamped index; 0 when z > 0 or z < -1/e (no

@@ -9,8 +9,10 @@
 
 #include "engine/math/fix.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -267,7 +269,21 @@ int32_t KICK_fixExp(int32_t u)
     return expPositive(u > kExpLimit ? kExpLimit : u);
 }
 
-int32_t KICK_fixLn(int32_t x)
+namespace {
+
+// The logarithms of the arguments asked last, by a hash of the argument. The
+// goalkeepers ask the apex of each predicted slot's velocity tick after
+// tick, so most arguments come back; the digits' table never changes once
+// built, so an argument's logarithm is all a row has to hold.
+constexpr uint32_t kLnRows = 256;
+struct LnMemo {
+    int32_t x[kLnRows], ln[kLnRows];
+    bool filled[kLnRows];
+    bool on = true;
+};
+LnMemo g_ln;
+
+int32_t lnByDigits(int32_t x)
 {
     ensureTables();
     if (x < 1)
@@ -290,6 +306,27 @@ int32_t KICK_fixLn(int32_t x)
         result = result * 32 + low;
     }
     return invert ? -result : result;
+}
+
+} // namespace
+
+void KICK_setLnMemo(int32_t on)
+{
+    g_ln.on = on != 0;
+    std::fill(std::begin(g_ln.filled), std::end(g_ln.filled), false);
+}
+
+int32_t KICK_fixLn(int32_t x)
+{
+    if (!g_ln.on)
+        return lnByDigits(x);
+    uint32_t row = ((uint32_t)x * 0x9E3779B1u) >> 24;
+    if (!g_ln.filled[row] || g_ln.x[row] != x) {
+        g_ln.x[row] = x;
+        g_ln.ln[row] = lnByDigits(x);
+        g_ln.filled[row] = true;
+    }
+    return g_ln.ln[row];
 }
 
 int32_t KICK_lambertLowerOf(int32_t z)

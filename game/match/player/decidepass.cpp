@@ -46,11 +46,21 @@ bool deepInOpponentHalf(const MatchTeam *t, const GamePoint &p)
     return !inOwnHalf(t, p.z) && std::abs(p.z) > pitch().length / 4;
 }
 
+// A player's pace toward a point: halfway from his speed now to his sprint.
+int32_t paceOf(const MatchPlayer *p)
+{
+    return (moveSpeed(p) + 2 * PLAYER_getSprintSpeed(p)) / 2;
+}
+
+int32_t ticksAt(int32_t pace, int32_t distance)
+{
+    int64_t d = (int64_t)distance * 65536;
+    return pace > 0 ? (int32_t)(d / pace) : 0x7FFFFFFF;
+}
+
 int32_t ticksTo(const MatchPlayer *p, const GamePoint &point)
 {
-    int32_t pace = (moveSpeed(p) + 2 * PLAYER_getSprintSpeed(p)) / 2;
-    int64_t d = (int64_t)octTo(at(p), point) * 65536;
-    return pace > 0 ? (int32_t)(d / pace) : 0x7FFFFFFF;
+    return ticksAt(paceOf(p), octTo(at(p), point));
 }
 
 // The foot of the perpendicular from o to the line through a and b.
@@ -197,35 +207,92 @@ int32_t classOf(const MatchPlayer *passer, const GamePoint &point, int32_t d, in
     return 0;
 }
 
-// The lane test's view of each opponent from one passer: the cone his lane
-// covers and his heading from the passer. Both are the same for every
-// receiver of one evaluation, so they are worked out once, when first needed.
-struct Lanes {
-    uint32_t known = 0; // a bit per opponent
-    int32_t cone[MATCH_TEAM_PLAYERS], heading[MATCH_TEAM_PLAYERS];
+// What one evaluation knows of each opponent: his rounded position and
+// distance from the passer, his heading from the passer and his lane's cone,
+// and his pace. Nothing moves while the passes are scored, so each is worked
+// out once, where the first receiver's scoring asks for it; his position is
+// taken (and his rounded copy refreshed) for the same opponents as when every
+// receiver asked afresh.
+struct Seen {
+    GamePoint at;
+    int32_t distance, heading, cone, pace;
 };
 
-void laneOf(Lanes *lanes, uint32_t i, const MatchPlayer *o, const GamePoint &from, const GamePoint &op, int32_t dO,
-            int32_t *cone, int32_t *heading)
+struct Lanes {
+    uint32_t placed = 0, headed = 0, coned = 0, paced = 0; // a bit per opponent each
+    Seen seen[MATCH_TEAM_PLAYERS];
+};
+
+__attribute__((noinline)) void place(Lanes &l, uint32_t i, const MatchPlayer *o, const GamePoint &from)
 {
-    bool kept = lanes && i < (uint32_t)MATCH_TEAM_PLAYERS;
-    if (kept && (lanes->known >> i & 1)) {
-        *cone = lanes->cone[i];
-        *heading = lanes->heading[i];
-        return;
-    }
-    *cone = (o->flags & kFlagLowCone) ? FIX_asinratio(64, dO)
-                                      : std::clamp(FIX_asinratio(std::clamp(dO / 8, 64, 160), dO), 43, 128);
-    *heading = headingTo(from, op);
-    if (kept) {
-        lanes->cone[i] = *cone;
-        lanes->heading[i] = *heading;
-        lanes->known |= 1u << i;
-    }
+    Seen &s = l.seen[i];
+    s.at = at(o);
+    s.distance = octTo(from, s.at);
+    l.placed |= 1u << i;
 }
 
+// Opponent i's position and distance from the passer.
+inline const Seen &placed(Lanes &l, uint32_t i, const MatchPlayer *o, const GamePoint &from)
+{
+    if (!(l.placed >> i & 1))
+        place(l, i, o, from);
+    return l.seen[i];
+}
+
+inline int32_t headingOf(Lanes &l, uint32_t i, const GamePoint &from)
+{
+    if (!(l.headed >> i & 1)) {
+        l.seen[i].heading = headingTo(from, l.seen[i].at);
+        l.headed |= 1u << i;
+    }
+    return l.seen[i].heading;
+}
+
+// The cone of the passer's lane a placed opponent covers.
+inline int32_t coneOf(Lanes &l, uint32_t i, const MatchPlayer *o)
+{
+    if (!(l.coned >> i & 1)) {
+        int32_t dO = l.seen[i].distance;
+        l.seen[i].cone = (o->flags & kFlagLowCone) ? FIX_asinratio(64, dO)
+                                                   : std::clamp(FIX_asinratio(std::clamp(dO / 8, 64, 160), dO), 43, 128);
+        l.coned |= 1u << i;
+    }
+    return l.seen[i].cone;
+}
+
+inline int32_t paceOf(Lanes &l, uint32_t i, const MatchPlayer *o)
+{
+    if (!(l.paced >> i & 1)) {
+        l.seen[i].pace = paceOf(o);
+        l.paced |= 1u << i;
+    }
+    return l.seen[i].pace;
+}
+
+// The opponent nearest the point as TEAM_nearestAnyWithDistance finds him
+// (any player on the pitch, in slot order, strictly nearer from TEAM_FAR, by
+// its own measure), over the evaluation's kept positions; -1 for nobody.
+int32_t nearestOpponent(Lanes &l, const MatchTeam *opp, const GamePoint &point, const GamePoint &from)
+{
+    int32_t best = -1, nearest = TEAM_FAR;
+    for (uint32_t i = 0; i < opp->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
+        const MatchPlayer *o = opp->players[i];
+        if ((o->playerFlags & PLAYERFLAG_OFF_PITCH) || o->id == TEAM_NO_ID)
+            continue;
+        const GamePoint &q = placed(l, i, o, from).at;
+        int32_t d = FX_octDistanceNearest(q.x - point.x, q.z - point.z);
+        if (d < nearest) {
+            nearest = d;
+            best = (int32_t)i;
+        }
+    }
+    return best;
+}
+
+// With no evaluation's record (a single pass scored alone) every question is
+// asked afresh and the nearest opponent comes from the teams' own search.
 int32_t passSafety(MatchPlayer *passer, MatchPlayer *receiver, const GamePoint *point, const GameDeltaHeading *delta,
-                   int32_t *loftOut, Lanes *lanes)
+                   int32_t *loftOut, Lanes *kept)
 {
     *loftOut = 0;
     const MatchTeam *t = passer->team;
@@ -240,45 +307,67 @@ int32_t passSafety(MatchPlayer *passer, MatchPlayer *receiver, const GamePoint *
         (AI_getState()->phase == 0 && d > kKickoffRange))
         return 0;
 
-    const MatchTeam *opp = t->opponent;
-    const GamePoint &from = at(passer), &to = at(receiver);
-    const MatchPlayer *blocker = nullptr;
-    int32_t margin = 0, blockerDistance = 0;
-    for (uint32_t i = 0; i < opp->onPitch; i++) {
+    Lanes alone;
+    Lanes &l = kept ? *kept : alone;
+    MatchTeam *opp = t->opponent;
+    const GamePoint from = at(passer), to = at(receiver);
+    // The receiver's heading to the point, asked at most once.
+    bool onward = false;
+    int32_t toPoint = 0;
+    auto receiverToPoint = [&] {
+        if (!onward) {
+            toPoint = headingTo(to, *point);
+            onward = true;
+        }
+        return toPoint;
+    };
+    int32_t blocker = -1, margin = 0;
+    for (uint32_t i = 0; i < opp->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
         const MatchPlayer *o = opp->players[i];
-        const GamePoint &op = at(o);
-        int32_t dO = octTo(from, op);
-        int32_t m = d - dO;
+        const Seen &s = placed(l, i, o, from);
+        int32_t m = d - s.distance;
         if (m < kLaneMargin)
             continue;
-        int32_t cone, heading;
-        laneOf(lanes, i, o, from, op, dO, &cone, &heading);
-        if (fold(heading - h) < cone &&
-            (fold(headingTo(op, to) - headingTo(to, *point)) >= 85 || m >= 0)) {
-            blocker = o;
+        int32_t cone = coneOf(l, i, o);
+        if (fold(headingOf(l, i, from) - h) < cone &&
+            (fold(headingTo(s.at, to) - receiverToPoint()) >= 85 || m >= 0)) {
+            blocker = (int32_t)i;
             margin = m;
-            blockerDistance = dO;
             break;
         }
     }
-    if (blocker && !(blocker->flags & kFlagLowCone)) {
-        if ((margin < 240 && !inOpponentBox(t, *point)) || margin < 0 || octTo(at(blocker), *point) <= 240 ||
-            d < 1200 || blockerDistance < 240)
+    if (blocker >= 0 && !(opp->players[blocker]->flags & kFlagLowCone)) {
+        const Seen &b = l.seen[blocker];
+        if ((margin < 240 && !inOpponentBox(t, *point)) || margin < 0 || octTo(b.at, *point) <= 240 ||
+            d < 1200 || b.distance < 240)
             return 0;
-        if (isShort && reachesLine(blocker, footOnLine(from, *point, at(blocker))))
+        if (isShort && reachesLine(opp->players[blocker], footOnLine(from, *point, b.at)))
             return 0;
         isShort = false;
         *loftOut = lead;
     }
 
-    int32_t nearDistance = 0;
-    MatchPlayer *nearest = TEAM_nearestAnyWithDistance(point, t->opponent, TEAM_NO_ID, &nearDistance);
     int32_t tR = ticksTo(receiver, *point);
-    int32_t tO = nearest ? ticksTo(nearest, *point) : 4 * tR;
+    int32_t tO = 4 * tR;
+    int32_t awayHeading = 0;
+    bool anyone = false;
+    if (!kept) {
+        int32_t nearDistance = 0;
+        if (const MatchPlayer *nearest = TEAM_nearestAnyWithDistance(point, opp, TEAM_NO_ID, &nearDistance)) {
+            tO = ticksTo(nearest, *point);
+            awayHeading = headingTo(from, at(nearest));
+            anyone = true;
+        }
+    } else if (int32_t n = nearestOpponent(l, opp, *point, from); n >= 0) {
+        const MatchPlayer *nearest = opp->players[n];
+        tO = ticksAt(paceOf(l, (uint32_t)n, nearest), octTo(l.seen[n].at, *point));
+        awayHeading = headingOf(l, (uint32_t)n, from);
+        anyone = true;
+    }
     int32_t floor = isShort ? d / 32 : d / 16;
     int32_t safety = *loftOut < kLoftedFrom ? groundSafety(tO, tR, floor, inOwnThird(receiver->team, to.z))
                                             : loftedSafety(tO, tR, floor);
-    if (nearest && fold(headingTo(from, at(nearest)) - 512 - headingTo(to, *point)) < 85)
+    if (anyone && fold(awayHeading - 512 - receiverToPoint()) < 85)
         safety = std::min(safety + 25, 100);
     return safety;
 }

@@ -1,10 +1,13 @@
 #include "game/match/ball/kick.h"
 
+#include "game/match/ball/ballmath.h"
 #include "tests/game/match/ball/ball_fixture.h"
 
 #include "engine/math/fix.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -57,6 +60,68 @@ TEST_F(KickMathTest, ExponentialAndLogarithm)
     }
     EXPECT_EQ(KICK_fixExp(0), 65536);
     EXPECT_EQ(KICK_fixExp(-0xA65B0), 0);
+}
+
+// The ball's inline product rounds as the shift plus bit 15 did, over every
+// edge of a word, a dense run about each half of the last place, and a
+// scatter of words and of the kick tables' 64-bit entries.
+TEST_F(KickMathTest, TheBallsProductRoundsAsTheShiftAndBit15)
+{
+    auto shifted = [](int64_t a, int64_t b) {
+        int64_t p = a * b;
+        return (int32_t)((p >> 16) + ((p >> 15) & 1));
+    };
+    std::vector<int64_t> words = {INT32_MIN, INT32_MIN + 1, -65537, -65536, -65535, -32769, -32768, -32767, -2, -1,
+                                  0,         1,             2,      32767,  32768,  32769,  65535,  65536,  65537,
+                                  0xFAE1,    0x1998,        INT32_MAX - 1, INT32_MAX};
+    for (int64_t v = -70000; v <= 70000; v += 7)
+        words.push_back(v);
+    uint32_t draw = 7;
+    for (int32_t i = 0; i < 3000; i++) {
+        draw = draw * 1664525u + 1013904223u;
+        words.push_back((int32_t)draw);
+    }
+    int64_t checked = 0;
+    for (int64_t a : words)
+        for (int64_t b : {(int64_t)1, (int64_t)-1, (int64_t)0x8000, (int64_t)-0x8000, (int64_t)0x10000, (int64_t)0xFAE1,
+                          (int64_t)0x7FFF, (int64_t)INT32_MAX, (int64_t)INT32_MIN, a, (int64_t)(int32_t)(1u - (uint32_t)a)}) {
+            ASSERT_EQ(BALL_mul(a, b), shifted(a, b)) << a << " x " << b;
+            ASSERT_EQ(BALL_mul(a, b), FX_mul((int32_t)a, (int32_t)b)) << a << " x " << b;
+            checked++;
+        }
+    for (int32_t p = 0; p < 4; p++)
+        for (int32_t d = 0; d < 32; d++)
+            for (int64_t r : {(int64_t)1, (int64_t)0x7FFF, (int64_t)0x8000, (int64_t)0x10000, (int64_t)0x123456,
+                              (int64_t)-0x8000, (int64_t)0x7FFFFFFF / (KICK_expEntry(p, d) >> 16 | 1)})
+                ASSERT_EQ(BALL_mul(r, KICK_expEntry(p, d)), shifted(r, KICK_expEntry(p, d))) << p << " " << d << " " << r;
+    EXPECT_GT(checked, 100000);
+}
+
+// The kept logarithms answer what the digit walk gives: over a dense run
+// about 1.0 (where the flights' arguments lie), every edge of the argument,
+// and a scatter whose arguments share rows, each asked in turn so that a row
+// changes hands many times, and asked again after its row was taken.
+TEST_F(KickMathTest, KeptLogarithmsAnswerWhatTheDigitsGive)
+{
+    std::vector<int32_t> xs = {INT32_MIN, -1, 0, 1, 2, 0x7FFF, 0x8000, 0xFFFF, 0x10000, 0x10001, 0x20000,
+                               INT32_MAX - 1, INT32_MAX};
+    for (int32_t x = 0x10000 - 3000; x <= 0x10000 + 3000; x++)
+        xs.push_back(x);
+    uint32_t draw = 99;
+    for (int32_t i = 0; i < 20000; i++) {
+        draw = draw * 1664525u + 1013904223u;
+        xs.push_back((int32_t)(draw >> (draw & 7)));
+    }
+    KICK_setLnMemo(0);
+    std::vector<int32_t> digits;
+    for (int32_t x : xs)
+        digits.push_back(KICK_fixLn(x));
+    KICK_setLnMemo(1);
+    for (int32_t pass = 0; pass < 2; pass++)
+        for (size_t i = 0; i < xs.size(); i++) {
+            size_t j = pass == 0 ? i : xs.size() - 1 - i;
+            ASSERT_EQ(KICK_fixLn(xs[j]), digits[j]) << "x " << xs[j] << " pass " << pass;
+        }
 }
 
 // Beyond ln 32768 the result does not fit a 16.16 word and the digit walk

@@ -431,7 +431,10 @@ TEST_F(Decide, TheLaneCountClosesForOpponentsInTheNearAndFarBands)
 
 // Each option the evaluation scores keeps the class, safety, loft and facing
 // a single pass's scoring gives it, over scattered line-ups with some
-// opponents on the narrow lane cone.
+// opponents on the narrow lane cone, some off the pitch or excluded from the
+// nearest search, some standing on one spot (a tie for the nearest) and each
+// at his own pace; and the evaluation takes (and so refreshes the rounded
+// copy of) the positions of the same opponents as the single scorings do.
 TEST_F(Decide, EveryScoredOptionMatchesItsPassScoredAlone)
 {
     const PitchGeometry *g = PITCH_get();
@@ -440,19 +443,59 @@ TEST_F(Decide, EveryScoredOptionMatchesItsPassScoredAlone)
         draw = draw * 1103515245u + 12345u;
         return (int32_t)((draw >> 8) % (uint32_t)span);
     };
-    int32_t compared = 0, blocked = 0;
-    for (int32_t layout = 0; layout < 60; layout++) {
+    const GamePoint kUnread = {-77777, -77777, -77777};
+    MatchTeam *them = MATCH_getTeam(1);
+    auto unread = [&] {
+        for (uint32_t s = 0; s < (uint32_t)MATCH_TEAM_PLAYERS; s++)
+            them->players[s]->intPosition = kUnread;
+    };
+    auto readMask = [&] {
+        uint32_t mask = 0;
+        for (uint32_t s = 0; s < (uint32_t)MATCH_TEAM_PLAYERS; s++)
+            if (them->players[s]->intPosition.x != kUnread.x)
+                mask |= 1u << s;
+        return mask;
+    };
+    int32_t compared = 0, blocked = 0, partlyRead = 0;
+    for (int32_t layout = 0; layout < 90; layout++) {
         for (uint32_t t = 0; t < 2; t++)
             for (uint32_t s = 1; s < (uint32_t)MATCH_TEAM_PLAYERS; s++) {
                 MatchPlayer *q = player(t, s);
                 place(q, next(2 * g->halfWidth - 64) - g->halfWidth + 32,
                       next(2 * g->halfLength - 64) - g->halfLength + 32);
                 q->flags = t == 1 && next(4) == 0 ? q->flags | 0x4 : q->flags & ~0x4u;
+                q->attributes[6] = (uint8_t)next(7); // pace
             }
+        uint32_t ids[MATCH_TEAM_PLAYERS];
+        for (uint32_t s = 0; s < (uint32_t)MATCH_TEAM_PLAYERS; s++) {
+            MatchPlayer *o = them->players[s];
+            ids[s] = o->id;
+            o->playerFlags &= ~(uint32_t)PLAYERFLAG_OFF_PITCH;
+            if (layout % 3 == 1 && next(5) == 0)
+                o->playerFlags |= PLAYERFLAG_OFF_PITCH;
+            if (layout % 3 == 2 && next(6) == 0)
+                o->id = TEAM_NO_ID;
+        }
+        if (layout % 4 == 3) // two on one spot
+            place(player(1, 3), MATCH_getPlayerIntPosition(player(1, 7))->x, MATCH_getPlayerIntPosition(player(1, 7))->z);
         MatchPlayer *p = carrier(next(1600) - 800, next(3000) - 1500, next(1024) - 512);
+        if (layout % 5 == 4) {
+            // One pass on, blocked by the second opponent: the rest are
+            // never asked about.
+            const GamePoint at = *MATCH_getPlayerIntPosition(p);
+            for (uint32_t s = 1; s < (uint32_t)MATCH_TEAM_PLAYERS; s++)
+                if (player(0, s) != p)
+                    place(player(0, s), at.x + 10 * (int32_t)s - 50, at.z - 60);
+            place(player(0, 8), at.x, at.z + 800);
+            place(player(1, 1), at.x, at.z + 400);
+            player(1, 1)->flags &= ~0x4u;
+        }
         PassOption options[MATCH_TEAM_PLAYERS];
         PassBest best;
+        unread();
         DECIDE_evaluatePasses(p, options, &best, 3);
+        uint32_t readTogether = readMask();
+        unread();
         for (uint32_t i = 1; i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
             MatchPlayer *r = player(0, i);
             if (r == p)
@@ -467,7 +510,15 @@ TEST_F(Decide, EveryScoredOptionMatchesItsPassScoredAlone)
             compared++;
             blocked += alone.safety == 0 && alone.passClass != 2;
         }
+        uint32_t readAlone = readMask();
+        EXPECT_EQ(readTogether, readAlone) << "layout " << layout;
+        partlyRead += readAlone != 0 && readAlone != (1u << MATCH_TEAM_PLAYERS) - 1;
+        for (uint32_t s = 0; s < (uint32_t)MATCH_TEAM_PLAYERS; s++) {
+            them->players[s]->id = ids[s];
+            them->players[s]->playerFlags &= ~(uint32_t)PLAYERFLAG_OFF_PITCH;
+        }
     }
-    EXPECT_GT(compared, 400);
+    EXPECT_GT(compared, 600);
     EXPECT_GT(blocked, 10) << "the line-ups put opponents in the lanes";
+    EXPECT_GT(partlyRead, 0) << "some line-ups leave some opponents unasked";
 }
