@@ -27,6 +27,37 @@ void moveOn(GamePoint *out, int32_t n, int32_t wx, int32_t wz)
     out->z += n * wz;
 }
 
+// The most FX_mul(d, r) can be in size: its rounding takes a negative
+// product no further from zero than a positive one.
+int64_t mulReach(int32_t d, int32_t r)
+{
+    int64_t size = d < 0 ? -(int64_t)d : d;
+    return (size * r + 0x8000) >> 16;
+}
+
+// Whether the speed needed to meet the object is above s at tick t and at
+// every later tick. The needed velocity is (d / t + w); the d / t part only
+// shrinks as t grows, so once even its largest size cannot bring w down to
+// s, no later tick can meet. FX_octDistance never falls when either axis
+// grows, so the smallest each axis can be bounds the whole from below.
+bool outrunFrom(int32_t t, const int32_t *inverse, int32_t dx, int32_t dz, int32_t wx, int32_t wz, int32_t s)
+{
+    int64_t ax = std::abs(wx) - mulReach(dx, inverse[t]), az = std::abs(wz) - mulReach(dz, inverse[t]);
+    return FX_octDistance(ax > 0 ? (int32_t)ax : 0, az > 0 ? (int32_t)az : 0) > s;
+}
+
+// With no meeting left, the object only runs on, to the limits or the last
+// tick: the point goes where the full walk would leave it.
+int32_t runOut(int32_t t, GamePoint *out, int32_t wx, int32_t wz, int32_t xLimit, int32_t zLimit)
+{
+    for (; t <= kLastTick; t++) {
+        moveOn(out, 1, wx, wz);
+        if (std::abs(out->x) > xLimit || std::abs(out->z) > zLimit)
+            break;
+    }
+    return -1;
+}
+
 } // namespace
 
 void PLAYER_initReciprocals()
@@ -78,7 +109,11 @@ int32_t PLAYER_interceptTicks(const GamePoint *P, int32_t speed, const GamePoint
             return k + 1;
         }
     }
-    for (int32_t prev = kNoSpeed; t <= kLastTick; t++) {
+    for (int32_t prev = kNoSpeed, first = t; t <= kLastTick; t++) {
+        // The test is dearer than a step: made at the start and every 8th
+        // tick, it still spares most of a walk that cannot end in a meeting.
+        if ((t == first || (t & 7) == 0) && outrunFrom(t, inverse, dx, dz, wx, wz, s))
+            return runOut(t, out, wx, wz, xLimit, zLimit);
         moveOn(out, 1, wx, wz);
         if (std::abs(out->x) > xLimit || std::abs(out->z) > zLimit)
             return -1;

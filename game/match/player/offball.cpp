@@ -26,7 +26,6 @@
 #include "game/motion/animsteer.h"
 
 #include <cstdlib>
-#include <initializer_list>
 
 namespace {
 
@@ -181,13 +180,13 @@ void markStep(MatchPlayer *p)
         setSpeed(p, PLAYER_offBallSpeed(p, sprintOf(p)));
 }
 
-// Phases with a restart of the listed kinds.
-bool restartKind(uint32_t ph, std::initializer_list<uint32_t> kinds)
+// Play and the restarts in which the players keep to their off-ball work,
+// as one mask: asked for every player every tick.
+constexpr uint32_t kOffBallPhases = 1u << 1 | 1u << 2 | 1u << 3 | 1u << 5 | 1u << PHASE_IN_PLAY;
+
+bool offBallPhase(uint32_t ph)
 {
-    for (uint32_t k : kinds)
-        if (ph == k)
-            return true;
-    return false;
+    return ph < 32 && (kOffBallPhases >> ph & 1);
 }
 
 // Within 480 of the formation spot, along the line to it.
@@ -293,7 +292,7 @@ void PLAYER_handlePlay(MatchPlayer *p)
         toSpot(p, true);
         return;
     }
-    if (!restartKind(ph, {1, 2, 3, 5, PHASE_IN_PLAY})) {
+    if (!offBallPhase(ph)) {
         toSpot(p, false);
         return;
     }
