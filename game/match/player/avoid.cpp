@@ -60,11 +60,16 @@ GamePoint nearerTo(const GamePoint &t, const GamePoint &a, const GamePoint &b)
 
 void PLAYER_pointOutsideCircle(const GamePoint *c, int32_t radius, int32_t heading, GamePoint *out)
 {
+    // Each step is FX_offsetPolar's point n out along the heading, all from
+    // one sine and cosine.
+    int32_t s, k;
+    FIX_sincos(heading, &s, &k);
     for (int32_t n = radius;; n++) {
-        FX_offsetPolar(c, n, heading, out);
-        out->y = 0;
-        if (length(*c, *out) > radius)
+        int32_t dx = FX_mul(n, s), dz = FX_mul(n, k);
+        if (FIX_hypot(dx, dz) > radius) {
+            *out = {c->x + dx, 0, c->z + dz};
             return;
+        }
     }
 }
 
@@ -154,13 +159,13 @@ int32_t PLAYER_avoidPlayers(MatchPlayer *p, GamePoint *target)
     AnimActor *a = p->actor;
     if (!a || (p->flags & PFLAG_MOVE_REQUEST) || MATCH_getBall()->owner == p || ANIM_isActing(a))
         return 0;
-    if (!(PLAYER_distanceToBall(p) <= kNearBall || p->controller || (p->flags & PFLAG_HOOK_MODE) == PFLAG_HOOK_B ||
-          p->state == PS_TRAP_CLOSE))
-        return 0;
+    // The tests are questions without side effects, the distance to the
+    // ball the dearest: asked last.
     int32_t vx = ANIM_getVelocityX(a), vz = ANIM_getVelocityZ(a);
-    if (vx == 0 && vz == 0 && a->distance == 0)
+    if ((vx == 0 && vz == 0 && a->distance == 0) || p->state == PS_PRESS_SHIELD)
         return 0;
-    if (p->state == PS_PRESS_SHIELD)
+    if (!(p->controller || (p->flags & PFLAG_HOOK_MODE) == PFLAG_HOOK_B || p->state == PS_TRAP_CLOSE ||
+          PLAYER_distanceToBall(p) <= kNearBall))
         return 0;
     const int32_t *active = ANIM_getActivePoint(a);
     *target = {active[0], 0, active[2]};

@@ -39,6 +39,9 @@ constexpr int32_t kHeldSpeed = 0x6C000; // 6.75
 constexpr int32_t kHalfwayGap = 32;
 constexpr int32_t kAnimLying = 75, kAnimGetUp = 76;
 constexpr uint32_t kBackLine = 1;
+constexpr int32_t kOne = 0x10000;
+
+bool g_markingStartShortcut = true;
 
 MatchStateBlock &B()
 {
@@ -189,6 +192,27 @@ bool offBallPhase(uint32_t ph)
     return ph < 32 && (kOffBallPhases >> ph & 1);
 }
 
+// Whether off-ball play goes on to the marking step.
+bool marks(const MatchPlayer *p, uint32_t ph)
+{
+    return !p->controller && B().periodKind != PERIODKIND_SHOOTOUT && offBallPhase(ph) &&
+           !(p->team->flags & TEAMFLAG_ATTACKING);
+}
+
+// The speed off-ball play sets first. With no sprint running, the marking
+// step sets the speed again before it ends, or a chase speed sets it and
+// starts a sprint; until then it is only asked whether it is 0. An outfield
+// player's off-ball speed is at least a hundredth of his sprint speed,
+// never 0 for a sprint speed of 1 or more, so for a player about to mark
+// the sprint speed stands in unworked.
+int32_t firstSpeed(MatchPlayer *p, uint32_t ph)
+{
+    int32_t sprint = sprintOf(p);
+    if (g_markingStartShortcut && marks(p, ph) && p->sprintBoost == 0 && p->position != 0 && sprint >= kOne)
+        return sprint;
+    return PLAYER_offBallSpeed(p, sprint);
+}
+
 // Within 480 of the formation spot, along the line to it.
 GamePoint leashed(const GamePoint &target, const GamePoint &spot)
 {
@@ -276,7 +300,7 @@ void PLAYER_handlePlay(MatchPlayer *p)
     }
     GamePoint target = p->actor ? MATCH_getPlayerActivePoint(p) : at(p);
     target.y = 0;
-    setSpeed(p, PLAYER_offBallSpeed(p, sprintOf(p)));
+    setSpeed(p, firstSpeed(p, ph));
     if (p->controller) {
         if (ph == 4 || ph == 6 || ph == kPhaseCard)
             return;
@@ -424,6 +448,11 @@ int32_t PLAYER_stumbleAtSetPiece(MatchPlayer *p)
         return 0;
     ANIM_playKeepHeading(p->actor, anim, nullptr, 0, 0);
     return 1;
+}
+
+void PLAYER_setMarkingStartShortcut(int32_t on)
+{
+    g_markingStartShortcut = on != 0;
 }
 
 // Never entered: the player goes back to his standing state.
