@@ -15,6 +15,7 @@
 #include "engine/math/fix.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -56,21 +57,45 @@ GamePoint nearerTo(const GamePoint &t, const GamePoint &a, const GamePoint &b)
     return length(t, a) <= length(t, b) ? a : b;
 }
 
+// The walk out of a circle gives an offset from the centre that depends on
+// the radius and the heading alone (the sine and cosine read the heading's
+// low ten bits), and the scan asks it for the same body radius every tick:
+// each heading's offset is kept for the last radius asked.
+constexpr uint32_t kHeadings = 1024;
+
+struct CircleOffsets {
+    int32_t radius;
+    uint8_t known[kHeadings];
+    int32_t dx[kHeadings], dz[kHeadings];
+};
+CircleOffsets g_circle;
+
 } // namespace
 
 void PLAYER_pointOutsideCircle(const GamePoint *c, int32_t radius, int32_t heading, GamePoint *out)
 {
-    // Each step is FX_offsetPolar's point n out along the heading, all from
-    // one sine and cosine.
-    int32_t s, k;
-    FIX_sincos(heading, &s, &k);
-    for (int32_t n = radius;; n++) {
-        int32_t dx = FX_mul(n, s), dz = FX_mul(n, k);
-        if (FIX_hypot(dx, dz) > radius) {
-            *out = {c->x + dx, 0, c->z + dz};
-            return;
+    CircleOffsets &kept = g_circle;
+    if (kept.radius != radius) {
+        kept.radius = radius;
+        std::memset(kept.known, 0, sizeof kept.known);
+    }
+    uint32_t i = (uint32_t)heading & (kHeadings - 1);
+    if (!kept.known[i]) {
+        // Each step is FX_offsetPolar's point n out along the heading, all
+        // from one sine and cosine.
+        int32_t s, k;
+        FIX_sincos(heading, &s, &k);
+        for (int32_t n = radius;; n++) {
+            int32_t dx = FX_mul(n, s), dz = FX_mul(n, k);
+            if (FIX_hypot(dx, dz) > radius) {
+                kept.dx[i] = dx;
+                kept.dz[i] = dz;
+                kept.known[i] = 1;
+                break;
+            }
         }
     }
+    *out = {c->x + kept.dx[i], 0, c->z + kept.dz[i]};
 }
 
 int32_t PLAYER_pathClear(const GamePoint *from, const GamePoint *to, const GamePoint *c, int32_t radius)

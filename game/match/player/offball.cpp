@@ -113,8 +113,9 @@ void chaseSpeed(MatchPlayer *p)
     PLAYER_setRunSpeed(p, p->chaseSpeed);
 }
 
-// Holding the formation spot (the unmarked half of state 3).
-void holdSpot(MatchPlayer *p)
+// Holding the formation spot (the unmarked half of state 3); true when it
+// set the off-ball speed.
+bool holdSpot(MatchPlayer *p)
 {
     GamePoint spot = PLAYER_formationSpot(p);
     const GamePoint pos = at(p);
@@ -130,24 +131,27 @@ void holdSpot(MatchPlayer *p)
     } else {
         PLAYER_goTo(p, &spot);
     }
-    if (oct(pos, target) > kFarTarget)
-        setSpeed(p, PLAYER_offBallSpeed(p, sprintOf(p)));
+    if (oct(pos, target) <= kFarTarget)
+        return false;
+    setSpeed(p, PLAYER_offBallSpeed(p, sprintOf(p)));
+    return true;
 }
 
 // The opponents' breakaway runner: a back-line player goes to cut him off.
-void coverBreakaway(MatchPlayer *p)
+// False when there is none, and nothing was done.
+bool coverBreakaway(MatchPlayer *p)
 {
     MatchTeam *o = p->team->opponent;
     MatchPlayer *r = o->breakawayRunner;
     if (!r)
-        return;
+        return false;
     if (p->actor)
         ANIM_setSpeed(p->actor, ANIM_getRunSpeed(p->actor), 0);
     if (r != o->mostAdvanced || p->roleClass != kBackLine)
-        return;
+        return true;
     MatchPlayer *marked = p->markingLink;
     if (marked && PITCH_inOwnPenaltyArea(p->team->side, &at(marked)))
-        return;
+        return true;
     chaseSpeed(p);
     int32_t speed = p->actor ? (ANIM_getRunSpeed(p->actor) + ANIM_getMoveSpeed(p->actor)) / 2 : 0;
     int32_t vx = r->actor ? ANIM_getVelocityX(r->actor) : 0, vz = r->actor ? ANIM_getVelocityZ(r->actor) : 0;
@@ -155,11 +159,12 @@ void coverBreakaway(MatchPlayer *p)
     const PitchGeometry *pitch = PITCH_get();
     if (PLAYER_interceptTicks(&at(p), speed, &at(r), vx, vz, pitch->halfWidth, pitch->halfLength, &meet) >= 0) {
         PLAYER_goTo(p, &meet);
-        return;
+        return true;
     }
     const GamePoint &ball = MATCH_getBall()->pos;
     GamePoint middle = {ball.x / 2, 0, (ball.z + ownGoalZ(p)) / 2};
     PLAYER_moveTo(p, &middle);
+    return true;
 }
 
 bool keeperReleasedAtFeet(const MatchPlayer *p)
@@ -171,15 +176,19 @@ bool keeperReleasedAtFeet(const MatchPlayer *p)
 void markStep(MatchPlayer *p)
 {
     uint32_t ph = phase();
+    bool speedSet = false;
     if (p->markingLink && ph != 12 && ph != 0 && ph != 3 && !keeperReleasedAtFeet(p)) {
         PLAYER_followMarked(p);
         if (p->team->flags & TEAMFLAG_BALL_TO_OWN_GOAL)
             chaseSpeed(p);
     } else {
-        holdSpot(p);
+        speedSet = holdSpot(p);
     }
-    coverBreakaway(p);
-    if (p->sprintBoost == 0)
+    if (coverBreakaway(p))
+        speedSet = false;
+    // An off-ball speed set while holding the spot, with nothing done
+    // since, is the answer the question would get again.
+    if (p->sprintBoost == 0 && !speedSet)
         setSpeed(p, PLAYER_offBallSpeed(p, sprintOf(p)));
 }
 

@@ -162,6 +162,8 @@ GamePoint walkOut(const GamePoint &c, int32_t radius, int32_t heading)
     }
 }
 
+// Each heading's walk is kept for the last radius: a second radius, a
+// heading one turn on and the centre each get their own answer.
 TEST(ImpactCircle, TheWalkOutOfACircleEndsWhereStepByStepOffsetsEnd)
 {
     const GamePoint centres[] = {{0, 0, 0}, {-3400, 77, 5200}, {123, -5, -4567}, {1 << 28, 0, -(1 << 28)}};
@@ -174,6 +176,15 @@ TEST(ImpactCircle, TheWalkOutOfACircleEndsWhereStepByStepOffsetsEnd)
                     << c.x << "," << c.z << " r " << radius << " h " << heading << ": " << got.x << "," << got.z
                     << " against " << want.x << "," << want.z;
             }
+    for (int32_t heading = -1100; heading <= 1100; heading += 7)
+        for (int32_t radius : {48, 200, 48, 49, 48})
+            for (int32_t turn : {0, 1024, -2048})
+                for (const GamePoint &c : centres) {
+                    GamePoint want = walkOut(c, radius, heading + turn), got = {5, 5, 5};
+                    PLAYER_pointOutsideCircle(&c, radius, heading + turn, &got);
+                    ASSERT_TRUE(got.x == want.x && got.y == 0 && got.z == want.z)
+                        << "r " << radius << " h " << heading + turn;
+                }
 }
 
 } // namespace
