@@ -127,19 +127,27 @@ int32_t PLAYER_interceptTicks(const GamePoint *P, int32_t speed, const GamePoint
             return k + 1;
         }
     }
-    for (int32_t prev = kNoSpeed, first = t; t <= kLastTick; t++) {
-        // The test is dearer than a step: made at the start and every 8th
-        // tick, it still spares most of a walk that cannot end in a meeting.
-        if ((t == first || (t & 7) == 0) && outrunFrom(t, inverse, dx, dz, wx, wz, s))
+    if (outrunFrom(t, inverse, dx, dz, wx, wz, s))
+        return runOut(t, out, wx, wz, xLimit, zLimit);
+    // Only an axis on which the object comes closer lets the test pass
+    // later; it is dearer than a step, so it is made again every 16th tick,
+    // between runs of plain steps.
+    bool later = (dx < 0 && wx > 0) || (dx > 0 && wx < 0) || (dz < 0 && wz > 0) || (dz > 0 && wz < 0);
+    int32_t prev = kNoSpeed;
+    while (t <= kLastTick) {
+        int32_t end = later && (t | 15) < kLastTick ? t | 15 : kLastTick;
+        for (; t <= end; t++) {
+            moveOn(out, 1, wx, wz);
+            if (std::abs(out->x) > xLimit || std::abs(out->z) > zLimit)
+                return -1;
+            int32_t rx = FX_mul(dx, inverse[t]) + wx, rz = FX_mul(dz, inverse[t]) + wz;
+            int32_t r = FX_octDistance(rx, rz);
+            if (r <= s && prev <= r)
+                return t;
+            prev = r;
+        }
+        if (t <= kLastTick && outrunFrom(t, inverse, dx, dz, wx, wz, s))
             return runOut(t, out, wx, wz, xLimit, zLimit);
-        moveOn(out, 1, wx, wz);
-        if (std::abs(out->x) > xLimit || std::abs(out->z) > zLimit)
-            return -1;
-        int32_t rx = FX_mul(dx, inverse[t]) + wx, rz = FX_mul(dz, inverse[t]) + wz;
-        int32_t r = FX_octDistance(rx, rz);
-        if (r <= s && prev <= r)
-            return t;
-        prev = r;
     }
     return -1;
 }
