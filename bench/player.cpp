@@ -203,6 +203,20 @@ void BM_interceptTicks(benchmark::State &state)
 }
 BENCHMARK(BM_interceptTicks);
 
+// A carrier running from his presser, faster than him: no meeting.
+void BM_interceptTicksOutrun(benchmark::State &state)
+{
+    setUp();
+    const GamePoint player = {0, 0, 0}, carrier = {100, 0, 300};
+    GamePoint out;
+    for (auto _ : state) {
+        int32_t t = PLAYER_interceptTicks(&player, 6 * kOne, &carrier, 2 * kOne, 7 * kOne, 2544, 1700, &out);
+        benchmark::DoNotOptimize(t);
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_interceptTicksOutrun);
+
 // The worst search: every row a hands row asked for an outfield player, so
 // each is examined in full at every time and none is ever usable or dropped;
 // the search walks all 192 times to 960.

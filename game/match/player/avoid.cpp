@@ -15,6 +15,7 @@
 #include "engine/math/fix.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -56,16 +57,45 @@ GamePoint nearerTo(const GamePoint &t, const GamePoint &a, const GamePoint &b)
     return length(t, a) <= length(t, b) ? a : b;
 }
 
+// The walk out of a circle gives an offset from the centre that depends on
+// the radius and the heading alone (the sine and cosine read the heading's
+// low ten bits), and the scan asks it for the same body radius every tick:
+// each heading's offset is kept for the last radius asked.
+constexpr uint32_t kHeadings = 1024;
+
+struct CircleOffsets {
+    int32_t radius;
+    uint8_t known[kHeadings];
+    int32_t dx[kHeadings], dz[kHeadings];
+};
+CircleOffsets g_circle;
+
 } // namespace
 
 void PLAYER_pointOutsideCircle(const GamePoint *c, int32_t radius, int32_t heading, GamePoint *out)
 {
-    for (int32_t n = radius;; n++) {
-        FX_offsetPolar(c, n, heading, out);
-        out->y = 0;
-        if (length(*c, *out) > radius)
-            return;
+    CircleOffsets &kept = g_circle;
+    if (kept.radius != radius) {
+        kept.radius = radius;
+        std::memset(kept.known, 0, sizeof kept.known);
     }
+    uint32_t i = (uint32_t)heading & (kHeadings - 1);
+    if (!kept.known[i]) {
+        // Each step is FX_offsetPolar's point n out along the heading, all
+        // from one sine and cosine.
+        int32_t s, k;
+        FIX_sincos(heading, &s, &k);
+        for (int32_t n = radius;; n++) {
+            int32_t dx = FX_mul(n, s), dz = FX_mul(n, k);
+            if (FIX_hypot(dx, dz) > radius) {
+                kept.dx[i] = dx;
+                kept.dz[i] = dz;
+                kept.known[i] = 1;
+                break;
+            }
+        }
+    }
+    *out = {c->x + kept.dx[i], 0, c->z + kept.dz[i]};
 }
 
 int32_t PLAYER_pathClear(const GamePoint *from, const GamePoint *to, const GamePoint *c, int32_t radius)
@@ -154,13 +184,13 @@ int32_t PLAYER_avoidPlayers(MatchPlayer *p, GamePoint *target)
     AnimActor *a = p->actor;
     if (!a || (p->flags & PFLAG_MOVE_REQUEST) || MATCH_getBall()->owner == p || ANIM_isActing(a))
         return 0;
-    if (!(PLAYER_distanceToBall(p) <= kNearBall || p->controller || (p->flags & PFLAG_HOOK_MODE) == PFLAG_HOOK_B ||
-          p->state == PS_TRAP_CLOSE))
-        return 0;
+    // The tests are questions without side effects, the distance to the
+    // ball the dearest: asked last.
     int32_t vx = ANIM_getVelocityX(a), vz = ANIM_getVelocityZ(a);
-    if (vx == 0 && vz == 0 && a->distance == 0)
+    if ((vx == 0 && vz == 0 && a->distance == 0) || p->state == PS_PRESS_SHIELD)
         return 0;
-    if (p->state == PS_PRESS_SHIELD)
+    if (!(p->controller || (p->flags & PFLAG_HOOK_MODE) == PFLAG_HOOK_B || p->state == PS_TRAP_CLOSE ||
+          PLAYER_distanceToBall(p) <= kNearBall))
         return 0;
     const int32_t *active = ANIM_getActivePoint(a);
     *target = {active[0], 0, active[2]};

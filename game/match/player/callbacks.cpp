@@ -21,6 +21,8 @@
 
 #include "engine/math/fix.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr uint32_t kPhaseStopped = 8;
@@ -41,10 +43,26 @@ enum : uint32_t {
     kStateCornerTaker = 386,
 };
 
-uint32_t word(uint32_t icon, uint32_t value, bool shown)
+constexpr uint32_t word(uint32_t icon, uint32_t value, bool shown)
 {
     return (icon << 16) | ((value & 0x7FFF) << 1) | (shown ? 1u : 0u);
 }
+
+// Every slot hidden: copied whole over a player's slots each tick.
+struct HiddenSlots {
+    uint32_t words[PLAYER_INDICATORS];
+};
+
+constexpr HiddenSlots makeHiddenSlots()
+{
+    HiddenSlots h{};
+    for (uint32_t &w : h.words)
+        w = word(kIconHidden, 0, false);
+    return h;
+}
+
+constexpr HiddenSlots kHiddenSlots = makeHiddenSlots();
+static_assert(sizeof kHiddenSlots.words == sizeof MatchPlayer::indicators);
 
 bool shown(const uint32_t *slots, int32_t slot)
 {
@@ -130,8 +148,7 @@ const uint32_t *PLAYER_getIndicators(MatchPlayer *p)
 void PLAYER_buildIndicators(MatchPlayer *p)
 {
     uint32_t *slots = p->indicators;
-    for (int32_t i = 0; i < PLAYER_INDICATORS; i++)
-        slots[i] = word(kIconHidden, 0, false);
+    std::memcpy(slots, kHiddenSlots.words, sizeof kHiddenSlots.words);
     p->indicatorCount = 0;
     if (SETTINGS_getGameMode(SETTINGS_get()) == (int32_t)kNoIndicatorsMode ||
         !(MATCH_getTeam(0)->userControllers || MATCH_getTeam(1)->userControllers))

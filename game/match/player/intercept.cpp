@@ -6,6 +6,7 @@
 
 #include "engine/math/fix.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -25,6 +26,54 @@ void moveOn(GamePoint *out, int32_t n, int32_t wx, int32_t wz)
 {
     out->x += n * wx;
     out->z += n * wz;
+}
+
+// The least size one axis of the needed velocity, FX_mul(d, r) + w, can
+// have: FX_mul keeps d's sign, so an object moving away along the axis needs
+// at least its own speed there; one coming closer at most FX_mul's size
+// less (its rounding takes a negative product no further from zero than a
+// positive one).
+int32_t leastAxis(int32_t d, int32_t w, int32_t r)
+{
+    int32_t size = std::abs(w);
+    if ((d >= 0 && w >= 0) || (d <= 0 && w <= 0))
+        return size;
+    int64_t most = ((d < 0 ? -(int64_t)d : d) * r + 0x8000) >> 16;
+    return most < size ? size - (int32_t)most : 0;
+}
+
+// Whether the speed needed to meet the object is above s at tick t and at
+// every later tick. The needed velocity is d / t + w; the d / t part only
+// shrinks as t grows, so each axis's least size only rises, and
+// FX_octDistance never falls when either axis grows: once the least sizes
+// measure above s, no later tick can meet.
+bool outrunFrom(int32_t t, const int32_t *inverse, int32_t dx, int32_t dz, int32_t wx, int32_t wz, int32_t s)
+{
+    return FX_octDistance(leastAxis(dx, wx, inverse[t]), leastAxis(dz, wz, inverse[t])) > s;
+}
+
+// Of the next n steps of a coordinate c by w, the first that leaves
+// [-limit, limit]; n + 1 when none does.
+int64_t stepsToLeave(int64_t c, int64_t w, int64_t limit, int64_t n)
+{
+    if (w < 0)
+        c = -c, w = -w;
+    if (c + w > limit || c + w < -limit)
+        return 1;
+    if (w == 0)
+        return n + 1;
+    int64_t k = (limit - c) / w + 1; // the first step past the upper edge
+    return k <= n ? k : n + 1;
+}
+
+// With no meeting left, the object only runs on, to the limits or the last
+// tick: the point goes where the full walk would leave it.
+int32_t runOut(int32_t t, GamePoint *out, int32_t wx, int32_t wz, int32_t xLimit, int32_t zLimit)
+{
+    int64_t n = kLastTick - t + 1;
+    int64_t k = std::min(stepsToLeave(out->x, wx, xLimit, n), stepsToLeave(out->z, wz, zLimit, n));
+    moveOn(out, (int32_t)std::min(k, n), wx, wz);
+    return -1;
 }
 
 } // namespace
@@ -78,15 +127,27 @@ int32_t PLAYER_interceptTicks(const GamePoint *P, int32_t speed, const GamePoint
             return k + 1;
         }
     }
-    for (int32_t prev = kNoSpeed; t <= kLastTick; t++) {
-        moveOn(out, 1, wx, wz);
-        if (std::abs(out->x) > xLimit || std::abs(out->z) > zLimit)
-            return -1;
-        int32_t rx = FX_mul(dx, inverse[t]) + wx, rz = FX_mul(dz, inverse[t]) + wz;
-        int32_t r = FX_octDistance(rx, rz);
-        if (r <= s && prev <= r)
-            return t;
-        prev = r;
+    if (outrunFrom(t, inverse, dx, dz, wx, wz, s))
+        return runOut(t, out, wx, wz, xLimit, zLimit);
+    // Only an axis on which the object comes closer lets the test pass
+    // later; it is dearer than a step, so it is made again every 16th tick,
+    // between runs of plain steps.
+    bool later = (dx < 0 && wx > 0) || (dx > 0 && wx < 0) || (dz < 0 && wz > 0) || (dz > 0 && wz < 0);
+    int32_t prev = kNoSpeed;
+    while (t <= kLastTick) {
+        int32_t end = later && (t | 15) < kLastTick ? t | 15 : kLastTick;
+        for (; t <= end; t++) {
+            moveOn(out, 1, wx, wz);
+            if (std::abs(out->x) > xLimit || std::abs(out->z) > zLimit)
+                return -1;
+            int32_t rx = FX_mul(dx, inverse[t]) + wx, rz = FX_mul(dz, inverse[t]) + wz;
+            int32_t r = FX_octDistance(rx, rz);
+            if (r <= s && prev <= r)
+                return t;
+            prev = r;
+        }
+        if (t <= kLastTick && outrunFrom(t, inverse, dx, dz, wx, wz, s))
+            return runOut(t, out, wx, wz, xLimit, zLimit);
     }
     return -1;
 }

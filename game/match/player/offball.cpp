@@ -26,7 +26,6 @@
 #include "game/motion/animsteer.h"
 
 #include <cstdlib>
-#include <initializer_list>
 
 namespace {
 
@@ -40,6 +39,9 @@ constexpr int32_t kHeldSpeed = 0x6C000; // 6.75
 constexpr int32_t kHalfwayGap = 32;
 constexpr int32_t kAnimLying = 75, kAnimGetUp = 76;
 constexpr uint32_t kBackLine = 1;
+constexpr int32_t kOne = 0x10000;
+
+bool g_markingStartShortcut = true;
 
 MatchStateBlock &B()
 {
@@ -111,8 +113,9 @@ void chaseSpeed(MatchPlayer *p)
     PLAYER_setRunSpeed(p, p->chaseSpeed);
 }
 
-// Holding the formation spot (the unmarked half of state 3).
-void holdSpot(MatchPlayer *p)
+// Holding the formation spot (the unmarked half of state 3); true when it
+// set the off-ball speed.
+bool holdSpot(MatchPlayer *p)
 {
     GamePoint spot = PLAYER_formationSpot(p);
     const GamePoint pos = at(p);
@@ -128,24 +131,27 @@ void holdSpot(MatchPlayer *p)
     } else {
         PLAYER_goTo(p, &spot);
     }
-    if (oct(pos, target) > kFarTarget)
-        setSpeed(p, PLAYER_offBallSpeed(p, sprintOf(p)));
+    if (oct(pos, target) <= kFarTarget)
+        return false;
+    setSpeed(p, PLAYER_offBallSpeed(p, sprintOf(p)));
+    return true;
 }
 
 // The opponents' breakaway runner: a back-line player goes to cut him off.
-void coverBreakaway(MatchPlayer *p)
+// False when there is none, and nothing was done.
+bool coverBreakaway(MatchPlayer *p)
 {
     MatchTeam *o = p->team->opponent;
     MatchPlayer *r = o->breakawayRunner;
     if (!r)
-        return;
+        return false;
     if (p->actor)
         ANIM_setSpeed(p->actor, ANIM_getRunSpeed(p->actor), 0);
     if (r != o->mostAdvanced || p->roleClass != kBackLine)
-        return;
+        return true;
     MatchPlayer *marked = p->markingLink;
     if (marked && PITCH_inOwnPenaltyArea(p->team->side, &at(marked)))
-        return;
+        return true;
     chaseSpeed(p);
     int32_t speed = p->actor ? (ANIM_getRunSpeed(p->actor) + ANIM_getMoveSpeed(p->actor)) / 2 : 0;
     int32_t vx = r->actor ? ANIM_getVelocityX(r->actor) : 0, vz = r->actor ? ANIM_getVelocityZ(r->actor) : 0;
@@ -153,11 +159,12 @@ void coverBreakaway(MatchPlayer *p)
     const PitchGeometry *pitch = PITCH_get();
     if (PLAYER_interceptTicks(&at(p), speed, &at(r), vx, vz, pitch->halfWidth, pitch->halfLength, &meet) >= 0) {
         PLAYER_goTo(p, &meet);
-        return;
+        return true;
     }
     const GamePoint &ball = MATCH_getBall()->pos;
     GamePoint middle = {ball.x / 2, 0, (ball.z + ownGoalZ(p)) / 2};
     PLAYER_moveTo(p, &middle);
+    return true;
 }
 
 bool keeperReleasedAtFeet(const MatchPlayer *p)
@@ -169,25 +176,50 @@ bool keeperReleasedAtFeet(const MatchPlayer *p)
 void markStep(MatchPlayer *p)
 {
     uint32_t ph = phase();
+    bool speedSet = false;
     if (p->markingLink && ph != 12 && ph != 0 && ph != 3 && !keeperReleasedAtFeet(p)) {
         PLAYER_followMarked(p);
         if (p->team->flags & TEAMFLAG_BALL_TO_OWN_GOAL)
             chaseSpeed(p);
     } else {
-        holdSpot(p);
+        speedSet = holdSpot(p);
     }
-    coverBreakaway(p);
-    if (p->sprintBoost == 0)
+    if (coverBreakaway(p))
+        speedSet = false;
+    // An off-ball speed set while holding the spot, with nothing done
+    // since, is the answer the question would get again.
+    if (p->sprintBoost == 0 && !speedSet)
         setSpeed(p, PLAYER_offBallSpeed(p, sprintOf(p)));
 }
 
-// Phases with a restart of the listed kinds.
-bool restartKind(uint32_t ph, std::initializer_list<uint32_t> kinds)
+// Play and the restarts in which the players keep to their off-ball work,
+// as one mask: asked for every player every tick.
+constexpr uint32_t kOffBallPhases = 1u << 1 | 1u << 2 | 1u << 3 | 1u << 5 | 1u << PHASE_IN_PLAY;
+
+bool offBallPhase(uint32_t ph)
 {
-    for (uint32_t k : kinds)
-        if (ph == k)
-            return true;
-    return false;
+    return ph < 32 && (kOffBallPhases >> ph & 1);
+}
+
+// Whether off-ball play goes on to the marking step.
+bool marks(const MatchPlayer *p, uint32_t ph)
+{
+    return !p->controller && B().periodKind != PERIODKIND_SHOOTOUT && offBallPhase(ph) &&
+           !(p->team->flags & TEAMFLAG_ATTACKING);
+}
+
+// The speed off-ball play sets first. With no sprint running, the marking
+// step sets the speed again before it ends, or a chase speed sets it and
+// starts a sprint; until then it is only asked whether it is 0. An outfield
+// player's off-ball speed is at least a hundredth of his sprint speed,
+// never 0 for a sprint speed of 1 or more, so for a player about to mark
+// the sprint speed stands in unworked.
+int32_t firstSpeed(MatchPlayer *p, uint32_t ph)
+{
+    int32_t sprint = sprintOf(p);
+    if (g_markingStartShortcut && marks(p, ph) && p->sprintBoost == 0 && p->position != 0 && sprint >= kOne)
+        return sprint;
+    return PLAYER_offBallSpeed(p, sprint);
 }
 
 // Within 480 of the formation spot, along the line to it.
@@ -277,7 +309,7 @@ void PLAYER_handlePlay(MatchPlayer *p)
     }
     GamePoint target = p->actor ? MATCH_getPlayerActivePoint(p) : at(p);
     target.y = 0;
-    setSpeed(p, PLAYER_offBallSpeed(p, sprintOf(p)));
+    setSpeed(p, firstSpeed(p, ph));
     if (p->controller) {
         if (ph == 4 || ph == 6 || ph == kPhaseCard)
             return;
@@ -293,7 +325,7 @@ void PLAYER_handlePlay(MatchPlayer *p)
         toSpot(p, true);
         return;
     }
-    if (!restartKind(ph, {1, 2, 3, 5, PHASE_IN_PLAY})) {
+    if (!offBallPhase(ph)) {
         toSpot(p, false);
         return;
     }
@@ -425,6 +457,11 @@ int32_t PLAYER_stumbleAtSetPiece(MatchPlayer *p)
         return 0;
     ANIM_playKeepHeading(p->actor, anim, nullptr, 0, 0);
     return 1;
+}
+
+void PLAYER_setMarkingStartShortcut(int32_t on)
+{
+    g_markingStartShortcut = on != 0;
 }
 
 // Never entered: the player goes back to his standing state.

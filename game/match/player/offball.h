@@ -21,6 +21,10 @@ void PLAYER_stoppageTarget(MatchPlayer *player, GamePoint *target);
 void PLAYER_followMarked(MatchPlayer *player);
 // Keeps the run to target off the near side of the circle (centre, radius).
 void PLAYER_roundBall(MatchPlayer *player, const GamePoint *centre, int32_t radius, GamePoint *target);
+// Off (0), off-ball play works out the first speed of a player about to
+// mark even where the marking step's own speed replaces it; for tests
+// that compare the two.
+void PLAYER_setMarkingStartShortcut(int32_t on);
 // 1 when a player standing in animation 43 or 44 at a free kick or corner
 // stumbles.
 int32_t PLAYER_stumbleAtSetPiece(MatchPlayer *player);

@@ -9,6 +9,7 @@
 #include "game/app/ctrl.h"
 #include "game/match/matchhash.h"
 #include "game/match/matchtime.h"
+#include "game/match/player/offball.h"
 #include "game/match/shell.h"
 #include "game/sim/rng.h"
 #include "tests/support/match_install.h"
@@ -182,6 +183,23 @@ TEST_F(MatchPlay, TwoHalvesOfTwoMinutesPlayOnToTheFinalResult)
     play(5);
     EXPECT_EQ(MATCH_stateHash(), hash);
     MATCH_unload();
+}
+
+// A marking player's first speed is given without working it out where the
+// marking step sets it again: whole matches play to the same bits either way.
+TEST_F(MatchPlay, AMarkingPlayersFirstSpeedUnworkedLeavesEveryBit)
+{
+    uint64_t hashes[2] = {};
+    for (int32_t shortcut : {0, 1}) {
+        PLAYER_setMarkingStartShortcut(shortcut);
+        g_plan = Plan{};
+        g_plan.halfMinutes = 2;
+        EXPECT_EQ(play(29), 0);
+        hashes[shortcut] = MATCH_stateHash();
+        MATCH_unload();
+    }
+    PLAYER_setMarkingStartShortcut(1);
+    EXPECT_EQ(hashes[0], hashes[1]);
 }
 
 struct RateCase {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/math/fix.h"
+
 #include <cmath>
 
 namespace {
@@ -144,6 +146,45 @@ TEST_F(Impact, ATargetInsideAnotherPlayersCircleBecomesThePointJustOutside)
     EXPECT_EQ(PLAYER_detourAround(&p, 0, 4 * kOne, 0, &c, 48, 0, 0, &t, &out), 1);
     EXPECT_GT(std::hypot(out.x - c.x, out.z - c.z), 48.0);
     EXPECT_LT(out.z, 300);
+}
+
+// The walk out of a circle as first written: FX_offsetPolar afresh at each
+// step, measured from the centre.
+GamePoint walkOut(const GamePoint &c, int32_t radius, int32_t heading)
+{
+    GamePoint out = {};
+    for (int32_t n = radius;; n++) {
+        FX_offsetPolar(&c, n, heading, &out);
+        out.y = 0;
+        GameDelta d;
+        if (FX_deltaLength(&c, &out, &d) > radius)
+            return out;
+    }
+}
+
+// Each heading's walk is kept for the last radius: a second radius, a
+// heading one turn on and the centre each get their own answer.
+TEST(ImpactCircle, TheWalkOutOfACircleEndsWhereStepByStepOffsetsEnd)
+{
+    const GamePoint centres[] = {{0, 0, 0}, {-3400, 77, 5200}, {123, -5, -4567}, {1 << 28, 0, -(1 << 28)}};
+    for (const GamePoint &c : centres)
+        for (int32_t radius : {0, 1, 2, 7, 47, 48, 49, 64, 100, 255, 256, 1000, 4096})
+            for (int32_t heading = -1536; heading <= 1536; heading++) {
+                GamePoint want = walkOut(c, radius, heading), got = {5, 5, 5};
+                PLAYER_pointOutsideCircle(&c, radius, heading, &got);
+                ASSERT_TRUE(got.x == want.x && got.y == 0 && got.z == want.z)
+                    << c.x << "," << c.z << " r " << radius << " h " << heading << ": " << got.x << "," << got.z
+                    << " against " << want.x << "," << want.z;
+            }
+    for (int32_t heading = -1100; heading <= 1100; heading += 7)
+        for (int32_t radius : {48, 200, 48, 49, 48})
+            for (int32_t turn : {0, 1024, -2048})
+                for (const GamePoint &c : centres) {
+                    GamePoint want = walkOut(c, radius, heading + turn), got = {5, 5, 5};
+                    PLAYER_pointOutsideCircle(&c, radius, heading + turn, &got);
+                    ASSERT_TRUE(got.x == want.x && got.y == 0 && got.z == want.z)
+                        << "r " << radius << " h " << heading + turn;
+                }
 }
 
 } // namespace
