@@ -1,10 +1,13 @@
 // A folder of its own under /tmp for one test, removed with everything in it.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,13 +16,17 @@ public:
     TempFolder()
     {
         char pattern[] = "/tmp/zant-test-XXXXXX";
-        if (mkdtemp(pattern))
+        if (mkdtemp(pattern)) {
             path_ = pattern;
+            made()[path_] = getpid();
+        }
     }
     ~TempFolder()
     {
-        if (!path_.empty())
+        if (!path_.empty()) {
             std::filesystem::remove_all(path_);
+            made().erase(path_);
+        }
     }
     TempFolder(const TempFolder &) = delete;
     TempFolder &operator=(const TempFolder &) = delete;
@@ -42,5 +49,25 @@ public:
     }
 
 private:
+    // A death test's child makes its fixture's folders afresh and leaves by
+    // exit(), which runs no fixture's destructor: the folders it made go when
+    // the process ends. A forked child inherits its parent's folders in the
+    // record and must leave them alone, hence the maker's process id.
+    struct Made : std::map<std::string, pid_t> {
+        ~Made()
+        {
+            for (const auto &[path, maker] : *this)
+                if (maker == getpid()) {
+                    std::error_code ignored;
+                    std::filesystem::remove_all(path, ignored);
+                }
+        }
+    };
+    static Made &made()
+    {
+        static Made record;
+        return record;
+    }
+
     std::string path_;
 };
