@@ -300,43 +300,99 @@ MotionClipWords wanderClip(int32_t keys, int32_t seed)
     });
 }
 
+// Random sequences of steps over three clips whose roots wander, the first
+// of which can be bound again to other data.
+class RandomChainTest : public MotionTest {
+protected:
+    void begin(uint32_t seed, int32_t keysB)
+    {
+        MOTION_resetPool();
+        MOTION_setClock(0);
+        runA = encodeClip(wanderClip(9, 3));
+        runB = encodeClip(wanderClip(keysB, 7));
+        EXPECT_EQ(install({{"RUN", runA}, {"TURN", encodeClip(wanderClip(7, 5))},
+                           {"WALK", encodeClip(wanderClip(13, 2))}}),
+                  3);
+        x = seed;
+        boundB = false;
+        chain = nullptr;
+        first = MotionRequest{};
+        first.entry = entry("RUN");
+        first.flags = MOTION_LOOP;
+        MOTION_startNow(&chain, &first);
+    }
+
+    uint32_t next(uint32_t n)
+    {
+        x = x * 1664525u + 1013904223u;
+        return (x >> 8) % n;
+    }
+
+    const MotionDirEntry *anyClip()
+    {
+        const char *names[] = {"RUN", "TURN", "WALK"};
+        return entry(names[next(3)]);
+    }
+
+    void restartIfEnded()
+    {
+        if (!chain) // a clip played once has ended
+            MOTION_startNow(&chain, &first);
+    }
+
+    // The clock moves 1 to ticks ticks, at a rate picked from half speed up
+    // when it varies.
+    void advance(bool varies, uint32_t rates, uint32_t ticks)
+    {
+        MOTION_setRate(chain, varies ? (int32_t)(MOTION_ONE / 2 + next(rates)) : MOTION_ONE);
+        MOTION_advanceClock(256 * (int32_t)(1 + next(ticks)));
+        MOTION_advanceChain(&chain);
+    }
+
+    void bindAgain()
+    {
+        boundB = !boundB;
+        const std::vector<uint8_t> &data = boundB ? runB : runA;
+        EXPECT_EQ(MOTION_bindEntry(entry("RUN"), data.data(), data.size()), 1);
+    }
+
+    // Each seed's run with the work owed and with it done at once trace the
+    // same values, and at least the given number of them.
+    template <typename Run> void compareRuns(uint32_t seeds, size_t least, Run run)
+    {
+        for (uint32_t seed = 1; seed <= seeds; seed++) {
+            std::vector<int32_t> owed = run(true, seed), atOnce = run(false, seed);
+            ASSERT_GT(atOnce.size(), least) << seed;
+            ASSERT_EQ(owed.size(), atOnce.size()) << "seed " << seed;
+            for (size_t i = 0; i < owed.size(); i++)
+                ASSERT_EQ(owed[i], atOnce[i]) << "seed " << seed << ", value " << i;
+        }
+    }
+
+    std::vector<uint8_t> runA, runB;
+    uint32_t x = 0;
+    bool boundB = false;
+    MotionState *chain = nullptr;
+    MotionRequest first{};
+};
+
 // A root sample left owed by MOTION_setRootOffset reads, from every reader
 // and after every kind of step, as the one taken at once: the same random
 // sequences of steps, loops, cross-fades, reads and data bound again run
 // with the sample owed and taken at once must give the same values
 // throughout and the same root fields at the end.
-class OwedRootTest : public MotionTest {
+class OwedRootTest : public RandomChainTest {
 protected:
     std::vector<int32_t> run(bool owed, uint32_t seed)
     {
         MOTION_setLazyRoot(owed ? 1 : 0);
-        MOTION_resetPool();
-        MOTION_setClock(0);
-        const std::vector<uint8_t> runA = encodeClip(wanderClip(9, 3)), runB = encodeClip(wanderClip(9, 7));
-        EXPECT_EQ(install({{"RUN", runA}, {"TURN", encodeClip(wanderClip(7, 5))},
-                           {"WALK", encodeClip(wanderClip(13, 2))}}),
-                  3);
-        const char *names[] = {"RUN", "TURN", "WALK"};
+        begin(seed, 9);
         std::vector<int32_t> trace;
-        uint32_t x = seed;
-        auto next = [&x](uint32_t n) {
-            x = x * 1664525u + 1013904223u;
-            return (x >> 8) % n;
-        };
-        MotionState *chain = nullptr;
-        MotionRequest r{};
-        r.entry = entry("RUN");
-        r.flags = MOTION_LOOP;
-        MOTION_startNow(&chain, &r);
-        bool boundB = false;
         for (int32_t step = 0; step < 400; step++) {
-            if (!chain) // a clip played once has ended
-                MOTION_startNow(&chain, &r);
+            restartIfEnded();
             uint32_t op = next(12);
             if (op < 4) {
-                MOTION_setRate(chain, op == 0 ? (int32_t)(MOTION_ONE / 2 + next(MOTION_ONE * 2)) : MOTION_ONE);
-                MOTION_advanceClock(256 * (int32_t)(1 + next(2)));
-                MOTION_advanceChain(&chain);
+                advance(op == 0, MOTION_ONE * 2, 2);
             } else if (op < 6) {
                 const int32_t at[3] = {(int32_t)next(1 << 24) - (1 << 23), 0, (int32_t)next(1 << 24) - (1 << 23)};
                 MOTION_setRootOffset(chain, at);
@@ -352,17 +408,14 @@ protected:
                 trace.insert(trace.end(), {point[0], point[1], point[2]});
             } else if (op == 9 || op == 10) {
                 MotionRequest q{};
-                q.entry = entry(names[next(3)]);
+                q.entry = anyClip();
                 q.flags = (next(2) ? MOTION_MIRRORED : 0) | (next(4) ? MOTION_LOOP : 0);
                 q.heading = (int32_t)next(1024) - 512;
                 q.rootOffset[0] = (int32_t)next(1 << 20);
                 q.startTime = (int32_t)next(2048);
                 MOTION_startBlend(&chain, &q, 512 + (int32_t)next(2048));
             } else {
-                // The table the owed sample would be taken from goes.
-                boundB = !boundB;
-                const std::vector<uint8_t> &data = boundB ? runB : runA;
-                EXPECT_EQ(MOTION_bindEntry(entry("RUN"), data.data(), data.size()), 1);
+                bindAgain(); // the table the owed sample would be taken from goes
             }
             if (chain)
                 trace.insert(trace.end(), {chain->time, MOTION_getHeading(chain), (int32_t)chain->flags});
@@ -379,13 +432,7 @@ protected:
 
 TEST_F(OwedRootTest, AnOwedRootReadsAsOneTakenAtOnce)
 {
-    for (uint32_t seed = 1; seed <= 40; seed++) {
-        std::vector<int32_t> owed = run(true, seed), atOnce = run(false, seed);
-        ASSERT_GT(atOnce.size(), 1000u) << seed;
-        ASSERT_EQ(owed.size(), atOnce.size()) << "seed " << seed;
-        for (size_t i = 0; i < owed.size(); i++)
-            ASSERT_EQ(owed[i], atOnce[i]) << "seed " << seed << ", value " << i;
-    }
+    compareRuns(40, 1000, [this](bool owed, uint32_t seed) { return run(owed, seed); });
 }
 
 // The phase match by its first form: each pair read key by key, negated when
@@ -464,7 +511,7 @@ TEST_F(MotionTest, APhaseMatchFindsThePairTheKeyByKeyCostFinds)
 // head fades out again), poses, chain roots and data bound again must give
 // the same values throughout, and the same pairs once every owed pair is
 // taken.
-class OwedKeysTest : public MotionTest {
+class OwedKeysTest : public RandomChainTest {
 protected:
     static void traceHead(std::vector<int32_t> &trace, MotionState *head)
     {
@@ -481,36 +528,16 @@ protected:
     std::vector<int32_t> run(bool owed, uint32_t seed)
     {
         MOTION_setLazyOlderKeys(owed ? 1 : 0);
-        MOTION_resetPool();
-        MOTION_setClock(0);
-        const std::vector<uint8_t> runA = encodeClip(wanderClip(9, 3)), runB = encodeClip(wanderClip(11, 7));
-        EXPECT_EQ(install({{"RUN", runA}, {"TURN", encodeClip(wanderClip(7, 5))},
-                           {"WALK", encodeClip(wanderClip(13, 2))}}),
-                  3);
-        const char *names[] = {"RUN", "TURN", "WALK"};
+        begin(seed, 11); // data bound again changes the clip's length too
         std::vector<int32_t> trace;
-        uint32_t x = seed;
-        auto next = [&x](uint32_t n) {
-            x = x * 1664525u + 1013904223u;
-            return (x >> 8) % n;
-        };
-        MotionState *chain = nullptr;
-        MotionRequest r{};
-        r.entry = entry("RUN");
-        r.flags = MOTION_LOOP;
-        MOTION_startNow(&chain, &r);
-        bool boundB = false;
         for (int32_t step = 0; step < 400; step++) {
-            if (!chain)
-                MOTION_startNow(&chain, &r);
+            restartIfEnded();
             uint32_t op = next(14);
             if (op < 5) {
-                MOTION_setRate(chain, op == 0 ? (int32_t)(MOTION_ONE / 2 + next(MOTION_ONE * 3)) : MOTION_ONE);
-                MOTION_advanceClock(256 * (int32_t)(1 + next(3)));
-                MOTION_advanceChain(&chain);
+                advance(op == 0, MOTION_ONE * 3, 3);
             } else if (op < 8) {
                 MotionRequest q{};
-                q.entry = entry(names[next(3)]);
+                q.entry = anyClip();
                 q.flags = (next(2) ? MOTION_MIRRORED : 0) | (next(3) ? MOTION_LOOP : 0) |
                           (next(3) == 0 ? MOTION_PLAYOUT : 0);
                 q.heading = (int32_t)next(1024) - 512;
@@ -539,10 +566,7 @@ protected:
                 MOTION_getPhasePair(chain, &a, &b);
                 trace.insert(trace.end(), {a, b});
             } else {
-                // The tables and headers the owed pairs would be fetched from go.
-                boundB = !boundB;
-                const std::vector<uint8_t> &data = boundB ? runB : runA;
-                EXPECT_EQ(MOTION_bindEntry(entry("RUN"), data.data(), data.size()), 1);
+                bindAgain(); // the header and table the owed pairs would be fetched from go
             }
             traceHead(trace, chain);
         }
@@ -561,13 +585,7 @@ protected:
 
 TEST_F(OwedKeysTest, AnOwedKeyPairReadsAsOneFetchedAtOnce)
 {
-    for (uint32_t seed = 1; seed <= 60; seed++) {
-        std::vector<int32_t> owed = run(true, seed), atOnce = run(false, seed);
-        ASSERT_GT(atOnce.size(), 3000u) << seed;
-        ASSERT_EQ(owed.size(), atOnce.size()) << "seed " << seed;
-        for (size_t i = 0; i < owed.size(); i++)
-            ASSERT_EQ(owed[i], atOnce[i]) << "seed " << seed << ", value " << i;
-    }
+    compareRuns(60, 3000, [this](bool owed, uint32_t seed) { return run(owed, seed); });
 }
 
 
