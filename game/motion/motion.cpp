@@ -51,6 +51,7 @@ constexpr size_t kNameField = 10;
 
 MotionManager gDefault;
 MotionManager *gCurrent = &gDefault;
+const int32_t *gClock = &gDefault.clock; // the current manager's
 // Counts every change of what entries are bound to (in any manager), so a
 // cache of values derived from a clip's data can tell it is out of date.
 uint32_t gBindings = 1;
@@ -58,6 +59,21 @@ uint32_t gBindings = 1;
 MotionManager &M()
 {
     return *gCurrent;
+}
+
+// Key pairs owed are fetched against the headers and tables they were owed
+// under, before any of them changes.
+void takeOwedKeys()
+{
+    MotionManager &m = M();
+    for (int32_t i = 0; i < m.stateCount; i++)
+        MOTION_takeOwedKeys(&m.pool[i]);
+}
+
+void bumpBindings()
+{
+    takeOwedKeys();
+    gBindings++;
 }
 
 // States whose key pair lies in a dropped table fetch it again at their next
@@ -86,7 +102,7 @@ void takeOwedRoots()
 // Drops entry i's decoded keys, or every entry's for -1.
 void dropDecoded(int32_t i)
 {
-    gBindings++;
+    bumpBindings();
     MotionManager &m = M();
     if (i >= 0) {
         if ((size_t)i < m.decoded.size() && m.decoded[(size_t)i].stride) {
@@ -104,7 +120,7 @@ void dropDecoded(int32_t i)
 
 void forgetData(int32_t i)
 {
-    gBindings++;
+    bumpBindings();
     std::memset(&M().info[i], 0, sizeof(MotionInfo));
 }
 
@@ -170,7 +186,7 @@ int32_t createPool(int32_t count, int32_t heapflags, int32_t names)
     MotionManager &m = M();
     if (m.pool)
         return 0;
-    gBindings++;
+    bumpBindings();
     m.hash = MOTION_hashShape(names);
     m.pool = static_cast<MotionState *>(MEM_alloc("MOSTATES", count * (int32_t)sizeof(MotionState), heapflags));
     m.hashTable = static_cast<uint16_t *>(MEM_alloc("MOHASH", (int32_t)(m.hash.slots * 2), heapflags));
@@ -230,7 +246,7 @@ int32_t MOTION_createSmallPool(int32_t count, int32_t heapflags)
 
 void MOTION_freePool()
 {
-    gBindings++;
+    bumpBindings();
     MotionManager &m = M();
     m.decoded.clear();
     m.decoded.shrink_to_fit();
@@ -287,9 +303,9 @@ int32_t MOTION_setDirectory(void *directory, size_t size)
     MotionManager &m = M();
     if (!m.pool)
         return MOTION_ENOPOOL;
+    bumpBindings(); // a refused directory leaves no entry bound
     m.directory = nullptr;
     m.dirCount = 0;
-    gBindings++; // a refused directory leaves no entry bound
     clearHash();
     MotionDirEntry *entries = static_cast<MotionDirEntry *>(directory);
     size_t capacity = entries ? size / MOTION_DIRENTRYSIZE : 0;
@@ -438,6 +454,7 @@ int32_t bindData(const MotionDirEntry *entry, const uint8_t *data, uint32_t size
         return MOTION_EDAMAGED;
     }
     int32_t index = installedIndex(entry);
+    takeOwedKeys();
     MOTION_readInfo(data, size, &M().info[index]);
     dropDecoded(index);
     MOTION_sizeDecoded(&M().decoded[(size_t)index], M().info[index]);
@@ -488,7 +505,7 @@ int32_t MOTION_bindEntry(const MotionDirEntry *entry, const void *data, size_t s
 
 void MOTION_unbindArchive(const void *start, const void *end)
 {
-    gBindings++;
+    bumpBindings();
     MotionManager &m = M();
     const uint8_t *from = static_cast<const uint8_t *>(start), *to = static_cast<const uint8_t *>(end);
     for (int32_t i = 0; i < m.dirCount; i++) {
@@ -542,10 +559,6 @@ void MOTION_advanceClock(int32_t step)
     FACE_advance(step);
 }
 
-int32_t MOTION_getClock()
-{
-    return M().clock;
-}
 
 void MOTION_setBlendEnabled(int32_t on)
 {
@@ -605,12 +618,14 @@ const char *MOTION_getVersion()
 MotionManager *MOTION_setCurrent(MotionManager *manager)
 {
     MotionManager *previous = gCurrent;
+    bumpBindings();
     gCurrent = manager ? manager : &gDefault;
-    gBindings++;
+    gClock = &gCurrent->clock;
     return previous;
 }
 
 const uint32_t *const MOTION_bindingCounter = &gBindings;
+const int32_t *const *const MOTION_clockAt = &gClock;
 
 MotionState *MOTION_takeState()
 {
@@ -656,6 +671,7 @@ MotionState *MOTION_releaseState(MotionState *state)
     MotionManager &m = M();
     MOTION_setStateEntry(state, nullptr);
     state->flags &= ~MOTION_LIVE;
+    state->keysOwed = 0;
     MotionState *newer = state->newer, *older = state->older;
     if (newer) {
         newer->older = older;

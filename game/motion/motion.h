@@ -89,7 +89,13 @@ void MOTION_release(const MotionDirEntry *entry);
 // Clock and switches.
 void MOTION_setClock(int32_t time);
 void MOTION_advanceClock(int32_t step);
-int32_t MOTION_getClock();
+// The current manager's clock; inline because every state asks for it every
+// step.
+extern const int32_t *const *const MOTION_clockAt;
+inline int32_t MOTION_getClock()
+{
+    return **MOTION_clockAt;
+}
 void MOTION_setBlendEnabled(int32_t on);
 int32_t MOTION_getBlendEnabled();
 void MOTION_setChainRootSwitch(int32_t on);

@@ -20,6 +20,9 @@ constexpr int32_t kMaxFadeStep = 7680; // fade time counted at most per call
 constexpr int32_t kPeriod = 256;
 
 bool g_lazyRoot = true;
+bool g_lazyOlderKeys = true;
+
+int32_t pruneChain(MotionState **chain, int32_t n, int32_t weights[MOTION_MAXCHAIN], bool headTakesKeys);
 
 bool behind(int32_t last, int32_t clock)
 {
@@ -45,6 +48,8 @@ __attribute__((noinline)) const MotionInfo *lookUpClip(MotionState *s, uint32_t 
     const MotionInfo *info = nullptr;
     s->clipKeys = MOTION_decodedClipOf(s->entry, &info);
     s->clipInfo = s->clipKeys ? info : nullptr;
+    s->clipEventA = s->clipInfo && info->eventA >= 0 ? info->eventA * 256 : -1;
+    s->clipEventB = s->clipInfo && info->eventB >= 0 ? info->eventB * 256 : -1;
     s->clipEntry = s->entry;
     s->clipStamp = stamp;
     s->keyTime = ~s->time;
@@ -61,7 +66,10 @@ inline const MotionInfo *clipOf(MotionState *s)
     return s->clipInfo;
 }
 
-__attribute__((noinline)) void fetchKeysAfresh(MotionState *s, const MotionInfo *found)
+// A new key pair (or none without a clip). The key lies inside the clip, so
+// the pair needs no clamping, and decoding through the second key decodes
+// the first.
+__attribute__((noinline)) void fetchNewPair(MotionState *s, const MotionInfo *found, int32_t key, int32_t fraction)
 {
     if (!found) {
         s->keys[0] = s->keys[1] = nullptr;
@@ -69,16 +77,8 @@ __attribute__((noinline)) void fetchKeysAfresh(MotionState *s, const MotionInfo 
         return;
     }
     const MotionInfo &info = *found;
-    int32_t key, fraction;
-    MOTION_timeToKey(info, s->time, &key, &fraction);
     s->fraction = fraction;
     s->keyTime = s->time;
-    if (key == s->keyIndex && s->keys[0]) {
-        s->cacheFlags |= MOTION_CACHE_KEYS;
-        return;
-    }
-    // The key lies inside the clip, so the pair needs no clamping, and
-    // decoding through the second key decodes the first.
     int32_t second = key + 1 < info.keyCount ? key + 1 : key;
     DecodedClip *clip = s->clipKeys;
     if (second >= clip->count)
@@ -91,21 +91,43 @@ __attribute__((noinline)) void fetchKeysAfresh(MotionState *s, const MotionInfo 
 }
 
 // MOTION_fetchKeys. A pair fetched for this very time against this header
-// stays: the same pair and fraction would come out.
+// stays: the same pair and fraction would come out. Most new times of a tick
+// still lie between the same two keys, and only the fraction moves: that is
+// worked out here, without the call that a new pair takes.
 inline void fetchKeys(MotionState *s)
 {
     const MotionInfo *found = clipOf(s);
-    if (found && s->keys[0] && s->keyTime == s->time) {
-        s->cacheFlags |= MOTION_CACHE_KEYS;
-        return;
+    int32_t key = 0, fraction = 0;
+    if (found) {
+        if (s->keys[0] && s->keyTime == s->time) {
+            s->cacheFlags |= MOTION_CACHE_KEYS;
+            return;
+        }
+        MOTION_timeToKey(*found, s->time, &key, &fraction);
+        if (s->keys[0] && key == s->keyIndex) {
+            s->fraction = fraction;
+            s->keyTime = s->time;
+            s->cacheFlags |= MOTION_CACHE_KEYS;
+            return;
+        }
     }
-    fetchKeysAfresh(s, found);
+    fetchNewPair(s, found, key, fraction);
 }
 
 void ensureKeys(MotionState *s)
 {
     if (!(s->cacheFlags & MOTION_CACHE_KEYS))
         fetchKeys(s);
+}
+
+// A state that becomes the head takes the pair its fade left owed: the
+// replay's packing reads the head's pair as it stands.
+void takeOwedKeys(MotionState *s)
+{
+    if (s && s->keysOwed) {
+        s->keysOwed = 0;
+        fetchKeys(s);
+    }
 }
 
 // A track (root at word 4, body at 7) between decoded keys a and b, x
@@ -162,18 +184,18 @@ void reweightChain(MotionState *head, int32_t headWeight, const int32_t *kept, i
     }
 }
 
-// MOTION_getEventA and B of the state's entry.
+// MOTION_getEventA and B of the state's entry, as its header was looked up.
 inline void eventsOf(MotionState *s, int32_t *a, int32_t *b)
 {
-    const MotionInfo *info = clipOf(s);
-    *a = info && info->eventA >= 0 ? info->eventA * 256 : -1;
-    *b = info && info->eventB >= 0 ? info->eventB * 256 : -1;
+    clipOf(s);
+    *a = s->clipEventA;
+    *b = s->clipEventB;
 }
 
 int32_t eventB(MotionState *s)
 {
-    const MotionInfo *info = clipOf(s);
-    return info && info->eventB >= 0 ? info->eventB * 256 : -1;
+    clipOf(s);
+    return s->clipEventB;
 }
 
 } // namespace
@@ -207,6 +229,7 @@ void MOTION_initState(MotionState *s, const MotionRequest *r)
     s->cacheFlags = 0;
     s->keyIndex = -1;
     s->keys[0] = s->keys[1] = nullptr;
+    s->keysOwed = 0;
     std::memset(s->prevRoot, 0, sizeof s->prevRoot);
     MOTION_sampleRoot(s, 1);
 }
@@ -238,7 +261,7 @@ void MOTION_startBlend(MotionState **chain, const MotionRequest *request, int32_
         return;
     }
     int32_t weights[MOTION_MAXCHAIN];
-    int32_t removed = MOTION_pruneToCount(chain, 1, weights);
+    int32_t removed = pruneChain(chain, 1, weights, false);
     MotionState *head = *chain;
     if (!(head->flags & MOTION_LOOP) && head->length - head->time <= fadeTime)
         fadeTime = head->length - head->time;
@@ -280,7 +303,6 @@ void MOTION_advanceState(MotionState **chain)
             if (older->flags & MOTION_LOOP) {
                 while (older->time >= older->length)
                     older->time -= older->length;
-                fetchKeys(older);
                 MOTION_sampleRoot(older, 1);
             } else if (!(older->flags & MOTION_PLAYOUT)) {
                 MOTION_finishBlend(head);
@@ -288,7 +310,13 @@ void MOTION_advanceState(MotionState **chain)
             }
         }
         if (older) {
-            fetchKeys(older);
+            // Nothing but a pose or a chain root reads a fading state's keys
+            // in most ticks, so its pair is owed. A superseded state's time
+            // moves only here, so the pair owed is the one of its time now.
+            if (g_lazyOlderKeys && (older->flags & MOTION_SUPERSEDED))
+                older->keysOwed = 1;
+            else
+                fetchKeys(older);
             older->lastUpdate = clock;
         }
     }
@@ -356,6 +384,7 @@ void MOTION_advanceState(MotionState **chain)
                 head->flags &= ~MOTION_FADING;
             } else if (head->weight <= 0) {
                 *chain = MOTION_releaseState(head);
+                takeOwedKeys(*chain);
                 return;
             }
         }
@@ -367,8 +396,10 @@ void MOTION_advanceState(MotionState **chain)
             MOTION_finishBlend(head);
         bool wasHead = *chain == head;
         MotionState *next = MOTION_releaseState(head);
-        if (wasHead)
+        if (wasHead) {
             *chain = next;
+            takeOwedKeys(next);
+        }
     }
 }
 
@@ -409,7 +440,12 @@ int32_t MOTION_chainWeights(const MotionState *head, int32_t weights[MOTION_MAXC
     return n;
 }
 
-int32_t MOTION_pruneToCount(MotionState **chain, int32_t n, int32_t weights[MOTION_MAXCHAIN])
+namespace {
+
+// MOTION_pruneToCount. A start that prunes before it fades in puts a new
+// state in front of whatever is left, or starts the head afresh, so a state
+// that becomes the head only for that moment need not take its owed keys.
+int32_t pruneChain(MotionState **chain, int32_t n, int32_t weights[MOTION_MAXCHAIN], bool headTakesKeys)
 {
     MotionState *states[MOTION_MAXCHAIN];
     int32_t effective[MOTION_MAXCHAIN];
@@ -435,6 +471,8 @@ int32_t MOTION_pruneToCount(MotionState **chain, int32_t n, int32_t weights[MOTI
         MotionState *next = MOTION_releaseState(s);
         if (wasHead) {
             *chain = next;
+            if (headTakesKeys)
+                takeOwedKeys(next);
             if (next) {
                 next->flags &= ~MOTION_SUPERSEDED;
                 if (!next->older)
@@ -454,6 +492,13 @@ int32_t MOTION_pruneToCount(MotionState **chain, int32_t n, int32_t weights[MOTI
     if (weights)
         std::memcpy(weights, effective, sizeof(int32_t) * (size_t)count);
     return removed;
+}
+
+} // namespace
+
+int32_t MOTION_pruneToCount(MotionState **chain, int32_t n, int32_t weights[MOTION_MAXCHAIN])
+{
+    return pruneChain(chain, n, weights, true);
 }
 
 void MOTION_finishBlend(MotionState *head)
@@ -509,16 +554,39 @@ void MOTION_setLazyRoot(int32_t on)
     g_lazyRoot = on != 0;
 }
 
+void MOTION_takeOwedKeys(MotionState *s)
+{
+    takeOwedKeys(s);
+}
+
+void MOTION_setLazyOlderKeys(int32_t on)
+{
+    g_lazyOlderKeys = on != 0;
+}
+
 void MOTION_sampleRoot(MotionState *s, int32_t reset)
 {
     // A reset overwrites all an owed sample would have given, unread; any
     // other sample moves the root on from the owed one.
-    if (reset)
+    // A read straight after MOTION_setRootOffset samples again at the pair
+    // and fraction just owed: that sample is the one just taken.
+    bool again = false;
+    if (reset) {
         s->rootDue = 0;
-    else
+    } else if (s->rootDue) {
+        const int16_t *a = s->dueKeys[0], *b = s->dueKeys[1];
+        int32_t f = s->dueFraction;
+        uint32_t mirrored = s->rootDue & 2;
         MOTION_sampleDueRoot(s);
+        ensureKeys(s);
+        again = a == s->keys[0] && b == s->keys[1] && f == s->fraction &&
+                mirrored == ((s->flags & MOTION_MIRRORED) ? 2u : 0u);
+    }
     int32_t current[3];
-    sampleTrack(s, 4, current);
+    if (again)
+        std::memcpy(current, s->curRoot, sizeof current);
+    else
+        sampleTrack(s, 4, current);
     std::memcpy(s->curRoot, current, sizeof current);
     int32_t dx = current[0] - s->prevRoot[0], dz = current[2] - s->prevRoot[2];
     std::memcpy(s->prevRoot, current, sizeof current);

@@ -31,6 +31,12 @@ void MOTION_sampleDueRoot(MotionState *state);
 // Off, MOTION_setRootOffset samples the root at once (the same bits: for
 // tests that compare the two).
 void MOTION_setLazyRoot(int32_t on);
+// Fetches the key pair a fade's advance left owed, if any: the motion module
+// takes it before any binding changes.
+void MOTION_takeOwedKeys(MotionState *state);
+// Off, a fade's advance fetches the older state's key pair at once (the same
+// bits: for tests that compare the two).
+void MOTION_setLazyOlderKeys(int32_t on);
 void MOTION_computeBodyPosition(MotionState *state, int32_t scale);
 
 void MOTION_setHeading(MotionState *state, int32_t heading);

@@ -291,21 +291,24 @@ int32_t MOTION_findPhaseMatch(const MotionDirEntry *entry, int32_t mirror, int32
         return 0;
     const MotionInfo &info = *found;
     int32_t count = loop ? info.keyCount - 1 : (info.keyCount < limit ? info.keyCount : limit);
-    int32_t best = 0, bestCost = INT32_MAX;
+    int32_t best = 0;
+    int64_t bestCost = INT32_MAX;
+    // Mirroring negates both phases of every pair; the cost is the same with
+    // the pair sought negated instead (in 64 bits, so that negating cannot
+    // wrap). Each pair's second phase is the next pair's first.
+    int64_t pa = mirror ? -(int64_t)a : a, pb = mirror ? -(int64_t)b : b;
     uint32_t at = (uint32_t)info.firstKey;
+    int64_t c = MOTION_keyWord(info, at, 3);
     for (int32_t i = 0; i < count; i++) {
         uint32_t next = i + 1 < info.keyCount ? at + (uint32_t)u16(info.data + at) : at;
-        int32_t c = MOTION_keyWord(info, at, 3), d = MOTION_keyWord(info, next, 3);
-        if (mirror) {
-            c = -c;
-            d = -d;
-        }
-        int32_t cost = std::abs(d - b) + std::abs((d - c) - (b - a));
+        int64_t d = MOTION_keyWord(info, next, 3);
+        int64_t cost = std::llabs(d - pb) + std::llabs((d - c) - (pb - pa));
         if (cost < bestCost) {
             bestCost = cost;
             best = i;
         }
         at = next;
+        c = d;
     }
     return best << info.shift;
 }

@@ -110,6 +110,7 @@ struct MotionState {
     DecodedClip *clipKeys;
     uint32_t clipStamp;
     int32_t keyTime;
+    int32_t clipEventA, clipEventB; // the header's events in time units, -1 none
     // A root sample owed since MOTION_setRootOffset: the key pair, fraction
     // and mirroring it is taken at when curRoot, prevRoot or rootOffset[1]
     // are next read (rootDue 0: none owed). The root is settled every step
@@ -117,6 +118,10 @@ struct MotionState {
     const int16_t *dueKeys[2];
     int32_t dueFraction;
     uint32_t rootDue;
+    // The key pair owed since a fade's advance moved this older state's time
+    // (0: none owed): it is fetched when it is read, when the state becomes
+    // the head, or before any binding changes.
+    uint32_t keysOwed;
 };
 
 // What starts a motion on a chain.

@@ -9,6 +9,7 @@
 #include "tests/support/abortcapture.h"
 #include "tests/game/motion/motion_fixture.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -299,43 +300,99 @@ MotionClipWords wanderClip(int32_t keys, int32_t seed)
     });
 }
 
+// Random sequences of steps over three clips whose roots wander, the first
+// of which can be bound again to other data.
+class RandomChainTest : public MotionTest {
+protected:
+    void begin(uint32_t seed, int32_t keysB)
+    {
+        MOTION_resetPool();
+        MOTION_setClock(0);
+        runA = encodeClip(wanderClip(9, 3));
+        runB = encodeClip(wanderClip(keysB, 7));
+        EXPECT_EQ(install({{"RUN", runA}, {"TURN", encodeClip(wanderClip(7, 5))},
+                           {"WALK", encodeClip(wanderClip(13, 2))}}),
+                  3);
+        x = seed;
+        boundB = false;
+        chain = nullptr;
+        first = MotionRequest{};
+        first.entry = entry("RUN");
+        first.flags = MOTION_LOOP;
+        MOTION_startNow(&chain, &first);
+    }
+
+    uint32_t next(uint32_t n)
+    {
+        x = x * 1664525u + 1013904223u;
+        return (x >> 8) % n;
+    }
+
+    const MotionDirEntry *anyClip()
+    {
+        const char *names[] = {"RUN", "TURN", "WALK"};
+        return entry(names[next(3)]);
+    }
+
+    void restartIfEnded()
+    {
+        if (!chain) // a clip played once has ended
+            MOTION_startNow(&chain, &first);
+    }
+
+    // The clock moves 1 to ticks ticks, at a rate picked from half speed up
+    // when it varies.
+    void advance(bool varies, uint32_t rates, uint32_t ticks)
+    {
+        MOTION_setRate(chain, varies ? (int32_t)(MOTION_ONE / 2 + next(rates)) : MOTION_ONE);
+        MOTION_advanceClock(256 * (int32_t)(1 + next(ticks)));
+        MOTION_advanceChain(&chain);
+    }
+
+    void bindAgain()
+    {
+        boundB = !boundB;
+        const std::vector<uint8_t> &data = boundB ? runB : runA;
+        EXPECT_EQ(MOTION_bindEntry(entry("RUN"), data.data(), data.size()), 1);
+    }
+
+    // Each seed's run with the work owed and with it done at once trace the
+    // same values, and at least the given number of them.
+    template <typename Run> void compareRuns(uint32_t seeds, size_t least, Run run)
+    {
+        for (uint32_t seed = 1; seed <= seeds; seed++) {
+            std::vector<int32_t> owed = run(true, seed), atOnce = run(false, seed);
+            ASSERT_GT(atOnce.size(), least) << seed;
+            ASSERT_EQ(owed.size(), atOnce.size()) << "seed " << seed;
+            for (size_t i = 0; i < owed.size(); i++)
+                ASSERT_EQ(owed[i], atOnce[i]) << "seed " << seed << ", value " << i;
+        }
+    }
+
+    std::vector<uint8_t> runA, runB;
+    uint32_t x = 0;
+    bool boundB = false;
+    MotionState *chain = nullptr;
+    MotionRequest first{};
+};
+
 // A root sample left owed by MOTION_setRootOffset reads, from every reader
 // and after every kind of step, as the one taken at once: the same random
 // sequences of steps, loops, cross-fades, reads and data bound again run
 // with the sample owed and taken at once must give the same values
 // throughout and the same root fields at the end.
-class OwedRootTest : public MotionTest {
+class OwedRootTest : public RandomChainTest {
 protected:
     std::vector<int32_t> run(bool owed, uint32_t seed)
     {
         MOTION_setLazyRoot(owed ? 1 : 0);
-        MOTION_resetPool();
-        MOTION_setClock(0);
-        const std::vector<uint8_t> runA = encodeClip(wanderClip(9, 3)), runB = encodeClip(wanderClip(9, 7));
-        EXPECT_EQ(install({{"RUN", runA}, {"TURN", encodeClip(wanderClip(7, 5))},
-                           {"WALK", encodeClip(wanderClip(13, 2))}}),
-                  3);
-        const char *names[] = {"RUN", "TURN", "WALK"};
+        begin(seed, 9);
         std::vector<int32_t> trace;
-        uint32_t x = seed;
-        auto next = [&x](uint32_t n) {
-            x = x * 1664525u + 1013904223u;
-            return (x >> 8) % n;
-        };
-        MotionState *chain = nullptr;
-        MotionRequest r{};
-        r.entry = entry("RUN");
-        r.flags = MOTION_LOOP;
-        MOTION_startNow(&chain, &r);
-        bool boundB = false;
         for (int32_t step = 0; step < 400; step++) {
-            if (!chain) // a clip played once has ended
-                MOTION_startNow(&chain, &r);
+            restartIfEnded();
             uint32_t op = next(12);
             if (op < 4) {
-                MOTION_setRate(chain, op == 0 ? (int32_t)(MOTION_ONE / 2 + next(MOTION_ONE * 2)) : MOTION_ONE);
-                MOTION_advanceClock(256 * (int32_t)(1 + next(2)));
-                MOTION_advanceChain(&chain);
+                advance(op == 0, MOTION_ONE * 2, 2);
             } else if (op < 6) {
                 const int32_t at[3] = {(int32_t)next(1 << 24) - (1 << 23), 0, (int32_t)next(1 << 24) - (1 << 23)};
                 MOTION_setRootOffset(chain, at);
@@ -351,17 +408,14 @@ protected:
                 trace.insert(trace.end(), {point[0], point[1], point[2]});
             } else if (op == 9 || op == 10) {
                 MotionRequest q{};
-                q.entry = entry(names[next(3)]);
+                q.entry = anyClip();
                 q.flags = (next(2) ? MOTION_MIRRORED : 0) | (next(4) ? MOTION_LOOP : 0);
                 q.heading = (int32_t)next(1024) - 512;
                 q.rootOffset[0] = (int32_t)next(1 << 20);
                 q.startTime = (int32_t)next(2048);
                 MOTION_startBlend(&chain, &q, 512 + (int32_t)next(2048));
             } else {
-                // The table the owed sample would be taken from goes.
-                boundB = !boundB;
-                const std::vector<uint8_t> &data = boundB ? runB : runA;
-                EXPECT_EQ(MOTION_bindEntry(entry("RUN"), data.data(), data.size()), 1);
+                bindAgain(); // the table the owed sample would be taken from goes
             }
             if (chain)
                 trace.insert(trace.end(), {chain->time, MOTION_getHeading(chain), (int32_t)chain->flags});
@@ -378,13 +432,160 @@ protected:
 
 TEST_F(OwedRootTest, AnOwedRootReadsAsOneTakenAtOnce)
 {
-    for (uint32_t seed = 1; seed <= 40; seed++) {
-        std::vector<int32_t> owed = run(true, seed), atOnce = run(false, seed);
-        ASSERT_GT(atOnce.size(), 1000u) << seed;
-        ASSERT_EQ(owed.size(), atOnce.size()) << "seed " << seed;
-        for (size_t i = 0; i < owed.size(); i++)
-            ASSERT_EQ(owed[i], atOnce[i]) << "seed " << seed << ", value " << i;
+    compareRuns(40, 1000, [this](bool owed, uint32_t seed) { return run(owed, seed); });
+}
+
+// The phase match by its first form: each pair read key by key, negated when
+// mirrored, the cost in 32 bits.
+int32_t phaseMatchKeyByKey(const MotionDirEntry *e, int32_t mirror, int32_t loop, int32_t a, int32_t b, int32_t limit)
+{
+    MotionInfo info;
+    if (!MOTION_entryInfo(e, &info))
+        return 0;
+    auto phase = [e](int32_t n) {
+        const uint8_t *key = MOTION_getKey(e, n);
+        return (int32_t)(int16_t)(key[6] | key[7] << 8);
+    };
+    int32_t count = loop ? info.keyCount - 1 : (info.keyCount < limit ? info.keyCount : limit);
+    int32_t best = 0, bestCost = INT32_MAX;
+    for (int32_t i = 0; i < count; i++) {
+        int32_t c = phase(i), d = phase(i + 1 < info.keyCount ? i + 1 : i);
+        if (mirror) {
+            c = -c;
+            d = -d;
+        }
+        int32_t cost = std::abs(d - b) + std::abs((d - c) - (b - a));
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = i;
+        }
     }
+    return best << info.shift;
+}
+
+TEST_F(MotionTest, APhaseMatchFindsThePairTheKeyByKeyCostFinds)
+{
+    // Phases at the 16-bit edges, repeated (ties keep the first pair), and
+    // wandering; one clip of one key and one at half rate.
+    const int32_t edges[] = {-32768, 32767, 0, 32767, -32768, -32767, 1, -1, 32766, 0, 0, 200};
+    auto clip = [&](int32_t keys, int32_t seed) {
+        return makeClip(keys, 1, 1, [&edges, seed](int32_t n, int32_t k) {
+            if (k == 3)
+                return seed == 0 ? edges[n % 12] : ((n * 7919 * seed) % 60000) - 30000;
+            return k == 16 ? 16384 : 0;
+        });
+    };
+    MotionClipWords half = clip(8, 3);
+    half.halfRate = true;
+    ASSERT_EQ(install({{"ONE", encodeClip(clip(1, 1))},
+                       {"TWO", encodeClip(clip(2, 2))},
+                       {"EDGES", encodeClip(clip(12, 0))},
+                       {"WANDER", encodeClip(clip(9, 5))},
+                       {"HALF", encodeClip(half)}}),
+              5);
+    std::vector<int32_t> values = {-40000, -32769, -32768, -32767, -1, 0, 1, 32766, 32767, 32768, 40000};
+    for (int32_t v = -36000; v <= 36000; v += 1237)
+        values.push_back(v);
+    int32_t checked = 0;
+    for (const char *name : {"ONE", "TWO", "EDGES", "WANDER", "HALF"}) {
+        const MotionDirEntry *e = entry(name);
+        for (int32_t mirror = 0; mirror < 2; mirror++)
+            for (int32_t loop = 0; loop < 2; loop++)
+                for (int32_t limit : {0, 1, 6, 13})
+                    for (int32_t a : values)
+                        for (int32_t b : values) {
+                            ASSERT_EQ(MOTION_findPhaseMatch(e, mirror, loop, a, b, limit),
+                                      phaseMatchKeyByKey(e, mirror, loop, a, b, limit))
+                                << name << " mirror " << mirror << " loop " << loop << " limit " << limit << " a "
+                                << a << " b " << b;
+                            checked++;
+                        }
+    }
+    EXPECT_GT(checked, 200000);
+    EXPECT_EQ(MOTION_findPhaseMatch(nullptr, 0, 1, 0, 0, 6), 0);
+}
+
+// A fading state's key pair left owed reads, from every reader and in the
+// replay's packed words, as one fetched at every advance: the same random
+// sequences of fades (some played past their end, some pruned, some whose
+// head fades out again), poses, chain roots and data bound again must give
+// the same values throughout, and the same pairs once every owed pair is
+// taken.
+class OwedKeysTest : public RandomChainTest {
+protected:
+    static void traceHead(std::vector<int32_t> &trace, MotionState *head)
+    {
+        uint32_t words[MOTION_PACKWORDS];
+        MOTION_packState(words, head);
+        for (uint32_t w : words)
+            trace.push_back((int32_t)w);
+        if (!head)
+            return;
+        trace.insert(trace.end(), {head->keyIndex, head->fraction, head->keys[0] ? head->keys[0][2] : 99999,
+                                   head->keys[0] ? head->keys[0][3] : 99999, head->keys[1] ? head->keys[1][3] : 99999});
+    }
+
+    std::vector<int32_t> run(bool owed, uint32_t seed)
+    {
+        MOTION_setLazyOlderKeys(owed ? 1 : 0);
+        begin(seed, 11); // data bound again changes the clip's length too
+        std::vector<int32_t> trace;
+        for (int32_t step = 0; step < 400; step++) {
+            restartIfEnded();
+            uint32_t op = next(14);
+            if (op < 5) {
+                advance(op == 0, MOTION_ONE * 3, 3);
+            } else if (op < 8) {
+                MotionRequest q{};
+                q.entry = anyClip();
+                q.flags = (next(2) ? MOTION_MIRRORED : 0) | (next(3) ? MOTION_LOOP : 0) |
+                          (next(3) == 0 ? MOTION_PLAYOUT : 0);
+                q.heading = (int32_t)next(1024) - 512;
+                q.startTime = (int32_t)next(3000);
+                MOTION_startBlend(&chain, &q, 512 + (int32_t)next(4096));
+            } else if (op == 8) {
+                PoseBuffer pose{};
+                trace.push_back((int32_t)MOTION_evalPose(chain, &pose));
+                trace.insert(trace.end(), {pose.bone[0][0], pose.bone[0][4], pose.bone[0][7]});
+            } else if (op == 9) {
+                int32_t point[3];
+                MOTION_setChainRootSwitch(1);
+                MOTION_getChainRoot(chain, point, MOTION_ONE);
+                MOTION_setChainRootSwitch(0);
+                trace.insert(trace.end(), {point[0], point[1], point[2]});
+            } else if (op == 10) {
+                // The fading-in head turns back: its weight falls to nothing and
+                // the state it faded from is the head again.
+                if (chain->flags & MOTION_RISING)
+                    chain->weightRate = -(int32_t)(1 + next(3)) * 40000;
+            } else if (op == 11) {
+                int32_t weights[MOTION_MAXCHAIN];
+                trace.push_back(MOTION_pruneToCount(&chain, 1 + (int32_t)next(2), weights));
+            } else if (op == 12) {
+                int32_t a = 0, b = 0;
+                MOTION_getPhasePair(chain, &a, &b);
+                trace.insert(trace.end(), {a, b});
+            } else {
+                bindAgain(); // the header and table the owed pairs would be fetched from go
+            }
+            traceHead(trace, chain);
+        }
+        for (int32_t i = 0; i < MOTION_getStateCount(); i++) {
+            MotionState *s = MOTION_getPoolState(i);
+            MOTION_takeOwedKeys(s);
+            if (!(s->flags & MOTION_LIVE))
+                continue;
+            trace.insert(trace.end(), {i, s->time, s->keyIndex, s->fraction, s->keys[0] ? s->keys[0][3] : 99999,
+                                       s->keys[1] ? s->keys[1][3] : 99999});
+        }
+        MOTION_setLazyOlderKeys(1);
+        return trace;
+    }
+};
+
+TEST_F(OwedKeysTest, AnOwedKeyPairReadsAsOneFetchedAtOnce)
+{
+    compareRuns(60, 3000, [this](bool owed, uint32_t seed) { return run(owed, seed); });
 }
 
 
