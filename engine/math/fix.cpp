@@ -23,21 +23,38 @@ int64_t round16(int64_t p)
     return (p >> 16) + ((p >> 15) & 1);
 }
 
-// Sine and cosine of a plain angle from one quarter look-up. Quadrant by
-// quadrant they are (up, down), (down, -up), (-up, -down), (-down, up): an odd
-// quadrant exchanges the two, the lower half negates the sine and the left
-// half the cosine. Masks choose, not branches: a heading's quadrant is as
-// good as random to the branch predictor.
-void sincosq(uint32_t a, int32_t *sine, int32_t *cosine)
+// The sine of a plain angle from the quarter table. Quadrant by quadrant it
+// is up, down, -up, -down (the table at i and at 256 - i); the cosine of a
+// is the sine of a + 256 at the same i.
+constexpr int32_t quarterSine(uint32_t a)
 {
     uint32_t i = a & 255, q = (a >> 8) & 3;
-    int32_t up = kFixSine[i];
-    int32_t down = kFixSine[256 - i];
-    bool odd = q & 1;
-    int32_t s = odd ? down : up, c = odd ? up : down;
-    int32_t sm = -(int32_t)(q >> 1), cm = -(int32_t)((q ^ (q >> 1)) & 1);
-    *sine = (s ^ sm) - sm;
-    *cosine = (c ^ cm) - cm;
+    int32_t up = kFixSine[i], down = kFixSine[256 - i];
+    return q == 0 ? up : q == 1 ? down : q == 2 ? -up : -down;
+}
+
+// The sines of a whole turn and of the quarter past it: a sine and its
+// cosine are then two loads at a and a + 256, with nothing to choose by
+// quadrant.
+struct TurnSines {
+    int32_t s[1024 + 256];
+};
+
+constexpr TurnSines makeTurnSines()
+{
+    TurnSines t{};
+    for (uint32_t a = 0; a < 1024 + 256; a++)
+        t.s[a] = quarterSine(a);
+    return t;
+}
+
+constexpr TurnSines kTurnSines = makeTurnSines();
+
+void sincosq(uint32_t a, int32_t *sine, int32_t *cosine)
+{
+    const int32_t *s = &kTurnSines.s[a & 1023];
+    *sine = s[0];
+    *cosine = s[256];
 }
 
 // -1 for a negative value, else 0.

@@ -30,11 +30,11 @@ int32_t reversed(int32_t heading)
     return FX_wrapHeadingUp(heading - 512);
 }
 
-// The entry of each ordered pair of player numbers (the diagonal unused):
-// the decisions ask hundreds of times a tick, and a look-up is cheaper than
-// the triangle's arithmetic.
+// The entry of each ordered pair of player numbers (the diagonal unused),
+// kept as the entry's byte offset: the decisions ask hundreds of times a
+// tick, and a look-up is cheaper than the triangle's arithmetic.
 struct PairTable {
-    uint8_t index[MATCH_PLAYERS][MATCH_PLAYERS];
+    uint16_t offset[MATCH_PLAYERS][MATCH_PLAYERS];
 };
 
 constexpr PairTable makePairTable()
@@ -42,20 +42,31 @@ constexpr PairTable makePairTable()
     PairTable t{};
     for (int32_t i = 0; i < MATCH_PLAYERS; i++)
         for (int32_t j = i + 1; j < MATCH_PLAYERS; j++)
-            t.index[i][j] = t.index[j][i] = (uint8_t)(i * MATCH_PLAYERS - (i + 2) * (i + 1) / 2 + j);
+            t.offset[i][j] = t.offset[j][i] =
+                (uint16_t)((i * MATCH_PLAYERS - (i + 2) * (i + 1) / 2 + j) * sizeof(PlayerPairEntry));
     return t;
 }
 
 constexpr PairTable kPairs = makePairTable();
+static_assert(sizeof cache <= UINT16_MAX);
+
+// Beyond kNearAxis either way: v + kNearAxis wraps below 0 or passes
+// 2 x kNearAxis, one compare instead of a magnitude and a compare.
+bool farOnAxis(int32_t v)
+{
+    return (uint32_t)v + (uint32_t)kNearAxis > 2u * (uint32_t)kNearAxis;
+}
 
 struct Pair {
     PlayerPairEntry *entry;
     bool aFirst; // a is the lower-numbered player
     int32_t dx, dz;
+    // Every term is read, and the answer taken on one branch: which pairs are
+    // near, stale or unknown is as good as random to the branch predictor.
     bool fresh(uint32_t tick, uint32_t known) const
     {
-        return (entry->known & known) && AI_getTickCount() - tick < kFreshTicks && std::abs(dx) > kNearAxis &&
-               std::abs(dz) > kNearAxis;
+        return (bool)(entry->known & known) & (AI_getTickCount() - tick < kFreshTicks) & farOnAxis(dx) &
+               farOnAxis(dz);
     }
 };
 
@@ -66,7 +77,8 @@ struct Pair {
     int32_t i = numberOf(a), j = numberOf(b);
     const GamePoint pa = *MATCH_getPlayerIntPosition(a);
     const GamePoint pb = *MATCH_getPlayerIntPosition(b);
-    return Pair{&cache[kPairs.index[i][j]], i < j, pb.x - pa.x, pb.z - pa.z};
+    auto *entry = (PlayerPairEntry *)((char *)cache + kPairs.offset[i][j]);
+    return Pair{entry, i < j, pb.x - pa.x, pb.z - pa.z};
 }
 
 } // namespace

@@ -41,12 +41,14 @@ struct ArcStepper {
 };
 
 // The product of two 16.16 values: the 64-bit product shifted right by 16,
-// plus its bit 15.
+// plus its bit 15. With the product q x 2^16 + r, bit 15 is r >= 2^15, which
+// is the carry the half adds below the shift: one add and one shift (a
+// product of two int32 values has room for the half).
 // Inline: the match calls it in every inner loop.
 inline int32_t FX_mul(int32_t a, int32_t b)
 {
     int64_t p = (int64_t)a * b;
-    return (int32_t)((p >> 16) + ((p >> 15) & 1));
+    return (int32_t)((p + 0x8000) >> 16);
 }
 
 // A heading reduced to one turn: FX_wrapHeading into -512..511, and
@@ -54,7 +56,8 @@ inline int32_t FX_mul(int32_t a, int32_t b)
 // positive. Both keep only the low ten bits, so any int32 is taken.
 inline int32_t FX_wrapHeading(int32_t heading)
 {
-    return (int32_t)(((uint32_t)heading + 512u) & 1023u) - 512;
+    // -512..511 is the low ten bits read as a signed number.
+    return (int32_t)((uint32_t)heading << 22) >> 22;
 }
 inline int32_t FX_wrapHeadingUp(int32_t heading)
 {

@@ -289,8 +289,8 @@ void PLAYER_markFarFromPlay(MatchPlayer *p)
     if (p->state != PS_PLAY || p->controller)
         return;
     const MatchBall *ball = MATCH_getBall();
-    const GamePoint &pos = at(p);
-    if (PLAYER_distanceToBall(p) < kFarFromBall || std::abs(ball->pos.z - pos.z) < kFarAlongLength)
+    // The ask rounds his position into his record: one rounding, not two.
+    if (PLAYER_distanceToBall(p) < kFarFromBall || std::abs(ball->pos.z - p->intPosition.z) < kFarAlongLength)
         return;
     MatchTeam *t = p->team;
     uint32_t end = t->side & 1;

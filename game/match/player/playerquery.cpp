@@ -43,7 +43,9 @@ constexpr int32_t kPayload48 = 24;
 // alone: each player's last answers are kept with the difference they were
 // measured for, both from one table look-up. An ask whose difference is the
 // kept one costs one compare of the packed offset; every record starts as
-// the answer for the offset (0, 0), so no record is ever empty.
+// the answer for the offset (0, 0), so no record is ever empty. At (0, 0) the
+// heading kept is the ask's answer, 0 (the arc tangent alone gives 128), so
+// the heading's ask needs no test of its own for a player on the ball.
 struct BallMeasure {
     uint64_t offset; // dx in the low word, dz in the high
     int32_t distance, heading;
@@ -54,6 +56,14 @@ uint64_t packOffset(int32_t dx, int32_t dz)
     return (uint64_t)(uint32_t)dx | (uint64_t)(uint32_t)dz << 32;
 }
 
+void measure(BallMeasure &m, int32_t dx, int32_t dz)
+{
+    m.offset = packOffset(dx, dz);
+    m.distance = FIX_hypotHeading(dx, dz, &m.heading);
+    if (!dx && !dz)
+        m.heading = 0;
+}
+
 struct BallMeasures {
     BallMeasure player[MATCH_PLAYERS];
 };
@@ -61,34 +71,51 @@ struct BallMeasures {
 BallMeasures measuredAtZero()
 {
     BallMeasures m{};
-    for (BallMeasure &r : m.player) {
-        r.offset = packOffset(0, 0);
-        r.distance = FIX_hypotHeading(0, 0, &r.heading);
-    }
+    for (BallMeasure &r : m.player)
+        measure(r, 0, 0);
     return m;
 }
 
 BallMeasures g_toBall = measuredAtZero();
 
-// Out of line: the asks inline only the compare.
-[[gnu::noinline]] void remeasure(BallMeasure &m, int32_t dx, int32_t dz)
-{
-    m.offset = packOffset(dx, dz);
-    m.distance = FIX_hypotHeading(dx, dz, &m.heading);
-}
+// A record's number from its byte offset in the records, as a multiply and a
+// shift: the offsets below the records' end all divide exactly this way, so
+// the ask needs no wide multiply.
+constexpr uint32_t kRecordShift = 24;
+constexpr uint32_t kRecordScale = (1u << kRecordShift) / sizeof(MatchPlayer) + 1;
 
-// The player's answers for the offset (dx, dz) to the ball, measured afresh
-// when the offset moved; 0 for a player outside the records. One unsigned
-// compare of the byte offset also turns away null and lower addresses.
-const BallMeasure *measureToBall(const MatchPlayer *p, int32_t dx, int32_t dz)
+constexpr bool recordScaleDividesEveryOffset()
+{
+    for (uint32_t byte = 0; byte < sizeof(MatchPlayer) * MATCH_PLAYERS; byte++)
+        if (byte * kRecordScale >> kRecordShift != byte / sizeof(MatchPlayer))
+            return false;
+    return true;
+}
+static_assert(recordScaleDividesEveryOffset());
+
+// The player's kept answers, or null for a player outside the records. One
+// unsigned compare of the byte offset also turns away null and lower
+// addresses.
+BallMeasure *recordOf(const MatchPlayer *p)
 {
     uintptr_t byte = (uintptr_t)p - (uintptr_t)MATCH_playerRecords;
     if (byte >= sizeof(MatchPlayer) * MATCH_PLAYERS)
         return nullptr;
-    BallMeasure &last = g_toBall.player[byte / sizeof(MatchPlayer)];
-    if (last.offset != packOffset(dx, dz))
-        remeasure(last, dx, dz);
-    return &last;
+    return &g_toBall.player[(uint32_t)byte * kRecordScale >> kRecordShift];
+}
+
+// A new offset, measured out of line and answered from there: the asks
+// inline only the compare, and need no frame of their own.
+[[gnu::noinline]] int32_t remeasureDistance(BallMeasure &m, int32_t dx, int32_t dz)
+{
+    measure(m, dx, dz);
+    return m.distance;
+}
+
+[[gnu::noinline]] int32_t remeasureHeading(BallMeasure &m, int32_t dx, int32_t dz)
+{
+    measure(m, dx, dz);
+    return m.heading;
 }
 
 int32_t fold(int32_t a)
@@ -268,19 +295,25 @@ int32_t PLAYER_distanceToBall(MatchPlayer *p)
     const GamePoint pos = at(p);
     const GamePoint &ball = MATCH_getBall()->pos;
     int32_t dx = ball.x - pos.x, dz = ball.z - pos.z;
-    const BallMeasure *m = measureToBall(p, dx, dz);
-    return m ? m->distance : FIX_hypot(dx, dz);
+    BallMeasure *m = recordOf(p);
+    if (!m)
+        return FIX_hypot(dx, dz);
+    if (m->offset != packOffset(dx, dz))
+        return remeasureDistance(*m, dx, dz);
+    return m->distance;
 }
 
 int32_t PLAYER_headingToBall(MatchPlayer *p)
 {
-    const GamePoint &pos = at(p);
+    const GamePoint pos = at(p);
     const GamePoint &ball = MATCH_getBall()->pos;
-    if (same(pos, ball))
-        return 0;
     int32_t dx = ball.x - pos.x, dz = ball.z - pos.z;
-    const BallMeasure *m = measureToBall(p, dx, dz);
-    return m ? m->heading : FIX_atan2(dx, dz);
+    BallMeasure *m = recordOf(p);
+    if (!m)
+        return dx || dz ? FIX_atan2(dx, dz) : 0;
+    if (m->offset != packOffset(dx, dz))
+        return remeasureHeading(*m, dx, dz);
+    return m->heading;
 }
 
 int32_t PLAYER_isBallMovingAway(MatchPlayer *p)

@@ -136,3 +136,83 @@ TEST_F(PairCacheTest, EachPairAnswersFromItsOwnEntry)
         }
     }
 }
+
+// Asks of both kinds, from either end, between players of both teams, with
+// offsets on and beside the near-axis edge, ticks on and beside the freshness
+// edge (the tick count wrapping past 2^32 too) and clears between: every
+// answer is the one the whole rule gives, with its entries kept aside.
+TEST_F(PairCacheTest, EveryAnswerIsTheOneTheWholeRuleGives)
+{
+    struct Kept {
+        int32_t heading, distance;
+        uint32_t distanceTick, headingTick;
+        bool knowsDistance, knowsHeading;
+    };
+    Kept kept[PAIRCACHE_ENTRIES] = {};
+    const uint32_t numbers[] = {0, 4, 10, 11, 16, 21};
+    constexpr int32_t n = sizeof numbers / sizeof numbers[0];
+    const int32_t offsets[] = {0, 1, 239, 240, 241, 242, 600, 3000};
+    uint32_t state = 12345;
+    auto next = [&] { return state = state * 1103515245u + 12345u, state >> 8; };
+    auto along = [&] {
+        int32_t v = offsets[next() % 8] + (int32_t)(next() % 3) - 1;
+        return next() & 1 ? -v : v;
+    };
+    for (uint32_t start : {0u, 0xFFFFFFF0u}) {
+        PLAYER_clearPairCache();
+        for (Kept &k : kept)
+            k = {};
+        uint32_t tick = start;
+        for (int32_t step = 0; step < 40000; step++) {
+            if (next() % 500 == 0) {
+                // A clear comes with a kick-off reset, often with the count
+                // started again: an empty entry must not pass for a fresh 0.
+                PLAYER_clearPairCache();
+                for (Kept &k : kept)
+                    k = {};
+                if (next() & 1)
+                    tick = start;
+            }
+            tick += next() % 13;
+            AI_getState()->tickCount = tick;
+            uint32_t i = numbers[next() % n], j = numbers[next() % n];
+            MatchPlayer *a = MATCH_getPlayer(i), *b = MATCH_getPlayer(j);
+            if (next() % 3 == 0) {
+                place(a, (int32_t)(next() % 2000) - 1000, (int32_t)(next() % 2000) - 1000);
+                const GamePoint pa = *MATCH_getPlayerIntPosition(a);
+                place(b, pa.x + along(), pa.z + along());
+            }
+            const GamePoint pa = *MATCH_getPlayerIntPosition(a), pb = *MATCH_getPlayerIntPosition(b);
+            int32_t dx = pb.x - pa.x, dz = pb.z - pa.z;
+            bool asHeading = next() & 1;
+            if (i == j) {
+                EXPECT_EQ(asHeading ? PLAYER_headingTo(a, b) : PLAYER_distanceTo(a, b),
+                          asHeading ? FIX_atan2(0, 0) : 0);
+                continue;
+            }
+            Kept &k = kept[PLAYER_pairIndex(i < j ? i : j, i < j ? j : i)];
+            bool far = std::abs(dx) > 240 && std::abs(dz) > 240;
+            auto turned = [](int32_t h) { return ((h - 512 + 511) & 1023) - 511; };
+            int32_t expected;
+            if (!asHeading) {
+                if (!(k.knowsDistance && tick - k.distanceTick < 11 && far)) {
+                    k.distance = FX_octDistance(dx, dz);
+                    k.distanceTick = tick;
+                    k.knowsDistance = true;
+                }
+                expected = k.distance;
+            } else if (k.knowsHeading && tick - k.headingTick < 11 && far) {
+                expected = i < j ? k.heading : turned(k.heading);
+            } else {
+                expected = FIX_atan2(dx, dz);
+                k.heading = i < j ? expected : turned(expected);
+                k.distance = FX_octDistance(dx, dz);
+                k.distanceTick = k.headingTick = tick;
+                k.knowsDistance = k.knowsHeading = true;
+            }
+            int32_t got = asHeading ? PLAYER_headingTo(a, b) : PLAYER_distanceTo(a, b);
+            ASSERT_EQ(got, expected) << (asHeading ? "heading " : "distance ") << i << "->" << j << " (" << dx
+                                     << ", " << dz << ") tick " << tick << " step " << step;
+        }
+    }
+}

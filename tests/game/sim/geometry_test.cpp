@@ -33,6 +33,37 @@ TEST(Geometry, ProductsRoundToNearest)
     EXPECT_EQ(FX_mul(-3, kOne / 2), -1);
 }
 
+// The product's rounding as first written, the shifted product plus its
+// bit 15, against FX_mul: every factor edge with every other, runs of
+// products across each rounding edge, and random factors of every size.
+TEST(Geometry, ProductsRoundAsTheShiftPlusBit15)
+{
+    auto first = [](int32_t a, int32_t b) {
+        int64_t p = (int64_t)a * b;
+        return (int32_t)((p >> 16) + ((p >> 15) & 1));
+    };
+    const int32_t edges[] = {INT32_MIN, INT32_MIN + 1, -kOne - 1, -kOne, -kOne / 2 - 1, -kOne / 2,
+                             -kOne / 2 + 1, -3, -2, -1, 0, 1, 2, 3, kOne / 2 - 1, kOne / 2, kOne / 2 + 1,
+                             kOne - 1, kOne, kOne + 1, 46341, INT32_MAX - 1, INT32_MAX};
+    for (int32_t a : edges)
+        for (int32_t b : edges)
+            ASSERT_EQ(FX_mul(a, b), first(a, b)) << a << " x " << b;
+    for (int32_t a : {1, -1, 2, -2, 3, 7, -65535}) {
+        for (int32_t q : {INT32_MIN / 65536, -3, -1, 0, 1, 5, INT32_MAX / 65536}) {
+            for (int32_t r = 0x7F00; r <= 0x8100; r++) {
+                int32_t b = (int32_t)(((uint32_t)q << 16) + (uint32_t)r);
+                ASSERT_EQ(FX_mul(a, b), first(a, b)) << a << " x " << b;
+            }
+        }
+    }
+    uint64_t state = 88172645463325252ull;
+    for (int32_t i = 0; i < 2000000; i++) {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        int32_t a = (int32_t)(uint32_t)state >> (state >> 59), b = (int32_t)(state >> 32) >> ((state >> 54) & 31);
+        ASSERT_EQ(FX_mul(a, b), first(a, b)) << a << " x " << b;
+    }
+}
+
 TEST(Geometry, OctagonalDistancesStayApart)
 {
     const struct {
@@ -62,6 +93,15 @@ TEST(Geometry, HeadingsWrapIntoOneTurn)
         EXPECT_EQ(FX_wrapHeading(c.heading), c.wrapped) << c.heading;
         EXPECT_EQ(FX_wrapHeadingUp(c.heading), c.up) << c.heading;
     }
+    // Against the wrap as first written, over several turns each way and the
+    // ends of the word.
+    auto first = [](int32_t h) { return (int32_t)(((uint32_t)h + 512u) & 1023u) - 512; };
+    for (int64_t h = -5000; h <= 5000; h++)
+        ASSERT_EQ(FX_wrapHeading((int32_t)h), first((int32_t)h)) << h;
+    for (int64_t h = INT32_MIN; h < INT32_MIN + 3000; h++)
+        ASSERT_EQ(FX_wrapHeading((int32_t)h), first((int32_t)h)) << h;
+    for (int64_t h = INT32_MAX - 3000; h <= INT32_MAX; h++)
+        ASSERT_EQ(FX_wrapHeading((int32_t)h), first((int32_t)h)) << h;
 }
 
 TEST(Geometry, DeltasAndHeadings)

@@ -131,14 +131,45 @@ TEST_F(MateSearch, TheBallsDistanceAndHeadingFollowEveryMove)
             MATCH_getBall()->pos = {c.bx, 0, c.bz};
             int32_t dx = c.bx - c.px, dz = c.bz - c.pz;
             int32_t heading = dx || dz ? FIX_atan2(dx, dz) : 0;
+            // Every ask, a kept answer's too, writes the rounded copy of his
+            // position that the state hash reads.
+            auto spoil = [&] {
+                p->intPosition = {-12345, 77, 6789};
+                p->actor->intPosition[0] = p->actor->intPosition[2] = 4321;
+            };
+            auto rounded = [&](const char *ask) {
+                EXPECT_EQ(p->intPosition.x, c.px) << c.what << ", " << ask;
+                EXPECT_EQ(p->intPosition.z, c.pz) << c.what << ", " << ask;
+                EXPECT_EQ(p->actor->intPosition[0], c.px) << c.what << ", " << ask;
+                EXPECT_EQ(p->actor->intPosition[2], c.pz) << c.what << ", " << ask;
+            };
             if (headingFirst) {
+                spoil();
                 EXPECT_EQ(PLAYER_headingToBall(p), heading) << c.what << ", heading first";
+                rounded("heading first");
             }
+            spoil();
             EXPECT_EQ(PLAYER_distanceToBall(p), FIX_hypot(dx, dz)) << c.what;
+            rounded("distance");
+            spoil();
             EXPECT_EQ(PLAYER_headingToBall(p), heading) << c.what;
+            rounded("heading");
             EXPECT_EQ(PLAYER_headingToBall(q), FIX_atan2(-7, 9)) << c.what << ": the other player's own answer";
             EXPECT_EQ(PLAYER_distanceToBall(q), FIX_hypot(-7, 9)) << c.what << ": the other player's own answer";
         }
+    }
+    // A record outside the 22 keeps nothing and measures every ask.
+    AnimActor actor{};
+    MatchPlayer stranger = *p;
+    stranger.actor = &actor;
+    for (const Case &c : cases) {
+        actor.position[0] = c.px * 65536;
+        actor.position[2] = c.pz * 65536;
+        MATCH_getBall()->pos = {c.bx, 0, c.bz};
+        int32_t dx = c.bx - c.px, dz = c.bz - c.pz;
+        EXPECT_EQ(PLAYER_headingToBall(&stranger), dx || dz ? FIX_atan2(dx, dz) : 0) << c.what << ", outside";
+        EXPECT_EQ(PLAYER_distanceToBall(&stranger), FIX_hypot(dx, dz)) << c.what << ", outside";
+        EXPECT_EQ(stranger.intPosition.x, c.px) << c.what << ", outside";
     }
 }
 
