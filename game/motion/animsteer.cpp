@@ -30,6 +30,12 @@ int32_t clampTo(int32_t v, int32_t limit)
     return v > limit ? limit : v < -limit ? -limit : v;
 }
 
+// A column outside 0..4 is capped as standing.
+int32_t columnCap(int32_t column)
+{
+    return kColumnCap[(uint32_t)column <= 4 ? column : 0];
+}
+
 bool moving(const AnimActor *a)
 {
     return a->moveSpeed != 0;
@@ -70,7 +76,12 @@ int32_t coverDistance(int32_t cur, int32_t want, int32_t a, int32_t t, int32_t *
     }
     if (want < cur)
         a = -a;
-    int32_t reach = a ? FIX_div(want - cur, a) : INT32_MAX;
+    // FIX_div without its call: only a zero divisor and the one quotient
+    // that overflows the wide divide need its saturating path.
+    int32_t gap = want - cur;
+    int32_t reach = !a                               ? INT32_MAX
+                    : a == -1 && gap == INT32_MIN ? FIX_div(gap, a)
+                                                  : (int32_t)(uint32_t)(uint64_t)((int64_t)gap * kOne / a);
     if (reach < 0)
         reach = reach == INT32_MIN ? INT32_MAX : -reach;
     if (reach < t) {
@@ -92,6 +103,22 @@ int32_t roundInt(int32_t v)
     return (v + 0x8000) >> 16;
 }
 
+// The offset, distance and heading to the active point. Inline in the
+// step, which measures after every move.
+inline void measureToPoint(AnimActor *a)
+{
+    const int32_t *p = activeOf(a);
+    int32_t dx = p[0] * kOne - a->position[0];
+    int32_t dz = p[2] * kOne - a->position[2];
+    a->dx = dx;
+    a->dz = dz;
+    int32_t heading = 0;
+    int32_t distance = (dx || dz) ? FIX_hypotHeading(dx, dz, &heading) : 0;
+    a->distance = distance;
+    if (distance)
+        a->pointHeading = FX_wrapHeading(heading);
+}
+
 } // namespace
 
 void ANIM_setHeadStep(int32_t step)
@@ -101,13 +128,7 @@ void ANIM_setHeadStep(int32_t step)
 
 void ANIM_updateDistance(AnimActor *a)
 {
-    const int32_t *p = activeOf(a);
-    a->dx = p[0] * kOne - a->position[0];
-    a->dz = p[2] * kOne - a->position[2];
-    int32_t heading = 0;
-    a->distance = (a->dx || a->dz) ? FIX_hypotHeading(a->dx, a->dz, &heading) : 0;
-    if (a->distance)
-        a->pointHeading = FX_wrapHeading(heading);
+    measureToPoint(a);
 }
 
 void ANIM_setTarget(AnimActor *a, const int32_t point[3])
@@ -263,7 +284,7 @@ int32_t ANIM_move(AnimActor *a, int32_t ticks, int32_t turn)
     int32_t turnLimit = FX_mul(a->sprintSpeed, kOne - share);
     if (turnLimit < want)
         want = turnLimit;
-    int32_t cap = kColumnCap[a->column >= 0 && a->column <= 4 ? a->column : 0];
+    int32_t cap = columnCap(a->column);
     if (want > cap)
         want = cap;
 
@@ -283,7 +304,7 @@ int32_t ANIM_move(AnimActor *a, int32_t ticks, int32_t turn)
         a->velocityZ = FX_mul(final, c);
         a->position[0] += FX_mul(covered, s);
         a->position[2] += FX_mul(covered, c);
-        ANIM_updateDistance(a);
+        measureToPoint(a);
         measured = 1;
     }
     if (want == 0 && a->moveSpeed <= 0 && a->distance > 0 && a->distance <= kArriveDistance) {
@@ -344,8 +365,7 @@ void ANIM_stepHead(AnimActor *a, int32_t h, int32_t *relativeYaw)
 int32_t ANIM_reachDistance(const AnimActor *a, int32_t limit, int32_t heading, int32_t ticks, int32_t useSprint,
                            int32_t ignoreColumn)
 {
-    int32_t cap = (!ignoreColumn && a->column != 0) ? kColumnCap[a->column >= 0 && a->column <= 4 ? a->column : 0]
-                                                    : 12 * kOne;
+    int32_t cap = ignoreColumn ? 12 * kOne : columnCap(a->column);
     if (limit > cap)
         limit = cap;
     int32_t own = useSprint ? a->sprintSpeed : a->runSpeed;

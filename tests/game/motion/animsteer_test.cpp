@@ -167,6 +167,189 @@ TEST(AnimSteer, ALookTakesBothAnglesOfTheWholeFormulaEverywhere)
     EXPECT_GT(checked, 30000);
 }
 
+// The speed step and the reach as their first forms wrote them: the division
+// through FIX_div, the measure through ANIM_updateDistance, the cap by a
+// bounds-checked table read.
+namespace whole {
+
+constexpr int32_t kCap[5] = {12 * kOne, 12 * kOne, 4 * kOne, 4 * kOne, 4 * kOne};
+
+int32_t cover(int32_t cur, int32_t want, int32_t a, int32_t t, int32_t *final)
+{
+    if (cur == want) {
+        *final = want;
+        return FX_mul(want, t);
+    }
+    if (want < cur)
+        a = -a;
+    int32_t reach = a ? FIX_div(want - cur, a) : INT32_MAX;
+    if (reach < 0)
+        reach = reach == INT32_MIN ? INT32_MAX : -reach;
+    if (reach < t) {
+        *final = want;
+        return FX_mul((cur + want) / 2, reach) + FX_mul(want, t - reach);
+    }
+    *final = cur + FX_mul(a, t);
+    return FX_mul((cur + *final) / 2, t);
+}
+
+int32_t move(AnimActor *a, int32_t ticks, int32_t turn)
+{
+    int32_t measured = 0;
+    int32_t want = a->wantedSpeed;
+    int32_t limit;
+    if (a->goToActive || a->distance > 240 * kOne)
+        limit = a->sprintSpeed;
+    else if (a->distance <= kOne / 2 || (a->moveSpeed != 0 && a->pointHeading != a->moveHeading))
+        limit = 0;
+    else
+        limit = FX_mul(a->distance, 6554);
+    if (limit < want)
+        want = limit;
+    int32_t share = turn >= 256 ? kOne : turn * 256;
+    int32_t turnLimit = FX_mul(a->sprintSpeed, kOne - share);
+    if (turnLimit < want)
+        want = turnLimit;
+    int32_t cap = kCap[a->column >= 0 && a->column <= 4 ? a->column : 0];
+    if (want > cap)
+        want = cap;
+    int32_t cur = a->moveSpeed;
+    const int32_t *point = a->activePoint ? a->activePoint : a->targetPoint;
+    if (cur < 1 && want < 1) {
+        a->moveSpeed = a->velocityX = a->velocityZ = 0;
+    } else {
+        int32_t final = 0;
+        int32_t covered = cover(cur, want, a->acceleration, ticks * kOne, &final);
+        int32_t heading = cur ? a->moveHeading : a->pointHeading;
+        a->moveSpeed = final;
+        int32_t s, c;
+        FIX_sincos(heading, &s, &c);
+        a->velocityX = FX_mul(final, s);
+        a->velocityZ = FX_mul(final, c);
+        a->position[0] += FX_mul(covered, s);
+        a->position[2] += FX_mul(covered, c);
+        ANIM_updateDistance(a);
+        measured = 1;
+    }
+    if (want == 0 && a->moveSpeed <= 0 && a->distance > 0 && a->distance <= kOne / 2) {
+        a->moveSpeed = a->velocityX = a->velocityZ = 0;
+        a->position[0] = point[0] * kOne;
+        a->position[2] = point[2] * kOne;
+        ANIM_updateDistance(a);
+        measured = 1;
+    }
+    a->position[1] = 0;
+    return measured;
+}
+
+int32_t reach(const AnimActor *a, int32_t limit, int32_t heading, int32_t ticks, int32_t useSprint,
+              int32_t ignoreColumn)
+{
+    int32_t cap = (!ignoreColumn && a->column != 0) ? kCap[a->column >= 0 && a->column <= 4 ? a->column : 0]
+                                                    : 12 * kOne;
+    if (limit > cap)
+        limit = cap;
+    int32_t own = useSprint ? a->sprintSpeed : a->runSpeed;
+    if (limit > own)
+        limit = own;
+    int32_t t = ticks * kOne;
+    if (a->moveSpeed != 0) {
+        int32_t angle = std::abs(FX_wrapHeading(a->moveHeading - heading));
+        int32_t s = a->moveSpeed < 0 ? 0 : a->moveSpeed > 8 * kOne ? 8 * kOne : a->moveSpeed;
+        t -= FX_mul(FIX_div(angle * kOne, 43 * kOne - 5 * s), 22938);
+    }
+    if (t < 1)
+        return 0;
+    int32_t final = 0;
+    return cover(a->moveSpeed, limit, a->acceleration, t, &final) >> 16;
+}
+
+} // namespace whole
+
+void expectSameSteering(const AnimActor &got, const AnimActor &want, const char *what)
+{
+    EXPECT_EQ(got.moveSpeed, want.moveSpeed) << what;
+    EXPECT_EQ(got.velocityX, want.velocityX) << what;
+    EXPECT_EQ(got.velocityZ, want.velocityZ) << what;
+    for (int k = 0; k < 3; k++)
+        EXPECT_EQ(got.position[k], want.position[k]) << what << " axis " << k;
+    EXPECT_EQ(got.dx, want.dx) << what;
+    EXPECT_EQ(got.dz, want.dz) << what;
+    EXPECT_EQ(got.distance, want.distance) << what;
+    EXPECT_EQ(got.pointHeading, want.pointHeading) << what;
+}
+
+TEST(AnimSteer, TheStepAndTheReachMoveAsTheirFirstFormsEverywhere)
+{
+    // Speeds about and across the wanted ones, accelerations from none to
+    // the one that meets the wide divide's overflowing quotient, every
+    // column including ones outside the table, points at the arrival edge.
+    const int32_t speeds[] = {0, 1, -1, kOne / 2, kOne - 1, 3 * kOne, 4 * kOne, 6 * kOne + 12345, 12 * kOne,
+                              20 * kOne, -5 * kOne};
+    const int32_t accels[] = {0, 1, -1, 7, kOne / 3, kOne, 5 * kOne, -kOne, 1 << 24};
+    const int32_t columns[] = {-1, 0, 1, 2, 3, 4, 5};
+    const int32_t points[][2] = {{0, 0}, {0, 1}, {3, -4}, {40, 90}, {-300, 2}, {0, -1000}};
+    const int32_t turns[] = {0, 17, 255, 256, 700};
+    int32_t cases = 0;
+    for (int32_t cur : speeds)
+        for (int32_t wanted : speeds)
+            for (int32_t accel : accels)
+                for (const auto &pt : points)
+                    for (int32_t column : columns) {
+                        AnimActor a{};
+                        a.activePoint = (cases & 1) ? a.goToPoint : a.targetPoint;
+                        a.goToActive = (cases % 5) == 0;
+                        a.activePoint[0] = pt[0];
+                        a.activePoint[2] = pt[1];
+                        a.position[0] = (cases % 3) * 0x4000 - 0x4000;
+                        a.position[2] = -(cases % 7) * 0x2345;
+                        a.sprintSpeed = 9 * kOne;
+                        a.runSpeed = 6 * kOne;
+                        a.acceleration = accel;
+                        a.wantedSpeed = wanted;
+                        a.moveSpeed = cur;
+                        a.moveHeading = (cases * 37) % 1024 - 512;
+                        a.column = column;
+                        ANIM_updateDistance(&a);
+                        if (cases % 4 == 0)
+                            a.moveHeading = a.pointHeading;
+                        int32_t turn = turns[cases % 5];
+                        int32_t ticks = 1 + cases % 3;
+                        AnimActor ref = a;
+                        ASSERT_EQ(ANIM_move(&a, ticks, turn), whole::move(&ref, ticks, turn));
+                        expectSameSteering(a, ref, "step");
+                        const int32_t heading = (cases * 101) % 1024 - 512;
+                        for (int32_t flags = 0; flags < 4; flags++) {
+                            EXPECT_EQ(ANIM_reachDistance(&ref, wanted, heading, ticks + 5, flags & 1, flags >> 1),
+                                      whole::reach(&ref, wanted, heading, ticks + 5, flags & 1, flags >> 1))
+                                << cur << " " << wanted << " " << accel << " column " << column;
+                        }
+                        if (::testing::Test::HasFailure())
+                            FAIL() << "speed " << cur << " wanted " << wanted << " acceleration " << accel
+                                   << " column " << column << " case " << cases;
+                        cases++;
+                    }
+    EXPECT_GT(cases, 40000);
+
+    // A fall of 2^31 at a deceleration of one: the one quotient the wide
+    // divide cannot hold, which FIX_div saturates.
+    AnimActor a{};
+    a.activePoint = a.targetPoint;
+    a.targetPoint[2] = 5000;
+    a.sprintSpeed = 9 * kOne;
+    a.acceleration = 1;
+    a.moveSpeed = 1 << 30;
+    a.wantedSpeed = -(1 << 30);
+    ANIM_updateDistance(&a);
+    a.moveHeading = a.pointHeading;
+    const AnimActor start = a;
+    AnimActor ref = a;
+    ASSERT_EQ(ANIM_move(&a, 1, 0), whole::move(&ref, 1, 0));
+    expectSameSteering(a, ref, "overflowing quotient");
+    EXPECT_EQ(ANIM_reachDistance(&start, -(1 << 30), start.moveHeading, 1, 1, 1),
+              whole::reach(&start, -(1 << 30), start.moveHeading, 1, 1, 1));
+}
+
 TEST(AnimSteer, ColumnsFollowTheAngleBetweenMovementAndFacing)
 {
     struct Case {
