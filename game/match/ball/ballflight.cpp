@@ -269,6 +269,16 @@ RollBounds rollBounds(const MatchBall *ball)
     return r;
 }
 
+// How many steps of speed v a coordinate at c can take and stay within
+// limit whatever their signs; 0 where it is not within already.
+int32_t clearSteps(int32_t c, int32_t v, int32_t limit)
+{
+    int32_t room = limit - std::abs(c);
+    if (room < 0)
+        return 0;
+    return v == 0 ? BALL_PATH_SLOTS : room / std::abs(v);
+}
+
 // Most predicted ticks are a ball rolling in open play, where every height,
 // bounce, frame, wall and boundary test of predictTick comes out empty: up to
 // n such ticks in a row are taken here, with the same bits, the integrator
@@ -298,8 +308,39 @@ int32_t rollTicks(const MatchBall *ball, BallPath *p, const RollBounds &r, int32
     PathSlot *const slots = p->slots, *const slotsEnd = slots + BALL_PATH_SLOTS;
     PathSlot *next = slots + (p->last + 1 >= BALL_PATH_SLOTS ? 0 : p->last + 1);
     const int32_t x0 = x, z0 = z, first = p->tickCount;
+    // With a rolling factor from 0 to 1 no speed grows, nor changes sign:
+    // a speed only turns by falling to 0. From a point k steps of the
+    // present speeds short of every line (the areas' too), the next k steps
+    // cannot reach one, and are taken without testing them.
+    const bool steady = rolling >= 0 && rolling <= 0x10000;
+    const int32_t end = first + n;
     int32_t tick = first;
-    for (const int32_t end = first + n; tick < end && (vx != 0 || vz != 0); tick++) {
+    while (tick < end && (vx != 0 || vz != 0)) {
+        int32_t run = steady ? clearSteps(x, vx, xUpTo) : 0;
+        if (run > 0) {
+            run = std::min({run, clearSteps(z, vz, std::min(zUpTo, areaZ)), end - tick, (int32_t)(slotsEnd - next)});
+        }
+        if (run > 0) {
+            PathSlot *const stop = next + run;
+            do {
+                x += vx, z += vz;
+                int32_t wx = BALL_mul(vx, rolling), wz = BALL_mul(vz, rolling);
+                if (std::abs(wx) < kStopSpeed && std::abs(wz) < kStopSpeed && wx * wx + wz * wz < kStopSquare)
+                    wx = wz = 0;
+                // A speed falls to 0 once in a roll, if ever; as a branch, not
+                // a conditional move, the test costs two instructions a step.
+                if (__builtin_expect(wx == 0, 0) && vx != 0)
+                    vxTurn = (int16_t)tick;
+                if (__builtin_expect(wz == 0, 0) && vz != 0)
+                    vzTurn = (int16_t)tick;
+                *next++ = {x, 0, z, BALL_SLOT_ROLLING | BALL_SLOT_NOT_RISING};
+                vx = wx, vz = wz;
+                tick++;
+            } while (next != stop && ((uint32_t)vx | (uint32_t)vz) != 0);
+            if (next == slotsEnd)
+                next = slots;
+            continue;
+        }
         int32_t nx = x + vx, nz = z + vz;
         int32_t anx = std::abs(nx), anz = std::abs(nz);
         if (anz > zUpTo || anx > xUpTo)
@@ -327,6 +368,7 @@ int32_t rollTicks(const MatchBall *ball, BallPath *p, const RollBounds &r, int32
         *next = {nx, 0, nz, flags};
         next = next + 1 == slotsEnd ? slots : next + 1;
         x = nx, z = nz, vx = wx, vz = wz;
+        tick++;
     }
     const int32_t k = tick - first;
     if (k == 0)
@@ -352,6 +394,45 @@ int32_t rollTicks(const MatchBall *ball, BallPath *p, const RollBounds &r, int32
     p->last = last;
     p->tickCount = tick;
     return k;
+}
+
+// A ball at rest inside the field stays where it is, and every test of
+// predictTick comes out the same each tick: a still step meets no frame or
+// wall and crosses no height. Up to n such ticks are written at once; 0
+// leaves the tick (moving, in the net, out) to predictTick.
+int32_t restTicks(BallPath *p, const RollBounds &r, int32_t n)
+{
+    if (p->netMode != BALL_NET_FREE || p->cur.y != 0 || p->vel.x != 0 || p->vel.y != 0 || p->vel.z != 0 || n <= 0)
+        return 0;
+    const int32_t x = p->cur.x, z = p->cur.z, ax = std::abs(x), az = std::abs(z);
+    if (az > r.outZ || ax > r.outX)
+        return 0;
+    const int32_t first = p->tickCount;
+    uint32_t flags = BALL_SLOT_NOT_RISING;
+    if (az > r.penaltyZ && ax <= r.penaltyX) {
+        if (p->tickPenaltyArea < 0)
+            p->tickPenaltyArea = (int16_t)first;
+        flags |= BALL_SLOT_PENALTY_AREA;
+    }
+    if (az > r.goalAreaZ && ax <= r.goalAreaX) {
+        if (p->tickGoalArea < 0)
+            p->tickGoalArea = (int16_t)first;
+        flags |= BALL_SLOT_GOAL_AREA;
+    }
+    if (p->tickRest < 0)
+        p->tickRest = (int16_t)first;
+    p->pathFlags |= BALL_PATH_AT_REST;
+    int32_t slot = p->last;
+    for (int32_t i = 0; i < n; i++) {
+        slot = slot + 1 >= BALL_PATH_SLOTS ? 0 : slot + 1;
+        p->slots[slot] = {x, 0, z, flags};
+    }
+    p->last = slot;
+    p->prev = p->cur;
+    p->absX = p->absPrevX = ax;
+    p->absZ = p->absPrevZ = az;
+    p->tickCount = first + n;
+    return n;
 }
 
 } // namespace
@@ -402,6 +483,8 @@ void BALL_predict(MatchBall *ball, BallPath *path, int32_t n)
         const RollBounds bounds = rollBounds(ball);
         for (int32_t i = 0; i < m;) {
             int32_t rolled = rollTicks(ball, path, bounds, m - i);
+            if (rolled == 0)
+                rolled = restTicks(path, bounds, m - i);
             if (rolled == 0) {
                 predictTick(ball, path, wild);
                 rolled = 1;

@@ -19,7 +19,7 @@
 void BALL_launch(BallPath *path, int32_t vx, int32_t vy, int32_t vz, int32_t spin, int32_t ticks);
 // Predicts up to n more ticks (as far as the ring has room).
 void BALL_predict(MatchBall *ball, BallPath *path, int32_t n);
-// Rolling ticks in open play are predicted by a short path of their own;
+// Rolling and resting ticks in open play are predicted by short paths of their own;
 // off, every tick takes the full step (the same bits: for tests and labs
 // that compare the two).
 void BALL_setRollShortcut(int32_t on);

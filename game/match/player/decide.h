@@ -44,9 +44,17 @@ struct PassBest {
     int32_t overall[2];
 };
 
+// The carrier's heading to each opponent the forward cone looked at (a bit
+// per opponent slot), valid while nobody moves: a pass evaluation of the
+// same carrier in the same decision takes them instead of working them out.
+struct OpponentHeadings {
+    uint32_t known = 0;
+    int32_t heading[MATCH_TEAM_PLAYERS];
+};
+
 // Option scoring.
 void DECIDE_evaluatePasses(MatchPlayer *player, PassOption options[MATCH_TEAM_PLAYERS], PassBest *best,
-                           int32_t excludedClass);
+                           int32_t excludedClass, const OpponentHeadings *headings = nullptr);
 int32_t DECIDE_classifyPass(MatchPlayer *passer, MatchPlayer *receiver, const GamePoint *point, int32_t reduced1,
                             int32_t reduced2, int32_t forwardHeading, PassOption *option, GameDeltaHeading *delta);
 int32_t DECIDE_passSafety(MatchPlayer *passer, MatchPlayer *receiver, const GamePoint *point,
@@ -99,7 +107,8 @@ int32_t DECIDE_pickSkillMove(MatchPlayer *player, MatchPlayer *challenger, int32
 void DECIDE_execute(MatchPlayer *player, const Decision *decision);
 KickClassEntry DECIDE_kickClass(int32_t facing, int32_t actorHeight, int32_t ballHeight, int32_t asKeeper,
                                 int32_t strength, int32_t dx, int32_t dz);
-int32_t DECIDE_forwardCone(MatchPlayer *player, GameDeltaHeading *out, int32_t *total);
+int32_t DECIDE_forwardCone(MatchPlayer *player, GameDeltaHeading *out, int32_t *total,
+                           OpponentHeadings *headings = nullptr);
 int32_t DECIDE_breakaway(MatchPlayer *player, GameDeltaHeading *out);
 int32_t DECIDE_wingRun(MatchPlayer *player, GameDeltaHeading *out);
 int32_t DECIDE_shouldRunOnto(MatchPlayer *player, MatchPlayer *chaser);

@@ -185,7 +185,7 @@ int32_t DECIDE_steerOffLines(MatchPlayer *player, int32_t heading)
     return heading;
 }
 
-int32_t DECIDE_forwardCone(MatchPlayer *player, GameDeltaHeading *out, int32_t *total)
+int32_t DECIDE_forwardCone(MatchPlayer *player, GameDeltaHeading *out, int32_t *total, OpponentHeadings *headings)
 {
     const GamePoint &p = at(player);
     GamePoint goal = attackedGoalCentre(player->team);
@@ -197,7 +197,12 @@ int32_t DECIDE_forwardCone(MatchPlayer *player, GameDeltaHeading *out, int32_t *
         if (o->position == 0 || (o->actor && ANIM_isStarting(o->actor)))
             continue;
         const GamePoint &op = at(o);
-        int32_t a = fold(headingTo(p, op) - out->heading), d = octTo(p, op);
+        const int32_t toOpponent = headingTo(p, op);
+        if (headings && i < (uint32_t)MATCH_TEAM_PLAYERS) {
+            headings->heading[i] = toOpponent;
+            headings->known |= 1u << i;
+        }
+        int32_t a = fold(toOpponent - out->heading), d = octTo(p, op);
         if (a <= 85)
             narrow++;
         else if ((d <= 288 && a < 199) || d <= 144)

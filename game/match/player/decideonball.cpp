@@ -45,6 +45,7 @@ struct Carrier {
     int32_t cd, ch;
     bool frontOfBox, ownThird, ballInOwnBox, attackingThird, oppHalf, inBox, nearGoal;
     int32_t cone, coneTotal;
+    OpponentHeadings toOpponents;
     int32_t shot, shotTotal;
     bool outnumbered;
     int32_t passIndex; // the option of Next::Pass
@@ -61,7 +62,7 @@ void needPasses(Carrier &c)
 {
     if (g_report.passesScored)
         return;
-    DECIDE_evaluatePasses(c.p, g_report.passes, &g_report.best, c.ownThird ? 2 : 3);
+    DECIDE_evaluatePasses(c.p, g_report.passes, &g_report.best, c.ownThird ? 2 : 3, &c.toOpponents);
     g_report.passesScored = 1;
 }
 
@@ -134,7 +135,8 @@ void setTerms(Carrier &c, MatchPlayer *p)
     c.inBox = inAttackedBox(c.t, c.pos);
     c.nearGoal = c.inBox && FX_octDistance(std::abs(c.pos.x), g.halfLength - std::abs(c.pos.z)) < 720;
     GameDeltaHeading coneVector;
-    c.cone = DECIDE_forwardCone(p, &coneVector, &c.coneTotal);
+    c.toOpponents = OpponentHeadings{};
+    c.cone = DECIDE_forwardCone(p, &coneVector, &c.coneTotal, &c.toOpponents);
     c.shot = c.attackingThird ? DECIDE_evaluateShot(p, g_report.shots) : -1;
     c.shotTotal = c.shot >= 0 ? g_report.shots[c.shot].total : 0;
     if (c.t->userControllers == 0 && c.t->calledPlayer == p)

@@ -413,7 +413,7 @@ int32_t DECIDE_classifyPass(MatchPlayer *passer, MatchPlayer *receiver, const Ga
 }
 
 void DECIDE_evaluatePasses(MatchPlayer *player, PassOption options[MATCH_TEAM_PLAYERS], PassBest *best,
-                           int32_t excludedClass)
+                           int32_t excludedClass, const OpponentHeadings *headings)
 {
     MatchTeam *t = player->team;
     int32_t forward = forwardHeading(t);
@@ -431,6 +431,12 @@ void DECIDE_evaluatePasses(MatchPlayer *player, PassOption options[MATCH_TEAM_PL
     }
     const MatchStateBlock *b = AI_getState();
     Lanes lanes;
+    if (headings) {
+        lanes.headed = headings->known;
+        for (uint32_t i = 0; i < (uint32_t)MATCH_TEAM_PLAYERS; i++)
+            if (headings->known >> i & 1)
+                lanes.seen[i].heading = headings->heading[i];
+    }
     for (uint32_t i = 0; i < t->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
         MatchPlayer *r = t->players[i];
         if (!r || r == player || r->position == 0)

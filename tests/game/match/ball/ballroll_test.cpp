@@ -10,10 +10,13 @@
 
 namespace {
 
+constexpr int32_t kTableRolling = INT32_MIN; // the weather's own rolling factor
+
 struct Launch {
     GamePoint from; // whole units
     GamePoint v;    // 16.16
     int32_t spin, walls, wild;
+    int32_t rolling = kTableRolling;
 };
 
 // What a flight leaves behind: the ring, the integrator and its event ticks
@@ -33,6 +36,8 @@ Outcome fly(const Launch &k, bool shortcut, int32_t steps)
     SETTINGS_setBoundaryWalls(SETTINGS_get(), k.walls);
     SETTINGS_setWildSpin(SETTINGS_get(), k.wild);
     MatchBall *b = MATCH_getBall();
+    if (k.rolling != kTableRolling)
+        b->rolling = k.rolling;
     BALL_setPosition(&k.from, 0, 0);
     BALL_launch(&b->path, k.v.x, k.v.y, k.v.z, k.spin, -1);
     for (int32_t i = 0; i < steps; i++) {
@@ -111,7 +116,8 @@ void expectSame(const Launch &k, int32_t steps, const std::string &what)
 {
     std::string d = differs(fly(k, false, steps), fly(k, true, steps));
     EXPECT_EQ(d, "") << what << " from (" << k.from.x << ", " << k.from.y << ", " << k.from.z << ") v (" << k.v.x
-                     << ", " << k.v.y << ", " << k.v.z << ") walls " << k.walls << " after " << steps << " steps";
+                     << ", " << k.v.y << ", " << k.v.z << ") walls " << k.walls << " rolling " << k.rolling
+                     << " after " << steps << " steps";
 }
 
 } // namespace
@@ -162,5 +168,67 @@ TEST(RollShortcut, RollsFromAGridOfStartsKeepTheFullStepsBits)
                         const int32_t dx[] = {1, 1, 0, -1, -1, -1, 0, 1}, dz[] = {0, 1, 1, 1, 0, -1, -1, -1};
                         Launch k = {{x, 0, z}, {dx[d] * s, 0, dz[d] * s + 77}, 0, walls, 0};
                         expectSame(k, 20, "grid");
+                    }
+}
+
+// Rolling factors from none to more than 1 (a ball that speeds up) and below
+// 0 (one that turns every tick), each rolled toward a line from just short of
+// it and from far off, on the axes and at slants, with speeds from a crawl to
+// a drive: the steps taken without testing the lines end where the tested
+// steps do.
+TEST(RollShortcut, EveryRollingFactorStopsAtTheLinesTheFullStepsStopAt)
+{
+    PITCH_init(2);
+    const PitchGeometry p = *PITCH_get();
+    const int32_t L = p.halfLength, W = p.halfWidth;
+    const int32_t factors[] = {0, 1, ONE / 2, 64000, ONE - 1, ONE, ONE + 1, ONE + 16, -ONE / 4, -ONE};
+    struct Roll {
+        GamePoint from;
+        int32_t vx, vz;
+    };
+    const Roll rolls[] = {
+        {{0, 0, 0}, 3 * ONE, ONE},                                   // midfield
+        {{W - 40, 0, 0}, 2 * ONE + 77, 0},                           // just short of the touchline
+        {{-W + 3, 0, 200}, -ONE, ONE / 5},                           // a step short of the other
+        {{0, 0, p.penaltyLine - 20}, ONE / 3, 4 * ONE},              // into the penalty area
+        {{p.penaltyAreaHalfWidth + 10, 0, -p.penaltyLine + 90}, -3 * ONE, -5 * ONE}, // past the area's side
+        {{0, 0, p.goalAreaLine + 5}, 0, 3 * ONE},                    // inside the area, toward the goal
+        {{100, 0, L - 200}, ONE, 9 * ONE},                           // the goal's clearance
+        {{W - 500, 0, L - 500}, 12 * ONE, 12 * ONE},                 // the corner
+        {{0, 0, 0}, 7000, -3000},                                    // a crawl that stops at once
+        {{-300, 0, -800}, 30 * ONE, -ONE},                           // a drive along the pitch
+        {{0, 0, 0}, 6552, 0},                                        // at the stop on one axis
+    };
+    for (int32_t f : factors)
+        for (const Roll &r : rolls)
+            for (int32_t walls = 0; walls <= 1; walls++) {
+                Launch k = {r.from, {r.vx, 0, r.vz}, 0, walls, 0, f};
+                for (int32_t steps : {0, 150})
+                    expectSame(k, steps, "factor");
+            }
+}
+
+// A ball left at rest, and one that comes to rest, at spots over the whole
+// pitch: on and around each area's edges, on the lines and past them, by the
+// posts and in the goal mouth, with and without walls.
+TEST(RollShortcut, ABallAtRestAnywhereKeepsTheFullStepsBits)
+{
+    PITCH_init(2);
+    const PitchGeometry p = *PITCH_get();
+    const int32_t L = p.halfLength, W = p.halfWidth, R = BALL_RADIUS;
+    const int32_t xs[] = {0, 37, p.goalWidth / 2, p.goalAreaHalfWidth, p.goalAreaHalfWidth + 1, p.penaltyAreaHalfWidth,
+                          p.penaltyAreaHalfWidth + 1, W - 1, W, W + R, W + R + 1, W + 300};
+    const int32_t zs[] = {0, 211, p.penaltyLine, p.penaltyLine + 1, p.goalAreaLine, p.goalAreaLine + 1,
+                          L - 40, L, L + R, L + R + 1, L + 60};
+    for (int32_t walls = 0; walls <= 1; walls++)
+        for (int32_t x : xs)
+            for (int32_t z : zs)
+                for (int32_t sx : {1, -1})
+                    for (int32_t sz : {1, -1}) {
+                        Launch still = {{sx * x, 0, sz * z}, {0, 0, 0}, 0, walls, 0};
+                        for (int32_t steps : {0, 1, 7, 320})
+                            expectSame(still, steps, "at rest");
+                        Launch crawl = {{sx * x, 0, sz * z}, {sx * 9000, 0, -sz * 8000}, 0, walls, 0};
+                        expectSame(crawl, 30, "coming to rest");
                     }
 }

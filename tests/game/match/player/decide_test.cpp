@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -493,6 +494,8 @@ TEST_F(Decide, EveryScoredOptionMatchesItsPassScoredAlone)
         PassOption options[MATCH_TEAM_PLAYERS];
         PassBest best;
         unread();
+        uint32_t draws[6];
+        RNG_getState(draws);
         DECIDE_evaluatePasses(p, options, &best, 3);
         uint32_t readTogether = readMask();
         unread();
@@ -512,6 +515,23 @@ TEST_F(Decide, EveryScoredOptionMatchesItsPassScoredAlone)
         }
         uint32_t readAlone = readMask();
         EXPECT_EQ(readTogether, readAlone) << "layout " << layout;
+        // The forward cone's headings to the opponents, taken by the
+        // evaluation instead of its own, score every option alike.
+        OpponentHeadings seen;
+        GameDeltaHeading cone;
+        int32_t near = 0;
+        DECIDE_forwardCone(p, &cone, &near, &seen);
+        EXPECT_NE(seen.known, 0u) << "layout " << layout;
+        PassOption given[MATCH_TEAM_PLAYERS];
+        PassBest givenBest;
+        RNG_setState(draws);
+        DECIDE_evaluatePasses(p, given, &givenBest, 3, &seen);
+        for (uint32_t i = 0; i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
+            EXPECT_EQ(given[i].total, options[i].total) << "layout " << layout << " receiver " << i;
+            EXPECT_EQ(given[i].safety, options[i].safety) << "layout " << layout << " receiver " << i;
+            EXPECT_EQ(given[i].loft, options[i].loft) << "layout " << layout << " receiver " << i;
+        }
+        EXPECT_EQ(std::memcmp(&givenBest, &best, sizeof best), 0) << "layout " << layout;
         partlyRead += readAlone != 0 && readAlone != (1u << MATCH_TEAM_PLAYERS) - 1;
         for (uint32_t s = 0; s < (uint32_t)MATCH_TEAM_PLAYERS; s++) {
             them->players[s]->id = ids[s];
