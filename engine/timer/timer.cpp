@@ -77,6 +77,12 @@ void runticks()
     bool outer = !t_inticks;
     t_inticks = true;
     for (int i = 0; i < TICKSLOTS; i++) {
+        // An empty slot is passed by unmarked: a callback added after this
+        // look runs from the next tick, as one added after the pass would,
+        // and no removal waits on a run that does not start. Most slots are
+        // empty, and each mark is two locked steps a tick.
+        if (!g_timer.tickslots[i].load())
+            continue;
         g_timer.busy[i].fetch_add(1);
         if (TimerFn function = g_timer.tickslots[i].load())
             function();

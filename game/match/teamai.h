@@ -46,6 +46,11 @@ int32_t TEAMAI_offsideDepth(MatchTeam *team, int32_t *z);
 // or unavailable players.
 MatchPlayer *TEAMAI_nearestOpponentInBox(MatchPlayer *player, const int32_t box[4], int32_t distance,
                                          uint32_t excludedId);
+// The nearest opponents as TEAMAI_nearestOpponentInBox finds them (no id
+// skipped) in the box's part left of x = split and in its part right of it,
+// both parts holding the split.
+void TEAMAI_nearestOpponentsBeside(MatchPlayer *player, const int32_t box[4], int32_t split, int32_t distance,
+                                   MatchPlayer **left, MatchPlayer **right);
 MatchPlayer *TEAMAI_nextOutfield(MatchPlayer *player);
 void TEAMAI_syncActors(MatchTeam *team);
 

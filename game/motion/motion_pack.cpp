@@ -58,8 +58,20 @@ void MOTION_packState(uint32_t out[MOTION_PACKWORDS], const MotionState *head)
         yaw += (int64_t)s->headYaw * weight;
         pitch += (int64_t)s->headPitch * weight;
     }
-    for (int32_t k = 2 * i; k < 2 * kMaxPacked; k++)
-        out[k] = 0;
+    // The pairs of the states not stored; a head is stored, so one at least.
+    // Written out, not looped: a loop of two to four word stores cost more
+    // than the packing of a state.
+    static_assert(kMaxPacked == 3, "one case a pair");
+    switch (i) {
+    case 1:
+        out[2] = out[3] = 0;
+        [[fallthrough]];
+    case 2:
+        out[4] = out[5] = 0;
+        break;
+    default:
+        break;
+    }
     uint32_t keyFlags = 0;
     if (head->keys[0]) {
         keyFlags = (uint16_t)head->keys[0][1];

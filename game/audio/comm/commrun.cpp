@@ -192,8 +192,11 @@ MatchPlayer *COMM_nearestGoalSide(MatchTeam *team, const MatchPlayer *except, in
         if (p == except)
             continue;
         int32_t d = PLAYER_distanceToBall(p);
-        bool candidate = d <= radiusFeet * 16 || std::abs(FX_wrapHeadingUp(PLAYER_headingToBall(p) - h)) <= cone;
-        if (candidate && (!best || d < bestD)) {
+        if (best && d >= bestD)
+            continue;
+        // The heading only where it decides: asked just after the distance,
+        // its ask reads the measure that one left and changes nothing.
+        if (d <= radiusFeet * 16 || std::abs(FX_wrapHeadingUp(PLAYER_headingToBall(p) - h)) <= cone) {
             best = p;
             bestD = d;
         }

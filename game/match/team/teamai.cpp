@@ -132,8 +132,12 @@ MatchPlayer *interceptorOf(MatchTeam *team)
         if (!TEAMAI_available(p))
             continue;
         int32_t d = PLAYER_distanceToBall(p);
-        bool toward = std::abs(FX_wrapHeading(PLAYER_headingToBall(p) + 512 - b->travelHeading)) <= kInterceptCone;
-        if ((d <= kInterceptNear || toward) && (!best || d < bestDistance))
+        if (best && d >= bestDistance)
+            continue;
+        // The heading only where it decides: asked just after the distance,
+        // its ask reads the measure that one left and changes nothing.
+        if (d <= kInterceptNear ||
+            std::abs(FX_wrapHeading(PLAYER_headingToBall(p) + 512 - b->travelHeading)) <= kInterceptCone)
             best = p, bestDistance = d;
     }
     return best ? best : team->nearestToLanding;

@@ -109,6 +109,48 @@ int32_t TEAMAI_offsideDepth(MatchTeam *team, int32_t *z)
     return 1;
 }
 
+namespace {
+
+struct Nearest {
+    MatchPlayer *player = nullptr;
+    int32_t distance;
+    void offer(MatchPlayer *q, int32_t d)
+    {
+        if (d < distance || (!player && d == distance))
+            player = q, distance = d;
+    }
+};
+
+} // namespace
+
+// One walk over the opponents for both boxes: each is rounded and its pair
+// distance asked once, not once a box (the asks' answers and what they leave
+// in the pair cache are the same however often a pair is asked in a tick).
+void TEAMAI_nearestOpponentsBeside(MatchPlayer *player, const int32_t box[4], int32_t split, int32_t distance,
+                                   MatchPlayer **left, MatchPlayer **right)
+{
+    MatchTeam *o = player->team->opponent;
+    Nearest l{nullptr, distance}, r{nullptr, distance};
+    for (uint32_t i = 0; i < TEAMAI_count(o); i++) {
+        MatchPlayer *q = o->players[i];
+        if (q->id == TEAM_NO_ID || !TEAMAI_available(q))
+            continue;
+        const GamePoint *at = MATCH_getPlayerIntPosition(q);
+        if (at->z < box[2] || at->z > box[3])
+            continue;
+        bool inLeft = at->x >= box[0] && at->x <= split, inRight = at->x >= split && at->x <= box[1];
+        if (!inLeft && !inRight)
+            continue;
+        int32_t d = PLAYER_distanceTo(player, q);
+        if (inLeft)
+            l.offer(q, d);
+        if (inRight)
+            r.offer(q, d);
+    }
+    *left = l.player;
+    *right = r.player;
+}
+
 MatchPlayer *TEAMAI_nextOutfield(MatchPlayer *player)
 {
     MatchTeam *team = player->team;

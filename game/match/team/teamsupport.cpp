@@ -135,10 +135,10 @@ void TEAMAI_supportRuns(MatchTeam *team)
         if (radius > kSupportReach)
             radius = kSupportReach;
         int32_t zLow = at->z < goal ? at->z : goal, zHigh = at->z < goal ? goal : at->z;
-        const int32_t left[4] = {-halfWidth, at->x, zLow, zHigh};
-        const int32_t right[4] = {at->x, halfWidth, zLow, zHigh};
-        MatchPlayer *a = TEAMAI_nearestOpponentInBox(p, left, radius, TEAM_NO_ID);
-        MatchPlayer *b = TEAMAI_nearestOpponentInBox(p, right, radius, TEAM_NO_ID);
+        // Across the width, split at the player: the nearest on either side.
+        const int32_t box[4] = {-halfWidth, halfWidth, zLow, zHigh};
+        MatchPlayer *a, *b;
+        TEAMAI_nearestOpponentsBeside(p, box, at->x, radius, &a, &b);
         DECIDE_spaceTarget(p, a, b, radius / 2, &p->supportPoint);
     }
 }

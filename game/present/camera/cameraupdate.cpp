@@ -387,8 +387,9 @@ void ballLatches(const Frame &f, uint16_t *heading, uint16_t *pitch)
         }
     } else {
         st->target &= ~CAM_HIGHBALL;
+        CAM_viewAngles(st->position, b, &h, &p);
     }
-    CAM_viewAngles(st->position, b, &h, &p);
+    // A high ball's view above is of the same raised point: its heading serves.
     int32_t dist = CAM_angularDistance(h, *heading);
     if (st->target & CAM_LOOSEBALL) {
         if (dist < s->looseRelease)

@@ -286,6 +286,37 @@ TEST_F(TimerTest, TickSlotsKeepOneEntryPerFunctionAndEightAtMost)
     EXPECT_TRUE(g_order.empty());
 }
 
+// Each slot is looked at when the pass reaches it: what an earlier callback
+// adds or removes counts in the same tick, an empty slot between runs nothing.
+TEST_F(TimerTest, ASlotFilledOrEmptiedByAnEarlierCallbackCountsInTheSameTick)
+{
+    g_order.clear();
+    static const TimerFn late = [] { g_order.push_back(9); };
+    static const TimerFn gone = [] { g_order.push_back(8); };
+    static const TimerFn first = [] {
+        g_order.push_back(0);
+        if (g_order.size() == 1) {
+            TIMER_removetick(gone);
+            TIMER_addtick(late);
+        }
+    };
+    static const TimerFn spare = [] { g_order.push_back(1); };
+    TIMER_addtick(first);
+    TIMER_addtick(spare);
+    TIMER_addtick(gone);
+    TIMER_removetick(spare); // slot 1 empty again: the added callback takes it
+    TIMER_simulatetick();
+    EXPECT_EQ(g_order, (std::vector<int>{0, 9}));
+    g_order.clear();
+    TIMER_simulatetick();
+    EXPECT_EQ(g_order, (std::vector<int>{0, 9}));
+    TIMER_removetick(first);
+    TIMER_removetick(late);
+    g_order.clear();
+    TIMER_simulatetick();
+    EXPECT_TRUE(g_order.empty());
+}
+
 TEST_F(TimerTest, CountersMarksAndDeadlines)
 {
     TIMER_reset();

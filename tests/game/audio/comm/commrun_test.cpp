@@ -1,9 +1,13 @@
 // The run commentary: the goal-side search's radius, cone and ties, the beat
 // codes with and without a skill move, the wide run's draw, the one on one,
 // the keeper out of his area, the long run from deep, and the late-game test.
+#include "engine/math/fix.h"
 #include "engine/sys/rand.h"
 #include "game/audio/comm/commresult.h"
+#include "game/match/player/search.h"
 #include "tests/game/audio/comm/commplay_fixture.h"
+
+#include <random>
 
 namespace {
 
@@ -55,6 +59,60 @@ TEST_F(RunComm, TheGoalSideSearchTakesTheRadiusOrTheConeAndKeepsTheEarlierOfTwoA
         MatchPlayer *got = COMM_nearestGoalSide(MATCH_getTeam(1), c.except, 6, 50);
         EXPECT_EQ(got, c.want < 0 ? nullptr : away((uint32_t)c.want)) << c.name;
     }
+}
+
+// The goal-side search by its rule in full: every player's distance and
+// heading to the ball, the nearest of those near it or in the cone.
+MatchPlayer *goalSideInFull(MatchTeam *team, const MatchPlayer *except, int32_t radiusFeet, int32_t coneDegrees)
+{
+    const PitchGeometry *g = PITCH_get();
+    const GamePoint &ball = MATCH_getBall()->pos;
+    int32_t goalZ = (team->side & 1) ? g->length / 2 : -g->length / 2;
+    int32_t h = FIX_atan2(ball.x, ball.z - goalZ);
+    int32_t cone = (coneDegrees * 1024 + 180) / 360;
+    MatchPlayer *best = nullptr;
+    int32_t bestD = 0;
+    for (uint32_t i = 0; i < team->onPitch; i++) {
+        MatchPlayer *p = team->players[i];
+        if (p == except)
+            continue;
+        int32_t d = PLAYER_distanceToBall(p);
+        bool candidate = d <= radiusFeet * 16 || std::abs(FX_wrapHeadingUp(PLAYER_headingToBall(p) - h)) <= cone;
+        if (candidate && (!best || d < bestD))
+            best = p, bestD = d;
+    }
+    return best;
+}
+
+TEST_F(RunComm, TheGoalSideSearchNamesWhomTheWholeRuleNames)
+{
+    std::mt19937 rng(5);
+    MatchTeam *team = MATCH_getTeam(1);
+    team->onPitch = 11;
+    // A coarse grid round the ball: players equally near, at the radius and
+    // on the cone's edge.
+    auto coarse = [&](int32_t reach, int32_t step) {
+        return (int32_t)(rng() % (uint32_t)(2 * reach / step + 1)) * step - reach;
+    };
+    const int32_t searches[][2] = {{6, 50}, {2, 50}, {0, 80}, {12, 85}};
+    uint32_t found = 0, byCone = 0;
+    for (int32_t trial = 0; trial < 400; trial++) {
+        int32_t bx = coarse(1200, 48), bz = coarse(2000, 48);
+        ballAt(bx, bz);
+        int32_t step = trial % 2 ? 32 : 5;
+        for (uint32_t s = 0; s < 11; s++)
+            at(away(s), bx + coarse(400, step), bz + coarse(400, step));
+        const MatchPlayer *except = trial % 3 ? nullptr : away(rng() % 11);
+        for (const auto &q : searches) {
+            MatchPlayer *want = goalSideInFull(team, except, q[0], q[1]);
+            ASSERT_EQ(COMM_nearestGoalSide(team, except, q[0], q[1]), want)
+                << "trial " << trial << " radius " << q[0] << " cone " << q[1];
+            found += want != nullptr;
+            byCone += want && PLAYER_distanceToBall(want) > q[0] * 16;
+        }
+    }
+    EXPECT_GT(found, 400u);
+    EXPECT_GT(byCone, 100u);
 }
 
 TEST_F(RunComm, PassingTheMarkerGivesTheBeatCodeByWhoIsLeftGoalSide)

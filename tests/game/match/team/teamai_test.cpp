@@ -1,12 +1,19 @@
 // Team AI: the kick-off takers, the corner taker from the sheet, the wall by
 // its distance from the near post, the chaser of a high ball and his
 // hysteresis, the goalkeeper's attacking flag, the receiver slots, marking
-// links and the advantage test.
+// links and the advantage test; the interceptor and the opponents either
+// side of a supporting player against the searches they stand for.
 #include "game/match/teamai.h"
 
+#include "engine/math/fix.h"
 #include "game/match/ball/ballflight.h"
+#include "game/match/paircache.h"
+#include "game/match/player/search.h"
 #include "game/match/team/formation.h"
 #include "tests/game/match/player/player_fixture.h"
+
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -278,6 +285,116 @@ TEST_F(TeamAi, TheOffsideDepthIsTheDeepestOpponentInTheirHalfElseTheHalfwayLine)
     place(player(1, 3), 0, -200);
     EXPECT_EQ(TEAMAI_offsideDepth(t, &z), 0);
     EXPECT_EQ(z, 0);
+}
+
+// The interceptor by the rule in full: every available player's distance
+// and heading to the ball, the nearest of those close to it or in its path.
+MatchPlayer *interceptorInFull(MatchTeam *team)
+{
+    const MatchBall *b = MATCH_getBall();
+    MatchPlayer *best = nullptr;
+    int32_t bestDistance = 0;
+    for (uint32_t i = 0; i < team->onPitch; i++) {
+        MatchPlayer *p = team->players[i];
+        if (p->playerFlags & (PLAYERFLAG_EXCLUDED | PLAYERFLAG_OFF_PITCH))
+            continue;
+        int32_t d = PLAYER_distanceToBall(p);
+        bool toward = std::abs(FX_wrapHeading(PLAYER_headingToBall(p) + 512 - b->travelHeading)) <= 171;
+        if ((d <= 96 || toward) && (!best || d < bestDistance))
+            best = p, bestDistance = d;
+    }
+    return best;
+}
+
+TEST_F(TeamAi, TheInterceptorIsTheOneTheWholeRuleNames)
+{
+    std::mt19937 rng(62);
+    MatchTeam *t = MATCH_getTeam(0);
+    MatchBall *b = MATCH_getBall();
+    // Points on a coarse grid round the ball, so that players stand equally
+    // far from it and right at the near radius and the cone's edge.
+    auto coarse = [&](int32_t reach, int32_t step) {
+        return (int32_t)(rng() % (uint32_t)(2 * reach / step + 1)) * step - reach;
+    };
+    uint32_t decidedByHeading = 0, fallback = 0;
+    for (int32_t trial = 0; trial < 300; trial++) {
+        reset();
+        GamePoint ball = {coarse(600, 48), 0, coarse(600, 48)};
+        BALL_setPosition(&ball, 0, 0);
+        b->travelHeading = coarse(512, 1);
+        for (uint32_t s = 0; s < (uint32_t)MATCH_TEAM_PLAYERS; s++) {
+            MatchPlayer *p = player(0, s);
+            int32_t step = trial % 2 ? 48 : 7;
+            place(p, ball.x + coarse(480, step), ball.z + coarse(480, step));
+            if (rng() % 8 == 0)
+                p->playerFlags |= rng() % 2 ? PLAYERFLAG_EXCLUDED : PLAYERFLAG_OFF_PITCH;
+        }
+        MatchPlayer *want = interceptorInFull(t);
+        ownTurn(0);
+        TEAMAI_tick(t);
+        if (!want)
+            want = t->nearestToLanding, fallback++;
+        else if (PLAYER_distanceToBall(want) > 96)
+            decidedByHeading++;
+        ASSERT_EQ(t->interceptor, want) << "trial " << trial;
+    }
+    EXPECT_GT(decidedByHeading, 30u);
+    EXPECT_GT(fallback, 0u);
+}
+
+TEST_F(TeamAi, TheOpponentsEitherSideOfAPlayerAreEachBoxsOwnSearch)
+{
+    std::mt19937 rng(1);
+    const int32_t halfWidth = PITCH_get()->halfWidth;
+    auto coarse = [&](int32_t reach, int32_t step) {
+        return (int32_t)(rng() % (uint32_t)(2 * reach / step + 1)) * step - reach;
+    };
+    // What the searches leave in the pair cache: each entry's distance and tick.
+    auto cacheWords = [] {
+        std::vector<int32_t> words;
+        for (int32_t i = 0; i < PAIRCACHE_ENTRIES; i++) {
+            const PlayerPairEntry *e = PLAYER_getPairEntry(i);
+            words.push_back(e->distance);
+            words.push_back((int32_t)e->distanceTick);
+            words.push_back((int32_t)e->known);
+        }
+        return words;
+    };
+    uint32_t both = 0, onSplit = 0, ties = 0;
+    for (int32_t trial = 0; trial < 2000; trial++) {
+        MatchPlayer *p = player(0, (uint32_t)trial % MATCH_TEAM_PLAYERS);
+        int32_t step = trial % 2 ? 40 : 3;
+        place(p, coarse(400, step), coarse(400, step));
+        for (uint32_t s = 0; s < (uint32_t)MATCH_TEAM_PLAYERS; s++) {
+            MatchPlayer *q = player(1, s);
+            q->playerFlags = rng() % 10 == 0 ? PLAYERFLAG_OFF_PITCH : 0;
+            q->id = rng() % 12 == 0 ? TEAM_NO_ID : s;
+            place(q, coarse(800, step), coarse(800, step));
+        }
+        const GamePoint at = *MATCH_getPlayerIntPosition(p);
+        int32_t zLow = at.z - (int32_t)(rng() % 800), zHigh = at.z + (int32_t)(rng() % 800);
+        // Now and then exactly one opponent's distance: the first at the limit counts.
+        int32_t radius = trial % 4 ? (int32_t)(rng() % 960) : PLAYER_distanceTo(p, player(1, rng() % 11));
+        const int32_t left[4] = {-halfWidth, at.x, zLow, zHigh};
+        const int32_t right[4] = {at.x, halfWidth, zLow, zHigh};
+        PLAYER_clearPairCache();
+        MatchPlayer *wantLeft = TEAMAI_nearestOpponentInBox(p, left, radius, TEAM_NO_ID);
+        MatchPlayer *wantRight = TEAMAI_nearestOpponentInBox(p, right, radius, TEAM_NO_ID);
+        std::vector<int32_t> wantCache = cacheWords();
+        PLAYER_clearPairCache();
+        const int32_t box[4] = {-halfWidth, halfWidth, zLow, zHigh};
+        MatchPlayer *gotLeft = nullptr, *gotRight = nullptr;
+        TEAMAI_nearestOpponentsBeside(p, box, at.x, radius, &gotLeft, &gotRight);
+        ASSERT_EQ(gotLeft, wantLeft) << "trial " << trial;
+        ASSERT_EQ(gotRight, wantRight) << "trial " << trial;
+        ASSERT_EQ(cacheWords(), wantCache) << "the same pairs asked, trial " << trial;
+        both += wantLeft && wantRight;
+        onSplit += wantLeft && wantLeft == wantRight;
+        ties += wantLeft && PLAYER_distanceTo(p, wantLeft) == radius;
+    }
+    EXPECT_GT(both, 100u);
+    EXPECT_GT(onSplit, 0u);
+    EXPECT_GT(ties, 0u);
 }
 
 } // namespace
