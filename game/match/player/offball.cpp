@@ -307,8 +307,14 @@ void PLAYER_handlePlay(MatchPlayer *p)
             return;
         }
     }
-    GamePoint target = p->actor ? MATCH_getPlayerActivePoint(p) : at(p);
-    target.y = 0;
+    GamePoint target;
+    if (AnimActor *a = p->actor) {
+        const int32_t *active = ANIM_getActivePoint(a);
+        target = {active[0], 0, active[2]};
+    } else {
+        const GamePoint &here = at(p);
+        target = {here.x, 0, here.z};
+    }
     setSpeed(p, firstSpeed(p, ph));
     if (p->controller) {
         if (ph == 4 || ph == 6 || ph == kPhaseCard)

@@ -119,6 +119,21 @@ TEST_F(Dribble, AnOpponentBesideACarrierOf15TicksMakesHimLeanFrom28OffHisRun)
     }
     AI_getState()->possessionTicks = 14;
     EXPECT_EQ(PLAYER_checkJostle(a, b), 0);
+    // Out of play the same pair starts no lean in any phase: the jostle
+    // update then only lets leans go, trying no pair.
+    AI_getState()->possessionTicks = 15;
+    ANIM_clearFlags(b->actor, ANIMFLAG_LEANS);
+    ASSERT_EQ(PLAYER_checkJostle(a, b), 1);
+    uint32_t inPlay = AI_getState()->phase;
+    for (uint32_t phase = 0; phase < 16; phase++) {
+        if (phase == PHASE_IN_PLAY)
+            continue;
+        AI_getState()->phase = phase;
+        ANIM_clearFlags(b->actor, ANIMFLAG_LEANS);
+        EXPECT_EQ(PLAYER_checkJostle(a, b), 0) << "phase " << phase;
+        EXPECT_EQ(ANIM_getFlags(b->actor) & ANIMFLAG_LEANS, 0u) << "phase " << phase;
+    }
+    AI_getState()->phase = inPlay;
 }
 
 TEST_F(Dribble, TheSecondSpecialMoveOfAPossessionSucceedsLessOften)
