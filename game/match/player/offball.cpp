@@ -295,7 +295,8 @@ void PLAYER_handlePlay(MatchPlayer *p)
     uint32_t ph = phase();
     if (ph != PHASE_IN_PLAY && !p->controller)
         PLAYER_updateJostle(p);
-    if (ph == PHASE_IN_PLAY && SETTINGS_getMatchType(SETTINGS_get()) == 1 && PRACT_getScenarioType() == 3) {
+    // Plain reads, the practice scenario's the one call: asked first.
+    if (ph == PHASE_IN_PLAY && PRACT_getScenarioType() == 3 && SETTINGS_getMatchType(SETTINGS_get()) == 1) {
         GamePoint here = at(p);
         PLAYER_moveTo(p, &here);
         return;
