@@ -120,17 +120,19 @@ int32_t PLAYER_pathClear(const GamePoint *from, const GamePoint *to, const GameP
 int32_t PLAYER_detourAround(const GamePoint *P, int32_t vx, int32_t vz, int32_t facing, const GamePoint *C,
                             int32_t R, int32_t wx, int32_t wz, const GamePoint *T, GamePoint *out)
 {
-    int32_t h;
-    if (!same(*P, *C))
-        h = headingFrom(*C, *P);
-    else if (!same(*T, *C))
-        h = headingFrom(*C, *T);
-    else if (vx || vz)
-        h = FIX_atan2(vx, vz);
-    else
-        h = facing - 512;
+    // The heading away from the centre, worked out only on the paths that
+    // read it: a plain pass by the circle does not.
+    auto away = [&] {
+        if (!same(*P, *C))
+            return headingFrom(*C, *P);
+        if (!same(*T, *C))
+            return headingFrom(*C, *T);
+        if (vx || vz)
+            return FIX_atan2(vx, vz);
+        return facing - 512;
+    };
     if (length(*C, *P) <= R) {
-        PLAYER_pointOutsideCircle(C, R, h, out);
+        PLAYER_pointOutsideCircle(C, R, away(), out);
         return 1;
     }
     GamePoint t1, t2;
@@ -139,7 +141,7 @@ int32_t PLAYER_detourAround(const GamePoint *P, int32_t vx, int32_t vz, int32_t 
     PLAYER_pointOutsideCircle(C, R, headingFrom(*C, t2), &t2);
     if (same(*P, t1) || same(*P, t2) || same(t1, t2)) {
         int32_t s, c;
-        FIX_sincos(h + kQuarter, &s, &c);
+        FIX_sincos(away() + kQuarter, &s, &c);
         for (GamePoint *t : {&t1, &t2}) {
             t->x += FX_mul(kCoincide, s);
             t->z += FX_mul(kCoincide, c);
@@ -147,7 +149,7 @@ int32_t PLAYER_detourAround(const GamePoint *P, int32_t vx, int32_t vz, int32_t 
     }
     if (length(*C, *T) <= R) {
         GamePoint x;
-        PLAYER_pointOutsideCircle(C, R, same(*T, *C) ? h : headingFrom(*C, *T), &x);
+        PLAYER_pointOutsideCircle(C, R, same(*T, *C) ? away() : headingFrom(*C, *T), &x);
         if (length(x, *P) < kCoincide)
             x = {P->x, 0, P->z};
         *out = PLAYER_pathClear(P, &x, C, R) ? x : nearerTo(*T, t1, t2);
@@ -165,7 +167,7 @@ int32_t PLAYER_detourAround(const GamePoint *P, int32_t vx, int32_t vz, int32_t 
         return 0;
     if (wx || wz) {
         int32_t moving = FIX_atan2(wx, wz);
-        int32_t a = fold(moving - h);
+        int32_t a = fold(moving - away());
         if (a < kHeadOn) {
             *out = t2;
             return 1;
@@ -179,26 +181,24 @@ int32_t PLAYER_detourAround(const GamePoint *P, int32_t vx, int32_t vz, int32_t 
     return 1;
 }
 
-int32_t PLAYER_avoidPlayers(MatchPlayer *p, GamePoint *target)
+namespace {
+
+// The scan over the other players, out of line: most asks end at the entry
+// tests, which then save none of the registers the scan needs. Every pair
+// distance is asked, in slot order, until a detour is found: a stale entry
+// is rewritten by the ask, and later callers read it.
+[[gnu::noinline]] int32_t scanOthers(MatchPlayer *p, AnimActor *a, int32_t vx, int32_t vz, GamePoint *target)
 {
-    AnimActor *a = p->actor;
-    if (!a || (p->flags & PFLAG_MOVE_REQUEST) || MATCH_getBall()->owner == p || ANIM_isActing(a))
-        return 0;
-    // The tests are questions without side effects, the distance to the
-    // ball the dearest: asked last.
-    int32_t vx = ANIM_getVelocityX(a), vz = ANIM_getVelocityZ(a);
-    if ((vx == 0 && vz == 0 && a->distance == 0) || p->state == PS_PRESS_SHIELD)
-        return 0;
-    if (!(p->controller || (p->flags & PFLAG_HOOK_MODE) == PFLAG_HOOK_B || p->state == PS_TRAP_CLOSE ||
-          PLAYER_distanceToBall(p) <= kNearBall))
-        return 0;
     const int32_t *active = ANIM_getActivePoint(a);
     *target = {active[0], 0, active[2]};
     const GamePoint pos = *MATCH_getPlayerIntPosition(p);
     for (uint32_t t = 0; t < 2; t++) {
         MatchTeam *team = MATCH_getTeam(t);
-        for (uint32_t i = 0; i < team->onPitch && i < (uint32_t)MATCH_TEAM_PLAYERS; i++) {
-            MatchPlayer *q = team->players[i];
+        // Nothing the scan asks changes who is on the pitch.
+        uint32_t n = team->onPitch < (uint32_t)MATCH_TEAM_PLAYERS ? team->onPitch : (uint32_t)MATCH_TEAM_PLAYERS;
+        MatchPlayer *const *players = team->players;
+        for (uint32_t i = 0; i < n; i++) {
+            MatchPlayer *q = players[i];
             if (q == p || !q->actor || q->state == kStateWall || PLAYER_distanceTo(p, q) > kNear)
                 continue;
             const GamePoint &at = *MATCH_getPlayerIntPosition(q);
@@ -215,4 +215,22 @@ int32_t PLAYER_avoidPlayers(MatchPlayer *p, GamePoint *target)
         }
     }
     return 0;
+}
+
+} // namespace
+
+int32_t PLAYER_avoidPlayers(MatchPlayer *p, GamePoint *target)
+{
+    AnimActor *a = p->actor;
+    if (!a || (p->flags & PFLAG_MOVE_REQUEST) || MATCH_getBall()->owner == p || ANIM_isActing(a))
+        return 0;
+    // The tests are questions without side effects, the distance to the
+    // ball the dearest: asked last.
+    int32_t vx = ANIM_getVelocityX(a), vz = ANIM_getVelocityZ(a);
+    if ((vx == 0 && vz == 0 && a->distance == 0) || p->state == PS_PRESS_SHIELD)
+        return 0;
+    if (!(p->controller || (p->flags & PFLAG_HOOK_MODE) == PFLAG_HOOK_B || p->state == PS_TRAP_CLOSE ||
+          PLAYER_distanceToBall(p) <= kNearBall))
+        return 0;
+    return scanOthers(p, a, vx, vz, target);
 }

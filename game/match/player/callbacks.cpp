@@ -145,14 +145,12 @@ const uint32_t *PLAYER_getIndicators(MatchPlayer *p)
     return p->indicators;
 }
 
-void PLAYER_buildIndicators(MatchPlayer *p)
+namespace {
+
+// The slots a match with users shows, over the hidden ones; out of line, so
+// the common case of a match without users saves none of its registers.
+[[gnu::noinline]] void showIndicators(MatchPlayer *p, uint32_t *slots)
 {
-    uint32_t *slots = p->indicators;
-    std::memcpy(slots, kHiddenSlots.words, sizeof kHiddenSlots.words);
-    p->indicatorCount = 0;
-    if (SETTINGS_getGameMode(SETTINGS_get()) == (int32_t)kNoIndicatorsMode ||
-        !(MATCH_getTeam(0)->userControllers || MATCH_getTeam(1)->userControllers))
-        return;
     const MatchStateBlock *b = AI_getState();
     MatchPlayer *owner = MATCH_getBall()->owner;
     const ControllerRecord *c = p->controller;
@@ -194,4 +192,19 @@ void PLAYER_buildIndicators(MatchPlayer *p)
     }
     for (int32_t i = 0; i < PLAYER_INDICATORS; i++)
         p->indicatorCount += slots[i] & 1;
+}
+
+} // namespace
+
+void PLAYER_buildIndicators(MatchPlayer *p)
+{
+    uint32_t *slots = p->indicators;
+    std::memcpy(slots, kHiddenSlots.words, sizeof kHiddenSlots.words);
+    p->indicatorCount = 0;
+    // Both tests are plain reads; a match without users, the common case,
+    // is told by the cheaper one.
+    if (!(MATCH_getTeam(0)->userControllers || MATCH_getTeam(1)->userControllers) ||
+        SETTINGS_getGameMode(SETTINGS_get()) == (int32_t)kNoIndicatorsMode)
+        return;
+    showIndicators(p, slots);
 }

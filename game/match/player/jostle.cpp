@@ -92,11 +92,9 @@ void PLAYER_updateJostle(MatchPlayer *p)
         }
         if (q->position == 0)
             continue;
-        if (inPlay) {
-            if (moving(q) && PLAYER_distanceToBall(q) <= kNearBall && PLAYER_checkJostle(q, p))
-                return;
-        } else if (!moving(q) && PLAYER_checkJostle(p, q)) {
+        // Out of play no lean starts (PLAYER_checkJostle refuses every
+        // phase but play, asking nothing), so only the leans above are let go.
+        if (inPlay && moving(q) && PLAYER_distanceToBall(q) <= kNearBall && PLAYER_checkJostle(q, p))
             return;
-        }
     }
 }

@@ -295,7 +295,8 @@ void PLAYER_handlePlay(MatchPlayer *p)
     uint32_t ph = phase();
     if (ph != PHASE_IN_PLAY && !p->controller)
         PLAYER_updateJostle(p);
-    if (ph == PHASE_IN_PLAY && SETTINGS_getMatchType(SETTINGS_get()) == 1 && PRACT_getScenarioType() == 3) {
+    // Plain reads, the practice scenario's the one call: asked first.
+    if (ph == PHASE_IN_PLAY && PRACT_getScenarioType() == 3 && SETTINGS_getMatchType(SETTINGS_get()) == 1) {
         GamePoint here = at(p);
         PLAYER_moveTo(p, &here);
         return;
@@ -307,8 +308,14 @@ void PLAYER_handlePlay(MatchPlayer *p)
             return;
         }
     }
-    GamePoint target = p->actor ? MATCH_getPlayerActivePoint(p) : at(p);
-    target.y = 0;
+    GamePoint target;
+    if (AnimActor *a = p->actor) {
+        const int32_t *active = ANIM_getActivePoint(a);
+        target = {active[0], 0, active[2]};
+    } else {
+        const GamePoint &here = at(p);
+        target = {here.x, 0, here.z};
+    }
     setSpeed(p, firstSpeed(p, ph));
     if (p->controller) {
         if (ph == 4 || ph == 6 || ph == kPhaseCard)

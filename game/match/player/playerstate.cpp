@@ -115,11 +115,6 @@ uint32_t looseBall(MatchPlayer *p)
 
 } // namespace
 
-int32_t PLAYER_isInjured(const MatchPlayer *p)
-{
-    return p->profile && (p->profile->status & STATUS_INJURED);
-}
-
 void PLAYER_initModule()
 {
     PLAYER_initReciprocals();

@@ -4,6 +4,7 @@
 // and the handlers of the fallen and knocked-down states.
 #pragma once
 
+#include "game/match/stats.h"
 #include "game/match/team.h"
 
 #include <cstdint>
@@ -87,8 +88,12 @@ void PLAYER_fall(uint32_t code, MatchPlayer *player, uint32_t noStateChange);
 // the playing id, the proposed follow-up, the start-frame word).
 int32_t PLAYER_fallenAnimFilter(int32_t id, int32_t fallback, int32_t *hookOut);
 
-// His match profile marks him injured.
-int32_t PLAYER_isInjured(const MatchPlayer *player);
+// His match profile marks him injured. Inline: the team AI and the gait ask
+// it for every player every tick.
+inline int32_t PLAYER_isInjured(const MatchPlayer *player)
+{
+    return player->profile && (player->profile->status & STATUS_INJURED);
+}
 
 // The handlers of group 1.
 void PLAYER_fallenState(MatchPlayer *player);

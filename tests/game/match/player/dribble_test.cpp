@@ -102,16 +102,19 @@ TEST_F(Dribble, AnOpponentBesideACarrierOf15TicksMakesHimLeanFrom28OffHisRun)
         bool leans;
     } cases[] = {{111, 30, true}, {111, -30, true}, {111, 20, false}, {113, 30, false}, {111, 480, true},
                  {111, 490, false}};
-    for (const auto &c : cases) {
-        // Out along the heading until the pair distance is the case's.
-        for (int32_t r = c.distance - 20; r < c.distance + 20; r++) {
+    // Out along the heading until the pair distance is the given one.
+    auto putBeside = [&](int32_t distance, int32_t angle) {
+        for (int32_t r = distance - 20; r < distance + 20; r++) {
             GamePoint q;
-            FX_offsetPolar(&at(b), r, ANIM_getTravelHeading(b->actor) + c.angle, &q);
+            FX_offsetPolar(&at(b), r, ANIM_getTravelHeading(b->actor) + angle, &q);
             place(a, q.x, q.z);
             PLAYER_clearPairCache();
-            if (PLAYER_distanceTo(a, b) >= c.distance)
+            if (PLAYER_distanceTo(a, b) >= distance)
                 break;
         }
+    };
+    for (const auto &c : cases) {
+        putBeside(c.distance, c.angle);
         ASSERT_EQ(PLAYER_distanceTo(a, b), c.distance) << c.angle;
         ANIM_clearFlags(b->actor, ANIMFLAG_LEANS);
         EXPECT_EQ(PLAYER_checkJostle(a, b), c.leans ? 1 : 0) << c.distance << " at " << c.angle;
@@ -119,6 +122,22 @@ TEST_F(Dribble, AnOpponentBesideACarrierOf15TicksMakesHimLeanFrom28OffHisRun)
     }
     AI_getState()->possessionTicks = 14;
     EXPECT_EQ(PLAYER_checkJostle(a, b), 0);
+    // Out of play the same pair starts no lean in any phase: the jostle
+    // update then only lets leans go, trying no pair.
+    AI_getState()->possessionTicks = 15;
+    putBeside(111, 30);
+    ANIM_clearFlags(b->actor, ANIMFLAG_LEANS);
+    ASSERT_EQ(PLAYER_checkJostle(a, b), 1);
+    uint32_t inPlay = AI_getState()->phase;
+    for (uint32_t phase = 0; phase < 16; phase++) {
+        if (phase == PHASE_IN_PLAY)
+            continue;
+        AI_getState()->phase = phase;
+        ANIM_clearFlags(b->actor, ANIMFLAG_LEANS);
+        EXPECT_EQ(PLAYER_checkJostle(a, b), 0) << "phase " << phase;
+        EXPECT_EQ(ANIM_getFlags(b->actor) & ANIMFLAG_LEANS, 0u) << "phase " << phase;
+    }
+    AI_getState()->phase = inPlay;
 }
 
 TEST_F(Dribble, TheSecondSpecialMoveOfAPossessionSucceedsLessOften)
