@@ -367,7 +367,7 @@ TEST_F(TeamAi, TheOpponentsEitherSideOfAPlayerAreEachBoxsOwnSearch)
         place(p, coarse(400, step), coarse(400, step));
         for (uint32_t s = 0; s < (uint32_t)MATCH_TEAM_PLAYERS; s++) {
             MatchPlayer *q = player(1, s);
-            q->playerFlags = rng() % 10 == 0 ? PLAYERFLAG_OFF_PITCH : 0;
+            q->playerFlags = rng() % 10 == 0 ? (uint32_t)PLAYERFLAG_OFF_PITCH : 0u;
             q->id = rng() % 12 == 0 ? TEAM_NO_ID : s;
             place(q, coarse(800, step), coarse(800, step));
         }
