@@ -213,10 +213,13 @@ void linkFree(HeapRecord *heap, FreeBlock *node, uint32_t below, uint32_t above)
 {
     uint32_t at = offsetOf(heap, node);
     uint32_t head = headOffset(heap);
-    node->previousFree = below == FIDX_NONE ? head : below;
-    node->nextFree = above == FIDX_NONE ? head : above;
-    freeAt(heap, node->previousFree)->nextFree = at;
-    freeAt(heap, node->nextFree)->previousFree = at;
+    // From locals: after the stores the compiler would read the links back.
+    below = below == FIDX_NONE ? head : below;
+    above = above == FIDX_NONE ? head : above;
+    node->previousFree = below;
+    node->nextFree = above;
+    freeAt(heap, below)->nextFree = at;
+    freeAt(heap, above)->previousFree = at;
 }
 
 // Puts a block on the list between the nearest free blocks.
@@ -259,8 +262,10 @@ HeapBlock *take(HeapRecord *heap, FreeIndex *index, FreeBlock *node, uint32_t ex
     HeapBlock *block = &node->header;
     uint32_t at = offsetOf(heap, block);
     uint32_t whole = extentOf(heap, block);
-    uint32_t leftover = (whole - extent) & ~(heap->granularity - 1);
-    if (whole <= extent + kSplitSlack || (high && leftover < sizeof(FreeBlock))) {
+    // The bottom part a split from the top keeps, on the granularity's step:
+    // worked out only for MEM_HIGH.
+    auto leftover = [&] { return (whole - extent) & ~(heap->granularity - 1); };
+    if (whole <= extent + kSplitSlack || (high && leftover() < sizeof(FreeBlock))) {
         listRemove<false>(heap, index, node, &index->found);
         return block;
     }
@@ -268,7 +273,7 @@ HeapBlock *take(HeapRecord *heap, FreeIndex *index, FreeBlock *node, uint32_t ex
         listReplace<false>(heap, index, node, linkAfter(heap, block, at + kHeader + extent), &index->found);
         return block;
     }
-    HeapBlock *used = linkAfter(heap, block, at + leftover);
+    HeapBlock *used = linkAfter(heap, block, at + leftover());
     listResize(heap, index, block, &index->found);
     return used;
 }
