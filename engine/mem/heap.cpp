@@ -233,12 +233,13 @@ void insertFree(HeapRecord *heap, FreeIndex *index, HeapBlock *block)
 
 // Finds a free block of at least extent bytes, as a walk of the list would:
 // the first met, or with MEM_LARGEST the largest (the first met among equals);
-// walking from the top with MEM_HIGH.
+// walking from the top with MEM_HIGH. An extent is at least 8 and below the
+// heap's span, itself below 2^31.
 FreeBlock *findFit(HeapRecord *heap, FreeIndex *index, uint64_t extent, int32_t flags)
 {
     bool fromTop = flags & MEM_HIGH;
     uint32_t at = flags & MEM_LARGEST ? FIDX_largest(index, extent, fromTop)
-                                      : FIDX_firstfit(index, extent, fromTop);
+                                      : FIDX_firstfitbounded(index, extent, fromTop);
     return at == FIDX_NONE ? nullptr : freeAt(heap, at);
 }
 
