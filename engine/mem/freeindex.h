@@ -80,6 +80,11 @@ inline void FIDX_change(FreeIndex *index, uint32_t offset, uint32_t newoffset, u
 // fromtop), FIDX_NONE when none.
 inline uint32_t FIDX_firstfit(const FreeIndex *index, uint64_t size, bool fromtop);
 
+// The same for a size the caller knows to be from 1 to 0x7FFFFFFF, as an
+// allocation's extent is: without the checks for sizes outside, which cost
+// the allocator's search about a twentieth of its instructions.
+inline uint32_t FIDX_firstfitbounded(const FreeIndex *index, uint64_t size, bool fromtop);
+
 // The offset of the largest entry of at least size bytes: among equals the
 // lowest (the highest with fromtop); FIDX_NONE when none.
 uint32_t FIDX_largest(const FreeIndex *index, uint64_t size, bool fromtop);

@@ -390,12 +390,8 @@ inline void FIDX_changeat(FreeIndex *index, FreePlace place, uint32_t newoffset,
     fidx::changeAt(index, place.chunk, place.entry, newoffset, size);
 }
 
-inline uint32_t FIDX_firstfit(const FreeIndex *index, uint64_t size, bool fromtop)
+inline uint32_t FIDX_firstfitbounded(const FreeIndex *index, uint64_t size, bool fromtop)
 {
-    if (size > 0x7FFFFFFF)
-        return FIDX_NONE;
-    if (size == 0)
-        size = 1;
     SizeClass cls = fidx::classOf(size);
     // A class below 1024 spans 8 sizes: from a request that is a multiple of
     // 8, it holds no smaller one.
@@ -408,4 +404,11 @@ inline uint32_t FIDX_firstfit(const FreeIndex *index, uint64_t size, bool fromto
         return i != FIDX_NONE;
     });
     return found;
+}
+
+inline uint32_t FIDX_firstfit(const FreeIndex *index, uint64_t size, bool fromtop)
+{
+    if (size > 0x7FFFFFFF)
+        return FIDX_NONE;
+    return FIDX_firstfitbounded(index, size == 0 ? 1 : size, fromtop);
 }

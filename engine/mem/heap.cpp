@@ -127,9 +127,15 @@ uint32_t writeBlock(HeapBlock *header, const char *name, uint32_t size, uint32_t
 // allocated block of at least 24 bytes each); the index is sized for that at
 // creation and never grows.
 
+// Short of registers in the flattened allocation and free, the compiler
+// would work the index's address out again from the heap number at each use
+// rather than keep it; an address of unknown origin is kept or spilled like
+// any other value.
 FreeIndex *indexOf(const HeapRecord *heap)
 {
-    return &g_heap.index[heap->flags & MEM_HEAPMASK];
+    FreeIndex *index = &g_heap.index[heap->flags & MEM_HEAPMASK];
+    asm("" : "+r"(index));
+    return index;
 }
 
 // Marks a block free over its whole extent.
@@ -144,12 +150,23 @@ void markFree(HeapRecord *heap, HeapBlock *block)
 // the caller knows it (from a search, or from the index's neighbours of a
 // freed block), and by its offset where place is null.
 
+// A block that leaves the list is marked in transition, unless the caller
+// writes it as allocated at once (Marked false): the vector moves of the
+// index between may touch any memory, so the compiler keeps both stores.
+
+void markTaken(FreeBlock *node)
+{
+    node->header.kind = MEM_KIND_TRANSITION;
+    node->header.flags &= (uint16_t)~MEM_ONFREELIST;
+}
+
+template <bool Marked = true>
 void listRemove(HeapRecord *heap, FreeIndex *index, FreeBlock *node, const FreePlace *place = nullptr)
 {
     freeAt(heap, node->previousFree)->nextFree = node->nextFree;
     freeAt(heap, node->nextFree)->previousFree = node->previousFree;
-    node->header.kind = MEM_KIND_TRANSITION;
-    node->header.flags &= (uint16_t)~MEM_ONFREELIST;
+    if (Marked)
+        markTaken(node);
     if (place)
         FIDX_removeat(index, *place);
     else
@@ -157,14 +174,15 @@ void listRemove(HeapRecord *heap, FreeIndex *index, FreeBlock *node, const FreeP
 }
 
 // A block takes the list place of a free block next to it in address order.
+template <bool Marked = true>
 void listReplace(HeapRecord *heap, FreeIndex *index, FreeBlock *old, HeapBlock *block,
                  const FreePlace *place = nullptr)
 {
     FreeBlock *node = (FreeBlock *)block;
     uint32_t oldAt = offsetOf(heap, old), at = offsetOf(heap, node);
     uint32_t before = old->previousFree, after = old->nextFree;
-    old->header.kind = MEM_KIND_TRANSITION;
-    old->header.flags &= (uint16_t)~MEM_ONFREELIST;
+    if (Marked)
+        markTaken(old);
     node->nextFree = after;
     node->previousFree = before;
     freeAt(heap, before)->nextFree = at;
@@ -195,10 +213,13 @@ void linkFree(HeapRecord *heap, FreeBlock *node, uint32_t below, uint32_t above)
 {
     uint32_t at = offsetOf(heap, node);
     uint32_t head = headOffset(heap);
-    node->previousFree = below == FIDX_NONE ? head : below;
-    node->nextFree = above == FIDX_NONE ? head : above;
-    freeAt(heap, node->previousFree)->nextFree = at;
-    freeAt(heap, node->nextFree)->previousFree = at;
+    // From locals: after the stores the compiler would read the links back.
+    below = below == FIDX_NONE ? head : below;
+    above = above == FIDX_NONE ? head : above;
+    node->previousFree = below;
+    node->nextFree = above;
+    freeAt(heap, below)->nextFree = at;
+    freeAt(heap, above)->previousFree = at;
 }
 
 // Puts a block on the list between the nearest free blocks.
@@ -212,12 +233,13 @@ void insertFree(HeapRecord *heap, FreeIndex *index, HeapBlock *block)
 
 // Finds a free block of at least extent bytes, as a walk of the list would:
 // the first met, or with MEM_LARGEST the largest (the first met among equals);
-// walking from the top with MEM_HIGH.
+// walking from the top with MEM_HIGH. An extent is at least 8 and below the
+// heap's span, itself below 2^31.
 FreeBlock *findFit(HeapRecord *heap, FreeIndex *index, uint64_t extent, int32_t flags)
 {
     bool fromTop = flags & MEM_HIGH;
     uint32_t at = flags & MEM_LARGEST ? FIDX_largest(index, extent, fromTop)
-                                      : FIDX_firstfit(index, extent, fromTop);
+                                      : FIDX_firstfitbounded(index, extent, fromTop);
     return at == FIDX_NONE ? nullptr : freeAt(heap, at);
 }
 
@@ -235,22 +257,24 @@ HeapBlock *linkAfter(HeapRecord *heap, HeapBlock *block, uint32_t added)
 // Takes the free block the fit search has just found for an allocation of
 // extent bytes. What it does not need stays on the list in its place: the
 // top part normally, the bottom part for MEM_HIGH. Returns the header the
-// caller's data goes behind.
+// caller's data goes behind, which the caller writes as allocated at once.
 HeapBlock *take(HeapRecord *heap, FreeIndex *index, FreeBlock *node, uint32_t extent, bool high)
 {
     HeapBlock *block = &node->header;
     uint32_t at = offsetOf(heap, block);
     uint32_t whole = extentOf(heap, block);
-    uint32_t leftover = (whole - extent) & ~(heap->granularity - 1);
-    if (whole <= extent + kSplitSlack || (high && leftover < sizeof(FreeBlock))) {
-        listRemove(heap, index, node, &index->found);
+    // The bottom part a split from the top keeps, on the granularity's step:
+    // worked out only for MEM_HIGH.
+    auto leftover = [&] { return (whole - extent) & ~(heap->granularity - 1); };
+    if (whole <= extent + kSplitSlack || (high && leftover() < sizeof(FreeBlock))) {
+        listRemove<false>(heap, index, node, &index->found);
         return block;
     }
     if (!high) {
-        listReplace(heap, index, node, linkAfter(heap, block, at + kHeader + extent), &index->found);
+        listReplace<false>(heap, index, node, linkAfter(heap, block, at + kHeader + extent), &index->found);
         return block;
     }
-    HeapBlock *used = linkAfter(heap, block, at + leftover);
+    HeapBlock *used = linkAfter(heap, block, at + leftover());
     listResize(heap, index, block, &index->found);
     return used;
 }
@@ -278,8 +302,7 @@ __attribute__((noinline)) HeapBlock *mergeFree(HeapRecord *heap, FreeIndex *inde
             FreeBlock *node = (FreeBlock *)next;
             freeAt(heap, node->previousFree)->nextFree = node->nextFree;
             freeAt(heap, node->nextFree)->previousFree = node->previousFree;
-            node->header.kind = MEM_KIND_TRANSITION;
-            node->header.flags &= (uint16_t)~MEM_ONFREELIST;
+            markTaken(node);
             FIDX_removeat(index, *above);
         }
         return previous;
@@ -491,7 +514,7 @@ int32_t MEM_createheap(int32_t n, const char *name, void *base, int32_t size, in
     heap->granularity = (uint32_t)granularity;
     heap->alignment = (uint32_t)alignment;
     heap->trailer = (uint32_t)trailer;
-    heap->flags = (uint32_t)flags;
+    heap->flags = (uint32_t)flags | (trailer == 0 && !guard && !names ? kPlainHeap : 0);
     // The record keeps the start of the name, without a NUL when it is 8 long or more.
     if (name)
         std::memcpy(heap->name, name, strnlen(name, sizeof heap->name));
@@ -587,15 +610,27 @@ void MEM_freeall(int32_t n)
 // (flatten; all but the free's merge, kept out of line): they run on every
 // block of the engine, and the calls between the small steps cost about a
 // tenth of their instructions.
-__attribute__((flatten)) void *MEM_alloc(const char *name, int32_t size, int32_t flags)
+namespace {
+
+// An allocation in a heap of either kind. A plain heap's block (kPlainHeap)
+// is its header's kind, flags and size: the links are already the taken
+// block's, and nothing follows the data.
+template <bool Plain> inline void *allocate(HeapRecord *heap, const char *name, int32_t size, int32_t flags)
 {
-    HeapRecord *heap = g_heap.table[flags & MEM_HEAPMASK];
-    if (!heap || size < 0)
-        return nullptr;
-    int32_t blockFlags = (flags & kRequestFlags) | (int32_t)(heap->flags & (MEM_NAMED | MEM_GUARDED));
-    if (!name)
-        blockFlags &= ~MEM_NAMED;
-    uint64_t extent = extentFor(heap, (uint32_t)size, nameBytes(heap, name), flags);
+    uint64_t extent;
+    int32_t blockFlags;
+    if constexpr (Plain) {
+        uint64_t data = (uint32_t)size < kMinData ? kMinData : (uint32_t)size;
+        extent = roundUp(kHeader + data, heap->granularity) - kHeader;
+        if (flags & MEM_EXTRA)
+            extent += heap->alignment;
+        blockFlags = flags & kRequestFlags & ~MEM_CLEARWORD;
+    } else {
+        blockFlags = (flags & kRequestFlags) | (int32_t)(heap->flags & (MEM_NAMED | MEM_GUARDED));
+        if (!name)
+            blockFlags &= ~MEM_NAMED;
+        extent = extentFor(heap, (uint32_t)size, nameBytes(heap, name), flags);
+    }
     LockHandle held = heapEnter(heap);
     FreeIndex *index = indexOf(heap);
     FreeBlock *fit = extent < heap->span ? findFit(heap, index, extent, flags) : nullptr;
@@ -604,9 +639,27 @@ __attribute__((flatten)) void *MEM_alloc(const char *name, int32_t size, int32_t
         return nullptr;
     }
     HeapBlock *block = take(heap, index, fit, (uint32_t)extent, flags & MEM_HIGH);
-    writeBlock(block, name, (uint32_t)size, heap->trailer, blockFlags, block->previous, block->next);
+    if constexpr (Plain) {
+        block->kind = MEM_KIND_ALLOCATED;
+        block->flags = (uint16_t)blockFlags;
+        block->size = (uint32_t)size;
+    } else {
+        writeBlock(block, name, (uint32_t)size, heap->trailer, blockFlags, block->previous, block->next);
+    }
     heapLeave(held);
     return block + 1;
+}
+
+} // namespace
+
+__attribute__((flatten)) void *MEM_alloc(const char *name, int32_t size, int32_t flags)
+{
+    HeapRecord *heap = g_heap.table[flags & MEM_HEAPMASK];
+    if (!heap || size < 0)
+        return nullptr;
+    if (heap->flags & kPlainHeap)
+        return allocate<true>(heap, name, size, flags);
+    return allocate<false>(heap, name, size, flags);
 }
 
 void *MEM_reserve(const char *name, int32_t size, int32_t flags)

@@ -31,11 +31,16 @@ struct HeapRecord {
     uint32_t granularity;
     uint32_t alignment; // also the extra size of MEM_EXTRA
     uint32_t trailer;
-    uint32_t flags;     // heap number, MEM_NAMED, MEM_GUARDED
+    uint32_t flags;     // heap number, MEM_NAMED, MEM_GUARDED, kPlainHeap
     LockHandle lock;    // null for a heap used by one thread only
 };
 static_assert(sizeof(FreeBlock) == 24, "a free-list node is a header and two links");
 static_assert(sizeof(HeapRecord) == 64, "the record fills the LOW sentinel's 64 data bytes");
+
+// In a record's flags: the heap's blocks have no trailer, names or guard,
+// so an allocation there writes the header's first words and nothing after
+// the data.
+constexpr uint32_t kPlainHeap = 0x10000;
 
 inline uint8_t *baseOf(const HeapRecord *heap)
 {

@@ -384,16 +384,26 @@ TEST_F(HeapTest, EveryPickIsTheBlockAWalkOfTheFreeListNames)
 // is meant to be walked: the first (with MEM_LARGEST the largest) free block
 // that fits, from the bottom or, with MEM_HIGH, from the top; split when more
 // than 64 bytes are left; merged with free neighbours when freed. Offsets are
-// headers', extents the data bytes up to the next header (granularity 8, no
-// trailer, no names).
+// headers', extents the data bytes up to the next header; a block reserves
+// its data, the heap's trailer and its name's bytes, rounded to the
+// granularity, and MEM_EXTRA adds the heap's alignment.
 class FirstFitModel {
 public:
-    FirstFitModel(uint32_t first, uint32_t extent) { free_[first] = extent; }
-
-    // The header offset an allocation of size takes, or none.
-    std::optional<uint32_t> alloc(int32_t size, int32_t flags)
+    FirstFitModel(uint32_t first, uint32_t extent, uint32_t granularity = 8, uint32_t trailer = 0,
+                  uint32_t alignment = 8)
+        : step_(granularity), trailer_(trailer), alignment_(alignment)
     {
-        uint32_t extent = ((16 + (uint32_t)std::max(size, 8) + 7) & ~7u) - 16;
+        free_[first] = extent;
+    }
+
+    // The header offset an allocation of size takes, or none; names is the
+    // bytes its name takes behind the trailer.
+    std::optional<uint32_t> alloc(int32_t size, int32_t flags, uint32_t names = 0)
+    {
+        uint32_t round = step_ - 1;
+        uint32_t extent = ((16 + (uint32_t)std::max(size, 8) + trailer_ + names + round) & ~round) - 16;
+        if (flags & MEM_EXTRA)
+            extent += alignment_;
         bool high = flags & MEM_HIGH;
         auto fit = free_.end();
         auto consider = [&](auto it) {
@@ -421,7 +431,7 @@ public:
         if (fit == free_.end())
             return std::nullopt;
         uint32_t at = fit->first, whole = fit->second;
-        uint32_t leftover = (whole - extent) & ~7u;
+        uint32_t leftover = (whole - extent) & ~(step_ - 1);
         free_.erase(fit);
         if (whole <= extent + 64 || (high && leftover < 24)) {
             used_[at] = whole;
@@ -463,12 +473,16 @@ public:
     }
 
 private:
+    uint32_t step_, trailer_, alignment_;
     std::map<uint32_t, uint32_t> free_, used_;
 };
 
 // The allocator's index and its fast paths against the model: every address
 // handed out, every refusal and the free space after each step are the
 // model's, over long random runs that fill the heap, refuse and empty again.
+// Heaps without trailer, names or guard take their own allocation path, the
+// others the general one; both at granularities from 4 to 64, with
+// MEM_EXTRA, and with named blocks where the heap keeps names.
 TEST_F(HeapTest, EveryAddressIsTheOneAPlainFirstFitModelGives)
 {
     struct Run {
@@ -477,17 +491,27 @@ TEST_F(HeapTest, EveryAddressIsTheOneAPlainFirstFitModelGives)
         size_t maxLive;
         bool largest;
         bool fills; // the heap runs out of room on the way
+        int32_t granularity = 8, alignment = 8, trailer = 0;
+        bool guard = false, names = false;
     } runs[] = {
         {1, 300, 3000, false, false},    // many small blocks: long free lists of near sizes
         {7, 5000, 600, false, true},     // large blocks: the heap fills and refuses
         {2001, 3000, 1500, true, true},  // the largest-block picks among them
+        {3, 300, 3000, true, false, 4, 4},
+        {4, 5000, 600, true, true, 16, 32},
+        {5, 5000, 600, true, true, 64, 64},
+        {6, 300, 3000, true, false, 4, 8, 4, true},
+        {8, 5000, 600, true, true, 8, 16, 16, false, true},
+        {9, 5000, 600, true, true, 16, 16, 12, true, true},
+        {10, 3000, 1500, true, true, 64, 128, 8, false, true},
     };
     for (const Run &run : runs) {
-        SCOPED_TRACE(run.seed);
+        SCOPED_TRACE(testing::Message() << run.seed << " " << run.granularity << "/" << run.trailer);
         MEM_resetheaps();
-        int32_t free = make(3, 8, 8, 0, false, false);
+        int32_t free = make(3, run.granularity, run.alignment, run.trailer, run.guard, run.names);
         ASSERT_GT(free, 0);
-        FirstFitModel model(linked(0)->next, (uint32_t)free);
+        FirstFitModel model(linked(0)->next, (uint32_t)free, (uint32_t)run.granularity, (uint32_t)run.trailer,
+                            (uint32_t)run.alignment);
         std::vector<uint8_t *> live;
         Lcg next{run.seed};
         int refused = 0;
@@ -498,14 +522,22 @@ TEST_F(HeapTest, EveryAddressIsTheOneAPlainFirstFitModelGives)
             if (grow || live.empty()) {
                 int32_t size = (int32_t)(next() % (uint32_t)run.maxSize);
                 int32_t flags = 3 | (next() % 4 == 0 ? MEM_HIGH : 0) | (run.largest && next() % 3 == 0 ? MEM_LARGEST : 0);
-                std::optional<uint32_t> want = model.alloc(size, flags);
-                uint8_t *data = static_cast<uint8_t *>(MEM_alloc(nullptr, size, flags));
+                // The first three runs keep the requests their addresses were first checked with.
+                bool mixed = &run >= runs + 3;
+                if (mixed && next() % 5 == 0)
+                    flags |= MEM_EXTRA;
+                const char *name = mixed && next() % 2 == 0 ? "block" : nullptr;
+                std::optional<uint32_t> want = model.alloc(size, flags, run.names && name ? 6 : 0);
+                uint8_t *data = static_cast<uint8_t *>(MEM_alloc(name, size, flags));
                 ASSERT_EQ(data != nullptr, want.has_value()) << step;
                 if (!data) {
                     refused++;
                     continue;
                 }
                 ASSERT_EQ(offsetOf(headerOf(data)), *want) << step;
+                ASSERT_EQ(MEM_blockflags(data),
+                          flags | (run.guard ? MEM_GUARDED : 0) | (run.names && name ? MEM_NAMED : 0)) << step;
+                ASSERT_EQ(MEM_blocksize(data), size) << step;
                 live.push_back(data);
             } else {
                 size_t pick = next() % live.size();
