@@ -95,6 +95,9 @@ struct Searchers {
     bool rivalReaches; // a rival other than himself, with an actor to measure
     int8_t mayHandle = -1, feetAllowed = -1;
     int32_t reachSpeed = -1, rivalSpeed = -1; // the sprint reaches' bounding speeds, -1 for none
+    // Over every row: the fewest frames to contact and the largest stand
+    // offset, which together bound each row's greatest reach.
+    int32_t leastFrames = INT32_MAX, mostOffset = 0;
 
     bool mayHandleHere()
     {
@@ -277,16 +280,21 @@ bool usableAt(SaveCandidate &r, Searchers &s, AtTime &now)
 
 // Whether the ball point at this time lies beyond the reach of every row
 // still in the search: then each is refused, and only the test that drops
-// rows for good is asked of them.
+// rows for good is asked of them. The reach bound grows with the ticks, so
+// the fewest frames and the largest offset bound them all at once; only a
+// ball inside that is measured against each row.
 bool outOfEveryReach(const SaveCandidate *rows, int32_t count, const Searchers &s, AtTime &now)
 {
-    if (!g_outOfReachShortcut || s.reachSpeed < 0)
+    if (!g_outOfReachShortcut || s.reachSpeed < 0 || s.leastFrames == INT32_MAX)
         return false;
+    int64_t d2 = now.toBallSquared(s);
+    if (d2 > square((int64_t)PLAYER_sprintReachBound(s.reachSpeed, now.t - s.leastFrames) + s.mostOffset))
+        return true;
     int64_t most = 0;
     for (int32_t i = 0; i < count; i++)
         if (!rows[i].dropped)
             most = std::max(most, mostReachOf(rows[i], s, now.t));
-    return now.toBallSquared(s) > square(most);
+    return d2 > square(most);
 }
 
 } // namespace
@@ -337,6 +345,10 @@ int32_t PLAYER_findSaveAnimation(MatchPlayer *p, MatchPlayer *rival, SaveCandida
     who.reachSpeed = PLAYER_sprintReachSpeed(p->actor);
     if (who.rivalReaches)
         who.rivalSpeed = PLAYER_sprintReachSpeed(rival->actor);
+    for (int32_t i = 0; i < count; i++) {
+        who.leastFrames = std::min(who.leastFrames, rows[i].contactFrames);
+        who.mostOffset = std::max(who.mostOffset, standOffset(rows[i]));
+    }
     for (int32_t t = kStep; t <= kLast; t += kStep) {
         *time = t;
         BallAhead ahead;

@@ -190,19 +190,24 @@ TEST_F(SaveSearchTest, ASearchThatPassesTimesOutOfReachAnswersAsTheWholeSearch)
 }
 
 // The same at the edge of his reach: running flat out straight at a ball that
-// lies still or rolls slowly on, each row alone and all together, from every
+// lies still or rolls slowly on, with every row alone, every pair (the rows'
+// frames and offsets bound each other) and all together, from every
 // distance a few units apart, so that the last ball he meets and the first
 // he misses are both asked.
 TEST_F(SaveSearchTest, ASearchAtTheEdgeOfHisReachAnswersAsTheWholeSearch)
 {
     int32_t hl = PITCH_get()->halfLength;
-    std::vector<std::vector<SaveCandidate>> plans(1);
+    std::vector<SaveCandidate> rows;
     for (const SaveCandidate &r : PLAYER_GATHER_PLAN) {
         int32_t d = 0, h = 0;
-        if (Animate_getRange(r.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h) >= 0) {
-            plans[0].push_back(r);
-            plans.push_back({r});
-        }
+        if (Animate_getRange(r.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h) >= 0)
+            rows.push_back(r);
+    }
+    std::vector<std::vector<SaveCandidate>> plans = {rows};
+    for (size_t i = 0; i < rows.size(); i++) {
+        plans.push_back({rows[i]});
+        for (size_t j = i + 1; j < rows.size(); j++)
+            plans.push_back({rows[i], rows[j]});
     }
     const AnimActor was = *keeper->actor;
     GamePoint ball = {-200, 0, -hl + 700};
