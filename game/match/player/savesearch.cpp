@@ -278,23 +278,16 @@ bool usableAt(SaveCandidate &r, Searchers &s, AtTime &now)
     return (uint64_t)square(reach) >= (uint64_t)(square(dx) + square(dz));
 }
 
-// Whether the ball point at this time lies beyond the reach of every row
-// still in the search: then each is refused, and only the test that drops
-// rows for good is asked of them. The reach bound grows with the ticks, so
-// the fewest frames and the largest offset bound them all at once; only a
-// ball inside that is measured against each row.
-bool outOfEveryReach(const SaveCandidate *rows, int32_t count, const Searchers &s, AtTime &now)
+// Whether the ball point at this time lies beyond the reach of every row:
+// then each is refused, and only the test that drops rows for good is asked
+// of them. The reach bound grows with the ticks, so the fewest frames and
+// the largest stand offset bound every row at once.
+bool outOfEveryReach(const Searchers &s, AtTime &now)
 {
     if (!g_outOfReachShortcut || s.reachSpeed < 0 || s.leastFrames == INT32_MAX)
         return false;
-    int64_t d2 = now.toBallSquared(s);
-    if (d2 > square((int64_t)PLAYER_sprintReachBound(s.reachSpeed, now.t - s.leastFrames) + s.mostOffset))
-        return true;
-    int64_t most = 0;
-    for (int32_t i = 0; i < count; i++)
-        if (!rows[i].dropped)
-            most = std::max(most, mostReachOf(rows[i], s, now.t));
-    return d2 > square(most);
+    int64_t most = PLAYER_sprintReachBound(s.reachSpeed, now.t - s.leastFrames) + (int64_t)s.mostOffset;
+    return now.toBallSquared(s) > square(most);
 }
 
 } // namespace
@@ -362,7 +355,7 @@ int32_t PLAYER_findSaveAnimation(MatchPlayer *p, MatchPlayer *rival, SaveCandida
         now.velocity = ahead.step;
         now.height = ahead.height;
         now.rivalBound = PLAYER_sprintReachBound(who.rivalSpeed, t);
-        bool outOfReach = outOfEveryReach(rows, count, who, now);
+        bool outOfReach = outOfEveryReach(who, now);
         // The first usable row in the caller's order wins at the earliest
         // time, so the rows after it need not be asked.
         bool left = false;

@@ -44,6 +44,45 @@ protected:
                                          &a.delay, &a.stand, &a.animation);
         return a;
     }
+    // The search as the match runs it, checked against one that asks every
+    // row every test at every time.
+    Answer searchBothWays(MatchPlayer *rival, const std::vector<SaveCandidate> &rows, const std::string &where)
+    {
+        Answer quick = search(rival, rows);
+        PLAYER_setSaveSearchShortcut(0);
+        Answer whole = search(rival, rows);
+        PLAYER_setSaveSearchShortcut(1);
+        EXPECT_EQ(quick.row, whole.row) << where;
+        EXPECT_EQ(quick.time, whole.time) << where;
+        EXPECT_EQ(quick.delay, whole.delay) << where;
+        EXPECT_EQ(quick.animation, whole.animation) << where;
+        EXPECT_EQ(quick.stand.x, whole.stand.x) << where;
+        EXPECT_EQ(quick.stand.z, whole.stand.z) << where;
+        EXPECT_EQ(quick.ball.x, whole.ball.x) << where;
+        EXPECT_EQ(quick.ball.z, whole.ball.z) << where;
+        return quick;
+    }
+    // His running state, which bounds his reach.
+    void setRun(int32_t move, int32_t sprint, int32_t heading, int32_t column)
+    {
+        AnimActor &a = *keeper->actor;
+        a.moveSpeed = move;
+        a.sprintSpeed = sprint;
+        a.moveHeading = a.facing = heading;
+        a.column = column;
+    }
+    // The plan's rows whose clips have a contact frame: one without ends
+    // every search at once.
+    static std::vector<SaveCandidate> playableRows()
+    {
+        std::vector<SaveCandidate> plan;
+        for (const SaveCandidate &r : PLAYER_GATHER_PLAN) {
+            int32_t d = 0, h = 0;
+            if (Animate_getRange(r.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h) >= 0)
+                plan.push_back(r);
+        }
+        return plan;
+    }
     MatchPlayer *keeper;
 };
 
@@ -66,14 +105,7 @@ const Shot kShots[] = {
 TEST_F(SaveSearchTest, TheFirstRowInOrderAtTheEarliestTimeWins)
 {
     int32_t hl = PITCH_get()->halfLength, found = 0;
-    // The plan's rows whose clips have a contact frame: one without ends
-    // every search at once.
-    std::vector<SaveCandidate> plan;
-    for (const SaveCandidate &r : PLAYER_GATHER_PLAN) {
-        int32_t d = 0, h = 0;
-        if (Animate_getRange(r.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h) >= 0)
-            plan.push_back(r);
-    }
+    std::vector<SaveCandidate> plan = playableRows();
     ASSERT_GE(plan.size(), 2u);
     for (const Shot &s : kShots)
         for (MatchPlayer *rival : {keeper, player(1, 9)}) {
@@ -115,12 +147,7 @@ TEST_F(SaveSearchTest, TheFirstRowInOrderAtTheEarliestTimeWins)
 TEST_F(SaveSearchTest, ASearchThatPassesTimesOutOfReachAnswersAsTheWholeSearch)
 {
     int32_t hl = PITCH_get()->halfLength;
-    std::vector<SaveCandidate> plan;
-    for (const SaveCandidate &r : PLAYER_GATHER_PLAN) {
-        int32_t d = 0, h = 0;
-        if (Animate_getRange(r.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h) >= 0)
-            plan.push_back(r);
-    }
+    std::vector<SaveCandidate> plan = playableRows();
     ASSERT_GE(plan.size(), 2u);
     struct Flight {
         int32_t vx, vy, vz;
@@ -149,11 +176,10 @@ TEST_F(SaveSearchTest, ASearchThatPassesTimesOutOfReachAnswersAsTheWholeSearch)
                     for (GamePoint k : {GamePoint{0, 0, 120}, GamePoint{-300, 0, 400}, GamePoint{500, 0, 900}})
                         for (int32_t rivalAt : {-1, 250, 900}) {
                             place(keeper, k.x, -hl + k.z);
-                            AnimActor &a = *keeper->actor;
-                            a.moveSpeed = sp.move;
-                            a.sprintSpeed = sp.sprint;
-                            a.moveHeading = a.facing = sp.atBall ? FIX_atan2(bx - k.x, bz - k.z) : was.moveHeading;
-                            a.column = sp.atBall ? 1 : was.column;
+                            if (sp.atBall)
+                                setRun(sp.move, sp.sprint, FIX_atan2(bx - k.x, bz - k.z), 1);
+                            else
+                                setRun(sp.move, sp.sprint, was.moveHeading, was.column);
                             MatchPlayer *rival = rivalAt < 0 ? keeper : player(1, 9);
                             place(player(1, 9), bx + rivalAt, -hl + bz + rivalAt / 2);
                             GamePoint from = {bx, 0, -hl + bz};
@@ -161,30 +187,12 @@ TEST_F(SaveSearchTest, ASearchThatPassesTimesOutOfReachAnswersAsTheWholeSearch)
                             MATCH_getBall()->owner = nullptr;
                             if (f.vx || f.vy || f.vz)
                                 BALL_launch(&MATCH_getBall()->path, f.vx, f.vy, f.vz, 0, -1);
-                            Answer quick = search(rival, plan);
-                            PLAYER_setSaveSearchShortcut(0);
-                            Answer whole = search(rival, plan);
-                            PLAYER_setSaveSearchShortcut(1);
                             std::string where = std::to_string(bx) + "," + std::to_string(bz) + " keeper " +
                                                 std::to_string(k.x) + "," + std::to_string(k.z) + " rival " +
                                                 std::to_string(rivalAt) + " speed " + std::to_string(sp.sprint);
-                            ASSERT_EQ(quick.row, whole.row) << where;
-                            ASSERT_EQ(quick.time, whole.time) << where;
-                            (quick.row >= 0 ? met : unmet)++;
-                            if (quick.row < 0)
-                                continue;
-                            EXPECT_EQ(quick.delay, whole.delay) << where;
-                            EXPECT_EQ(quick.animation, whole.animation) << where;
-                            EXPECT_EQ(quick.stand.x, whole.stand.x) << where;
-                            EXPECT_EQ(quick.stand.z, whole.stand.z) << where;
-                            EXPECT_EQ(quick.ball.x, whole.ball.x) << where;
-                            EXPECT_EQ(quick.ball.z, whole.ball.z) << where;
+                            (searchBothWays(rival, plan, where).row >= 0 ? met : unmet)++;
                         }
-    keeper->actor->moveSpeed = was.moveSpeed;
-    keeper->actor->sprintSpeed = was.sprintSpeed;
-    keeper->actor->moveHeading = was.moveHeading;
-    keeper->actor->facing = was.facing;
-    keeper->actor->column = was.column;
+    setRun(was.moveSpeed, was.sprintSpeed, was.moveHeading, was.column);
     EXPECT_GT(met, 50) << "the cases meet many balls";
     EXPECT_GT(unmet, 50) << "and fail to meet many";
 }
@@ -197,12 +205,7 @@ TEST_F(SaveSearchTest, ASearchThatPassesTimesOutOfReachAnswersAsTheWholeSearch)
 TEST_F(SaveSearchTest, ASearchAtTheEdgeOfHisReachAnswersAsTheWholeSearch)
 {
     int32_t hl = PITCH_get()->halfLength;
-    std::vector<SaveCandidate> rows;
-    for (const SaveCandidate &r : PLAYER_GATHER_PLAN) {
-        int32_t d = 0, h = 0;
-        if (Animate_getRange(r.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h) >= 0)
-            rows.push_back(r);
-    }
+    std::vector<SaveCandidate> rows = playableRows();
     std::vector<std::vector<SaveCandidate>> plans = {rows};
     for (size_t i = 0; i < rows.size(); i++) {
         plans.push_back({rows[i]});
@@ -217,31 +220,16 @@ TEST_F(SaveSearchTest, ASearchAtTheEdgeOfHisReachAnswersAsTheWholeSearch)
             for (int32_t d = 0; d <= 1400; d += 3) {
                 // He comes from the goal's side of the ball, the roll goes across.
                 place(keeper, ball.x + d / 3, ball.z - d);
-                AnimActor &a = *keeper->actor;
-                a.moveSpeed = a.sprintSpeed = 0x58000;
-                a.moveHeading = a.facing = FIX_atan2(-(d / 3), d);
-                a.column = 1;
+                setRun(0x58000, 0x58000, FIX_atan2(-(d / 3), d), 1);
                 BALL_setPosition(&ball, 0, 0);
                 MATCH_getBall()->owner = nullptr;
                 if (roll)
                     BALL_launch(&MATCH_getBall()->path, roll, 0, 0, 0, -1);
-                Answer quick = search(keeper, plan);
-                PLAYER_setSaveSearchShortcut(0);
-                Answer whole = search(keeper, plan);
-                PLAYER_setSaveSearchShortcut(1);
                 std::string where = std::to_string(plan.size()) + " rows, roll " + std::to_string(roll) +
                                     ", from " + std::to_string(d);
-                ASSERT_EQ(quick.row, whole.row) << where;
-                ASSERT_EQ(quick.time, whole.time) << where;
-                ASSERT_EQ(quick.stand.x, whole.stand.x) << where;
-                ASSERT_EQ(quick.stand.z, whole.stand.z) << where;
-                (quick.row >= 0 ? met : unmet)++;
+                (searchBothWays(keeper, plan, where).row >= 0 ? met : unmet)++;
             }
-    keeper->actor->moveSpeed = was.moveSpeed;
-    keeper->actor->sprintSpeed = was.sprintSpeed;
-    keeper->actor->moveHeading = was.moveHeading;
-    keeper->actor->facing = was.facing;
-    keeper->actor->column = was.column;
+    setRun(was.moveSpeed, was.sprintSpeed, was.moveHeading, was.column);
     EXPECT_GT(met, 100);
     EXPECT_GT(unmet, 100);
 }
