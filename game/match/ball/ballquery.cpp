@@ -402,9 +402,10 @@ int32_t BALL_stateAhead(int32_t t, BallAhead *out)
     }
     if (t < 0 || !reach(t, 0))
         return 0;
-    const PathSlot &s = path().slots[slotAhead(t)];
+    int32_t slot = slotAhead(t);
+    const PathSlot &s = path().slots[slot];
     GamePoint at = pointOf(s);
-    GamePoint before = t == 1 ? b.pos16 : pointOf(path().slots[slotAhead(t - 1)]);
+    GamePoint before = t == 1 ? b.pos16 : pointOf(path().slots[previousSlot(slot)]);
     *out = {wholeOf(at), s.flags, {at.x - before.x, at.y - before.y, at.z - before.z}, at.y};
     return 2;
 }

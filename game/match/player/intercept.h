@@ -76,6 +76,9 @@ int32_t PLAYER_animEndPoint(int32_t animation, const GamePoint *start, const Gam
 int32_t PLAYER_findSaveAnimation(MatchPlayer *player, MatchPlayer *rival, SaveCandidate *rows, int32_t count,
                                  int32_t *time, GamePoint *ballPoint, int32_t *startDelay, GamePoint *stand,
                                  int32_t *animation);
+// Off (0) for the tests: every row is asked every test at every time, even
+// where the ball lies beyond the reach of them all.
+void PLAYER_setSaveSearchShortcut(int32_t on);
 // The speed that bounds an actor's sprint reach from any heading (-1 when
 // his state gives no bound), and the most that reach can be in ticks at it:
 // ANIM_reachAtSprint(a, heading, ticks, 1, 1) is never more.

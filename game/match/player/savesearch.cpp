@@ -24,6 +24,8 @@ constexpr int32_t kLast = 960;
 constexpr int32_t kReachHeight = 120;
 constexpr int32_t kHeightSlack = 24;
 
+bool g_outOfReachShortcut = true;
+
 int64_t square(int64_t v)
 {
     return v * v;
@@ -46,6 +48,13 @@ int32_t startHeadingOf(SaveCandidate &r)
     if (r.startHeading == kUnmeasured)
         r.startHeading = Animate_getHeadingAt(r.animation, 0);
     return r.startHeading;
+}
+
+// The most a row's stand point lies from the ball point: the clip's contact
+// distance and a unit's rounding each way.
+int32_t standOffset(const SaveCandidate &r)
+{
+    return std::abs(r.contactDistance) + 2;
 }
 
 bool ownHalf(const MatchPlayer *p, int32_t z)
@@ -86,6 +95,9 @@ struct Searchers {
     bool rivalReaches; // a rival other than himself, with an actor to measure
     int8_t mayHandle = -1, feetAllowed = -1;
     int32_t reachSpeed = -1, rivalSpeed = -1; // the sprint reaches' bounding speeds, -1 for none
+    // Over every row: the fewest frames to contact and the largest stand
+    // offset, which together bound each row's greatest reach.
+    int32_t leastFrames = INT32_MAX, mostOffset = 0;
 
     bool mayHandleHere()
     {
@@ -106,6 +118,7 @@ struct Searchers {
 // headings a stand point can take.
 struct AtTime {
     int32_t t;
+    int32_t rivalBound; // the rival's sprint reach bound at t, -1 for none
     GamePoint ball, velocity;
     int32_t height; // the ball's, 16.16
     bool rivalRead, apexRead, areaRead, inArea, handleRead, handles;
@@ -149,18 +162,17 @@ struct AtTime {
     bool rivalWithin(const Searchers &s, int32_t margin)
     {
         int64_t d2 = rivalToBallSquared(s);
-        if (margin >= 0 && s.rivalSpeed >= 0 &&
-            d2 >= square((int64_t)margin + PLAYER_sprintReachBound(s.rivalSpeed, t)))
+        if (margin >= 0 && rivalBound >= 0 && d2 >= square((int64_t)margin + rivalBound))
             return false;
         return d2 < square((int64_t)margin + rivalReachNow(s));
     }
     bool rivalBeyond(const Searchers &s, int32_t margin)
     {
         int64_t d2 = rivalToBallSquared(s);
-        if (margin >= 0 && s.rivalSpeed >= 0) {
+        if (margin >= 0 && rivalBound >= 0) {
             if (d2 <= square(margin))
                 return false;
-            if (d2 > square((int64_t)margin + PLAYER_sprintReachBound(s.rivalSpeed, t)))
+            if (d2 > square((int64_t)margin + rivalBound))
                 return true;
         }
         return d2 > square((int64_t)margin + rivalReachNow(s));
@@ -198,6 +210,28 @@ struct AtTime {
     }
 };
 
+// The most a stand point of the row can lie from him at time t and still be
+// in reach: his greatest sprint reach by its contact frame and the stand
+// offset. A ball point farther than this leaves the row no stand point.
+int64_t mostReachOf(const SaveCandidate &r, const Searchers &s, int32_t t)
+{
+    return PLAYER_sprintReachBound(s.reachSpeed, t - r.contactFrames) + standOffset(r);
+}
+
+// Whether the row may still be played at this time after the tests asked
+// at every time: too early for its contact frame, and the rival's test,
+// which drops a row for good.
+bool survivesRival(SaveCandidate &r, Searchers &s, AtTime &now)
+{
+    if (now.t < r.contactFrames)
+        return false;
+    if (s.rivalReaches && now.rivalWithin(s, r.innerMargin)) {
+        r.dropped = 1;
+        return false;
+    }
+    return true;
+}
+
 // Whether the row can be played at this time. The rival test comes first
 // because it drops a row for good; the rest only refuse this time, so the
 // cheap ones are asked before the apex, the stand point and the sprint reach.
@@ -207,12 +241,8 @@ bool usableAt(SaveCandidate &r, Searchers &s, AtTime &now)
 {
     int32_t t = now.t;
     const GamePoint &b = now.ball;
-    if (t < r.contactFrames)
+    if (!survivesRival(r, s, now))
         return false;
-    if (s.rivalReaches && now.rivalWithin(s, r.innerMargin)) {
-        r.dropped = 1;
-        return false;
-    }
     if (std::abs(b.y - contactHeightOf(r)) > kHeightSlack)
         return false;
     if (r.hands) {
@@ -231,8 +261,7 @@ bool usableAt(SaveCandidate &r, Searchers &s, AtTime &now)
     // a search that finds nothing end here, before the stand point and the
     // reach are worked out.
     if (s.reachSpeed >= 0) {
-        int64_t most = PLAYER_sprintReachBound(s.reachSpeed, t - r.contactFrames) + std::abs(r.contactDistance) + 2;
-        if (now.toBallSquared(s) > square(most))
+        if (now.toBallSquared(s) > square(mostReachOf(r, s, t)))
             return false;
     }
     // A rival too far from the ball point only refuses this time.
@@ -249,7 +278,24 @@ bool usableAt(SaveCandidate &r, Searchers &s, AtTime &now)
     return (uint64_t)square(reach) >= (uint64_t)(square(dx) + square(dz));
 }
 
+// Whether the ball point at this time lies beyond the reach of every row:
+// then each is refused, and only the test that drops rows for good is asked
+// of them. The reach bound grows with the ticks, so the fewest frames and
+// the largest stand offset bound every row at once.
+bool outOfEveryReach(const Searchers &s, AtTime &now)
+{
+    if (!g_outOfReachShortcut || s.reachSpeed < 0 || s.leastFrames == INT32_MAX)
+        return false;
+    int64_t most = PLAYER_sprintReachBound(s.reachSpeed, now.t - s.leastFrames) + (int64_t)s.mostOffset;
+    return now.toBallSquared(s) > square(most);
+}
+
 } // namespace
+
+void PLAYER_setSaveSearchShortcut(int32_t on)
+{
+    g_outOfReachShortcut = on != 0;
+}
 
 int32_t PLAYER_sprintReachSpeed(const AnimActor *a)
 {
@@ -292,6 +338,10 @@ int32_t PLAYER_findSaveAnimation(MatchPlayer *p, MatchPlayer *rival, SaveCandida
     who.reachSpeed = PLAYER_sprintReachSpeed(p->actor);
     if (who.rivalReaches)
         who.rivalSpeed = PLAYER_sprintReachSpeed(rival->actor);
+    for (int32_t i = 0; i < count; i++) {
+        who.leastFrames = std::min(who.leastFrames, rows[i].contactFrames);
+        who.mostOffset = std::max(who.mostOffset, standOffset(rows[i]));
+    }
     for (int32_t t = kStep; t <= kLast; t += kStep) {
         *time = t;
         BallAhead ahead;
@@ -304,6 +354,8 @@ int32_t PLAYER_findSaveAnimation(MatchPlayer *p, MatchPlayer *rival, SaveCandida
         now.ball = ahead.point;
         now.velocity = ahead.step;
         now.height = ahead.height;
+        now.rivalBound = PLAYER_sprintReachBound(who.rivalSpeed, t);
+        bool outOfReach = outOfEveryReach(who, now);
         // The first usable row in the caller's order wins at the earliest
         // time, so the rows after it need not be asked.
         bool left = false;
@@ -311,7 +363,12 @@ int32_t PLAYER_findSaveAnimation(MatchPlayer *p, MatchPlayer *rival, SaveCandida
             SaveCandidate &r = rows[i];
             if (r.dropped)
                 continue;
-            r.usable = usableAt(r, who, now) ? 1 : 0;
+            if (outOfReach) {
+                survivesRival(r, who, now);
+                r.usable = 0;
+            } else {
+                r.usable = usableAt(r, who, now) ? 1 : 0;
+            }
             if (r.usable) {
                 *startDelay = t - r.contactFrames;
                 *stand = r.stand;

@@ -1,6 +1,7 @@
 // The goalkeeper's save search over the built clips: what it answers for a
 // set of rows is what the rows answer one by one, the first in the caller's
 // order at the earliest time.
+#include "engine/math/fix.h"
 #include "game/match/ball/ballflight.h"
 #include "game/match/player/intercept.h"
 #include "game/match/player/keeper.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace {
@@ -42,6 +44,45 @@ protected:
                                          &a.delay, &a.stand, &a.animation);
         return a;
     }
+    // The search as the match runs it, checked against one that asks every
+    // row every test at every time.
+    Answer searchBothWays(MatchPlayer *rival, const std::vector<SaveCandidate> &rows, const std::string &where)
+    {
+        Answer quick = search(rival, rows);
+        PLAYER_setSaveSearchShortcut(0);
+        Answer whole = search(rival, rows);
+        PLAYER_setSaveSearchShortcut(1);
+        EXPECT_EQ(quick.row, whole.row) << where;
+        EXPECT_EQ(quick.time, whole.time) << where;
+        EXPECT_EQ(quick.delay, whole.delay) << where;
+        EXPECT_EQ(quick.animation, whole.animation) << where;
+        EXPECT_EQ(quick.stand.x, whole.stand.x) << where;
+        EXPECT_EQ(quick.stand.z, whole.stand.z) << where;
+        EXPECT_EQ(quick.ball.x, whole.ball.x) << where;
+        EXPECT_EQ(quick.ball.z, whole.ball.z) << where;
+        return quick;
+    }
+    // His running state, which bounds his reach.
+    void setRun(int32_t move, int32_t sprint, int32_t heading, int32_t column)
+    {
+        AnimActor &a = *keeper->actor;
+        a.moveSpeed = move;
+        a.sprintSpeed = sprint;
+        a.moveHeading = a.facing = heading;
+        a.column = column;
+    }
+    // The plan's rows whose clips have a contact frame: one without ends
+    // every search at once.
+    static std::vector<SaveCandidate> playableRows()
+    {
+        std::vector<SaveCandidate> plan;
+        for (const SaveCandidate &r : PLAYER_GATHER_PLAN) {
+            int32_t d = 0, h = 0;
+            if (Animate_getRange(r.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h) >= 0)
+                plan.push_back(r);
+        }
+        return plan;
+    }
     MatchPlayer *keeper;
 };
 
@@ -64,14 +105,7 @@ const Shot kShots[] = {
 TEST_F(SaveSearchTest, TheFirstRowInOrderAtTheEarliestTimeWins)
 {
     int32_t hl = PITCH_get()->halfLength, found = 0;
-    // The plan's rows whose clips have a contact frame: one without ends
-    // every search at once.
-    std::vector<SaveCandidate> plan;
-    for (const SaveCandidate &r : PLAYER_GATHER_PLAN) {
-        int32_t d = 0, h = 0;
-        if (Animate_getRange(r.animation, 0, ANIM_FRAME_CONTACT, 0, 1, &d, &h) >= 0)
-            plan.push_back(r);
-    }
+    std::vector<SaveCandidate> plan = playableRows();
     ASSERT_GE(plan.size(), 2u);
     for (const Shot &s : kShots)
         for (MatchPlayer *rival : {keeper, player(1, 9)}) {
@@ -104,6 +138,100 @@ TEST_F(SaveSearchTest, TheFirstRowInOrderAtTheEarliestTimeWins)
             EXPECT_EQ(all.ball.z, best.ball.z) << s.name;
         }
     EXPECT_GT(found, 0) << "some shot is met";
+}
+
+// Where the ball lies beyond every row's reach the search asks the rows only
+// their rival test: what it answers must be what asking every row every test
+// answers, for balls he meets, balls he only just fails to meet and balls a
+// rival wins, from near and far, slow and fast.
+TEST_F(SaveSearchTest, ASearchThatPassesTimesOutOfReachAnswersAsTheWholeSearch)
+{
+    int32_t hl = PITCH_get()->halfLength;
+    std::vector<SaveCandidate> plan = playableRows();
+    ASSERT_GE(plan.size(), 2u);
+    struct Flight {
+        int32_t vx, vy, vz;
+    };
+    const Flight flights[] = {{0, 0, 0},           {0, 0, -(6 << 16)},        {7 << 16, 0, -(2 << 16)},
+                              {-(1 << 16), 5 << 16, -(8 << 16)}, {-(4 << 16), 0, 0}, {0, 0, -(3 << 16)},
+                              {0x8000, 0x30000, -0x18000}, {-(12 << 16), 0, -(12 << 16)}};
+    // Running flat out straight at the ball, his reach is all but its bound:
+    // a pass over times that cut the bound short would lose the balls he
+    // meets at the edge of it.
+    struct Speeds {
+        int32_t move, sprint;
+        bool atBall;
+    };
+    const AnimActor was = *keeper->actor;
+    const Speeds speeds[] = {{was.moveSpeed, was.sprintSpeed, false},
+                             {0, 0x30000, false},
+                             {0x20000, 0x60000, false},
+                             {0x58000, 0x58000, true},
+                             {0x30000, 0x30000, true}};
+    int32_t met = 0, unmet = 0;
+    for (const Speeds &sp : speeds)
+        for (int32_t bx : {-900, -250, 0, 400, 1100})
+            for (int32_t bz : {150, 600, 1100, 1700})
+                for (const Flight &f : flights)
+                    for (GamePoint k : {GamePoint{0, 0, 120}, GamePoint{-300, 0, 400}, GamePoint{500, 0, 900}})
+                        for (int32_t rivalAt : {-1, 250, 900}) {
+                            place(keeper, k.x, -hl + k.z);
+                            if (sp.atBall)
+                                setRun(sp.move, sp.sprint, FIX_atan2(bx - k.x, bz - k.z), 1);
+                            else
+                                setRun(sp.move, sp.sprint, was.moveHeading, was.column);
+                            MatchPlayer *rival = rivalAt < 0 ? keeper : player(1, 9);
+                            place(player(1, 9), bx + rivalAt, -hl + bz + rivalAt / 2);
+                            GamePoint from = {bx, 0, -hl + bz};
+                            BALL_setPosition(&from, 0, 0);
+                            MATCH_getBall()->owner = nullptr;
+                            if (f.vx || f.vy || f.vz)
+                                BALL_launch(&MATCH_getBall()->path, f.vx, f.vy, f.vz, 0, -1);
+                            std::string where = std::to_string(bx) + "," + std::to_string(bz) + " keeper " +
+                                                std::to_string(k.x) + "," + std::to_string(k.z) + " rival " +
+                                                std::to_string(rivalAt) + " speed " + std::to_string(sp.sprint);
+                            (searchBothWays(rival, plan, where).row >= 0 ? met : unmet)++;
+                        }
+    setRun(was.moveSpeed, was.sprintSpeed, was.moveHeading, was.column);
+    EXPECT_GT(met, 50) << "the cases meet many balls";
+    EXPECT_GT(unmet, 50) << "and fail to meet many";
+}
+
+// The same at the edge of his reach: running flat out straight at a ball that
+// lies still or rolls slowly on, with every row alone, every pair (the rows'
+// frames and offsets bound each other) and all together, from every
+// distance a few units apart, so that the last ball he meets and the first
+// he misses are both asked.
+TEST_F(SaveSearchTest, ASearchAtTheEdgeOfHisReachAnswersAsTheWholeSearch)
+{
+    int32_t hl = PITCH_get()->halfLength;
+    std::vector<SaveCandidate> rows = playableRows();
+    std::vector<std::vector<SaveCandidate>> plans = {rows};
+    for (size_t i = 0; i < rows.size(); i++) {
+        plans.push_back({rows[i]});
+        for (size_t j = i + 1; j < rows.size(); j++)
+            plans.push_back({rows[i], rows[j]});
+    }
+    const AnimActor was = *keeper->actor;
+    GamePoint ball = {-200, 0, -hl + 700};
+    int32_t met = 0, unmet = 0;
+    for (const std::vector<SaveCandidate> &plan : plans)
+        for (int32_t roll : {0, 0x8000, 0x18000})
+            for (int32_t d = 0; d <= 1400; d += 3) {
+                // He comes from the goal's side of the ball, the roll goes across.
+                place(keeper, ball.x + d / 3, ball.z - d);
+                setRun(0x58000, 0x58000, FIX_atan2(-(d / 3), d), 1);
+                BALL_setPosition(&ball, 0, 0);
+                MATCH_getBall()->owner = nullptr;
+                if (roll)
+                    BALL_launch(&MATCH_getBall()->path, roll, 0, 0, 0, -1);
+                std::string where = std::to_string(plan.size()) + " rows, roll " + std::to_string(roll) +
+                                    ", from " + std::to_string(d);
+                (searchBothWays(keeper, plan, where).row >= 0 ? met : unmet)++;
+            }
+    setRun(was.moveSpeed, was.sprintSpeed, was.moveHeading, was.column);
+    EXPECT_GT(met, 100);
+    EXPECT_GT(unmet, 100);
 }
 
 // The search passes over a row at a time whose ball point lies farther from
